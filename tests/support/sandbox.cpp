@@ -1,0 +1,48 @@
+#include "sandbox.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace tarvano::test {
+namespace {
+
+std::string g_dir;
+
+void removeSandbox() {
+  if (g_dir.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(g_dir, ec);
+}
+
+}  // namespace
+
+void enterSandbox() {
+  if (!g_dir.empty()) return;
+  std::string base = std::filesystem::temp_directory_path().string() + "/tarvano-test-XXXXXX";
+  if (!mkdtemp(base.data())) throw std::runtime_error("cannot create the test sandbox folder");
+  g_dir = base;
+  namespace fs = std::filesystem;
+  const std::pair<const char*, const char*> folders[] = {
+      {"HOME", "home"},          {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},
+      {"XDG_CACHE_HOME", "cache"}, {"XDG_STATE_HOME", "state"}, {"XDG_RUNTIME_DIR", "runtime"},
+      {"TMPDIR", "tmp"},
+  };
+  for (const auto& [variable, sub] : folders) {
+    const fs::path path = fs::path(g_dir) / sub;
+    fs::create_directories(path);
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::replace);
+    setenv(variable, path.c_str(), 1);
+  }
+  // Nothing a test does may depend on the machine's zone or language.
+  setenv("TZ", "UTC", 1);
+  setenv("LANG", "C.UTF-8", 1);
+  std::atexit(removeSandbox);
+}
+
+const std::string& sandboxDir() { return g_dir; }
+
+}  // namespace tarvano::test
