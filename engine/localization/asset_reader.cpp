@@ -1,0 +1,46 @@
+#include "localization/asset_reader.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace tarvano::localization {
+
+namespace {
+
+bool isSafeRelativePath(const std::string& path) {
+  if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) return false;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string_view segment(path.data() + start, end - start);
+    if (segment.empty() || segment == "." || segment == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+FolderAssetReader::FolderAssetReader(std::string root) : root_(std::move(root)) {
+  while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+}
+
+std::string FolderAssetReader::readText(const std::string& path) const {
+  if (!isSafeRelativePath(path)) throw AssetError("Refused asset path \"" + path + "\"");
+  const std::string full = root_ + "/" + path;
+  std::ifstream in(full, std::ios::binary);
+  if (!in) throw AssetError("Unable to load asset: \"" + path + "\" (" + full + ")");
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw AssetError("Unable to read asset: \"" + path + "\"");
+  return std::move(text).str();
+}
+
+std::string MemoryAssetReader::readText(const std::string& path) const {
+  auto it = files_.find(path);
+  if (it == files_.end()) throw AssetError("Unable to load asset: \"" + path + "\"");
+  return it->second;
+}
+
+}  // namespace tarvano::localization

@@ -1,0 +1,189 @@
+#include "localization/translations_manager.h"
+
+#include <nlohmann/json.hpp>
+
+#include "localization/asset_reader.h"
+#include "localization/languages.h"
+#include "text/number_text.h"
+
+namespace tarvano::localization {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr std::array<std::string_view, 12> kLoadOrder = {"en", "hi", "mr", "ta", "te", "kn",
+                                                         "bn", "gu", "de", "nl", "es", "fr"};
+
+constexpr std::array<std::string_view, kPDFLanguageCount> kPdfCodes = {"en", "hi", "mr", "gu", "kn", "bn",
+                                                                       "ta", "te", "de", "nl", "es", "fr"};
+
+std::size_t languageIndex(std::string_view code) {
+  for (std::size_t i = 0; i < kSupportedLanguages.size(); ++i) {
+    if (kSupportedLanguages[i] == code) return i;
+  }
+  return 0;  // English
+}
+
+// A value that is not a text is kept in the text form the translation files
+// were written for: numbers as the app prints them, lists and maps as
+// "[a, b]" and "{k: v}".
+void appendTextForm(const Json& value, std::string& out) {
+  switch (value.type()) {
+    case Json::value_t::string:
+      out += value.get_ref<const std::string&>();
+      break;
+    case Json::value_t::number_integer:
+      out += std::to_string(value.get<std::int64_t>());
+      break;
+    case Json::value_t::number_unsigned:
+      out += std::to_string(value.get<std::uint64_t>());
+      break;
+    case Json::value_t::number_float:
+      out += text::numberToText(value.get<double>());
+      break;
+    case Json::value_t::boolean:
+      out += value.get<bool>() ? "true" : "false";
+      break;
+    case Json::value_t::array: {
+      out += '[';
+      bool first = true;
+      for (const Json& item : value) {
+        if (!first) out += ", ";
+        first = false;
+        appendTextForm(item, out);
+      }
+      out += ']';
+      break;
+    }
+    case Json::value_t::object: {
+      out += '{';
+      bool first = true;
+      for (const auto& [name, item] : value.items()) {
+        if (!first) out += ", ";
+        first = false;
+        out += name;
+        out += ": ";
+        appendTextForm(item, out);
+      }
+      out += '}';
+      break;
+    }
+    default:
+      out += "null";
+      break;
+  }
+}
+
+std::string assetPath(std::string_view code) { return "translations/" + std::string(code) + ".json"; }
+
+}  // namespace
+
+TranslationsManager& TranslationsManager::shared() {
+  static TranslationsManager instance;
+  return instance;
+}
+
+const std::array<std::string_view, 12>& TranslationsManager::loadOrder() { return kLoadOrder; }
+
+void TranslationsManager::log(const std::string& line) const {
+  if (devLog_) devLog_(line);
+}
+
+TranslationMap& TranslationsManager::mapFor(std::string_view code) { return maps_[languageIndex(code)]; }
+
+const TranslationMap& TranslationsManager::getTranslationsForLanguage(std::string_view code) const {
+  return maps_[languageIndex(code)];
+}
+
+void TranslationsManager::loadAllTranslations(const AssetReader& assets) {
+  std::optional<TranslationLoadError> firstError;
+  for (std::string_view code : kLoadOrder) {
+    const std::string path = assetPath(code);
+    try {
+      std::string text;
+      try {
+        text = assets.readText(path);
+      } catch (const AssetError& e) {
+        throw TranslationLoadError(std::string(code), e.what());
+      }
+      Json decoded;
+      try {
+        decoded = Json::parse(text);
+      } catch (const Json::exception& e) {
+        throw TranslationLoadError(std::string(code), path + ": invalid JSON: " + e.what());
+      }
+      if (!decoded.is_object()) {
+        throw TranslationLoadError(std::string(code),
+                                   path + ": expected a JSON object, found " + std::string(decoded.type_name()));
+      }
+      log(std::string(code) + " ENTRIES : " + std::to_string(decoded.size()));
+      TranslationMap& map = mapFor(code);
+      for (const auto& [key, value] : decoded.items()) {
+        std::string textForm;
+        appendTextForm(value, textForm);
+        map.set(key, std::move(textForm));
+      }
+    } catch (const TranslationLoadError& e) {
+      log("Error loading " + std::string(code) + " translations: " + e.what());
+      if (!firstError) firstError = e;
+    }
+  }
+  // Dropped after a failed load as well: the English map may have changed,
+  // and a stale reverse map would hand out keys of texts that are gone.
+  valueToKey_.reset();
+  if (firstError) {
+    log(std::string("Error loading translations: ") + firstError->what());
+    throw *firstError;
+  }
+}
+
+const std::unordered_map<std::string, std::string>& TranslationsManager::valueToKey() const {
+  if (!valueToKey_) {
+    std::unordered_map<std::string, std::string> reverse;
+    const TranslationMap& english = maps_[0];
+    reverse.reserve(english.size());
+    // try_emplace keeps the first key of a text that several keys share.
+    for (const auto& [key, text] : english.entries()) reverse.try_emplace(text, key);
+    valueToKey_ = std::move(reverse);
+  }
+  return *valueToKey_;
+}
+
+std::string TranslationsManager::getKey(const std::string& text) const {
+  const auto& reverse = valueToKey();
+  auto it = reverse.find(text);
+  return it == reverse.end() ? text : it->second;
+}
+
+std::string TranslationsManager::getTranslation(const std::string& keyOrText, std::string_view languageCode) const {
+  const std::string key = getKey(keyOrText);
+  if (const std::string* text = getTranslationsForLanguage(languageCode).find(key)) return *text;
+  if (const std::string* text = maps_[0].find(key)) return *text;
+  return keyOrText;
+}
+
+std::string_view TranslationsManager::pdfLanguageCode(PDFLanguages language) {
+  const int index = static_cast<int>(language);
+  if (index < 0 || index >= kPDFLanguageCount) return kFallbackLanguage;
+  return kPdfCodes[static_cast<std::size_t>(index)];
+}
+
+std::string TranslationsManager::getTranslationForPDF(const std::string& keyOrText, PDFLanguages language) const {
+  const TranslationMap& map = getTranslationsForLanguage(pdfLanguageCode(language));
+  if (const std::string* text = map.find(keyOrText)) return *text;
+  const auto& reverse = valueToKey();
+  if (auto it = reverse.find(keyOrText); it != reverse.end()) {
+    if (const std::string* text = map.find(it->second)) return *text;
+  }
+  if (const std::string* text = maps_[0].find(keyOrText)) return *text;
+  return keyOrText;
+}
+
+std::string TranslationsManager::translateKey(const std::string& key, std::string_view languageCode) const {
+  if (const std::string* text = getTranslationsForLanguage(languageCode).find(key)) return *text;
+  if (const std::string* text = maps_[0].find(key)) return *text;
+  return key;
+}
+
+}  // namespace tarvano::localization

@@ -1,0 +1,15 @@
+#include "prefs/prefs_store.h"
+
+namespace tarvano::prefs {
+
+std::optional<std::string> MemoryPrefsStore::getString(const std::string& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  return it->second;
+}
+
+void MemoryPrefsStore::setString(const std::string& key, const std::string& value) { values_[key] = value; }
+
+void MemoryPrefsStore::remove(const std::string& key) { values_.erase(key); }
+
+}  // namespace tarvano::prefs
