@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "localization/asset_reader.h"
+#include "localization/languages.h"
+#include "localization/translations_manager.h"
+#include "sandbox.h"
+
+using namespace tarvano::localization;
+
+namespace {
+
+// All twelve files present and valid; individual tests overwrite some.
+MemoryAssetReader twelveFiles() {
+  MemoryAssetReader assets;
+  for (std::string_view code : kSupportedLanguages) assets.put("translations/" + std::string(code) + ".json", "{}");
+  return assets;
+}
+
+class TranslationsManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    assets = twelveFiles();
+    // "z_same" comes first in the file although it sorts last.
+    assets.put("translations/en.json", R"({
+      "greeting": "Hello",
+      "only_en": "English only",
+      "z_same": "Same text",
+      "a_same": "Same text",
+      "sign_aries": "Aries"
+    })");
+    assets.put("translations/ta.json", R"({"greeting": "வணக்கம்"})");
+    assets.put("translations/hi.json", R"({"greeting": "नमस्ते", "sign_aries": "मेष", "z_same": "वही"})");
+    assets.put("translations/bn.json", R"({"greeting": "নমস্কার", "sign_aries": "মেষ"})");
+    manager.setDevLog([this](const std::string& line) { log.push_back(line); });
+    manager.loadAllTranslations(assets);
+  }
+
+  MemoryAssetReader assets;
+  TranslationsManager manager;
+  std::vector<std::string> log;
+};
+
+TEST_F(TranslationsManagerTest, ScreenTranslationFallsBackToEnglishThenToTheInput) {
+  struct Case {
+    std::string input;
+    std::string language;
+    std::string expected;
+  } cases[] = {
+      {"greeting", "ta", "வணக்கம்"},
+      {"only_en", "ta", "English only"},         // key only in English
+      {"Hello", "ta", "வணக்கம்"},                // English text -> its key
+      {"Aries", "hi", "मेष"},                    // English text of another key
+      {"not a key at all", "ta", "not a key at all"},
+      {"greeting", "xx", "Hello"},               // code outside the twelve
+      {"greeting", "", "Hello"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(manager.getTranslation(c.input, c.language), c.expected) << c.input << " in " << c.language;
+  }
+  EXPECT_EQ(&manager.getTranslationsForLanguage("xx"), &manager.getTranslationsForLanguage("en"));
+}
+
+TEST_F(TranslationsManagerTest, ReverseLookupTakesTheFirstKeyOfTheEnglishFile) {
+  EXPECT_EQ(manager.getKey("Same text"), "z_same");
+  EXPECT_EQ(manager.getKey("Hello"), "greeting");
+  EXPECT_EQ(manager.getKey("unknown"), "unknown");
+  EXPECT_EQ(manager.getTranslation("Same text", "hi"), "वही");
+}
+
+TEST_F(TranslationsManagerTest, PdfTranslationUsesTheDocumentLanguage) {
+  EXPECT_EQ(TranslationsManager::pdfLanguageCode(PDFLanguages::bengali), "bn");
+  EXPECT_EQ(TranslationsManager::pdfLanguageCode(PDFLanguages::kannada), "kn");
+  EXPECT_EQ(TranslationsManager::pdfLanguageCode(PDFLanguages::french), "fr");
+  EXPECT_EQ(TranslationsManager::pdfLanguageCode(static_cast<PDFLanguages>(5)), "bn");
+
+  EXPECT_EQ(manager.getTranslationForPDF("greeting", PDFLanguages::bengali), "নমস্কার");
+  EXPECT_EQ(manager.getTranslationForPDF("Aries", PDFLanguages::bengali), "মেষ");  // via the reverse map
+  EXPECT_EQ(manager.getTranslationForPDF("only_en", PDFLanguages::bengali), "English only");
+  EXPECT_EQ(manager.getTranslationForPDF("free text", PDFLanguages::bengali), "free text");
+  EXPECT_EQ(manager.getTranslationForPDF("greeting", PDFLanguages::tamil), "வணக்கம்");
+}
+
+TEST_F(TranslationsManagerTest, LoadLogsEntriesPerLanguage) {
+  EXPECT_NE(std::find(log.begin(), log.end(), "en ENTRIES : 5"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "hi ENTRIES : 3"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "fr ENTRIES : 0"), log.end());
+}
+
+TEST_F(TranslationsManagerTest, ReloadOverwritesKeepsOrderAndRebuildsTheReverseMap) {
+  EXPECT_EQ(manager.getKey("Hello"), "greeting");  // builds the reverse map
+  assets.put("translations/en.json", R"({"a_same": "Same text", "greeting": "Hi there", "new_key": "New"})");
+  manager.loadAllTranslations(assets);
+
+  const TranslationMap& en = manager.getTranslationsForLanguage("en");
+  EXPECT_EQ(*en.find("greeting"), "Hi there");
+  EXPECT_EQ(*en.find("only_en"), "English only");  // nothing is removed
+  EXPECT_EQ(en.entries().back().first, "new_key");
+  EXPECT_EQ(manager.getKey("Hi there"), "greeting");
+  EXPECT_EQ(manager.getKey("Hello"), "Hello");
+  // Replacing a value keeps the key's first place.
+  EXPECT_EQ(manager.getKey("Same text"), "z_same");
+}
+
+TEST(TranslationsLoad, NonTextValuesAreKeptInTheirTextForm) {
+  MemoryAssetReader assets = twelveFiles();
+  assets.put("translations/en.json",
+             R"({"int": 5, "neg": -3, "float": 2.5, "whole": 1.0, "yes": true, "none": null,
+                 "list": [1, "a", false], "map": {"k": "v", "n": 2}})");
+  TranslationsManager manager;
+  manager.loadAllTranslations(assets);
+  const TranslationMap& en = manager.getTranslationsForLanguage("en");
+  const std::pair<std::string, std::string> expected[] = {
+      {"int", "5"},     {"neg", "-3"},      {"float", "2.5"},        {"whole", "1.0"},
+      {"yes", "true"},  {"none", "null"},   {"list", "[1, a, false]"}, {"map", "{k: v, n: 2}"},
+  };
+  for (const auto& [key, text] : expected) {
+    ASSERT_TRUE(en.contains(key)) << key;
+    EXPECT_EQ(*en.find(key), text) << key;
+  }
+}
+
+TEST(TranslationsLoad, BadFilesFailTheLoadAndOtherLanguagesKeepTheirEntries) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> guText;  // none: the file is missing
+    const char* messagePart;
+  } cases[] = {
+      {"missing file", std::nullopt, "translations/gu.json"},
+      {"malformed JSON", std::string(R"({"greeting": "નમસ્તે",)"), "invalid JSON"},
+      {"array", std::string(R"(["greeting"])"), "expected a JSON object, found array"},
+      {"text", std::string(R"("greeting")"), "expected a JSON object, found string"},
+      {"empty file", std::string(""), "invalid JSON"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryAssetReader assets = twelveFiles();
+    assets.put("translations/en.json", R"({"greeting": "Hello"})");
+    assets.put("translations/fr.json", R"({"greeting": "Bonjour"})");  // loaded after gu
+    if (c.guText) {
+      assets.put("translations/gu.json", *c.guText);
+    } else {
+      assets.erase("translations/gu.json");
+    }
+    TranslationsManager manager;
+    std::vector<std::string> log;
+    manager.setDevLog([&](const std::string& line) { log.push_back(line); });
+    try {
+      manager.loadAllTranslations(assets);
+      ADD_FAILURE() << "load succeeded";
+    } catch (const TranslationLoadError& e) {
+      EXPECT_EQ(e.languageCode(), "gu");
+      EXPECT_NE(std::string(e.what()).find(c.messagePart), std::string::npos) << e.what();
+      ASSERT_GE(log.size(), 2u);
+      EXPECT_EQ(log.back(), std::string("Error loading translations: ") + e.what());
+      EXPECT_NE(std::find(log.begin(), log.end(), std::string("Error loading gu translations: ") + e.what()),
+                log.end());
+    }
+    EXPECT_EQ(manager.getTranslation("greeting", "fr"), "Bonjour");
+    EXPECT_EQ(manager.getTranslation("greeting", "gu"), "Hello");
+  }
+}
+
+TEST(TranslationsLoad, TheFirstFailureInLoadOrderIsReported) {
+  MemoryAssetReader assets = twelveFiles();
+  assets.erase("translations/fr.json");
+  assets.put("translations/ta.json", "[]");
+  TranslationsManager manager;
+  try {
+    manager.loadAllTranslations(assets);
+    FAIL() << "load succeeded";
+  } catch (const TranslationLoadError& e) {
+    EXPECT_EQ(e.languageCode(), "ta");
+  }
+}
+
+TEST(FolderAssetReader, ReadsBelowItsRootOnly) {
+  const std::filesystem::path root = std::filesystem::path(tarvano::test::sandboxDir()) / "assets-root";
+  std::filesystem::create_directories(root / "translations");
+  std::ofstream(root / "translations" / "en.json") << R"({"k": "v"})";
+  std::ofstream(root / "secret.txt") << "secret";
+
+  FolderAssetReader reader(root.string() + "/");
+  EXPECT_EQ(reader.readText("translations/en.json"), R"({"k": "v"})");
+  for (const char* path : {"../assets-root/secret.txt", "translations/../secret.txt", "/etc/passwd",
+                           "translations//en.json", "", "translations\\en.json"}) {
+    EXPECT_THROW(reader.readText(path), AssetError) << path;
+  }
+  EXPECT_THROW(reader.readText("translations/de.json"), AssetError);
+}
+
+}  // namespace
