@@ -1,0 +1,30 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace tarvano::storage {
+
+// Every failure of the box store. The message is the text callers and logs
+// see ("Box has already been closed.", "Not enough bytes available.", ...).
+class StorageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A failed call into the operating system's file layer, with its error
+// number; the message reads like
+//   lock failed, path = '/data/kundalibox.lock' (OS Error: Resource temporarily unavailable, errno = 11)
+class FileSystemError : public StorageError {
+ public:
+  FileSystemError(const std::string& operation, const std::string& path, int osError);
+
+  const std::string& path() const { return path_; }
+  int osError() const { return osError_; }
+
+ private:
+  std::string path_;
+  int osError_;
+};
+
+}  // namespace tarvano::storage
