@@ -1,0 +1,65 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "storage/box.h"
+#include "storage/file_system.h"
+#include "storage/type_registry.h"
+
+namespace tarvano::storage {
+
+class BoxBase;
+
+// The box store: one folder holding every box file, the record registry and
+// the open boxes by (lower-cased) name. A box's files are <name>.hive (the
+// data file), <name>.hivec (a compaction in progress) and <name>.lock. Used
+// from one thread.
+class Store {
+ public:
+  explicit Store(std::shared_ptr<FileSystem> fileSystem = localFileSystem());
+  // Closes the boxes that are still open (their locks are released).
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  // The folder of the box files; a trailing "/" is ignored. It is created
+  // when the first box opens.
+  void init(const std::string& folder);
+  const std::string& folder() const { return folder_; }
+  FileSystem& fileSystem() { return *fs_; }
+
+  // See TypeRegistry::registerAdapter for the errors.
+  void registerAdapter(std::shared_ptr<const TypeAdapter> adapter);
+  bool isAdapterRegistered(int typeId) const { return registry_->isRegistered(typeId); }
+  const TypeRegistry& registry() const { return *registry_; }
+  std::shared_ptr<const TypeRegistry> sharedRegistry() const { return registry_; }
+
+  // Opens the box, or returns it when it is open already (with the same
+  // kind; another kind throws). Fails when another process has it open.
+  std::shared_ptr<Box> openBox(const std::string& name, BoxKind kind = BoxKind::any());
+  // An open box by name; throws when it is not open, or is open with another
+  // kind.
+  std::shared_ptr<Box> box(const std::string& name, BoxKind kind = BoxKind::any()) const;
+  bool isBoxOpen(const std::string& name) const;
+  // Deletes the box's data file (closing the box when it is open). A box
+  // that is not open is locked first, so the files of a box another process
+  // has open are never deleted under it.
+  void deleteBoxFromDisk(const std::string& name);
+
+  // Lower-cases the name; throws StorageError for a name that cannot name a
+  // file: empty, longer than 255 characters, not printable ASCII, holding
+  // "/" or "\", or "." or "..".
+  static std::string normalizeBoxName(const std::string& name);
+
+ private:
+  void ensureInitialised() const;
+
+  std::shared_ptr<FileSystem> fs_;
+  std::shared_ptr<TypeRegistry> registry_ = std::make_shared<TypeRegistry>();
+  std::string folder_;
+  std::map<std::string, std::shared_ptr<BoxBase>> open_;
+};
+
+}  // namespace tarvano::storage

@@ -1,0 +1,453 @@
+// The file-backed box: what reaches the disk, repair, failed writes,
+// compaction, locks and the store's names.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "log_capture.h"
+#include "storage/box.h"
+#include "storage/frame_codec.h"
+#include "storage/store.h"
+#include "storage_test_support.h"
+
+using namespace storage_test;
+using tarvano::DateTime;
+using testing::HasSubstr;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string errorOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const StorageError& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+int count(const std::vector<std::string>& messages, const std::string& message) {
+  return static_cast<int>(std::count(messages.begin(), messages.end(), message));
+}
+
+class FileBoxTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = freshFolder();
+    store_ = newStore();
+  }
+
+  std::unique_ptr<Store> newStore(std::shared_ptr<FileSystem> fileSystem = localFileSystem()) {
+    auto store = std::make_unique<Store>(std::move(fileSystem));
+    store->init(folder_);
+    store->registerAdapter(std::make_shared<TestPlaceAdapter>());
+    return store;
+  }
+
+  // Closes every box (as a process end does) and opens the box again in a
+  // fresh store.
+  std::shared_ptr<Box> reopen(const std::string& name, BoxKind kind = BoxKind::any()) {
+    store_.reset();
+    store_ = newStore();
+    return store_->openBox(name, kind);
+  }
+
+  std::string path(const std::string& file) const { return folder_ + "/" + file; }
+  std::uint64_t sizeOf(const std::string& file) const { return fs::file_size(path(file)); }
+
+  std::uint32_t frameSize(const BoxKey& key, const Value* value) const {
+    Bytes out;
+    return encodeFrame(out, key, value, store_->registry());
+  }
+  std::uint32_t frameSize(const BoxKey& key, const Value& value) const { return frameSize(key, &value); }
+
+  std::string folder_;
+  std::unique_ptr<Store> store_;
+};
+
+}  // namespace
+
+TEST_F(FileBoxTest, WritesAppendFrames) {
+  auto box = store_->openBox("theme_prefs");
+  EXPECT_TRUE(fs::exists(path("theme_prefs.hive")));
+  EXPECT_EQ(sizeOf("theme_prefs.hive"), 0u);
+
+  box->put("themeMode", Value("dark"));
+  const Bytes dark = hex("1c 00 00 00 01 09 74 68 65 6d 65 4d 6f 64 65 04 04 00 00 00 64 61 72 6b b0 79 dc ea");
+  EXPECT_EQ(readFile(path("theme_prefs.hive")), dark);
+
+  box->deleteKey("themeMode");
+  EXPECT_EQ(readFile(path("theme_prefs.hive")),
+            dark + hex("13 00 00 00 01 09 74 68 65 6d 65 4d 6f 64 65 7e 9b 9c 3b"));
+  box->deleteKey("themeMode");
+  box->deleteAll({"ghost"});
+  EXPECT_EQ(sizeOf("theme_prefs.hive"), dark.size() + 19) << "deleting a missing key writes nothing";
+}
+
+TEST_F(FileBoxTest, EveryValueTypeRoundTripsAcrossAReopen) {
+  const BoxEntries entries = {
+      {0, Value()},
+      {1, Value(-42)},
+      {2, Value(std::int64_t{1} << 53)},
+      {3, Value(0.1)},
+      {4, Value(true)},
+      {5, Value("\u0928\u092e\u0938\u094d\u0924\u0947 \U0001F600")},
+      {6, Value(Bytes{0, 1, 254, 255})},
+      {7, Value(std::vector<std::int64_t>{-1, 0, 1990})},
+      {8, Value(std::vector<double>{-0.5, 1e300})},
+      {9, Value(std::vector<bool>{true, false, true})},
+      {10, Value(std::vector<std::string>{"", "two"})},
+      {11, Value(ValueList{Value(1), Value("x"), Value(), Value(ValueList{Value(false)})})},
+      {12, Value(ValueMap{{Value("k"), Value(1.5)}, {Value(3), Value(ValueMap{})}, {Value(), Value("null key")}})},
+      {13, Value(StoredObjectList{"custom_places", {0, 7, "x"}})},
+      {14, Value(BigInt{"123456789012345678901234567890"})},
+      {15, Value(DateTime::fromMillisecondsSinceEpoch(1772445600000, true))},
+      {16, Value(DateTime::fromMillisecondsSinceEpoch(-86400000, false))},
+      {4294967295u, Value("largest integer key")},
+      {std::string(255, 'k'), Value("longest text key")},
+      {"", Value("empty key")},
+  };
+  auto box = store_->openBox("everything");
+  box->putAll(entries);
+  box->put("place", Value(makePlace("Pune", 18.52, 73.86)));
+  box->put("places", Value(ValueList{Value(makePlace("A")), Value(makePlace("B"))}));
+  box->put("micro", Value(DateTime::fromMicrosecondsSinceEpoch(1'500'250, true)));
+
+  box = reopen("everything");
+  EXPECT_EQ(box->length(), entries.size() + 3);
+  for (const auto& [key, value] : entries) EXPECT_EQ(box->get(key), value) << key.describe();
+  const auto place = box->get("place").record<TestPlace>();
+  EXPECT_EQ(place->name, "Pune");
+  EXPECT_EQ(place->latitude, 18.52);
+  EXPECT_EQ(place->longitude, 73.86);
+  EXPECT_EQ(place->timeZone, "Asia/Kolkata");
+  EXPECT_EQ(place->key(), BoxKey("place")) << "a stored object read from the file knows its key";
+  const auto& list = box->get("places").as<ValueList>();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[1].record<TestPlace>()->name, "B");
+  // Date-times are stored to the millisecond.
+  EXPECT_EQ(box->get("micro"), Value(DateTime::fromMicrosecondsSinceEpoch(1'500'000, true)));
+  EXPECT_EQ(errorOf([&] { box->add(Value("next")); }), "No automatic key is left: integer keys end at 4294967295.");
+}
+
+TEST_F(FileBoxTest, AutomaticKeysResumeAfterAReopen) {
+  auto box = store_->openBox("numbered");
+  box->add(Value("a"));
+  box->put(41, Value("b"));
+  box->deleteKey(41);
+  box = reopen("numbered");
+  EXPECT_EQ(box->add(Value("c")), 42u) << "the deleted key 41 was seen in the file";
+}
+
+TEST_F(FileBoxTest, TornOrCorruptTailsAreCutOffAtTheFirstBadFrame) {
+  const Value a("first"), b("second"), c("third");
+  const std::uint64_t endA = frameSize("a", a), endB = endA + frameSize("b", b);
+  const std::uint64_t endC = endB + frameSize("c", c);
+  struct Case {
+    const char* what;
+    std::function<void(Bytes&)> damage;
+    std::vector<BoxKey> survivors;
+    std::uint64_t goodLength;
+  };
+  const Case cases[] = {
+      {"last frame cut in the middle", [&](Bytes& f) { f.resize(endC - 3); }, {"a", "b"}, endB},
+      {"only half a length field left", [&](Bytes& f) { f.resize(endB + 2); }, {"a", "b"}, endB},
+      {"one flipped bit in the middle frame", [&](Bytes& f) { f[endA + 12] ^= 0x04; }, {"a"}, endA},
+      {"garbage after the last frame", [&](Bytes& f) { f.insert(f.end(), {0xde, 0xad, 0xbe, 0xef, 0}); },
+       {"a", "b", "c"}, endC},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.what);
+    const std::string name = "torn";
+    store_->deleteBoxFromDisk(name);
+    {
+      auto box = store_->openBox(name);
+      box->put("a", a);
+      box->put("b", b);
+      box->put("c", c);
+      box->close();
+    }
+    Bytes file = readFile(path("torn.hive"));
+    ASSERT_EQ(file.size(), endC);
+    tc.damage(file);
+    writeFile(path("torn.hive"), file);
+
+    LogCapture log;
+    auto box = store_->openBox(name);
+    EXPECT_EQ(box->keys(), tc.survivors);
+    EXPECT_EQ(sizeOf("torn.hive"), tc.goodLength);
+    EXPECT_EQ(count(log.messages(), "Recovering corrupted box."), 1);
+
+    // The repaired file takes new frames where the good ones end.
+    box->put("d", Value("after repair"));
+    box = reopen(name);
+    std::vector<BoxKey> expected = tc.survivors;
+    expected.push_back("d");
+    EXPECT_EQ(box->keys(), expected);
+    EXPECT_EQ(count(log.messages(), "Recovering corrupted box."), 1);
+    box->close();
+  }
+}
+
+TEST_F(FileBoxTest, AFailedWriteLeavesTheOldValueInMemoryAndOnDisk) {
+  auto disk = std::make_shared<FaultyFileSystem>();
+  store_ = newStore(disk);
+  auto box = store_->openBox("user_box");
+  box->put("user", Value("old"));
+  const Bytes before = readFile(path("user_box.hive"));
+  std::vector<BoxEvent> events;
+  auto subscription = box->watch([&](const BoxEvent& e) { events.push_back(e); });
+
+  disk->freeBytes = 5;  // the next frame fits only partly
+  try {
+    box->put("user", Value("new"));
+    FAIL() << "a full disk must fail the write";
+  } catch (const FileSystemError& e) {
+    EXPECT_EQ(e.osError(), ENOSPC);
+  }
+  EXPECT_EQ(box->get("user"), Value("old"));
+  EXPECT_EQ(readFile(path("user_box.hive")), before);
+  EXPECT_THROW(box->putAll({{"user", Value("new")}, {"extra", Value(1)}}), FileSystemError);
+  EXPECT_THROW(box->add(Value("added")), FileSystemError);
+  EXPECT_THROW(box->deleteKey("user"), FileSystemError);
+  EXPECT_EQ(box->toMap(), (BoxEntries{{"user", Value("old")}}));
+  EXPECT_EQ(readFile(path("user_box.hive")), before);
+  EXPECT_TRUE(events.empty()) << "watchers hear only of changes that were written";
+
+  // Even when the cut-back fails too, the partial frame is covered by the
+  // next write and never sits in front of good frames.
+  disk->freeBytes = 5;
+  disk->fault = [](const std::string& op, const std::string&) { return op == "truncate" ? EIO : 0; };
+  EXPECT_THROW(box->put("user", Value("new")), FileSystemError);
+  EXPECT_EQ(sizeOf("user_box.hive"), before.size() + 5);
+  disk->freeBytes.reset();
+  disk->fault = nullptr;
+  EXPECT_EQ(box->add(Value("added")), 0u) << "the failed add's key is free again";
+
+  LogCapture log;
+  box = reopen("user_box");
+  EXPECT_EQ(box->toMap(), (BoxEntries{{0, Value("added")}, {"user", Value("old")}}));
+  EXPECT_EQ(count(log.messages(), "Recovering corrupted box."), 0);
+}
+
+TEST_F(FileBoxTest, ADeadFrameCountAbove60AndAbove15PercentCompactsTheFile) {
+  struct Case {
+    std::size_t live;
+    int overwrites;
+    bool compacts;
+  };
+  // live counts the overwritten entry too.
+  const Case cases[] = {
+      {10, 60, false}, {10, 61, true}, {500, 61, false}, {406, 61, true}, {407, 61, false}, {1, 61, true},
+  };
+  int run = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.live << " live entries, " << c.overwrites << " overwrites");
+    const std::string name = "compaction" + std::to_string(run++);
+    auto box = store_->openBox(name);
+    BoxEntries entries;
+    for (std::size_t i = 0; i + 1 < c.live; ++i) entries.emplace_back(BoxKey(i), Value("entry " + std::to_string(i)));
+    box->putAll(entries);
+    box->put("counter", Value(0));
+    const std::uint64_t before = sizeOf(name + ".hive");
+    for (int n = 1; n <= c.overwrites; ++n) box->put("counter", Value(n));
+
+    std::uint64_t compacted = 0;
+    for (const auto& [key, value] : box->toMap()) compacted += frameSize(key, value);
+    const std::uint64_t appended = before + c.overwrites * frameSize("counter", Value(1));
+    EXPECT_EQ(sizeOf(name + ".hive"), c.compacts ? compacted : appended);
+    if (c.compacts) EXPECT_FALSE(fs::exists(path(name + ".hivec")));
+
+    // Nothing is lost either way, and the moved frames are found again.
+    entries.emplace_back("counter", Value(c.overwrites));
+    box = reopen(name);
+    EXPECT_EQ(box->toMap().size(), entries.size());
+    for (const auto& [key, value] : entries) EXPECT_EQ(box->get(key), value) << key.describe();
+  }
+}
+
+TEST_F(FileBoxTest, DeletionsCountAsDeadFramesToo) {
+  auto box = store_->openBox("shrinking");
+  BoxEntries entries;
+  for (int i = 0; i < 71; ++i) entries.emplace_back(BoxKey(i), Value(i));
+  box->putAll(entries);
+  for (int i = 0; i < 60; ++i) box->deleteKey(i);
+  EXPECT_GT(sizeOf("shrinking.hive"), 71u * frameSize(0, Value(0)));
+  box->deleteKey(60);  // 61 dead frames, 10 live
+  EXPECT_EQ(sizeOf("shrinking.hive"), 10u * frameSize(0, Value(0)));
+}
+
+TEST_F(FileBoxTest, CompactionStreamsLargeFramesAndKeepsOffsetsRight) {
+  auto box = store_->openBox("big");
+  const Bytes large(150'000, 0xAB);
+  box->putAll({{"small", Value(1)}, {"large", Value(large)}, {"other", Value(Bytes(70'000, 0x01))}});
+  box->put("small", Value(2));
+  box->put("other", Value(Bytes(10, 0x02)));
+  box->compact();
+  const std::uint64_t once = sizeOf("big.hive");
+  EXPECT_EQ(once, frameSize("small", Value(2)) + frameSize("large", Value(large)) +
+                      frameSize("other", Value(Bytes(10, 0x02))));
+  // A second compaction after more writes reads the frames at their new
+  // offsets.
+  box->put("small", Value(3));
+  box->compact();
+  box->compact();  // nothing dead: nothing to do
+  box = reopen("big");
+  EXPECT_EQ(box->toMap(),
+            (BoxEntries{{"large", Value(large)}, {"other", Value(Bytes(10, 0x02))}, {"small", Value(3)}}));
+}
+
+TEST_F(FileBoxTest, ACompactionThatCannotReadAFrameLeavesTheDataFile) {
+  auto box = store_->openBox("damaged");
+  box->putAll({{"a", Value(1)}, {"b", Value(2)}});
+  box->put("a", Value(3));
+  fs::resize_file(path("damaged.hive"), sizeOf("damaged.hive") - 2);
+  const Bytes damaged = readFile(path("damaged.hive"));
+  EXPECT_EQ(errorOf([&] { box->compact(); }), "Could not compact box: Unexpected EOF.");
+  EXPECT_EQ(readFile(path("damaged.hive")), damaged);
+  EXPECT_FALSE(fs::exists(path("damaged.hive" "c")));
+  EXPECT_EQ(box->get("a"), Value(3));
+}
+
+TEST_F(FileBoxTest, LeftoverCompactionFiles) {
+  Bytes one, two;
+  const Value v1(1), v2(2);
+  encodeFrame(one, "a", &v1, store_->registry());
+  encodeFrame(two, "a", &v2, store_->registry());
+
+  // A finished compaction whose rename was interrupted: the compaction file
+  // becomes the data file.
+  writeFile(path("restored.hivec"), two);
+  LogCapture log;
+  EXPECT_EQ(store_->openBox("restored")->get("a"), Value(2));
+  EXPECT_EQ(count(log.messages(), "Restoring compacted file."), 1);
+  EXPECT_EQ(readFile(path("restored.hive")), two);
+  EXPECT_FALSE(fs::exists(path("restored.hivec")));
+
+  // An unfinished compaction next to its data file is dropped.
+  writeFile(path("unfinished.hive"), one);
+  writeFile(path("unfinished.hivec"), two);
+  EXPECT_EQ(store_->openBox("unfinished")->get("a"), Value(1));
+  EXPECT_FALSE(fs::exists(path("unfinished.hivec")));
+  EXPECT_EQ(count(log.messages(), "Restoring compacted file."), 1);
+}
+
+TEST_F(FileBoxTest, AFrameThatCannotBeDecodedFailsTheOpeningAndChangesNothing) {
+  store_->openBox("custom_places", BoxKind::record(15))->add(Value(makePlace("Pune")));
+  store_.reset();
+  const Bytes file = readFile(path("custom_places.hive"));
+
+  Store bare;
+  bare.init(folder_);
+  EXPECT_EQ(errorOf([&] { bare.openBox("custom_places", BoxKind::record(15)); }),
+            "Cannot read, unknown typeId: 47. Did you forget to register an adapter?");
+  EXPECT_FALSE(bare.isBoxOpen("custom_places"));
+  EXPECT_EQ(readFile(path("custom_places.hive")), file);
+
+  // The failed opening released its lock.
+  bare.registerAdapter(std::make_shared<TestPlaceAdapter>());
+  EXPECT_EQ(bare.openBox("custom_places", BoxKind::record(15))->get(0).record<TestPlace>()->name, "Pune");
+}
+
+TEST_F(FileBoxTest, ALockedBoxFailsToOpenElsewhereAndTheLockFileIsKept) {
+  auto box = store_->openBox("kundaliBox", BoxKind::record(4));
+  auto second = newStore();
+  try {
+    second->openBox("kundaliBox", BoxKind::record(4));
+    FAIL() << "the second opening must fail";
+  } catch (const FileSystemError& e) {
+    EXPECT_EQ(e.osError(), EWOULDBLOCK);
+    EXPECT_THAT(e.what(), HasSubstr("lock failed, path = '" + path("kundalibox.lock") + "'"));
+  }
+  EXPECT_FALSE(second->isBoxOpen("kundaliBox"));
+  EXPECT_TRUE(box->isOpen());
+  EXPECT_THROW(second->deleteBoxFromDisk("kundaliBox"), FileSystemError);
+  EXPECT_TRUE(fs::exists(path("kundalibox.hive")));
+
+  box->close();
+  EXPECT_TRUE(fs::exists(path("kundalibox.lock")));
+  EXPECT_EQ(sizeOf("kundalibox.lock"), 0u);
+  EXPECT_NO_THROW(second->openBox("kundaliBox", BoxKind::record(4)));
+}
+
+TEST_F(FileBoxTest, AnotherProcessCannotOpenALockedBox) {
+  int ready[2], release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    char byte = 0;
+    int status = 1;
+    try {
+      Store other;
+      other.init(folder_);
+      other.openBox("shared")->put("owner", Value("child"));
+      status = 0;
+      // Hold the box open until the parent has tried.
+      if (write(ready[1], &byte, 1) != 1 || read(release[0], &byte, 1) != 1) status = 2;
+    } catch (...) {
+    }
+    _exit(status);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  EXPECT_THROW(store_->openBox("shared"), FileSystemError);
+  ASSERT_EQ(write(release[1], &byte, 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(store_->openBox("shared")->get("owner"), Value("child"));
+}
+
+TEST_F(FileBoxTest, StoreNamesAndKinds) {
+  auto box = store_->openBox("chartTypeBox");
+  EXPECT_TRUE(fs::exists(path("charttypebox.hive")));
+  EXPECT_EQ(store_->box("CHARTTYPEBOX"), box);
+  EXPECT_EQ(store_->openBox("ChartTypeBox"), box);
+  EXPECT_TRUE(store_->isBoxOpen("charttypebox"));
+
+  EXPECT_EQ(errorOf([&] { store_->box("nope"); }), "Box not found. Did you forget to call openBox(\"nope\")?");
+  const std::string otherKind =
+      "The box \"charttypebox\" is already open with another record kind: it holds any values, not texts.";
+  EXPECT_EQ(errorOf([&] { store_->box("chartTypeBox", BoxKind::text()); }), otherKind);
+  EXPECT_EQ(errorOf([&] { store_->openBox("chartTypeBox", BoxKind::text()); }), otherKind);
+
+  for (const std::string& bad : std::vector<std::string>{"", ".", "..", "../escape", "a/b", "tab\there", "caf\xc3\xa9", std::string(256, 'a')}) {
+    EXPECT_THROW(store_->openBox(bad), StorageError) << bad;
+  }
+  Store uninitialised;
+  EXPECT_EQ(errorOf([&] { uninitialised.openBox("x"); }), "The box store has no folder yet: call init first.");
+}
+
+TEST_F(FileBoxTest, CloseClearAndDelete) {
+  auto box = store_->openBox("reports");
+  box->putAll({{"a", Value(1)}, {"b", Value(2)}, {"c", Value(3)}});
+  EXPECT_EQ(box->clear(), 3u);
+  EXPECT_EQ(sizeOf("reports.hive"), 0u);
+  box->put("d", Value(4));
+  box->close();
+  EXPECT_FALSE(store_->isBoxOpen("reports"));
+
+  auto again = store_->openBox("reports");
+  EXPECT_NE(again, box);
+  EXPECT_EQ(again->toMap(), (BoxEntries{{"d", Value(4)}}));
+  again->deleteFromDisk();
+  EXPECT_FALSE(again->isOpen());
+  EXPECT_FALSE(store_->isBoxOpen("reports"));
+  EXPECT_FALSE(fs::exists(path("reports.hive")));
+  EXPECT_TRUE(fs::exists(path("reports.lock")));
+
+  store_->openBox("reports")->put("e", Value(5));
+  store_->box("reports")->close();
+  writeFile(path("reports.hivec"), Bytes{1, 2, 3});
+  store_->deleteBoxFromDisk("reports");
+  EXPECT_FALSE(fs::exists(path("reports.hive")));
+  EXPECT_FALSE(fs::exists(path("reports.hivec")));
+  EXPECT_TRUE(store_->openBox("reports")->isEmpty());
+}
