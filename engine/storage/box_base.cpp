@@ -200,8 +200,8 @@ void BoxBase::write(const std::vector<Change>& changes) {
   std::uint64_t offset = writePosition();
   for (std::size_t i = 0; i < planned.size(); ++i) {
     const Change& change = planned[i];
-    auto it = index_.find(change.key);
-    Undo step{change.key, it != index_.end(), {}};
+    auto it = index_.lower_bound(change.key);
+    Undo step{change.key, it != index_.end() && it->first == change.key, {}};
     if (step.existed) {
       step.previous = it->second;
       ++deletedEntries_;
@@ -212,7 +212,7 @@ void BoxBase::write(const std::vector<Change>& changes) {
       if (step.existed) {
         it->second = std::move(entry);
       } else {
-        index_.emplace(change.key, std::move(entry));
+        index_.emplace_hint(it, change.key, std::move(entry));
       }
       bind(change.key, *change.value);
       if (change.key.isInteger()) {
@@ -267,8 +267,9 @@ bool BoxBase::compactionDue() const {
 }
 
 void BoxBase::loadFrame(DecodedFrame&& frame) {
-  auto it = index_.find(frame.key);
-  const bool existed = it != index_.end();
+  // One search serves both the lookup and the insertion.
+  auto it = index_.lower_bound(frame.key);
+  const bool existed = it != index_.end() && it->first == frame.key;
   if (existed) {
     ++deletedEntries_;
     unbind(it->second.value);
@@ -282,7 +283,7 @@ void BoxBase::loadFrame(DecodedFrame&& frame) {
     if (existed) {
       it->second = std::move(entry);
     } else {
-      index_.emplace(std::move(frame.key), std::move(entry));
+      index_.emplace_hint(it, std::move(frame.key), std::move(entry));
     }
   } else if (existed) {
     index_.erase(it);

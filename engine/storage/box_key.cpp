@@ -1,7 +1,8 @@
 #include "storage/box_key.h"
 
+#include <algorithm>
+
 #include "storage/storage_error.h"
-#include "text/utf8_codec.h"
 
 namespace tarvano::storage {
 
@@ -31,25 +32,21 @@ std::strong_ordering BoxKey::operator<=>(const BoxKey& other) const {
 }
 
 std::strong_ordering compareUtf16(std::string_view a, std::string_view b) {
-  // Code points compare like their UTF-16 units except that a character
-  // above U+FFFF (a surrogate pair, D800-DBFF first) sorts before
-  // U+E000..U+FFFF; comparing the first unit covers that case.
-  const auto firstUnit = [](char32_t cp) -> char32_t {
-    return cp < 0x10000 ? cp : 0xD800 + ((cp - 0x10000) >> 10);
+  // UTF-8 bytes sort like code points, and code points like UTF-16 units,
+  // except that characters above U+FFFF (lead bytes F0-F4; surrogate pairs
+  // D800-DBFF in UTF-16) sort before U+E000..U+FFFF (lead bytes EE-EF).
+  // Lead bytes never occur as continuation bytes, so swapping those two
+  // groups of byte values gives the UTF-16 order with one byte comparison.
+  const auto rank = [](char c) -> unsigned {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0xEE && b <= 0xEF) return b + 5u;  // to F3-F4
+    if (b >= 0xF0 && b <= 0xF4) return b - 2u;  // to EE-F2
+    return b;
   };
-  std::size_t i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    const char32_t ca = text::decodeUtf8(a, i);
-    const char32_t cb = text::decodeUtf8(b, j);
-    if (ca == cb) continue;
-    const bool bothWide = ca >= 0x10000 && cb >= 0x10000;
-    return bothWide ? ca <=> cb : firstUnit(ca) <=> firstUnit(cb);
-  }
-  if (i < a.size()) return std::strong_ordering::greater;
-  if (j < b.size()) return std::strong_ordering::less;
-  // Only malformed bytes (all read as U+FFFD) get here unequal; order them
-  // by bytes so that distinct texts never compare equal.
-  return a.compare(b) <=> 0;
+  const std::size_t common = std::min(a.size(), b.size());
+  const auto mismatch = std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(common), b.begin());
+  if (mismatch.first == a.begin() + static_cast<std::ptrdiff_t>(common)) return a.size() <=> b.size();
+  return rank(*mismatch.first) <=> rank(*mismatch.second);
 }
 
 }  // namespace tarvano::storage

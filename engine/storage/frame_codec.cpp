@@ -27,6 +27,10 @@ constexpr double kMaxDateMilliseconds = 8.64e15;
 bool isValidUtf8(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
     const std::size_t start = pos;
     if (text::decodeUtf8(text, pos) == text::kReplacementCharacter &&
         text.substr(start, pos - start) != "\xEF\xBF\xBD") {

@@ -261,7 +261,7 @@ TEST_F(FileBoxTest, ADeadFrameCountAbove60AndAbove15PercentCompactsTheFile) {
     for (const auto& [key, value] : box->toMap()) compacted += frameSize(key, value);
     const std::uint64_t appended = before + c.overwrites * frameSize("counter", Value(1));
     EXPECT_EQ(sizeOf(name + ".hive"), c.compacts ? compacted : appended);
-    if (c.compacts) EXPECT_FALSE(fs::exists(path(name + ".hivec")));
+    EXPECT_FALSE(fs::exists(path(name + ".hivec")));
 
     // Nothing is lost either way, and the moved frames are found again.
     entries.emplace_back("counter", Value(c.overwrites));

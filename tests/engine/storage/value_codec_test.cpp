@@ -301,8 +301,11 @@ TEST(TypeRegistry, RegistrationRulesAndAdapterChoice) {
 TEST(BoxKey, IntegersFirstThenTextsByUtf16Units) {
   // In UTF-16 the emoji (D83D DE00) sorts before U+FF5E; in UTF-8 bytes it
   // would sort after it.
-  const std::set<BoxKey> keys = {"\uff5e", "\U0001F600", "~", "a", "A", "", 4294967295u, 5, 0};
-  const std::vector<BoxKey> expected = {0, 5, 4294967295u, "", "A", "a", "~", "\U0001F600", "\uff5e"};
+  const std::set<BoxKey> keys = {"\uffff", "\uff5e", "\ue000", "\U0010FFFF", "\U0001F600", "\U00010000",
+                                 "\ud7ff", "~", "ab", "abc", "a", "A", "", 4294967295u, 5, 0};
+  const std::vector<BoxKey> expected = {0,          5,           4294967295u,  "",       "A",      "a",
+                                        "ab",       "abc",       "~",          "\ud7ff", "\U00010000", "\U0001F600",
+                                        "\U0010FFFF", "\ue000", "\uff5e", "\uffff"};
   EXPECT_EQ(std::vector<BoxKey>(keys.begin(), keys.end()), expected);
   EXPECT_THROW(BoxKey(-1), StorageError);
   EXPECT_THROW(BoxKey(std::int64_t{4294967296}), StorageError);
