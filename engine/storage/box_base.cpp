@@ -246,8 +246,9 @@ void BoxBase::write(const std::vector<Change>& changes) {
 
   // Watchers hear of a change once it is written, so a listener that writes
   // to the box appends behind these frames.
+  const auto watchers = watchers_;
   for (const Change& change : planned) {
-    watchers_->emit({change.key, change.value ? *change.value : Value(), change.value == nullptr});
+    watchers->emit({change.key, change.value ? *change.value : Value(), change.value == nullptr});
   }
 
   if (open_ && compactionDue()) {
@@ -305,7 +306,8 @@ std::size_t BoxBase::clear() {
   deletedEntries_ = 0;
   nextAutoKey_ = 0;
   for (const auto& [key, entry] : removed) unbind(entry.value);
-  for (const auto& [key, entry] : removed) watchers_->emit({key, Value(), true});
+  const auto watchers = watchers_;
+  for (const auto& [key, entry] : removed) watchers->emit({key, Value(), true});
   return removed.size();
 }
 
