@@ -30,6 +30,8 @@ std::string rightAligned(std::int64_t value, int width) {
 
 StartupTraceRecorder::StartupTraceRecorder(std::shared_ptr<const Clock> clock) : clock_(std::move(clock)) {}
 
+DateTime StartupTraceRecorder::now() const { return clock_->now(); }
+
 std::int64_t StartupTraceRecorder::elapsedMs() {
   const DateTime now = clock_->now();
   if (!start_) start_ = now;

@@ -34,6 +34,9 @@ class StartupTraceRecorder {
   // Every mark line is handed to this too (the developer log "startup").
   void setDeveloperLog(std::function<void(const std::string&)> log) { developerLog_ = std::move(log); }
 
+  // The recorder's clock (the trace file's time stamp).
+  DateTime now() const;
+
   // Milliseconds since the first use of the trace (the first call starts it).
   std::int64_t elapsedMs();
 

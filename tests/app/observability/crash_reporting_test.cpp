@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+#include "core/observability/crash_report_spool.h"
+#include "core/observability/crash_report_uploader.h"
+#include "core/observability/crash_reporting.h"
+#include "observability/app_logger.h"
+#include "observability/telemetry.h"
+#include "observability_support.h"
+
+using namespace tarvano::observability;
+using namespace tarvano::observability::test;
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& done, int ms = 5000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > ms) return false;
+    QTest::qWait(10);
+  }
+  return true;
+}
+
+class CrashReportingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CrashReportConfig::overrideSettingsForTesting(&settings);
+    AppLogger::reset();
+    AppLogger::setSinks({});
+  }
+  void TearDown() override {
+    CrashReporting::stop();
+    AppLogger::reset();
+    Telemetry::setClock(nullptr);
+    CrashReportConfig::overrideSettingsForTesting(nullptr);
+  }
+
+  CrashReportBuildSettings settings;
+  QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST_F(CrashReportingTest, StandardBuildSpoolsEventsLocallyAndSendsNothing) {
+  CrashReporting::start("1.4.0", "27");
+  EXPECT_EQ(CrashReporting::uploader(), nullptr) << "no project key, no sender";
+  ASSERT_EQ(AppLogger::reporter(), CrashReporting::reporter());
+
+  AppLogger::i("Started", "boot");
+  AppLogger::w("Low disk", "storage");
+  const auto spool = CrashReporting::spool();
+  const QString folder = CrashReportSpool::defaultDirectory();
+  EXPECT_TRUE(spool->filePath(SpoolKind::event).startsWith(folder));
+  QFile events(spool->filePath(SpoolKind::event));
+  ASSERT_TRUE(events.open(QIODevice::ReadOnly));
+  const auto event = nlohmann::ordered_json::parse(events.readLine().toStdString());
+  EXPECT_EQ(event["message"]["formatted"], "Low disk");
+  EXPECT_EQ(event["release"], "com.orvelle.tarvano_astrology@1.4.0+27");
+  EXPECT_FALSE(QFile::exists(spool->filePath(SpoolKind::log))) << "logs are kept only to be sent";
+  EXPECT_EQ(QFile::permissions(folder) & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), 0);
+}
+
+TEST_F(CrashReportingTest, SpoolKeepsTheNewestItemsAndSurvivesARestart) {
+  {
+    CrashReportSpool spool(dir.path(), 3, true);
+    for (int i = 1; i <= 5; ++i) spool.write(SpoolKind::event, "{\"n\":" + std::to_string(i) + "}");
+    EXPECT_EQ(spool.pending(SpoolKind::event), (std::vector<std::string>{"{\"n\":3}", "{\"n\":4}", "{\"n\":5}"}));
+    spool.remove(SpoolKind::event, {"{\"n\":4}"});
+  }
+  CrashReportSpool reopened(dir.path(), 3, true);
+  EXPECT_EQ(reopened.pending(SpoolKind::event), (std::vector<std::string>{"{\"n\":3}", "{\"n\":5}"}));
+  CrashReportSpool noLogs(dir.path(), 3, false);
+  noLogs.write(SpoolKind::log, "{}");
+  EXPECT_TRUE(noLogs.pending(SpoolKind::log).empty());
+}
+
+TEST_F(CrashReportingTest, WithAKeyItemsAreSentAndNoEmailLeavesWhenSendingEmailsIsOff) {
+  settings.sendUserEmail = "FALSE";
+  FakeHttpServer server({200});
+  CrashReporterOptions options = CrashReportConfig::reporterOptions("1.4.0", "27");
+  options.dsn = "http://abc123@127.0.0.1:" + std::to_string(server.port()) + "/7";
+  CrashReporting::start(options, dir.path());
+  ASSERT_NE(CrashReporting::uploader(), nullptr);
+
+  Telemetry::setUser("u-1", "Asha", "asha@example.com");
+  AppLogger::w("Low battery", "device");
+  Telemetry::captureException(std::runtime_error("boom"), "", "sync", {{"email", "asha@example.com"}});
+  const auto spool = CrashReporting::spool();
+  ASSERT_TRUE(waitUntil([&] {
+    return server.requests.size() >= 5 && spool->pending(SpoolKind::event).empty() &&
+           spool->pending(SpoolKind::log).empty();
+  })) << server.requests.size() << " requests";
+
+  const QByteArray all = server.requests.join("\n");
+  EXPECT_TRUE(server.requests.first().startsWith("POST /api/7/envelope/ HTTP/1.1"));
+  EXPECT_TRUE(all.contains("X-Sentry-Auth: Sentry sentry_version=7, sentry_key=abc123"));
+  EXPECT_TRUE(all.contains("Low battery"));
+  EXPECT_TRUE(all.contains("\"user_id_hashed\""));
+  EXPECT_FALSE(all.contains("asha@example.com"));
+  EXPECT_FALSE(all.contains("user.email"));
+}
+
+TEST_F(CrashReportingTest, UnansweredItemsStayForTheNextRound) {
+  FakeHttpServer server({503});
+  CrashReporterOptions options = CrashReportConfig::reporterOptions("1", "1");
+  options.dsn = "http://k@127.0.0.1:" + std::to_string(server.port()) + "/1";
+  auto spool = std::make_shared<CrashReportSpool>(dir.path(), 10, false);
+  spool->write(SpoolKind::event, R"({"event_id":"e1"})");
+  CrashReportUploader uploader(spool, options, std::make_shared<tarvano::FixedClock>());
+  QSignalSpy finished(&uploader, &CrashReportUploader::roundFinished);
+  uploader.sendPending();
+  ASSERT_TRUE(finished.wait(5000));
+  EXPECT_EQ(server.requests.size(), 1);
+  EXPECT_EQ(spool->pending(SpoolKind::event).size(), 1u);
+}
+
+TEST_F(CrashReportingTest, UploaderWithoutAKeyIsInert) {
+  auto spool = std::make_shared<CrashReportSpool>(dir.path(), 10, false);
+  spool->write(SpoolKind::event, "{}");
+  CrashReportUploader uploader(spool, CrashReportConfig::reporterOptions("1", "1"),
+                               std::make_shared<tarvano::FixedClock>());
+  EXPECT_FALSE(uploader.enabled());
+  QSignalSpy finished(&uploader, &CrashReportUploader::roundFinished);
+  uploader.sendPending();
+  EXPECT_FALSE(finished.wait(100));
+  EXPECT_TRUE(uploader.findChildren<QObject*>().isEmpty()) << "no network object is made";
+  EXPECT_EQ(spool->pending(SpoolKind::event).size(), 1u);
+}
