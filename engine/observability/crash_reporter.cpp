@@ -29,6 +29,11 @@ void mergeObject(nlohmann::ordered_json& into, const nlohmann::ordered_json& fro
   for (const auto& [key, value] : from.items()) into[key] = value;
 }
 
+// Invalid UTF-8 in a report must not lose the report: it is replaced.
+std::string spoolText(const nlohmann::ordered_json& item) {
+  return item.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 const char* attributeType(const nlohmann::ordered_json& value) {
   if (value.is_boolean()) return "boolean";
   if (value.is_number_integer()) return "integer";
@@ -84,7 +89,7 @@ void CrashReporter::addBreadcrumb(const Breadcrumb& breadcrumb) {
 
 void CrashReporter::log(const StructuredLogRecord& record) {
   if (!options_.enableLogs || !spool_) return;
-  const std::string json = structuredLogJson(record, clock_->now().toUtc()).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  const std::string json = spoolText(structuredLogJson(record, clock_->now().toUtc()));
   spool_->write(SpoolKind::log, json);
 }
 
@@ -142,7 +147,7 @@ std::string CrashReporter::capture(nlohmann::ordered_json body, std::optional<Se
     for (const auto& crumb : crumbs) values.push_back(breadcrumbJson(crumb));
     event["breadcrumbs"] = {{"values", std::move(values)}};
   }
-  if (spool_) spool_->write(SpoolKind::event, event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+  if (spool_) spool_->write(SpoolKind::event, spoolText(event));
   return id;
 }
 
