@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "storage/type_adapter.h"
+#include "storage/value.h"
+
+namespace tarvano::models {
+
+// One body, or the ascendant, in one chart. Every field is optional; a
+// Planets with no fields stands in where a lookup finds no body.
+struct PlanetsFields {
+  std::optional<std::string> id{};                              // 1: only carried over
+  std::optional<std::string> name{};                            // 2: "Ascendant", "Sun", ..., "Rahu", "Ketu"
+  std::optional<std::string> zodiacSign{};                      // 3: "Aries" to "Pisces", "---"
+  std::optional<std::string> position{};                        // 4: "d:m:s" within the sign
+  std::optional<std::string> nakshatra{};                       // 5
+  std::optional<std::string> pada{};                            // 6: "Pada 1" to "Pada 4"
+  std::optional<std::int64_t> houseNumber{};                    // 7: 1 to 12 in this chart
+  std::optional<bool> isRetrograde{};                           // 8: absent for the ascendant
+  std::optional<std::string> houseSign{};                       // 9: only carried over
+  std::optional<std::int64_t> zodiacNumber{};                   // 10: 1 (Aries) to 12
+  std::optional<double> rawPosition{};                          // 11: sidereal longitude, 0 to below 360
+  std::optional<double> adjustedPosition{};                     // 12: rawPosition minus the ascendant's
+  std::optional<std::int64_t> adjustedHouseNumber{};            // 13: bhav chalit house
+  std::optional<std::int64_t> adjustedZodiacNumber{};           // 14: only carried over
+  std::optional<std::string> nakshtraLord{};                    // 15
+  std::optional<std::string> percentageTravelledInNakshatra{};  // 16: decimal text
+  std::optional<std::string> nakshtraSubLord{};                 // 17: KP sub-lord
+  std::optional<std::string> risingTime{};                      // 18: "hh:mm a" or "--"
+  std::optional<std::string> setingTime{};                      // 19: likewise
+  std::optional<std::int64_t> kpHouseNumber{};                  // 20: 1 to 12
+};
+
+class Planets;
+using PlanetsPtr = std::shared_ptr<const Planets>;
+// The bodies of one chart, in the chart's order.
+using PlanetsList = std::vector<PlanetsPtr>;
+using PlanetsListPtr = std::shared_ptr<const PlanetsList>;
+
+// A chart record: built once through create, never changed, shared by
+// pointer and compared by identity. A divisional chart derives its records
+// by copying the fields (PlanetsFields f = *planet) and creating new ones.
+class Planets final : public storage::Record, public PlanetsFields {
+  struct Token {
+    explicit Token() = default;
+  };
+
+ public:
+  static PlanetsPtr create(PlanetsFields fields = {});
+
+  Planets(Token, PlanetsFields fields) : PlanetsFields(std::move(fields)) {}
+  Planets(const Planets&) = delete;
+  Planets& operator=(const Planets&) = delete;
+
+  // Field name -> value in field order, absent fields as null.
+  nlohmann::ordered_json toJson() const;
+  // "Planets(id: null, name: Sun, ...)": the fields up to the nakshatra
+  // share, with kpHouseNumber before adjustedZodiacNumber; the sub-lord and
+  // the rising and setting times are left out.
+  std::string toString() const;
+};
+
+class PlanetsAdapter final : public storage::RecordAdapter<Planets> {
+ public:
+  static constexpr int kTypeId = 2;
+  int typeId() const override { return kTypeId; }
+  storage::RecordPtr read(storage::RecordReader& reader) const override;
+
+ protected:
+  void writeRecord(storage::RecordWriter& writer, const Planets& record) const override;
+};
+
+// "[Planets(...), Planets(...)]".
+std::string toString(const PlanetsList& planets);
+
+}  // namespace tarvano::models
