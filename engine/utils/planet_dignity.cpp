@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+
+#include "models/planets.h"
 
 namespace tarvano::utils {
 
@@ -57,6 +60,16 @@ bool listed(const std::array<std::string_view, 3>& list, std::string_view name) 
   return !name.empty() && std::find(list.begin(), list.end(), name) != list.end();
 }
 
+std::string_view nameOf(const models::PlanetsFields& planet) {
+  return planet.name ? std::string_view(*planet.name) : std::string_view();
+}
+
+// Sign numbers beyond int cannot match a dignity sign; they read as absent.
+std::optional<int> signOf(const models::PlanetsFields& planet) {
+  if (!planet.zodiacNumber || *planet.zodiacNumber < 1 || *planet.zodiacNumber > 12) return std::nullopt;
+  return static_cast<int>(*planet.zodiacNumber);
+}
+
 }  // namespace
 
 bool isExalted(std::string_view name, std::optional<int> signNumber) {
@@ -83,6 +96,18 @@ std::string getPlanetStrengthStatus(std::string_view name, std::optional<int> si
   if (isDebilitated(name, signNumber)) return "Debilitated";
   if (isCombust(name, longitude, sunLongitude)) return "Combust";
   return "Neutral";
+}
+
+bool isExalted(const models::PlanetsFields& planet) { return isExalted(nameOf(planet), signOf(planet)); }
+
+bool isDebilitated(const models::PlanetsFields& planet) { return isDebilitated(nameOf(planet), signOf(planet)); }
+
+bool isCombust(const models::PlanetsFields& planet, const models::PlanetsFields& sun) {
+  return isCombust(nameOf(planet), planet.rawPosition, sun.rawPosition);
+}
+
+std::string getPlanetStrengthStatus(const models::PlanetsFields& planet, const models::PlanetsFields& sun) {
+  return getPlanetStrengthStatus(nameOf(planet), signOf(planet), planet.rawPosition, sun.rawPosition);
 }
 
 std::string getPlanetSignRelation(std::string_view planet, std::string_view other) {

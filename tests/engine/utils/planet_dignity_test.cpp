@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "models/planets.h"
 #include "utils/planet_dignity.h"
 
 namespace tarvano::utils {
@@ -57,6 +58,26 @@ TEST(PlanetDignity, NaturalFriendship) {
   for (const auto& [planet, other, relation] : cases) {
     EXPECT_EQ(getPlanetSignRelation(planet, other), relation) << planet << " / " << other;
   }
+}
+
+TEST(PlanetDignity, ReadsTheChartRecords) {
+  const models::PlanetsPtr sun = models::Planets::create({.name = "Sun", .zodiacNumber = 10, .rawPosition = 280.0});
+  const models::PlanetsPtr mars = models::Planets::create({.name = "Mars", .zodiacNumber = 10, .rawPosition = 282.0});
+  const models::PlanetsPtr venus = models::Planets::create({.name = "Venus", .zodiacNumber = 10, .rawPosition = 276.0});
+  const models::PlanetsPtr moon = models::Planets::create({.name = "Moon", .zodiacNumber = 8});
+  const models::PlanetsPtr blank = models::Planets::create();
+
+  EXPECT_TRUE(isExalted(*mars));
+  EXPECT_TRUE(isCombust(*mars, *sun));
+  EXPECT_EQ(getPlanetStrengthStatus(*mars, *sun), "Exalted");
+  EXPECT_EQ(getPlanetStrengthStatus(*venus, *sun), "Combust");
+  EXPECT_FALSE(isCombust(*sun, *sun));
+  EXPECT_TRUE(isDebilitated(*moon));
+  EXPECT_FALSE(isCombust(*moon, *sun));  // no longitude
+  EXPECT_EQ(getPlanetStrengthStatus(*moon, *sun), "Debilitated");
+  EXPECT_FALSE(isExalted(*blank));
+  EXPECT_FALSE(isCombust(*blank, *sun));
+  EXPECT_EQ(getPlanetStrengthStatus(*blank, *blank), "Neutral");
 }
 
 }  // namespace
