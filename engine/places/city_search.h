@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "models/city_data.h"
+
+namespace tarvano::places {
+
+// The cities whose search key equals the trimmed, folded query, then those
+// whose key starts with it, then those whose key contains it; each group by
+// population, largest first (list order among equals); at most limit cities
+// in all. A query that folds to nothing gives nothing.
+std::vector<models::CityData> searchCities(const std::vector<models::CityData>& cities, std::string_view query,
+                                           std::size_t limit);
+
+// The first result of searchCities with a limit of 1.
+std::optional<models::CityData> bestCityMatch(const std::vector<models::CityData>& cities, std::string_view query);
+
+// The city closest to the point. When preferredCountry is given (compared
+// upper-cased), the closest city of that country wins if it is at most about
+// 110 km farther than the closest of any country, so a point near a border
+// keeps its own country's zone. nullptr for an empty list. Distances are
+// measured on a local flat projection, which orders neighbours correctly at
+// the scale of nearby towns.
+const models::CityData* nearestCity(const std::vector<models::CityData>& cities, double latitude, double longitude,
+                                    std::string_view preferredCountry = {});
+
+}  // namespace tarvano::places
