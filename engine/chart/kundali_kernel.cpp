@@ -1,0 +1,284 @@
+#include "chart/kundali_kernel.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+#include "chart/chart_math.h"
+#include "ephemeris/ephemeris.h"
+#include "time/date_time.h"
+#include "time/time_zone.h"
+#include "utils/ac_helpers.h"
+#include "utils/constants.h"
+
+namespace tarvano::chart {
+
+namespace eph = tarvano::ephemeris;
+using models::Planets;
+using models::PlanetsFields;
+using models::PlanetsList;
+using models::PlanetsPtr;
+
+namespace {
+
+// The flags of every sidereal call; the library reads its data files by
+// default, and the speeds are asked for separately (tropical, flag 256).
+constexpr std::int32_t kSidereal = eph::flag::sidereal;
+constexpr std::int32_t kSpeed = eph::flag::speed;
+constexpr double kPressure = 1013.25;  // hPa
+constexpr double kTemperature = 15.0;  // degrees Celsius
+
+std::string dateText(const KundaliComputeInput& in) {
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", in.year, in.month, in.day);
+  return buffer;
+}
+
+// The library quietly falls back to its analytic ephemeris when no data
+// file covers the date; a chart from it would look right but is not what
+// the files give, so such a date is refused.
+void requireDataFiles(const eph::Position& p, const KundaliComputeInput& in) {
+  if ((p.returnedFlags & eph::flag::moshier) == 0) return;
+  std::string message = "The ephemeris data files do not cover the date " + dateText(in) + ".";
+  if (!p.warning.empty()) message += " " + p.warning;
+  throw ChartError(message);
+}
+
+void validate(const KundaliComputeInput& in) {
+  if (!std::isfinite(in.latitude) || std::fabs(in.latitude) > 90.0)
+    throw ChartError("The latitude of the place must lie between -90 and 90 degrees.");
+  if (!std::isfinite(in.longitude)) throw ChartError("The longitude of the place is not a number.");
+  if (!std::isfinite(in.hour)) throw ChartError("The time of birth is not a number.");
+}
+
+// Sign, position text and nakshatra values of a longitude; the share of
+// the nakshatra travelled only when asked (the planets carry it, the
+// ascendant and the nodes do not).
+void fillPosition(PlanetsFields& f, double longitude, bool withShare) {
+  const int sign = signNumberOf(longitude);
+  f.zodiacSign = std::string(signNameOf(sign));
+  f.zodiacNumber = sign;
+  f.position = positionText(longitude);
+  utils::NakAndPad nak = utils::ACHelpers::getNakAndPad(longitude);
+  f.nakshtraLord = utils::ACHelpers::getLordOfNakshtra(nak.nakshatra);
+  f.nakshatra = std::move(nak.nakshatra);
+  f.pada = std::move(nak.pada);
+  f.nakshtraSubLord = std::move(nak.subLord);
+  if (withShare) f.percentageTravelledInNakshatra = std::move(nak.percentageTravelled);
+  f.rawPosition = longitude;
+}
+
+void requireFinite(double value, const char* what) {
+  if (!std::isfinite(value)) throw ChartError(std::string("The ") + what + " cannot be computed for this place and time.");
+}
+
+PlanetsPtr withHouse(const PlanetsFields& fields, int house) {
+  PlanetsFields f = fields;
+  f.houseNumber = house;
+  return Planets::create(std::move(f));
+}
+
+std::string clockText(const LocalFields& f) {
+  const int hour12 = f.hour % 12 == 0 ? 12 : f.hour % 12;
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%02d:%02d %s", hour12, f.minute, f.hour < 12 ? "AM" : "PM");
+  return buffer;
+}
+
+// The UTC instant of a Julian day, the fractional hour cut into hour,
+// minute, second, millisecond and microsecond by successive flooring.
+DateTime instantOf(double julianDay) {
+  const eph::CalendarDate d = eph::calendarDate(julianDay, eph::Calendar::gregorian);
+  double rest = d.hour;
+  const double h = std::floor(rest);
+  rest = (rest - h) * 60;
+  const double mi = std::floor(rest);
+  rest = (rest - mi) * 60;
+  const double s = std::floor(rest);
+  rest = (rest - s) * 1000;
+  const double ms = std::floor(rest);
+  rest = (rest - ms) * 1000;
+  const double us = std::floor(rest);
+  return DateTime::utc(d.year, d.month, d.day, static_cast<std::int64_t>(h), static_cast<std::int64_t>(mi),
+                       static_cast<std::int64_t>(s), static_cast<std::int64_t>(ms), static_cast<std::int64_t>(us));
+}
+
+}  // namespace
+
+std::optional<std::vector<double>> bhavaMadhyasFromCusps(const std::vector<double>& cusps, double ascendant) {
+  if (cusps.size() < 13) return std::nullopt;
+  for (int i = 1; i <= 12; ++i)
+    if (!std::isfinite(cusps[static_cast<std::size_t>(i)])) return std::nullopt;
+  const double offset = mod360(cusps[1] - ascendant);
+  if (!(offset <= 0.001 || offset >= 359.999)) return std::nullopt;
+  for (int i = 1; i <= 12; ++i) {
+    const double from = cusps[static_cast<std::size_t>(i)];
+    const double to = cusps[static_cast<std::size_t>(i == 12 ? 1 : i + 1)];
+    const double span = mod360(to - from);
+    if (!(span > 0.0 && span < 180.0)) return std::nullopt;
+  }
+  return std::vector<double>(cusps.begin() + 1, cusps.begin() + 13);
+}
+
+std::vector<double> equalBhavaMadhyas(double ascendant) {
+  std::vector<double> madhyas(12);
+  for (int i = 0; i < 12; ++i) madhyas[static_cast<std::size_t>(i)] = mod360(ascendant + 30.0 * i);
+  return madhyas;
+}
+
+std::vector<double> bhavaStartsFromMadhyas(const std::vector<double>& madhyas) {
+  const std::size_t n = madhyas.size();
+  std::vector<double> starts(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double previous = madhyas[(i + n - 1) % n];
+    starts[i] = mod360(previous + mod360(madhyas[i] - previous) / 2.0);
+  }
+  return starts;
+}
+
+int bhavaFromStarts(const std::vector<double>& starts, double longitude) {
+  const std::size_t n = starts.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const double start = starts[i];
+    const double next = starts[(i + 1) % n];
+    if (mod360(longitude - start) < mod360(next - start)) return static_cast<int>(i) + 1;
+  }
+  return 1;
+}
+
+models::PlanetsList _buildRahuKetu(ephemeris::Ephemeris& ephemeris, const std::vector<double>& bhavaStarts,
+                                   const std::vector<double>& bhavaMadhyas, int ascendantSign, double julianDay) {
+  const eph::NodesApsides nodes = ephemeris.nodApsUt(julianDay, eph::body::moon, kSidereal, eph::nodes::mean);
+  const std::pair<const char*, double> bodies[] = {{"Rahu", nodes.ascending.longitude},
+                                                   {"Ketu", nodes.descending.longitude}};
+  PlanetsList list;
+  list.reserve(2);
+  for (const auto& [name, longitude] : bodies) {
+    requireFinite(longitude, "lunar node");
+    PlanetsFields f;
+    f.name = name;
+    fillPosition(f, longitude, false);
+    f.houseNumber = wholeSignHouse(static_cast<int>(*f.zodiacNumber), ascendantSign);
+    f.isRetrograde = true;
+    f.adjustedHouseNumber = bhavaFromStarts(bhavaStarts, longitude);
+    f.kpHouseNumber = bhavaFromStarts(bhavaMadhyas, longitude);
+    list.push_back(Planets::create(std::move(f)));
+  }
+  return list;
+}
+
+std::string _computeRiseOrSetTime(ephemeris::Ephemeris& ephemeris, int body, const std::optional<std::string>& zone,
+                                  RiseOrSet event, double julianDay, double latitude, double longitude) {
+  const std::int32_t which = event == RiseOrSet::rise ? eph::event::rise : eph::event::set;
+  const std::optional<double> when = ephemeris.riseTrans(julianDay, body, kSidereal, which,
+                                                         eph::GeoPosition{longitude, latitude, 0.0}, kPressure,
+                                                         kTemperature);
+  if (!when || !zone || zone->empty()) return "--";
+  const TimeZone tz = TimeZone::find(*zone);
+  return clockText(tz.localFields(instantOf(*when)));
+}
+
+KundaliComputeResult _runKundaliKernel(ephemeris::Ephemeris& ephemeris, const KundaliComputeInput& input) {
+  validate(input);
+  // Held to the last call: the sidereal mode set below is the one every
+  // position of this chart is computed under.
+  auto session = ephemeris.session();
+
+  const double jd = eph::julianDay(input.year, input.month, input.day, input.hour, eph::Calendar::gregorian);
+  if (!std::isfinite(jd)) throw ChartError("The date of birth is not a valid calendar date.");
+  session->setSiderealMode(input.siderealMode, 0, 0);
+
+  const eph::Position moonAt = session->calcUt(jd, eph::body::moon, kSidereal);
+  requireDataFiles(moonAt, input);
+  const eph::Position sunAt = session->calcUt(jd, eph::body::sun, kSidereal);
+  requireDataFiles(sunAt, input);
+  const int moonSign = signNumberOf(moonAt.longitude);
+  const int sunSign = signNumberOf(sunAt.longitude);
+
+  const eph::HouseCusps houses = session->housesEx(jd, kSidereal, input.latitude, input.longitude,
+                                                   eph::house::placidus);
+  const double ascendant = houses.ascendant();
+  requireFinite(ascendant, "ascendant");
+  const int ascendantSign = signNumberOf(ascendant);
+
+  std::vector<double> madhyas = bhavaMadhyasFromCusps(houses.cusps, ascendant).value_or(std::vector<double>{});
+  if (madhyas.empty()) madhyas = equalBhavaMadhyas(ascendant);
+  const std::vector<double> starts = bhavaStartsFromMadhyas(madhyas);
+
+  PlanetsFields ascendantFields;
+  ascendantFields.name = "Ascendant";
+  fillPosition(ascendantFields, ascendant, false);
+  ascendantFields.houseNumber = 1;
+
+  const PlanetsList nodes = _buildRahuKetu(*session, starts, madhyas, ascendantSign, jd);
+
+  auto ascendantList = std::make_shared<PlanetsList>();
+  auto moonList = std::make_shared<PlanetsList>();
+  auto sunList = std::make_shared<PlanetsList>();
+  ascendantList->reserve(13);
+  moonList->reserve(12);
+  sunList->reserve(12);
+  ascendantList->push_back(Planets::create(std::move(ascendantFields)));
+
+  double sunLongitude = 0;
+  double moonLongitude = 0;
+  for (std::size_t i = 0; i < utils::planets.size(); ++i) {
+    const int body = utils::planets[i];
+    const eph::Position at = session->calcUt(jd, body, kSidereal);
+    requireDataFiles(at, input);
+    const double longitude = at.longitude;
+    requireFinite(longitude, "position of a planet");
+    if (i == 0) sunLongitude = longitude;
+    if (i == 1) moonLongitude = longitude;
+
+    PlanetsFields f;
+    f.name = std::string(utils::planetNames[i]);
+    fillPosition(f, longitude, true);
+    if (body == eph::body::sun || body == eph::body::moon) {
+      f.isRetrograde = false;
+    } else {
+      const eph::Position motion = session->calcUt(jd, body, kSpeed);
+      requireDataFiles(motion, input);
+      f.isRetrograde = motion.longitudeSpeed < 0;  // NaN counts as direct
+    }
+    f.adjustedHouseNumber = bhavaFromStarts(starts, longitude);
+    f.kpHouseNumber = bhavaFromStarts(madhyas, longitude);
+    f.adjustedPosition = longitude - ascendant;
+    if (body == eph::body::sun || body == eph::body::moon) {
+      f.risingTime = _computeRiseOrSetTime(*session, body, input.timezone, RiseOrSet::rise, jd, input.latitude,
+                                           input.longitude);
+      f.setingTime = _computeRiseOrSetTime(*session, body, input.timezone, RiseOrSet::set, jd, input.latitude,
+                                           input.longitude);
+    }
+    const int sign = static_cast<int>(*f.zodiacNumber);
+    ascendantList->push_back(withHouse(f, wholeSignHouse(sign, ascendantSign)));
+    moonList->push_back(withHouse(f, wholeSignHouse(sign, moonSign)));
+    sunList->push_back(withHouse(f, wholeSignHouse(sign, sunSign)));
+  }
+
+  for (const PlanetsPtr& node : nodes) {
+    ascendantList->push_back(node);
+    const int sign = static_cast<int>(node->zodiacNumber.value_or(0));
+    const PlanetsFields& f = *node;
+    moonList->push_back(withHouse(f, wholeSignHouse(sign, moonSign)));
+    sunList->push_back(withHouse(f, wholeSignHouse(sign, sunSign)));
+  }
+
+  KundaliComputeResult result;
+  result.ascendantPlanets = std::move(ascendantList);
+  result.moonPlanets = std::move(moonList);
+  result.sunPlanets = std::move(sunList);
+  result.ascendantSign = ascendantSign;
+  result.moonSign = moonSign;
+  result.sunSign = sunSign;
+  result.sunLongitude = sunLongitude;
+  result.moonLongitude = moonLongitude;
+  result.bhavaMadhyas = std::make_shared<const models::Degrees>(std::move(madhyas));
+  result.kpCuspStarts = result.bhavaMadhyas;
+  return result;
+}
+
+}  // namespace tarvano::chart
