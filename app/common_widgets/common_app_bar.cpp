@@ -1,0 +1,73 @@
+#include "common_widgets/common_app_bar.h"
+
+#include <QAbstractButton>
+#include <QPainter>
+
+#include "common_widgets/glyphs.h"
+#include "common_widgets/translate.h"
+#include "styles/styles.h"
+
+namespace tarvano::widgets {
+
+namespace {
+
+// The toolbar's leading slot and the space between it and the title.
+constexpr int kLeadingWidth = 56;
+constexpr int kTitleSpacing = 16;
+
+class BackButton : public QAbstractButton {
+ public:
+  explicit BackButton(QWidget* parent) : QAbstractButton(parent) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QRectF icon(width() / 2.0 - 12, height() / 2.0 - 12, 24, 24);
+    paintGlyph(p, Glyph::arrowBack, icon, styles::Styles::current().appBar.icon);
+  }
+};
+
+}  // namespace
+
+CommonAppBar::CommonAppBar(const QString& title, QWidget* parent) : QWidget(parent), title_(title) {
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setFixedHeight(kPreferredHeight);
+  back_ = new BackButton(this);
+  back_->setAccessibleName(QStringLiteral("Back"));
+  back_->setGeometry(0, 0, kLeadingWidth, kPreferredHeight);
+  back_->hide();
+  connect(back_, &QAbstractButton::clicked, this, [this] {
+    if (onBack_) onBack_();
+  });
+}
+
+void CommonAppBar::setTitle(const QString& title) {
+  title_ = title;
+  update();
+}
+
+void CommonAppBar::setOnBack(std::function<void()> onBack) {
+  onBack_ = std::move(onBack);
+  back_->setVisible(static_cast<bool>(onBack_));
+  update();
+}
+
+QSize CommonAppBar::sizeHint() const { return {QWidget::sizeHint().width(), kPreferredHeight}; }
+
+void CommonAppBar::paintEvent(QPaintEvent*) {
+  const styles::AppBarTheme& bar = styles::Styles::current().appBar;
+  QPainter p(this);
+  p.fillRect(rect(), bar.background);
+  const int left = (back_->isVisible() ? kLeadingWidth : 0) + kTitleSpacing;
+  const styles::TextStyle& style = bar.title;
+  p.setFont(style.font());
+  p.setPen(style.color);
+  const QRect textRect(left, 0, width() - left - kTitleSpacing, height());
+  const QString shown = p.fontMetrics().elidedText(translated(title_, this), Qt::ElideRight, textRect.width());
+  p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, shown);
+}
+
+}  // namespace tarvano::widgets

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+#include "app_export.h"
+
+class QAbstractButton;
+
+namespace tarvano::widgets {
+
+// The plain app bar: 56 high, the theme's app bar colours, the title in the
+// app bar title style, and a back control when there is a page to go back
+// to (an onBack action is set).
+class APP_EXPORT CommonAppBar : public QWidget {
+ public:
+  static constexpr int kPreferredHeight = 56;
+
+  explicit CommonAppBar(const QString& title = {}, QWidget* parent = nullptr);
+
+  void setTitle(const QString& title);
+  QString title() const { return title_; }
+  // Shows the back control; an empty action hides it.
+  void setOnBack(std::function<void()> onBack);
+  QAbstractButton* backButton() const { return back_; }
+
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString title_;
+  std::function<void()> onBack_;
+  QAbstractButton* back_;
+};
+
+}  // namespace tarvano::widgets

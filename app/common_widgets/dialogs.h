@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+#include "app_export.h"
+#include "common_widgets/glyphs.h"
+
+class QAbstractButton;
+
+namespace tarvano::widgets {
+
+// A modal dialog over a window: a dimming barrier across the whole window
+// with the dialog's card in the middle. Escape, and a tap on the barrier
+// when it is dismissible, close it with false. It closes exactly once and
+// then deletes itself.
+class APP_EXPORT DialogOverlay : public QWidget {
+ public:
+  // The widest a dialog card grows on a wide window.
+  static constexpr int kMaxCardWidth = 400;
+
+  DialogOverlay(QWidget* window, bool barrierDismissible, std::function<void(bool)> onClosed);
+  ~DialogOverlay() override;
+
+  void setCard(QWidget* card);
+  QWidget* card() const { return card_; }
+  void closeWith(bool result);
+  bool isClosed() const { return closed_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void place();
+  QWidget* window_;
+  QWidget* card_ = nullptr;
+  bool dismissible_;
+  bool closed_ = false;
+  std::function<void(bool)> onClosed_;
+};
+
+// The confirmation dialog: an icon in a tinted circle, the title, the
+// message, then Cancel (closes with false) and Confirm (closes with true).
+// onResult gets false for any other way of closing. Object names of its
+// parts: "cancelButton", "confirmButton", "dialogTitle", "dialogMessage".
+APP_EXPORT DialogOverlay* showConfirmDialog(QWidget* context, const QString& cancelLabel,
+                                            const QString& confirmLabel, const QString& message, Glyph icon,
+                                            const QString& title, std::function<void(bool)> onResult);
+
+// The message dialog: the title in brand, the message, one button that
+// closes the dialog and then calls onPressed, and a close glyph ("closeButton")
+// that only closes it, as a tap outside does. onClosed runs whenever it
+// closes. Part names: "dialogButton", "closeButton", "dialogTitle",
+// "dialogMessage".
+APP_EXPORT DialogOverlay* showCustomDialog(QWidget* context, const QString& buttonLabel, const QString& message,
+                                           std::function<void()> onPressed, const QString& title,
+                                           std::function<void()> onClosed = {});
+
+}  // namespace tarvano::widgets

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include "app_export.h"
+
+namespace tarvano::widgets {
+
+// The frosted panel: what lies behind the panel, blurred (standard deviation
+// 9, clipped to the panel's rectangle), under a panel of corner radius 20
+// filled with a white gradient from startOpacity (top left) to endOpacity
+// (bottom right), with the child on top.
+//
+// The backdrop is grabbed outside painting (rendering ancestors from inside
+// a paint event disturbs the paint in progress): after the panel is shown,
+// moved or resized, and whenever refreshBackdrop() is called by an owner
+// whose content behind the panel changed.
+class APP_EXPORT GlassMorphism : public QWidget {
+ public:
+  static constexpr double kBlurSigma = 9;
+  static constexpr double kRadius = 20;
+
+  GlassMorphism(QWidget* child, double startOpacity, double endOpacity, QWidget* parent = nullptr);
+  QWidget* child() const { return child_; }
+
+  // What lies behind the panel, unblurred: the ancestors' own painting and
+  // the siblings below it (in this widget's coordinates, device pixels).
+  QImage grabBehind() const;
+  // Grabs and blurs the backdrop again now; repaints when it changed.
+  void refreshBackdrop();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+
+ private:
+  void scheduleRefresh();
+  QImage backdrop_;
+  bool refreshPending_ = false;
+  QWidget* child_;
+  double start_;
+  double end_;
+};
+
+}  // namespace tarvano::widgets

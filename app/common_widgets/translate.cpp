@@ -1,0 +1,15 @@
+#include "common_widgets/translate.h"
+
+#include "localization/translations_manager.h"
+#include "styles/app_fonts.h"
+
+namespace tarvano::widgets {
+
+QString translated(const QString& keyOrText, const QWidget* context) {
+  if (keyOrText.isEmpty()) return keyOrText;
+  const std::string language = styles::AppFonts::languageOf(context);
+  return QString::fromStdString(
+      localization::TranslationsManager::shared().getTranslation(keyOrText.toStdString(), language));
+}
+
+}  // namespace tarvano::widgets

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include "app_export.h"
+
+class QWidget;
+
+namespace tarvano::widgets {
+
+// A translation key (or an English text) in the language of the widget's
+// locale, through the shared TranslationsManager; unknown texts come back
+// unchanged, so display texts pass through as they are.
+APP_EXPORT QString translated(const QString& keyOrText, const QWidget* context);
+
+}  // namespace tarvano::widgets
