@@ -1,0 +1,267 @@
+#include "features/panchang/muhurta_panchang_engine.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+#include "ephemeris/ephemeris.h"
+#include "time/calendar.h"
+#include "utils/ac_helpers.h"
+#include "utils/astro_math.h"
+#include "utils/constants.h"
+
+namespace tarvano::panchang {
+
+namespace eph = tarvano::ephemeris;
+
+namespace {
+
+constexpr std::array<std::string_view, 14> kTithiNames = {
+    "Pratipada", "Dwitiya", "Tritiya",  "Chaturthi", "Panchami",   "Shashthi",   "Saptami",
+    "Ashtami",   "Navami",  "Dashami",  "Ekadashi",  "Dwadashi",   "Trayodashi", "Chaturdashi"};
+
+constexpr std::int32_t kPositionFlags = eph::flag::swissEph | eph::flag::sidereal;
+
+// Standard atmosphere of the rise and set search.
+constexpr double kPressure = 1013.25;
+constexpr double kTemperature = 15;
+
+// floor(value / step) clamped to 0..max; 0 for a value that is not a number.
+int bandIndex(double value, double step, int max) {
+  const double q = std::floor(value / step);
+  if (!(q > 0)) return 0;
+  return q > max ? max : static_cast<int>(q);
+}
+
+std::string signName(double longitude) {
+  if (!(longitude >= 0 && longitude < 360)) return "---";
+  const auto index = static_cast<std::size_t>(longitude / 30);
+  return std::string(utils::zodiacSigns[index < 12 ? index : 11].name);
+}
+
+}  // namespace
+
+// --- zone and Julian day ---
+
+TimeZone MuhurtaPanchangEngine::_safeLocation(const std::string& tzName) {
+  try {
+    return TimeZone::find(tzName);
+  } catch (...) {
+    return TimeZone::utc();
+  }
+}
+
+double MuhurtaPanchangEngine::_juldayForUtc(const DateTime& utc) {
+  const LocalFields f = utc.toUtc().fields();
+  return eph::julianDay(f.year, f.month, f.day, f.hour + f.minute / 60.0 + f.second / 3600.0);
+}
+
+double MuhurtaPanchangEngine::_juldayForLocal(const DateTime& wallClock, const std::string& tzName) {
+  const LocalFields f = wallClock.fields();
+  const DateTime instant = _safeLocation(tzName).instantFromLocal(f.year, f.month, f.day, f.hour, f.minute, f.second);
+  return _juldayForUtc(instant);
+}
+
+double MuhurtaPanchangEngine::_juldayForLocal(const ZonedTime& time) { return _juldayForUtc(time.instant()); }
+
+DateTime MuhurtaPanchangEngine::_utcFromJulday(double julianDay) {
+  const eph::CalendarDate c = eph::calendarDate(julianDay);
+  double rest = c.hour;
+  const auto take = [&rest](double scale) {
+    const double whole = std::floor(rest);
+    rest = (rest - whole) * scale;
+    return static_cast<std::int64_t>(whole);
+  };
+  const std::int64_t hour = take(60);
+  const std::int64_t minute = take(60);
+  const std::int64_t second = take(1000);
+  const std::int64_t millisecond = take(1000);
+  const std::int64_t microsecond = take(1);
+  return DateTime::utc(c.year, c.month, c.day, hour, minute, second, millisecond, microsecond);
+}
+
+// --- the limbs ---
+
+std::string MuhurtaPanchangEngine::_karanaName(int halfTithi) {
+  if (halfTithi <= 0) return "Kimstughna";
+  if (halfTithi == 57) return "Shakuni";
+  if (halfTithi == 58) return "Chatushpada";
+  if (halfTithi >= 59) return "Naga";
+  return std::string(utils::recurrentKaranas[static_cast<std::size_t>((halfTithi - 1) % 7)]);
+}
+
+PanchangSnapshot MuhurtaPanchangEngine::_snapshotFromLongitudes(double sun, double moon) {
+  PanchangSnapshot s;
+  const double elongation = utils::detail::reduceLongitude(moon - sun);
+
+  s.tithiNumber = bandIndex(elongation, 12, 29) + 1;
+  if (s.tithiNumber == 15) {
+    s.tithiName = "Purnima";
+  } else if (s.tithiNumber == 30) {
+    s.tithiName = "Amavasya";
+  } else {
+    const int n = s.tithiNumber < 15 ? s.tithiNumber : s.tithiNumber - 15;
+    s.tithiName = std::string(kTithiNames[static_cast<std::size_t>(n - 1)]);
+  }
+  s.paksha = s.tithiNumber > 15 ? "Krishna" : "Shukla";
+
+  s.karana = _karanaName(bandIndex(elongation, 6, 59));
+  s.yoga = utils::ACHelpers::getYogNames(bandIndex(utils::detail::reduceLongitude(sun + moon), nakshatraSpan, 26));
+
+  // The nakshatra and pada of the shared lookup (no sub lord needed here).
+  if (const auto nak = utils::ACHelpers::_staticGetNakshatra(moon)) {
+    s.nakshatra = nak->nakshatra;
+    s.pada = nak->pada;
+  } else {
+    s.nakshatra = "---";
+  }
+
+  s.moonSign = signName(moon);
+  s.sunLongitude = sun;
+  s.moonLongitude = moon;
+  return s;
+}
+
+// --- ephemeris ---
+
+void MuhurtaPanchangEngine::selectMode() const { ephemeris_->setSiderealMode(eph::ayanamsa::lahiri, 0, 0); }
+
+std::pair<double, double> MuhurtaPanchangEngine::sunAndMoon(double julianDay) const {
+  const double sun = ephemeris_->calcUt(julianDay, eph::body::sun, kPositionFlags).longitude;
+  const double moon = ephemeris_->calcUt(julianDay, eph::body::moon, kPositionFlags).longitude;
+  return {sun, moon};
+}
+
+PanchangSnapshot MuhurtaPanchangEngine::snapshotAt(const ZonedTime& time, const std::string&) const {
+  const double jd = _juldayForLocal(time);
+  auto session = ephemeris_->session();
+  selectMode();
+  const auto [sun, moon] = sunAndMoon(jd);
+  return _snapshotFromLongitudes(sun, moon);
+}
+
+PanchangSnapshot MuhurtaPanchangEngine::snapshotAt(const DateTime& wallClock, const std::string& tzName) const {
+  const double jd = _juldayForLocal(wallClock, tzName);
+  auto session = ephemeris_->session();
+  selectMode();
+  const auto [sun, moon] = sunAndMoon(jd);
+  return _snapshotFromLongitudes(sun, moon);
+}
+
+// --- sunrise and sunset ---
+
+std::optional<SunTimes> MuhurtaPanchangEngine::sunRiseSetForDate(const DateTime& date, const std::string& tzName,
+                                                                 double latitude, double longitude) const {
+  const TimeZone zone = _safeLocation(tzName);
+  const LocalFields f = date.fields();
+  // From 18:00 of the evening before, so the morning's rising is the first found.
+  const DateTime start = zone.instantFromLocal(f.year, f.month, f.day).subtract(Duration::hours(6));
+  const double j0 = _juldayForUtc(start);
+  const eph::GeoPosition where{longitude, latitude, 0};
+
+  auto session = ephemeris_->session();
+  selectMode();
+  const auto rise = ephemeris_->riseTrans(j0, eph::body::sun, eph::flag::swissEph, eph::event::rise, where,
+                                          kPressure, kTemperature);
+  const auto set = ephemeris_->riseTrans(j0, eph::body::sun, eph::flag::swissEph, eph::event::set, where, kPressure,
+                                         kTemperature);
+  if (!rise || !set) return std::nullopt;
+
+  const DateTime sunrise = _utcFromJulday(*rise);
+  DateTime sunset = _utcFromJulday(*set);
+  if (sunset.isBefore(sunrise)) {
+    // That was the evening before (it fell after 18:00).
+    const auto next = ephemeris_->riseTrans(*rise, eph::body::sun, eph::flag::swissEph, eph::event::set, where,
+                                            kPressure, kTemperature);
+    if (next) sunset = _utcFromJulday(*next);
+  }
+  return SunTimes{ZonedTime(sunrise, zone), ZonedTime(sunset, zone)};
+}
+
+// --- the Moon's nakshatra ---
+
+double MuhurtaPanchangEngine::_moonLongitude(const ZonedTime& at) const {
+  const double jd = _juldayForLocal(at);
+  auto session = ephemeris_->session();
+  selectMode();
+  return ephemeris_->calcUt(jd, eph::body::moon, kPositionFlags).longitude;
+}
+
+std::optional<ZonedTime> MuhurtaPanchangEngine::_findMoonCrossing(const ZonedTime& later, const ZonedTime& earlier,
+                                                                  double target) const {
+  auto session = ephemeris_->session();
+  selectMode();
+  // Signed offset from the target in [-180, 180): negative while short of it.
+  const auto offset = [&](std::int64_t us) {
+    const double jd = _juldayForUtc(DateTime::fromMicrosecondsSinceEpoch(us, true));
+    const double moon = ephemeris_->calcUt(jd, eph::body::moon, kPositionFlags).longitude;
+    double d = std::fmod(moon - target + 540, 360);
+    if (d < 0) d += 360;
+    return d - 180;
+  };
+  const auto at = [&](std::int64_t us) {
+    return ZonedTime(DateTime::fromMicrosecondsSinceEpoch(us, true), earlier.zone());
+  };
+
+  std::int64_t lo = earlier.microsecondsSinceEpoch();
+  std::int64_t hi = later.microsecondsSinceEpoch();
+  const double dLo = offset(lo);
+  if (dLo == 0) return earlier;
+  const double dHi = offset(hi);
+  if (dHi == 0) return later;
+  if (dLo > 0 || dHi < 0) return std::nullopt;
+
+  for (int i = 0; i < 40; ++i) {
+    const std::int64_t mid = lo + (hi - lo) / 2;
+    const double d = offset(mid);
+    if (d == 0) return at(mid);
+    if (d < 0) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return at(lo + (hi - lo) / 2);
+}
+
+std::optional<NakshatraWindow> MuhurtaPanchangEngine::moonNakshatraWindow(const ZonedTime& at,
+                                                                          const std::string&) const {
+  auto session = ephemeris_->session();
+  const double moon = _moonLongitude(at);
+  const int i = bandIndex(moon, nakshatraSpan, 26);
+  const double startBoundary = std::fmod(i * nakshatraSpan, 360);
+  const double endBoundary = i == 26 ? 0.0 : std::fmod((i + 1) * nakshatraSpan, 360);
+
+  const auto start = _findMoonCrossing(at, at.subtract(Duration::hours(48)), startBoundary);
+  const auto end = _findMoonCrossing(at.add(Duration::hours(48)), at, endBoundary);
+  if (!start || !end) return std::nullopt;
+  return NakshatraWindow{*start, *end, i};
+}
+
+// --- the calendar's days ---
+
+PanchangSnapshot calendarPanchangSnapshot(const MuhurtaPanchangEngine& engine, const DateTime& date,
+                                          const std::string& tzName) {
+  const LocalFields f = date.fields();
+  return engine.snapshotAt(DateTime::utc(f.year, f.month, f.day, 12), tzName);
+}
+
+std::vector<std::pair<DateTime, PanchangSnapshot>> calendarPanchangSnapshots(const MuhurtaPanchangEngine& engine,
+                                                                             const DateTime& from,
+                                                                             const DateTime& to,
+                                                                             const std::string& tzName) {
+  std::vector<std::pair<DateTime, PanchangSnapshot>> days;
+  const LocalFields a = from.fields();
+  const LocalFields b = to.fields();
+  const std::int64_t first = calendar::daysFromCivil(a.year, a.month, a.day);
+  const std::int64_t last = calendar::daysFromCivil(b.year, b.month, b.day);
+  for (std::int64_t n = first; n <= last; ++n) {
+    const calendar::CivilDate c = calendar::civilFromDays(n);
+    days.emplace_back(DateTime(c.year, c.month, c.day),
+                      engine.snapshotAt(DateTime::utc(c.year, c.month, c.day, 12), tzName));
+  }
+  return days;
+}
+
+}  // namespace tarvano::panchang
