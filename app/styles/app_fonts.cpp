@@ -88,6 +88,13 @@ int AppFonts::registerFonts(const QString& folder) {
 
 QString AppFonts::defaultFolder() { return AppAssets::path(QStringLiteral("fonts")); }
 
+void AppFonts::ensureRegistered() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  registerFonts(defaultFolder());
+}
+
 bool AppFonts::isAvailable(const QString& family) { return QFontDatabase::families().contains(family); }
 
 QFont TextStyle::font() const { return AppFonts::font(family, size, weight); }

@@ -41,6 +41,9 @@ class APP_EXPORT AppFonts {
   static int registerFonts(const QString& folder);
   // <assets>/fonts (see AppAssets).
   static QString defaultFolder();
+  // Registers the default folder once per process; Styles::apply calls it,
+  // so the fonts are in place before the first theme is installed.
+  static void ensureRegistered();
   static bool isAvailable(const QString& family);
 };
 

@@ -206,6 +206,7 @@ void Styles::apply(const ThemeData& theme) {
   currentTheme() = theme;
   AppColors::setBrightness(theme.brightness);
   if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    AppFonts::ensureRegistered();
     QApplication::setPalette(theme.palette());
     QApplication::setFont(theme.textTheme.bodyMedium.font());
   }

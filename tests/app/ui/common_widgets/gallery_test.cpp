@@ -39,7 +39,8 @@ namespace {
 
 // Until the message's entry animation has ended.
 void settle() {
-  QTest::qWaitFor([] { return CommonSnackBar::current() && CommonSnackBar::current()->opacity() == 1.0; }, 1900);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [] { return CommonSnackBar::current() && CommonSnackBar::current()->opacity() == 1.0; }, 1900));
 }
 
 QLabel* text(const QString& s, const TextStyle& style, QWidget* parent = nullptr) {
