@@ -1,5 +1,6 @@
 #include "features/panchang/muhurta_panchang_engine.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -192,9 +193,11 @@ std::optional<ZonedTime> MuhurtaPanchangEngine::_findMoonCrossing(const ZonedTim
                                                                   double target) const {
   auto session = ephemeris_->session();
   selectMode();
-  // Signed offset from the target in [-180, 180): negative while short of it.
-  const auto offset = [&](std::int64_t us) {
-    const double jd = _juldayForUtc(DateTime::fromMicrosecondsSinceEpoch(us, true));
+  constexpr std::int64_t second = Duration::microsecondsPerSecond;
+  // Signed offset from the target in [-180, 180) at the start of a whole
+  // second (Julian days are whole seconds): negative while short of it.
+  const auto offsetAt = [&](std::int64_t wholeSecond) {
+    const double jd = _juldayForUtc(DateTime::fromMicrosecondsSinceEpoch(wholeSecond * second, true));
     const double moon = ephemeris_->calcUt(jd, eph::body::moon, kPositionFlags).longitude;
     double d = std::fmod(moon - target + 540, 360);
     if (d < 0) d += 360;
@@ -204,19 +207,52 @@ std::optional<ZonedTime> MuhurtaPanchangEngine::_findMoonCrossing(const ZonedTim
     return ZonedTime(DateTime::fromMicrosecondsSinceEpoch(us, true), earlier.zone());
   };
 
-  std::int64_t lo = earlier.microsecondsSinceEpoch();
-  std::int64_t hi = later.microsecondsSinceEpoch();
-  const double dLo = offset(lo);
+  const std::int64_t lo0 = earlier.microsecondsSinceEpoch();
+  const std::int64_t hi0 = later.microsecondsSinceEpoch();
+  const std::int64_t loSecond = calendar::floorDiv(lo0, second);
+  const std::int64_t hiSecond = calendar::floorDiv(hi0, second);
+  const double dLo = offsetAt(loSecond);
   if (dLo == 0) return earlier;
-  const double dHi = offset(hi);
+  const double dHi = offsetAt(hiSecond);
   if (dHi == 0) return later;
   if (dLo > 0 || dHi < 0) return std::nullopt;
 
+  // The result is that of 40 halvings of [earlier, later], each keeping the
+  // half where the offset changes sign. The Moon never turns back, so the
+  // sign changes once, at the start of the first second whose offset is not
+  // negative; that second is found with a handful of positions (false
+  // position, Illinois variant, on whole seconds) and the halvings are then
+  // replayed without asking the ephemeris again.
+  std::int64_t a = loSecond, b = hiSecond;
+  double fa = dLo, fb = dHi, firstOffset = dHi;
+  int side = 0;
+  for (int round = 0; b - a > 1; ++round) {
+    std::int64_t x = a + (b - a) / 2;
+    if (round < 12) {
+      const double guess = static_cast<double>(a) + (-fa) * static_cast<double>(b - a) / (fb - fa);
+      if (std::isfinite(guess)) x = std::clamp<std::int64_t>(std::llround(guess), a + 1, b - 1);
+    }
+    const double fx = offsetAt(x);
+    if (fx < 0) {
+      a = x;
+      fa = fx;
+      if (side < 0) fb /= 2;
+      side = -1;
+    } else {
+      b = x;
+      fb = fx;
+      firstOffset = fx;
+      if (side > 0) fa /= 2;
+      side = 1;
+    }
+  }
+
+  std::int64_t lo = lo0, hi = hi0;
   for (int i = 0; i < 40; ++i) {
     const std::int64_t mid = lo + (hi - lo) / 2;
-    const double d = offset(mid);
-    if (d == 0) return at(mid);
-    if (d < 0) {
+    const std::int64_t midSecond = calendar::floorDiv(mid, second);
+    if (midSecond == b && firstOffset == 0) return at(mid);
+    if (midSecond < b) {
       lo = mid;
     } else {
       hi = mid;

@@ -361,6 +361,58 @@ TEST_F(SwissEngineTest, SunriseInstantsRunOnSmoothlyThroughTheClockChanges) {
   }
 }
 
+// The crossing search, done literally: 40 halvings of the bracket, one
+// Moon position each. The engine replays these halvings from far fewer
+// positions and must land on the very same microsecond.
+std::optional<std::int64_t> literalCrossing(eph::Ephemeris& e, std::int64_t earlier, std::int64_t later,
+                                            double target) {
+  e.setSiderealMode(eph::ayanamsa::lahiri, 0, 0);
+  const auto d = [&](std::int64_t us) {
+    const double jd = MuhurtaPanchangEngine::_juldayForUtc(DateTime::fromMicrosecondsSinceEpoch(us, true));
+    return std::fmod(e.calcUt(jd, eph::body::moon, eph::flag::sidereal).longitude - target + 540, 360) - 180;
+  };
+  if (d(earlier) == 0) return earlier;
+  if (d(later) == 0) return later;
+  if (d(earlier) > 0 || d(later) < 0) return std::nullopt;
+  for (int i = 0; i < 40; ++i) {
+    const std::int64_t mid = earlier + (later - earlier) / 2;
+    const double v = d(mid);
+    if (v == 0) return mid;
+    (v < 0 ? earlier : later) = mid;
+  }
+  return earlier + (later - earlier) / 2;
+}
+
+TEST_F(SwissEngineTest, CrossingSearchLandsExactlyWhereFortyHalvingsLand) {
+  const TimeZone zone = TimeZone::find(kKolkata);
+  int compared = 0;
+  for (DateTime t = utc(2024, 1, 1, 3, 17, 11.5); t.isBefore(utc(2025, 1, 1)); t = t.add(Duration::hours(37))) {
+    const ZonedTime at(t, zone);
+    const auto w = engine.moonNakshatraWindow(at, kKolkata);
+    ASSERT_TRUE(w);
+    const double b0 = std::fmod(w->nakshatraIndex * MuhurtaPanchangEngine::nakshatraSpan, 360);
+    const double b1 = w->nakshatraIndex == 26 ? 0 : (w->nakshatraIndex + 1) * MuhurtaPanchangEngine::nakshatraSpan;
+    const std::int64_t us = t.microsecondsSinceEpoch();
+    const std::int64_t twoDays = Duration::hours(48).inMicroseconds();
+    EXPECT_EQ(w->start.microsecondsSinceEpoch(), literalCrossing(eph, us - twoDays, us, b0)) << t;
+    EXPECT_EQ(w->end.microsecondsSinceEpoch(), literalCrossing(eph, us, us + twoDays, b1)) << t;
+    ++compared;
+  }
+  EXPECT_GT(compared, 200);
+  // Brackets that do not hold the target, or only just hold it.
+  const ZonedTime at(utc(2024, 4, 8, 12), zone);
+  for (const double target : {0.0, 350.0, 5.0, 355.5, 100.0}) {
+    for (const int hours : {1, 6, 48}) {
+      SCOPED_TRACE(testing::Message() << target << " within " << hours << " h");
+      const auto found = engine._findMoonCrossing(at.add(Duration::hours(hours)), at, target);
+      const auto literal = literalCrossing(eph, at.microsecondsSinceEpoch(),
+                                           at.add(Duration::hours(hours)).microsecondsSinceEpoch(), target);
+      ASSERT_EQ(found.has_value(), literal.has_value());
+      if (found) EXPECT_EQ(found->microsecondsSinceEpoch(), *literal);
+    }
+  }
+}
+
 TEST_F(SwissEngineTest, NoWindowWhenTheBoundaryIsNotBracketed) {
   // A fake Moon that never moves has no crossing within 48 hours.
   eph::FakeEphemeris fake;

@@ -1,0 +1,88 @@
+// The panchang of one day and of a year of days at the muhurta reference
+// place (Ujjain). Run by hand: build with -DTARVANO_BENCH=ON, then
+// bench_panchang. The ephemeris files are read from TARVANO_EPHE_DIR, else
+// from the Debian package's folder.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "ephemeris/swiss_ephemeris.h"
+#include "features/panchang/lunar_calendar.h"
+#include "features/panchang/muhurta_panchang_engine.h"
+#include "features/panchang/panchang_extras.h"
+#include "time/date_time.h"
+
+namespace {
+
+using namespace tarvano;
+using namespace tarvano::panchang;
+
+constexpr double kLat = 23.1828;
+constexpr double kLon = 75.7772;
+const std::string kZone = "Asia/Kolkata";
+
+ephemeris::SwissEphemeris& ephemerisForBench() {
+  static ephemeris::SwissEphemeris* eph = [] {
+    const char* dir = std::getenv("TARVANO_EPHE_DIR");
+    ephemeris::SwissEphemeris::setDataPath(dir && *dir ? dir : "/usr/share/libswe/ephe");
+    return new ephemeris::SwissEphemeris;
+  }();
+  return *eph;
+}
+
+// What the panchang details show for a day: the snapshot and the extras.
+void oneDay(const MuhurtaPanchangEngine& engine, const DateTime& date) {
+  const LocalFields f = date.fields();
+  benchmark::DoNotOptimize(engine.snapshotAt(DateTime::utc(f.year, f.month, f.day, 6), kZone));
+  benchmark::DoNotOptimize(panchangExtrasFor(engine, date, kLat, kLon, kZone));
+}
+
+void BM_DaySnapshotAndExtras(benchmark::State& state) {
+  const MuhurtaPanchangEngine engine(ephemerisForBench());
+  for (auto _ : state) oneDay(engine, DateTime::utc(2026, 3, 2));
+}
+BENCHMARK(BM_DaySnapshotAndExtras)->Unit(benchmark::kMicrosecond);
+
+void BM_YearOfDays(benchmark::State& state) {
+  const MuhurtaPanchangEngine engine(ephemerisForBench());
+  for (auto _ : state) {
+    for (int d = 0; d < 365; ++d) oneDay(engine, DateTime::utc(2026, 1, 1 + d));
+  }
+}
+BENCHMARK(BM_YearOfDays)->Unit(benchmark::kMillisecond);
+
+// The pieces, to see where a day's time goes.
+void BM_Snapshot(benchmark::State& state) {
+  const MuhurtaPanchangEngine engine(ephemerisForBench());
+  for (auto _ : state) benchmark::DoNotOptimize(engine.snapshotAt(DateTime::utc(2026, 3, 2, 6), kZone));
+}
+BENCHMARK(BM_Snapshot)->Unit(benchmark::kMicrosecond);
+
+void BM_SunRiseSet(benchmark::State& state) {
+  const MuhurtaPanchangEngine engine(ephemerisForBench());
+  for (auto _ : state)
+    benchmark::DoNotOptimize(engine.sunRiseSetForDate(DateTime::utc(2026, 3, 2), kZone, kLat, kLon));
+}
+BENCHMARK(BM_SunRiseSet)->Unit(benchmark::kMicrosecond);
+
+void BM_NakshatraWindow(benchmark::State& state) {
+  const MuhurtaPanchangEngine engine(ephemerisForBench());
+  const ZonedTime at = ZonedTime::fromLocal(TimeZone::find(kZone), 2026, 3, 2, 6, 41);
+  for (auto _ : state) benchmark::DoNotOptimize(engine.moonNakshatraWindow(at, kZone));
+}
+BENCHMARK(BM_NakshatraWindow)->Unit(benchmark::kMicrosecond);
+
+// A year's lunar calendar searched afresh (no cache).
+void BM_LunarCalendarYear(benchmark::State& state) {
+  const MuhurtaPanchangEngine engine(ephemerisForBench());
+  for (auto _ : state) {
+    AmavasyaCache cache;
+    LunarCalendar calendar(kZone, kLat, kLon, engine, &cache);
+    calendar.prepare(DateTime::utc(2026, 1, 1), DateTime::utc(2026, 12, 31));
+    benchmark::DoNotOptimize(calendar.events().size());
+  }
+}
+BENCHMARK(BM_LunarCalendarYear)->Unit(benchmark::kMillisecond);
+
+}  // namespace
