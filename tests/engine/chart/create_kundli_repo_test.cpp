@@ -46,7 +46,7 @@ KundaliDetailModelFields delhi1990() {
 class CreateKundliRepoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ephemeris::SwissEphemeris::setDataPath(test::ephemerisDir());
+    ephemeris::SwissEphemeris::setDataPath(::tarvano::test::ephemerisDir());
     sink = std::make_shared<CapturingSink>();
     observability::AppLogger::setSinks({sink});
     repo.setDevLog([this](const std::string& line) { devLog.push_back(line); });

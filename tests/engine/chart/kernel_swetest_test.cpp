@@ -75,7 +75,7 @@ const char* const kBodyNames[] = {"Sun", "Moon", "Mercury", "Venus", "Mars", "Ju
 
 class KernelSwetestTest : public ::testing::Test {
  protected:
-  void SetUp() override { SwissEphemeris::setDataPath(test::ephemerisDir()); }
+  void SetUp() override { SwissEphemeris::setDataPath(::tarvano::test::ephemerisDir()); }
   SwissEphemeris swiss;
 };
 
@@ -99,7 +99,7 @@ TEST_F(KernelSwetestTest, PositionsSpeedsCuspsNodesAndRiseSetAgreeWithSwetest) {
     const std::string mode = " -sid" + std::to_string(chart.siderealMode);
 
     // The Julian day of every call is swetest's UT.
-    const std::string header = test::swetest(chart.when() + " -p0 -fPl");
+    const std::string header = ::tarvano::test::swetest(chart.when() + " -p0 -fPl");
     const auto ut = header.find("UT: ");
     ASSERT_NE(ut, std::string::npos) << header;
     const double jd = std::strtod(header.c_str() + ut + 4, nullptr);
@@ -107,8 +107,8 @@ TEST_F(KernelSwetestTest, PositionsSpeedsCuspsNodesAndRiseSetAgreeWithSwetest) {
       if (call.function != "setSiderealMode") ASSERT_NEAR(call.tjd, jd, 1e-9) << call.function;
 
     // Sidereal longitudes of the ten bodies, as recorded and as the chart carries them.
-    const auto positions = test::swetestRows(chart.when() + " -p0123456789 -fPl" + mode);
-    const auto speeds = test::swetestRows(chart.when() + " -p23456789 -fPs");
+    const auto positions = ::tarvano::test::swetestRows(chart.when() + " -p0123456789 -fPl" + mode);
+    const auto speeds = ::tarvano::test::swetestRows(chart.when() + " -p23456789 -fPs");
     std::vector<double> longitudes(10, NAN);
     for (const auto& call : recorder.callsOf("calcUt")) {
       SCOPED_TRACE(kBodyNames[call.body]);
@@ -133,7 +133,7 @@ TEST_F(KernelSwetestTest, PositionsSpeedsCuspsNodesAndRiseSetAgreeWithSwetest) {
     EXPECT_NEAR(angleDiff(result.moonLongitude, positions.at("Moon")[0]), 0, kDegrees);
 
     // Ascendant and Placidus cusps (Porphyry inside the polar circle, both sides).
-    const auto houses = test::swetestRows(chart.when() + " -p0 -fPl -house" + chart.where() + ",P" + mode);
+    const auto houses = ::tarvano::test::swetestRows(chart.when() + " -p0 -fPl -house" + chart.where() + ",P" + mode);
     const auto houseCalls = recorder.callsOf("housesEx");
     ASSERT_EQ(houseCalls.size(), 1u);
     const ephemeris::HouseCusps& cusps = houseCalls[0].houses;
@@ -150,7 +150,7 @@ TEST_F(KernelSwetestTest, PositionsSpeedsCuspsNodesAndRiseSetAgreeWithSwetest) {
     EXPECT_EQ(result.kpCuspStarts, result.bhavaMadhyas);
 
     // Rahu and Ketu from the mean nodes.
-    const auto nodes = test::swetestRows(chart.when() + " -p1 -fPn" + mode);
+    const auto nodes = ::tarvano::test::swetestRows(chart.when() + " -p1 -fPn" + mode);
     ASSERT_TRUE(nodes.count("Moon"));
     EXPECT_NEAR(angleDiff(*result.ascendantPlanets->at(11)->rawPosition, nodes.at("Moon")[0]), 0, kDegrees);
     EXPECT_NEAR(angleDiff(*result.ascendantPlanets->at(12)->rawPosition, nodes.at("Moon")[1]), 0, kDegrees);
@@ -158,10 +158,10 @@ TEST_F(KernelSwetestTest, PositionsSpeedsCuspsNodesAndRiseSetAgreeWithSwetest) {
     // The first rise and set after the chart's moment, to the second.
     for (const int body : {0, 1}) {
       SCOPED_TRACE(kBodyNames[body]);
-      const test::RiseSetTimes reference = test::swetestRiseSet(chart.when() + " -p" + std::to_string(body) +
+      const ::tarvano::test::RiseSetTimes reference = ::tarvano::test::swetestRiseSet(chart.when() + " -p" + std::to_string(body) +
                                                                 " -geopos" + chart.where() + ",0 -n3");
-      const double rise = test::firstAfter(reference.rises, jd);
-      const double set = test::firstAfter(reference.sets, jd);
+      const double rise = ::tarvano::test::firstAfter(reference.rises, jd);
+      const double set = ::tarvano::test::firstAfter(reference.sets, jd);
       std::vector<std::optional<double>> kernel;
       for (const auto& call : recorder.callsOf("riseTrans"))
         if (call.body == body) kernel.push_back(call.event);

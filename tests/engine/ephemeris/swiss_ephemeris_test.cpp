@@ -16,6 +16,7 @@
 
 #include "ephemeris/swiss_ephemeris.h"
 #include "sandbox.h"
+#include "swetest_reference.h"
 
 using namespace tarvano::ephemeris;
 using ::testing::HasSubstr;
@@ -34,63 +35,8 @@ class SwissEphemerisTest : public ::testing::Test {
   SwissEphemeris eph;
 };
 
-// --- swetest, the library's own command-line program, as the reference ---
-
-bool haveSwetest() {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  std::string dir;
-  while (std::getline(dirs, dir, ':'))
-    if (!dir.empty() && std::filesystem::exists(std::filesystem::path(dir) / "swetest")) return true;
-  return false;
-}
-
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
-
-std::string swetest(const std::string& args) {
-  return run("swetest '-edir" + dataDir() + "' " + args + " 2>&1");
-}
-
-std::string collapseSpaces(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
-    out += c;
-  }
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
-
-// Rows of "-head -g," output: the name, then every column that is a number.
-std::map<std::string, std::vector<double>> swetestRows(const std::string& args) {
-  std::map<std::string, std::vector<double>> rows;
-  std::stringstream lines(swetest(args + " -head -g,"));
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::stringstream fields(line);
-    std::string name, field;
-    if (!std::getline(fields, name, ',')) continue;
-    std::vector<double> values;
-    while (std::getline(fields, field, ',')) {
-      const char* begin = field.c_str();
-      char* end = nullptr;
-      const double v = std::strtod(begin, &end);
-      if (end == begin) continue;
-      while (*end == ' ') ++end;
-      if (*end == '\0') values.push_back(v);
-    }
-    if (!values.empty()) rows[collapseSpaces(name)] = values;
-  }
-  return rows;
-}
+using tarvano::test::swetest;
+using tarvano::test::swetestRows;
 
 struct Moment {
   int year, month, day, hour, minute, second;
@@ -109,9 +55,6 @@ const Moment kMoments[] = {
 };
 
 double angleDiff(double a, double b) { return std::remainder(a - b, 360.0); }
-
-#define REQUIRE_SWETEST() \
-  if (!haveSwetest()) GTEST_SKIP() << "swetest is not installed"
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "models/kundali_model.h"
 #include "models/planets.h"
 #include "sandbox.h"
+#include "swetest_reference.h"
 #include "time/clock.h"
 
 using namespace tarvano;
@@ -56,26 +57,11 @@ std::vector<std::string> describe(const std::vector<SaturnSpan>& spans) {
 
 std::string dataDir() { return test::assetsDir() + "/emp"; }
 
-bool haveSwetest() {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  std::string dir;
-  while (std::getline(dirs, dir, ':'))
-    if (!dir.empty() && std::filesystem::exists(std::filesystem::path(dir) / "swetest")) return true;
-  return false;
-}
-
 // Saturn's Lahiri longitude at a Julian day (UT), as swetest prints it.
 double swetestSaturn(double jd) {
   char args[128];
   std::snprintf(args, sizeof args, " -bj%.8f -ut -p6 -fl -sid1 -head", jd);
-  const std::string command = "swetest '-edir" + dataDir() + "'" + args + " 2>&1";
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    pclose(pipe);
-  }
+  const std::string out = test::swetest(args);
   return std::strtod(out.c_str(), nullptr);
 }
 
@@ -242,7 +228,7 @@ TEST(SadeSati, SaturnOverAnAquariusMoonFrom2020) {
     }
   }
 
-  if (!haveSwetest()) GTEST_SKIP() << "swetest is not installed";
+  REQUIRE_SWETEST();
   // Every ingress lies at most 0.001 day after the crossing swetest sees.
   for (std::size_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(cycle->spans[i].toString());

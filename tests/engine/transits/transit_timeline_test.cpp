@@ -15,6 +15,7 @@
 #include "ephemeris/swiss_ephemeris.h"
 #include "features/transits/transit_timeline.h"
 #include "sandbox.h"
+#include "swetest_reference.h"
 #include "time/date_time.h"
 
 using namespace tarvano;
@@ -45,32 +46,13 @@ void standStill(eph::FakeEphemeris& fake) {
 
 // --- swetest, the library's command-line program, as the reference ---
 
-bool haveSwetest() {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  std::string dir;
-  while (std::getline(dirs, dir, ':'))
-    if (!dir.empty() && std::filesystem::exists(std::filesystem::path(dir) / "swetest")) return true;
-  return false;
-}
-
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
-
 // Sidereal (Lahiri) longitudes of Jupiter, Saturn and the mean node at a UT
 // Julian day, as swetest prints them (7 decimals).
 std::vector<double> swetestLongitudes(double jdUt) {
   char jd[32];
   std::snprintf(jd, sizeof jd, "%.10f", jdUt);
   const std::string out =
-      run("swetest '-edir" + dataDir() + "' -bj" + jd + " -ut -p56m -sid1 -fl -head 2>&1");
+      tarvano::test::swetest(std::string("-bj") + jd + " -ut -p56m -sid1 -fl -head");
   std::vector<double> values;
   std::stringstream lines(out);
   std::string line;
@@ -277,7 +259,7 @@ TEST_F(RealEphemeris, UnknownSiderealModeIsAnEphemerisFailure) {
 }
 
 TEST_F(RealEphemeris, IngressesLieWithinTwoMinutesAfterTheCrossingBySwetest) {
-  if (!haveSwetest()) GTEST_SKIP() << "swetest is not installed";
+  REQUIRE_SWETEST();
   // Ten years: Jupiter and Saturn with their retrograde returns, and the nodes.
   const TransitTimeline t =
       calculator.compute(DateTime::utc(2020, 6, 1, 7, 13), 3, 9, eph::ayanamsa::lahiri, 3650);

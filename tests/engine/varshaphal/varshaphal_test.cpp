@@ -18,6 +18,7 @@
 #include "models/kundali_model.h"
 #include "models/planets.h"
 #include "sandbox.h"
+#include "swetest_reference.h"
 #include "time/clock.h"
 
 using namespace tarvano;
@@ -69,25 +70,7 @@ SunAt meanSun(double natal, const DateTime& root) {
 
 std::string dataDir() { return test::assetsDir() + "/emp"; }
 
-bool haveSwetest() {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  std::string dir;
-  while (std::getline(dirs, dir, ':'))
-    if (!dir.empty() && std::filesystem::exists(std::filesystem::path(dir) / "swetest")) return true;
-  return false;
-}
-
-std::string swetest(const std::string& args) {
-  const std::string command = "swetest '-edir" + dataDir() + "' " + args + " -head 2>&1";
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
+std::string swetest(const std::string& args) { return test::swetest(args + " -head"); }
 
 std::string atJd(double jd) {
   char text[64];
@@ -243,7 +226,7 @@ TEST(Varshaphal, SolarReturnsMatchSwetest) {
               1.0);
   }
 
-  if (!haveSwetest()) GTEST_SKIP() << "swetest is not installed";
+  REQUIRE_SWETEST();
   for (const VarshaphalChart& year : years) {
     SCOPED_TRACE(year.toString());
     const double jd = jdOf(year.returnTime);

@@ -5,8 +5,9 @@
 #include <vector>
 
 // The swetest program (the Swiss Ephemeris' own command-line tool) as an
-// independent reference for the chart kernel, run on the build's data files.
-namespace tarvano::chart::test {
+// independent reference for the ephemeris-based engines, run on the build's
+// data files.
+namespace tarvano::test {
 
 std::string ephemerisDir();
 bool haveSwetest();
@@ -29,7 +30,7 @@ RiseSetTimes swetestRiseSet(const std::string& args);
 // The first value after `after`, or -1 when there is none.
 double firstAfter(const std::vector<double>& times, double after);
 
-}  // namespace tarvano::chart::test
+}  // namespace tarvano::test
 
 #define REQUIRE_SWETEST() \
-  if (!::tarvano::chart::test::haveSwetest()) GTEST_SKIP() << "swetest is not installed"
+  if (!::tarvano::test::haveSwetest()) GTEST_SKIP() << "swetest is not installed"

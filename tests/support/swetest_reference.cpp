@@ -8,7 +8,7 @@
 #include "ephemeris/ephemeris.h"
 #include "sandbox.h"
 
-namespace tarvano::chart::test {
+namespace tarvano::test {
 
 namespace {
 
@@ -50,7 +50,7 @@ double julianDayOf(const std::string& date, const std::string& time) {
 
 }  // namespace
 
-std::string ephemerisDir() { return tarvano::test::assetsDir() + "/emp"; }
+std::string ephemerisDir() { return assetsDir() + "/emp"; }
 
 bool haveSwetest() {
   const char* path = std::getenv("PATH");
@@ -112,4 +112,4 @@ double firstAfter(const std::vector<double>& times, double after) {
   return best;
 }
 
-}  // namespace tarvano::chart::test
+}  // namespace tarvano::test
