@@ -13,9 +13,8 @@ namespace tarvano::yoga {
 namespace {
 
 // Lords of the signs Aries .. Pisces.
-constexpr std::array<std::string_view, 12> kSignLords = {"Mars",    "Venus",  "Mercury", "Moon",
-                                                         "Sun",     "Mercury", "Venus",  "Mars",
-                                                         "Jupiter", "Saturn", "Saturn", "Jupiter"};
+constexpr std::array<std::string_view, 12> kSignLords = {"Mars",  "Venus", "Mercury", "Moon",   "Sun",    "Mercury",
+                                                         "Venus", "Mars",  "Jupiter", "Saturn", "Saturn", "Jupiter"};
 
 // Moolatrikona signs of the seven planets in graha order (whole signs, no
 // degree ranges); the nodes have none.
@@ -148,9 +147,7 @@ std::vector<std::string> YogaChart::planetsInHouse(int house) const {
   return names;
 }
 
-std::string YogaChart::lordOfHouse(int house) const {
-  return std::string(signLord(signOfHouse(lagnaSign_, house)));
-}
+std::string YogaChart::lordOfHouse(int house) const { return std::string(signLord(signOfHouse(lagnaSign_, house))); }
 
 std::string YogaChart::dispositorOf(std::string_view graha) const { return std::string(signLord(_p(graha).sign)); }
 

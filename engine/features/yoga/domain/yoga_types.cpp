@@ -9,13 +9,13 @@ namespace {
 constexpr std::array<std::string_view, 2> kNatureNames = {"auspicious", "challenging"};
 
 constexpr std::array<std::string_view, 10> kGroupNames = {
-    "panchaMahapurusha", "raja", "vipareetaRaja", "dhana",       "moon",
-    "sun",               "knowledge", "auspicious", "parivartana", "challenging"};
+    "panchaMahapurusha", "raja",       "vipareetaRaja", "dhana",      "moon", "sun",
+    "knowledge",         "auspicious", "parivartana",   "challenging"};
 
 constexpr std::array<std::string_view, 17> kCategoryNames = {
-    "career",        "wealth",        "authority", "fame",         "business",   "intelligence",
-    "education",     "communication", "relationships", "family",   "property",   "creativity",
-    "spirituality",  "resilience",    "health",    "challenges",   "generalProsperity"};
+    "career",       "wealth",        "authority",     "fame",       "business",         "intelligence",
+    "education",    "communication", "relationships", "family",     "property",         "creativity",
+    "spirituality", "resilience",    "health",        "challenges", "generalProsperity"};
 
 constexpr std::array<std::string_view, 3> kSectionNames = {"mostAuspicious", "otherAuspicious", "challenging"};
 

@@ -147,8 +147,8 @@ using YogaSections = std::vector<std::pair<YogaSection, std::vector<YogaGroupRes
 
 // The yogas of one chart.
 struct YogaReport {
-  std::vector<YogaMatch> matches;         // catalogue order
-  std::vector<YogaCancelled> cancelled;   // one per wholly cancelled yoga, catalogue order
+  std::vector<YogaMatch> matches;        // catalogue order
+  std::vector<YogaCancelled> cancelled;  // one per wholly cancelled yoga, catalogue order
   YogaSections sections;
 
   // No match (whatever was cancelled).

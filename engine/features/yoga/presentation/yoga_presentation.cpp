@@ -106,8 +106,9 @@ YogaSectionsContent buildYogaSectionsContent(const YogaReport& report, const uti
   content.title = translate("yogas");
   content.subtitle = translate(report.isEmpty() ? "yoga_none" : "yoga_intro");
   if (!report.isEmpty()) content.disclaimer = translate("yoga_disclaimer");
-  content.labels = YogaCardLabels{translate("yoga_why_forms"), translate("yoga_modified"),  translate("yoga_about"),
-                                  translate("yoga_prediction"), translate("yoga_potential"), translate("yoga_watch_for")};
+  content.labels =
+      YogaCardLabels{translate("yoga_why_forms"),  translate("yoga_modified"),  translate("yoga_about"),
+                     translate("yoga_prediction"), translate("yoga_potential"), translate("yoga_watch_for")};
 
   for (const auto& [section, groups] : report.sections) {
     YogaSectionContent sectionContent;

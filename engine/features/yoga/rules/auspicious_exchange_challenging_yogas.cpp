@@ -49,8 +49,8 @@ Occurrences _akhandaSamrajya(const YogaChartView& view) {
 Occurrences _chamara(const YogaChartView& view) {
   const std::string lagna = view.lordOfHouse(1);
   if (view.isExalted(lagna) && view.inKendra(lagna) && view.aspects("Jupiter", lagna)) {
-    return {occurrence("yoga_reason_chamara_lagna_lord",
-                       {{"planet", lagna}, {"house", _ordinal(view.houseOf(lagna))}}, {lagna, "Jupiter"})};
+    return {occurrence("yoga_reason_chamara_lagna_lord", {{"planet", lagna}, {"house", _ordinal(view.houseOf(lagna))}},
+                       {lagna, "Jupiter"})};
   }
   for (int house : {1, 7, 9, 10}) {
     std::vector<std::string> benefics = _beneficsIn(view, house);
@@ -350,12 +350,12 @@ const YogaDefinitionList& kOtherAuspiciousYogas() {
 const YogaDefinitionList& kParivartanaYogas() {
   constexpr YogaGroup g = YogaGroup::parivartana;
   static const YogaDefinitionList list = {
-      defineYoga("maha_parivartana", "महा परिवर्तन योग", kAuspicious, g,
-                 {C::generalProsperity, C::career, C::wealth}, parivartanaFor(ParivartanaKind::maha)),
-      defineYoga("khala_parivartana", "खल परिवर्तन योग", kAuspicious, g,
-                 {C::resilience, C::communication, C::career}, parivartanaFor(ParivartanaKind::khala)),
-      defineYoga("dainya_parivartana", "दैन्य परिवर्तन योग", kChallenging, g,
-                 {C::challenges, C::resilience, C::health}, parivartanaFor(ParivartanaKind::dainya)),
+      defineYoga("maha_parivartana", "महा परिवर्तन योग", kAuspicious, g, {C::generalProsperity, C::career, C::wealth},
+                 parivartanaFor(ParivartanaKind::maha)),
+      defineYoga("khala_parivartana", "खल परिवर्तन योग", kAuspicious, g, {C::resilience, C::communication, C::career},
+                 parivartanaFor(ParivartanaKind::khala)),
+      defineYoga("dainya_parivartana", "दैन्य परिवर्तन योग", kChallenging, g, {C::challenges, C::resilience, C::health},
+                 parivartanaFor(ParivartanaKind::dainya)),
   };
   return list;
 }
@@ -368,11 +368,10 @@ const YogaDefinitionList& kChallengingYogas() {
                  grahanaFor("Sun")),
       defineYoga("grahana_chandra", "चंद्र ग्रहण योग", kChallenging, g, {C::challenges, C::health, C::family},
                  grahanaFor("Moon")),
-      defineYoga("guru_chandala", "गुरु चांडाल योग", kChallenging, g,
-                 {C::challenges, C::spirituality, C::education}, _guruChandala),
+      defineYoga("guru_chandala", "गुरु चांडाल योग", kChallenging, g, {C::challenges, C::spirituality, C::education},
+                 _guruChandala),
       defineYoga("shakata", "शकट योग", kChallenging, g, {C::challenges, C::resilience}, _shakata),
-      defineYoga("angaraka", "अंगारक योग", kChallenging, g, {C::challenges, C::relationships, C::resilience},
-                 _angaraka),
+      defineYoga("angaraka", "अंगारक योग", kChallenging, g, {C::challenges, C::relationships, C::resilience}, _angaraka),
       defineYoga("vish", "विष योग", kChallenging, g, {C::challenges, C::health, C::resilience}, _vish),
       defineYoga("shrapit", "शापित योग", kChallenging, g, {C::challenges, C::resilience}, _shrapit),
       defineYoga("arishta_lagnesha", "लग्नेश अरिष्ट", kChallenging, g, {C::challenges, C::health, C::resilience},

@@ -164,8 +164,7 @@ Occurrences _amala(const YogaChartView& view) {
     const bool fromLagna = view.houseOf(graha) == 10;
     if (!fromLagna && view.houseFrom("Moon", graha) != 10) continue;
     if (!view.isBenefic(graha)) continue;
-    return {occurrence(fromLagna ? "yoga_reason_amala_lagna" : "yoga_reason_amala_moon", {{"planet", graha}},
-                       {graha})};
+    return {occurrence(fromLagna ? "yoga_reason_amala_lagna" : "yoga_reason_amala_moon", {{"planet", graha}}, {graha})};
   }
   return {};
 }
@@ -216,8 +215,8 @@ const YogaDefinitionList& kMoonYogas() {
       defineYoga("anapha", "अनफा योग", kAuspicious, g, {C::health, C::fame, C::relationships}, _anapha),
       defineYoga("durudhara", "दुरुधरा योग", kAuspicious, g, {C::wealth, C::generalProsperity, C::relationships},
                  _durudhara),
-      defineYoga("kemadruma", "केमद्रुम योग", YogaNature::challenging, g,
-                 {C::challenges, C::resilience, C::relationships}, _kemadruma),
+      defineYoga("kemadruma", "केमद्रुम योग", YogaNature::challenging, g, {C::challenges, C::resilience, C::relationships},
+                 _kemadruma),
       defineYoga("adhi", "अधि योग", kAuspicious, g, {C::authority, C::health, C::generalProsperity}, _adhi),
   };
   return list;
@@ -230,8 +229,7 @@ const YogaDefinitionList& kSunYogas() {
                  _budhaAditya),
       defineYoga("vesi", "वेसि योग", kAuspicious, g, {C::career, C::communication, C::resilience}, _vesi),
       defineYoga("vasi", "वासि योग", kAuspicious, g, {C::authority, C::career, C::generalProsperity}, _vasi),
-      defineYoga("ubhayachari", "उभयचरी योग", kAuspicious, g, {C::fame, C::generalProsperity, C::health},
-                 _ubhayachari),
+      defineYoga("ubhayachari", "उभयचरी योग", kAuspicious, g, {C::fame, C::generalProsperity, C::health}, _ubhayachari),
   };
   return list;
 }
@@ -239,8 +237,7 @@ const YogaDefinitionList& kSunYogas() {
 const YogaDefinitionList& kKnowledgeYogas() {
   constexpr YogaGroup g = YogaGroup::knowledge;
   static const YogaDefinitionList list = {
-      defineYoga("saraswati", "सरस्वती योग", kAuspicious, g, {C::intelligence, C::education, C::creativity},
-                 _saraswati),
+      defineYoga("saraswati", "सरस्वती योग", kAuspicious, g, {C::intelligence, C::education, C::creativity}, _saraswati),
       defineYoga("amala", "अमल योग", kAuspicious, g, {C::fame, C::career, C::authority}, _amala),
       defineYoga("parvata", "पर्वत योग", kAuspicious, g, {C::fame, C::generalProsperity, C::education}, _parvata),
       defineYoga("kahala", "कहल योग", kAuspicious, g, {C::authority, C::property, C::resilience}, _kahala),

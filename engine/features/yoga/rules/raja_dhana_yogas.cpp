@@ -24,11 +24,10 @@ Occurrences _mahapurusha(const YogaChartView& view, const std::string& planet) {
   if (!view.inKendra(planet)) return {};
   const bool own = view.inOwnSign(planet);
   if (!own && !view.isExalted(planet)) return {};
-  return {occurrence(own ? "yoga_reason_mahapurusha_own" : "yoga_reason_mahapurusha_exalted",
-                     {{"planet", planet},
-                      {"sign", signName(view.signOf(planet))},
-                      {"house", _ordinal(view.houseOf(planet))}},
-                     {planet})};
+  return {occurrence(
+      own ? "yoga_reason_mahapurusha_own" : "yoga_reason_mahapurusha_exalted",
+      {{"planet", planet}, {"sign", signName(view.signOf(planet))}, {"house", _ordinal(view.houseOf(planet))}},
+      {planet})};
 }
 
 Occurrences pairDetector(const YogaChartView& view, int houseA, int houseB) {
@@ -105,8 +104,8 @@ Occurrences _neechaBhanga(const YogaChartView& view) {
                                  withPlanet({{"other", *exalted}, {"house", _ordinal(view.houseOf(*exalted))}}),
                                  {planet}));
     } else if (view.conjunct(dispositor, planet) || view.aspects(dispositor, planet)) {
-      found.push_back(
-          occurrence("yoga_reason_neecha_bhanga_dispositor_linked", withPlanet({{"dispositor", dispositor}}), {planet}));
+      found.push_back(occurrence("yoga_reason_neecha_bhanga_dispositor_linked",
+                                 withPlanet({{"dispositor", dispositor}}), {planet}));
     } else if (view.inKendra(planet)) {
       found.push_back(occurrence("yoga_reason_neecha_bhanga_own_kendra",
                                  withPlanet({{"house", _ordinal(view.houseOf(planet))}}), {planet}));
@@ -229,13 +228,16 @@ bool _isNamed(int houseA, int houseB) {
 const YogaDefinitionList& kMahapurushaYogas() {
   constexpr YogaGroup g = YogaGroup::panchaMahapurusha;
   static const YogaDefinitionList list = {
-      defineYoga("ruchaka", "रुचक योग", kAuspicious, g, {C::authority, C::career, C::resilience}, mahapurushaFor("Mars")),
+      defineYoga("ruchaka", "रुचक योग", kAuspicious, g, {C::authority, C::career, C::resilience},
+                 mahapurushaFor("Mars")),
       defineYoga("bhadra", "भद्र योग", kAuspicious, g, {C::intelligence, C::communication, C::business},
                  mahapurushaFor("Mercury")),
-      defineYoga("hamsa", "हंस योग", kAuspicious, g, {C::education, C::spirituality, C::fame}, mahapurushaFor("Jupiter")),
+      defineYoga("hamsa", "हंस योग", kAuspicious, g, {C::education, C::spirituality, C::fame},
+                 mahapurushaFor("Jupiter")),
       defineYoga("malavya", "मालव्य योग", kAuspicious, g, {C::wealth, C::relationships, C::creativity},
                  mahapurushaFor("Venus")),
-      defineYoga("shasha", "शश योग", kAuspicious, g, {C::authority, C::career, C::resilience}, mahapurushaFor("Saturn")),
+      defineYoga("shasha", "शश योग", kAuspicious, g, {C::authority, C::career, C::resilience},
+                 mahapurushaFor("Saturn")),
   };
   return list;
 }
@@ -255,8 +257,7 @@ const YogaDefinitionList& kRajaYogas() {
                  namedPairFor(5, 9)),
       defineYoga("kendra_trikona_raja", "केंद्र-त्रिकोण राज योग", kAuspicious, g,
                  {C::authority, C::career, C::generalProsperity}, _kendraTrikonaGeneral),
-      defineYoga("yogakaraka", "योगकारक", kAuspicious, g, {C::career, C::authority, C::generalProsperity},
-                 _yogakaraka),
+      defineYoga("yogakaraka", "योगकारक", kAuspicious, g, {C::career, C::authority, C::generalProsperity}, _yogakaraka),
       defineYoga("neecha_bhanga_raja", "नीच भंग राज योग", kAuspicious, g,
                  {C::resilience, C::career, C::generalProsperity}, _neechaBhanga),
   };
@@ -281,8 +282,8 @@ const YogaDefinitionList& kDhanaYogas() {
       defineYoga("dhana_1_11", "धन योग (लग्नेश-एकादशेश)", kAuspicious, g, {C::wealth, C::career}, dhanaPairFor(1, 11)),
       defineYoga("dhana_2_5", "धन योग (द्वितीयेश-पंचमेश)", kAuspicious, g, {C::wealth, C::intelligence, C::creativity},
                  dhanaPairFor(2, 5)),
-      defineYoga("dhana_2_9", "धन योग (द्वितीयेश-नवमेश)", kAuspicious, g,
-                 {C::wealth, C::family, C::generalProsperity}, dhanaPairFor(2, 9)),
+      defineYoga("dhana_2_9", "धन योग (द्वितीयेश-नवमेश)", kAuspicious, g, {C::wealth, C::family, C::generalProsperity},
+                 dhanaPairFor(2, 9)),
       defineYoga("dhana_2_11", "धन योग (द्वितीयेश-एकादशेश)", kAuspicious, g,
                  {C::wealth, C::business, C::generalProsperity}, dhanaPairFor(2, 11)),
       defineYoga("dhana_5_11", "धन योग (पंचमेश-एकादशेश)", kAuspicious, g, {C::wealth, C::intelligence, C::business},
@@ -292,8 +293,7 @@ const YogaDefinitionList& kDhanaYogas() {
       defineYoga("lakshmi", "लक्ष्मी योग", kAuspicious, g, {C::wealth, C::generalProsperity, C::fame}, _lakshmi),
       defineYoga("chandra_mangala", "चंद्र-मंगल योग", kAuspicious, g, {C::wealth, C::business, C::career},
                  _chandraMangala),
-      defineYoga("vasumati", "वसुमती योग", kAuspicious, g, {C::wealth, C::resilience, C::generalProsperity},
-                 _vasumati),
+      defineYoga("vasumati", "वसुमती योग", kAuspicious, g, {C::wealth, C::resilience, C::generalProsperity}, _vasumati),
   };
   return list;
 }

@@ -46,9 +46,8 @@ YogaOccurrence occurrence(std::string key, YogaParams params, std::vector<std::s
 
 YogaDefinitionPtr defineYoga(std::string id, std::string hindiName, YogaNature nature, YogaGroup group,
                              std::initializer_list<YogaCategory> categories, YogaDetector detect) {
-  return std::make_shared<const YogaDefinition>(YogaDefinition{std::move(id), std::move(hindiName), nature, group,
-                                                               std::vector<YogaCategory>(categories),
-                                                               std::move(detect)});
+  return std::make_shared<const YogaDefinition>(YogaDefinition{
+      std::move(id), std::move(hindiName), nature, group, std::vector<YogaCategory>(categories), std::move(detect)});
 }
 
 }  // namespace tarvano::yoga

@@ -19,9 +19,9 @@ std::string _list(const std::vector<std::string>& names);
 // "Aries" .. "Pisces"; "---" outside 1..12.
 std::string signName(int sign);
 
-bool isKendraHouse(int house);   // 1, 4, 7, 10
-bool isTrikonaHouse(int house);  // 1, 5, 9
-bool isDusthanaHouse(int house); // 6, 8, 12
+bool isKendraHouse(int house);    // 1, 4, 7, 10
+bool isTrikonaHouse(int house);   // 1, 5, 9
+bool isDusthanaHouse(int house);  // 6, 8, 12
 
 // One occurrence without cancellation.
 YogaOccurrence occurrence(std::string key, YogaParams params, std::vector<std::string> grahas,
