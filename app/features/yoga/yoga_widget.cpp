@@ -1,0 +1,163 @@
+#include "features/yoga/yoga_widget.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLayoutItem>
+#include <QVBoxLayout>
+
+#include "common_widgets/section_layouts.h"
+#include "features/yoga/presentation/yoga_presentation.h"
+#include "features/yoga/services/yoga_engine.h"
+#include "localization/translations_manager.h"
+#include "styles/app_colors.h"
+#include "styles/app_fonts.h"
+#include "styles/app_text.h"
+
+namespace tarvano::yoga {
+
+namespace {
+
+using styles::AppColors;
+using styles::AppText;
+using styles::TextStyle;
+
+QLabel* textLabel(const std::string& text, const TextStyle& style, const char* name, QWidget* parent) {
+  auto* label = new QLabel(QString::fromStdString(text), parent);
+  label->setObjectName(name);
+  label->setWordWrap(true);
+  label->setTextFormat(Qt::PlainText);
+  label->setFont(style.font());
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, style.color);
+  label->setPalette(palette);
+  return label;
+}
+
+QFrame* box(const char* name, const QColor& fill, const QColor& border, QWidget* parent) {
+  auto* frame = new QFrame(parent);
+  frame->setObjectName(name);
+  frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 10px; }")
+                           .arg(QString::fromLatin1(name), fill.name(QColor::HexArgb), border.name(QColor::HexArgb)));
+  return frame;
+}
+
+// A titled block: a small badge-style title in the accent red, then its lines.
+QWidget* block(const std::string& title, const std::vector<std::string>& lines, bool emphasised, QWidget* parent) {
+  QWidget* frame = emphasised ? box("yogaEmphasisedBlock", AppColors::panel(), AppColors::cardBorder(), parent)
+                              : new QWidget(parent);
+  if (!emphasised) frame->setObjectName("yogaBlock");
+  auto* layout = new QVBoxLayout(frame);
+  layout->setContentsMargins(emphasised ? 12 : 0, emphasised ? 10 : 0, emphasised ? 12 : 0, emphasised ? 10 : 0);
+  layout->setSpacing(6);
+  layout->addWidget(textLabel(title, AppText::badge(frame, AppColors::brandStrong()), "yogaBlockTitle", frame));
+  for (const std::string& line : lines) {
+    TextStyle style = AppText::bodySmall(frame);
+    if (emphasised) style = style.withWeight(500);
+    layout->addWidget(textLabel(line, style, "yogaBlockLine", frame));
+  }
+  return frame;
+}
+
+QLabel* chips(const std::vector<std::string>& categories, QWidget* parent) {
+  QStringList parts;
+  const QString fill = AppColors::panel().name();
+  for (const std::string& category : categories) {
+    parts << QStringLiteral("<span style=\"background-color:%1;\">&nbsp;%2&nbsp;</span>")
+                 .arg(fill, QString::fromStdString(category).toHtmlEscaped());
+  }
+  auto* label = new QLabel(parts.join(QStringLiteral(" ")), parent);
+  label->setObjectName("yogaCategories");
+  label->setTextFormat(Qt::RichText);
+  label->setWordWrap(true);
+  label->setFont(AppText::chip(parent).font());
+  return label;
+}
+
+QWidget* card(const YogaCardText& text, const YogaCardLabels& labels, bool challenging, QWidget* parent) {
+  QFrame* frame = box("yogaCard", AppColors::card(), AppColors::cardBorder(), parent);
+  auto* layout = new QVBoxLayout(frame);
+  layout->setContentsMargins(16, 14, 16, 14);
+  layout->setSpacing(10);
+  const QColor nameColor = challenging ? AppColors::greyMedium() : AppColors::brand();
+  layout->addWidget(textLabel(text.name, AppText::subheading(frame).withColor(nameColor), "yogaCardName", frame));
+  if (!text.hindiName.empty()) {
+    layout->addWidget(textLabel(text.hindiName, AppText::bodySmall(frame), "yogaCardHindiName", frame));
+  }
+  layout->addWidget(chips(text.categories, frame));
+  layout->addWidget(block(labels.whyForms, text.reasons, true, frame));
+  if (!text.modifiers.empty()) layout->addWidget(block(labels.modified, text.modifiers, false, frame));
+  layout->addWidget(new widgets::SectionColumnPair(block(labels.about, {text.explanation}, false, frame),
+                                                   block(labels.prediction, {text.prediction}, false, frame), frame));
+  layout->addWidget(new widgets::SectionColumnPair(block(labels.potential, {text.potential}, false, frame),
+                                                   block(labels.watchFor, {text.caution}, false, frame), frame));
+  return frame;
+}
+
+}  // namespace
+
+YogaWidget::YogaWidget(models::KundaliModelPtr chart, QWidget* parent) : QWidget(parent), chart_(std::move(chart)) {
+  setObjectName("yogaWidget");
+  new QVBoxLayout(this);
+  build();
+}
+
+void YogaWidget::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::LocaleChange) build();
+}
+
+void YogaWidget::build() {
+  auto* root = static_cast<QVBoxLayout*>(layout());
+  while (QLayoutItem* item = root->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(12);
+
+  const std::string language = styles::AppFonts::languageOf(this);
+  const auto& translations = localization::TranslationsManager::shared();
+  const utils::TranslateFn translate = [&](const std::string& key) {
+    return translations.getTranslation(key, language);
+  };
+  const YogaReport report = chart_ ? detectYogas(*chart_) : YogaReport{};
+  const YogaSectionsContent content = buildYogaSectionsContent(report, translate, translate);
+
+  root->addWidget(textLabel(content.title, AppText::title(this, AppColors::brand()), "yogaTitle", this));
+  root->addWidget(textLabel(content.subtitle, AppText::bodySmall(this), "yogaSubtitle", this));
+  if (!content.sections.empty()) {
+    QFrame* frame = box("yogaFrame", AppColors::surface(), AppColors::cardBorder(), this);
+    auto* sections = new QVBoxLayout(frame);
+    sections->setContentsMargins(16, 16, 16, 16);
+    sections->setSpacing(16);
+    for (const YogaSectionContent& section : content.sections) {
+      QLabel* heading = textLabel(section.heading, AppText::heading(frame), "yogaSectionHeading", frame);
+      heading->setAlignment(Qt::AlignHCenter);
+      sections->addWidget(heading);
+      if (!section.note.empty()) {
+        QFrame* note = box("yogaSectionNote", AppColors::panel(), AppColors::cardBorder(), frame);
+        auto* noteLayout = new QVBoxLayout(note);
+        noteLayout->setContentsMargins(12, 10, 12, 10);
+        noteLayout->addWidget(textLabel(section.note, AppText::bodySmall(note), "yogaSectionNoteText", note));
+        sections->addWidget(note);
+      }
+      const bool challenging = section.section == YogaSection::challenging;
+      for (const YogaGroupContent& group : section.groups) {
+        if (!group.heading.empty()) {
+          sections->addWidget(textLabel(group.heading, AppText::subheading(frame), "yogaGroupHeading", frame));
+          sections->addWidget(textLabel(group.countLine, AppText::caption(frame), "yogaGroupCount", frame));
+        }
+        for (const YogaCardText& text : group.cards)
+          sections->addWidget(card(text, content.labels, challenging, frame));
+      }
+    }
+    root->addWidget(frame);
+  }
+  if (!content.disclaimer.empty()) {
+    root->addWidget(
+        textLabel(content.disclaimer, AppText::micro(this, AppColors::textMuted()), "yogaDisclaimer", this));
+  }
+}
+
+}  // namespace tarvano::yoga

@@ -1,0 +1,94 @@
+#include "features/yoga/yoga_widget.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <memory>
+
+#include "localization/asset_reader.h"
+#include "localization/translations_manager.h"
+#include "models/kundali_model.h"
+#include "models/planets.h"
+#include "sandbox.h"
+#include "time/clock.h"
+
+namespace {
+
+using namespace tarvano;
+
+struct Body {
+  const char* name;
+  std::optional<int> sign;
+};
+
+models::KundaliModelPtr chartOf(int lagna, std::vector<Body> bodies) {
+  models::PlanetsList rows;
+  models::PlanetsFields ascendant;
+  ascendant.name = "Ascendant";
+  ascendant.zodiacNumber = lagna;
+  rows.push_back(models::Planets::create(ascendant));
+  for (const Body& body : bodies) {
+    models::PlanetsFields fields;
+    fields.name = body.name;
+    if (body.sign) {
+      fields.zodiacNumber = *body.sign;
+      fields.rawPosition = (*body.sign - 1) * 30.0 + 15.0;
+    }
+    rows.push_back(models::Planets::create(fields));
+  }
+  const FixedClock clock;
+  models::KundaliModelFields fields = *models::KundaliModel::empty(clock);
+  fields.ascendantPlanets = std::make_shared<const models::PlanetsList>(rows);
+  return models::KundaliModel::create(std::move(fields));
+}
+
+// Lagna Aries: the Sun and Venus exchange Taurus and Leo, Mars and Mercury
+// Virgo and Scorpio; the Moon in Gemini with Ketu and nothing beside it.
+std::vector<Body> richBodies() {
+  return {{"Sun", 2},      {"Moon", 3},    {"Mercury", 8}, {"Venus", 5}, {"Mars", 6},
+          {"Jupiter", 12}, {"Saturn", 11}, {"Rahu", 9},    {"Ketu", 3}};
+}
+
+class YogaWidgetTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    localization::FolderAssetReader reader(test::assetsDir());
+    localization::TranslationsManager::shared().loadAllTranslations(reader);
+  }
+
+  static QStringList texts(const QWidget& widget, const char* name) {
+    QStringList out;
+    for (const QLabel* label : widget.findChildren<QLabel*>(name)) out << label->text();
+    return out;
+  }
+};
+
+TEST_F(YogaWidgetTest, ChartWithoutAViewSaysNoneAndHasNoDisclaimer) {
+  std::vector<Body> bodies = richBodies();
+  bodies.back().sign = std::nullopt;  // Ketu without a sign
+  yoga::YogaWidget widget(chartOf(1, bodies));
+  EXPECT_EQ(texts(widget, "yogaTitle"), QStringList{"Yogas"});
+  EXPECT_EQ(texts(widget, "yogaSubtitle"), QStringList{"No classical yogas were found in this chart."});
+  EXPECT_TRUE(texts(widget, "yogaDisclaimer").isEmpty());
+  EXPECT_TRUE(texts(widget, "yogaCardName").isEmpty());
+}
+
+TEST_F(YogaWidgetTest, SectionsGroupsAndCardsInOrder) {
+  yoga::YogaWidget widget(chartOf(1, richBodies()));
+  EXPECT_EQ(texts(widget, "yogaSectionHeading"),
+            (QStringList{"Most Auspicious Yogas", "Other Auspicious Yogas", "Challenging Yogas"}));
+  // Only groups of more than one yoga carry a heading and a count.
+  EXPECT_EQ(texts(widget, "yogaGroupHeading"),
+            (QStringList{"Raja Yogas", "Vipareeta Raja Yogas", "Dhana Yogas", "Challenging Combinations"}));
+  EXPECT_EQ(texts(widget, "yogaGroupCount"), (QStringList{"2 yogas", "3 yogas", "3 yogas", "2 yogas"}));
+  const QStringList names = texts(widget, "yogaCardName");
+  ASSERT_EQ(names.size(), 15);
+  EXPECT_EQ(names.front(), "Lagna-Navamesha Raja Yoga");
+  EXPECT_EQ(names[11], "Kemadruma Yoga");
+  EXPECT_EQ(names.back(), "Lagnesha Arishta");
+  EXPECT_EQ(texts(widget, "yogaSectionNoteText").size(), 1);
+  EXPECT_EQ(texts(widget, "yogaDisclaimer").size(), 1);
+  EXPECT_TRUE(texts(widget, "yogaBlockLine").contains("Moon is with Ketu in the 3rd house."));
+}
+
+}  // namespace
