@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "features/muhurta/muhurta_dosha_engine.h"
 #include "utils/astro_math.h"
 
 namespace tarvano::panchang {
@@ -15,14 +16,6 @@ using Q = PanchangQuality;
 
 // Weekday numbers are 1 (Monday) .. 7 (Sunday); tables are indexed by weekday - 1.
 std::size_t dayIndex(int weekday) { return static_cast<std::size_t>((weekday + 6) % 7); }
-
-struct Slots {
-  int rahu, gulika, yamaganda;
-};
-// Eighth of the daytime (0 begins at sunrise) of each period, Monday first.
-constexpr std::array<Slots, 7> kDaySlots = {{
-    {1, 5, 3}, {6, 4, 2}, {4, 3, 1}, {5, 2, 0}, {3, 1, 6}, {2, 0, 5}, {7, 6, 4},
-}};
 
 struct Choghadiya {
   std::string_view name;
@@ -103,14 +96,11 @@ std::string toString(PanchangQuality quality) {
 }
 
 std::vector<PanchangBand> PanchangExtrasCalculator::_dayPeriods(const ZonedTime& sunrise, const ZonedTime& sunset) {
-  const Duration eighth = part(sunrise, sunset, 8);
-  if (eighth < Duration::microseconds(1)) return {};
-  const Slots s = kDaySlots[dayIndex(sunrise.fields().weekday)];
-  const auto period = [&](std::string_view label, int slot) {
-    const ZonedTime start = sunrise.add(eighth * slot);
-    return band(label, start, start.add(eighth), Q::bad);
-  };
-  return {period("Rahu Kaal", s.rahu), period("Gulika Kaal", s.gulika), period("Yamaganda", s.yamaganda)};
+  // The muhurta search cuts its windows around the same periods.
+  std::vector<PanchangBand> bands;
+  for (const muhurta::DoshaPeriod& p : muhurta::MuhurtaDoshaEngine::dayPeriods(sunrise, sunset))
+    bands.push_back(band(muhurta::label(p.kind), p.start, p.end, Q::bad));
+  return bands;
 }
 
 std::vector<PanchangBand> PanchangExtrasCalculator::_choghadiya(const ZonedTime& start, const ZonedTime& end,
