@@ -1,0 +1,148 @@
+#include "features/saved_kundalis/saved_kundali_store.h"
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+#include <tuple>
+#include <utility>
+
+#include "storage/box.h"
+#include "storage/value.h"
+
+namespace tarvano::saved_kundalis {
+
+namespace {
+
+std::string lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  });
+  return text;
+}
+
+bool nameContains(const models::KundaliDetailModelPtr& details, const std::string& loweredQuery) {
+  const std::string name = details && details->name ? *details->name : std::string();
+  return lowered(name).find(loweredQuery) != std::string::npos;
+}
+
+auto birthFields(const models::KundaliDetailModel& d) {
+  return std::tie(d.name, d.dob, d.tob, d.country, d.city, d.latitude, d.longitude, d.timezone, d.time, d.day,
+                  d.month, d.year, d.hour, d.minute, d.isNorthHemisphere);
+}
+
+void requireBox(const std::shared_ptr<storage::Box>& box) {
+  if (!box) throw std::invalid_argument("saved charts need an open box");
+}
+
+void logLine(const DevLog& log, const std::string& line) {
+  if (log) log(line);
+}
+
+}  // namespace
+
+bool sameBirthData(const models::KundaliDetailModelPtr& a, const models::KundaliDetailModelPtr& b) {
+  if (!a || !b) return !a && !b;
+  return a == b || birthFields(*a) == birthFields(*b);
+}
+
+PersonalKundalis filterByName(const PersonalKundalis& entries, const std::string& query) {
+  if (query.empty()) return entries;
+  const std::string q = lowered(query);
+  PersonalKundalis out;
+  for (const auto& entry : entries)
+    if (nameContains(entry->kundaliDetailModel, q)) out.push_back(entry);
+  return out;
+}
+
+MatchMakingKundalis filterByName(const MatchMakingKundalis& entries, const std::string& query) {
+  if (query.empty()) return entries;
+  const std::string q = lowered(query);
+  MatchMakingKundalis out;
+  for (const auto& pair : entries)
+    if (nameContains(pair->maleKundaliDetails, q) || nameContains(pair->femaleKundaliDetails, q)) out.push_back(pair);
+  return out;
+}
+
+// --- single charts ---
+
+PersonalKundaliStore::PersonalKundaliStore(std::shared_ptr<storage::Box> box, DevLog log)
+    : box_(std::move(box)), log_(std::move(log)) {
+  requireBox(box_);
+  getKundalis();
+}
+
+const PersonalKundalis& PersonalKundaliStore::getKundalis() {
+  PersonalKundalis read;
+  try {
+    for (const storage::Value& value : box_->values()) {
+      if (value.isNull()) continue;
+      read.push_back(value.record<models::PersonalKundaliHiveModel>());
+    }
+  } catch (const std::exception& e) {
+    logLine(log_, std::string("Error: ") + e.what());
+    read.clear();
+  }
+  kundalis_ = std::move(read);
+  return kundalis_;
+}
+
+void PersonalKundaliStore::addKundali(const models::PersonalKundaliHiveModelPtr& entry) {
+  if (!entry) throw std::invalid_argument("no chart to save");
+  box_->put(storage::BoxKey(entry->id), storage::Value(entry));
+  getKundalis();
+}
+
+void PersonalKundaliStore::deleteKundali(const models::PersonalKundaliHiveModelPtr& entry) {
+  if (!entry) throw std::invalid_argument("no chart to delete");
+  box_->deleteKey(storage::BoxKey(entry->id));
+  getKundalis();
+}
+
+bool PersonalKundaliStore::isKundaliPresent(const models::PersonalKundaliHiveModel& candidate) const {
+  return std::any_of(kundalis_.begin(), kundalis_.end(), [&](const auto& saved) {
+    return sameBirthData(saved->kundaliDetailModel, candidate.kundaliDetailModel);
+  });
+}
+
+// --- pairs ---
+
+MatchMakingKundaliStore::MatchMakingKundaliStore(std::shared_ptr<storage::Box> box, DevLog log)
+    : box_(std::move(box)), log_(std::move(log)) {
+  requireBox(box_);
+  try {
+    kundalis_ = _loadAllKundalis();
+  } catch (const std::exception& e) {
+    logLine(log_, std::string("Error: ") + e.what());
+  }
+}
+
+MatchMakingKundalis MatchMakingKundaliStore::_loadAllKundalis() const {
+  MatchMakingKundalis read;
+  for (const storage::Value& value : box_->values()) {
+    if (value.isNull()) continue;
+    read.push_back(value.record<models::MatchMakingKundaliHiveModel>());
+  }
+  return read;
+}
+
+void MatchMakingKundaliStore::addKundali(const models::MatchMakingKundaliHiveModelPtr& pair) {
+  if (!pair) throw std::invalid_argument("no pair to save");
+  box_->put(storage::BoxKey(pair->id), storage::Value(pair));
+  kundalis_ = _loadAllKundalis();
+  logLine(log_, "Kundali Added");
+}
+
+void MatchMakingKundaliStore::deleteKundali(const models::MatchMakingKundaliHiveModelPtr& pair) {
+  if (!pair) throw std::invalid_argument("no pair to delete");
+  box_->deleteKey(storage::BoxKey(pair->id));
+  kundalis_ = _loadAllKundalis();
+}
+
+bool MatchMakingKundaliStore::isKundaliPresent(const models::MatchMakingKundaliHiveModel& candidate) const {
+  return std::any_of(kundalis_.begin(), kundalis_.end(), [&](const auto& saved) {
+    return sameBirthData(saved->maleKundaliDetails, candidate.maleKundaliDetails) &&
+           sameBirthData(saved->femaleKundaliDetails, candidate.femaleKundaliDetails);
+  });
+}
+
+}  // namespace tarvano::saved_kundalis

@@ -1,0 +1,98 @@
+#pragma once
+
+// The saved charts: single charts in "personal_kundali" and match-making
+// pairs in "match_making_kundali", each entry under its own id. An entry
+// keeps the birth data only; opening it computes the chart again. The App
+// wraps these stores in state holders that publish their lists.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "models/kundali_detail_model.h"
+#include "models/match_making_kundali_hive_model.h"
+#include "models/personal_kundali_hive_model.h"
+
+namespace tarvano::storage {
+class Box;
+}
+
+namespace tarvano::saved_kundalis {
+
+using DevLog = std::function<void(const std::string&)>;
+using PersonalKundalis = std::vector<models::PersonalKundaliHiveModelPtr>;
+using MatchMakingKundalis = std::vector<models::MatchMakingKundaliHiveModelPtr>;
+
+inline constexpr const char* kPersonalKundaliBoxName = "personal_kundali";
+inline constexpr const char* kMatchMakingKundaliBoxName = "match_making_kundali";
+
+// Whether two birth records describe the same chart: every field of the
+// birth data (name, date and time texts, place texts, coordinates, zone and
+// the UTC moment) is equal. Absent records are equal only to each other.
+bool sameBirthData(const models::KundaliDetailModelPtr& a, const models::KundaliDetailModelPtr& b);
+
+// Entries whose name contains the query, ignoring case (ASCII), in their
+// order; an empty query keeps every entry. A missing name counts as "".
+PersonalKundalis filterByName(const PersonalKundalis& entries, const std::string& query);
+// A pair matches by the male or the female name.
+MatchMakingKundalis filterByName(const MatchMakingKundalis& entries, const std::string& query);
+
+// The saved single charts over their box.
+class PersonalKundaliStore {
+ public:
+  // Reads the box at once (see getKundalis).
+  explicit PersonalKundaliStore(std::shared_ptr<storage::Box> box, DevLog log = {});
+
+  // Reads every value of the box in key order, skipping empty slots, into
+  // kundalis and returns it. A value of another kind logs "Error: " and the
+  // failure and leaves the list empty.
+  const PersonalKundalis& getKundalis();
+  // The full list as last read, never filtered.
+  const PersonalKundalis& kundalis() const { return kundalis_; }
+
+  // Stores the entry under its id (replacing an entry of that id), then
+  // reads the box again. A failed write throws and leaves the list as it was.
+  void addKundali(const models::PersonalKundaliHiveModelPtr& entry);
+  // Removes the key equal to the entry's id, then reads the box again.
+  void deleteKundali(const models::PersonalKundaliHiveModelPtr& entry);
+  PersonalKundalis search(const std::string& query) const { return filterByName(kundalis_, query); }
+  // True when an entry of the full list has the candidate's birth data,
+  // whatever search is in force and whatever its id (a reopened chart gets
+  // a fresh id).
+  bool isKundaliPresent(const models::PersonalKundaliHiveModel& candidate) const;
+
+ private:
+  std::shared_ptr<storage::Box> box_;
+  DevLog log_;
+  PersonalKundalis kundalis_;
+};
+
+// The saved match-making pairs over their box.
+class MatchMakingKundaliStore {
+ public:
+  // Reads the box at once; a value of another kind logs "Error: " and the
+  // failure and leaves the list empty.
+  explicit MatchMakingKundaliStore(std::shared_ptr<storage::Box> box, DevLog log = {});
+
+  // Reads every pair of the box in key order, skipping empty slots. Throws
+  // (StorageError) for a value of another kind.
+  MatchMakingKundalis _loadAllKundalis() const;
+  const MatchMakingKundalis& kundalis() const { return kundalis_; }
+
+  // Stores the pair under its id, then reads the box again (throwing as
+  // _loadAllKundalis does) and logs "Kundali Added". A failed write throws
+  // and leaves the list as it was.
+  void addKundali(const models::MatchMakingKundaliHiveModelPtr& pair);
+  void deleteKundali(const models::MatchMakingKundaliHiveModelPtr& pair);
+  MatchMakingKundalis search(const std::string& query) const { return filterByName(kundalis_, query); }
+  // True when a saved pair has the same birth data on both sides.
+  bool isKundaliPresent(const models::MatchMakingKundaliHiveModel& candidate) const;
+
+ private:
+  std::shared_ptr<storage::Box> box_;
+  DevLog log_;
+  MatchMakingKundalis kundalis_;
+};
+
+}  // namespace tarvano::saved_kundalis
