@@ -1,0 +1,17 @@
+#include "core/network/build_settings.h"
+
+#include "app_build_config.h"
+
+namespace tarvano::network {
+
+const BuildSettings& BuildSettings::compiled() {
+  static const BuildSettings settings{
+      QString::fromUtf8(TARVANO_BACKEND_URL).trimmed(),
+      QString::fromUtf8(TARVANO_BACKEND_ANON_KEY).trimmed(),
+      QString::fromUtf8(TARVANO_PAYMENT_KEY_ID).trimmed(),
+      QString::fromUtf8(TARVANO_SUPPORT_EMAIL).trimmed(),
+  };
+  return settings;
+}
+
+}  // namespace tarvano::network

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include "app_export.h"
+
+namespace tarvano::network {
+
+// The hosted services' settings compiled into this build (CMake cache
+// variables TARVANO_BACKEND_URL, TARVANO_BACKEND_ANON_KEY,
+// TARVANO_PAYMENT_KEY_ID, TARVANO_SUPPORT_EMAIL). All empty in a standard
+// build: the app then works offline.
+struct APP_EXPORT BuildSettings {
+  QString backendUrl;
+  QString backendAnonKey;
+  QString paymentKeyId;
+  QString supportEmail;
+
+  static const BuildSettings& compiled();
+};
+
+}  // namespace tarvano::network

@@ -1,0 +1,73 @@
+#include "core/network/resilient_http.h"
+
+#include <QBuffer>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+
+#include "core/observability/http_telemetry_hook.h"
+
+namespace tarvano::network {
+namespace {
+
+// Enough of a request body for the telemetry's own limit.
+constexpr qint64 kBodyPeek = 4096;
+constexpr const char* kConnectTimedOut = "tarvanoConnectTimedOut";
+
+// Aborts the reply when it has not got its request onto a connection in
+// time. Once the request is sent (or anything arrives) the watch ends.
+void watchConnection(QNetworkReply* reply, int timeoutMs) {
+  auto* timer = new QTimer(reply);
+  timer->setSingleShot(true);
+  QPointer<QNetworkReply> guarded(reply);
+  QObject::connect(timer, &QTimer::timeout, reply, [guarded] {
+    if (!guarded || guarded->isFinished()) return;
+    // abort() reports OperationCanceledError; the mark tells a time-out
+    // from a cancel.
+    guarded->setProperty(kConnectTimedOut, true);
+    guarded->abort();
+  });
+  const auto stop = [timer] { timer->stop(); };
+  QObject::connect(reply, &QNetworkReply::requestSent, timer, stop);
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, stop);
+  QObject::connect(reply, &QNetworkReply::finished, timer, stop);
+  timer->start(timeoutMs);
+}
+
+}  // namespace
+
+ResilientNetworkAccessManager::ResilientNetworkAccessManager(bool withTelemetry, QObject* parent)
+    : QNetworkAccessManager(parent), withTelemetry_(withTelemetry) {}
+
+QNetworkReply* ResilientNetworkAccessManager::createRequest(Operation op, const QNetworkRequest& request,
+                                                            QIODevice* outgoingData) {
+  QNetworkRequest sent(request);
+  if (!sent.attribute(QNetworkRequest::ConnectionCacheExpiryTimeoutSecondsAttribute).isValid()) {
+    sent.setAttribute(QNetworkRequest::ConnectionCacheExpiryTimeoutSecondsAttribute, kIdleConnectionSeconds);
+  }
+  QByteArray body;
+  if (withTelemetry_ && outgoingData && !outgoingData->isSequential()) body = outgoingData->peek(kBodyPeek);
+  QNetworkReply* reply = QNetworkAccessManager::createRequest(op, sent, outgoingData);
+  if (withTelemetry_) observability::HttpTelemetryHook::watch(reply, body);
+  watchConnection(reply, connectTimeoutMs_);
+  return reply;
+}
+
+ResilientNetworkAccessManager* ResilientHttp::createHttpClient(QObject* parent) {
+  return new ResilientNetworkAccessManager(false, parent);
+}
+
+ResilientNetworkAccessManager* ResilientHttp::createDioAdapter(QObject* parent) {
+  return new ResilientNetworkAccessManager(true, parent);
+}
+
+ResilientNetworkAccessManager* ResilientHttp::createPackageHttpClient(QObject* parent) {
+  return createHttpClient(parent);
+}
+
+bool ResilientHttp::connectTimedOut(const QNetworkReply* reply) {
+  return reply && reply->property(kConnectTimedOut).toBool();
+}
+
+}  // namespace tarvano::network

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QNetworkAccessManager>
+
+#include "app_export.h"
+
+class QObject;
+class QNetworkReply;
+
+namespace tarvano::network {
+
+// An HTTP client whose idle connections are closed after 3 seconds and
+// whose connection attempts give up after 15 seconds (the reply is then
+// aborted and connectTimedOut(reply) is true). Once connected, a request runs as long
+// as its own transfer time-out allows. With `withTelemetry`, every request
+// and reply is recorded by HttpTelemetryInterceptor.
+class APP_EXPORT ResilientNetworkAccessManager : public QNetworkAccessManager {
+  Q_OBJECT
+
+ public:
+  static constexpr int kIdleConnectionSeconds = 3;
+  static constexpr int kConnectTimeoutMs = 15000;
+
+  explicit ResilientNetworkAccessManager(bool withTelemetry, QObject* parent = nullptr);
+
+  // Tests: a shorter connection time-out.
+  void setConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
+  int connectTimeoutMs() const { return connectTimeoutMs_; }
+
+ protected:
+  QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* outgoingData) override;
+
+ private:
+  bool withTelemetry_;
+  int connectTimeoutMs_ = kConnectTimeoutMs;
+};
+
+// The one factory of the app's HTTP clients. The caller owns the client.
+class APP_EXPORT ResilientHttp {
+ public:
+  // A plain client with the time-outs above.
+  static ResilientNetworkAccessManager* createHttpClient(QObject* parent = nullptr);
+  // The client of the interceptor-based requests (accounts): the same
+  // time-outs, every exchange recorded by the HTTP telemetry.
+  static ResilientNetworkAccessManager* createDioAdapter(QObject* parent = nullptr);
+  // The basic request and response client handed to the backend client.
+  static ResilientNetworkAccessManager* createPackageHttpClient(QObject* parent = nullptr);
+
+  // Whether the reply was aborted because it could not connect in time.
+  static bool connectTimedOut(const QNetworkReply* reply);
+};
+
+}  // namespace tarvano::network
