@@ -1,0 +1,295 @@
+#include "core/startup/app_startup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QMainWindow>
+#include <QStandardPaths>
+#include <QTimeZone>
+#include <QTimer>
+
+#include <stdexcept>
+
+#include "channel/binary_messenger.h"
+#include "core/localization/localization_layer.h"
+#include "core/network/backend_client.h"
+#include "core/network/backend_health_check.h"
+#include "core/network/resilient_http.h"
+#include "core/observability/crash_reporting.h"
+#include "core/observability/provider_telemetry_observer.h"
+#include "core/observability/startup_trace.h"
+#include "core/prefs/settings_prefs_store.h"
+#include "core/startup/ephemeris_files.h"
+#include "core/startup/guarded_zone.h"
+#include "core/startup/image_cache_probe.h"
+#include "core/startup/push_messaging.h"
+#include "core/startup/window_management.h"
+#include "core/updates/desktop_updater.h"
+#include "core/updates/package_info.h"
+#include "ephemeris/swiss_ephemeris.h"
+#include "extensions/app_assets.h"
+#include "extensions/platform_info.h"
+#include "localization/asset_reader.h"
+#include "localization/translations_manager.h"
+#include "models/chart_record_adapters.h"
+#include "observability/app_logger.h"
+#include "observability/crash_report_config.h"
+#include "observability/telemetry.h"
+#include "providers/provider_container.h"
+#include "storage/store.h"
+#include "styles/theme_mode.h"
+#include "time/date_time.h"
+
+namespace tarvano::startup {
+namespace {
+
+using observability::AppLogger;
+using observability::StartupTrace;
+using observability::Telemetry;
+
+Q_LOGGING_CATEGORY(lcDeveloper, "tarvano.dev")
+
+void platformDevLog(const std::string& name, const std::string& line) {
+  qCInfo(lcDeveloper).noquote() << QString::fromStdString("[" + name + "] " + line);
+}
+
+std::string systemZoneName() { return QTimeZone::systemTimeZoneId().toStdString(); }
+
+// Qt carries the date formats of every locale with it: nothing to load.
+void initializeDateFormatting() {}
+
+}  // namespace
+
+StartupEnvironment StartupEnvironment::platform(QMainWindow* window, channel::BinaryMessenger* messenger) {
+  StartupEnvironment env;
+  env.window = window;
+  env.messenger = messenger;
+  env.applicationSupportDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  env.documentsDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  env.assetsRoot = AppAssets::root();
+  env.deviceLocaleName = QLocale::system().name();
+  env.prefs = std::make_shared<prefs::SettingsPrefsStore>();
+  env.sleeper = storage::blockingSleeper();
+  env.localZoneName = systemZoneName;
+  env.backend = network::BackendSettings::fromBuild();
+  env.push = std::make_shared<PushMessaging>();
+  // The device information belongs to the accounts code; until it
+  // exists there is no device id and the built-in rotation seed stays.
+  env.deviceInfo = {};
+  env.devLog = platformDevLog;
+  return env;
+}
+
+AppStartup::AppStartup(StartupEnvironment environment, QObject* parent)
+    : QObject(parent), env_(std::move(environment)) {
+  if (!env_.devLog) env_.devLog = platformDevLog;
+  if (!env_.sleeper) env_.sleeper = storage::blockingSleeper();
+  if (!env_.localZoneName) env_.localZoneName = systemZoneName;
+  if (!env_.push) env_.push = std::make_shared<PushMessaging>();
+}
+
+AppStartup::~AppStartup() {
+  // The root and the container refer to the localisation layer, the
+  // observer and the boxes: they go first.
+  delete app_.data();
+  delete container_.data();
+}
+
+void AppStartup::devLog(const std::string& name, const std::string& line) const {
+  try {
+    env_.devLog(name, line);
+  } catch (...) {
+  }
+}
+
+void AppStartup::main() {
+  if (state_ != State::notStarted) return;
+  _initializeAndRunApp();
+}
+
+void AppStartup::_initializeAndRunApp() {
+  state_ = State::runningBody;
+  // The guarded zone: an error of any step ends up here, and the start-up
+  // stops at that step.
+  if (!GuardedZone::run([this] { runBody(); })) state_ = State::stopped;
+}
+
+void AppStartup::runBody() {
+  // 1. The toolkit: the host has made the application object.
+  step_ = 1;
+  if (!QCoreApplication::instance()) throw std::runtime_error("No application object");
+
+  // 2. The trace's first mark starts its clock.
+  step_ = 2;
+  StartupTrace::mark("bindings initialised");
+  StartupTrace::watchForStalls();
+
+  // 3. Phones only: the orientations. Nothing on the desktop.
+  step_ = 3;
+  static_assert(!PlatformInfo::isMobile, "this build has no phone orientation step");
+
+  // 4. The package information.
+  step_ = 4;
+  const updates::PackageInfo package = updates::PackageInfo::current();
+
+  // 5. Crash reporting.
+  step_ = 5;
+  observability::CrashReporting::start(package.version, package.buildNumber);
+
+  // 6. Telemetry and the image-cache probe.
+  step_ = 6;
+  Telemetry::init();
+  ImageCacheProbe::start();
+
+  // 7. Scope facts of every report.
+  step_ = 7;
+  const std::string environment = QString::fromStdString(observability::CrashReportConfig::environmentName())
+                                      .toLower()
+                                      .toStdString();
+  nlohmann::ordered_json context = nlohmann::ordered_json::object();
+  context["app_name"] = "Tarvano Astrology";
+  context["app_version"] = package.version.toStdString();
+  context["build_number"] = package.buildNumber.toStdString();
+  context["package_name"] = package.packageName.toStdString();
+  context["environment"] = environment;
+  context["build_mode"] = "release";
+  context["platform"] = "linux";
+  Telemetry::setContext(context);
+
+  // 8. Date formatting.
+  step_ = 8;
+  initializeDateFormatting();
+
+  // 9. The localisation layer, with the language saved by an earlier run.
+  step_ = 9;
+  if (!env_.prefs) env_.prefs = std::make_shared<prefs::SettingsPrefsStore>();
+  localization::TranslationsManager& translations = localization::TranslationsManager::shared();
+  localization_ = std::make_unique<localization::LocalizationLayer>(translations, *env_.prefs);
+  localization_->initialize(env_.deviceLocaleName);
+
+  // 10. Every translation file; a missing or broken one stops the start.
+  step_ = 10;
+  translations.setDevLog([this](const std::string& line) { devLog("translations", line); });
+  translations.loadAllTranslations(localization::FolderAssetReader(env_.assetsRoot.toStdString()));
+
+  // 11. The store folder (and the one-time copy of legacy boxes).
+  step_ = 11;
+  store_ = std::make_unique<storage::Store>();
+  storeBoot_ = std::make_unique<storage::StoreBoot>(*store_, env_.sleeper);
+  storeBoot_->initStoreDirectory({env_.applicationSupportDir.toStdString(), env_.documentsDir.toStdString()});
+
+  // 12. Window management.
+  step_ = 12;
+  const WindowManagement windows(env_.window);
+  if (PlatformInfo::isDesktop) windows.ensureInitialized();
+
+  // 13. Time zones: UTC until the platform's zone is known.
+  step_ = 13;
+  DateTime::setDeviceZone("UTC");
+  try {
+    const std::string zone = env_.localZoneName();
+    if (zone.empty()) throw std::runtime_error("the platform gave no local time zone name");
+    DateTime::setDeviceZone(zone);
+  } catch (const std::exception& e) {
+    devLog("startup", std::string("Failed to resolve local timezone: ") + e.what());
+  }
+
+  // 14. The ephemeris files, copied once per installation.
+  step_ = 14;
+  ephemerisFolder_ = installEphemerisFiles(env_.assetsRoot, env_.applicationSupportDir);
+  ephemeris::SwissEphemeris::setDataPath(QDir::toNativeSeparators(ephemerisFolder_).toStdString());
+
+  // 15. The minimum window size; nobody waits for it.
+  step_ = 15;
+  if (PlatformInfo::isDesktop) windows.setMinimumSize(WindowManagement::kMinimumSize);
+
+  // 16. Record kinds, then every box. The address, user-model and profile
+  // kinds come with the store, accounts and onboarding code; their boxes
+  // open without them.
+  step_ = 16;
+  std::vector<std::shared_ptr<const storage::TypeAdapter>> adapters;
+  for (const storage::RecordKindEntry& kind : storage::kRecordKinds) {
+    if (auto adapter = models::chartRecordAdapter(kind.typeId)) adapters.push_back(std::move(adapter));
+  }
+  storeBoot_->registerRecordKinds(adapters);
+  storeBoot_->openStoreBoxes();
+
+  // 17. The install seed of day-rotated content.
+  step_ = 17;
+  daily_rotation::initDailyRotationSeed(env_.deviceInfo,
+                                        [this](const std::string& name, const std::string& line) { devLog(name, line); });
+
+  // 18. The backend's client, then its probe, which nobody waits for.
+  step_ = 18;
+  network::BackendClient::initialize(env_.backend, network::ResilientHttp::createPackageHttpClient(this));
+  network::BackendHealthCheck::run();
+
+  // 19. Push messaging; without it the app runs on.
+  step_ = 19;
+  if (PushService::isSupported()) {
+    try {
+      env_.push->initialize();
+      env_.push->onBackgroundMessage(pushBackgroundHandler);
+      if (!env_.push->deviceToken()) devLog("push", "no device token on this platform; push registration skipped");
+    } catch (const std::exception& e) {
+      devLog("push", std::string("Push initialisation failed, push is disabled: ") + e.what());
+    } catch (...) {
+      devLog("push", "Push initialisation failed, push is disabled: unknown error");
+    }
+  }
+
+  // 20. The toolkit's and the dispatcher's error hooks.
+  step_ = 20;
+  if (env_.installErrorHooks) GuardedZone::installErrorHooks();
+
+  // 21.
+  step_ = 21;
+  AppLogger::i("App initialized successfully", "app.lifecycle",
+               {{"version", package.version.toStdString()},
+                {"build", package.buildNumber.toStdString()},
+                {"environment", environment}});
+
+  // 22. The first frame's mark and the trace file's three writes.
+  step_ = 22;
+  StartupTrace::mark("runApp");
+  watchFirstFrame();
+  for (const int delay : kFlushDelaysMs) {
+    QTimer::singleShot(delay, this, GuardedZone::guard([] { StartupTrace::flush(); }));
+  }
+
+  // 23. The root, in the container watched by the telemetry observer.
+  step_ = 23;
+  updates::DesktopUpdater::setMessenger(env_.messenger);
+  observer_ = std::make_unique<observability::ProviderTelemetryObserver>();
+  container_ = new providers::ProviderContainer({observer_.get()}, this);
+  // The theme's box is the one opened above, not the in-memory stand-in.
+  const std::shared_ptr<storage::Box> themeBox = storeBoot_->openedBoxes().at("theme_prefs");
+  container_->overrideWith(styles::themePrefsBoxProvider,
+                           providers::Provider<std::shared_ptr<storage::Box>>(
+                               "themePrefsBoxProvider", [themeBox](providers::Ref&) { return themeBox; }));
+  app_ = new AstrologyApp(env_.window, *container_, *localization_, env_.home, this);
+  state_ = State::runningApp;
+  app_->start();
+}
+
+void AppStartup::watchFirstFrame() {
+  if (env_.window) env_.window->installEventFilter(this);
+}
+
+bool AppStartup::eventFilter(QObject* watched, QEvent* event) {
+  if (!firstFrameSeen_ && watched == env_.window &&
+      (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest)) {
+    firstFrameSeen_ = true;
+    env_.window->removeEventFilter(this);
+    // Posted, so the mark follows the frame this event paints.
+    QTimer::singleShot(0, this, GuardedZone::guard([this] {
+                         StartupTrace::mark(kFirstFrameMark);
+                         emit firstFramePainted();
+                       }));
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace tarvano::startup
