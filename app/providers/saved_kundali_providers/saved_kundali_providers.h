@@ -1,0 +1,71 @@
+#pragma once
+
+// The app-wide holders of the saved charts: they load their box once,
+// publish its list, and add, delete and search through the engine's stores.
+// The box writes are synchronous, so each operation has published its final
+// state when it returns.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app_export.h"
+#include "features/saved_kundalis/saved_kundali_store.h"
+#include "providers/async_value.h"
+#include "providers/notifier.h"
+#include "providers/provider.h"
+
+namespace tarvano::storage {
+class Box;
+}
+
+namespace tarvano::saved_kundalis {
+
+// The open boxes. Start-up overrides them with the boxes it opened; until
+// then in-memory boxes, so saving works but is not kept across runs.
+extern APP_EXPORT const providers::Provider<std::shared_ptr<storage::Box>> personalKundaliBoxProvider;
+extern APP_EXPORT const providers::Provider<std::shared_ptr<storage::Box>> matchMakingKundaliBoxProvider;
+// Where "Error: ..." and "Kundali Added" go; Qt's debug output by default.
+extern APP_EXPORT const providers::Provider<DevLog> savedKundaliDevLogProvider;
+
+class APP_EXPORT PersonalKundaliProvider : public providers::Notifier<providers::AsyncValue<PersonalKundalis>> {
+ public:
+  // Reads the box; a failure is logged and publishes an empty list.
+  providers::AsyncValue<PersonalKundalis> build() override;
+
+  // The full list as last read from the box.
+  const PersonalKundalis& kundalis() const;
+  // Loading, then the full list; a failed write publishes the error.
+  void addKundali(const models::PersonalKundaliHiveModelPtr& entry);
+  void deleteKundali(const models::PersonalKundaliHiveModelPtr& entry);
+  // Loading, then the entries whose name contains the query.
+  void searchKundalis(const std::string& query);
+  // Whether the full saved list holds the candidate's birth data (never only
+  // the matches of a search); false while nothing is loaded.
+  bool isKundaliPresent(const models::PersonalKundaliHiveModel& candidate) const;
+
+ private:
+  std::unique_ptr<PersonalKundaliStore> store_;
+};
+
+class APP_EXPORT MatchMakingKundaliProvider
+    : public providers::Notifier<providers::AsyncValue<MatchMakingKundalis>> {
+ public:
+  providers::AsyncValue<MatchMakingKundalis> build() override;
+
+  const MatchMakingKundalis& kundalis() const;
+  // Loading, then the full list; a failure publishes the error.
+  void addKundali(const models::MatchMakingKundaliHiveModelPtr& pair);
+  void deleteKundali(const models::MatchMakingKundaliHiveModelPtr& pair);
+  // Publishes the matches at once, with no loading state.
+  void search(const std::string& query);
+  bool isKundaliPresent(const models::MatchMakingKundaliHiveModel& candidate) const;
+
+ private:
+  std::unique_ptr<MatchMakingKundaliStore> store_;
+};
+
+extern APP_EXPORT const providers::NotifierProvider<PersonalKundaliProvider> savedPersonalKundaliProvider;
+extern APP_EXPORT const providers::NotifierProvider<MatchMakingKundaliProvider> savedMatchMakingKundaliProvider;
+
+}  // namespace tarvano::saved_kundalis

@@ -1,0 +1,136 @@
+// The saved-chart holders over real box files in the sandboxed profile.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "models/chart_record_adapters.h"
+#include "providers/provider_container.h"
+#include "providers/saved_kundali_providers/saved_kundali_providers.h"
+#include "sandbox.h"
+#include "storage/box.h"
+#include "storage/store.h"
+
+namespace tarvano::saved_kundalis {
+namespace {
+
+using providers::AsyncValue;
+using providers::AsyncValueBase;
+using providers::ProviderContainer;
+
+models::KundaliDetailModelPtr birth(const std::string& name, int day) {
+  models::KundaliDetailModelFields f;
+  f.name = name;
+  f.dob = std::to_string(day) + "/01/1990";
+  f.tob = "05:30";
+  f.city = "Pune";
+  f.country = "India";
+  f.latitude = 18.52;
+  f.longitude = 73.86;
+  f.timezone = "Asia/Kolkata";
+  f.time = 5.5;
+  f.day = day;
+  f.month = 1;
+  f.year = 1990;
+  f.hour = 5;
+  f.minute = 30;
+  return models::KundaliDetailModel::create(f);
+}
+
+models::PersonalKundaliHiveModelPtr entry(const std::string& name, int day, const std::string& id) {
+  return models::PersonalKundaliHiveModel::create(
+      {.createdAt = DateTime(2026, 3, 2, 10, day, 0, 0), .kundaliDetailModel = birth(name, day), .id = id});
+}
+
+std::vector<std::string> names(const AsyncValue<PersonalKundalis>& state) {
+  std::vector<std::string> out;
+  if (!state.hasValue()) return out;
+  for (const auto& e : state.value()) out.push_back(*e->kundaliDetailModel->name);
+  return out;
+}
+
+// One application run: the store and a container wired to its boxes.
+struct AppRun {
+  explicit AppRun(const std::string& folder) {
+    store.init(folder);
+    models::registerChartRecordAdapters(store);
+    auto personal = store.openBox(kPersonalKundaliBoxName);
+    auto pairs = store.openBox(kMatchMakingKundaliBoxName);
+    container.overrideWith(personalKundaliBoxProvider,
+                           providers::Provider<std::shared_ptr<storage::Box>>([personal](providers::Ref&) { return personal; }));
+    container.overrideWith(matchMakingKundaliBoxProvider,
+                           providers::Provider<std::shared_ptr<storage::Box>>([pairs](providers::Ref&) { return pairs; }));
+    container.overrideWith(savedKundaliDevLogProvider, providers::Provider<DevLog>([this](providers::Ref&) {
+                             return DevLog([this](const std::string& line) { log.push_back(line); });
+                           }));
+  }
+  storage::Store store;
+  ProviderContainer container;
+  std::vector<std::string> log;
+};
+
+std::string freshFolder() {
+  const std::string path =
+      test::sandboxDir() + "/saved_providers/" + testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::filesystem::remove_all(path);
+  std::filesystem::create_directories(path);
+  return path;
+}
+
+TEST(SavedKundaliProviders, AddSearchDeleteAndRestart) {
+  const std::string folder = freshFolder();
+  {
+    AppRun run(folder);
+    auto& holder = run.container.notifier(savedPersonalKundaliProvider);
+    EXPECT_TRUE(names(run.container.read(savedPersonalKundaliProvider)).empty());
+    std::vector<AsyncValueBase::Kind> kinds;
+    auto sub = run.container.listen(savedPersonalKundaliProvider,
+                                    [&](const AsyncValue<PersonalKundalis>& v) { kinds.push_back(v.kind()); });
+    holder.addKundali(entry("Asha", 1, "a"));
+    holder.addKundali(entry("Ravi", 2, "b"));
+    EXPECT_EQ(kinds, (std::vector<AsyncValueBase::Kind>{AsyncValueBase::Kind::loading, AsyncValueBase::Kind::data,
+                                                        AsyncValueBase::Kind::loading, AsyncValueBase::Kind::data}));
+
+    holder.searchKundalis("RAV");
+    EXPECT_EQ(names(run.container.read(savedPersonalKundaliProvider)), (std::vector<std::string>{"Ravi"}));
+    // The presence test looks at every saved chart, not the matches.
+    EXPECT_TRUE(holder.isKundaliPresent(*entry("Asha", 1, "fresh")));
+    // An add drops the search.
+    holder.addKundali(entry("Meena", 3, "c"));
+    EXPECT_EQ(names(run.container.read(savedPersonalKundaliProvider)),
+              (std::vector<std::string>{"Asha", "Ravi", "Meena"}));
+    holder.searchKundalis("meen");
+    holder.deleteKundali(entry("Meena", 3, "c"));
+    EXPECT_EQ(names(run.container.read(savedPersonalKundaliProvider)), (std::vector<std::string>{"Asha", "Ravi"}));
+  }
+  AppRun restarted(folder);
+  EXPECT_EQ(names(restarted.container.read(savedPersonalKundaliProvider)), (std::vector<std::string>{"Asha", "Ravi"}));
+}
+
+TEST(SavedKundaliProviders, PairsSearchAtOnceByTheFemaleNameAndLogTheAdd) {
+  AppRun run(freshFolder());
+  auto& holder = run.container.notifier(savedMatchMakingKundaliProvider);
+  holder.addKundali(models::MatchMakingKundaliHiveModel::create(
+      {.maleKundaliDetails = birth("Arjun", 1), .femaleKundaliDetails = birth("Sita", 2), .id = "p"}));
+  EXPECT_EQ(run.log, (std::vector<std::string>{"Kundali Added"}));
+  holder.search("sit");
+  const auto& state = run.container.read(savedMatchMakingKundaliProvider);
+  ASSERT_TRUE(state.hasValue());
+  EXPECT_EQ(state.value().size(), 1u);
+  holder.search("nobody");
+  EXPECT_TRUE(run.container.read(savedMatchMakingKundaliProvider).value().empty());
+}
+
+TEST(SavedKundaliProviders, AFailedWritePublishesTheError) {
+  AppRun run(freshFolder());
+  auto& holder = run.container.notifier(savedPersonalKundaliProvider);
+  run.store.box(kPersonalKundaliBoxName)->close();
+  holder.addKundali(entry("Asha", 1, "a"));
+  EXPECT_TRUE(run.container.read(savedPersonalKundaliProvider).isError());
+}
+
+}  // namespace
+}  // namespace tarvano::saved_kundalis
