@@ -3,12 +3,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QMainWindow>
 #include <QStandardPaths>
 #include <QTimeZone>
 #include <QTimer>
+
+#include <dlfcn.h>
 
 #include <stdexcept>
 
@@ -60,6 +63,23 @@ std::string systemZoneName() { return QTimeZone::systemTimeZoneId().toStdString(
 // Qt carries the date formats of every locale with it: nothing to load.
 void initializeDateFormatting() {}
 
+// The assets folder: where AppAssets finds it beside the executable, else
+// beside this library (a host installed elsewhere than App).
+QString assetsFolder() {
+  const QString root = AppAssets::root();
+  if (QFileInfo(root + QStringLiteral("/emp")).isDir()) return root;
+  Dl_info info;
+  if (dladdr(reinterpret_cast<void*>(&assetsFolder), &info) && info.dli_fname) {
+    const QString besideLibrary =
+        QDir::cleanPath(QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath() + QStringLiteral("/../assets"));
+    if (QFileInfo(besideLibrary + QStringLiteral("/emp")).isDir()) {
+      AppAssets::setRoot(besideLibrary);
+      return besideLibrary;
+    }
+  }
+  return root;
+}
+
 }  // namespace
 
 StartupEnvironment StartupEnvironment::platform(QMainWindow* window, channel::BinaryMessenger* messenger) {
@@ -68,7 +88,7 @@ StartupEnvironment StartupEnvironment::platform(QMainWindow* window, channel::Bi
   env.messenger = messenger;
   env.applicationSupportDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   env.documentsDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  env.assetsRoot = AppAssets::root();
+  env.assetsRoot = assetsFolder();
   env.deviceLocaleName = QLocale::system().name();
   env.prefs = std::make_shared<prefs::SettingsPrefsStore>();
   env.sleeper = storage::blockingSleeper();
