@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "app_export.h"
+#include "providers/async_value.h"
+#include "routing/app_router.h"
+#include "routing/route_inputs.h"
+
+namespace tarvano::providers {
+class ProviderContainer;
+}
+
+namespace tarvano::routing {
+
+// The first-run rule, asked before every navigation and on every refresh:
+// 1. no loaded profile (still loading, or failed): nothing;
+// 2. the quick-kundali link ("/kundali/quick"): nothing;
+// 3. a link session runs: nothing;
+// 4. onboarding finished: "/kundali" for "/home" and every "/onboarding..."
+//    path, else nothing;
+// 5. otherwise "/onboarding/desktop", unless the path is that already.
+// A finished user therefore never sees "/home" outside a link session, and an
+// unfinished one is held on the desktop first-run page whatever the width.
+APP_EXPORT std::optional<QString> appRedirect(const providers::AsyncValue<RouteUser>& user, bool linkSession,
+                                              const QString& path);
+
+// appRedirect over the container's current profile and link-session state,
+// read without subscribing.
+APP_EXPORT AppRouter::Redirect appRedirectFor(providers::ProviderContainer& container);
+
+}  // namespace tarvano::routing

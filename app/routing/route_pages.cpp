@@ -1,0 +1,112 @@
+#include "routing/route_pages.h"
+
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QTimerEvent>
+
+#include "routing/app_router.h"
+#include "styles/app_colors.h"
+#include "styles/app_text.h"
+#include "styles/styles.h"
+
+namespace tarvano::routing {
+
+void RoutePages::setBuilder(std::string_view pageName, PageBuilder builder) {
+  builders_[std::string(pageName)] = std::move(builder);
+}
+
+bool RoutePages::hasBuilder(std::string_view pageName) const { return builders_.find(pageName) != builders_.end(); }
+
+QWidget* RoutePages::build(std::string_view pageName, const PageBuildContext& context) const {
+  auto it = builders_.find(pageName);
+  if (it != builders_.end() && it->second) {
+    if (QWidget* page = it->second(context)) return page;
+  }
+  return new PlaceholderPage(QString::fromUtf8(pageName.data(), qsizetype(pageName.size())),
+                             context.entry.location.text, context.parent);
+}
+
+void RoutePages::setExtraCheck(std::string_view pageName, ExtraCheck check) {
+  extraChecks_[std::string(pageName)] = std::move(check);
+}
+
+bool RoutePages::acceptsExtra(std::string_view pageName, const std::any& extra) const {
+  auto it = extraChecks_.find(pageName);
+  if (it != extraChecks_.end() && it->second) return it->second(extra);
+  return extra.has_value();
+}
+
+void RoutePages::setLinkParser(LinkParser parser) { linkParser_ = std::move(parser); }
+
+std::optional<std::any> RoutePages::parseLink(const QMap<QString, QString>& query) const {
+  if (!linkParser_) return std::nullopt;
+  return linkParser_(query);
+}
+
+RoutePages& RoutePages::shared() {
+  static RoutePages pages;
+  return pages;
+}
+
+PlaceholderPage::PlaceholderPage(QString pageName, QString location, QWidget* parent)
+    : QWidget(parent), pageName_(std::move(pageName)), location_(std::move(location)) {
+  setObjectName(pageName_);
+}
+
+void PlaceholderPage::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.fillRect(rect(), styles::Styles::current().scaffoldBackground);
+
+  const styles::TextStyle title = styles::AppText::heading(this);
+  const styles::TextStyle body = styles::AppText::bodySmall(this);
+  const QFontMetrics titleMetrics(title.font());
+  const QFontMetrics bodyMetrics(body.font());
+  const int gap = 8;
+  const int total = titleMetrics.height() + gap + 2 * bodyMetrics.height();
+  QRect line(0, (height() - total) / 2, width(), titleMetrics.height());
+
+  p.setFont(title.font());
+  p.setPen(title.color);
+  p.drawText(line, Qt::AlignCenter, pageName_);
+  line.translate(0, titleMetrics.height() + gap);
+  line.setHeight(bodyMetrics.height());
+  p.setFont(body.font());
+  p.setPen(body.color);
+  p.drawText(line, Qt::AlignCenter, location_);
+  line.translate(0, bodyMetrics.height());
+  p.drawText(line, Qt::AlignCenter, QStringLiteral("This screen is still to come."));
+}
+
+namespace detail {
+
+RouteFallback::RouteFallback(AppRouter& router, QWidget* parent) : QWidget(parent) {
+  QPointer<AppRouter> target(&router);
+  // The timer's context is this page: once it is gone nothing happens.
+  QTimer::singleShot(0, this, [target] {
+    if (target) target->go(QStringLiteral("/home"));
+  });
+  timer_ = startTimer(16);
+}
+
+void RouteFallback::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != timer_) return QWidget::timerEvent(event);
+  phase_ = (phase_ + 6) % 360;
+  update();
+}
+
+void RouteFallback::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.fillRect(rect(), styles::Styles::current().scaffoldBackground);
+  const qreal d = 36;
+  const QRectF ring(width() / 2.0 - d / 2, height() / 2.0 - d / 2, d, d);
+  QPen pen(styles::Styles::current().colorScheme.secondary, 4, Qt::SolidLine, Qt::RoundCap);
+  p.setPen(pen);
+  p.drawArc(ring, -phase_ * 16, 270 * 16);
+}
+
+}  // namespace detail
+
+}  // namespace tarvano::routing
