@@ -1,0 +1,542 @@
+#include "routing/navigation_rail.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <memory>
+
+#include "common_widgets/common_button.h"
+#include "common_widgets/translate.h"
+#include "common_widgets/window_size_watcher.h"
+#include "extensions/build_context_ex.h"
+#include "extensions/platform_info.h"
+#include "observability/logged_error.h"
+#include "providers/provider_container.h"
+#include "routing/app_router.h"
+#include "routing/route_inputs.h"
+#include "routing/uncaught.h"
+#include "styles/app_text.h"
+#include "styles/styles.h"
+
+namespace tarvano::routing {
+
+namespace {
+
+using providers::ProviderContainer;
+
+const styles::ColorScheme& scheme() { return styles::Styles::current().colorScheme; }
+
+// The theme's tertiary colour; the schemes always set one, the secondary
+// colour stands in otherwise.
+QColor tertiaryColor() { return scheme().tertiary.isValid() ? scheme().tertiary : scheme().secondary; }
+QColor primaryContainerColor() {
+  return scheme().primaryContainer.isValid() ? scheme().primaryContainer : scheme().primary;
+}
+QColor shadowColor() { return scheme().shadow.isValid() ? scheme().shadow : QColor(Qt::black); }
+
+int mediaW(const QWidget* w) { return BuildContextEx::width(w); }
+int mediaH(const QWidget* w) { return BuildContextEx::height(w); }
+
+styles::TextStyle tileLabelStyle(const QWidget* context, bool selected, const QColor& color) {
+  return styles::AppText::custom(context, 16, color, false, selected ? 500 : 400);
+}
+
+// The app bar's leading control: an iOS-style back chevron, or the three
+// lines that open the drawer.
+class AppBarButton : public QAbstractButton {
+ public:
+  enum class Kind { back, drawer };
+  explicit AppBarButton(QWidget* parent) : QAbstractButton(parent) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+  }
+  void setKind(Kind kind) {
+    kind_ = kind;
+    setToolTip(kind == Kind::back ? QStringLiteral("Back") : QStringLiteral("Open navigation menu"));
+    setAccessibleName(toolTip());
+    update();
+  }
+  Kind kind() const { return kind_; }
+  void setColor(const QColor& color) {
+    color_ = color;
+    update();
+  }
+  QColor color() const { return color_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (underMouse() || isDown()) {
+      QColor hover = color_;
+      hover.setAlphaF(isDown() ? 0.16 : 0.08);
+      p.setPen(Qt::NoPen);
+      p.setBrush(hover);
+      p.drawEllipse(QRectF(rect()).center(), 20, 20);
+    }
+    const QRectF icon(QRectF(rect()).center() - QPointF(12, 12), QSizeF(24, 24));
+    QPen pen(color_, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    if (kind_ == Kind::back) {
+      QPainterPath path;
+      path.moveTo(icon.left() + 15, icon.top() + 4);
+      path.lineTo(icon.left() + 7, icon.top() + 12);
+      path.lineTo(icon.left() + 15, icon.top() + 20);
+      p.drawPath(path);
+    } else {
+      for (int i = 0; i < 3; ++i) {
+        const qreal y = icon.top() + 6 + i * 6;
+        p.drawLine(QPointF(icon.left() + 3, y), QPointF(icon.right() - 3, y));
+      }
+    }
+  }
+  void enterEvent(QEnterEvent* e) override {
+    update();
+    QAbstractButton::enterEvent(e);
+  }
+  void leaveEvent(QEvent* e) override {
+    update();
+    QAbstractButton::leaveEvent(e);
+  }
+
+ private:
+  Kind kind_ = Kind::drawer;
+  QColor color_ = Qt::black;
+};
+
+// The drawer of the narrow desktop layout: a scrim over the frame with the
+// rail at its left edge; a tap on the scrim closes it.
+class DrawerOverlay : public QWidget {
+ public:
+  explicit DrawerOverlay(QWidget* parent) : QWidget(parent) {}
+  std::function<void()> onScrimTap;
+  QWidget* panel = nullptr;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 138));
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    if (panel && panel->geometry().contains(e->position().toPoint())) return;
+    if (onScrimTap) onScrimTap();
+  }
+};
+
+QLabel* textLine(QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  label->setWordWrap(true);
+  label->setAttribute(Qt::WA_TransparentForMouseEvents);
+  return label;
+}
+
+void applyStyle(QLabel* label, const styles::TextStyle& style) {
+  label->setFont(style.font());
+  QPalette pal = label->palette();
+  pal.setColor(QPalette::WindowText, style.color);
+  label->setPalette(pal);
+}
+
+}  // namespace
+
+// --- NavigationTile
+
+NavigationTile::NavigationTile(HomeScreen value, bool selected, std::function<void()> action, QWidget* parent)
+    : QAbstractButton(parent), value_(value), selected_(selected), action_(std::move(action)) {
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::NoFocus);
+  setText(HomeScreenExtensions::name(value_, this));
+  setObjectName(QString::fromUtf8(HomeScreenExtensions::labelKey(value_).data()));
+  connect(this, &QAbstractButton::clicked, this, [this] {
+    if (action_) runGuarded(action_);
+  });
+}
+
+void NavigationTile::setSelectedTile(bool selected) {
+  if (selected_ == selected) return;
+  selected_ = selected;
+  update();
+}
+
+int NavigationTile::tileHeight(int mediaHeight) {
+  const QFontMetrics fm(styles::AppText::custom(nullptr, 16, QColor(), false, 500).font());
+  return std::max(24, fm.height()) + 2 * int(std::lround(0.01 * mediaHeight));
+}
+
+void NavigationTile::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LocaleChange) setText(HomeScreenExtensions::name(value_, this));
+  QAbstractButton::changeEvent(event);
+}
+
+void NavigationTile::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (selected_) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(primaryContainerColor());
+    p.drawRoundedRect(QRectF(rect()), 4, 4);
+  }
+  const QColor color = selected_ ? tertiaryColor() : shadowColor();
+  const double padX = 0.01 * mediaW(this);
+  const QSize iconSize(24, 24);
+  const QImage icon = navIcon(value_, HomeScreenExtensions::railSymbol(value_), iconSize, color, devicePixelRatioF());
+  const double iconY = (height() - iconSize.height()) / 2.0;
+  if (!icon.isNull()) p.drawImage(QPointF(padX, iconY), icon);
+
+  const styles::TextStyle style = tileLabelStyle(this, selected_, color);
+  p.setFont(style.font());
+  p.setPen(style.color);
+  const double labelX = padX + iconSize.width() + 15;
+  const QRectF labelRect(labelX, 0, std::max(0.0, width() - labelX - padX), height());
+  p.drawText(labelRect, Qt::AlignLeft | Qt::AlignVCenter,
+             QFontMetrics(style.font()).elidedText(text(), Qt::ElideRight, int(labelRect.width())));
+}
+
+// --- CustomNavigationRail
+
+CustomNavigationRail::CustomNavigationRail(ProviderContainer& container, AppRouter& router, bool inDrawer,
+                                           QWidget* parent)
+    : QWidget(parent), container_(container), router_(&router), inDrawer_(inDrawer) {
+  setAutoFillBackground(false);
+  scroll_ = new QScrollArea(this);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  // Scrolls by wheel or drag; no bar beside the destinations.
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setWidgetResizable(false);
+  content_ = new QWidget;
+  scroll_->setWidget(content_);
+  for (QWidget* w : {static_cast<QWidget*>(scroll_->viewport()), content_}) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, tertiaryColor());
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+  }
+
+  appName_ = textLine(content_);
+  appName_->setObjectName(QStringLiteral("appName"));
+  veltrana_ = textLine(content_);
+  veltrana_->setObjectName(QStringLiteral("veltranaApp"));
+
+  const auto add = [this](HomeScreen value) {
+    auto* tile = navigationTile(
+        content_, HomeScreenExtensions::isSelected(value, container_), [this, value] { tap(value); }, value);
+    tiles_.push_back(tile);
+  };
+  add(HomeScreen::kundali);
+  add(HomeScreen::horoscope);
+  add(HomeScreen::panchang);
+  add(HomeScreen::muhurta);
+  if (PlatformInfo::isDesktop) add(HomeScreen::calendar);
+  add(HomeScreen::numerology);
+  add(HomeScreen::jaapMantra);
+  add(HomeScreen::savedKundalis);
+  add(HomeScreen::saravo);
+  divider_ = new QWidget(content_);
+  divider_->setObjectName(QStringLiteral("railDivider"));
+  divider_->setAttribute(Qt::WA_StyledBackground);
+  add(HomeScreen::account);
+  add(HomeScreen::settings);
+
+  signIn_ = new widgets::CommonButton(
+      QString(), [this] { runGuarded([this] { tapSignIn(); }); }, content_);
+  signIn_->setIconPath(QStringLiteral("assets/icons/logout.svg"));
+
+  container_.listen(homeScreenProvider, this, [this](const HomeScreen&) { refreshSelection(); });
+  container_.listen(signedInProvider, this, [this](const bool&) { refreshSignIn(); });
+  new widgets::WindowSizeWatcher(this, [this] { relayout(); });
+  refreshSignIn();
+  relayout();
+}
+
+NavigationTile* CustomNavigationRail::navigationTile(QWidget* context, bool selected, std::function<void()> action,
+                                                     HomeScreen value) {
+  return new NavigationTile(value, selected, std::move(action), context);
+}
+
+NavigationTile* CustomNavigationRail::tileFor(HomeScreen value) const {
+  for (NavigationTile* t : tiles_) {
+    if (t->value() == value) return t;
+  }
+  return nullptr;
+}
+
+int CustomNavigationRail::railWidth() const {
+  const int w = mediaW(this);
+  return inDrawer_ ? std::min(int(std::lround(0.85 * w)), 300) : int(std::lround(0.2 * w));
+}
+
+void CustomNavigationRail::refreshSelection() {
+  const HomeScreen selected = container_.read(homeScreenProvider);
+  for (NavigationTile* t : tiles_) t->setSelectedTile(t->value() == selected);
+}
+
+void CustomNavigationRail::refreshSignIn() {
+  const bool signedIn = container_.read(signedInProvider);
+  signIn_->setLabel(widgets::translated(signedIn ? QStringLiteral("logout") : QStringLiteral("login"), this));
+}
+
+void CustomNavigationRail::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LocaleChange) {
+    refreshSignIn();
+    relayout();
+  }
+  QWidget::changeEvent(event);
+}
+
+void CustomNavigationRail::tap(HomeScreen value) {
+  if (inDrawer_ && closeDrawer_) closeDrawer_();
+  AppRouter* router = router_.data();
+  if (!router) return;
+  const RailActions actions = container_.read(railActionsProvider);
+  switch (value) {
+    case HomeScreen::kundali:
+      if (HomeScreenExtensions::isSelected(HomeScreen::kundali, container_) && router->canPop()) {
+        router->pop();
+      } else {
+        HomeScreenExtensions::select(HomeScreen::kundali, container_);
+        router->go(QStringLiteral("/kundali"));
+      }
+      return;
+    case HomeScreen::horoscope:
+      if (actions.fetchHoroscope) actions.fetchHoroscope(container_, 1);
+      break;
+    case HomeScreen::panchang:
+      HomeScreenExtensions::select(value, container_);
+      if (actions.setUpPanchang) {
+        actions.setUpPanchang(container_, [](std::exception_ptr error) {
+          // The developer console only: the page keeps its previous chart.
+          std::cerr << "setUpPanchang failed: " << observability::LoggedError::fromException(error).text << "\n"
+                    << std::endl;
+        });
+      }
+      router->go(QStringLiteral("/panchang"));
+      return;
+    default:
+      break;
+  }
+  HomeScreenExtensions::select(value, container_);
+  router->go(HomeScreenExtensions::railPath(value));
+}
+
+void CustomNavigationRail::tapSignIn() {
+  if (inDrawer_ && closeDrawer_) closeDrawer_();
+  const RailActions actions = container_.read(railActionsProvider);
+  if (container_.read(signedInProvider)) {
+    if (actions.logout) actions.logout(container_);
+    return;
+  }
+  if (actions.hideOtpScreen) actions.hideOtpScreen(container_);
+  if (router_) router_->push(QStringLiteral("/auth"));
+}
+
+void CustomNavigationRail::relayout() {
+  const int W = mediaW(this);
+  const int H = mediaH(this);
+  const int railW = railWidth();
+  if (width() != railW) setFixedWidth(railW);
+  scroll_->setGeometry(rect());
+
+  const int padX = int(std::lround((W > 1000 ? 0.015 : 0.02) * W));
+  const int columnW = std::max(0, railW - 2 * padX);
+  const int gapLarge = int(std::lround(0.08 * H));
+  const int gapTile = int(std::lround(0.03 * H));
+  const QColor primary = scheme().primary;
+
+  int y = gapLarge;
+  appName_->setText(widgets::translated(QStringLiteral("appName"), this));
+  applyStyle(appName_, styles::AppText::custom(this, 18, primary, false, 500));
+  veltrana_->setText(widgets::translated(QStringLiteral("veltranaApp"), this));
+  applyStyle(veltrana_, styles::AppText::custom(this, 32, primary, false, 500));
+  for (QLabel* line : {appName_, veltrana_}) {
+    const int h = line->heightForWidth(railW);
+    line->setGeometry(0, y, railW, h > 0 ? h : line->sizeHint().height());
+    y += line->height();
+  }
+  y += gapLarge;
+
+  const int tileH = NavigationTile::tileHeight(H);
+  for (NavigationTile* t : tiles_) {
+    if (t->value() == HomeScreen::account) {
+      // Flutter-style divider: 16 high with the line in its middle.
+      divider_->setGeometry(padX, y + 7, columnW, 1);
+      divider_->setStyleSheet(
+          QStringLiteral("background: %1;").arg(styles::Styles::current().divider.name(QColor::HexArgb)));
+      y += 16 + gapTile;
+    }
+    t->setGeometry(padX, y, columnW, tileH);
+    y += tileH + gapTile;
+  }
+  const int buttonW = int(std::lround(0.2 * W));
+  signIn_->setButtonWidth(buttonW);
+  const QSize hint = signIn_->sizeHint();
+  signIn_->setGeometry(padX + (columnW - hint.width()) / 2, y, hint.width(), hint.height());
+  y += hint.height() + gapLarge;
+  content_->resize(railW, y);
+}
+
+void CustomNavigationRail::resizeEvent(QResizeEvent*) { scroll_->setGeometry(rect()); }
+
+void CustomNavigationRail::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), tertiaryColor());
+}
+
+// --- ResponsiveNavigationRail
+
+ResponsiveNavigationRail::ResponsiveNavigationRail(ProviderContainer& container, AppRouter& router,
+                                                   QWidget* navigationShell, bool padPage, bool onDetailsPage,
+                                                   QWidget* parent)
+    : QWidget(parent),
+      container_(container),
+      router_(&router),
+      shell_(navigationShell),
+      padPage_(padPage),
+      onDetailsPage_(onDetailsPage) {
+  pageArea_ = new QWidget(this);
+  pageArea_->setObjectName(QStringLiteral("pageArea"));
+  auto* layout = new QVBoxLayout(pageArea_);
+  layout->setSpacing(0);
+  if (shell_) layout->addWidget(shell_);
+  container_.listen(homeScreenProvider, this, [this](const HomeScreen&) { refreshLeading(); });
+  connect(&router, &AppRouter::changed, this, [this] { refreshLeading(); });
+  new widgets::WindowSizeWatcher(this, [this] { relayout(); });
+  relayout();
+}
+
+QWidget* ResponsiveNavigationRail::takeNavigationShell() {
+  QWidget* shell = shell_;
+  if (shell) {
+    pageArea_->layout()->removeWidget(shell);
+    shell->setParent(nullptr);
+  }
+  shell_ = nullptr;
+  return shell;
+}
+
+void ResponsiveNavigationRail::setPadPage(bool padPage) {
+  if (padPage_ == padPage) return;
+  padPage_ = padPage;
+  relayout();
+}
+
+void ResponsiveNavigationRail::setOnDetailsPage(bool onDetailsPage) {
+  if (onDetailsPage_ == onDetailsPage) return;
+  onDetailsPage_ = onDetailsPage;
+  refreshLeading();
+}
+
+bool ResponsiveNavigationRail::showsBackButton() const {
+  auto* button = static_cast<AppBarButton*>(leading_);
+  return !wide_ && button && button->kind() == AppBarButton::Kind::back;
+}
+
+bool ResponsiveNavigationRail::isDrawerOpen() const { return drawer_ && drawer_->isVisible(); }
+
+void ResponsiveNavigationRail::openDrawer() {
+  if (wide_ || !drawer_) return;
+  drawer_->setGeometry(rect());
+  drawer_->show();
+  drawer_->raise();
+}
+
+void ResponsiveNavigationRail::closeDrawer() {
+  if (drawer_) drawer_->hide();
+}
+
+QMargins ResponsiveNavigationRail::pagePadding() const {
+  if (!padPage_) return {};
+  const double W = mediaW(this);
+  const double H = mediaH(this);
+  if (wide_) return QMargins(int(std::lround(0.02 * W)), int(std::lround(0.03 * H)), int(std::lround(0.01 * W)), 0);
+  return QMargins(int(std::lround(0.06 * W)), int(std::lround(0.025 * H)), int(std::lround(0.03 * W)), 0);
+}
+
+QColor ResponsiveNavigationRail::appBarIconColor() const {
+  return container_.read(homeScreenProvider) == HomeScreen::saravo ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+void ResponsiveNavigationRail::buildMode(bool wide) {
+  delete inlineRail_;
+  delete divider_;
+  delete leading_;
+  delete drawer_;
+  inlineRail_ = nullptr;
+  divider_ = nullptr;
+  leading_ = nullptr;
+  drawer_ = nullptr;
+  drawerRail_ = nullptr;
+  wide_ = wide;
+  built_ = true;
+  if (wide) {
+    inlineRail_ = new CustomNavigationRail(container_, *router_, false, this);
+    divider_ = new QWidget(this);
+    divider_->setObjectName(QStringLiteral("railDivider"));
+    divider_->setAttribute(Qt::WA_StyledBackground);
+    divider_->setStyleSheet(
+        QStringLiteral("background: %1;").arg(styles::Styles::current().divider.name(QColor::HexArgb)));
+    inlineRail_->show();
+    divider_->show();
+    return;
+  }
+  auto* button = new AppBarButton(this);
+  leading_ = button;
+  connect(button, &QAbstractButton::clicked, this, [this] {
+    runGuarded([this] {
+      if (showsBackButton()) {
+        if (router_) router_->pop();
+      } else {
+        openDrawer();
+      }
+    });
+  });
+  auto* overlay = new DrawerOverlay(this);
+  overlay->onScrimTap = [this] { closeDrawer(); };
+  drawer_ = overlay;
+  drawerRail_ = new CustomNavigationRail(container_, *router_, true, overlay);
+  drawerRail_->setCloseDrawer([this] { closeDrawer(); });
+  overlay->panel = drawerRail_;
+  overlay->hide();
+  button->show();
+  refreshLeading();
+}
+
+void ResponsiveNavigationRail::refreshLeading() {
+  auto* button = static_cast<AppBarButton*>(leading_);
+  if (!button) return;
+  const bool back = onDetailsPage_ && router_ && router_->canPop();
+  button->setKind(back ? AppBarButton::Kind::back : AppBarButton::Kind::drawer);
+  button->setColor(appBarIconColor());
+}
+
+void ResponsiveNavigationRail::relayout() {
+  const bool wide = Responsive::isDesktop(this);
+  if (!built_ || wide != wide_) buildMode(wide);
+  const int W = mediaW(this);
+  pageArea_->layout()->setContentsMargins(pagePadding());
+  if (wide_) {
+    const int railW = int(std::lround(0.2 * W));
+    inlineRail_->setGeometry(0, 0, railW, height());
+    divider_->setGeometry(railW, 0, 1, height());
+    pageArea_->setGeometry(railW + 1, 0, int(std::lround(0.79 * W)), height());
+    return;
+  }
+  pageArea_->setGeometry(rect());
+  leading_->setGeometry(0, 0, 56, 56);
+  leading_->raise();
+  drawer_->setGeometry(rect());
+  drawerRail_->setGeometry(0, 0, drawerRail_->railWidth(), height());
+  if (drawer_->isVisible()) drawer_->raise();
+}
+
+void ResponsiveNavigationRail::resizeEvent(QResizeEvent*) { relayout(); }
+
+}  // namespace tarvano::routing

@@ -1,0 +1,153 @@
+#pragma once
+
+// The desktop navigation frame: from 1300 logical pixels of width the rail
+// stands inline beside the page area; below that it is a drawer opened from
+// a transparent app bar, whose leading button is the back button on the
+// chart details page.
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "app_export.h"
+#include "routing/home_screen.h"
+
+class QLabel;
+class QScrollArea;
+
+namespace tarvano::providers {
+class ProviderContainer;
+}
+namespace tarvano::widgets {
+class CommonButton;
+}
+
+namespace tarvano::routing {
+
+class AppRouter;
+
+// One destination of the rail: icon (24 by 24), a gap of 15 and the label;
+// a rounded box filled with the primary container colour when selected.
+class APP_EXPORT NavigationTile : public QAbstractButton {
+  Q_OBJECT
+
+ public:
+  NavigationTile(HomeScreen value, bool selected, std::function<void()> action, QWidget* parent = nullptr);
+
+  HomeScreen value() const { return value_; }
+  bool isSelectedTile() const { return selected_; }
+  void setSelectedTile(bool selected);
+  // Height without the bottom margin, for the media height given.
+  static int tileHeight(int mediaHeight);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  HomeScreen value_;
+  bool selected_;
+  std::function<void()> action_;
+};
+
+class APP_EXPORT CustomNavigationRail : public QWidget {
+  Q_OBJECT
+
+ public:
+  CustomNavigationRail(providers::ProviderContainer& container, AppRouter& router, bool inDrawer,
+                       QWidget* parent = nullptr);
+
+  bool inDrawer() const { return inDrawer_; }
+  // Run by a tap before the tile's action while the rail is in the drawer.
+  void setCloseDrawer(std::function<void()> close) { closeDrawer_ = std::move(close); }
+
+  static NavigationTile* navigationTile(QWidget* context, bool selected, std::function<void()> action,
+                                        HomeScreen value);
+
+  const std::vector<NavigationTile*>& tiles() const { return tiles_; }
+  NavigationTile* tileFor(HomeScreen value) const;
+  widgets::CommonButton* signInButton() const { return signIn_; }
+  // min(0.85 W, 300) in the drawer, 0.2 W inline.
+  int railWidth() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void tap(HomeScreen value);
+  void tapSignIn();
+  void relayout();
+  void refreshSelection();
+  void refreshSignIn();
+
+  providers::ProviderContainer& container_;
+  QPointer<AppRouter> router_;
+  bool inDrawer_;
+  std::function<void()> closeDrawer_;
+  QScrollArea* scroll_ = nullptr;
+  QWidget* content_ = nullptr;
+  QLabel* appName_ = nullptr;
+  QLabel* veltrana_ = nullptr;
+  std::vector<NavigationTile*> tiles_;
+  QWidget* divider_ = nullptr;
+  widgets::CommonButton* signIn_ = nullptr;
+};
+
+class APP_EXPORT ResponsiveNavigationRail : public QWidget {
+  Q_OBJECT
+
+ public:
+  ResponsiveNavigationRail(providers::ProviderContainer& container, AppRouter& router, QWidget* navigationShell,
+                           bool padPage, bool onDetailsPage, QWidget* parent = nullptr);
+
+  QWidget* navigationShell() const { return shell_; }
+  // Hands the branch container back (it leaves this frame).
+  QWidget* takeNavigationShell();
+  bool padPage() const { return padPage_; }
+  void setPadPage(bool padPage);
+  bool onDetailsPage() const { return onDetailsPage_; }
+  void setOnDetailsPage(bool onDetailsPage);
+
+  // The inline rail applies (1300 and wider).
+  bool isWide() const { return wide_; }
+  CustomNavigationRail* inlineRail() const { return inlineRail_; }
+  CustomNavigationRail* drawerRail() const { return drawerRail_; }
+  // Narrow layout: the app bar's leading button (back or drawer).
+  QAbstractButton* leadingButton() const { return leading_; }
+  bool showsBackButton() const;
+  bool isDrawerOpen() const;
+  void openDrawer();
+  void closeDrawer();
+  QWidget* pageArea() const { return pageArea_; }
+  QMargins pagePadding() const;
+  // White while the store is the selected destination, black otherwise.
+  QColor appBarIconColor() const;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void relayout();
+  void buildMode(bool wide);
+  void refreshLeading();
+
+  providers::ProviderContainer& container_;
+  QPointer<AppRouter> router_;
+  QWidget* shell_;
+  bool padPage_;
+  bool onDetailsPage_;
+  bool wide_ = false;
+  bool built_ = false;
+  QWidget* pageArea_ = nullptr;
+  CustomNavigationRail* inlineRail_ = nullptr;
+  QWidget* divider_ = nullptr;
+  QAbstractButton* leading_ = nullptr;
+  QWidget* drawer_ = nullptr;
+  CustomNavigationRail* drawerRail_ = nullptr;
+};
+
+}  // namespace tarvano::routing
