@@ -1,0 +1,265 @@
+#include "ui/splash/splash_screen.h"
+
+#include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+#include <QTimerEvent>
+#include <QVariantAnimation>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/observability/startup_trace.h"
+#include "extensions/app_assets.h"
+#include "extensions/build_context_ex.h"
+#include "responsive_home_screen.h"
+#include "styles/app_text.h"
+#include "ui/splash/splash_wordmark.h"
+#include "ui/splash/trust_badge.h"
+
+namespace tarvano::splash {
+
+using observability::StartupTrace;
+
+namespace {
+
+constexpr int kGapLogoWordmark = 24;
+constexpr int kGapWordmarkBadges = 28;
+constexpr int kBadgeSpacing = 16;
+constexpr int kBadgeRunSpacing = 8;
+constexpr int kBadgePadding = 16;
+constexpr int kVersionBottom = 28;
+
+// Until the package information arrives elsewhere: the application's own
+// version text when it has one.
+QWidget* defaultVersionLabel(const QString& prefix, const styles::TextStyle& style, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  const QString version = QCoreApplication::applicationVersion();
+  label->setText(version.isEmpty() ? QString() : prefix + version);
+  QFont font = style.font();
+  font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+  label->setFont(font);
+  QPalette pal = label->palette();
+  pal.setColor(QPalette::WindowText, style.color);
+  label->setPalette(pal);
+  label->setAlignment(Qt::AlignCenter);
+  return label;
+}
+
+// The splash's own content: empty until the logo is ready, then the centred
+// column and the version line.
+class SplashContent : public QWidget {
+ public:
+  SplashContent(const SplashOptions& options, QWidget* parent) : QWidget(parent), options_(options) {
+    setObjectName(QStringLiteral("splash"));
+  }
+
+  void showContent(const QImage& logo) {
+    logo_ = logo;
+    wordmark_ = new SplashWordmark(this);
+    badges_.push_back(
+        new TrustBadge(QStringLiteral("Trusted by"), QStringLiteral("10,000+"), QStringLiteral("Astrologers"), this));
+    badges_.push_back(
+        new TrustBadge(QStringLiteral("Over"), QStringLiteral("42+"), QStringLiteral("Years of Expertise"), this));
+    QColor gold(SplashScreen::kGold);
+    gold.setAlphaF(0.6);
+    const styles::TextStyle style = styles::AppText::caption(this, styles::AppTextTone::secondary, gold);
+    version_ = options_.makeVersionLabel ? options_.makeVersionLabel(QStringLiteral("Version "), style, this)
+                                         : defaultVersionLabel(QStringLiteral("Version "), style, this);
+    shown_ = true;
+    for (QWidget* w : children<QWidget*>()) w->show();
+    relayout();
+    update();
+  }
+
+  bool isShowingContent() const { return shown_; }
+  QRectF logoRect() const { return logoRect_; }
+  const std::vector<TrustBadge*>& badges() const { return badges_; }
+  QWidget* version() const { return version_; }
+
+  template <class T>
+  std::vector<T> children() const {
+    std::vector<T> out;
+    for (QObject* o : QObject::children()) {
+      if (auto* w = qobject_cast<T>(o)) out.push_back(w);
+    }
+    return out;
+  }
+
+  void relayout() {
+    if (!shown_) return;
+    const double W = BuildContextEx::width(this);
+    const double H = BuildContextEx::height(this);
+    const double logoW = std::min(0.55 * W, 0.45 * H);
+    const double logoH = logo_.isNull() || logo_.width() == 0 ? 0 : logoW * logo_.height() / logo_.width();
+
+    const QSize mark = wordmark_->sizeHint();
+    // The badges side by side, wrapping onto a second line when they do not fit.
+    const int available = std::max(0, width() - 2 * kBadgePadding);
+    std::vector<std::vector<TrustBadge*>> runs(1);
+    int runWidth = 0;
+    for (TrustBadge* b : badges_) {
+      const int w = b->sizeHint().width();
+      if (!runs.back().empty() && runWidth + kBadgeSpacing + w > available) {
+        runs.emplace_back();
+        runWidth = 0;
+      }
+      runWidth += (runs.back().empty() ? 0 : kBadgeSpacing) + w;
+      runs.back().push_back(b);
+    }
+    int badgesH = 0;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      int h = 0;
+      for (TrustBadge* b : runs[r]) h = std::max(h, b->sizeHint().height());
+      badgesH += h + (r ? kBadgeRunSpacing : 0);
+    }
+
+    const double total = logoH + kGapLogoWordmark + mark.height() + kGapWordmarkBadges + badgesH;
+    double y = (height() - total) / 2;
+    logoRect_ = QRectF((width() - logoW) / 2, y, logoW, logoH);
+    y += logoH + kGapLogoWordmark;
+    wordmark_->setGeometry(int(std::round((width() - mark.width()) / 2.0)), int(std::round(y)), mark.width(),
+                           mark.height());
+    y += mark.height() + kGapWordmarkBadges;
+    for (const auto& run : runs) {
+      int w = 0;
+      int h = 0;
+      for (TrustBadge* b : run) {
+        w += (w ? kBadgeSpacing : 0) + b->sizeHint().width();
+        h = std::max(h, b->sizeHint().height());
+      }
+      int x = (width() - w) / 2;
+      for (TrustBadge* b : run) {
+        const QSize s = b->sizeHint();
+        // A wrap's children sit at the top of their line.
+        b->setGeometry(x, int(std::round(y)), s.width(), s.height());
+        x += s.width() + kBadgeSpacing;
+      }
+      y += h + kBadgeRunSpacing;
+    }
+    const int versionH = version_->sizeHint().height();
+    version_->setGeometry(0, height() - kVersionBottom - versionH, width(), versionH);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(SplashScreen::kBackground));
+    if (!shown_ || logo_.isNull()) return;
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.drawImage(logoRect_, logo_);
+  }
+  void resizeEvent(QResizeEvent*) override { relayout(); }
+
+ private:
+  const SplashOptions& options_;
+  bool shown_ = false;
+  QImage logo_;
+  QRectF logoRect_;
+  SplashWordmark* wordmark_ = nullptr;
+  std::vector<TrustBadge*> badges_;
+  QWidget* version_ = nullptr;
+};
+
+}  // namespace
+
+void loadLogoAsset(QObject* context, std::function<void(QImage)> done) {
+  QTimer::singleShot(0, context, [done = std::move(done)] { done(QImage(AppAssets::path(SplashScreen::kLogoAsset))); });
+}
+
+SplashScreen::SplashScreen(providers::ProviderContainer& container, localization::LocalizationLayer* localization,
+                           QWidget* parent, SplashOptions options)
+    : QWidget(parent), container_(container), localization_(localization), options_(std::move(options)) {
+  if (!options_.makeHome) {
+    options_.makeHome = [this](QWidget* p) -> QWidget* {
+      return new ResponsiveHomeScreen(container_, localization_, p);
+    };
+  }
+  if (!options_.loadLogo) options_.loadLogo = loadLogoAsset;
+
+  content_ = new SplashContent(options_, this);
+  StartupTrace::mark("splash shown");
+  timer_ = startTimer(options_.pauseMs, Qt::PreciseTimer);
+  QPointer<SplashScreen> self(this);
+  options_.loadLogo(this, [self](QImage logo) {
+    if (self) self->onLogoLoaded(logo);
+  });
+}
+
+SplashScreen::~SplashScreen() {
+  if (timer_) killTimer(timer_);
+}
+
+bool SplashScreen::isCrossFading() const { return fade_ && fade_->state() == QAbstractAnimation::Running; }
+
+void SplashScreen::onLogoLoaded(const QImage& logo) {
+  if (logoReady_) return;
+  logoReady_ = true;
+  // After the swap the content is on its way out (or gone): nothing to show.
+  if (swapped_ || !content_) return;
+  static_cast<SplashContent*>(content_.data())->showContent(logo);
+}
+
+void SplashScreen::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != timer_) return QWidget::timerEvent(event);
+  killTimer(timer_);
+  timer_ = 0;
+  StartupTrace::mark("brand pause elapsed, swapping to home");
+  swapToHome();
+}
+
+void SplashScreen::swapToHome() {
+  if (swapped_) return;
+  swapped_ = true;
+  home_ = options_.makeHome(this);
+  if (!home_) return;
+  home_->setGeometry(rect());
+  auto* incoming = new QGraphicsOpacityEffect(home_);
+  incoming->setOpacity(0);
+  home_->setGraphicsEffect(incoming);
+  QGraphicsOpacityEffect* outgoing = nullptr;
+  if (content_) {
+    outgoing = new QGraphicsOpacityEffect(content_);
+    content_->setGraphicsEffect(outgoing);
+  }
+  home_->show();
+  home_->raise();
+
+  auto* fade = new QVariantAnimation(this);
+  fade->setDuration(options_.crossFadeMs);
+  fade->setStartValue(0.0);
+  fade->setEndValue(1.0);
+  QPointer<QGraphicsOpacityEffect> in(incoming);
+  QPointer<QGraphicsOpacityEffect> out(outgoing);
+  connect(fade, &QVariantAnimation::valueChanged, this, [in, out](const QVariant& v) {
+    const double t = v.toDouble();
+    if (in) in->setOpacity(t);
+    if (out) out->setOpacity(1 - t);
+  });
+  connect(fade, &QVariantAnimation::finished, this, [this] {
+    if (home_) home_->setGraphicsEffect(nullptr);
+    if (content_) content_->deleteLater();
+    content_ = nullptr;
+    if (fade_) fade_->deleteLater();
+    update();
+  });
+  fade_ = fade;
+  fade->start();
+}
+
+void SplashScreen::resizeEvent(QResizeEvent*) {
+  if (content_) content_->setGeometry(rect());
+  if (home_) home_->setGeometry(rect());
+}
+
+void SplashScreen::paintEvent(QPaintEvent*) {
+  // Behind the cross-fade; the home paints over it once it has arrived.
+  if (!content_) return;
+  QPainter p(this);
+  p.fillRect(rect(), QColor(kBackground));
+}
+
+}  // namespace tarvano::splash

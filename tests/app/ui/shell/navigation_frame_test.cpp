@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <vector>
+
+#include "common_widgets/common_button.h"
+#include "routing/android_back_guard.h"
+#include "routing/home_screen.h"
+#include "routing/navigation_rail.h"
+#include "routing/navigation_rail_mobile.h"
+#include "shell_test_support.h"
+#include "styles/app_colors.h"
+
+using namespace tarvano::routing;
+using tarvano::routing::test::pageName;
+using tarvano::routing::test::settle;
+using tarvano::routing::test::ShellFixture;
+using tarvano::styles::AppColors;
+
+namespace {
+
+class NavigationFrameTest : public ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    container->overrideWith(railActionsProvider, tarvano::providers::Provider<RailActions>(
+                                                     "railActionsProvider",
+                                                     [this](tarvano::providers::Ref&) { return recordingActions(); }));
+  }
+
+  RailActions recordingActions() {
+    RailActions a;
+    a.logout = [this](tarvano::providers::ProviderContainer&) { calls.push_back("logout"); };
+    a.hideOtpScreen = [this](tarvano::providers::ProviderContainer&) { calls.push_back("hideOtp"); };
+    a.fetchHoroscope = [this](tarvano::providers::ProviderContainer&, int sign) {
+      calls.push_back("horoscope " + std::to_string(sign));
+    };
+    a.setUpPanchang = [this](tarvano::providers::ProviderContainer&, std::function<void(std::exception_ptr)>) {
+      calls.push_back("panchang");
+    };
+    return a;
+  }
+
+  ResponsiveNavigationRail* desktopFrame(RouterView* view) {
+    return dynamic_cast<ResponsiveNavigationRail*>(view->shellFrame()->frame());
+  }
+  ResponsiveNavigationRailMobile* phoneFrame(RouterView* view) {
+    return dynamic_cast<ResponsiveNavigationRailMobile*>(view->shellFrame()->frame());
+  }
+  HomeScreen selected() { return container->read(homeScreenProvider); }
+
+  std::vector<std::string> calls;
+};
+
+}  // namespace
+
+TEST_F(NavigationFrameTest, RailTilesInOrderNoneHighlightedAtStart) {
+  CustomNavigationRail* rail = desktopFrame(showRouter(1300, 800))->inlineRail();
+  std::vector<HomeScreen> values;
+  for (NavigationTile* t : rail->tiles()) values.push_back(t->value());
+  EXPECT_EQ(values, (std::vector<HomeScreen>{HomeScreen::kundali, HomeScreen::horoscope, HomeScreen::panchang,
+                                             HomeScreen::muhurta, HomeScreen::calendar, HomeScreen::numerology,
+                                             HomeScreen::jaapMantra, HomeScreen::savedKundalis, HomeScreen::saravo,
+                                             HomeScreen::account, HomeScreen::settings}));
+  EXPECT_EQ(rail->tileFor(HomeScreen::muhurta)->text(), "Muhurta");
+  EXPECT_EQ(rail->tileFor(HomeScreen::calendar)->text(), "Calendar");
+  // The highlight follows the holder, not the location.
+  setUser(true);
+  EXPECT_EQ(router().location(), "/kundali");
+  for (NavigationTile* t : rail->tiles()) EXPECT_FALSE(t->isSelectedTile()) << t->text().toStdString();
+  HomeScreenExtensions::select(HomeScreen::saravo, *container);
+  EXPECT_TRUE(rail->tileFor(HomeScreen::saravo)->isSelectedTile());
+  EXPECT_FALSE(rail->tileFor(HomeScreen::kundali)->isSelectedTile());
+}
+
+TEST_F(NavigationFrameTest, TilesSelectAndNavigate) {
+  CustomNavigationRail* rail = desktopFrame(showRouter(1300, 800))->inlineRail();
+  struct Case {
+    HomeScreen value;
+    const char* location;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {HomeScreen::horoscope, "/horoscope", {"horoscope 1"}},
+      {HomeScreen::panchang, "/panchang", {"panchang"}},
+      {HomeScreen::muhurta, "/muhurta", {}},
+      {HomeScreen::calendar, "/calendar-crm", {}},
+      {HomeScreen::numerology, "/numerology", {}},
+      {HomeScreen::jaapMantra, "/jaap-mantra", {}},
+      {HomeScreen::savedKundalis, "/saved-kundalis", {}},
+      {HomeScreen::saravo, "/saravo", {}},
+      {HomeScreen::account, "/account", {}},
+      {HomeScreen::settings, "/settings", {}},
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    QTest::mouseClick(rail->tileFor(c.value), Qt::LeftButton);
+    EXPECT_EQ(router().location(), c.location);
+    EXPECT_EQ(selected(), c.value) << c.location;
+    EXPECT_EQ(calls, c.calls) << c.location;
+  }
+}
+
+TEST_F(NavigationFrameTest, KundaliTilePopsBackToTheFormWhenSelected) {
+  CustomNavigationRail* rail = desktopFrame(showRouter(1300, 800))->inlineRail();
+  NavigationTile* kundali = rail->tileFor(HomeScreen::kundali);
+  // Not selected yet: select and go, even with a page to pop.
+  router().go("/kundali/kundali-details");
+  QTest::mouseClick(kundali, Qt::LeftButton);
+  EXPECT_EQ(selected(), HomeScreen::kundali);
+  EXPECT_EQ(router().location(), "/kundali");
+
+  router().go("/kundali/kundali-details");
+  QTest::mouseClick(kundali, Qt::LeftButton);
+  EXPECT_EQ(router().location(), "/kundali");
+  EXPECT_FALSE(router().canPop());
+  QTest::mouseClick(kundali, Qt::LeftButton);
+  EXPECT_EQ(router().location(), "/kundali");
+  EXPECT_EQ(router().branchStack(kKundaliBranch).size(), 1u);
+}
+
+TEST_F(NavigationFrameTest, SignInButtonFollowsTheSignedInFlag) {
+  CustomNavigationRail* rail = desktopFrame(showRouter(1300, 800))->inlineRail();
+  tarvano::widgets::CommonButton* button = rail->signInButton();
+  EXPECT_EQ(button->label(), "Login");
+  EXPECT_EQ(button->width(), 260);  // 0.2 W
+  button->click();
+  EXPECT_EQ(calls, (std::vector<std::string>{"hideOtp"}));
+  EXPECT_EQ(router().location(), "/auth");
+  EXPECT_TRUE(router().canPop());  // pushed over the shell
+
+  container->notifier(signedIn).setState(true);
+  EXPECT_EQ(button->label(), "Logout");
+  calls.clear();
+  button->click();
+  EXPECT_EQ(calls, (std::vector<std::string>{"logout"}));
+}
+
+TEST_F(NavigationFrameTest, DrawerClosesBeforeTheTileActs) {
+  ResponsiveNavigationRail* frame = desktopFrame(showRouter(1000, 800));
+  ASSERT_FALSE(frame->isWide());
+  frame->openDrawer();
+  ASSERT_TRUE(frame->isDrawerOpen());
+  CustomNavigationRail* rail = frame->drawerRail();
+  EXPECT_EQ(rail->railWidth(), 300);  // min(0.85 W, 300)
+  EXPECT_EQ(rail->geometry(), QRect(0, 0, 300, 800));
+  QTest::mouseClick(rail->tileFor(HomeScreen::saravo), Qt::LeftButton);
+  EXPECT_FALSE(frame->isDrawerOpen());
+  EXPECT_EQ(router().location(), "/saravo");
+  // On the store the app bar's icons turn white.
+  EXPECT_EQ(frame->appBarIconColor(), QColor(Qt::white));
+  HomeScreenExtensions::select(HomeScreen::settings, *container);
+  EXPECT_EQ(frame->appBarIconColor(), QColor(Qt::black));
+}
+
+TEST_F(NavigationFrameTest, PhoneBarColoursAndItems) {
+  RouterView* view = showRouter(400, 800);
+  ResponsiveNavigationRailMobile* frame = phoneFrame(view);
+  ASSERT_TRUE(frame);
+  PhoneBottomBar* bar = frame->bottomBar();
+  EXPECT_EQ(bar->currentIndex(), 0);
+  EXPECT_EQ(bar->itemLabel(0), "Home");
+  EXPECT_EQ(bar->itemLabel(1), "Kundali");
+  EXPECT_EQ(bar->itemColor(0), AppColors::brand());
+  EXPECT_EQ(bar->itemColor(1), AppColors::textMuted());
+
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->itemRect(3).center());
+  EXPECT_EQ(container->read(homeScreenProviderMobile), HomeScreen::saravo);
+  EXPECT_EQ(router().location(), "/saravo");
+  EXPECT_EQ(pageName(view->currentPage()), "SaravoPageMobile");
+  EXPECT_EQ(bar->currentIndex(), 3);
+  EXPECT_EQ(frame->screenColor(), QColor(0xFF631A25));
+  EXPECT_EQ(bar->barColor(), QColor(0xFF631A25));
+  EXPECT_EQ(bar->itemColor(3), QColor(Qt::white));
+  EXPECT_EQ(bar->itemColor(0), QColor(255, 255, 255, 153));
+
+  // A destination the bar does not have shows the first item as current.
+  HomeScreenExtensions::selectMobile(HomeScreen::horoscope, *container);
+  EXPECT_EQ(bar->currentIndex(), 0);
+  EXPECT_EQ(bar->itemColor(0), AppColors::brand());
+  EXPECT_NE(frame->screenColor(), QColor(0xFF631A25));
+
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->itemRect(1).center());
+  EXPECT_EQ(container->read(homeScreenProviderMobile), HomeScreen::personalkundali);
+  EXPECT_EQ(router().location(), "/kundali");
+  EXPECT_EQ(pageName(view->currentPage()), "KundaliPageMobile");
+}
+
+TEST_F(NavigationFrameTest, BackGuardReturnsToTheFirstBranchAndSelectsHome) {
+  RouterView* view = showRouter(1300, 800);
+  router().go("/home");
+  router().go("/settings");
+  HomeScreenExtensions::select(HomeScreen::settings, *container);
+  HomeScreenExtensions::selectMobile(HomeScreen::settings, *container);
+  auto* guard = dynamic_cast<AndroidBackGuard*>(view->shellFrame()->backGuard());
+  ASSERT_TRUE(guard);
+  EXPECT_EQ(guard->child(), view->shellFrame()->frame());  // shown unchanged here
+  EXPECT_FALSE(guard->atHome());
+  guard->onExitToHome()();
+  EXPECT_EQ(router().location(), "/home");
+  EXPECT_EQ(selected(), HomeScreen::home);
+  EXPECT_EQ(container->read(homeScreenProviderMobile), HomeScreen::home);
+  EXPECT_TRUE(guard->atHome());
+}
