@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QFrame>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+#include "app_export.h"
+
+class QListWidget;
+
+namespace tarvano::widgets {
+
+// The floating list of suggestions under a place or country field: a raised
+// panel at the field's start, 40 % of the window width (60 % below 850),
+// rows separated by thin bars, the highlighted row tinted. It never takes
+// the focus, so the field keeps it while the user clicks a row.
+class APP_EXPORT SuggestionPopup : public QFrame {
+ public:
+  struct Row {
+    QString title;
+    QString subtitle;  // a second, smaller line when not empty
+    QString trailing;  // the code at the right
+    bool starred = false;
+  };
+
+  explicit SuggestionPopup(QWidget* field);
+
+  // Replaces the rows; the first becomes the highlighted one. An empty list
+  // hides the panel.
+  void setRows(std::vector<Row> rows);
+  const std::vector<Row>& rows() const { return rows_; }
+  // Shows the panel beside the field (where AutocompleteOptionsLayout says).
+  void open();
+  void close();
+  bool isOpen() const { return isVisible(); }
+
+  int highlighted() const;
+  // Moves the highlight by delta rows, within the list.
+  void moveHighlight(int delta);
+
+  QListWidget* list() const { return list_; }
+
+  // A row was clicked.
+  std::function<void(int row)> onChosen;
+  // A row was drawn highlighted.
+  std::function<void(int row)> onHighlighted;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void place();
+  QPointer<QWidget> field_;
+  QListWidget* list_;
+  std::vector<Row> rows_;
+};
+
+}  // namespace tarvano::widgets
