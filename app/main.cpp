@@ -1,21 +1,22 @@
+#include <QCoreApplication>
 #include <QMainWindow>
-#include <QWidget>
 
 #include "app_export.h"
 #include "channel/binary_messenger.h"
-#include "providers/provider_container.h"
+#include "core/startup/app_startup.h"
 #include "root_application.h"
 
 // App's entry point, resolved by the host after it loads this library. The
 // host keeps ownership of the window and the messenger.
 extern "C" APP_EXPORT int tarvano_app_main(QMainWindow* window, tarvano::channel::BinaryMessenger* messenger) {
-  (void)messenger;
   if (!window) return 1;
-  window->setWindowTitle(QStringLiteral("Tarvano Astrology"));
-  window->setMinimumSize(1000, 600);
-  auto* container = new tarvano::providers::ProviderContainer();
-  tarvano::showRootApplication(window, *container);
-  // Parented after the content, so the window's content goes first.
-  container->setParent(window);
+  auto environment = tarvano::startup::StartupEnvironment::platform(window, messenger);
+  environment.home = [](tarvano::startup::AstrologyApp& app) {
+    tarvano::showRootApplication(app.window(), app.container(), &app.localization());
+  };
+  // The start-up lives as long as the application. A start-up that stopped
+  // has logged why and leaves the window empty; the host runs on.
+  auto* startup = new tarvano::startup::AppStartup(std::move(environment), QCoreApplication::instance());
+  startup->main();
   return 0;
 }
