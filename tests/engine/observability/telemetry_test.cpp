@@ -110,7 +110,7 @@ TEST_F(TelemetryTest, CaptureExceptionRecordsAndCapturesWithScrubbedDetails) {
   Telemetry::captureException(LoggedError("E", "plain"), "", "no extra");
   const auto last = spool->eventJson().back();
   EXPECT_EQ(last["level"], "error");
-  EXPECT_FALSE(last["contexts"].contains("details"));
+  EXPECT_FALSE(last.contains("contexts") && last["contexts"].contains("details"));
 }
 
 TEST_F(TelemetryTest, ContextScreenAndStartRecord) {

@@ -127,7 +127,8 @@ TEST_F(FileBoxTest, EveryValueTypeRoundTripsAcrossAReopen) {
   EXPECT_EQ(place->longitude, 73.86);
   EXPECT_EQ(place->timeZone, "Asia/Kolkata");
   EXPECT_EQ(place->key(), BoxKey("place")) << "a stored object read from the file knows its key";
-  const auto& list = box->get("places").as<ValueList>();
+  const Value places = box->get("places");
+  const auto& list = places.as<ValueList>();
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[1].record<TestPlace>()->name, "B");
   // Date-times are stored to the millisecond.
