@@ -40,7 +40,11 @@
 #include "observability/app_logger.h"
 #include "observability/crash_report_config.h"
 #include "observability/telemetry.h"
+#include "providers/custom_place_provider.h"
 #include "providers/provider_container.h"
+#include "providers/saved_kundali_providers/saved_kundali_providers.h"
+#include "routing/route_pages.h"
+#include "ui/kundali/kundali_routes.h"
 #include "storage/store.h"
 #include "styles/theme_mode.h"
 #include "time/date_time.h"
@@ -284,11 +288,20 @@ void AppStartup::runBody() {
   updates::DesktopUpdater::setMessenger(env_.messenger);
   observer_ = std::make_unique<observability::ProviderTelemetryObserver>();
   container_ = new providers::ProviderContainer({observer_.get()}, this);
-  // The theme's box is the one opened above, not the in-memory stand-in.
-  const std::shared_ptr<storage::Box> themeBox = storeBoot_->openedBoxes().at("theme_prefs");
-  container_->overrideWith(styles::themePrefsBoxProvider,
-                           providers::Provider<std::shared_ptr<storage::Box>>(
-                               "themePrefsBoxProvider", [themeBox](providers::Ref&) { return themeBox; }));
+  // The boxes the screens use are the ones opened above, not the in-memory
+  // stand-ins the providers default to.
+  const auto useOpenedBox = [this](const providers::Provider<std::shared_ptr<storage::Box>>& provider,
+                                   const char* name, const char* boxName) {
+    const std::shared_ptr<storage::Box> box = storeBoot_->openedBoxes().at(boxName);
+    container_->overrideWith(provider, providers::Provider<std::shared_ptr<storage::Box>>(
+                                           name, [box](providers::Ref&) { return box; }));
+  };
+  useOpenedBox(styles::themePrefsBoxProvider, "themePrefsBoxProvider", "theme_prefs");
+  useOpenedBox(kundali::customPlacesBoxProvider, "customPlacesBoxProvider", "custom_places");
+  useOpenedBox(saved_kundalis::personalKundaliBoxProvider, "personalKundaliBoxProvider", "personal_kundali");
+  useOpenedBox(saved_kundalis::matchMakingKundaliBoxProvider, "matchMakingKundaliBoxProvider",
+               "match_making_kundali");
+  kundali::registerKundaliPages(routing::RoutePages::shared());
   app_ = new AstrologyApp(env_.window, *container_, *localization_, env_.home, this);
   state_ = State::runningApp;
   app_->start();
