@@ -46,11 +46,11 @@ AppRouter::Resolved AppRouter::resolve(const QString& location, std::any extra) 
     }
     const std::optional<RouteMatch> match = matchPath(loc.path);
     if (!next && match && match->kind == RouteMatch::Kind::topLevel) {
-      const TopLevelRouteSpec& spec = topLevelRoutes()[std::size_t(match->topLevel)];
-      if (!spec.redirectTo.empty()) {
-        next = text(spec.redirectTo);
-      } else if (!spec.whenExtraMissing.empty() && !pages_.acceptsExtra(spec.desktopPage, extra)) {
-        next = text(spec.whenExtraMissing);
+      const TopLevelRouteSpec& topRoute = topLevelRoutes()[std::size_t(match->topLevel)];
+      if (!topRoute.redirectTo.empty()) {
+        next = text(topRoute.redirectTo);
+      } else if (!topRoute.whenExtraMissing.empty() && !pages_.acceptsExtra(topRoute.desktopPage, extra)) {
+        next = text(topRoute.whenExtraMissing);
       }
     }
     if (!next) {

@@ -348,10 +348,10 @@ QWidget* RouterView::buildPage(const RouteEntry& entry, QWidget* parent) {
   std::string_view name = pageNameOf(m, mobile);
   PageBuildContext context{container_, *router_, entry, mobile, entry.extra, parent};
   if (m.kind == RouteMatch::Kind::topLevel) {
-    const TopLevelRouteSpec& spec = topLevelRoutes()[std::size_t(m.topLevel)];
-    if (!spec.webPath.empty()) {
-      context.argument = WebPageArgs{container_.read(websiteBaseAddressProvider) + text(spec.webPath),
-                                     widgets::translated(text(spec.titleKey), this)};
+    const TopLevelRouteSpec& topRoute = topLevelRoutes()[std::size_t(m.topLevel)];
+    if (!topRoute.webPath.empty()) {
+      context.argument = WebPageArgs{container_.read(websiteBaseAddressProvider) + text(topRoute.webPath),
+                                     widgets::translated(text(topRoute.titleKey), this)};
     }
   } else if (m.child >= 0 && kundaliChildRoutes()[std::size_t(m.child)].quickLink) {
     if (auto link = router_->pages().parseLink(entry.location.query)) {
