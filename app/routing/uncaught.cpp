@@ -1,13 +1,10 @@
 #include "routing/uncaught.h"
 
-#include "observability/app_logger.h"
-#include "observability/logged_error.h"
+#include "core/startup/guarded_zone.h"
 
 namespace tarvano::routing {
 
-void reportUncaught(const std::exception_ptr& error) noexcept {
-  const auto logged = observability::LoggedError::fromException(error);
-  observability::AppLogger::exception(logged, {}, "Uncaught zone error: " + logged.text, "zone.error", true);
-}
+// Screens report through the one handler of the guarded zone.
+void reportUncaught(const std::exception_ptr& error) noexcept { startup::GuardedZone::handleError(error); }
 
 }  // namespace tarvano::routing
