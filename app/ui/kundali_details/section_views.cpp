@@ -1,0 +1,53 @@
+#include "ui/kundali_details/section_views.h"
+
+#include <QLabel>
+#include <QString>
+
+#include <exception>
+#include <map>
+#include <utility>
+
+namespace tarvano::kundali_details {
+
+namespace {
+
+using Key = std::pair<kundali::KundaliType, kundali::KundaliDetailsType>;
+
+// A function-local table: registrations run during the library's static
+// initialisation, in no fixed order between files.
+std::map<Key, SectionBuilder>& table() {
+  static std::map<Key, SectionBuilder> builders;
+  return builders;
+}
+
+QWidget* plainText(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName("sectionPlainText");
+  label->setWordWrap(true);
+  return label;
+}
+
+}  // namespace
+
+SectionRegistration::SectionRegistration(kundali::KundaliType kind, kundali::KundaliDetailsType section,
+                                         SectionBuilder builder) {
+  table()[{kind, section}] = std::move(builder);
+}
+
+bool hasSectionView(kundali::KundaliType kind, kundali::KundaliDetailsType section) {
+  return table().count({kind, section}) != 0;
+}
+
+QWidget* buildSectionView(kundali::KundaliType kind, kundali::KundaliDetailsType section,
+                          const SectionInputs& inputs, QWidget* parent) {
+  const auto found = table().find({kind, section});
+  if (found == table().end() || !found->second) return plainText(QStringLiteral("No Data"), parent);
+  try {
+    if (QWidget* view = found->second(inputs, parent)) return view;
+    return plainText(QStringLiteral("No Data"), parent);
+  } catch (const std::exception& error) {
+    return plainText(QString::fromUtf8(error.what()), parent);
+  }
+}
+
+}  // namespace tarvano::kundali_details

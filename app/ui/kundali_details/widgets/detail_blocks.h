@@ -1,0 +1,113 @@
+#pragma once
+
+// Small layout pieces the chart detail sections share: a block of fixed
+// width, a titled text block, a table of header and body rows, and the
+// label-and-value card list with its rows. They hold no state and read no
+// providers; they only arrange what their callers hand them.
+
+#include <QMargins>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+#include "app_export.h"
+#include "providers/kundali_providers/current_kundali_providers.h"
+#include "styles/text_style.h"
+
+class QGridLayout;
+class QScrollArea;
+
+namespace tarvano::kundali_details {
+
+// "kundali-section-" + "personal" or "match" + "-" + the section's name as
+// spelled in KundaliDetailsType ("basic", "gunMelan", ...).
+APP_EXPORT QString storageKeyFor(bool isPersonal, kundali::KundaliDetailsType section);
+// The section's name as spelled in KundaliDetailsType.
+APP_EXPORT QString sectionValueName(kundali::KundaliDetailsType section);
+
+// Gives its child exactly `width` when that much is available; with less,
+// the child keeps `width` inside a horizontal scroll view (scroll) or
+// shrinks to what is available (no scroll).
+class APP_EXPORT ResponsiveBlock : public QWidget {
+ public:
+  ResponsiveBlock(int width, QWidget* child, bool scroll, QWidget* parent = nullptr);
+  QWidget* child() const { return child_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void place();
+
+  int width_;
+  QWidget* child_;
+  bool scroll_;
+  QScrollArea* scrollArea_ = nullptr;
+};
+
+// The label in the strong footnote style in the accent red, 4 units, then
+// the body in the small body style with line height 1.45.
+class APP_EXPORT LabelledBlock : public QWidget {
+ public:
+  LabelledBlock(const QString& label, const QString& body, QWidget* parent = nullptr);
+};
+
+// A table of header rows and body rows whose columns line up (equal
+// widths unless stretches are set). Header cells: the label style in the
+// accent colour, 8 above and below. Body cells: the text with its first
+// letter upper-cased, the body style unless one is given, 6 below unless a
+// padding is given.
+class APP_EXPORT DetailTable : public QWidget {
+ public:
+  explicit DetailTable(QWidget* parent = nullptr);
+
+  void setColumnStretch(int column, int stretch);
+  // tableHeaderWidget
+  void addHeader(const QStringList& titles);
+  // tableRowWidget
+  void addRow(const QStringList& cells, QMargins padding = QMargins(0, 0, 0, 6),
+              const std::optional<styles::TextStyle>& style = std::nullopt);
+
+  int rowCount() const { return rows_; }
+  // The shown text of a cell (header rows count), empty outside the table.
+  QString cellText(int row, int column) const;
+
+ private:
+  QGridLayout* grid_;
+  int rows_ = 0;
+};
+
+// One row of a card list.
+struct Info {
+  QString label;
+  QString value;
+};
+
+// The label (subheading, 16) in a box exactly labelWidth wide, 8 units, the
+// value (subheading, 14, weight 500) wrapping in the rest; padded 8.
+class APP_EXPORT UserDetailWidget : public QWidget {
+ public:
+  UserDetailWidget(const QString& label, const QString& value, int labelWidth, QWidget* parent = nullptr);
+};
+
+// Phone twin: label 3 parts, value 4 parts, 8 units apart; padded 6/4.
+class APP_EXPORT UserDetailWidgetMobile : public QWidget {
+ public:
+  UserDetailWidgetMobile(const QString& label, const QString& value, QWidget* parent = nullptr);
+};
+
+// The title (value style, accent colour, padded 8), then one row per Info.
+class APP_EXPORT KundaliInfoWidget : public QWidget {
+ public:
+  KundaliInfoWidget(const QString& title, const std::vector<Info>& infos, int labelWidth, QWidget* parent = nullptr);
+};
+
+class APP_EXPORT KundaliInfoWidgetMobile : public QWidget {
+ public:
+  KundaliInfoWidgetMobile(const QString& title, const std::vector<Info>& infos, QWidget* parent = nullptr);
+};
+
+}  // namespace tarvano::kundali_details
