@@ -40,6 +40,7 @@
 #include "observability/app_logger.h"
 #include "observability/crash_report_config.h"
 #include "observability/telemetry.h"
+#include "providers/chart_type/chart_type_provider.h"
 #include "providers/custom_place_provider.h"
 #include "providers/provider_container.h"
 #include "providers/saved_kundali_providers/saved_kundali_providers.h"
@@ -301,6 +302,7 @@ void AppStartup::runBody() {
   useOpenedBox(saved_kundalis::personalKundaliBoxProvider, "personalKundaliBoxProvider", "personal_kundali");
   useOpenedBox(saved_kundalis::matchMakingKundaliBoxProvider, "matchMakingKundaliBoxProvider",
                "match_making_kundali");
+  useOpenedBox(charts::chartTypeBoxProvider, "chartTypeBoxProvider", "chartTypeBox");
   kundali::registerKundaliPages(routing::RoutePages::shared());
   app_ = new AstrologyApp(env_.window, *container_, *localization_, env_.home, this);
   state_ = State::runningApp;
