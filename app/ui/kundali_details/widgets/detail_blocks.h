@@ -36,8 +36,14 @@ class APP_EXPORT ResponsiveBlock : public QWidget {
   ResponsiveBlock(int width, QWidget* child, bool scroll, QWidget* parent = nullptr);
   QWidget* child() const { return child_; }
 
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override;
+  int heightForWidth(int available) const override;
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void place();
@@ -76,8 +82,13 @@ class APP_EXPORT DetailTable : public QWidget {
   QString cellText(int row, int column) const;
 
  private:
+  // Columns without a stretch of their own share the width equally, until a
+  // caller sets stretches.
+  void evenColumns(int count);
+
   QGridLayout* grid_;
   int rows_ = 0;
+  bool stretched_ = false;
 };
 
 // One row of a card list.
