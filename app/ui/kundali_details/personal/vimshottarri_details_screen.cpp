@@ -1,0 +1,370 @@
+#include "ui/kundali_details/personal/vimshottarri_details_screen.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
+
+#include "features/kundali_details/dashas/vimshottari_rows.h"
+#include "styles/app_colors.h"
+#include "styles/app_text.h"
+#include "styles/styles.h"
+#include "time/clock.h"
+#include "ui/kundali_details/personal/section_parts.h"
+#include "ui/kundali_details/section_views.h"
+#include "providers/create_kundali_providers/create_kundali_providers.h"
+#include "providers/provider_container.h"
+
+namespace tarvano::kundali_details {
+
+namespace {
+
+using section_parts::accentColor;
+using section_parts::styledText;
+using styles::AppColors;
+using styles::AppText;
+using styles::TextStyle;
+
+constexpr int kArrowSlot = 20;
+constexpr int kGap = 6;
+constexpr int kChildIndent = 12;
+constexpr int kDesktopTableWidth = 460;
+
+// Readable text over a fill.
+QColor onColor(const QColor& fill) { return fill.lightness() > 165 ? QColor(0x21, 0x1A, 0x1A) : QColor(Qt::white); }
+
+// The 16-pixel arrow of a row that opens: down while open, right while closed.
+class RowArrow : public QWidget {
+ public:
+  RowArrow(QColor color, QWidget* parent) : QWidget(parent), color_(color) { setFixedSize(kArrowSlot, 16); }
+  void setOpen(bool open) {
+    open_ = open;
+    update();
+  }
+  bool isOpen() const { return open_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color_);
+    const QRectF box(2, 0, 16, 16);
+    QPainterPath path;
+    if (open_) {
+      path.moveTo(box.left() + 3, box.top() + 5);
+      path.lineTo(box.right() - 3, box.top() + 5);
+      path.lineTo(box.center().x(), box.bottom() - 4);
+    } else {
+      path.moveTo(box.left() + 5, box.top() + 3);
+      path.lineTo(box.right() - 4, box.center().y());
+      path.lineTo(box.left() + 5, box.bottom() - 3);
+    }
+    path.closeSubpath();
+    p.drawPath(path);
+  }
+
+ private:
+  QColor color_;
+  bool open_ = false;
+};
+
+// The clickable line of a row.
+class RowLine : public QWidget {
+ public:
+  explicit RowLine(QWidget* parent) : QWidget(parent) {}
+  std::function<void()> onTap;
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap) onTap();
+    QWidget::mouseReleaseEvent(event);
+  }
+};
+
+// Cells that share the line by weight, not by the length of their text.
+QLabel* weightedCell(const QString& text, const TextStyle& style, const char* name, QWidget* parent) {
+  QLabel* cell = styledText(text, style, name, parent, Qt::AlignLeft | Qt::AlignTop);
+  QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  cell->setSizePolicy(policy);
+  return cell;
+}
+
+constexpr int kWeights[] = {10, 15, 15, 13};
+
+TextStyle rowStyle(const QWidget* context, bool compact) { return AppText::custom(context, compact ? 12 : 13); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+DashaPeriodRow::DashaPeriodRow(dashas::DashaTimelinePtr timeline, dashas::DashaPeriod period, DateTime now,
+                               bool compact, QWidget* parent)
+    : QWidget(parent), timeline_(std::move(timeline)), period_(std::move(period)), now_(now), compact_(compact) {
+  setObjectName("dashaPeriodRow");
+  const auto translate = section_parts::translatorFor(this);
+  const DashaRowText text = dashaRowText(period_, now_, compact_, translate);
+  running_ = text.running;
+  hasChildren_ = text.hasChildren;
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  auto* line = new RowLine(this);
+  line->setObjectName("dashaPeriodLine");
+  line_ = line;
+  auto* cells = new QHBoxLayout(line);
+  cells->setContentsMargins(0, 5, 0, 5);
+  cells->setSpacing(kGap);
+  const QColor accent = accentColor();
+  if (hasChildren_) {
+    auto* arrow = new RowArrow(running_ ? accent : AppColors::textMuted(), line);
+    arrow->setObjectName("dashaRowArrow");
+    arrow_ = arrow;
+    cells->addWidget(arrow, 0, Qt::AlignTop);
+    line->setCursor(Qt::PointingHandCursor);
+    line->onTap = [this] { toggle(); };
+  } else {
+    cells->addSpacing(kArrowSlot);
+  }
+  TextStyle style = rowStyle(this, compact_).withWeight(running_ ? 700 : 600);
+  if (running_) style = style.withColor(accent);
+  cells->addWidget(weightedCell(QString::fromStdString(text.lord), style, "dashaRowLord", line), kWeights[0]);
+  cells->addWidget(weightedCell(QString::fromStdString(text.start), style, "dashaRowStart", line), kWeights[1]);
+  cells->addWidget(weightedCell(QString::fromStdString(text.end), style, "dashaRowEnd", line), kWeights[2]);
+  if (!compact_) {
+    cells->addWidget(weightedCell(QString::fromStdString(text.length), style, "dashaRowLength", line), kWeights[3]);
+  }
+  column->addWidget(line);
+
+  if (text.startsExpanded) {
+    expanded_ = true;
+    showChildren();
+  }
+}
+
+QStringList DashaPeriodRow::lineTexts() const {
+  QStringList out;
+  for (const char* name : {"dashaRowLord", "dashaRowStart", "dashaRowEnd", "dashaRowLength"}) {
+    if (auto* label = line_->findChild<QLabel*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly)) {
+      out << label->text();
+    }
+  }
+  return out;
+}
+
+void DashaPeriodRow::toggle() {
+  if (!hasChildren_) return;
+  expanded_ = !expanded_;
+  if (expanded_) {
+    showChildren();
+  } else if (childBox_) {
+    children_.clear();
+    delete childBox_;
+    childBox_ = nullptr;
+  }
+  if (auto* arrow = static_cast<RowArrow*>(arrow_)) arrow->setOpen(expanded_);
+}
+
+void DashaPeriodRow::showChildren() {
+  if (auto* arrow = static_cast<RowArrow*>(arrow_)) arrow->setOpen(true);
+  // The sub-periods come from the timeline's cache: opening again repeats
+  // no computation.
+  const std::vector<dashas::DashaPeriod> children = dashaRowChildren(*timeline_, period_);
+  auto* box = new QFrame(this);
+  box->setObjectName("dashaChildRows");
+  auto* indent = new QHBoxLayout(box);
+  indent->setContentsMargins(kChildIndent, 0, 0, 4);
+  indent->setSpacing(0);
+  auto* rule = new QFrame(box);
+  rule->setFixedWidth(1);
+  rule->setStyleSheet(QStringLiteral("background: %1;").arg(AppColors::divider().name(QColor::HexArgb)));
+  indent->addWidget(rule);
+  auto* rows = new QVBoxLayout;
+  rows->setContentsMargins(6, 0, 0, 0);
+  rows->setSpacing(0);
+  indent->addLayout(rows, 1);
+  for (const dashas::DashaPeriod& child : children) {
+    auto* row = new DashaPeriodRow(timeline_, child, now_, compact_, box);
+    children_.push_back(row);
+    rows->addWidget(row);
+  }
+  childBox_ = box;
+  static_cast<QVBoxLayout*>(layout())->addWidget(box);
+}
+
+// ---------------------------------------------------------------------------
+
+VimshottarriTableWidget::VimshottarriTableWidget(dashas::DashaTimelinePtr timeline, dashas::DashaPeriod mahadasha,
+                                                 int width, DateTime now, QWidget* parent)
+    : QWidget(parent), mahadasha_(std::move(mahadasha)), compact_(width < kCompactBelow) {
+  setObjectName("vimshottarriTable");
+  setFixedWidth(width);
+  const auto translate = section_parts::translatorFor(this);
+  const QColor accent = accentColor();
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  auto* band = new QFrame(this);
+  band->setObjectName("vimshottarriTableHeader");
+  band->setStyleSheet(QStringLiteral("QFrame#vimshottarriTableHeader { background: %1; border-top-left-radius: 8px;"
+                                     " border-top-right-radius: 8px; }")
+                          .arg(accent.name()));
+  auto* bandLayout = new QVBoxLayout(band);
+  bandLayout->setContentsMargins(12, 8, 12, 8);
+  bandLayout->setSpacing(4);
+  const MahadashaHeader header = mahadashaHeader(mahadasha_, translate);
+  const QColor onAccent = onColor(accent);
+  bandLayout->addWidget(styledText(header.title, AppText::custom(this, compact_ ? 14 : 16, onAccent, false, 600),
+                                   "vimshottarriTableTitle", band, Qt::AlignHCenter | Qt::AlignVCenter));
+  auto* dates = new QHBoxLayout;
+  dates->setSpacing(0);
+  const TextStyle dateStyle = AppText::custom(this, compact_ ? 12 : 13, onAccent, false, 500);
+  dates->addStretch(1);
+  dates->addWidget(styledText(header.start, dateStyle, "vimshottarriTableStart", band, Qt::AlignCenter));
+  dates->addStretch(1);
+  dates->addWidget(styledText(header.end, dateStyle, "vimshottarriTableEnd", band, Qt::AlignCenter));
+  dates->addStretch(1);
+  bandLayout->addLayout(dates);
+  column->addWidget(band);
+
+  auto* body = new QFrame(this);
+  body->setObjectName("vimshottarriTableBody");
+  QColor tint = styles::Styles::current().colorScheme.secondary;
+  tint.setAlphaF(0.10f);
+  body->setStyleSheet(QStringLiteral("QFrame#vimshottarriTableBody { background: %1; border-bottom-left-radius: 8px;"
+                                     " border-bottom-right-radius: 8px; }")
+                          .arg(tint.name(QColor::HexArgb)));
+  const int side = compact_ ? 8 : 12;
+  auto* bodyLayout = new QVBoxLayout(body);
+  bodyLayout->setContentsMargins(side, 12, side, 10);
+  bodyLayout->setSpacing(0);
+
+  auto* titles = new QWidget(body);
+  titles->setObjectName("vimshottarriColumnHeader");
+  auto* titleCells = new QHBoxLayout(titles);
+  titleCells->setContentsMargins(0, 0, 0, 6);
+  titleCells->setSpacing(kGap);
+  titleCells->addSpacing(kArrowSlot);
+  const std::vector<std::string> columnTitles = dashaColumnTitles(compact_, translate);
+  const TextStyle titleStyle = rowStyle(this, compact_).withWeight(600).withColor(accent);
+  for (std::size_t i = 0; i < columnTitles.size(); ++i) {
+    titleCells->addWidget(
+        weightedCell(QString::fromStdString(columnTitles[i]), titleStyle, "vimshottarriColumnTitle", titles),
+        kWeights[i]);
+  }
+  bodyLayout->addWidget(titles);
+
+  const dashas::DashaPeriods antardashas = timeline->antardashasOf(mahadasha_);
+  for (const dashas::DashaPeriod& antar : *antardashas) {
+    auto* row = new DashaPeriodRow(timeline, antar, now, compact_, body);
+    rows_.push_back(row);
+    bodyLayout->addWidget(row);
+  }
+  column->addWidget(body);
+}
+
+void VimshottarriTableWidget::setTableWidth(int width) {
+  if (width > 0 && width != this->width()) setFixedWidth(width);
+}
+
+// ---------------------------------------------------------------------------
+
+VimshottarriDetailsScreen::VimshottarriDetailsScreen(models::KundaliModelPtr chart, const Clock& clock,
+                                                     QWidget* parent)
+    : VimshottarriDetailsScreen(std::move(chart), clock, false, parent) {}
+
+VimshottarriDetailsScreen::VimshottarriDetailsScreen(models::KundaliModelPtr chart, const Clock& clock, bool phone,
+                                                     QWidget* parent)
+    : QWidget(parent), phone_(phone) {
+  setObjectName(phone ? "vimshottarriDetailsScreenMobile" : "vimshottarriDetailsScreen");
+  const DateTime now = clock.now();
+  const dashas::DashaTimelinePtr timeline = chart ? dashas::DashaTimeline::from(*chart) : dashas::DashaTimeline::empty();
+  const std::optional<dashas::DashaChain> chain = timeline->chainAt(now);
+  const auto translate = section_parts::translatorFor(this);
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(styledText(translate("vimshottarri_dasha_details"), AppText::heading(this, accentColor()),
+                               "vimshottarriTitle", this, Qt::AlignHCenter | Qt::AlignVCenter));
+  column->addSpacing(20);
+
+  const TextStyle chainStyle = phone ? AppText::bodySmall(this, styles::AppTextTone::primary).withWeight(500)
+                                     : AppText::label(this);
+  std::vector<std::string> lines;
+  if (chain) {
+    lines = runningChainLines(*chain, translate);
+  } else {
+    lines = {translate("dashaLordsUnavailable")};
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) column->addSpacing(16);
+    QLabel* label = styledText(lines[i], chainStyle, chain ? "vimshottarriChainLine" : "vimshottarriUnavailable",
+                               this, Qt::AlignHCenter | Qt::AlignVCenter);
+    chainLines_.push_back(label);
+    column->addWidget(label);
+  }
+  column->addSpacing(30);
+
+  const std::vector<dashas::DashaPeriod> mahadashas = timeline->mahadashas();
+  if (!mahadashas.empty()) {
+    column->addWidget(styledText(translate("dashaSubPeriodHint"), AppText::bodySmall(this, styles::AppTextTone::muted),
+                                 "vimshottarriHint", this, Qt::AlignHCenter | Qt::AlignVCenter));
+    column->addSpacing(20);
+    auto* flowBox = new QWidget(this);
+    flowBox->setObjectName("vimshottarriTables");
+    auto* flow = phone ? new section_parts::WrapFlowLayout(20, 30, flowBox)
+                       : new section_parts::WrapFlowLayout(40, 40, flowBox);
+    const int width = phone ? VimshottarriDetailsScreenMobile::kMaxTableWidth : kDesktopTableWidth;
+    for (const dashas::DashaPeriod& maha : mahadashas) {
+      auto* table = new VimshottarriTableWidget(timeline, maha, width, now, flowBox);
+      tables_.push_back(table);
+      flow->addWidget(table);
+    }
+    column->addWidget(flowBox);
+  }
+  column->addStretch(1);
+}
+
+QStringList VimshottarriDetailsScreen::chainTexts() const {
+  QStringList out;
+  for (QWidget* line : chainLines_) out << static_cast<QLabel*>(line)->text();
+  return out;
+}
+
+void VimshottarriDetailsScreen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!phone_) return;
+  // Phone tables take the width there is, but never more than 400.
+  const int width = std::min(this->width(), VimshottarriDetailsScreenMobile::kMaxTableWidth);
+  for (VimshottarriTableWidget* table : tables_) table->setTableWidth(width);
+}
+
+VimshottarriDetailsScreenMobile::VimshottarriDetailsScreenMobile(models::KundaliModelPtr chart, const Clock& clock,
+                                                                 QWidget* parent)
+    : VimshottarriDetailsScreen(std::move(chart), clock, true, parent) {}
+
+namespace {
+
+const SectionRegistration registration{
+    kundali::KundaliType::personal, kundali::KundaliDetailsType::vimshottarri,
+    [](const SectionInputs& in, QWidget* parent) -> QWidget* {
+      const std::shared_ptr<const Clock> clock = in.container.read(kundali::clockProvider);
+      if (in.phone) return new VimshottarriDetailsScreenMobile(in.chart, *clock, parent);
+      return new VimshottarriDetailsScreen(in.chart, *clock, parent);
+    }};
+
+}  // namespace
+
+}  // namespace tarvano::kundali_details
