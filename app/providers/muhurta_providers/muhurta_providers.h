@@ -1,0 +1,136 @@
+#pragma once
+
+// The muhurta screens' state: the one repository of paged scans, the scan
+// state holder of each list view, the app-wide event and month selections,
+// today's auspicious days (refreshed at local midnight) and the pooja
+// catalogue.
+
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app_export.h"
+#include "features/muhurta/auspicious_day.h"
+#include "features/muhurta/auspicious_pooja.h"
+#include "features/muhurta/muhurta_repository.h"
+#include "features/muhurta/muhurta_rules.h"
+#include "features/panchang/lunar_calendar.h"
+#include "providers/async_value.h"
+#include "providers/notifier.h"
+#include "providers/provider.h"
+#include "time/date_time.h"
+
+class QWidget;
+
+namespace tarvano::panchang {
+class MuhurtaPanchangEngine;
+}
+
+namespace tarvano::muhurta {
+
+// Keys of the scan family are ordered by event, convention, then month
+// (none first).
+APP_EXPORT bool operator<(const MuhurtaScanKey& a, const MuhurtaScanKey& b);
+
+// The one repository of the run, with the panchang engine its scanner asks
+// (over the chart engine's ephemeris and clock).
+extern APP_EXPORT const providers::Provider<std::shared_ptr<MuhurtaRepository>> muhurtaRepositoryProvider;
+
+// The state holder of one scan. Pulls run in chunks of about 8 ms; between
+// chunks the event loop runs (a zero-time timer), so the window stays live.
+class APP_EXPORT MuhurtaScanNotifier : public providers::Notifier<MuhurtaScanState> {
+  Q_OBJECT
+
+ public:
+  explicit MuhurtaScanNotifier(MuhurtaScanKey key) : key_(key) {}
+
+  MuhurtaScanState build() override;
+  // One more page; never throws (a failed pull shows in the state). Does
+  // nothing while a pull runs or when the scan is over.
+  void loadMore();
+
+  const MuhurtaScanKey& key() const { return key_; }
+
+ private:
+  MuhurtaScanKey key_;
+  MuhurtaScanCursor* cursor_ = nullptr;
+};
+
+// Dropped when no list watches it; its cursor stays in the repository.
+extern APP_EXPORT const providers::ProviderFamily<providers::NotifierProvider<MuhurtaScanNotifier>, MuhurtaScanKey>
+    muhurtaScanProvider;
+
+// The event of the list; grahaPravesh at first.
+extern APP_EXPORT const providers::StateProvider<MuhurtaEventType> selectedMuhurtaEventProvider;
+// The month filter (first day at 00:00), none for the whole year ahead.
+extern APP_EXPORT const providers::StateProvider<std::optional<DateTime>> selectedMuhurtaMonthProvider;
+
+// The user's lunar-month convention as the muhurta screens read it: the
+// panchang preferences' convention.
+extern APP_EXPORT const providers::Provider<panchang::LunarConvention> muhurtaConventionProvider;
+
+// Runs `callback` once after `delay`, unless `context` is gone by then.
+// The default is a QTimer; tests replace it to fire midnight at will.
+using DayTimer = std::function<void(QObject* context, std::chrono::milliseconds delay, std::function<void()> callback)>;
+extern APP_EXPORT const providers::Provider<DayTimer> muhurtaDayTimerProvider;
+
+// Today's auspicious days at the reference place, in the engine's order.
+// Computed when first watched, when the convention changes, and again at
+// each local midnight (the banner never shows yesterday's days as today's;
+// it shows nothing while the new day is computed).
+class APP_EXPORT TodayAuspiciousDaysNotifier : public providers::Notifier<providers::AsyncValue<std::vector<AuspiciousDay>>> {
+  Q_OBJECT
+
+ public:
+  TodayAuspiciousDaysNotifier();
+  ~TodayAuspiciousDaysNotifier() override;
+
+  providers::AsyncValue<std::vector<AuspiciousDay>> build() override;
+
+  // The local date the value is for (00:00).
+  const DateTime& today() const { return today_; }
+
+ private:
+  struct Run;
+  void start();
+  void step(std::uint64_t generation);
+  void scheduleMidnight();
+  void onMidnight();
+
+  panchang::LunarConvention convention_ = panchang::LunarConvention::amanta;
+  DateTime today_;
+  std::uint64_t generation_ = 0;
+  std::unique_ptr<Run> run_;
+};
+
+extern APP_EXPORT const providers::NotifierProvider<TodayAuspiciousDaysNotifier> todayAuspiciousDaysProvider;
+
+// "assets/data/auspicious_pooja.json", read once for the run.
+extern APP_EXPORT const providers::Provider<providers::AsyncValue<AuspiciousPoojaCatalog>>
+    auspiciousPoojaCatalogProvider;
+
+// What the counter page of the devotional tools is opened with.
+struct JaapCounterRequest {
+  QString title;
+  QString subtitle;
+  QString mantraText;
+  int goalMalas = 1;
+};
+
+// Hand-offs to subsystems that come later. Empty actions use the muhurta
+// screens' own stand-ins (no rating prompt; a placeholder counter page).
+struct MuhurtaHandOffs {
+  // noteRatingMomentUnawaited(muhurtaChecked) with a 5 s dwell; `page` is
+  // the shown detail page.
+  std::function<void(providers::ProviderContainer&, QWidget* page)> noteMuhurtaChecked;
+  // Pushes JaapCounterScreen above the page of `context`.
+  std::function<void(providers::ProviderContainer&, QWidget* context, const JaapCounterRequest&)> openJaapCounter;
+};
+extern APP_EXPORT const providers::Provider<MuhurtaHandOffs> muhurtaHandOffsProvider;
+
+}  // namespace tarvano::muhurta

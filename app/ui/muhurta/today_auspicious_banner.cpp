@@ -1,0 +1,397 @@
+#include "ui/muhurta/today_auspicious_banner.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "common_widgets/common_app_bar.h"
+#include "common_widgets/translate.h"
+#include "features/muhurta/muhurta_presentation.h"
+#include "providers/muhurta_providers/muhurta_providers.h"
+#include "routing/route_pages.h"
+#include "styles/app_colors.h"
+#include "styles/app_text.h"
+#include "styles/theme_mode.h"
+#include "text/unicode.h"
+#include "ui/muhurta/widgets/muhurta_icons.h"
+#include "ui/muhurta/widgets/muhurta_widgets.h"
+
+namespace tarvano::muhurta {
+
+using styles::AppColors;
+using styles::AppText;
+
+namespace {
+
+QColor foreground(AuspiciousDayCategory c) {
+  return argbColor(AuspiciousDayCategoryX::foreground(c, AppColors::isDark()));
+}
+QColor tint(AuspiciousDayCategory c) {
+  return argbColor(AuspiciousDayCategoryX::tintBackground(c, AppColors::isDark()));
+}
+
+// One line, cut with an ellipsis to the width it gets.
+class ElidedLabel final : public QLabel {
+ public:
+  ElidedLabel(const QString& text, const styles::TextStyle& style, QWidget* parent) : QLabel(parent), full_(text) {
+    setFont(style.font());
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, style.color);
+    setPalette(p);
+    setMinimumWidth(40);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setText(full_);
+  }
+  const QString& fullText() const { return full_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QLabel::resizeEvent(e);
+    setText(fontMetrics().elidedText(full_, Qt::ElideRight, width()));
+  }
+
+ private:
+  QString full_;
+};
+
+QWidget* categoryBadge(AuspiciousDayCategory c, int diameter, QWidget* parent) {
+  return new MuhurtaIconBadge(categoryGlyph(c), diameter, diameter * 11 / 20, withOpacity(foreground(c), 0.15),
+                              foreground(c), parent);
+}
+
+QLabel* sectionLabel(const QString& text, QWidget* parent) {
+  QLabel* label = styledLabel(text, AppText::labelSmall(parent, AppColors::textSecondary()).withWeight(800), parent);
+  label->setObjectName(QStringLiteral("sheetSection"));
+  setLetterSpacing(label, 1.4);
+  label->setContentsMargins(0, 10, 0, 0);
+  return label;
+}
+
+// The counter page of the devotional tools until it exists: a page over the
+// window that names the screen and what it was opened with; its back arrow
+// returns to the page below.
+void openJaapCounterStandIn(QWidget* context, const JaapCounterRequest& request) {
+  QWidget* window = context->window();
+  auto* page = new QWidget(window);
+  page->setObjectName(QStringLiteral("JaapCounterStandIn"));
+  page->setAutoFillBackground(true);
+  QPalette p = page->palette();
+  p.setColor(QPalette::Window, muhurtaPageBackground());
+  page->setPalette(p);
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(0, 0, 0, 0);
+  auto* bar = new widgets::CommonAppBar(request.subtitle.toUpper() + QStringLiteral("  ") + request.title, page);
+  QPointer<QWidget> guard = page;
+  bar->setOnBack([guard] {
+    if (guard) guard->deleteLater();
+  });
+  column->addWidget(bar);
+  column->addWidget(new routing::PlaceholderPage(
+                        QStringLiteral("JaapCounterScreen"),
+                        request.mantraText + QStringLiteral(" \u00B7 goal %1 mala(s)").arg(request.goalMalas), page),
+                    1);
+  page->setGeometry(window->rect());
+  page->show();
+  page->raise();
+}
+
+}  // namespace
+
+// --- banner ---
+
+TodayAuspiciousBanner::TodayAuspiciousBanner(providers::ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), container_(container) {
+  setObjectName(QStringLiteral("TodayAuspiciousBanner"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 6, 0, 6);
+  days_ = container_.listen(todayAuspiciousDaysProvider,
+                            [this](const providers::AsyncValue<std::vector<AuspiciousDay>>&) { refresh(); });
+  container_.listen(styles::themeModeProvider, this, [this](const styles::ThemeMode&) { refresh(); });
+  refresh();
+}
+
+void TodayAuspiciousBanner::refresh() {
+  if (card_) {
+    layout()->removeWidget(card_);
+    card_->hide();
+    card_->deleteLater();
+  }
+  card_ = nullptr;
+  pill_ = nullptr;
+  headline_ = nullptr;
+  ranked_.clear();
+  const auto& value = container_.read(todayAuspiciousDaysProvider);
+  const std::vector<AuspiciousDay>* days = value.isLoading() || value.isError() ? nullptr : value.valueOrNull();
+  if (!days || days->empty()) {
+    hide();
+    return;
+  }
+  ranked_ = rankedAuspiciousDays(*days);
+  const AuspiciousDay headline = ranked_.front();
+  const QColor fg = foreground(headline.category);
+
+  card_ = new RoundedBox(this);
+  card_->setObjectName(QStringLiteral("todayBannerCard"));
+  card_->setFill(tint(headline.category));
+  card_->setBorder(withOpacity(fg, 0.18));
+  card_->setRadius(14);
+  card_->setOnTap([this, headline] { showAuspiciousDaySheet(container_, this, headline); });
+  auto* row = new QHBoxLayout(card_);
+  row->setContentsMargins(12, 10, 12, 10);
+  row->setSpacing(12);
+  row->addWidget(categoryBadge(headline.category, 40, card_));
+  auto* texts = new QVBoxLayout();
+  texts->setSpacing(1);
+  QLabel* today = styledLabel(QStringLiteral("TODAY"), AppText::micro(card_, fg).withWeight(800), card_);
+  setLetterSpacing(today, 1.6);
+  texts->addWidget(today);
+  headline_ = styledLabel(qtext(headline.name), AppText::label(card_).withWeight(700), card_);
+  headline_->setObjectName(QStringLiteral("todayBannerName"));
+  texts->addWidget(headline_);
+  if (!headline.subtitle.empty()) {
+    auto* subtitle = new ElidedLabel(qtext(headline.subtitle), AppText::bodySmall(card_), card_);
+    subtitle->setObjectName(QStringLiteral("todayBannerSubtitle"));
+    texts->addWidget(subtitle);
+  }
+  row->addLayout(texts, 1);
+  if (ranked_.size() > 1) {
+    pill_ = new RoundedBox(card_);
+    pill_->setObjectName(QStringLiteral("todayBannerPill"));
+    pill_->setFill(withOpacity(fg, 0.14));
+    pill_->setRadius(12);
+    auto* pillRow = new QHBoxLayout(pill_);
+    pillRow->setContentsMargins(10, 4, 10, 4);
+    QLabel* count = styledLabel(QStringLiteral("+%1").arg(ranked_.size() - 1), AppText::labelSmall(pill_, fg).withWeight(700), pill_);
+    count->setObjectName(QStringLiteral("todayBannerPillText"));
+    pillRow->addWidget(count);
+    pill_->setOnTap([this] { showPickerSheet(); });
+    row->addWidget(pill_);
+  }
+  row->addWidget(new MuhurtaIcon(MuhurtaGlyph::chevronRight, 20, fg, card_));
+  layout()->addWidget(card_);
+  show();
+}
+
+BottomSheetOverlay* TodayAuspiciousBanner::showPickerSheet() {
+  auto* sheet = new BottomSheetOverlay(window(), {});
+  sheet->setObjectName(QStringLiteral("auspiciousPickerSheet"));
+  auto* content = new QWidget();
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(20, 4, 20, 24);
+  column->setSpacing(10);
+  column->addWidget(styledLabel(QStringLiteral("Today's auspicious days"), AppText::heading(content), content));
+  QPointer<BottomSheetOverlay> guard = sheet;
+  QPointer<QWidget> self = this;
+  for (const AuspiciousDay& day : ranked_) {
+    const QColor fg = foreground(day.category);
+    auto* r = new RoundedBox(content);
+    r->setObjectName(QStringLiteral("pickerRow"));
+    r->setFill(tint(day.category));
+    r->setRadius(12);
+    auto* row = new QHBoxLayout(r);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(12);
+    row->addWidget(categoryBadge(day.category, 34, r));
+    auto* texts = new QVBoxLayout();
+    texts->setSpacing(1);
+    QLabel* name = styledLabel(qtext(day.name), AppText::label(r).withWeight(700), r);
+    name->setObjectName(QStringLiteral("pickerRowName"));
+    texts->addWidget(name);
+    if (!day.subtitle.empty()) texts->addWidget(styledLabel(qtext(day.subtitle), AppText::bodySmall(r), r, true));
+    row->addLayout(texts, 1);
+    row->addWidget(new MuhurtaIcon(MuhurtaGlyph::chevronRight, 18, fg, r));
+    providers::ProviderContainer* c = &container_;
+    r->setOnTap([guard, self, c, day] {
+      if (guard) guard->close();
+      if (self) showAuspiciousDaySheet(*c, self.data(), day);
+    });
+    column->addWidget(r);
+  }
+  sheet->setContent(content);
+  return sheet;
+}
+
+QWidget* createTodayAuspiciousBanner(providers::ProviderContainer& container, QWidget* parent) {
+  return new TodayAuspiciousBanner(container, parent);
+}
+
+// --- the day's sheet ---
+
+BottomSheetOverlay* showAuspiciousDaySheet(providers::ProviderContainer& container, QWidget* context,
+                                           const AuspiciousDay& day) {
+  QWidget* window = context->window();
+  auto* sheet = new BottomSheetOverlay(window, {0.75, 0.5, 0.95});
+  sheet->setObjectName(QStringLiteral("auspiciousDaySheet"));
+  auto* scroll = new QScrollArea();
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->viewport()->setAutoFillBackground(false);
+  auto* content = new QWidget(scroll);
+  content->setObjectName(QStringLiteral("auspiciousDaySheetBody"));
+  scroll->setWidget(content);
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(20, 4, 20, 24);
+  column->setSpacing(10);
+
+  const auto& catalogue = container.read(auspiciousPoojaCatalogProvider);
+  if (catalogue.isLoading()) {
+    column->addStretch(1);
+    column->addWidget(new ProgressRing(32, muhurtaAccent(), content), 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    sheet->setContent(scroll);
+    return sheet;
+  }
+  const AuspiciousPoojaCatalog* loaded = catalogue.valueOrNull();
+  const AuspiciousPoojaInfo* entry = loaded ? loaded->find(day.name) : nullptr;
+  const QColor fg = foreground(day.category);
+
+  // Header.
+  auto* header = new QHBoxLayout();
+  header->setSpacing(14);
+  header->addWidget(categoryBadge(day.category, 52, content), 0, Qt::AlignTop);
+  auto* headTexts = new QVBoxLayout();
+  headTexts->setSpacing(3);
+  QLabel* name = styledLabel(qtext(day.name), AppText::heading(content), content, true);
+  name->setObjectName(QStringLiteral("sheetDayName"));
+  headTexts->addWidget(name);
+  if (!day.subtitle.empty()) {
+    QLabel* subtitle = styledLabel(qtext(day.subtitle), AppText::bodySmall(content), content, true);
+    subtitle->setObjectName(QStringLiteral("sheetSubtitle"));
+    headTexts->addWidget(subtitle);
+  }
+  if (entry && !entry->deity.empty()) {
+    auto* deity = new RoundedBox(content);
+    deity->setObjectName(QStringLiteral("sheetDeity"));
+    deity->setFill(tint(day.category));
+    deity->setBorder(withOpacity(fg, 0.3));
+    deity->setRadius(10);
+    auto* deityRow = new QHBoxLayout(deity);
+    deityRow->setContentsMargins(8, 2, 8, 2);
+    deityRow->addWidget(styledLabel(qtext(entry->deity), AppText::labelSmall(deity, fg).withWeight(700), deity));
+    deity->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    headTexts->addWidget(deity);
+  }
+  header->addLayout(headTexts, 1);
+  column->addLayout(header);
+
+  const std::string description = entry && !entry->description.empty() ? entry->description : day.subtitle;
+  if (!description.empty()) {
+    QLabel* text = styledLabel(qtext(description), AppText::body(content), content, true);
+    text->setObjectName(QStringLiteral("sheetDescription"));
+    column->addWidget(text);
+  }
+
+  if (entry && !entry->poojas.empty()) {
+    column->addWidget(sectionLabel(QStringLiteral("RECOMMENDED POOJA"), content));
+    for (const std::string& pooja : entry->poojas) {
+      QLabel* line = styledLabel(QStringLiteral("\u2022  ") + qtext(pooja), AppText::body(content), content, true);
+      line->setObjectName(QStringLiteral("sheetPooja"));
+      column->addWidget(line);
+    }
+  }
+
+  if (entry && entry->hasMantra()) {
+    const AuspiciousMantra& mantra = *entry->mantra;
+    column->addWidget(sectionLabel(QStringLiteral("MANTRA"), content));
+    auto* block = new RoundedBox(content);
+    block->setObjectName(QStringLiteral("mantraBlock"));
+    block->setFill(tint(day.category));
+    block->setRadius(12);
+    auto* blockColumn = new QVBoxLayout(block);
+    blockColumn->setContentsMargins(14, 12, 14, 12);
+    blockColumn->setSpacing(6);
+    blockColumn->addWidget(styledLabel(qtext(mantra.text), AppText::subheading(block), block, true));
+    if (!mantra.transliteration.empty()) {
+      QLabel* translit = styledLabel(qtext(mantra.transliteration), AppText::body(block), block, true);
+      QFont f = translit->font();
+      f.setItalic(true);
+      translit->setFont(f);
+      blockColumn->addWidget(translit);
+    }
+    if (!mantra.meaning.empty()) {
+      auto* rule = new QWidget(block);
+      rule->setFixedHeight(1);
+      rule->setAutoFillBackground(true);
+      QPalette rp = rule->palette();
+      rp.setColor(QPalette::Window, withOpacity(fg, 0.25));
+      rule->setPalette(rp);
+      blockColumn->addWidget(rule);
+      blockColumn->addWidget(styledLabel(qtext(mantra.meaning), AppText::bodySmall(block), block, true));
+    }
+    auto* countRow = new QHBoxLayout();
+    countRow->setSpacing(6);
+    countRow->addWidget(new MuhurtaIcon(MuhurtaGlyph::repeat, 16, fg, block));
+    QLabel* count = styledLabel(QStringLiteral("Recommended: %1 times").arg(mantra.recommendedCount),
+                                AppText::labelSmall(block, fg).withWeight(600), block);
+    count->setObjectName(QStringLiteral("mantraCount"));
+    countRow->addWidget(count);
+    countRow->addStretch(1);
+    blockColumn->addLayout(countRow);
+    column->addWidget(block);
+
+    auto* begin = new RoundedBox(content);
+    begin->setObjectName(QStringLiteral("beginChantingButton"));
+    begin->setFill(muhurtaAccent());
+    begin->setRadius(12);
+    begin->setMinimumHeight(46);
+    auto* beginRow = new QHBoxLayout(begin);
+    beginRow->addStretch(1);
+    beginRow->addWidget(new MuhurtaIcon(MuhurtaGlyph::meditation, 20, Qt::white, begin));
+    beginRow->addWidget(styledLabel(widgets::translated(QStringLiteral("jaap_counter_begin"), context),
+                                    AppText::label(begin, QColor(Qt::white)).withWeight(700), begin));
+    beginRow->addStretch(1);
+    JaapCounterRequest request;
+    request.title = qtext(mantra.text);
+    request.subtitle = qtext(text::toUpperUnicode(entry->deity));
+    request.mantraText = qtext(mantra.text);
+    request.goalMalas = jaapGoalMalas(mantra.recommendedCount);
+    QPointer<BottomSheetOverlay> guard = sheet;
+    QPointer<QWidget> host = window;
+    providers::ProviderContainer* c = &container;
+    begin->setOnTap([guard, host, c, request] {
+      // The sheet goes first, so going back from the counter shows the
+      // screen that was under the sheet.
+      if (guard) guard->close();
+      if (!host) return;
+      const MuhurtaHandOffs handOffs = c->read(muhurtaHandOffsProvider);
+      if (handOffs.openJaapCounter) handOffs.openJaapCounter(*c, host.data(), request);
+      else openJaapCounterStandIn(host.data(), request);
+    });
+    column->addWidget(begin);
+  }
+
+  if (entry && !entry->stotra.empty()) {
+    column->addWidget(sectionLabel(QStringLiteral("STOTRA"), content));
+    auto* box = new RoundedBox(content);
+    box->setObjectName(QStringLiteral("stotraBox"));
+    box->setFill(AppColors::surfaceAlt());
+    box->setRadius(12);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(14, 12, 14, 12);
+    row->setSpacing(10);
+    row->addWidget(new MuhurtaIcon(MuhurtaGlyph::book, 18, fg, box), 0, Qt::AlignTop);
+    row->addWidget(styledLabel(qtext(entry->stotra), AppText::body(box), box, true), 1);
+    column->addWidget(box);
+  }
+
+  if (!entry) {
+    auto* box = new RoundedBox(content);
+    box->setObjectName(QStringLiteral("comingSoonBox"));
+    box->setFill(AppColors::surfaceAlt());
+    box->setRadius(12);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(14, 12, 14, 12);
+    row->addWidget(styledLabel(QStringLiteral("Detailed pooja and mantra info for this day will be added soon."),
+                               AppText::body(box, AppColors::textSecondary()), box, true));
+    column->addWidget(box);
+  }
+  column->addStretch(1);
+  sheet->setContent(scroll);
+  return sheet;
+}
+
+}  // namespace tarvano::muhurta

@@ -1,0 +1,356 @@
+#include "ui/muhurta/widgets/muhurta_widgets.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QTimerEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "styles/app_colors.h"
+
+namespace tarvano::muhurta {
+
+using styles::AppColors;
+
+QColor argbColor(std::uint32_t argb) { return QColor::fromRgba(argb); }
+
+QColor withOpacity(const QColor& color, double opacity) {
+  QColor c = color;
+  c.setAlphaF(std::clamp(color.alphaF() * opacity, 0.0, 1.0));
+  return c;
+}
+
+QColor muhurtaPageBackground() { return AppColors::pick(0xFFF6F6F6, 0xFF121212); }
+QColor muhurtaHighlight() { return argbColor(0xFFFFA941); }
+QColor muhurtaAccent() { return AppColors::pick(0xFF631A25, 0xFFCD5060); }
+
+QString qtext(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+QLabel* styledLabel(const QString& text, const styles::TextStyle& style, QWidget* parent, bool wrap) {
+  auto* label = new QLabel(text, parent);
+  label->setFont(style.font());
+  QPalette p = label->palette();
+  p.setColor(QPalette::WindowText, style.color);
+  label->setPalette(p);
+  label->setWordWrap(wrap);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+void setLetterSpacing(QLabel* label, double pixels) {
+  QFont f = label->font();
+  f.setLetterSpacing(QFont::AbsoluteSpacing, pixels);
+  label->setFont(f);
+}
+
+// --- rounded box ---
+
+RoundedBox::RoundedBox(QWidget* parent) : QWidget(parent) {}
+
+void RoundedBox::setFill(const QColor& fill) {
+  fill_ = fill;
+  update();
+}
+
+void RoundedBox::setBorder(const QColor& border, double width) {
+  border_ = border;
+  borderWidth_ = width;
+  update();
+}
+
+void RoundedBox::setRadius(double radius) {
+  radius_ = radius;
+  update();
+}
+
+void RoundedBox::setOnTap(std::function<void()> onTap) {
+  onTap_ = std::move(onTap);
+  setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void RoundedBox::tap() {
+  if (onTap_) {
+    // The action may delete this box (a sheet closing); keep a copy.
+    std::function<void()> action = onTap_;
+    action();
+  }
+}
+
+void RoundedBox::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const double inset = borderWidth_ > 0 ? borderWidth_ / 2 : 0;
+  const QRectF r = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+  p.setBrush(fill_.isValid() ? QBrush(fill_) : QBrush(Qt::NoBrush));
+  if (borderWidth_ > 0 && border_.isValid()) p.setPen(QPen(border_, borderWidth_));
+  else p.setPen(Qt::NoPen);
+  p.drawRoundedRect(r, radius_, radius_);
+}
+
+void RoundedBox::mousePressEvent(QMouseEvent* event) {
+  if (onTap_ && event->button() == Qt::LeftButton) {
+    pressed_ = true;
+    event->accept();
+    return;
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void RoundedBox::mouseReleaseEvent(QMouseEvent* event) {
+  if (onTap_ && pressed_ && event->button() == Qt::LeftButton) {
+    pressed_ = false;
+    if (rect().contains(event->position().toPoint())) tap();
+    event->accept();
+    return;
+  }
+  QWidget::mouseReleaseEvent(event);
+}
+
+// --- progress ring ---
+
+ProgressRing::ProgressRing(int size, QColor color, QWidget* parent) : QWidget(parent), color_(std::move(color)) {
+  setFixedSize(size, size);
+  setObjectName(QStringLiteral("progressRing"));
+  timer_ = startTimer(40);
+}
+
+void ProgressRing::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const double w = std::max(2.0, width() / 10.0);
+  p.setPen(QPen(color_, w, Qt::SolidLine, Qt::RoundCap));
+  const QRectF r = QRectF(rect()).adjusted(w, w, -w, -w);
+  p.drawArc(r, -phase_ * 16, 270 * 16);
+}
+
+void ProgressRing::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != timer_) return;
+  phase_ = (phase_ + 12) % 360;
+  update();
+}
+
+// --- wrap layout ---
+
+MuhurtaWrapLayout::MuhurtaWrapLayout(int hSpacing, int vSpacing, QWidget* parent)
+    : QLayout(parent), hSpacing_(hSpacing), vSpacing_(vSpacing) {
+  setContentsMargins(0, 0, 0, 0);
+}
+
+MuhurtaWrapLayout::~MuhurtaWrapLayout() {
+  for (QLayoutItem* item : items_) delete item;
+}
+
+void MuhurtaWrapLayout::addItem(QLayoutItem* item) { items_.push_back(item); }
+int MuhurtaWrapLayout::count() const { return int(items_.size()); }
+QLayoutItem* MuhurtaWrapLayout::itemAt(int index) const {
+  return index >= 0 && index < count() ? items_[std::size_t(index)] : nullptr;
+}
+QLayoutItem* MuhurtaWrapLayout::takeAt(int index) {
+  if (index < 0 || index >= count()) return nullptr;
+  QLayoutItem* item = items_[std::size_t(index)];
+  items_.erase(items_.begin() + index);
+  return item;
+}
+
+int MuhurtaWrapLayout::heightForWidth(int width) const { return arrange(QRect(0, 0, width, 0), false); }
+
+QSize MuhurtaWrapLayout::minimumSize() const {
+  QSize size;
+  for (QLayoutItem* item : items_) size = size.expandedTo(item->minimumSize());
+  return size;
+}
+
+QSize MuhurtaWrapLayout::sizeHint() const {
+  int w = 0, h = 0;
+  for (QLayoutItem* item : items_) {
+    if (item->isEmpty()) continue;
+    w += item->sizeHint().width() + (w > 0 ? hSpacing_ : 0);
+    h = std::max(h, item->sizeHint().height());
+  }
+  return {w, h};
+}
+
+void MuhurtaWrapLayout::setGeometry(const QRect& rect) {
+  QLayout::setGeometry(rect);
+  arrange(rect, true);
+}
+
+int MuhurtaWrapLayout::arrange(const QRect& rect, bool apply) const {
+  int x = rect.x();
+  int y = rect.y();
+  int lineHeight = 0;
+  for (QLayoutItem* item : items_) {
+    if (item->isEmpty()) continue;
+    QSize size = item->sizeHint().boundedTo(QSize(std::max(rect.width(), 1), QWIDGETSIZE_MAX));
+    if (x > rect.x() && x + size.width() > rect.right() + 1) {
+      x = rect.x();
+      y += lineHeight + vSpacing_;
+      lineHeight = 0;
+    }
+    if (apply) item->setGeometry(QRect(QPoint(x, y), size));
+    x += size.width() + hSpacing_;
+    lineHeight = std::max(lineHeight, size.height());
+  }
+  return y + lineHeight - rect.y();
+}
+
+// --- bottom sheet ---
+
+namespace {
+
+class SheetPanel final : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    const QRectF r(rect());
+    const double radius = 20;
+    path.moveTo(r.left(), r.bottom() + 1);
+    path.lineTo(r.left(), r.top() + radius);
+    path.quadTo(r.left(), r.top(), r.left() + radius, r.top());
+    path.lineTo(r.right() - radius, r.top());
+    path.quadTo(r.right(), r.top(), r.right(), r.top() + radius);
+    path.lineTo(r.right(), r.bottom() + 1);
+    path.closeSubpath();
+    p.fillPath(path, AppColors::card());
+  }
+};
+
+class SheetHandle final : public QWidget {
+ public:
+  explicit SheetHandle(QWidget* parent) : QWidget(parent) {
+    setFixedHeight(22);
+    setCursor(Qt::SizeVerCursor);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(AppColors::divider());
+    p.drawRoundedRect(QRectF(width() / 2.0 - 20, 9, 40, 4), 2, 2);
+  }
+};
+
+}  // namespace
+
+BottomSheetOverlay::BottomSheetOverlay(QWidget* window, Extent extent, std::function<void()> onClosed)
+    : QWidget(window), window_(window), extent_(extent), fraction_(extent.initial), onClosed_(std::move(onClosed)) {
+  setObjectName(QStringLiteral("bottomSheet"));
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  panel_ = new SheetPanel(this);
+  panel_->setObjectName(QStringLiteral("bottomSheetPanel"));
+  auto* column = new QVBoxLayout(panel_);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  handle_ = new SheetHandle(panel_);
+  handle_->installEventFilter(this);
+  column->addWidget(handle_);
+  window_->installEventFilter(this);
+  setFocusPolicy(Qt::StrongFocus);
+  place();
+  show();
+  raise();
+  setFocus();
+}
+
+BottomSheetOverlay::~BottomSheetOverlay() {
+  if (window_) window_->removeEventFilter(this);
+}
+
+void BottomSheetOverlay::setContent(QWidget* content) {
+  content_ = content;
+  content->setParent(panel_);
+  static_cast<QVBoxLayout*>(panel_->layout())->addWidget(content, 1);
+  content->show();
+  place();
+}
+
+void BottomSheetOverlay::close() {
+  if (closed_) return;
+  closed_ = true;
+  hide();
+  std::function<void()> onClosed = std::move(onClosed_);
+  deleteLater();
+  if (onClosed) onClosed();
+}
+
+void BottomSheetOverlay::setFraction(double fraction) {
+  fraction_ = std::clamp(fraction, extent_.minFraction, extent_.maxFraction);
+  place();
+}
+
+BottomSheetOverlay* BottomSheetOverlay::openOver(const QWidget* context) {
+  if (!context) return nullptr;
+  for (QObject* child : context->window()->children()) {
+    auto* sheet = dynamic_cast<BottomSheetOverlay*>(child);
+    if (sheet && !sheet->isClosed()) return sheet;
+  }
+  return nullptr;
+}
+
+void BottomSheetOverlay::place() {
+  setGeometry(window_->rect());
+  const int windowHeight = window_->height();
+  int height = 0;
+  if (fraction_ > 0) {
+    height = int(windowHeight * fraction_);
+  } else {
+    const int wanted = panel_->layout()->totalHeightForWidth(std::min(window_->width(), 720));
+    height = std::min(wanted > 0 ? wanted : panel_->sizeHint().height(), int(windowHeight * extent_.maxFraction));
+  }
+  // Wide windows keep the sheet readable: at most 720 wide, centred.
+  const int width = std::min(window_->width(), 720);
+  panel_->setGeometry((window_->width() - width) / 2, windowHeight - height, width, height);
+}
+
+void BottomSheetOverlay::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), QColor(0, 0, 0, 138));
+}
+
+void BottomSheetOverlay::mousePressEvent(QMouseEvent* event) {
+  if (!panel_->geometry().contains(event->position().toPoint())) close();
+}
+
+void BottomSheetOverlay::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+bool BottomSheetOverlay::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window_ && event->type() == QEvent::Resize) place();
+  if (watched == handle_ && extent_.initial > 0) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (event->type() == QEvent::MouseButtonPress) {
+      dragStartY_ = int(mouse->globalPosition().y());
+      dragStartFraction_ = fraction_;
+      return true;
+    }
+    if (event->type() == QEvent::MouseMove && dragStartY_ >= 0 && window_->height() > 0) {
+      const double moved = (dragStartY_ - mouse->globalPosition().y()) / window_->height();
+      setFraction(dragStartFraction_ + moved);
+      return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+      dragStartY_ = -1;
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace tarvano::muhurta
