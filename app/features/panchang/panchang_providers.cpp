@@ -1,0 +1,237 @@
+#include "features/panchang/panchang_providers.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QTimer>
+
+#include <utility>
+
+#include "chart/chart_settings.h"
+#include "chart/create_kundli_repo.h"
+#include "ephemeris/ephemeris.h"
+#include "features/panchang/muhurta_panchang_engine.h"
+#include "providers/create_kundali_providers/create_kundali_providers.h"
+#include "providers/place_providers.h"
+#include "providers/provider_container.h"
+#include "storage/box.h"
+#include "storage/memory_box.h"
+#include "time/clock.h"
+#include "utils/string_extension.h"
+#include "utils/validators.h"
+
+namespace tarvano::panchang {
+
+using kundali::KundaliFormData;
+using kundali::KundaliFormDataExtension;
+using providers::Ref;
+
+// --- preferences
+
+const providers::Provider<std::shared_ptr<storage::Box>> panchangPrefsBoxProvider(
+    "panchangPrefsBoxProvider",
+    [](Ref&) { return storage::makeMemoryBox(PanchangPreferencesNotifier::boxName, storage::BoxKind::any()); });
+
+const providers::Provider<std::function<void()>> panchangNotificationRefreshProvider(
+    "panchangNotificationRefreshProvider", [](Ref&) { return std::function<void()>([] {}); });
+
+PanchangPreferences PanchangPreferencesState::build() {
+  Ref& r = ref();
+  std::function<void()> refresh = r.read(panchangNotificationRefreshProvider);
+  core_ = std::make_unique<PanchangPreferencesNotifier>(r.read(panchangPrefsBoxProvider), std::move(refresh));
+  return core_->state();
+}
+
+void PanchangPreferencesState::setConvention(LunarConvention convention) {
+  // The core publishes after the write and before the refresh, so watchers
+  // rebuild with the new convention while the refresh still runs.
+  core_->setListener([this](const PanchangPreferences& next) { setState(next); });
+  core_->setConvention(convention);
+}
+
+const providers::NotifierProvider<PanchangPreferencesState> panchangPreferencesProvider("panchangPreferencesProvider");
+
+// --- the panchang page
+
+const providers::StateProvider<KundaliFormData> panchangDataProvider(
+    "panchangDataProvider", [](Ref&) { return KundaliFormData::personal(); });
+
+const providers::StateProvider<models::KundaliModelPtr> panchangDetailsProvider(
+    "panchangDetailsProvider", [](Ref&) { return models::KundaliModelPtr(); });
+
+void applyPanchangDate(const KundaliFormData& form, const kundali_form::LocalDate& date) {
+  form.birthDateProvider->setState(date);
+  KundaliFormDataExtension::applyPickedTime(form, kundali_form::TimeOfDay{kPanchangHour, 0});
+}
+
+void fillPanchangDate(const KundaliFormData& form, const kundali_form::LocalDate& date) {
+  KundaliFormDataExtension::applyPickedDate(form, date);
+  KundaliFormDataExtension::applyPickedTime(form, kundali_form::TimeOfDay{kPanchangHour, 0});
+}
+
+std::optional<kundali_form::LocalDate> panchangDateFromText(const std::string& text) {
+  // The validator decides which texts are dates; every one it accepts is
+  // also a text the day/month/year reading takes.
+  if (utils::Validators::dateValidator(text)) return std::nullopt;
+  const std::optional<DateTime> date = utils::StringExtension::toDate(text);
+  if (!date) return std::nullopt;
+  return kundali_form::LocalDate{date->year(), date->month(), date->day()};
+}
+
+void choosePanchangPlace(providers::ProviderContainer& container, const KundaliFormData& form,
+                         const models::CityData& city) {
+  QString country;
+  for (const places::CountriesModels& c : container.read(places::countryProvider)) {
+    if (QString::fromStdString(c.countryCode).compare(QString::fromStdString(city.countryCode), Qt::CaseInsensitive) ==
+        0) {
+      country = QString::fromStdString(c.name);
+      break;
+    }
+  }
+  form.countryController->setText(country);
+  KundaliFormDataExtension::applyChosenPlace(form, container, city);
+}
+
+models::KundaliModelPtr makePanchangChart(providers::ProviderContainer& container, const KundaliFormData& form) {
+  const models::KundaliDetailModelPtr model = KundaliFormDataExtension::createModel(form, container);
+  container.read(kundali::createKundaliProvider)->updateKundaliDetailModel(model);
+  const std::shared_ptr<chart::CreateKundliRepo> repo = container.read(kundali::createKundliRepoProvider);
+  return repo->getPersonalKundali();
+}
+
+models::KundaliModelPtr computePanchangChart(providers::ProviderContainer& container, const KundaliFormData& form) {
+  models::KundaliModelPtr chart = makePanchangChart(container, form);
+  container.notifier(panchangDetailsProvider).setState(chart);
+  return chart;
+}
+
+const providers::Provider<PanchangBannerBuilder> panchangBannerBuilderProvider(
+    "panchangBannerBuilderProvider",
+    [](Ref&) { return PanchangBannerBuilder([](providers::ProviderContainer&, QWidget*) -> QWidget* { return nullptr; }); });
+
+namespace {
+
+constexpr const char* kSetUpCity = "Pune";
+constexpr const char* kSetUpCountry = "India";
+
+// Takes Pune from the loaded list and computes; false while the list lacks it.
+bool computeAtPune(providers::ProviderContainer& container, const KundaliFormData& form,
+                   const std::function<void(std::exception_ptr)>& onFailure) {
+  const std::optional<models::CityData> city =
+      container.notifier(places::cityDataProvider).getCityDataAsPerCityName(kSetUpCity);
+  if (!city) return false;
+  try {
+    KundaliFormDataExtension::applyChosenPlace(form, container, *city);
+    form.countryController->setText(QString::fromUtf8(kSetUpCountry));
+    computePanchangChart(container, form);
+  } catch (...) {
+    if (onFailure) onFailure(std::current_exception());
+  }
+  return true;
+}
+
+}  // namespace
+
+void setUpPanchang(providers::ProviderContainer& container, std::function<void(std::exception_ptr)> onFailure) {
+  KundaliFormData form;
+  try {
+    form = container.read(panchangDataProvider);
+    const DateTime today = container.read(kundali::clockProvider)->now().toLocal();
+    fillPanchangDate(form, kundali_form::LocalDate{today.year(), today.month(), today.day()});
+    form.countryController->setText(QString::fromUtf8(kSetUpCountry));
+    form.cityController->setText(QString::fromUtf8(kSetUpCity));
+  } catch (...) {
+    if (onFailure) onFailure(std::current_exception());
+    return;
+  }
+  if (computeAtPune(container, form, onFailure)) return;
+
+  // The list is not there yet: compute when it arrives.
+  auto* waiter = new QObject(&container);
+  container.listen(places::cityDataProvider, waiter,
+                   [&container, form, onFailure, waiter](const repos::CityList& list) {
+                     if (!list || list->empty()) return;
+                     if (computeAtPune(container, form, onFailure)) waiter->deleteLater();
+                   });
+  auto& cities = container.notifier(places::cityDataProvider);
+  if (!cities.isLoading()) cities.getAllCityCoordinateData();
+}
+
+// --- the day's extras and the lunar month
+
+namespace {
+
+DateTime wallClock(const PanchangPlaceDate& d, int hour) { return DateTime::utc(d.year, d.month, d.day, hour); }
+
+}  // namespace
+
+ExtrasValue PanchangExtrasNotifier::build() {
+  const int generation = ++generation_;
+  std::shared_ptr<ephemeris::Ephemeris> eph = ref().read(kundali::ephemerisProvider);
+  // One turn of the event loop first, so the page shows its loading state
+  // before the ephemeris is asked.
+  QTimer::singleShot(0, this, [this, generation, eph, key = key_] {
+    if (generation != generation_) return;
+    const MuhurtaPanchangEngine engine(*eph);
+    setState(ExtrasValue::guard([&] {
+      return panchangExtrasFor(engine, wallClock(key, 0), key.latitude, key.longitude, key.tzName);
+    }));
+  });
+  return ExtrasValue::loading();
+}
+
+struct PanchangLunarMonthNotifier::Job {
+  std::shared_ptr<ephemeris::Ephemeris> eph;
+  MuhurtaPanchangEngine engine;
+  LunarCalendar calendar;
+  std::optional<LunarPreparation> preparation;
+  DateTime date;
+  int tithi;
+  Job(std::shared_ptr<ephemeris::Ephemeris> e, const PanchangLunarKey& key)
+      : eph(std::move(e)),
+        engine(*eph),
+        calendar(key.place.tzName, key.place.latitude, key.place.longitude, engine),
+        date(wallClock(key.place, 12)),
+        tithi(key.tithi) {}
+};
+
+PanchangLunarMonthNotifier::PanchangLunarMonthNotifier(PanchangLunarKey key) : key_(std::move(key)) {}
+PanchangLunarMonthNotifier::~PanchangLunarMonthNotifier() = default;
+
+LunarMonthValue PanchangLunarMonthNotifier::build() {
+  const int generation = ++generation_;
+  job_ = std::make_shared<Job>(ref().read(kundali::ephemerisProvider), key_);
+  QTimer::singleShot(0, this, [this, generation] { step(generation); });
+  return LunarMonthValue::loading();
+}
+
+void PanchangLunarMonthNotifier::step(int generation) {
+  if (generation != generation_ || !job_) return;
+  const std::shared_ptr<Job> job = job_;
+  try {
+    if (!job->preparation) job->preparation.emplace(job->calendar.startPreparation(job->date, job->date));
+    if (!job->preparation->step()) {
+      QTimer::singleShot(0, this, [this, generation] { step(generation); });
+      return;
+    }
+    job_.reset();
+    setState(LunarMonthValue::data(LunarMonthPair{job->calendar.amantaMonthFor(job->date, job->tithi),
+                                                  job->calendar.purnimantaMonthFor(job->date, job->tithi)}));
+  } catch (...) {
+    job_.reset();
+    setState(LunarMonthValue::error(std::current_exception()));
+  }
+}
+
+const providers::ProviderFamily<providers::NotifierProvider<PanchangExtrasNotifier>, PanchangPlaceDate>
+    panchangExtrasProvider("panchangExtrasProvider", [](const PanchangPlaceDate& key) {
+      return providers::NotifierProvider<PanchangExtrasNotifier>(
+          "panchangExtrasProvider", [key] { return std::make_unique<PanchangExtrasNotifier>(key); });
+    });
+
+const providers::ProviderFamily<providers::NotifierProvider<PanchangLunarMonthNotifier>, PanchangLunarKey>
+    panchangLunarMonthProvider("panchangLunarMonthProvider", [](const PanchangLunarKey& key) {
+      return providers::NotifierProvider<PanchangLunarMonthNotifier>(
+          "panchangLunarMonthProvider", [key] { return std::make_unique<PanchangLunarMonthNotifier>(key); });
+    });
+
+}  // namespace tarvano::panchang

@@ -1,0 +1,470 @@
+#include "ui/panchang/panchang_details.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+#include "common_widgets/translate.h"
+#include "common_widgets/window_size_watcher.h"
+#include "extensions/build_context_ex.h"
+#include "features/panchang/panchang_convention_selector.h"
+#include "features/panchang/panchang_details_rows.h"
+#include "providers/provider_container.h"
+#include "routing/uncaught.h"
+#include "styles/app_colors.h"
+#include "styles/app_text.h"
+#include "ui/charts/kundali_chart_widget.h"
+#include "ui/kundali_details/widgets/detail_blocks.h"
+
+namespace tarvano::panchang {
+
+using styles::AppColors;
+using styles::AppText;
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// Out of the tree at once (so nothing finds it any more), deleted later
+// (it may be the sender of the signal being handled).
+void dropWidget(QWidget* w) {
+  w->hide();
+  w->setParent(nullptr);
+  w->deleteLater();
+}
+
+QColor accent() { return QColor::fromRgba(kPanchangAccent); }
+
+QString tx(const QString& keyOrText, const QWidget* context) { return widgets::translated(keyOrText, context); }
+
+utils::TranslateFn translator(const QWidget* context) {
+  return [context](const std::string& key) { return tx(qs(key), context).toStdString(); };
+}
+
+QLabel* styledLabel(const QString& text, const styles::TextStyle& style, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setFont(style.font());
+  QPalette p = label->palette();
+  p.setColor(QPalette::WindowText, style.color);
+  label->setPalette(p);
+  return label;
+}
+
+std::vector<kundali_details::Info> infosOf(const std::vector<PanchangDetailRow>& rows, const QWidget* context) {
+  std::vector<kundali_details::Info> infos;
+  infos.reserve(rows.size());
+  for (const PanchangDetailRow& row : rows) infos.push_back({tx(qs(row.label), context), qs(row.value)});
+  return infos;
+}
+
+QColor qualityColor(PanchangQuality quality) {
+  switch (quality) {
+    case PanchangQuality::good:
+      return QColor::fromRgba(0xFF2E7D32u);
+    case PanchangQuality::neutral:
+      return QColor::fromRgba(0xFFF9A825u);
+    case PanchangQuality::bad:
+      break;
+  }
+  return QColor::fromRgba(0xFFC62828u);
+}
+
+// A turning ring: the extras are being computed.
+class ProgressRing : public QWidget {
+ public:
+  explicit ProgressRing(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("extrasProgress"));
+    setFixedSize(32, 32);
+    auto* spin = new QVariantAnimation(this);
+    spin->setStartValue(0.0);
+    spin->setEndValue(360.0);
+    spin->setDuration(900);
+    spin->setLoopCount(-1);
+    connect(spin, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+      angle_ = v.toReal();
+      update();
+    });
+    spin->start();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(accent(), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(QRectF(rect()).adjusted(3, 3, -3, -3), int(-angle_ * 16), 270 * 16);
+  }
+
+ private:
+  qreal angle_ = 0;
+};
+
+// The section title button with its chevron.
+class SectionHeader : public QAbstractButton {
+ public:
+  SectionHeader(const QString& title, QWidget* parent) : QAbstractButton(parent) {
+    setText(title);
+    setCursor(Qt::PointingHandCursor);
+    setFont(AppText::labelLarge(this).font());
+    setFocusPolicy(Qt::TabFocus);
+  }
+  void setExpanded(bool expanded) {
+    expanded_ = expanded;
+    update();
+  }
+  QSize sizeHint() const override {
+    const QFontMetrics fm(font());
+    return {fm.horizontalAdvance(text()) + 48, fm.height() + 16};
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setFont(font());
+    p.setPen(accent());
+    p.drawText(rect().adjusted(8, 0, -32, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
+    // A chevron pointing down when folded, up when open.
+    const QPointF c(width() - 18, height() / 2.0);
+    const qreal d = expanded_ ? -3.5 : 3.5;
+    p.setPen(QPen(AppColors::textSecondary(), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(c.x() - 6, c.y() - d), QPointF(c.x(), c.y() + d), QPointF(c.x() + 6, c.y() - d)}));
+  }
+
+ private:
+  bool expanded_ = false;
+};
+
+QLabel* sectionTitle(const QString& title, QWidget* parent) {
+  QLabel* label = styledLabel(tx(title, parent), AppText::labelLarge(parent, accent()), parent);
+  label->setObjectName(QStringLiteral("sectionTitle"));
+  label->setContentsMargins(8, 8, 8, 8);
+  return label;
+}
+
+// The dot, the label in a column 142 wide, and the times in semi-bold.
+QWidget* bandRow(const PanchangBand& band, const QString& label, QWidget* parent) {
+  auto* row = new QWidget(parent);
+  row->setObjectName(QStringLiteral("bandRow"));
+  auto* l = new QHBoxLayout(row);
+  l->setContentsMargins(8, 4, 8, 4);
+  l->setSpacing(10);
+  auto* dot = new QWidget(row);
+  dot->setObjectName(QStringLiteral("bandDot"));
+  dot->setFixedSize(8, 8);
+  dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(qualityColor(band.quality).name()));
+  l->addWidget(dot, 0, Qt::AlignVCenter);
+  QLabel* name = styledLabel(label, AppText::body(parent), row);
+  name->setObjectName(QStringLiteral("bandLabel"));
+  name->setFixedWidth(142);
+  l->addWidget(name);
+  QLabel* times = styledLabel(qs(bandSpanText(band.start, band.end)), AppText::body(parent).withWeight(600), row);
+  times->setObjectName(QStringLiteral("bandTimes"));
+  l->addWidget(times, 1);
+  return row;
+}
+
+}  // namespace
+
+// --- CollapsibleSection
+
+CollapsibleSection::CollapsibleSection(const QString& title, bool expanded, QWidget* parent)
+    : QWidget(parent), title_(title), expanded_(expanded) {
+  setObjectName(QStringLiteral("bandSection"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* header = new SectionHeader(title, this);
+  header->setObjectName(QStringLiteral("sectionHeader"));
+  header_ = header;
+  column->addWidget(header_);
+  bodyBox_ = new QWidget(this);
+  bodyLayout_ = new QVBoxLayout(bodyBox_);
+  bodyLayout_->setContentsMargins(0, 0, 0, 8);
+  bodyLayout_->setSpacing(0);
+  column->addWidget(bodyBox_);
+  connect(header_, &QAbstractButton::clicked, this, [this] { setExpanded(!expanded_); });
+  setExpanded(expanded);
+}
+
+void CollapsibleSection::setExpanded(bool expanded) {
+  expanded_ = expanded;
+  static_cast<SectionHeader*>(header_)->setExpanded(expanded);
+  bodyBox_->setVisible(expanded);
+}
+
+// --- PanchangExtrasSections
+
+PanchangExtrasSections::PanchangExtrasSections(providers::ProviderContainer& container,
+                                               models::KundaliDetailModelPtr data, QWidget* parent)
+    : QWidget(parent), container_(container), column_(new QVBoxLayout(this)) {
+  setObjectName(QStringLiteral("PanchangExtrasSections"));
+  column_->setContentsMargins(0, 0, 0, 0);
+  column_->setSpacing(16);
+  if (!data || !data->latitude || !data->longitude || !data->timezone) return;
+  const std::optional<PanchangDay> day = panchangLocalDay(*data);
+  if (!day) return;
+  key_ = PanchangPlaceDate{day->year, day->month, day->day, *data->latitude, *data->longitude, *data->timezone};
+  const auto& provider = panchangExtrasProvider(*key_);
+  container_.listen(provider, this, [this](const ExtrasValue& value) { show(value); });
+  routing::runGuarded([&] { show(container_.read(provider)); });
+}
+
+void PanchangExtrasSections::clear() {
+  while (QLayoutItem* item = column_->takeAt(0)) {
+    if (QWidget* w = item->widget()) dropWidget(w);
+    delete item;
+  }
+}
+
+void PanchangExtrasSections::show(const ExtrasValue& value) {
+  clear();
+  loading_ = value.isLoading();
+  if (loading_) {
+    auto* box = new QWidget(this);
+    auto* l = new QHBoxLayout(box);
+    l->setContentsMargins(0, 24, 0, 24);
+    l->addStretch(1);
+    l->addWidget(new ProgressRing(box));
+    l->addStretch(1);
+    column_->addWidget(box);
+    return;
+  }
+  const std::optional<PanchangExtras>* extras = value.valueOrNull();
+  if (value.isError() || !extras || !extras->has_value()) return;
+  const PanchangExtras& x = **extras;
+
+  const auto bands = [this](const char* title, const std::vector<PanchangBand>& list, bool expanded,
+                            const QString& suffix = {}) {
+    if (list.empty()) return;
+    auto* section = new CollapsibleSection(tx(QString::fromUtf8(title), this), expanded, this);
+    for (const PanchangBand& band : list) {
+      QString label = tx(qs(band.label), this);
+      if (!suffix.isEmpty()) label += QStringLiteral(" ") + suffix;
+      section->body()->addWidget(bandRow(band, label, section));
+    }
+    column_->addWidget(section);
+  };
+
+  bands("Auspicious Timings", x.auspicious, true);
+  bands("Inauspicious Timings", x.inauspicious, true);
+
+  if (!x.tarabalam.empty()) {
+    auto* box = new QWidget(this);
+    box->setObjectName(QStringLiteral("tarabalamSection"));
+    auto* l = new QVBoxLayout(box);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    l->addWidget(sectionTitle(QStringLiteral("Tarabalam"), box));
+    QStringList names;
+    for (const std::string& n : x.tarabalam) names << tx(qs(n), this);
+    QLabel* line = styledLabel(tx(QStringLiteral("Favorable Nakshatras"), this) + QStringLiteral(": ") +
+                                   names.join(QStringLiteral(", ")),
+                               AppText::body(this), box);
+    line->setObjectName(QStringLiteral("tarabalamLine"));
+    line->setWordWrap(true);
+    line->setContentsMargins(8, 0, 8, 0);
+    l->addWidget(line);
+    column_->addWidget(box);
+  }
+
+  {
+    auto* box = new QWidget(this);
+    box->setObjectName(QStringLiteral("almanacSection"));
+    auto* l = new QVBoxLayout(box);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    l->addWidget(sectionTitle(QStringLiteral("Almanac"), box));
+    const PanchangAlmanac& a = x.almanac;
+    const std::pair<const char*, QString> rows[] = {
+        {"Vikram Samvat", qs(a.vikramSamvat)},
+        {"Shaka Samvat", qs(a.shakaSamvat)},
+        {"Ritu (Season)", tx(qs(a.ritu), this)},
+        {"Ayana", tx(qs(a.ayana), this)},
+        {"Dinamana (Day)", qs(a.dayLength)},
+        {"Ratrimana (Night)", qs(a.nightLength)},
+        {"Madhyahna", qs(bandClockText(a.midday))},
+        {"Disha Shool", tx(qs(x.dishaShool), this)},
+    };
+    for (const auto& [label, text] : rows) {
+      auto* row = new QWidget(box);
+      row->setObjectName(QStringLiteral("almanacRow"));
+      auto* rl = new QHBoxLayout(row);
+      rl->setContentsMargins(8, 4, 8, 4);
+      rl->setSpacing(10);
+      QLabel* name = styledLabel(tx(QString::fromUtf8(label), this), AppText::body(this), row);
+      name->setObjectName(QStringLiteral("almanacLabel"));
+      name->setFixedWidth(150);
+      rl->addWidget(name);
+      QLabel* valueLabel = styledLabel(text, AppText::body(this).withWeight(600), row);
+      valueLabel->setObjectName(QStringLiteral("almanacValue"));
+      rl->addWidget(valueLabel, 1);
+      l->addWidget(row);
+    }
+    column_->addWidget(box);
+  }
+
+  bands("Varjyam", x.varjyam, true);
+  bands("Amrit Kalam", x.amritKalam, true);
+  bands("Dur Muhurtam", x.durMuhurtam, true);
+  bands("Choghadiya (Day)", x.dayChoghadiya, true);
+  bands("Choghadiya (Night)", x.nightChoghadiya, true);
+  bands("Hora", x.hora, false, tx(QStringLiteral("Hora"), this));
+}
+
+// --- PanchangDetails
+
+namespace {
+
+charts::KundaliChartWidget* ascendantChart(const models::KundaliModel& chart, QWidget* parent) {
+  charts::KundaliChartWidget::Config config;
+  config.title = tx(QStringLiteral("ascendantChart"), parent);
+  if (chart.ascendantHouseNumbers) config.data = *chart.ascendantHouseNumbers;
+  if (chart.ascedantHouses) config.planets = *chart.ascedantHouses;
+  config.allowAscendantOverride = false;
+  auto* widget = new charts::KundaliChartWidget(std::move(config), parent);
+  widget->setObjectName(QStringLiteral("ascendantChart"));
+  return widget;
+}
+
+}  // namespace
+
+PanchangDetails::PanchangDetails(providers::ProviderContainer& container, models::KundaliModelPtr chart,
+                                 QWidget* parent)
+    : QWidget(parent), chart_(std::move(chart)) {
+  setObjectName(QStringLiteral("PanchangDetails"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  if (!chart_) return;
+  const utils::TranslateFn translate = translator(this);
+
+  auto* row = new QHBoxLayout();
+  row->setSpacing(24);
+  left_ = new QWidget(this);
+  auto* leftColumn = new QVBoxLayout(left_);
+  leftColumn->setContentsMargins(0, 0, 0, 0);
+  leftColumn->setSpacing(20);
+  leftColumn->addWidget(ascendantChart(*chart_, left_), 0, Qt::AlignLeft);
+  auto* user = new kundali_details::KundaliInfoWidget(
+      tx(QStringLiteral("userDetails"), this), infosOf(panchangUserDetailRows(*chart_, false, translate), this), 150,
+      left_);
+  user->setObjectName(QStringLiteral("userDetailsCard"));
+  leftColumn->addWidget(user);
+  leftColumn->addStretch(1);
+  row->addWidget(left_, 0, Qt::AlignTop);
+
+  right_ = new QWidget(this);
+  auto* rightColumn = new QVBoxLayout(right_);
+  rightColumn->setContentsMargins(0, 0, 0, 0);
+  auto* avakada = new kundali_details::KundaliInfoWidget(tx(QStringLiteral("avakadaChakra"), this),
+                                                         infosOf(panchangAvakadaRows(*chart_, translate), this), 150,
+                                                         right_);
+  avakada->setObjectName(QStringLiteral("avakadaCard"));
+  rightColumn->addWidget(avakada);
+  rightColumn->addStretch(1);
+  row->addWidget(right_, 0, Qt::AlignTop);
+  row->addStretch(1);
+  column->addLayout(row);
+  column->addSpacing(20);
+
+  extras_ = new PanchangExtrasSections(container, chart_->data, this);
+  column->addWidget(extras_);
+
+  new widgets::WindowSizeWatcher(this, [this] { applyWidths(); });
+  applyWidths();
+}
+
+void PanchangDetails::applyWidths() {
+  if (!left_) return;
+  const int width = BuildContextEx::width(this);
+  const bool desktop = Responsive::isDesktopWidth(width);
+  left_->setFixedWidth(int(std::lround(width * (desktop ? 0.4 : 0.5))));
+  right_->setFixedWidth(int(std::lround(width * (desktop ? 0.2 : 0.4))));
+  if (auto* l = qobject_cast<QVBoxLayout*>(layout())) {
+    l->setContentsMargins(0, int(std::lround(BuildContextEx::height(this) * 0.06)), 0, 0);
+  }
+}
+
+// --- PanchangDetailsMobile
+
+PanchangDetailsMobile::PanchangDetailsMobile(providers::ProviderContainer& container, models::KundaliModelPtr chart,
+                                             QWidget* parent)
+    : QWidget(parent), container_(container), chart_(std::move(chart)) {
+  setObjectName(QStringLiteral("PanchangDetailsMobile"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(20);
+  if (!chart_ || !panchangChartComplete(*chart_)) {
+    QLabel* missing = styledLabel(QStringLiteral("Some Panchang data is missing."), AppText::body(this), this);
+    missing->setObjectName(QStringLiteral("panchangMissing"));
+    missing->setAlignment(Qt::AlignCenter);
+    column->addWidget(missing);
+    return;
+  }
+  const utils::TranslateFn translate = translator(this);
+  column->addWidget(new PanchangConventionSelector(container_, true, this));
+
+  auto* ascendant = new QWidget(this);
+  auto* ascendantColumn = new QVBoxLayout(ascendant);
+  ascendantColumn->setContentsMargins(0, 0, 0, 0);
+  ascendantColumn->setSpacing(12);
+  ascendantColumn->addWidget(ascendantChart(*chart_, ascendant), 0, Qt::AlignHCenter);
+  auto* user = new kundali_details::KundaliInfoWidgetMobile(
+      tx(QStringLiteral("userDetails"), this), infosOf(panchangUserDetailRows(*chart_, true, translate), this),
+      ascendant);
+  user->setObjectName(QStringLiteral("userDetailsCard"));
+  ascendantColumn->addWidget(user);
+  column->addWidget(ascendant);
+
+  avakadaBox_ = new QWidget(this);
+  auto* avakadaLayout = new QVBoxLayout(avakadaBox_);
+  avakadaLayout->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(avakadaBox_);
+
+  const models::KundaliDetailModel& data = *chart_->data;
+  const std::optional<PanchangDay> day = panchangLocalDay(data);
+  if (data.latitude && data.longitude && data.timezone && day && chart_->panchang->tithi) {
+    lunarKey_ = PanchangLunarKey{
+        PanchangPlaceDate{day->year, day->month, day->day, *data.latitude, *data.longitude, *data.timezone},
+        int(*chart_->panchang->tithi)};
+    container_.listen(panchangLunarMonthProvider(*lunarKey_), this, [this](const LunarMonthValue&) { refreshAvakada(); });
+  }
+  container_.listen(panchangPreferencesProvider, this, [this](const PanchangPreferences&) { refreshAvakada(); });
+  refreshAvakada();
+
+  extras_ = new PanchangExtrasSections(container_, chart_->data, this);
+  column->addWidget(extras_);
+}
+
+void PanchangDetailsMobile::refreshAvakada() {
+  routing::runGuarded([this] {
+    QString maasa = QStringLiteral("\u2014");
+    if (lunarKey_) {
+      const LunarMonthValue& value = container_.read(panchangLunarMonthProvider(*lunarKey_));
+      if (value.kind() == providers::AsyncValueBase::Kind::data) {
+        const LunarConvention convention = container_.read(panchangPreferencesProvider).convention;
+        const LunarMonthPair& pair = value.value();
+        maasa = qs(maasaText(convention == LunarConvention::amanta ? pair.amanta : pair.purnimanta));
+      }
+    }
+    maasa_ = maasa;
+    QLayout* l = avakadaBox_->layout();
+    while (QLayoutItem* item = l->takeAt(0)) {
+      if (QWidget* w = item->widget()) dropWidget(w);
+      delete item;
+    }
+    auto* card = new kundali_details::KundaliInfoWidgetMobile(
+        tx(QStringLiteral("avakadaChakra"), this),
+        infosOf(panchangAvakadaRows(*chart_, translator(this), maasa.toStdString()), this), avakadaBox_);
+    card->setObjectName(QStringLiteral("avakadaCard"));
+    l->addWidget(card);
+  });
+}
+
+}  // namespace tarvano::panchang

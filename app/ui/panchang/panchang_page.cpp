@@ -1,0 +1,327 @@
+#include "ui/panchang/panchang_page.h"
+
+#include <QCalendarWidget>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <limits>
+
+#include "common_widgets/common_app_bar.h"
+#include "common_widgets/common_button.h"
+#include "common_widgets/dialogs.h"
+#include "common_widgets/form_text_field.h"
+#include "common_widgets/places_auto_complete_widget.h"
+#include "common_widgets/translate.h"
+#include "features/panchang/panchang_convention_selector.h"
+#include "features/panchang/panchang_providers.h"
+#include "providers/create_kundali_providers/create_kundali_providers.h"
+#include "providers/place_providers.h"
+#include "providers/provider_container.h"
+#include "routing/uncaught.h"
+#include "styles/app_colors.h"
+#include "styles/app_text.h"
+#include "styles/styles.h"
+#include "time/clock.h"
+#include "ui/kundali/widgets/kundali_form.h"
+#include "ui/panchang/panchang_details.h"
+#include "utils/validators.h"
+
+namespace tarvano::panchang {
+
+using kundali::KundaliFormDataExtension;
+using styles::AppText;
+
+namespace {
+
+// The picker offers about 200 years each way.
+constexpr int kPickerRangeDays = 73000;
+
+QString tx(const QString& key, const QWidget* context) { return widgets::translated(key, context); }
+
+QLabel* styledLabel(const QString& text, const styles::TextStyle& style, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setFont(style.font());
+  QPalette p = label->palette();
+  p.setColor(QPalette::WindowText, style.color);
+  label->setPalette(p);
+  return label;
+}
+
+// The picker's card: a filled box with corners of radius 6.
+class PickerCard : public QWidget {
+ public:
+  PickerCard(QColor fill, QWidget* parent) : QWidget(parent), fill_(fill) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill_);
+    p.drawRoundedRect(QRectF(rect()), 6, 6);
+  }
+
+ private:
+  QColor fill_;
+};
+
+}  // namespace
+
+PanchangPage::PanchangPage(providers::ProviderContainer& container, PanchangPageHooks hooks, Layout layout,
+                           QWidget* parent)
+    : QWidget(parent),
+      container_(container),
+      hooks_(std::move(hooks)),
+      layout_(layout),
+      form_(container.read(panchangDataProvider)) {
+  setObjectName(layout_ == Layout::phone ? QStringLiteral("PanchangPageMobile") : QStringLiteral("PanchangPage"));
+  build();
+
+  validatorId_ = form_.formKey->attach([this] {
+    const bool dateOk = date_->validate();
+    const bool placeOk = place_->validate();
+    return dateOk && placeOk;
+  });
+  container_.listen(panchangDetailsProvider, this, [this](const models::KundaliModelPtr& chart) { showChart(chart); });
+  container_.listen(places::cityDataProvider, this, [this](const repos::CityList& cities) { place_->setCities(cities); });
+  showChart(container_.read(panchangDetailsProvider));
+
+  routing::runGuarded([this] {
+    auto& cities = container_.notifier(places::cityDataProvider);
+    const repos::CityList& list = container_.read(places::cityDataProvider);
+    if ((!list || list->empty()) && !cities.isLoading()) cities.getAllCityCoordinateData();
+  });
+  // The phone page shows today's panchang at its own place after its first
+  // frame.
+  if (layout_ == Layout::phone) QTimer::singleShot(0, this, [this] { setUpToday(); });
+}
+
+PanchangPage::~PanchangPage() { form_.formKey->detach(validatorId_); }
+
+QWidget* PanchangPage::calendarButton() const { return calendar_; }
+
+models::CityData PanchangPage::defaultCity() {
+  return models::CityData("Pune", 18.51957, 1259229, 73.85535, "Asia/Kolkata", "INDIA");
+}
+
+void PanchangPage::build() {
+  const bool phone = layout_ == Layout::phone;
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  if (phone) {
+    appBar_ = new widgets::CommonAppBar(tx(QStringLiteral("panchang"), this), this);
+    appBar_->setObjectName(QStringLiteral("panchangAppBar"));
+    appBar_->setOnBack([this] {
+      if (hooks_.go) hooks_.go(QStringLiteral("/services"));
+    });
+    outer->addWidget(appBar_);
+  }
+
+  auto* scroll = new QScrollArea(this);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  outer->addWidget(scroll);
+  auto* content = new QWidget(scroll);
+  scroll->setWidget(content);
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(phone ? 16 : 32, 20, phone ? 16 : 32, phone ? 20 : 24);
+  column->setSpacing(phone ? 16 : 20);
+
+  if (!phone) {
+    // The convention is chosen where the panchang is read; on the phone it
+    // heads the details instead.
+    auto* header = new QHBoxLayout();
+    header->setSpacing(24);
+    QLabel* title = styledLabel(tx(QStringLiteral("panchang_page"), this), AppText::pageTitle(this), content);
+    title->setObjectName(QStringLiteral("panchangTitle"));
+    header->addWidget(title, 0, Qt::AlignVCenter);
+    header->addStretch(1);
+    selector_ = new PanchangConventionSelector(container_, false, content);
+    selector_->setMaximumWidth(480);
+    header->addWidget(selector_, 1, Qt::AlignVCenter);
+    column->addLayout(header);
+  }
+
+  if (const PanchangBannerBuilder& makeBanner = container_.read(panchangBannerBuilderProvider)) {
+    if (QWidget* banner = makeBanner(container_, content)) column->addWidget(banner);
+  }
+
+  widgets::FormTextField::Options dateOptions;
+  dateOptions.hintText = QStringLiteral("dd/mm/yyyy");
+  dateOptions.inputFilter = [](const QString& text) {
+    QString kept;
+    for (const QChar c : text) {
+      if (c.isDigit() && c.unicode() < 128) kept += c;
+      else if (c == QLatin1Char('/')) kept += c;
+    }
+    return kept;
+  };
+  dateOptions.validator = [this](const QString& text) -> std::optional<QString> {
+    const std::optional<std::string> message = utils::Validators::dateValidator(text.toStdString());
+    if (!message) return std::nullopt;
+    return tx(QString::fromStdString(*message), this);
+  };
+  dateOptions.onChanged = [this](const QString& text) { dateEdited(text); };
+  date_ = new widgets::FormTextField(std::move(dateOptions), content);
+  date_->setObjectName(QStringLiteral("panchangDateField"));
+  date_->bind(form_.dobController);
+  calendar_ = new kundali::FormIconButton(QStringLiteral("assets/icons/calendar_month.svg"),
+                                          QStringLiteral("calendar"), date_);
+  calendar_->setObjectName(QStringLiteral("panchangCalendarButton"));
+  connect(calendar_, &QAbstractButton::clicked, this, [this] { routing::runGuarded([this] { openDatePicker(); }); });
+  date_->addSuffix(calendar_);
+
+  widgets::PlacesAutoCompleteWidget::Options placeOptions;
+  placeOptions.cities = container_.read(places::cityDataProvider);
+  placeOptions.hintText = tx(QStringLiteral("Place"), this);
+  placeOptions.controller = form_.cityController;
+  placeOptions.widthFactor = std::numeric_limits<double>::infinity();
+  placeOptions.showLocationIcon = true;
+  placeOptions.onSelected = [this](const models::CityData& city) {
+    routing::runGuarded([&] { choosePanchangPlace(container_, form_, city); });
+  };
+  place_ = new widgets::PlacesAutoCompleteWidget(container_, std::move(placeOptions), content);
+  place_->setObjectName(QStringLiteral("panchangPlaceField"));
+
+  button_ = new widgets::CommonButton(tx(QStringLiteral("get_panchang"), this), [this] { getPanchang(); }, content);
+  button_->setObjectName(QStringLiteral("getPanchangButton"));
+
+  if (phone) {
+    column->addWidget(date_);
+    column->addWidget(place_);
+    column->addWidget(button_);
+  } else {
+    auto* row = new QHBoxLayout();
+    row->setSpacing(20);
+    row->addWidget(date_, 1, Qt::AlignTop);
+    row->addWidget(place_, 1, Qt::AlignTop);
+    row->addWidget(button_, 0, Qt::AlignTop);
+    column->addLayout(row);
+  }
+
+  detailsSlot_ = new QVBoxLayout();
+  detailsSlot_->setContentsMargins(0, 0, 0, 0);
+  column->addLayout(detailsSlot_);
+  column->addStretch(1);
+}
+
+void PanchangPage::showChart(const models::KundaliModelPtr& chart) {
+  if (details_) {
+    details_->hide();
+    details_->setParent(nullptr);
+    details_->deleteLater();
+    details_ = nullptr;
+  }
+  if (!chart) return;
+  QWidget* parent = detailsSlot_->parentWidget();
+  if (layout_ == Layout::phone) {
+    details_ = new PanchangDetailsMobile(container_, chart, parent);
+  } else {
+    details_ = new PanchangDetails(container_, chart, parent);
+  }
+  detailsSlot_->addWidget(details_);
+}
+
+void PanchangPage::dateEdited(const QString& text) {
+  // Every text the validator accepts is a date, however short ("5/3/2024").
+  if (const std::optional<kundali_form::LocalDate> date = panchangDateFromText(text.toStdString())) {
+    applyPanchangDate(form_, *date);
+  }
+}
+
+void PanchangPage::getPanchang() {
+  if (computing_) return;
+  if (!form_.formKey->validate()) return;
+  // The chart is made of the date on screen, whatever was committed before.
+  if (const std::optional<kundali_form::LocalDate> date = panchangDateFromText(date_->text().toStdString())) {
+    applyPanchangDate(form_, *date);
+  }
+  computing_ = true;
+  button_->setLoading(true);
+  // One turn of the event loop first, so the button's ring is on screen
+  // while the chart is computed.
+  QTimer::singleShot(0, this, [this] { computeNow(); });
+}
+
+void PanchangPage::computeNow() {
+  routing::runGuarded([this] {
+    struct Done {
+      PanchangPage* page;
+      ~Done() {
+        page->computing_ = false;
+        page->button_->setLoading(false);
+      }
+    } done{this};
+    const models::KundaliModelPtr chart = makePanchangChart(container_, form_);
+    // The phone keeps the chart only while the page is on screen.
+    if (layout_ == Layout::phone && !isVisible()) return;
+    container_.notifier(panchangDetailsProvider).setState(chart);
+  });
+}
+
+void PanchangPage::setUpToday() {
+  routing::runGuarded([this] {
+    const DateTime now = container_.read(kundali::clockProvider)->now().toLocal();
+    fillPanchangDate(form_, kundali_form::LocalDate{now.year(), now.month(), now.day()});
+    KundaliFormDataExtension::applyChosenPlace(form_, container_, defaultCity());
+    form_.countryController->setText(QStringLiteral("India"));
+    const models::KundaliModelPtr chart = makePanchangChart(container_, form_);
+    if (isVisible()) container_.notifier(panchangDetailsProvider).setState(chart);
+  });
+}
+
+void PanchangPage::applyPickedDate(const kundali_form::LocalDate& date) { fillPanchangDate(form_, date); }
+
+void PanchangPage::openDatePicker() {
+  QWidget* window = this->window();
+  const DateTime now = container_.read(kundali::clockProvider)->now().toLocal();
+  const QDate today(now.year(), now.month(), now.day());
+  QPointer<PanchangPage> self(this);
+  auto* overlay = new widgets::DialogOverlay(window, true, {});
+  overlay->setObjectName(QStringLiteral("panchangDatePicker"));
+  auto* card = new PickerCard(styles::Styles::current().datePicker.background, overlay);
+  auto* column = new QVBoxLayout(card);
+  column->setContentsMargins(12, 12, 12, 12);
+  auto* calendar = new QCalendarWidget(card);
+  calendar->setObjectName(QStringLiteral("panchangPickerCalendar"));
+  calendar->setMinimumDate(today.addDays(-kPickerRangeDays));
+  calendar->setMaximumDate(today.addDays(kPickerRangeDays));
+  calendar->setSelectedDate(today);
+  calendar->setGridVisible(false);
+  column->addWidget(calendar);
+  auto* buttons = new QHBoxLayout();
+  auto* cancel = new widgets::CommonButton(tx(QStringLiteral("Cancel"), this), [overlay] { overlay->closeWith(false); },
+                                           card);
+  cancel->setObjectName(QStringLiteral("pickerCancel"));
+  auto* ok = new widgets::CommonButton(QStringLiteral("OK"), {}, card);
+  ok->setObjectName(QStringLiteral("pickerOk"));
+  ok->setOnTap([overlay, calendar, self] {
+    const QDate picked = calendar->selectedDate();
+    overlay->closeWith(true);
+    if (self) self->applyPickedDate({picked.year(), picked.month(), picked.day()});
+  });
+  buttons->addWidget(cancel);
+  buttons->addWidget(ok);
+  column->addLayout(buttons);
+  overlay->setCard(card);
+  overlay->show();
+  overlay->raise();
+  overlay->setFocus();
+}
+
+QWidget* createPanchangPage(providers::ProviderContainer& container, PanchangPageHooks hooks, bool isMobile,
+                            QWidget* parent) {
+  return new PanchangPage(container, std::move(hooks), isMobile ? PanchangPage::Layout::phone
+                                                                : PanchangPage::Layout::desktop,
+                          parent);
+}
+
+}  // namespace tarvano::panchang

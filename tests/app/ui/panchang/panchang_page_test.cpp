@@ -1,0 +1,304 @@
+#include <QCalendarWidget>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "panchang_test_support.h"
+#include "features/panchang/lunar_calendar.h"
+#include "repos/background_work.h"
+#include "ui/charts/kundali_chart_widget.h"
+
+namespace tarvano::panchang::test {
+namespace {
+
+using PanchangPageTest = PanchangUiTest;
+
+constexpr double kPuneLat = 18.51957;
+constexpr double kPuneLon = 73.85535;
+
+std::vector<QString> engineBandRows(const std::vector<PanchangBand>& bands, const QString& suffix = {}) {
+  std::vector<QString> rows;
+  for (const PanchangBand& b : bands) {
+    QString label = widgets::translated(QString::fromStdString(b.label), nullptr);
+    if (!suffix.isEmpty()) label += " " + suffix;
+    rows.push_back(label + "|" + QString::fromStdString(bandSpanText(b.start, b.end)));
+  }
+  return rows;
+}
+
+TEST_F(PanchangPageTest, RailSetUpShowsTodayAtPuneAsTheEngineComputesIt) {
+  showPage();
+  std::vector<std::string> failures;
+  setUpPanchang(*container, [&](std::exception_ptr e) { failures.push_back(repos::describeError(e)); });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownChart() != nullptr; }, 20000));
+  EXPECT_TRUE(failures.empty());
+  ASSERT_TRUE(waitForExtras());
+
+  EXPECT_EQ(page->dateField()->text(), "02/03/2026");
+  EXPECT_EQ(page->placeField()->field()->text(), "Pune");
+  const models::KundaliDetailModelPtr data = shownChart()->data;
+  ASSERT_TRUE(data);
+  // 06:00 in India is 00:30 UTC.
+  EXPECT_EQ(data->day, 2);
+  EXPECT_EQ(data->hour, 0);
+  EXPECT_EQ(data->minute, 30);
+  EXPECT_EQ(data->tob, "06:00 AM");
+
+  // The cards show the engine's rows of the chart.
+  ASSERT_TRUE(card("avakadaCard") && card("userDetailsCard"));
+  EXPECT_EQ(cardRows(card("avakadaCard")), expectedRows(panchangAvakadaRows(*shownChart(), translate())));
+  EXPECT_EQ(cardRows(card("userDetailsCard")),
+            expectedRows(panchangUserDetailRows(*shownChart(), false, translate())));
+  // The chart's tithi and nakshatra are those of the panchang engine at
+  // 06:00 Pune time.
+  ephemeris::SwissEphemeris eph;
+  const PanchangSnapshot at6 =
+      MuhurtaPanchangEngine(eph).snapshotAt(DateTime::utc(2026, 3, 2, 6, 0), "Asia/Kolkata");
+  const auto rows = cardRows(card("avakadaCard"));
+  EXPECT_EQ(rows[10].second, widgets::translated(QString::fromStdString(at6.tithiName), page));
+  EXPECT_TRUE(rows[8].second.startsWith(widgets::translated(QString::fromStdString(at6.nakshatra), page)))
+      << rows[8].second.toStdString();
+
+  // The time bands are the engine's for 2 March 2026 at Pune, in IST.
+  const std::optional<PanchangExtras> x = engineExtras(2026, 3, 2, kPuneLat, kPuneLon, "Asia/Kolkata");
+  ASSERT_TRUE(x);
+  const auto bands = shownBands();
+  EXPECT_EQ(bands.at("Auspicious Timings"), engineBandRows(x->auspicious));
+  EXPECT_EQ(bands.at("Inauspicious Timings"), engineBandRows(x->inauspicious));
+  EXPECT_EQ(bands.at("Choghadiya (Night)"), engineBandRows(x->nightChoghadiya));
+  EXPECT_EQ(bands.at("Hora"), engineBandRows(x->hora, "Hora"));
+  ASSERT_EQ(bands.count("Hora"), 1u);
+  for (auto* s : widgetsOf<CollapsibleSection>(page->details())) {
+    EXPECT_EQ(s->isExpanded(), s->title() != "Hora") << s->title().toStdString();
+  }
+  const auto almanac = page->details()->findChildren<QLabel*>(QStringLiteral("almanacValue"));
+  ASSERT_EQ(almanac.size(), 8);
+  EXPECT_EQ(almanac[0]->text().toStdString(), x->almanac.vikramSamvat);
+  EXPECT_EQ(almanac[6]->text().toStdString(), bandClockText(x->almanac.midday));
+}
+
+TEST_F(PanchangPageTest, AShortTypedDateAndAnotherPlaceAreComputed) {
+  showPage();
+  setUpPanchang(*container, {});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownChart() != nullptr; }, 20000));
+  const models::KundaliModelPtr first = shownChart();
+
+  // Nine characters: accepted by the validator, so taken as the date.
+  retype(page->dateField()->lineEdit(), "5/3/2024");
+  EXPECT_EQ(page->formData().birthDateProvider->state(), (kundali_form::LocalDate{2024, 3, 5}));
+  choosePlace("Kathmandu");
+  ASSERT_TRUE(pressAndWaitForChart(first));
+  ASSERT_TRUE(waitForExtras());
+
+  const models::KundaliDetailModelPtr data = shownChart()->data;
+  EXPECT_EQ(data->city, "Kathmandu");
+  // The country follows the place.
+  EXPECT_EQ(data->country, "Nepal");
+  EXPECT_EQ(data->timezone, "Asia/Kathmandu");
+  // 06:00 in Nepal (UTC+5:45) is 00:15 UTC the same day.
+  EXPECT_EQ(data->day, 5);
+  EXPECT_EQ(data->hour, 0);
+  EXPECT_EQ(data->minute, 15);
+  const auto user = cardRows(card("userDetailsCard"));
+  EXPECT_EQ(user[2].second, widgets::translated(QStringLiteral("Tuesday"), page));
+  EXPECT_EQ(user[8].second, "Asia/Kathmandu");
+
+  const std::optional<PanchangExtras> x = engineExtras(2024, 3, 5, 27.70169, 85.3206, "Asia/Kathmandu");
+  ASSERT_TRUE(x);
+  EXPECT_EQ(shownBands().at("Choghadiya (Day)"), engineBandRows(x->dayChoghadiya));
+  EXPECT_EQ(shownBands().at("Dur Muhurtam"), engineBandRows(x->durMuhurtam));
+}
+
+TEST_F(PanchangPageTest, AnInvalidDateIsRefusedAndNothingIsComputed) {
+  showPage();
+  setUpPanchang(*container, {});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownChart() != nullptr; }, 20000));
+  const models::KundaliModelPtr first = shownChart();
+
+  for (const char* text : {"31/02/2024", "5/3/24", "", "12/13/2024"}) {
+    retype(page->dateField()->lineEdit(), QString::fromUtf8(text));
+    QTest::mouseClick(page->getPanchangButton(), Qt::LeftButton);
+    QTest::qWait(50);
+    settle();
+    EXPECT_EQ(shownChart(), first) << text;
+    EXPECT_TRUE(page->dateField()->errorText().has_value()) << text;
+  }
+  // Letters cannot be typed at all.
+  retype(page->dateField()->lineEdit(), "1a/3b/2024");
+  EXPECT_EQ(page->dateField()->text(), "1/3/2024");
+}
+
+TEST_F(PanchangPageTest, FarEastOfUtcTheLocalDateDecidesTheDay) {
+  showPage();
+  setUpPanchang(*container, {});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownChart() != nullptr; }, 20000));
+  retype(page->dateField()->lineEdit(), "02/03/2026");
+  choosePlace("Tokyo");
+  ASSERT_TRUE(pressAndWaitForChart(shownChart()));
+  ASSERT_TRUE(waitForExtras());
+
+  // 06:00 in Tokyo is 21:00 UTC on 1 March...
+  EXPECT_EQ(shownChart()->data->day, 1);
+  EXPECT_EQ(shownChart()->data->hour, 21);
+  // ...yet the weekday and the extras are those of 2 March.
+  EXPECT_EQ(cardRows(card("userDetailsCard"))[2].second, widgets::translated(QStringLiteral("Monday"), page));
+  auto* extras = widgetsOf<PanchangExtrasSections>(page->details()).front();
+  ASSERT_TRUE(extras->key());
+  EXPECT_EQ(extras->key()->day, 2);
+  const std::optional<PanchangExtras> x = engineExtras(2026, 3, 2, 35.6895, 139.69171, "Asia/Tokyo");
+  ASSERT_TRUE(x);
+  EXPECT_EQ(shownBands().at("Inauspicious Timings"), engineBandRows(x->inauspicious));
+  // Written on Tokyo's clock: Rahu Kaal on a Monday lies in the morning.
+  EXPECT_TRUE(shownBands().at("Inauspicious Timings").front().contains("AM"));
+}
+
+TEST_F(PanchangPageTest, APolarNightLeavesTheExtrasEmptyButTheCardsShow) {
+  showPage();
+  setUpPanchang(*container, {});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownChart() != nullptr; }, 20000));
+  retype(page->dateField()->lineEdit(), "5/1/2026");
+  choosePlace("Longyearbyen");
+  ASSERT_TRUE(pressAndWaitForChart(shownChart()));
+  ASSERT_TRUE(waitForExtras());
+  EXPECT_EQ(shownChart()->data->city, "Longyearbyen");
+  EXPECT_TRUE(shownBands().empty());
+  EXPECT_EQ(page->details()->findChild<QWidget*>(QStringLiteral("almanacSection")), nullptr);
+  EXPECT_EQ(cardRows(card("avakadaCard")).size(), 16u);
+}
+
+TEST_F(PanchangPageTest, PickedDateIsTakenAtSixAndTheRailSetUpBringsBackToday) {
+  showPage();
+  page->openDatePicker();
+  settle();
+  auto* calendar = window->findChild<QCalendarWidget*>(QStringLiteral("panchangPickerCalendar"));
+  ASSERT_TRUE(calendar);
+  EXPECT_EQ(calendar->selectedDate(), QDate(2026, 3, 2));
+  // About 200 years back is still offered.
+  EXPECT_LE(calendar->minimumDate(), QDate(1826, 6, 1));
+  calendar->setSelectedDate(QDate(1826, 6, 1));
+  QTest::mouseClick(window->findChild<QAbstractButton*>(QStringLiteral("pickerOk")), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(page->dateField()->text(), "01/06/1826");
+  EXPECT_EQ(page->formData().tobController->text(), "06:00 AM");
+  choosePlace("Pune");
+  ASSERT_TRUE(pressAndWaitForChart(nullptr));
+  EXPECT_EQ(shownChart()->data->year, 1826);
+  EXPECT_EQ(shownChart()->data->month, 6);
+  EXPECT_EQ(shownChart()->data->day, 1);
+
+  // Choosing the destination again replaces the picked date by today.
+  const models::KundaliModelPtr picked = shownChart();
+  setUpPanchang(*container, {});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownChart() != picked; }, 20000));
+  EXPECT_EQ(page->dateField()->text(), "02/03/2026");
+  EXPECT_EQ(shownChart()->data->year, 2026);
+}
+
+TEST_F(PanchangPageTest, SetUpBeforeTheCityListLoadsComputesOnceItArrives) {
+  // No page yet: the list is loaded by the set-up itself.
+  std::vector<std::string> failures;
+  setUpPanchang(*container, [&](std::exception_ptr e) { failures.push_back(repos::describeError(e)); });
+  EXPECT_EQ(shownChart(), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownChart() != nullptr; }, 20000));
+  EXPECT_EQ(shownChart()->data->city, "Pune");
+  EXPECT_TRUE(failures.empty());
+  // The page opened afterwards shows it at once.
+  showPage();
+  EXPECT_NE(page->details(), nullptr);
+}
+
+TEST_F(PanchangPageTest, PhonePageComputesTodayAtPuneAndNamesTheMonthInTheChosenConvention) {
+  showPage(PanchangPage::Layout::phone);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownChart() != nullptr; }, 20000));
+  ASSERT_TRUE(waitForExtras());
+  auto* details = dynamic_cast<PanchangDetailsMobile*>(page->details());
+  ASSERT_TRUE(details);
+  EXPECT_EQ(page->placeField()->field()->text(), "Pune");
+  EXPECT_EQ(shownChart()->data->timezone, "Asia/Kolkata");
+
+  // The lunar month arrives after its stepped search.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return details->maasa() != QStringLiteral("\u2014"); }, 20000));
+  ephemeris::SwissEphemeris eph;
+  const LunarMonthPair months = panchangLunarMonth(MuhurtaPanchangEngine(eph), DateTime::utc(2026, 3, 2, 12), kPuneLat,
+                                                   kPuneLon, int(*shownChart()->panchang->tithi), "Asia/Kolkata");
+  EXPECT_EQ(details->maasa().toStdString(), maasaText(months.amanta));
+  const auto rows = cardRows(details->findChild<QWidget*>(QStringLiteral("avakadaCard")));
+  ASSERT_EQ(rows.size(), 17u);
+  EXPECT_EQ(rows[6], std::make_pair(QStringLiteral("Maasa"), details->maasa()));
+
+  // The selector heads the details; the other convention renames the month.
+  auto* selector = details->findChild<PanchangConventionSelector*>();
+  ASSERT_TRUE(selector);
+  QTest::mouseClick(selector->purnimantaSegment(), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(details->maasa().toStdString(), maasaText(months.purnimanta));
+
+  // The back arrow goes to the services.
+  QTest::mouseClick(page->appBar()->backButton(), Qt::LeftButton);
+  EXPECT_EQ(went, std::vector<QString>{"/services"});
+}
+
+TEST_F(PanchangPageTest, PhoneDetailsOfAChartWithoutPlanetsSayDataIsMissing) {
+  showPage(PanchangPage::Layout::phone);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownChart() != nullptr; }, 20000));
+  models::KundaliModelFields f = *shownChart();
+  f.ascendantPlanets = std::make_shared<const models::PlanetsList>();
+  container->notifier(panchangDetailsProvider).setState(models::KundaliModel::create(std::move(f)));
+  settle();
+  auto* missing = page->details()->findChild<QLabel*>(QStringLiteral("panchangMissing"));
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->text(), "Some Panchang data is missing.");
+}
+
+TEST_F(PanchangPageTest, DesktopDetailsOfAChartWithoutPlanetsShowDashes) {
+  showPage();
+  setUpPanchang(*container, {});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownChart() != nullptr; }, 20000));
+  models::KundaliModelFields f = *shownChart();
+  f.ascendantPlanets = std::make_shared<const models::PlanetsList>();
+  f.panchang = nullptr;
+  container->notifier(panchangDetailsProvider).setState(models::KundaliModel::create(std::move(f)));
+  settle();
+  const auto rows = cardRows(card("avakadaCard"));
+  ASSERT_EQ(rows.size(), 16u);
+  for (const auto& [label, value] : rows) EXPECT_EQ(value, "---") << label.toStdString();
+}
+
+TEST_F(PanchangPageTest, Screenshots) {
+  if (qEnvironmentVariableIsEmpty("PANCHANG_SHOTS")) GTEST_SKIP() << "set PANCHANG_SHOTS to a folder";
+  showPage();
+  setUpPanchang(*container, {});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownChart() != nullptr; }, 20000));
+  ASSERT_TRUE(waitForExtras());
+  QTest::qWait(300);
+  saveShot("panchang_desktop_top");
+  auto* scroll = page->findChild<QScrollArea*>();
+  scroll->verticalScrollBar()->setValue(700);
+  settle();
+  saveShot("panchang_desktop_middle");
+  scroll->verticalScrollBar()->setValue(1600);
+  settle();
+  saveShot("panchang_desktop_bottom");
+
+  window.reset();
+  settle();
+  window = std::make_unique<QWidget>();
+  auto* l = new QVBoxLayout(window.get());
+  l->setContentsMargins(0, 0, 0, 0);
+  showPage(PanchangPage::Layout::phone);
+  ASSERT_TRUE(waitForExtras());
+  auto* details = dynamic_cast<PanchangDetailsMobile*>(page->details());
+  ASSERT_TRUE(details);
+  (void)QTest::qWaitFor([&] { return details->maasa() != QStringLiteral("\u2014"); }, 20000);
+  QTest::qWait(300);
+  saveShot("panchang_phone_top");
+  scroll = page->findChild<QScrollArea*>();
+  scroll->verticalScrollBar()->setValue(800);
+  settle();
+  saveShot("panchang_phone_middle");
+  scroll->verticalScrollBar()->setValue(1800);
+  settle();
+  saveShot("panchang_phone_bottom");
+}
+
+}  // namespace
+}  // namespace tarvano::panchang::test
