@@ -1,0 +1,114 @@
+#include "ui/kundali_details/kundali_details_actions.h"
+
+#include <QString>
+
+#include "common_widgets/dialogs.h"
+#include "common_widgets/translate.h"
+#include "providers/create_kundali_providers/create_kundali_providers.h"
+#include "providers/kundali_providers/current_kundali_providers.h"
+#include "providers/provider_container.h"
+#include "providers/saved_kundali_providers/saved_kundali_providers.h"
+#include "time/clock.h"
+#include "ui/kundali_details/details_inputs.h"
+#include "ui/kundali_details/kundali_details_types.h"
+
+namespace tarvano::kundali_details {
+
+namespace {
+
+using kundali::KundaliType;
+
+void showFailure(QWidget* context, const std::string& message) {
+  widgets::showCustomDialog(context, QStringLiteral("OK"), QString::fromStdString(message), {},
+                            widgets::translated(QStringLiteral("kundaliSaveFailed"), context));
+}
+
+void showSaved(QWidget* context) {
+  widgets::showCustomDialog(context, QStringLiteral("OK"), QStringLiteral("Kundali has been saved successfully"), {},
+                            QStringLiteral("Kundali Saved"));
+}
+
+void showComingLater(QWidget* context, const QString& title) {
+  widgets::showCustomDialog(context, QStringLiteral("OK"),
+                            widgets::translated(QStringLiteral("featureComingLater"), context), {}, title);
+}
+
+// After a store operation returned: its final state tells success from failure.
+template <class State>
+void reportWrite(const State& state, QWidget* context) {
+  if (state.isError()) {
+    showFailure(context, state.errorMessage().empty() ? state.errorType() : state.errorMessage());
+  } else {
+    showSaved(context);
+  }
+}
+
+}  // namespace
+
+SaveEntries saveEntriesFor(providers::ProviderContainer& container) {
+  SaveEntries entries;
+  const DateTime now = container.read(kundali::clockProvider)->now();
+  const models::KundaliModelPtr chart = container.read(kundali::personalKundaliProvider);
+  const models::KundaliModelPtr female = container.read(kundali::feMaleKundaliProvider);
+  if (chart && chart->data) {
+    const std::string id = chart->id.value_or(std::string());
+    entries.personal = models::PersonalKundaliHiveModel::create({now, chart->data, id});
+    entries.pair = models::MatchMakingKundaliHiveModel::create(
+        {now, chart->data, female ? female->data : models::KundaliDetailModelPtr{}, id});
+    // Reading the lists loads them, so the answers are those of the boxes.
+    container.read(saved_kundalis::savedPersonalKundaliProvider);
+    container.read(saved_kundalis::savedMatchMakingKundaliProvider);
+    entries.personalSaved =
+        container.notifier(saved_kundalis::savedPersonalKundaliProvider).isKundaliPresent(*entries.personal);
+    entries.pairSaved =
+        container.notifier(saved_kundalis::savedMatchMakingKundaliProvider).isKundaliPresent(*entries.pair);
+  }
+  return entries;
+}
+
+bool currentKundaliSaved(providers::ProviderContainer& container) {
+  const SaveEntries entries = saveEntriesFor(container);
+  return container.read(kundali::kundaliTypeProvider) == KundaliType::personal ? entries.personalSaved
+                                                                               : entries.pairSaved;
+}
+
+void saveKundali(providers::ProviderContainer& container, QWidget* context) {
+  const SaveEntries entries = saveEntriesFor(container);
+  if (container.read(kundali::kundaliTypeProvider) == KundaliType::personal) {
+    if (!entries.personal || entries.personalSaved) return;
+    auto& store = container.notifier(saved_kundalis::savedPersonalKundaliProvider);
+    store.addKundali(entries.personal);
+    reportWrite(store.state(), context);
+  } else {
+    if (!entries.pair || entries.pairSaved) return;
+    auto& store = container.notifier(saved_kundalis::savedMatchMakingKundaliProvider);
+    store.addKundali(entries.pair);
+    reportWrite(store.state(), context);
+  }
+}
+
+void createReport(providers::ProviderContainer& container, QWidget* context, bool phone) {
+  const bool personal = container.read(kundali::kundaliTypeProvider) == KundaliType::personal;
+  const bool aiEnabled = container.read(aiEnabledProvider);
+  const std::vector<kundali::KundaliDetailsType> pages =
+      getPDFTypes(personal, aiEnabled, hasRemedies(container.read(kundali::personalKundaliProvider)));
+  container.notifier(selectedPagesProvider).setState(pages);
+  const DetailsPageServices& services = container.read(detailsPageServicesProvider);
+  if (services.showCreateReport) {
+    services.showCreateReport(context, pages, phone);
+  } else {
+    showComingLater(context, widgets::translated(QStringLiteral("createPdfTitle"), context));
+  }
+}
+
+void askAi(providers::ProviderContainer& container, QWidget* context) {
+  if (container.read(kundali::kundaliTypeProvider) != KundaliType::personal) return;
+  const DetailsPageServices& services = container.read(detailsPageServicesProvider);
+  if (services.openChat) {
+    services.openChat(context, container.read(kundali::personalKundaliProvider));
+  } else {
+    showComingLater(context, QStringLiteral("Ask AI"));
+  }
+}
+
+}  // namespace tarvano::kundali_details

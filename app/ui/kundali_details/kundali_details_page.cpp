@@ -1,0 +1,343 @@
+#include "ui/kundali_details/kundali_details_page.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "providers/provider_container.h"
+#include "routing/route_inputs.h"
+#include "routing/route_pages.h"
+#include "styles/app_text.h"
+#include "styles/styles.h"
+#include "ui/kundali/widgets/kundali_details_header.h"
+#include "ui/kundali_details/details_inputs.h"
+#include "ui/kundali_details/kundali_details_actions.h"
+#include "ui/kundali_details/section_views.h"
+
+namespace tarvano::kundali_details {
+
+namespace {
+
+using kundali::KundaliType;
+
+const styles::ThemeData& theme() { return styles::Styles::current(); }
+
+QColor accentFill() {
+  const styles::ColorScheme& scheme = theme().colorScheme;
+  return scheme.tertiary.isValid() ? scheme.tertiary : scheme.secondary;
+}
+
+bool isPersonal(providers::ProviderContainer& container) {
+  return container.read(kundali::kundaliTypeProvider) == KundaliType::personal;
+}
+
+QWidget* deliveryView(providers::ProviderContainer& container, QWidget* parent) {
+  const DetailsPageServices& services = container.read(detailsPageServicesProvider);
+  if (services.linkDeliveryView) {
+    if (QWidget* view = services.linkDeliveryView(container, parent)) return view;
+  }
+  auto* placeholder =
+      new routing::PlaceholderPage(QStringLiteral("FunnelDeliveryView"), QStringLiteral("/kundali/kundali-details"),
+                                   parent);
+  placeholder->setObjectName("linkDeliveryView");
+  return placeholder;
+}
+
+// What every build does first, also during a link session.
+void noteOpened(providers::ProviderContainer& container) {
+  const DetailsPageServices& services = container.read(detailsPageServicesProvider);
+  if (services.noteChartOpened) services.noteChartOpened(container);
+}
+
+void autoStartReport(providers::ProviderContainer& container) {
+  const DetailsPageServices& services = container.read(detailsPageServicesProvider);
+  if (services.autoStartDetailedReport) {
+    services.autoStartDetailedReport(container, container.read(kundali::personalKundaliProvider));
+  }
+}
+
+QWidget* sectionViewFor(providers::ProviderContainer& container, bool phone, QWidget* parent) {
+  SectionInputs inputs{container,
+                       container.read(kundali::personalKundaliProvider),
+                       container.read(kundali::feMaleKundaliProvider),
+                       container.read(kundali::currentKundaliProvider),
+                       phone};
+  return buildSectionView(container.read(kundali::kundaliTypeProvider),
+                          container.read(kundali::kundaliDetailsTypeProvider), inputs, parent);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+KundaliDetailsPage::KundaliDetailsPage(providers::ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), container_(container) {
+  setObjectName("kundaliDetailsPage");
+  build();
+}
+
+QWidget* KundaliDetailsPage::sectionView() const { return scroll_ ? scroll_->widget() : nullptr; }
+
+void KundaliDetailsPage::build() {
+  noteOpened(container_);
+  column_ = new QVBoxLayout(this);
+  column_->setContentsMargins(0, 0, 0, 0);
+  column_->setSpacing(0);
+  if (container_.read(routing::linkSessionActiveProvider)) {
+    delivery_ = deliveryView(container_, this);
+    column_->addWidget(delivery_);
+    return;
+  }
+  header_ = new kundali::KundaliDetailsHeader(container_, this);
+  column_->addWidget(header_);
+  gap_ = new QWidget(this);
+  column_->addWidget(gap_);
+  frame_ = new QFrame(this);
+  frame_->setObjectName("detailsSectionFrame");
+  frame_->setStyleSheet(QStringLiteral("QFrame#detailsSectionFrame { background: %1; border-radius: 5px; }")
+                            .arg(theme().colorScheme.primary.name(QColor::HexArgb)));
+  new QVBoxLayout(frame_);
+  column_->addWidget(frame_);
+  column_->addStretch(1);
+  applySizes();
+  showSection();
+  auto again = [this](const auto&) { showSection(); };
+  container_.listen(kundali::kundaliTypeProvider, this, again);
+  container_.listen(kundali::kundaliDetailsTypeProvider, this, again);
+  container_.listen(kundali::personalKundaliProvider, this, again);
+  container_.listen(kundali::feMaleKundaliProvider, this, again);
+  container_.listen(kundali::currentKundaliProvider, this, again);
+}
+
+void KundaliDetailsPage::showSection() {
+  if (!frame_) return;
+  noteOpened(container_);
+  const bool personal = isPersonal(container_);
+  if (personal) autoStartReport(container_);
+  if (scroll_) scroll_->retire();
+  QWidget* view = sectionViewFor(container_, false, nullptr);
+  scroll_ = new SectionScrollView(container_.read(kundali::kundaliDetailsTypeProvider), personal, view, &offsets_,
+                                  frame_);
+  frame_->layout()->addWidget(scroll_);
+}
+
+void KundaliDetailsPage::applySizes() {
+  if (!frame_) return;
+  const int w = width();
+  const int h = height();
+  gap_->setFixedHeight(qRound(h * 0.04));
+  frame_->setFixedHeight(qRound(h * 0.80));
+  frame_->layout()->setContentsMargins(qRound(w * 0.03), qRound(h * 0.03), qRound(w * 0.03), 0);
+}
+
+void KundaliDetailsPage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  applySizes();
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+QIcon paintedIcon(const std::function<void(QPainter&)>& paint) {
+  QPixmap pixmap(48, 48);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.scale(2, 2);
+  paint(painter);
+  return QIcon(pixmap);
+}
+
+// A stack of three discs: the storage icon.
+QIcon storageIcon(const QColor& color) {
+  return paintedIcon([color](QPainter& p) {
+    p.setPen(QPen(color, 1.8));
+    p.setBrush(Qt::NoBrush);
+    for (int i = 0; i < 3; ++i) p.drawRoundedRect(QRectF(4, 3.5 + i * 6, 16, 5), 1.5, 1.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    for (int i = 0; i < 3; ++i) p.drawEllipse(QPointF(7, 6 + i * 6), 1, 1);
+  });
+}
+
+// A page with a folded corner and "PDF" across it.
+QIcon pdfIcon(const QColor& color) {
+  return paintedIcon([color](QPainter& p) {
+    QPainterPath page;
+    page.moveTo(5, 2);
+    page.lineTo(15, 2);
+    page.lineTo(20, 7);
+    page.lineTo(20, 22);
+    page.lineTo(5, 22);
+    page.closeSubpath();
+    p.setPen(QPen(color, 1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(page);
+    QFont font = styles::AppText::badge().font();
+    font.setPixelSize(6);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRectF(5, 10, 15, 8), Qt::AlignCenter, QStringLiteral("PDF"));
+  });
+}
+
+QIcon chatIcon(const QColor& color) {
+  return paintedIcon([color](QPainter& p) {
+    QPainterPath bubble;
+    bubble.addRoundedRect(QRectF(2, 3, 20, 14), 3, 3);
+    QPainterPath tail;
+    tail.moveTo(6, 16);
+    tail.lineTo(6, 22);
+    tail.lineTo(11, 16);
+    tail.closeSubpath();
+    p.fillPath(bubble.united(tail), color);
+  });
+}
+
+QToolButton* barButton(const QIcon& icon, const char* name, QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(name);
+  button->setIcon(icon);
+  button->setIconSize(QSize(24, 24));
+  button->setAutoRaise(true);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setFixedSize(48, 48);
+  return button;
+}
+
+}  // namespace
+
+KundaliDetailsPageMobile::KundaliDetailsPageMobile(providers::ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), container_(container) {
+  setObjectName("kundaliDetailsPageMobile");
+  build();
+}
+
+void KundaliDetailsPageMobile::build() {
+  noteOpened(container_);
+  column_ = new QVBoxLayout(this);
+  column_->setContentsMargins(0, 0, 0, 0);
+  column_->setSpacing(0);
+  if (container_.read(routing::linkSessionActiveProvider)) {
+    setAutoFillBackground(true);
+    QPalette dark = palette();
+    dark.setColor(QPalette::Window, QColor(5, 9, 18));
+    setPalette(dark);
+    delivery_ = deliveryView(container_, this);
+    column_->addWidget(delivery_);
+    return;
+  }
+  const styles::ThemeData& t = theme();
+
+  // The app bar: the title centred, save and PDF at the end.
+  appBar_ = new QWidget(this);
+  appBar_->setObjectName("detailsAppBar");
+  appBar_->setFixedHeight(56);
+  appBar_->setAutoFillBackground(true);
+  QPalette barPalette = appBar_->palette();
+  barPalette.setColor(QPalette::Window, t.appBar.background);
+  appBar_->setPalette(barPalette);
+  auto* bar = new QHBoxLayout(appBar_);
+  bar->setContentsMargins(4, 0, 4, 0);
+  bar->setSpacing(0);
+  auto* title = new QLabel(QStringLiteral("Kundali Details"), appBar_);
+  title->setObjectName("detailsAppBarTitle");
+  title->setAlignment(Qt::AlignCenter);
+  title->setFont(t.appBar.title.font());
+  QPalette titlePalette = title->palette();
+  titlePalette.setColor(QPalette::WindowText, t.appBar.foreground);
+  title->setPalette(titlePalette);
+  save_ = barButton(storageIcon(t.appBar.icon), "detailsSaveButton", appBar_);
+  pdf_ = barButton(pdfIcon(t.appBar.icon), "detailsPdfButton", appBar_);
+  // As wide as the two buttons, so the title sits in the middle of the bar.
+  bar->addSpacing(96);
+  bar->addWidget(title, 1);
+  bar->addWidget(save_);
+  bar->addWidget(pdf_);
+  column_->addWidget(appBar_);
+  connect(save_, &QAbstractButton::clicked, this, [this] { saveKundali(container_, this); });
+  connect(pdf_, &QAbstractButton::clicked, this, [this] { createReport(container_, this, true); });
+
+  auto* headerBox = new QWidget(this);
+  auto* headerLayout = new QVBoxLayout(headerBox);
+  headerLayout->setContentsMargins(12, 12, 12, 0);
+  header_ = new kundali::KundaliDetailsHeaderMobile(container_, headerBox);
+  headerLayout->addWidget(header_);
+  column_->addWidget(headerBox);
+  auto* divider = new QFrame(this);
+  divider->setObjectName("detailsDivider");
+  divider->setFixedHeight(1);
+  divider->setAutoFillBackground(true);
+  QPalette dividerPalette = divider->palette();
+  dividerPalette.setColor(QPalette::Window, t.divider);
+  divider->setPalette(dividerPalette);
+  column_->addWidget(divider);
+
+  body_ = new QWidget(this);
+  auto* bodyLayout = new QVBoxLayout(body_);
+  bodyLayout->setContentsMargins(12, 12, 12, 12);
+  column_->addWidget(body_, 1);
+
+  if (isPersonal(container_)) {
+    auto* ask = new QPushButton(chatIcon(t.colorScheme.primary), QStringLiteral("Ask AI"), this);
+    ask->setObjectName("detailsAskAiButton");
+    ask->setIconSize(QSize(20, 20));
+    ask->setCursor(Qt::PointingHandCursor);
+    ask->setFont(styles::AppText::label().font());
+    ask->setStyleSheet(QStringLiteral("QPushButton#detailsAskAiButton { background: %1; color: %2; border: none;"
+                                      " border-radius: 16px; padding: 0 20px; min-height: 56px; }")
+                           .arg(accentFill().name(), t.colorScheme.primary.name()));
+    askAi_ = ask;
+    connect(askAi_, &QAbstractButton::clicked, this, [this] { askAi(container_, this); });
+  }
+  showSection();
+  auto again = [this](const auto&) { showSection(); };
+  container_.listen(kundali::kundaliTypeProvider, this, again);
+  container_.listen(kundali::kundaliDetailsTypeProvider, this, again);
+  container_.listen(kundali::personalKundaliProvider, this, again);
+  container_.listen(kundali::feMaleKundaliProvider, this, again);
+  container_.listen(kundali::currentKundaliProvider, this, again);
+}
+
+void KundaliDetailsPageMobile::showSection() {
+  if (!body_) return;
+  noteOpened(container_);
+  const bool personal = isPersonal(container_);
+  if (personal) autoStartReport(container_);
+  if (askAi_) askAi_->setVisible(personal);
+  if (scroll_) scroll_->retire();
+  auto* box = new QFrame;
+  box->setObjectName("detailsSectionBox");
+  box->setStyleSheet(QStringLiteral("QFrame#detailsSectionBox { background: %1; border-radius: 8px; }")
+                         .arg(theme().colorScheme.primary.name(QColor::HexArgb)));
+  auto* boxLayout = new QVBoxLayout(box);
+  boxLayout->setContentsMargins(12, 12, 12, 12);
+  section_ = sectionViewFor(container_, true, box);
+  boxLayout->addWidget(section_);
+  boxLayout->addStretch(1);
+  scroll_ = new SectionScrollView(container_.read(kundali::kundaliDetailsTypeProvider), personal, box, &offsets_,
+                                  body_);
+  body_->layout()->addWidget(scroll_);
+  placeAskAi();
+}
+
+void KundaliDetailsPageMobile::placeAskAi() {
+  if (!askAi_) return;
+  askAi_->adjustSize();
+  askAi_->move(width() - askAi_->width() - 16, height() - askAi_->height() - 16);
+  askAi_->raise();
+}
+
+void KundaliDetailsPageMobile::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  placeAskAi();
+}
+
+}  // namespace tarvano::kundali_details

@@ -1,0 +1,59 @@
+#include "ui/kundali_details/widgets/section_scroll_view.h"
+
+#include <QScrollBar>
+
+#include "ui/kundali_details/widgets/detail_blocks.h"
+
+namespace tarvano::kundali_details {
+
+SectionScrollView::SectionScrollView(kundali::KundaliDetailsType section, bool isPersonal, QWidget* child,
+                                     SectionScrollOffsets* offsets, QWidget* parent)
+    : QScrollArea(parent), key_(storageKeyFor(isPersonal, section)), offsets_(offsets) {
+  setObjectName("sectionScrollView");
+  setFrameShape(QFrame::NoFrame);
+  setWidgetResizable(true);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setAutoFillBackground(false);
+  viewport()->setAutoFillBackground(false);
+  if (offsets_) pending_ = offsets_->value(key_, -1);
+  if (pending_ <= 0) pending_ = -1;
+  QScrollBar* bar = verticalScrollBar();
+  connect(bar, &QScrollBar::rangeChanged, this, [this](int, int maximum) { rangeChanged(maximum); });
+  connect(bar, &QScrollBar::valueChanged, this, [this](int value) { valueChanged(value); });
+  setWidget(child);
+  // setWidget turns the child's own fill on; the frame behind it shows instead.
+  child->setAutoFillBackground(false);
+}
+
+// Tearing the content down shrinks the range; that must not overwrite the
+// offset the user left.
+SectionScrollView::~SectionScrollView() { verticalScrollBar()->disconnect(this); }
+
+void SectionScrollView::rangeChanged(int maximum) {
+  if (pending_ < 0) return;
+  restoring_ = true;
+  verticalScrollBar()->setValue(std::min(pending_, maximum));
+  restoring_ = false;
+  // Content that grows later (a section that lays out in steps) still gets
+  // the whole offset.
+  if (maximum >= pending_) pending_ = -1;
+}
+
+void SectionScrollView::valueChanged(int value) {
+  if (restoring_) return;
+  pending_ = -1;
+  if (offsets_) offsets_->insert(key_, value);
+}
+
+}  // namespace tarvano::kundali_details
+
+namespace tarvano::kundali_details {
+
+void SectionScrollView::retire() {
+  verticalScrollBar()->disconnect(this);
+  offsets_ = nullptr;
+  hide();
+  deleteLater();
+}
+
+}  // namespace tarvano::kundali_details

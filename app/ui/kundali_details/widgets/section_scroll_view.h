@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QHash>
+#include <QScrollArea>
+#include <QString>
+
+#include "app_export.h"
+#include "providers/kundali_providers/current_kundali_providers.h"
+
+namespace tarvano::kundali_details {
+
+// The scroll offsets a page keeps for its sections, one per storage key
+// (storageKeyFor), for as long as the page lives.
+using SectionScrollOffsets = QHash<QString, int>;
+
+// A vertical scroll view around a section view. Its offset is written to
+// the page's offsets under storageKeyFor(isPersonal, section) as the user
+// scrolls, and restored from there as soon as the content is tall enough,
+// so every section comes back where it was left, separately for personal
+// charts and pairs.
+class APP_EXPORT SectionScrollView : public QScrollArea {
+ public:
+  SectionScrollView(kundali::KundaliDetailsType section, bool isPersonal, QWidget* child,
+                    SectionScrollOffsets* offsets, QWidget* parent = nullptr);
+  ~SectionScrollView() override;
+
+  const QString& storageKey() const { return key_; }
+  // Stops writing offsets and goes away on the next turn of the event loop:
+  // the page replaces the view while one of its own events may still run.
+  void retire();
+
+ private:
+  void rangeChanged(int maximum);
+  void valueChanged(int value);
+
+  QString key_;
+  SectionScrollOffsets* offsets_;
+  // The offset still to be restored; -1 once restored or overtaken by the user.
+  int pending_ = -1;
+  bool restoring_ = false;
+};
+
+}  // namespace tarvano::kundali_details

@@ -1,0 +1,92 @@
+#include "ui/kundali_details/widgets/detail_blocks.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+using namespace tarvano;
+using kundali::KundaliDetailsType;
+using kundali_details::DetailTable;
+using kundali_details::ResponsiveBlock;
+
+TEST(DetailBlocksTest, StorageKeysDifferByKindAndUseTheValueName) {
+  EXPECT_EQ(kundali_details::storageKeyFor(true, KundaliDetailsType::basic), "kundali-section-personal-basic");
+  EXPECT_EQ(kundali_details::storageKeyFor(false, KundaliDetailsType::basic), "kundali-section-match-basic");
+  EXPECT_EQ(kundali_details::storageKeyFor(false, KundaliDetailsType::gunMelan), "kundali-section-match-gunMelan");
+  EXPECT_EQ(kundali_details::storageKeyFor(true, KundaliDetailsType::avakadaChakra),
+            "kundali-section-personal-avakadaChakra");
+}
+
+// A child whose wanted size is small, so any width it gets comes from the block.
+QWidget* smallChild() {
+  auto* child = new QWidget;
+  child->setMinimumHeight(40);
+  return child;
+}
+
+TEST(DetailBlocksTest, ResponsiveBlockGivesItsWidthOrWhatIsAvailable) {
+  struct Case {
+    bool scroll;
+    int available;
+    int childWidth;
+  };
+  for (const Case& c : {Case{true, 500, 760}, Case{false, 500, 500}, Case{true, 900, 760}, Case{false, 900, 760}}) {
+    QWidget host;
+    host.setAttribute(Qt::WA_DontShowOnScreen);
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* block = new ResponsiveBlock(760, smallChild(), c.scroll);
+    layout->addWidget(block);
+    host.resize(c.available, 300);
+    host.show();
+    QApplication::processEvents();
+    EXPECT_EQ(block->child()->width(), c.childWidth) << "scroll " << c.scroll << " available " << c.available;
+    EXPECT_LE(block->child()->mapTo(&host, QPoint(0, 0)).x(), 0);
+  }
+}
+
+TEST(DetailBlocksTest, TableRowsCapitaliseAndKeepEmptyCells) {
+  DetailTable table;
+  table.addHeader({"Planet", "Sign"});
+  table.addRow({"sun", ""});
+  EXPECT_EQ(table.rowCount(), 2);
+  EXPECT_EQ(table.cellText(0, 0), "Planet");
+  EXPECT_EQ(table.cellText(1, 0), "Sun");
+  EXPECT_EQ(table.cellText(1, 1), "");
+  EXPECT_EQ(table.cellText(2, 0), "");
+  EXPECT_EQ(table.cellText(0, 5), "");
+}
+
+TEST(DetailBlocksTest, LongValueWrapsBesideTheLabel) {
+  QWidget host;
+  host.setAttribute(Qt::WA_DontShowOnScreen);
+  auto* layout = new QVBoxLayout(&host);
+  auto* row = new kundali_details::UserDetailWidget(
+      "Name", "A very long value that certainly needs several lines at this narrow width of the card", 100);
+  layout->addWidget(row);
+  layout->addStretch();
+  host.resize(320, 400);
+  host.show();
+  QApplication::processEvents();
+  auto* label = row->findChild<QLabel*>("userDetailLabel");
+  auto* value = row->findChild<QLabel*>("userDetailValue");
+  ASSERT_TRUE(label && value);
+  EXPECT_EQ(label->width(), 100);
+  EXPECT_GE(value->x(), label->x() + label->width() + 8);
+  EXPECT_GT(value->height(), 2 * label->fontMetrics().height());
+}
+
+TEST(DetailBlocksTest, InfoCardHasTitleThenOneRowPerInfo) {
+  kundali_details::KundaliInfoWidget card("User Details", {{"Name", "Asha"}, {"City", "Delhi"}}, 100);
+  EXPECT_EQ(card.findChild<QLabel*>("kundaliInfoTitle")->text(), "User Details");
+  // The rows' classes have no meta object of their own: tell them by name.
+  EXPECT_EQ(card.findChildren<QWidget*>("userDetailWidget").size(), 2);
+  kundali_details::KundaliInfoWidgetMobile phone("User Details", {{"Name", "Asha"}});
+  EXPECT_EQ(phone.findChildren<QWidget*>("userDetailWidgetMobile").size(), 1);
+}
+
+}  // namespace

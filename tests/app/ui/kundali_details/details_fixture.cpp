@@ -1,0 +1,88 @@
+#include "details_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <cstdlib>
+
+#include "chart/chart_settings.h"
+#include "chart/chart_state_holders.h"
+#include "chart/create_kundli_repo.h"
+#include "ephemeris/swiss_ephemeris.h"
+#include "extensions/app_assets.h"
+#include "localization/asset_reader.h"
+#include "localization/translations_manager.h"
+#include "models/kundali_detail_model.h"
+#include "sandbox.h"
+#include "styles/app_fonts.h"
+#include "styles/styles.h"
+#include "time/clock.h"
+
+namespace tarvano::test {
+
+models::KundaliModelPtr detailsChart() {
+  static const models::KundaliModelPtr chart = [] {
+    ephemeris::SwissEphemeris::setDataPath(assetsDir() + "/emp");
+    ephemeris::SwissEphemeris swiss;
+    FixedClock clock{DateTime::utc(2026, 3, 2, 9, 41, 37)};
+    chart::ChartStateHolders holders;
+    chart::CreateKundaliProvider birthData;
+    chart::AyanmasMode ayanamsa;
+    chart::CreateKundliRepo repo{swiss, clock, holders, birthData, ayanamsa};
+    models::KundaliDetailModelFields f;
+    f.name = "Asha";
+    f.dob = "05/01/1990";
+    f.tob = "10:00 AM";
+    f.city = "New Delhi";
+    f.country = "India";
+    f.year = 1990;
+    f.month = 1;
+    f.day = 5;
+    f.hour = 4;
+    f.minute = 30;
+    f.time = 4.5;
+    f.latitude = 28.6139;
+    f.longitude = 77.2090;
+    f.timezone = "Asia/Kolkata";
+    f.isNorthHemisphere = true;
+    birthData.updateKundaliDetailModel(models::KundaliDetailModel::create(f));
+    return repo.getPersonalKundali();
+  }();
+  return chart;
+}
+
+models::KundaliModelPtr chartWithoutPlanets() {
+  models::KundaliModelFields fields = *detailsChart();
+  models::PlanetsList planets;
+  if (!fields.ascendantPlanets->empty()) planets.push_back(fields.ascendantPlanets->front());
+  fields.ascendantPlanets = std::make_shared<const models::PlanetsList>(planets);
+  return models::KundaliModel::create(std::move(fields));
+}
+
+void prepareDetailsUi() {
+  static const bool prepared = [] {
+    AppAssets::setRoot(QString::fromStdString(assetsDir()));
+    styles::AppFonts::registerFonts(styles::AppFonts::defaultFolder());
+    localization::FolderAssetReader reader(assetsDir());
+    localization::TranslationsManager::shared().loadAllTranslations(reader);
+    return true;
+  }();
+  (void)prepared;
+  styles::Styles::apply(styles::Styles().setWhiteTheme("en"));
+}
+
+void settle(int rounds) {
+  for (int i = 0; i < rounds; ++i) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+void saveScreen(QWidget* widget, const QString& name) {
+  const char* dir = std::getenv("TARVANO_SCREENS_DIR");
+  if (!dir || !*dir) return;
+  QDir().mkpath(QString::fromLocal8Bit(dir));
+  widget->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png")));
+}
+
+}  // namespace tarvano::test

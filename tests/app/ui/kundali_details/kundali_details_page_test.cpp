@@ -1,0 +1,432 @@
+#include "ui/kundali_details/kundali_details_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#include "common_widgets/dialogs.h"
+#include "details_fixture.h"
+#include "providers/create_kundali_providers/create_kundali_providers.h"
+#include "providers/kundali_providers/current_kundali_providers.h"
+#include "providers/provider_container.h"
+#include "providers/saved_kundali_providers/saved_kundali_providers.h"
+#include "routing/route_inputs.h"
+#include "routing/route_pages.h"
+#include "storage/box.h"
+#include "time/clock.h"
+#include "ui/kundali/widgets/kundali_details_button.h"
+#include "ui/kundali/widgets/kundali_details_header.h"
+#include "ui/kundali_details/details_inputs.h"
+#include "ui/kundali_details/kundali_details_routes.h"
+#include "ui/kundali_details/kundali_details_types.h"
+#include "ui/kundali_details/personal/basic_kundali_details_screen.h"
+#include "ui/kundali_details/widgets/detail_blocks.h"
+
+namespace tarvano::kundali_details {
+namespace {
+
+using kundali::KundaliDetailsButton;
+using kundali::KundaliDetailsType;
+using kundali::KundaliType;
+using T = KundaliDetailsType;
+
+class KundaliDetailsPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::prepareDetailsUi();
+    container = std::make_unique<providers::ProviderContainer>();
+    container->overrideWith(kundali::clockProvider,
+                            providers::Provider<std::shared_ptr<const Clock>>("clockProvider", [](providers::Ref&) {
+                              return std::make_shared<const FixedClock>(DateTime::utc(2026, 3, 2, 9, 41, 37));
+                            }));
+    container->overrideWith(saved_kundalis::savedKundaliDevLogProvider,
+                            providers::Provider<saved_kundalis::DevLog>(
+                                [this](providers::Ref&) { return [this](const std::string& line) { log.push_back(line); }; }));
+    container->overrideWith(detailsPageServicesProvider,
+                            providers::Provider<DetailsPageServices>([this](providers::Ref&) {
+                              DetailsPageServices s;
+                              s.noteChartOpened = [this](providers::ProviderContainer&) { ++chartsOpened; };
+                              return s;
+                            }));
+  }
+  void TearDown() override {
+    window.reset();
+    container.reset();
+  }
+
+  void setChart(models::KundaliModelPtr chart, KundaliType kind = KundaliType::personal) {
+    container->notifier(kundali::personalKundaliProvider).setState(chart);
+    container->notifier(kundali::feMaleKundaliProvider).setState(chart);
+    container->notifier(kundali::kundaliTypeProvider).setState(kind);
+  }
+  void setSection(KundaliDetailsType section) {
+    container->notifier(kundali::kundaliDetailsTypeProvider).setState(section);
+    test::settle();
+  }
+  KundaliDetailsType section() { return container->read(kundali::kundaliDetailsTypeProvider); }
+
+  template <class Page>
+  Page* open(int width, int height) {
+    window = std::make_unique<QWidget>();
+    window->setAttribute(Qt::WA_DontShowOnScreen);
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* page = new Page(*container, window.get());
+    layout->addWidget(page);
+    window->resize(width, height);
+    window->show();
+    test::settle();
+    return page;
+  }
+
+  std::vector<KundaliDetailsType> chipSections(const kundali::SectionChipStrip* strip) {
+    std::vector<KundaliDetailsType> out;
+    for (KundaliDetailsType s : strip->sections()) {
+      if (strip->chipFor(s) && strip->chipFor(s)->isVisibleTo(strip)) out.push_back(s);
+    }
+    return out;
+  }
+
+  // The dialogs still open over the window, by title.
+  QStringList openDialogs() {
+    QStringList titles;
+    for (widgets::DialogOverlay* overlay : test::widgetsOf<widgets::DialogOverlay>(window.get())) {
+      if (overlay->isClosed()) continue;
+      auto* title = overlay->findChild<QLabel*>("dialogTitle");
+      titles << (title ? title->text() : QString());
+    }
+    return titles;
+  }
+  void closeDialogs() {
+    for (widgets::DialogOverlay* overlay : test::widgetsOf<widgets::DialogOverlay>(window.get())) {
+      if (!overlay->isClosed()) overlay->closeWith(false);
+    }
+    test::settle();
+  }
+
+  // The label texts of the info rows of the cards, in order.
+  static QStringList rowTexts(const QWidget* root, const char* part) {
+    QStringList out;
+    for (auto* row : test::widgetsOf<QWidget>(root)) {
+      if (row->objectName() != "userDetailWidget" && row->objectName() != "userDetailWidgetMobile") continue;
+      out << row->findChild<QLabel*>(part)->text();
+    }
+    return out;
+  }
+
+  std::unique_ptr<providers::ProviderContainer> container;
+  std::unique_ptr<QWidget> window;
+  std::vector<std::string> log;
+  int chartsOpened = 0;
+};
+
+TEST_F(KundaliDetailsPageTest, ChipsFollowTheKindAndTheRemedies) {
+  setChart(test::detailsChart());
+  auto* page = open<KundaliDetailsPage>(1280, 800);
+  ASSERT_NE(page->header(), nullptr);
+  kundali::SectionChipStrip* strip = page->header()->chipStrip();
+  // A computed chart has remedies: every section but gunMelan, the detailed
+  // report included though AI is off.
+  std::vector<T> expected = getTypes(true, true, true);
+  EXPECT_EQ(chipSections(strip), expected);
+  EXPECT_EQ(expected.size(), 26u);
+  EXPECT_EQ(strip->chipFor(T::basic)->title(), "Basic Details");
+  EXPECT_EQ(strip->chipFor(T::detailedReport)->title(), "Detailed Report");
+  EXPECT_TRUE(strip->chipFor(T::basic)->isSelected());
+  EXPECT_TRUE(page->header()->askAiButton()->isVisibleTo(page));
+
+  // Without a whole-sign view there are no remedies, so no remedies chip.
+  setChart(test::chartWithoutPlanets());
+  test::settle();
+  expected = getTypes(true, true, false);
+  EXPECT_EQ(chipSections(strip), expected);
+  EXPECT_EQ(std::count(expected.begin(), expected.end(), T::remedies), 0);
+
+  // A pair: four chips and no "Ask AI".
+  setChart(test::detailsChart(), KundaliType::matchMaking);
+  test::settle();
+  EXPECT_EQ(chipSections(strip), (std::vector<T>{T::basic, T::general, T::mangalik, T::gunMelan}));
+  EXPECT_FALSE(page->header()->askAiButton()->isVisibleTo(page));
+  EXPECT_TRUE(page->header()->saveButton()->isVisibleTo(page));
+}
+
+TEST_F(KundaliDetailsPageTest, PdfPagesFollowTheAiSwitch) {
+  EXPECT_EQ(getPDFTypes(true, false, true), getTypes(true, false, true));
+  const std::vector<T> off = getPDFTypes(true, false, true);
+  EXPECT_EQ(std::count(off.begin(), off.end(), T::detailedReport), 0);
+  const std::vector<T> on = getPDFTypes(true, true, false);
+  EXPECT_EQ(std::count(on.begin(), on.end(), T::detailedReport), 1);
+  EXPECT_EQ(std::count(on.begin(), on.end(), T::remedies), 0);
+  EXPECT_EQ(getPDFTypes(false, true, true), (std::vector<T>{T::basic, T::general, T::mangalik, T::gunMelan}));
+
+  setChart(test::detailsChart());
+  auto* page = open<KundaliDetailsPage>(1280, 800);
+  page->header()->createReportButton()->click();
+  test::settle();
+  EXPECT_EQ(container->read(selectedPagesProvider), off);
+  EXPECT_EQ(openDialogs(), QStringList{"Create PDF"});
+  closeDialogs();
+  page->header()->askAiButton()->click();
+  test::settle();
+  EXPECT_EQ(openDialogs(), QStringList{"Ask AI"});
+}
+
+TEST_F(KundaliDetailsPageTest, ArrowsStepWithoutWrappingAndCentreTheChip) {
+  setChart(test::detailsChart());
+  auto* page = open<KundaliDetailsPage>(1280, 800);
+  kundali::KundaliDetailsHeader* header = page->header();
+  const std::vector<T> chips = header->chipStrip()->sections();
+
+  header->backArrow()->click();
+  test::settle();
+  EXPECT_EQ(section(), T::basic);
+
+  QScrollBar* bar = header->chipStrip()->horizontalScrollBar();
+  EXPECT_EQ(bar->value(), 0);
+  for (int i = 0; i < 6; ++i) header->forwardArrow()->click();
+  test::settle();
+  EXPECT_EQ(section(), chips[6]);
+  QTest::qWait(450);
+  KundaliDetailsButton* chip = header->chipStrip()->chipFor(chips[6]);
+  const int chipCentre = chip->x() + chip->width() / 2 - bar->value();
+  EXPECT_NEAR(chipCentre, header->chipStrip()->viewport()->width() / 2, 2);
+  EXPECT_TRUE(chip->isSelected());
+
+  // A tap selects without scrolling.
+  const int before = bar->value();
+  header->chipStrip()->chipFor(chips[8])->click();
+  test::settle();
+  QTest::qWait(350);
+  EXPECT_EQ(section(), chips[8]);
+  EXPECT_EQ(bar->value(), before);
+
+  setSection(chips.back());
+  header->forwardArrow()->click();
+  test::settle();
+  EXPECT_EQ(section(), chips.back());
+
+  // A section without a chip: forward goes to the first, back to the last.
+  setSection(T::gunMelan);
+  for (KundaliDetailsType s : chips) EXPECT_FALSE(header->chipStrip()->chipFor(s)->isSelected());
+  header->forwardArrow()->click();
+  test::settle();
+  EXPECT_EQ(section(), chips.front());
+  setSection(T::gunMelan);
+  header->backArrow()->click();
+  test::settle();
+  EXPECT_EQ(section(), chips.back());
+
+  EXPECT_EQ(kundali::stepSection({}, T::basic, 1), std::nullopt);
+}
+
+TEST_F(KundaliDetailsPageTest, EachSectionKeepsItsScrollOffsetPerKind) {
+  setChart(test::detailsChart());
+  // Short enough that the basic cards scroll.
+  auto* page = open<KundaliDetailsPage>(1280, 560);
+  QScrollBar* bar = page->sectionScrollView()->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 120);
+  bar->setValue(120);
+  setSection(T::yoga);
+  EXPECT_EQ(page->sectionScrollView()->storageKey(), "kundali-section-personal-yoga");
+  page->sectionScrollView()->verticalScrollBar()->setValue(
+      std::min(40, page->sectionScrollView()->verticalScrollBar()->maximum()));
+  const int yogaOffset = page->sectionScrollView()->verticalScrollBar()->value();
+  setSection(T::basic);
+  EXPECT_EQ(page->sectionScrollView()->verticalScrollBar()->value(), 120);
+  setSection(T::yoga);
+  EXPECT_EQ(page->sectionScrollView()->verticalScrollBar()->value(), yogaOffset);
+
+  // The pair's basic section has an offset of its own.
+  setSection(T::basic);
+  container->notifier(kundali::kundaliTypeProvider).setState(KundaliType::matchMaking);
+  test::settle();
+  EXPECT_EQ(page->sectionScrollView()->storageKey(), "kundali-section-match-basic");
+  EXPECT_EQ(page->sectionScrollView()->verticalScrollBar()->value(), 0);
+  container->notifier(kundali::kundaliTypeProvider).setState(KundaliType::personal);
+  test::settle();
+  EXPECT_EQ(page->sectionScrollView()->verticalScrollBar()->value(), 120);
+}
+
+TEST_F(KundaliDetailsPageTest, SaveShowsTheDialogOnceAndNothingWhenSaved) {
+  setChart(test::detailsChart());
+  auto* page = open<KundaliDetailsPage>(1280, 800);
+  QAbstractButton* save = page->header()->saveButton();
+  EXPECT_EQ(save->text(), "Save Kundali");
+  save->click();
+  test::settle();
+  EXPECT_EQ(openDialogs(), QStringList{"Kundali Saved"});
+  EXPECT_EQ(container->read(saved_kundalis::savedPersonalKundaliProvider).value().size(), 1u);
+  EXPECT_EQ(save->text(), "Already Saved");
+  closeDialogs();
+
+  save->click();
+  test::settle();
+  EXPECT_TRUE(openDialogs().isEmpty());
+  EXPECT_EQ(container->read(saved_kundalis::savedPersonalKundaliProvider).value().size(), 1u);
+
+  // The pair of the same chart is not saved yet.
+  container->notifier(kundali::kundaliTypeProvider).setState(KundaliType::matchMaking);
+  test::settle();
+  EXPECT_EQ(save->text(), "Save Kundali");
+  save->click();
+  test::settle();
+  EXPECT_EQ(openDialogs(), QStringList{"Kundali Saved"});
+  EXPECT_EQ(save->text(), "Already Saved");
+}
+
+TEST_F(KundaliDetailsPageTest, AFailedWriteShowsTheFailureAndNoSuccess) {
+  setChart(test::detailsChart());
+  auto* page = open<KundaliDetailsPage>(1280, 800);
+  // The list loaded; then the box goes away under it.
+  container->read(saved_kundalis::personalKundaliBoxProvider)->close();
+  page->header()->saveButton()->click();
+  test::settle();
+  EXPECT_EQ(openDialogs(), QStringList{"Kundali could not be saved"});
+  auto* overlay = test::widgetsOf<widgets::DialogOverlay>(window.get()).front();
+  EXPECT_FALSE(overlay->findChild<QLabel*>("dialogMessage")->text().isEmpty());
+}
+
+TEST_F(KundaliDetailsPageTest, SectionsTheKindLacksSayNoData) {
+  setChart(test::detailsChart(), KundaliType::matchMaking);
+  container->notifier(kundali::kundaliDetailsTypeProvider).setState(T::yoga);
+  auto* page = open<KundaliDetailsPage>(1280, 800);
+  auto* label = qobject_cast<QLabel*>(page->sectionView());
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), "No Data");
+  container->notifier(kundali::kundaliTypeProvider).setState(KundaliType::personal);
+  setSection(T::gunMelan);
+  label = qobject_cast<QLabel*>(page->sectionView());
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), "No Data");
+}
+
+TEST_F(KundaliDetailsPageTest, BasicSectionShowsTheChartsValues) {
+  setChart(test::detailsChart());
+  auto* page = open<KundaliDetailsPage>(1280, 800);
+  auto* screen = dynamic_cast<BasicKundaliDetailsScreen*>(page->sectionView());
+  ASSERT_NE(screen, nullptr);
+  const QStringList titles = [&] {
+    QStringList out;
+    for (auto* t : screen->findChildren<QLabel*>("kundaliInfoTitle")) out << t->text();
+    return out;
+  }();
+  EXPECT_EQ(titles, (QStringList{"User Details", "Avakahada Chakra"}));
+  const QStringList labels = rowTexts(screen, "userDetailLabel");
+  const QStringList values = rowTexts(screen, "userDetailValue");
+  ASSERT_EQ(labels.size(), 13 + 18);
+  EXPECT_EQ(labels.mid(0, 4), (QStringList{"Name", "DOB", "Western Day", "Indian Day"}));
+  EXPECT_EQ(values.mid(0, 4), (QStringList{"Asha", "05/01/1990", "Friday", "Friday"}));
+  EXPECT_EQ(values[labels.indexOf("Latitude")], "28.6139");
+  EXPECT_EQ(values[labels.indexOf("Time Zone")], "Asia/Kolkata");
+  EXPECT_EQ(values[labels.indexOf("Hemisphere")], "North Hemisphere");
+  // Six days before the full moon of 11 January 1990 the Moon is in early
+  // sidereal Aries.
+  EXPECT_EQ(values[labels.indexOf("Moon Sign")], "Aries");
+  for (const QString& value : values) EXPECT_FALSE(value.isEmpty()) << labels[values.indexOf(value)].toStdString();
+
+  // The cards share the width.
+  const auto cards = screen->findChildren<QWidget*>("kundaliInfoWidget");
+  ASSERT_EQ(cards.size(), 2);
+  EXPECT_NEAR(cards[0]->width(), cards[1]->width(), 2);
+}
+
+TEST_F(KundaliDetailsPageTest, AChartWithoutPlanetsShowsTheUnavailableText) {
+  setChart(test::chartWithoutPlanets());
+  auto* page = open<KundaliDetailsPage>(1280, 800);
+  auto* text = page->sectionView()->findChild<QLabel*>("sectionUnavailable");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text(), "Basic details cannot be shown for this chart.");
+  // So does the empty chart the holders start with.
+  container->notifier(kundali::personalKundaliProvider)
+      .setState(models::KundaliModel::empty(*container->read(kundali::clockProvider)));
+  test::settle();
+  EXPECT_NE(page->sectionView()->findChild<QLabel*>("sectionUnavailable"), nullptr);
+  auto* phone = open<KundaliDetailsPageMobile>(400, 800);
+  EXPECT_NE(phone->sectionView()->findChild<QLabel*>("sectionUnavailable"), nullptr);
+}
+
+TEST_F(KundaliDetailsPageTest, LinkSessionShowsOnlyTheDeliveryView) {
+  container->overrideWith(routing::linkSessionActiveProvider,
+                          providers::Provider<bool>("linkSessionActiveProvider", [](providers::Ref&) { return true; }));
+  setChart(test::detailsChart());
+  auto* page = open<KundaliDetailsPage>(1280, 800);
+  EXPECT_EQ(page->header(), nullptr);
+  EXPECT_EQ(page->sectionFrame(), nullptr);
+  EXPECT_NE(page->findChild<QWidget*>("linkDeliveryView"), nullptr);
+  EXPECT_EQ(chartsOpened, 1);
+  auto* phone = open<KundaliDetailsPageMobile>(400, 800);
+  EXPECT_EQ(phone->appBar(), nullptr);
+  EXPECT_EQ(phone->askAiButton(), nullptr);
+  EXPECT_NE(phone->findChild<QWidget*>("linkDeliveryView"), nullptr);
+}
+
+TEST_F(KundaliDetailsPageTest, PhonePageHasItsBarChipsAndSection) {
+  setChart(test::detailsChart());
+  auto* page = open<KundaliDetailsPageMobile>(400, 800);
+  EXPECT_EQ(page->findChild<QLabel*>("detailsAppBarTitle")->text(), "Kundali Details");
+  EXPECT_EQ(page->header()->chipStrip()->sections(), getTypes(true, true, true));
+  ASSERT_NE(page->askAiButton(), nullptr);
+  EXPECT_TRUE(page->askAiButton()->isVisible());
+  auto* screen = dynamic_cast<BasicKundaliDetailsScreenMobile*>(page->sectionView());
+  ASSERT_NE(screen, nullptr);
+  const QStringList labels = rowTexts(screen, "userDetailLabel");
+  ASSERT_EQ(labels.size(), 12 + 18);
+  EXPECT_EQ(labels[2], "Day");
+  EXPECT_FALSE(labels.contains("Indian Day"));
+
+  page->header()->chipStrip()->chipFor(T::yoga)->click();
+  test::settle();
+  EXPECT_EQ(section(), T::yoga);
+
+  page->saveButton()->click();
+  test::settle();
+  EXPECT_EQ(openDialogs(), QStringList{"Kundali Saved"});
+  closeDialogs();
+  page->saveButton()->click();
+  test::settle();
+  EXPECT_TRUE(openDialogs().isEmpty());
+
+  container->notifier(kundali::kundaliTypeProvider).setState(KundaliType::matchMaking);
+  test::settle();
+  EXPECT_FALSE(page->askAiButton()->isVisible());
+  EXPECT_EQ(page->header()->chipStrip()->sections(), (std::vector<T>{T::basic, T::general, T::mangalik, T::gunMelan}));
+}
+
+TEST_F(KundaliDetailsPageTest, RoutesBuildBothPages) {
+  routing::RoutePages pages;
+  registerKundaliDetailsPages(pages);
+  EXPECT_TRUE(pages.hasBuilder("KundaliDetailsPage"));
+  EXPECT_TRUE(pages.hasBuilder("KundaliDetailsPageMobile"));
+}
+
+TEST_F(KundaliDetailsPageTest, Screenshots) {
+  setChart(test::detailsChart());
+  auto* page = open<KundaliDetailsPage>(1280, 800);
+  test::saveScreen(window.get(), "details_desktop_basic");
+  page->header()->forwardArrow()->click();
+  for (int i = 0; i < 6; ++i) page->header()->forwardArrow()->click();
+  test::settle();
+  QTest::qWait(400);
+  test::saveScreen(window.get(), "details_desktop_yoga");
+  setSection(T::basic);
+  page->header()->saveButton()->click();
+  test::settle();
+  test::saveScreen(window.get(), "details_desktop_saved");
+  closeDialogs();
+  setChart(test::chartWithoutPlanets());
+  test::settle();
+  test::saveScreen(window.get(), "details_desktop_unavailable");
+  setChart(test::detailsChart());
+  open<KundaliDetailsPageMobile>(400, 800);
+  test::saveScreen(window.get(), "details_phone_basic");
+}
+
+}  // namespace
+}  // namespace tarvano::kundali_details
