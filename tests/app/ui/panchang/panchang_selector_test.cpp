@@ -64,3 +64,19 @@ TEST_F(ConventionSelectorTest, TheInformationButtonExplainsBothSystems) {
 
 }  // namespace
 }  // namespace tarvano::panchang::test
+
+#include "routing/route_pages.h"
+#include "ui/panchang/panchang_routes.h"
+
+namespace tarvano::panchang::test {
+namespace {
+
+TEST(PanchangRoutes, BothPageNamesOfTheRouteTableGetABuilder) {
+  routing::RoutePages pages;
+  registerPanchangPages(pages);
+  EXPECT_TRUE(pages.hasBuilder("PanchangPage"));
+  EXPECT_TRUE(pages.hasBuilder("PanchangPageMobile"));
+}
+
+}  // namespace
+}  // namespace tarvano::panchang::test
