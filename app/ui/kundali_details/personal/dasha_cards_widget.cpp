@@ -1,6 +1,7 @@
 #include "ui/kundali_details/personal/dasha_cards_widget.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -97,12 +98,26 @@ void buildSection(QWidget* owner, const std::optional<DashaSectionContent>& cont
   const auto add = [&](const std::string& text, const styles::TextStyle& style, const char* name) {
     view.lines << QString::fromStdString(text);
     QLabel* label = styledText(text, style, name, owner, centred);
-    column->addWidget(label, 0, Qt::AlignHCenter);
+    column->addWidget(label);
     return label;
   };
   add(content->title, AppText::heading(owner, accentColor()), "dashaSectionTitle");
   column->addSpacing(12);
-  add(content->intro, AppText::bodySmall(owner, AppTextTone::muted), "dashaSectionIntro")->setMaximumWidth(760);
+  {
+    // Centred and at most 760 wide, wrapping within that.
+    view.lines << QString::fromStdString(content->intro);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    QLabel* intro = styledText(content->intro, AppText::bodySmall(owner, AppTextTone::muted), "dashaSectionIntro",
+                               owner, centred);
+    intro->setMaximumWidth(760);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    intro->setSizePolicy(policy);
+    row->addWidget(intro, 100);
+    row->addStretch(1);
+    column->addLayout(row);
+  }
   if (content->runningLine) {
     column->addSpacing(16);
     add(*content->runningLine, AppText::label(owner), "dashaRunningLine");

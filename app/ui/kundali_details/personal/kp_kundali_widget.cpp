@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 #include "extensions/build_context_ex.h"
 #include "features/dashas/dasha_timeline.h"
 #include "features/kundali_details/kp/kp_rows.h"
@@ -60,7 +62,7 @@ QWidget* divider(QWidget* parent) {
 int blockWidthFor(const QWidget* context) {
   int window = BuildContextEx::width(context);
   if (window <= 0) window = 1300;
-  return static_cast<int>(window * (Responsive::isDesktopWidth(window) ? 0.7 : 0.85));
+  return static_cast<int>(std::lround(window * (Responsive::isDesktopWidth(window) ? 0.7 : 0.85)));
 }
 
 struct ChartSpec {

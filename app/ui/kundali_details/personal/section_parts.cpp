@@ -66,9 +66,11 @@ QLayoutItem* WrapFlowLayout::takeAt(int index) {
 int WrapFlowLayout::heightForWidth(int width) const { return arrange(QRect(0, 0, width, 0), false); }
 
 QSize WrapFlowLayout::minimumSize() const {
-  QSize size;
-  for (const QLayoutItem* item : items_) size = size.expandedTo(item->minimumSize());
-  return size;
+  // No minimum width: items narrower than the space are clamped to it, so a
+  // wide item never forces its parent wider than the screen.
+  int height = 0;
+  for (const QLayoutItem* item : items_) height = std::max(height, item->minimumSize().height());
+  return {0, height};
 }
 
 QSize WrapFlowLayout::sizeHint() const {
