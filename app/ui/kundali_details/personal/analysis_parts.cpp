@@ -1,0 +1,180 @@
+#include "ui/kundali_details/personal/analysis_parts.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "common_widgets/translate.h"
+#include "providers/chart_type/chart_type_provider.h"
+#include "styles/app_colors.h"
+#include "styles/app_text.h"
+#include "ui/charts/chart_paint_support.h"
+#include "ui/charts/kundali_chart_widget.h"
+#include "ui/kundali_details/widgets/detail_blocks.h"
+
+namespace tarvano::kundali_details::analysis {
+
+using styles::AppColors;
+using styles::AppText;
+
+QColor accent() { return charts::chartAccent(); }
+
+QColor muted() { return AppColors::textMuted(); }
+
+utils::TranslateFn translatorFor(const QWidget* context) {
+  return [context](const std::string& text) {
+    return widgets::translated(QString::fromStdString(text), context).toStdString();
+  };
+}
+
+QLabel* label(const QString& text, const styles::TextStyle& style, const char* objectName, QWidget* parent,
+              Qt::Alignment alignment) {
+  auto* l = new QLabel(text, parent);
+  l->setObjectName(objectName);
+  l->setTextFormat(Qt::PlainText);
+  l->setWordWrap(true);
+  l->setAlignment(alignment);
+  l->setFont(style.font());
+  QPalette palette = l->palette();
+  palette.setColor(QPalette::WindowText, style.color);
+  l->setPalette(palette);
+  return l;
+}
+
+QLabel* title(const QString& text, QWidget* parent, const char* objectName) {
+  return label(text, AppText::title(parent, accent()), objectName, parent, Qt::AlignHCenter);
+}
+
+QLabel* subtitle(const QString& text, QWidget* parent, const char* objectName) {
+  return label(text, AppText::subheading(parent, styles::AppTextTone::primary, accent()), objectName, parent,
+               Qt::AlignHCenter);
+}
+
+QWidget* note(const QString& text, int maxWidth, QWidget* parent, const char* objectName, const QColor& colour) {
+  auto* row = new QWidget(parent);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  QLabel* l = label(text, AppText::bodySmall(row, styles::AppTextTone::secondary, colour.isValid() ? colour : muted()),
+                    objectName, row, Qt::AlignHCenter);
+  l->setMaximumWidth(maxWidth);
+  layout->addWidget(l, 1, Qt::AlignHCenter);
+  return row;
+}
+
+QWidget* unavailable(const QString& text, QWidget* parent) {
+  auto* box = new QWidget(parent);
+  box->setObjectName("sectionUnavailable");
+  auto* layout = new QVBoxLayout(box);
+  layout->setContentsMargins(0, 40, 0, 40);
+  layout->addWidget(label(text, AppText::body(box), "unavailableText", box, Qt::AlignHCenter));
+  return box;
+}
+
+QWidget* panel(int width, QWidget* child, QWidget* parent) {
+  auto* frame = new QFrame;
+  frame->setObjectName("analysisPanel");
+  frame->setStyleSheet(QStringLiteral("QFrame#analysisPanel { border: 1px solid %1; border-radius: 12px; }")
+                           .arg(muted().name(QColor::HexArgb)));
+  auto* inner = new QVBoxLayout(frame);
+  inner->setContentsMargins(12, 6, 12, 6);
+  inner->addWidget(child);
+  auto* row = new QWidget(parent);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* block = new ResponsiveBlock(width, frame, true, row);
+  layout->addWidget(block, 1, Qt::AlignHCenter);
+  return row;
+}
+
+void gap(QVBoxLayout* layout, int height) { layout->addSpacing(height); }
+
+CentredFlow::CentredFlow(std::vector<QWidget*> children, int spacing, QWidget* parent)
+    : QWidget(parent), children_(std::move(children)), spacing_(spacing) {
+  for (QWidget* child : children_) {
+    child->setParent(this);
+  }
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+}
+
+QSize CentredFlow::sizeHint() const {
+  int width = 0;
+  int height = 0;
+  for (const QWidget* child : children_) {
+    const QSize s = child->sizeHint();
+    width += s.width() + (width ? spacing_ : 0);
+    height = std::max(height, s.height());
+  }
+  return {width, height};
+}
+
+QSize CentredFlow::minimumSizeHint() const {
+  int width = 0;
+  for (const QWidget* child : children_) width = std::max(width, child->sizeHint().width());
+  return {width, heightForWidth(width)};
+}
+
+int CentredFlow::heightForWidth(int width) const { return arrange(width, false); }
+
+void CentredFlow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  arrange(width(), true);
+}
+
+bool CentredFlow::event(QEvent* event) {
+  if (event->type() == QEvent::LayoutRequest) {
+    updateGeometry();
+    arrange(width(), true);
+  }
+  return QWidget::event(event);
+}
+
+int CentredFlow::arrange(int width, bool apply) const {
+  int y = 0;
+  std::size_t i = 0;
+  while (i < children_.size()) {
+    // One row: as many as fit, at least one.
+    std::size_t end = i;
+    int rowWidth = 0;
+    int rowHeight = 0;
+    while (end < children_.size()) {
+      const QSize s = children_[end]->sizeHint();
+      const int next = rowWidth + (end > i ? spacing_ : 0) + s.width();
+      if (end > i && next > width) break;
+      rowWidth = next;
+      rowHeight = std::max(rowHeight, s.height());
+      ++end;
+    }
+    if (apply) {
+      int x = std::max(0, (width - rowWidth) / 2);
+      for (std::size_t k = i; k < end; ++k) {
+        const QSize s = children_[k]->sizeHint();
+        children_[k]->setGeometry(x, y, s.width(), s.height());
+        x += s.width() + spacing_;
+      }
+    }
+    y += rowHeight + (end < children_.size() ? spacing_ : 0);
+    i = end;
+  }
+  return y;
+}
+
+QWidget* chartView(const QString& title, std::vector<std::int64_t> signs, models::HouseLists houses,
+                   std::optional<int> highlightHouse, providers::ProviderContainer* container, QWidget* parent) {
+  charts::KundaliChartWidget::Config config;
+  config.title = title;
+  config.data = std::move(signs);
+  config.planets = std::move(houses);
+  config.highlightHouse = highlightHouse;
+  config.allowAscendantOverride = false;
+  auto* chart = new charts::KundaliChartWidget(std::move(config), parent);
+  if (container) charts::bindChartStyle(chart, *container);
+  return chart;
+}
+
+}  // namespace tarvano::kundali_details::analysis

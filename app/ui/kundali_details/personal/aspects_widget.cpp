@@ -1,0 +1,180 @@
+#include "ui/kundali_details/personal/aspects_widget.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "features/aspects/cusp_aspects.h"
+#include "features/kundali_details/analyses/aspect_rows.h"
+#include "styles/app_colors.h"
+#include "styles/app_text.h"
+#include "ui/kundali_details/personal/analysis_parts.h"
+#include "ui/kundali_details/section_views.h"
+#include "ui/kundali_details/widgets/detail_blocks.h"
+
+namespace tarvano::kundali_details {
+
+namespace {
+
+using analysis::qstr;
+using styles::AppText;
+
+constexpr int kFirstColumn = 96;
+constexpr int kCuspColumn = 62;
+
+// A cell of two centred lines.
+QWidget* twoLines(const QString& top, const styles::TextStyle& topStyle, const QString& bottom,
+                  const styles::TextStyle& bottomStyle, int width, const char* name, QWidget* parent) {
+  auto* cell = new QWidget(parent);
+  cell->setObjectName(name);
+  cell->setFixedWidth(width);
+  auto* layout = new QVBoxLayout(cell);
+  layout->setContentsMargins(2, 6, 2, 6);
+  layout->setSpacing(2);
+  QLabel* a = analysis::label(top, topStyle, "aspectCellTop", cell, Qt::AlignHCenter);
+  a->setWordWrap(false);
+  layout->addWidget(a);
+  if (!bottom.isNull()) {
+    QLabel* b = analysis::label(bottom, bottomStyle, "aspectCellBottom", cell, Qt::AlignHCenter);
+    b->setWordWrap(false);
+    layout->addWidget(b);
+  }
+  return cell;
+}
+
+QWidget* cellFor(const AspectCell& cell, QWidget* parent) {
+  if (!cell.present) {
+    QColor faint = analysis::muted();
+    faint.setAlphaF(0.5);
+    return twoLines(QStringLiteral("\u2014"), AppText::caption(parent, styles::AppTextTone::muted, faint), QString(),
+                    {}, kCuspColumn, "aspectCellEmpty", parent);
+  }
+  const QColor colour = cell.strong ? analysis::accent() : analysis::muted();
+  return twoLines(qstr(cell.label), AppText::custom(parent, 11, colour, false, 600), qstr(cell.strength),
+                  AppText::custom(parent, 10, AppText::toneColor(styles::AppTextTone::secondary)), kCuspColumn,
+                  cell.strong ? "aspectCellStrong" : "aspectCellWeak", parent);
+}
+
+QWidget* grid(const AspectGrid& data, const utils::TranslateFn& t, QWidget* parent) {
+  auto* frame = new QFrame;
+  frame->setObjectName("aspectGrid");
+  frame->setStyleSheet(QStringLiteral("QFrame#aspectGrid { border: 1px solid %1; border-radius: 12px; }")
+                           .arg(analysis::muted().name(QColor::HexArgb)));
+  auto* layout = new QGridLayout(frame);
+  layout->setContentsMargins(8, 6, 8, 6);
+  layout->setHorizontalSpacing(0);
+  layout->setVerticalSpacing(0);
+  const styles::TextStyle head = AppText::label(frame, analysis::accent());
+  const styles::TextStyle small = AppText::micro(frame, analysis::muted());
+  layout->addWidget(twoLines(qstr(t("cusp")), head, QString(), {}, kFirstColumn, "aspectHeadCell", frame), 0, 0);
+  for (int c = 0; c < 12; ++c) {
+    const QString longitude = c < static_cast<int>(data.cuspLongitudes.size()) ? qstr(data.cuspLongitudes[c]) : "";
+    layout->addWidget(twoLines(QString::number(c + 1), head, longitude, small, kCuspColumn, "aspectCuspCell", frame),
+                      0, c + 1);
+  }
+  auto* divider = new QFrame(frame);
+  divider->setFrameShape(QFrame::HLine);
+  divider->setObjectName("aspectDivider");
+  divider->setStyleSheet(QStringLiteral("color: %1;").arg(analysis::muted().name()));
+  layout->addWidget(divider, 1, 0, 1, 13);
+  int r = 2;
+  for (const AspectGridRow& row : data.rows) {
+    layout->addWidget(twoLines(qstr(row.planet), AppText::label(frame), qstr(row.longitude), small, kFirstColumn,
+                               "aspectPlanetCell", frame),
+                      r, 0);
+    for (int c = 0; c < 12; ++c) layout->addWidget(cellFor(row.cells[static_cast<std::size_t>(c)], frame), r, c + 1);
+    ++r;
+  }
+  const int width = kFirstColumn + 12 * kCuspColumn + 18;
+  auto* block = new ResponsiveBlock(width, frame, true, parent);
+  auto* row = new QWidget(parent);
+  auto* h = new QHBoxLayout(row);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->addWidget(block, 1, Qt::AlignHCenter);
+  return row;
+}
+
+QWidget* gridBlock(const QString& heading, const aspects::CuspAspectTable& table, const utils::TranslateFn& t,
+                   QWidget* parent) {
+  auto* box = new QWidget(parent);
+  box->setObjectName("aspectGridBlock");
+  auto* layout = new QVBoxLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(analysis::subtitle(heading, box, "aspectGridTitle"));
+  analysis::gap(layout, 14);
+  const AspectGrid data = aspectGrid(table, t);
+  if (!data.hasAspects) {
+    layout->addWidget(analysis::note(qstr(t("aspects_none")), 820, box, "aspectsNone"));
+  } else {
+    layout->addWidget(grid(data, t, box));
+  }
+  return box;
+}
+
+QWidget* legend(const utils::TranslateFn& t, QWidget* parent) {
+  auto* box = new QWidget(parent);
+  auto* layout = new QVBoxLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(analysis::subtitle(qstr(t("aspects_legend")), box, "aspectLegendTitle"));
+  analysis::gap(layout, 12);
+  auto* table = new DetailTable;
+  table->setObjectName("aspectLegendTable");
+  table->addHeader({qstr(t("aspects_tab")), qstr(t("aspect_degree")), qstr(t("aspect_orb")), qstr(t("aspect_weight"))});
+  for (const AspectLegendRow& row : aspectLegendRows()) {
+    table->addRow({qstr(row.kind), qstr(row.angle), qstr(row.orb), qstr(row.weight)});
+  }
+  // A wide first column and three narrow ones (80, 70, 70 of 520).
+  table->setColumnStretch(0, 30);
+  table->setColumnStretch(1, 8);
+  table->setColumnStretch(2, 7);
+  table->setColumnStretch(3, 7);
+  layout->addWidget(analysis::panel(520, table, box));
+  return box;
+}
+
+}  // namespace
+
+AspectsWidget::AspectsWidget(models::KundaliModelPtr chart, QWidget* parent) : QWidget(parent) {
+  setObjectName("aspectsWidget");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  const utils::TranslateFn t = analysis::translatorFor(this);
+  layout->addWidget(analysis::title(qstr(t("aspects_tab")), this));
+  analysis::gap(layout, 12);
+  layout->addWidget(analysis::note(qstr(t("aspects_intro")), 820, this));
+  if (!chart || !chart->hasStoredCusps()) {
+    analysis::gap(layout, 12);
+    layout->addWidget(
+        analysis::note(qstr(t("aspects_equal_house_note")), 820, this, "aspectsEqualHouseNote", analysis::accent()));
+  }
+  analysis::gap(layout, 12);
+  layout->addWidget(analysis::note(qstr(t("aspects_weight_note")), 820, this));
+  analysis::gap(layout, 28);
+  const std::map<std::string, double> longitudes = chart ? aspectLongitudes(*chart) : std::map<std::string, double>{};
+  const auto bhava = aspects::CuspAspectTable::build(chart ? chart->bhavaMadhyaDegrees() : models::Degrees{},
+                                                     longitudes);
+  const auto kp = aspects::CuspAspectTable::build(chart ? chart->kpCuspDegrees() : models::Degrees{}, longitudes);
+  layout->addWidget(gridBlock(qstr(t("aspects_bhav_madhya")), bhava, t, this));
+  analysis::gap(layout, 36);
+  layout->addWidget(gridBlock(qstr(t("aspects_kp_cusp")), kp, t, this));
+  analysis::gap(layout, 36);
+  layout->addWidget(legend(t, this));
+  analysis::gap(layout, 24);
+  layout->addStretch(1);
+}
+
+namespace {
+
+const SectionRegistration aspectsSection{kundali::KundaliType::personal, kundali::KundaliDetailsType::aspects,
+                                         [](const SectionInputs& in, QWidget* parent) -> QWidget* {
+                                           return new AspectsWidget(in.chart, parent);
+                                         }};
+
+}  // namespace
+
+}  // namespace tarvano::kundali_details

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+#include "app_export.h"
+#include "models/kundali_model.h"
+#include "time/date_time.h"
+
+namespace tarvano::ephemeris {
+class Ephemeris;
+}
+
+namespace tarvano::kundali_details {
+
+// The Sade Sati section: whether a Saturn passage over the natal Moon runs
+// at `now` (read once when the section is built) and in which phase, the
+// next one, every passage span of the first hundred years, and the general
+// remedies of sade sati; the same on both layouts.
+class APP_EXPORT SadeSathiWidget : public QWidget {
+ public:
+  SadeSathiWidget(models::KundaliModelPtr chart, std::shared_ptr<ephemeris::Ephemeris> ephemeris, DateTime now,
+                  QWidget* parent = nullptr);
+};
+
+}  // namespace tarvano::kundali_details
