@@ -57,6 +57,7 @@ TEST(NatalTableRows, CellsOfEachEntry) {
   EXPECT_EQ(rows[2].signImage, "");
   EXPECT_EQ(rows[2].signName, "---");
   EXPECT_EQ(rows[2].planetName, "---");
+  EXPECT_EQ(rows[2].planetIcon, "");
 
   EXPECT_EQ(natalTableTitleKeys(), (Row{"zodiacSign", "zodiacName", "planet", "planetName", "position", "sign",
                                         "house", "nakshatra", "retrograde"}));

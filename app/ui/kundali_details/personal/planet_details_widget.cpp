@@ -93,7 +93,7 @@ PlanetDetailsWidget::PlanetDetailsWidget(models::PlanetsListPtr planets, QWidget
   table_ = new DetailTable(this);
   table_->setObjectName("planetDetailsTable");
   // The name and the nakshatra names are the longest texts.
-  const int stretches[] = {14, 11, 10, 9, 14, 6, 11, 11, 10};
+  const int stretches[] = {13, 11, 10, 9, 14, 5, 12, 13, 10};
   for (int c = 0; c < 9; ++c) table_->setColumnStretch(c, stretches[c]);
   table_->addHeader(toQt(data.titles));
   texts_.push_back(toQt(data.titles));

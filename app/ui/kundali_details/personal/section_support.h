@@ -10,9 +10,12 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app_export.h"
+#include "models/kundali_model.h"
 #include "styles/text_style.h"
 #include "utils/translate_fn.h"
 
@@ -79,5 +82,65 @@ class APP_EXPORT WrapRowLayout final : public QLayout {
   int spacing_;
   int runSpacing_;
 };
+
+// One cell of a painted table: a text, or a picture (an image asset or an
+// SVG asset tinted in the accent colour) 20 high; emphasised texts are red
+// and semi-bold.
+struct PaintedCell {
+  QString text;
+  QString image;
+  QString svg;
+  bool emphasised = false;
+};
+
+// A table drawn in one widget: columns as wide as their widest text (plus
+// padding), or stretched to the widget when it is wider; rows of a fixed
+// height; either a border around every cell or dividers between rows.
+class APP_EXPORT PaintedTable : public QWidget {
+ public:
+  struct Options {
+    int rowHeight = 40;
+    int padding = 12;  // left and right of every cell
+    bool cellBorders = false;
+    double dividerWidth = 1;
+    bool centred = false;
+    bool stretch = false;
+    styles::TextStyle header;
+    styles::TextStyle body;
+    // The first column's style in body rows (the body style when unset).
+    std::optional<styles::TextStyle> firstColumn;
+  };
+
+  PaintedTable(std::vector<std::vector<PaintedCell>> rows, Options options, QWidget* parent = nullptr);
+
+  int rowCount() const { return static_cast<int>(rows_.size()); }
+  int columnCount() const;
+  // The text of a cell (header row 0), or a picture's asset path.
+  QString cellText(int row, int column) const;
+  const PaintedCell* cell(int row, int column) const;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::vector<int> columnWidths(int width) const;
+
+  std::vector<std::vector<PaintedCell>> rows_;
+  Options options_;
+  std::vector<int> natural_;
+};
+
+// A North Indian chart of the given houses (none: an empty chart), no
+// highlighted house.
+APP_EXPORT QWidget* houseChart(const QString& title, const models::HouseSignsPtr& signs,
+                               const models::HouseListsPtr& houses, bool allowAscendantOverride, QWidget* parent);
+APP_EXPORT QWidget* houseChart(const QString& title, const models::HouseSigns& signs, const models::HouseLists& houses,
+                               QWidget* parent);
+
+// A view that scrolls its content sideways, never vertically; as high as
+// the content plus the scroll bar.
+APP_EXPORT QWidget* sidewaysScroll(QWidget* content, QWidget* parent);
 
 }  // namespace tarvano::kundali_details

@@ -94,7 +94,7 @@ std::vector<NatalTableRow> natalTableRows(const models::KundaliModel& chart, con
     NatalTableRow row;
     row.signImage = utils::getSignImage(planet->zodiacSign.value_or(""));
     row.signName = translatedOr(planet->zodiacSign, translate);
-    row.planetIcon = utils::getPlanetSvg(text::toLowerUnicode(planet->name.value_or("")));
+    if (planet->name) row.planetIcon = utils::getPlanetSvg(text::toLowerUnicode(*planet->name));
     row.planetName = translatedOr(planet->name, translate);
     row.position = planet->position.value_or(kMissing);
     row.sign = row.signName;

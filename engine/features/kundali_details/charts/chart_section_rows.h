@@ -25,7 +25,7 @@ bool hasHouses(const models::HouseSignsPtr& signs, const models::HouseListsPtr& 
 struct NatalTableRow {
   std::string signImage;   // getSignImage of the sign ("" when unknown)
   std::string signName;    // translated; "---" when absent
-  std::string planetIcon;  // getPlanetSvg of the lower-cased name
+  std::string planetIcon;  // getPlanetSvg of the lower-cased name ("" without one)
   std::string planetName;  // translated; "---" when absent
   std::string position;    // as stored, or "---"
   std::string sign;        // as signName
