@@ -54,15 +54,41 @@ QLabel* subtitle(const QString& text, QWidget* parent, const char* objectName) {
                Qt::AlignHCenter);
 }
 
+namespace {
+
+// A wrapping label across the full width whose text stays within maxWidth,
+// centred: the side margins grow with the width, so the label's height
+// always follows its text.
+class CappedLabel : public QLabel {
+ public:
+  CappedLabel(const QString& text, int maxWidth, QWidget* parent) : QLabel(text, parent), maxWidth_(maxWidth) {}
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    const int side = std::max(0, (event->size().width() - maxWidth_) / 2);
+    if (contentsMargins().left() != side) setContentsMargins(side, 0, side, 0);
+    QLabel::resizeEvent(event);
+  }
+
+ private:
+  int maxWidth_;
+};
+
+}  // namespace
+
 QWidget* note(const QString& text, int maxWidth, QWidget* parent, const char* objectName, const QColor& colour) {
-  auto* row = new QWidget(parent);
-  auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(0, 0, 0, 0);
-  QLabel* l = label(text, AppText::bodySmall(row, styles::AppTextTone::secondary, colour.isValid() ? colour : muted()),
-                    objectName, row, Qt::AlignHCenter);
-  l->setMaximumWidth(maxWidth);
-  layout->addWidget(l, 1, Qt::AlignHCenter);
-  return row;
+  auto* l = new CappedLabel(text, maxWidth, parent);
+  const styles::TextStyle style =
+      AppText::bodySmall(l, styles::AppTextTone::secondary, colour.isValid() ? colour : muted());
+  l->setObjectName(objectName);
+  l->setTextFormat(Qt::PlainText);
+  l->setWordWrap(true);
+  l->setAlignment(Qt::AlignHCenter);
+  l->setFont(style.font());
+  QPalette palette = l->palette();
+  palette.setColor(QPalette::WindowText, style.color);
+  l->setPalette(palette);
+  return l;
 }
 
 QWidget* unavailable(const QString& text, QWidget* parent) {

@@ -272,19 +272,26 @@ MaitriWidget::MaitriWidget(QWidget* parent) : QWidget(parent) {
   const utils::TranslateFn t = analysis::translatorFor(this);
   layout->addWidget(analysis::title(qstr(t("maitri")), this));
   analysis::gap(layout, 20);
+  // The cells sit 1 apart on a frame in the on-surface colour, which shows
+  // through as the border of every cell.
   auto* table = new QFrame;
   table->setObjectName("maitriTable");
-  const QString border = styles::Styles::current().colorScheme.onSurface.name();
-  table->setStyleSheet(QStringLiteral("QLabel#maitriCell { border-right: 1px solid %1; border-bottom: 1px solid %1; }"
-                                      "QFrame#maitriTable { border-left: 1px solid %1; border-top: 1px solid %1; }")
-                           .arg(border));
+  QPalette lines = table->palette();
+  lines.setColor(QPalette::Window, styles::Styles::current().colorScheme.onSurface);
+  table->setPalette(lines);
+  table->setAutoFillBackground(true);
   auto* grid = new QGridLayout(table);
-  grid->setContentsMargins(0, 0, 0, 0);
-  grid->setSpacing(0);
+  grid->setContentsMargins(1, 1, 1, 1);
+  grid->setSpacing(1);
   const auto rows = maitriRows(t);
   for (std::size_t r = 0; r < rows.size(); ++r) {
     for (std::size_t c = 0; c < rows[r].size(); ++c) {
-      grid->addWidget(gridCell(qstr(rows[r][c]), 60, table), static_cast<int>(r), static_cast<int>(c));
+      QLabel* cell = gridCell(qstr(rows[r][c]), 60, table);
+      QPalette fill = cell->palette();
+      fill.setColor(QPalette::Window, AppColors::background());
+      cell->setPalette(fill);
+      cell->setAutoFillBackground(true);
+      grid->addWidget(cell, static_cast<int>(r), static_cast<int>(c));
     }
   }
   for (int c = 0; c < 10; ++c) grid->setColumnStretch(c, 1);
