@@ -1,0 +1,282 @@
+#include "ui/kundali_details/match_making/match_making_widgets.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "features/kundali_details/match_making/match_making_rows.h"
+#include "styles/app_colors.h"
+#include "styles/app_text.h"
+#include "ui/charts/kundali_chart_widget.h"
+#include "ui/kundali_details/personal/section_labels.h"
+#include "ui/kundali_details/section_views.h"
+#include "ui/kundali_details/widgets/detail_blocks.h"
+#include "time/clock.h"
+
+namespace tarvano::kundali_details {
+
+namespace {
+
+using styles::AppColors;
+using styles::AppText;
+
+MatchTranslators matchTranslators(const QWidget* context) {
+  const RemedyTranslators tr = translatorsFor(context);
+  return MatchTranslators{tr.key, tr.value};
+}
+
+std::vector<Info> infos(const std::vector<InfoRow>& rows) {
+  std::vector<Info> out;
+  for (const InfoRow& row : rows) out.push_back({qs(row.label), qs(row.value)});
+  return out;
+}
+
+// A stand-in for a holder that has not been filled.
+models::KundaliModelPtr orEmpty(models::KundaliModelPtr chart) {
+  if (chart) return chart;
+  static const models::KundaliModelPtr empty = models::KundaliModel::empty(FixedClock{});
+  return empty;
+}
+
+QLabel* heading(const QString& text, QWidget* parent, int size = 0, Qt::Alignment alignment = Qt::AlignLeft) {
+  styles::TextStyle style = sectionHeadingStyle(parent);
+  if (size > 0) style = style.withSize(size);
+  return styledLabel(text, style, "matchHeading", parent, alignment);
+}
+
+QFrame* divider(QWidget* parent) {
+  auto* line = new QFrame(parent);
+  line->setObjectName("matchDivider");
+  line->setFixedHeight(1);
+  line->setStyleSheet(QStringLiteral("background: %1;").arg(AppColors::divider().name(QColor::HexArgb)));
+  return line;
+}
+
+QWidget* sideBySide(QWidget* a, QWidget* b, QWidget* parent, int gap = 16) {
+  auto* row = new QWidget(parent);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(gap);
+  a->setParent(row);
+  b->setParent(row);
+  layout->addWidget(a, 1, Qt::AlignTop);
+  layout->addWidget(b, 1, Qt::AlignTop);
+  return row;
+}
+
+QWidget* infoCard(const QString& title, const std::vector<InfoRow>& rows, int labelWidth, bool phone,
+                  QWidget* parent) {
+  if (phone) return new KundaliInfoWidgetMobile(title, infos(rows), parent);
+  return new KundaliInfoWidget(title, infos(rows), labelWidth, parent);
+}
+
+// The phone forms scroll as one column.
+QWidget* scrolling(QWidget* content, QWidget* parent) {
+  auto* area = new QScrollArea(parent);
+  area->setObjectName("matchPhoneScroll");
+  area->setWidgetResizable(true);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidget(content);
+  return area;
+}
+
+QVBoxLayout* columnOf(QWidget* widget, int spacing) {
+  auto* layout = new QVBoxLayout(widget);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(spacing);
+  return layout;
+}
+
+}  // namespace
+
+// --- basic ---
+
+MatchMakingBasicDetailsWidget::MatchMakingBasicDetailsWidget(models::KundaliModelPtr first,
+                                                             models::KundaliModelPtr second, bool phone,
+                                                             QWidget* parent)
+    : QWidget(parent) {
+  setObjectName("matchMakingBasicDetails");
+  first = orEmpty(std::move(first));
+  second = orEmpty(std::move(second));
+  const MatchTranslators tr = matchTranslators(this);
+  const std::string language = languageOf(this);
+  auto* outer = columnOf(this, 0);
+  QWidget* content = phone ? new QWidget : this;
+  QVBoxLayout* layout = phone ? columnOf(content, 12) : new QVBoxLayout;
+  if (!phone) {
+    layout->setSpacing(14);
+    outer->addLayout(layout);
+  }
+  const QString male = qs(tr.key("male_details")), female = qs(tr.key("female_details"));
+  layout->addWidget(heading(qs(tr.key("userDetails")), content));
+  QWidget* b1 = infoCard(male, birthDetailRows(*first, tr), 100, phone, content);
+  QWidget* b2 = infoCard(female, birthDetailRows(*second, tr), 100, phone, content);
+  QWidget* a1 = infoCard(male, avakadaRows(*first, tr, language, !phone), 150, phone, content);
+  QWidget* a2 = infoCard(female, avakadaRows(*second, tr, language, !phone), 150, phone, content);
+  b1->setObjectName("birthDetailsFirst");
+  b2->setObjectName("birthDetailsSecond");
+  a1->setObjectName("avakadaFirst");
+  a2->setObjectName("avakadaSecond");
+  if (phone) {
+    layout->addWidget(b1);
+    layout->addWidget(b2);
+  } else {
+    layout->addWidget(sideBySide(b1, b2, content));
+  }
+  layout->addWidget(divider(content));
+  layout->addWidget(heading(qs(tr.key("avakadaChakra")), content));
+  if (phone) {
+    layout->addWidget(a1);
+    layout->addWidget(a2);
+  } else {
+    layout->addWidget(sideBySide(a1, a2, content));
+  }
+  layout->addStretch(1);
+  if (phone) outer->addWidget(scrolling(content, this));
+}
+
+// --- gun melan ---
+
+namespace {
+
+QWidget* gunMelanCard(const QString& title, const std::vector<InfoRow>& rows, bool phone, QWidget* parent) {
+  auto* card = new QWidget(parent);
+  card->setObjectName("gunMelanInfo");
+  auto* layout = columnOf(card, 8);
+  styles::TextStyle titleStyle = sectionHeadingStyle(card).withSize(phone ? 15 : 18);
+  layout->addWidget(styledLabel(title, titleStyle, "gunMelanCardTitle", card));
+  QFrame* panel = roundedPanel("gunMelanPanel", card);
+  auto* rowsLayout = columnOf(panel, 0);
+  rowsLayout->setContentsMargins(8, 8, 8, 8);
+  for (const InfoRow& row : rows) {
+    if (phone)
+      rowsLayout->addWidget(new UserDetailWidgetMobile(qs(row.label), qs(row.value), panel));
+    else
+      rowsLayout->addWidget(new UserDetailWidget(qs(row.label), qs(row.value), 200, panel));
+  }
+  layout->addWidget(panel);
+  return card;
+}
+
+}  // namespace
+
+MatchMakingGunMelanWidget::MatchMakingGunMelanWidget(models::KundaliModelPtr first, models::KundaliModelPtr second,
+                                                     bool phone, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName("matchMakingGunMelan");
+  first = orEmpty(std::move(first));
+  second = orEmpty(std::move(second));
+  const MatchTranslators tr = matchTranslators(this);
+  auto* outer = columnOf(this, 0);
+  QWidget* content = phone ? new QWidget : this;
+  QVBoxLayout* layout = phone ? columnOf(content, 14) : new QVBoxLayout;
+  if (!phone) {
+    layout->setSpacing(16);
+    outer->addLayout(layout);
+  }
+  const Qt::Alignment lineAlign = phone ? Qt::AlignHCenter : Qt::AlignLeft;
+  layout->addWidget(heading(qs(tr.key("gunMelan")), content, phone ? 16 : 0));
+
+  const GunMelanPerson a = gunMelanPerson(*first), b = gunMelanPerson(*second);
+  const std::optional<GunMelanResult> result = computeGunMelan(a, b);
+  if (!result) {
+    // A Moon without a known nakshatra or a pada number has no place in
+    // the points table.
+    layout->addWidget(styledLabel(qs(tr.key("gun_melan_unavailable")), AppText::body(content),
+                                  "gunMelanUnavailable", content, Qt::AlignHCenter));
+  } else {
+    QWidget* c1 = gunMelanCard(qs(tr.key("male_details")), gunMelanCardRows(*first, a, result->sameNadi, tr), phone,
+                               content);
+    QWidget* c2 = gunMelanCard(qs(tr.key("female_details")), gunMelanCardRows(*second, b, result->sameNadi, tr),
+                               phone, content);
+    if (phone) {
+      layout->addWidget(c1);
+      layout->addWidget(c2);
+    } else {
+      layout->addWidget(sideBySide(c1, c2, content, 24));
+    }
+    layout->addWidget(heading(qs(tr.key("result")), content, phone ? 16 : 0, lineAlign));
+    layout->addWidget(styledLabel(qs(gunTotalLine(*result, tr)), AppText::labelMedium(content).withWeight(600),
+                                  "gunMelanTotal", content, lineAlign));
+    layout->addWidget(styledLabel(qs(gunVerdictLine(*result, tr)), AppText::body(content), "gunMelanVerdict", content,
+                                  lineAlign));
+  }
+  layout->addStretch(1);
+  if (phone) outer->addWidget(scrolling(content, this));
+}
+
+// --- manglik ---
+
+namespace {
+
+charts::KundaliChartWidget* ascendantChart(const models::KundaliModel& chart, const QString& title,
+                                           std::optional<int> highlight, QWidget* parent) {
+  charts::KundaliChartWidget::Config config;
+  config.title = title;
+  if (chart.ascendantHouseNumbers) config.data = *chart.ascendantHouseNumbers;
+  if (chart.ascedantHouses) config.planets = *chart.ascedantHouses;
+  config.highlightHouse = highlight;
+  config.allowAscendantOverride = false;
+  return new charts::KundaliChartWidget(std::move(config), parent);
+}
+
+}  // namespace
+
+MatchMakingManglikWidget::MatchMakingManglikWidget(models::KundaliModelPtr first, models::KundaliModelPtr second,
+                                                   bool phone, QWidget* parent)
+    : QWidget(parent), first_(orEmpty(std::move(first))), second_(orEmpty(std::move(second))), phone_(phone) {
+  setObjectName("matchMakingManglik");
+  const MatchTranslators tr = matchTranslators(this);
+  auto* outer = columnOf(this, 0);
+  QWidget* content = phone ? new QWidget : this;
+  QVBoxLayout* layout = phone ? columnOf(content, 20) : new QVBoxLayout;
+  if (!phone) {
+    layout->setSpacing(16);
+    outer->addLayout(layout);
+  }
+  layout->addWidget(heading(qs(tr.key("manglik_description")), content, phone ? 14 : 0,
+                            phone ? Qt::AlignHCenter : Qt::AlignLeft));
+  auto* c1 = ascendantChart(*first_, qs(getManglikString(true)), manglikHouse(*first_), content);
+  auto* c2 = ascendantChart(*second_, qs(getManglikString(false)), manglikHouse(*second_), content);
+  c1->setObjectName("manglikChartFirst");
+  c2->setObjectName("manglikChartSecond");
+  if (phone) {
+    layout->addWidget(c1, 0, Qt::AlignHCenter);
+    layout->addWidget(c2, 0, Qt::AlignHCenter);
+  } else {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(40);
+    row->addWidget(c1, 0, Qt::AlignTop);
+    row->addWidget(c2, 0, Qt::AlignTop);
+    row->addStretch(1);
+    layout->addLayout(row);
+  }
+  layout->addStretch(1);
+  if (phone) outer->addWidget(scrolling(content, this));
+}
+
+std::string MatchMakingManglikWidget::getManglikString(bool firstPerson) const {
+  return manglikSentence(firstPerson ? *first_ : *second_, firstPerson, !phone_, matchTranslators(this));
+}
+
+namespace {
+
+template <class W>
+SectionBuilder pairBuilder() {
+  return [](const SectionInputs& in, QWidget* parent) -> QWidget* {
+    return new W(in.chart, in.femaleChart, in.phone, parent);
+  };
+}
+
+const SectionRegistration basicSection{kundali::KundaliType::matchMaking, kundali::KundaliDetailsType::basic,
+                                       pairBuilder<MatchMakingBasicDetailsWidget>()};
+const SectionRegistration gunMelanSection{kundali::KundaliType::matchMaking, kundali::KundaliDetailsType::gunMelan,
+                                          pairBuilder<MatchMakingGunMelanWidget>()};
+const SectionRegistration manglikSection{kundali::KundaliType::matchMaking, kundali::KundaliDetailsType::mangalik,
+                                         pairBuilder<MatchMakingManglikWidget>()};
+
+}  // namespace
+
+}  // namespace tarvano::kundali_details
