@@ -399,6 +399,28 @@ TEST_F(KundaliDetailsPageTest, PhonePageHasItsBarChipsAndSection) {
   EXPECT_EQ(page->header()->chipStrip()->sections(), (std::vector<T>{T::basic, T::general, T::mangalik, T::gunMelan}));
 }
 
+// Every chip of both kinds builds a view, for a computed chart and for one
+// without planet entries, on both pages.
+TEST_F(KundaliDetailsPageTest, EverySectionBuildsForWholeAndIncompleteCharts) {
+  for (const auto& chart : {test::detailsChart(), test::chartWithoutPlanets()}) {
+    for (KundaliType kind : {KundaliType::personal, KundaliType::matchMaking}) {
+      setChart(chart, kind);
+      container->notifier(kundali::kundaliDetailsTypeProvider).setState(T::basic);
+      auto* page = open<KundaliDetailsPage>(1280, 800);
+      for (KundaliDetailsType s : page->header()->chipStrip()->sections()) {
+        setSection(s);
+        EXPECT_NE(page->sectionView(), nullptr) << sectionValueName(s).toStdString();
+      }
+      container->notifier(kundali::kundaliDetailsTypeProvider).setState(T::basic);
+      auto* phone = open<KundaliDetailsPageMobile>(400, 800);
+      for (KundaliDetailsType s : phone->header()->chipStrip()->sections()) {
+        setSection(s);
+        EXPECT_NE(phone->sectionView(), nullptr) << sectionValueName(s).toStdString();
+      }
+    }
+  }
+}
+
 TEST_F(KundaliDetailsPageTest, RoutesBuildBothPages) {
   routing::RoutePages pages;
   registerKundaliDetailsPages(pages);
