@@ -11,6 +11,7 @@
 #include "features/muhurta/auspicious_day_engine.h"
 #include "features/muhurta/muhurta_presentation.h"
 #include "features/panchang/muhurta_panchang_engine.h"
+#include "features/panchang/panchang_providers.h"
 #include "localization/asset_reader.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/provider_container.h"
@@ -117,7 +118,8 @@ const providers::StateProvider<std::optional<DateTime>> selectedMuhurtaMonthProv
     "selectedMuhurtaMonthProvider", [](providers::Ref&) { return std::optional<DateTime>(); });
 
 const providers::Provider<panchang::LunarConvention> muhurtaConventionProvider(
-    "muhurtaConventionProvider", [](providers::Ref&) { return panchang::LunarConvention::amanta; });
+    "muhurtaConventionProvider",
+    [](providers::Ref& ref) { return ref.watch(panchang::panchangPreferencesProvider).convention; });
 
 const providers::Provider<DayTimer> muhurtaDayTimerProvider("muhurtaDayTimerProvider", [](providers::Ref&) -> DayTimer {
   return [](QObject* context, std::chrono::milliseconds delay, std::function<void()> callback) {

@@ -157,8 +157,12 @@ MuhurtaListView::MuhurtaListView(providers::ProviderContainer& container, Muhurt
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
 
-  auto* head = new QWidget(this);
+  auto* headHolder = new QWidget(this);
+  auto* headRow = new QHBoxLayout(headHolder);
+  headRow->setContentsMargins(0, 0, 0, 0);
+  auto* head = new QWidget(headHolder);
   head->setMaximumWidth(kMaxListWidth);
+  headRow->addWidget(head);
   auto* headColumn = new QVBoxLayout(head);
   headColumn->setContentsMargins(16, 12, 16, 8);
   headColumn->setSpacing(10);
@@ -171,8 +175,7 @@ MuhurtaListView::MuhurtaListView(providers::ProviderContainer& container, Muhurt
   QLabel* reference = styledLabel(qtext(referenceLine), AppText::caption(head), head);
   reference->setObjectName(QStringLiteral("muhurtaReference"));
   headColumn->addWidget(reference);
-  outer->addWidget(head, 0, Qt::AlignHCenter);
-  head->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  outer->addWidget(headHolder);
 
   bodyHolder_ = new QVBoxLayout();
   bodyHolder_->setContentsMargins(0, 0, 0, 0);

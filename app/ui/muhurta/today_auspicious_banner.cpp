@@ -168,7 +168,8 @@ void TodayAuspiciousBanner::refresh() {
     count->setObjectName(QStringLiteral("todayBannerPillText"));
     pillRow->addWidget(count);
     pill_->setOnTap([this] { showPickerSheet(); });
-    row->addWidget(pill_);
+    pill_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->addWidget(pill_, 0, Qt::AlignVCenter);
   }
   row->addWidget(new MuhurtaIcon(MuhurtaGlyph::chevronRight, 20, fg, card_));
   layout()->addWidget(card_);
@@ -233,6 +234,7 @@ BottomSheetOverlay* showAuspiciousDaySheet(providers::ProviderContainer& contain
   auto* content = new QWidget(scroll);
   content->setObjectName(QStringLiteral("auspiciousDaySheetBody"));
   scroll->setWidget(content);
+  content->setAutoFillBackground(false);
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(20, 4, 20, 24);
   column->setSpacing(10);
@@ -252,8 +254,11 @@ BottomSheetOverlay* showAuspiciousDaySheet(providers::ProviderContainer& contain
   // Header.
   auto* header = new QHBoxLayout();
   header->setSpacing(14);
-  header->addWidget(categoryBadge(day.category, 52, content), 0, Qt::AlignTop);
-  auto* headTexts = new QVBoxLayout();
+  header->addWidget(categoryBadge(day.category, 52, content), 0, Qt::AlignTop | Qt::AlignLeft);
+  auto* headBox = new QWidget(content);
+  headBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  auto* headTexts = new QVBoxLayout(headBox);
+  headTexts->setContentsMargins(0, 0, 0, 0);
   headTexts->setSpacing(3);
   QLabel* name = styledLabel(qtext(day.name), AppText::heading(content), content, true);
   name->setObjectName(QStringLiteral("sheetDayName"));
@@ -275,7 +280,7 @@ BottomSheetOverlay* showAuspiciousDaySheet(providers::ProviderContainer& contain
     deity->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     headTexts->addWidget(deity);
   }
-  header->addLayout(headTexts, 1);
+  header->addWidget(headBox, 1);
   column->addLayout(header);
 
   const std::string description = entry && !entry->description.empty() ? entry->description : day.subtitle;

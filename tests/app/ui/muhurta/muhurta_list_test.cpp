@@ -1,6 +1,7 @@
 #include "muhurta_test_support.h"
 
 #include "features/muhurta/muhurta_presentation.h"
+#include "features/panchang/panchang_providers.h"
 #include "ui/muhurta/muhurta_list_page.h"
 
 namespace tarvano::muhurta::test {
@@ -133,6 +134,12 @@ TEST_F(MuhurtaListTest, ReturningToAListShowsTheDaysFoundWithoutScanningAgain) {
   EXPECT_FALSE(again->scan().state().loading);
   EXPECT_EQ(again->scan().state().days, first);
   screenshot(window.get(), "muhurta_list_1280");
+  // Another convention is another scan.
+  container->notifier(panchang::panchangPreferencesProvider).setConvention(panchang::LunarConvention::purnimanta);
+  settle();
+  EXPECT_EQ(again->key().convention, panchang::LunarConvention::purnimanta);
+  ASSERT_TRUE(loaded(again));
+  EXPECT_EQ(again->dayCards().size(), std::min<std::size_t>(10, first.size()));
   window->resize(400, 800);
   screenshot(window.get(), "muhurta_list_400");
 }
