@@ -41,11 +41,17 @@
 #include "observability/crash_report_config.h"
 #include "observability/telemetry.h"
 #include "providers/chart_type/chart_type_provider.h"
+#include "features/panchang/panchang_providers.h"
 #include "providers/custom_place_provider.h"
+#include "providers/kundali_providers/user_kundali_providers.h"
 #include "providers/provider_container.h"
 #include "providers/saved_kundali_providers/saved_kundali_providers.h"
 #include "routing/route_pages.h"
+#include "routing/route_inputs.h"
 #include "ui/kundali/kundali_routes.h"
+#include "ui/kundali_details/kundali_details_routes.h"
+#include "ui/panchang/panchang_routes.h"
+#include "ui/saved_kundalis/saved_kundali_routes.h"
 #include "storage/store.h"
 #include "styles/theme_mode.h"
 #include "time/date_time.h"
@@ -303,7 +309,21 @@ void AppStartup::runBody() {
   useOpenedBox(saved_kundalis::matchMakingKundaliBoxProvider, "matchMakingKundaliBoxProvider",
                "match_making_kundali");
   useOpenedBox(charts::chartTypeBoxProvider, "chartTypeBoxProvider", "chartTypeBox");
+  useOpenedBox(user_kundali::userKundaliBoxProvider, "userKundaliBoxProvider", "user_kundali");
+  useOpenedBox(panchang::panchangPrefsBoxProvider, "panchangPrefsBoxProvider", "panchang_prefs");
+  container_->overrideWith(routing::railActionsProvider,
+                           providers::Provider<routing::RailActions>("railActionsProvider", [](providers::Ref&) {
+                             routing::RailActions actions;
+                             actions.logout = [](providers::ProviderContainer&) {};
+                             actions.hideOtpScreen = [](providers::ProviderContainer&) {};
+                             actions.fetchHoroscope = [](providers::ProviderContainer&, int) {};
+                             actions.setUpPanchang = panchang::setUpPanchang;
+                             return actions;
+                           }));
   kundali::registerKundaliPages(routing::RoutePages::shared());
+  kundali_details::registerKundaliDetailsPages(routing::RoutePages::shared());
+  panchang::registerPanchangPages(routing::RoutePages::shared());
+  saved_kundalis::registerSavedKundaliPages(routing::RoutePages::shared());
   app_ = new AstrologyApp(env_.window, *container_, *localization_, env_.home, this);
   state_ = State::runningApp;
   app_->start();

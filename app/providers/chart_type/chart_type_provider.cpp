@@ -52,7 +52,10 @@ void ChartTypeProviderNotifier::updateChartType(const std::string& assetPath) {
 }
 
 void bindChartStyle(KundaliChartWidget* chart, providers::ProviderContainer& container) {
-  if (!chart) return;
+  // Sections may bind their own charts; the page binds every chart of a
+  // section again, which must not double the connections.
+  if (!chart || chart->property("chartStyleBound").toBool()) return;
+  chart->setProperty("chartStyleBound", true);
   auto& notifier = container.notifier(chartTypeProvider);
   chart->setChartStyle(styleOf(notifier.state()));
   QObject::connect(&notifier, &providers::NotifierBase::changed, chart,

@@ -1,5 +1,8 @@
 #include "ui/kundali_details/section_views.h"
 
+#include "providers/chart_type/chart_type_provider.h"
+#include "ui/charts/kundali_chart_widget.h"
+
 #include <QLabel>
 #include <QString>
 
@@ -18,6 +21,15 @@ using Key = std::pair<kundali::KundaliType, kundali::KundaliDetailsType>;
 std::map<Key, SectionBuilder>& table() {
   static std::map<Key, SectionBuilder> builders;
   return builders;
+}
+
+// Every North Indian chart of a section follows the chosen chart style.
+QWidget* withChartStyle(QWidget* view, providers::ProviderContainer& container) {
+  if (auto* chart = dynamic_cast<charts::KundaliChartWidget*>(view)) charts::bindChartStyle(chart, container);
+  for (QWidget* child : view->findChildren<QWidget*>()) {
+    if (auto* chart = dynamic_cast<charts::KundaliChartWidget*>(child)) charts::bindChartStyle(chart, container);
+  }
+  return view;
 }
 
 QWidget* plainText(const QString& text, QWidget* parent) {
@@ -43,7 +55,7 @@ QWidget* buildSectionView(kundali::KundaliType kind, kundali::KundaliDetailsType
   const auto found = table().find({kind, section});
   if (found == table().end() || !found->second) return plainText(QStringLiteral("No Data"), parent);
   try {
-    if (QWidget* view = found->second(inputs, parent)) return view;
+    if (QWidget* view = found->second(inputs, parent)) return withChartStyle(view, inputs.container);
     return plainText(QStringLiteral("No Data"), parent);
   } catch (const std::exception& error) {
     return plainText(QString::fromUtf8(error.what()), parent);
