@@ -91,6 +91,17 @@ QVBoxLayout* columnOf(QWidget* widget, int spacing) {
 
 }  // namespace
 
+namespace {
+
+template <class W>
+SectionBuilder pairBuilder() {
+  return [](const SectionInputs& in, QWidget* parent) -> QWidget* {
+    return new W(in.chart, in.femaleChart, in.phone, parent);
+  };
+}
+
+}  // namespace
+
 // --- basic ---
 
 MatchMakingBasicDetailsWidget::MatchMakingBasicDetailsWidget(models::KundaliModelPtr first,
@@ -263,19 +274,173 @@ std::string MatchMakingManglikWidget::getManglikString(bool firstPerson) const {
 
 namespace {
 
-template <class W>
-SectionBuilder pairBuilder() {
-  return [](const SectionInputs& in, QWidget* parent) -> QWidget* {
-    return new W(in.chart, in.femaleChart, in.phone, parent);
-  };
-}
-
 const SectionRegistration basicSection{kundali::KundaliType::matchMaking, kundali::KundaliDetailsType::basic,
                                        pairBuilder<MatchMakingBasicDetailsWidget>()};
 const SectionRegistration gunMelanSection{kundali::KundaliType::matchMaking, kundali::KundaliDetailsType::gunMelan,
                                           pairBuilder<MatchMakingGunMelanWidget>()};
 const SectionRegistration manglikSection{kundali::KundaliType::matchMaking, kundali::KundaliDetailsType::mangalik,
                                          pairBuilder<MatchMakingManglikWidget>()};
+
+}  // namespace
+
+}  // namespace tarvano::kundali_details
+
+// --- charts and planet tables ---
+
+namespace tarvano::kundali_details {
+
+namespace {
+
+constexpr int kPhoneCellWidth = 128;
+
+QStringList qlist(const std::vector<std::string>& texts) {
+  QStringList out;
+  for (const std::string& t : texts) out << qs(t);
+  return out;
+}
+
+charts::KundaliChartWidget* chartView(const QString& title, const models::HouseSignsPtr& signs,
+                                      const models::HouseListsPtr& houses, QWidget* parent) {
+  charts::KundaliChartWidget::Config config;
+  config.title = title;
+  if (signs) config.data = *signs;
+  if (houses) config.planets = *houses;
+  config.allowAscendantOverride = false;
+  auto* view = new charts::KundaliChartWidget(std::move(config), parent);
+  view->setObjectName("matchChart");
+  return view;
+}
+
+// Ascendant, moon, navamsa and bhav chalit charts, top to bottom; the bhav
+// chalit houses are drawn over the ascendant chart's signs.
+QWidget* fourCharts(const models::KundaliModel& chart, const MatchTranslators& tr, int gap, QWidget* parent) {
+  auto* column = new QWidget(parent);
+  auto* layout = columnOf(column, gap);
+  layout->addWidget(chartView(qs(tr.key("ascendantChart")), chart.ascendantHouseNumbers, chart.ascedantHouses, column),
+                    0, Qt::AlignHCenter);
+  layout->addWidget(chartView(qs(tr.key("moonChart")), chart.moonHouseNumbers, chart.chandraHouses, column), 0,
+                    Qt::AlignHCenter);
+  layout->addWidget(chartView(qs(tr.key("navamasahaChart")), chart.navamsaHouseNumbers, chart.navamsaHouses, column),
+                    0, Qt::AlignHCenter);
+  layout->addWidget(
+      chartView(qs(tr.key("bhavChalitChart")), chart.ascendantHouseNumbers, chart.bhavChalitHouses, column), 0,
+      Qt::AlignHCenter);
+  return column;
+}
+
+}  // namespace
+
+std::vector<std::string> MatchMakingTableWidget::getTitles(const QWidget* context) {
+  return matchTableTitles(matchTranslators(context));
+}
+
+std::vector<std::string> MatchMakingTableWidget::getData(const models::Planets& planet, const QWidget* context) {
+  return matchTableCells(planet, matchTranslators(context));
+}
+
+MatchMakingTableWidget::MatchMakingTableWidget(models::PlanetsListPtr planets, bool phone, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName("matchMakingTable");
+  auto* layout = columnOf(this, 0);
+  const models::PlanetsList rows = planets ? *planets : models::PlanetsList{};
+  if (phone && rows.empty()) {
+    layout->addWidget(styledLabel(QStringLiteral("No planet data available."), AppText::body(this),
+                                  "matchTableEmpty", this, Qt::AlignHCenter));
+    return;
+  }
+  auto* table = new DetailTable;
+  table->setObjectName("matchTableCells");
+  table->addHeader(qlist(getTitles(this)));
+  for (const models::PlanetsPtr& row : rows) table->addRow(qlist(getData(*row, this)));
+  if (!phone) {
+    layout->setContentsMargins(0, 10, 0, 10);
+    table->setParent(this);
+    layout->addWidget(table);
+    return;
+  }
+  // Phone: 128 per column, scrolled sideways as one block.
+  table->setFixedWidth(kPhoneCellWidth * 7);
+  auto* area = new QScrollArea(this);
+  area->setObjectName("matchTableScroll");
+  area->setFrameShape(QFrame::NoFrame);
+  area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setWidget(table);
+  area->setFixedHeight(static_cast<int>(rows.size()) * 41 + 45 + 12);
+  layout->addWidget(area);
+}
+
+MatchMakingGeneralDetailsWidget::MatchMakingGeneralDetailsWidget(models::KundaliModelPtr first,
+                                                                 models::KundaliModelPtr second, bool phone,
+                                                                 QWidget* parent)
+    : QWidget(parent) {
+  setObjectName("matchMakingGeneral");
+  first = orEmpty(std::move(first));
+  second = orEmpty(std::move(second));
+  const MatchTranslators tr = matchTranslators(this);
+  auto* outer = columnOf(this, 0);
+  QWidget* content = phone ? new QWidget : this;
+  QVBoxLayout* layout = phone ? columnOf(content, 10) : new QVBoxLayout;
+  if (!phone) {
+    layout->setSpacing(12);
+    outer->addLayout(layout);
+  }
+  const QString male = qs(tr.key("male_details")), female = qs(tr.key("female_details"));
+  const QString details = qs(tr.key("planetDetails"));
+  for (const auto& [title, chart] : {std::pair{male, first}, std::pair{female, second}}) {
+    layout->addWidget(heading(title, content, 0, phone ? Qt::AlignLeft : Qt::AlignHCenter));
+    if (phone) {
+      layout->addWidget(heading(details, content, 16));
+      layout->addWidget(new MatchMakingTableWidget(chart->ascendantPlanets, true, content));
+    } else {
+      QFrame* panel = roundedPanel("matchPlanetPanel", content);
+      auto* inner = columnOf(panel, 4);
+      inner->setContentsMargins(16, 12, 16, 12);
+      inner->addWidget(heading(details, panel, 18, Qt::AlignHCenter));
+      inner->addWidget(new MatchMakingTableWidget(chart->ascendantPlanets, false, panel));
+      layout->addWidget(panel);
+    }
+  }
+  if (phone) {
+    auto* charts = new QWidget;
+    auto* column = columnOf(charts, 20);
+    column->addWidget(heading(male, charts, 22));
+    column->addWidget(fourCharts(*first, tr, 20, charts));
+    column->addSpacing(10);
+    column->addWidget(heading(female, charts, 22));
+    column->addWidget(fourCharts(*second, tr, 20, charts));
+    auto* sideways = new QScrollArea(content);
+    sideways->setFrameShape(QFrame::NoFrame);
+    sideways->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sideways->setWidget(charts);
+    charts->adjustSize();
+    sideways->setFixedHeight(charts->sizeHint().height() + 14);
+    layout->addWidget(sideways);
+  } else {
+    auto* headings = new QHBoxLayout;
+    headings->addWidget(heading(male, content, 0, Qt::AlignHCenter), 1);
+    headings->addWidget(heading(female, content, 0, Qt::AlignHCenter), 1);
+    layout->addLayout(headings);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->addWidget(fourCharts(*first, tr, 20, content), 1, Qt::AlignTop);
+    auto* rule = new QFrame(content);
+    rule->setObjectName("matchChartsRule");
+    rule->setFixedWidth(1);
+    rule->setStyleSheet(QStringLiteral("background: %1;").arg(headingColour().name(QColor::HexArgb)));
+    row->addSpacing(24);
+    row->addWidget(rule);
+    row->addSpacing(24);
+    row->addWidget(fourCharts(*second, tr, 20, content), 1, Qt::AlignTop);
+    layout->addLayout(row);
+  }
+  layout->addStretch(1);
+  if (phone) outer->addWidget(scrolling(content, this));
+}
+
+namespace {
+
+const SectionRegistration generalSection{kundali::KundaliType::matchMaking, kundali::KundaliDetailsType::general,
+                                         pairBuilder<MatchMakingGeneralDetailsWidget>()};
 
 }  // namespace
 

@@ -50,9 +50,10 @@ class FactsPanel : public QFrame {
     grid->setVerticalSpacing(12);
     for (int i = 0; i < static_cast<int>(facts.size()); ++i) {
       grid->addWidget(styledLabel(qs(facts[i].label), AppText::body(twoColumns_), "luckyFactLabel", twoColumns_), i, 0);
-      grid->addWidget(styledLabel(qs(facts[i].value), AppText::body(twoColumns_).withWeight(500), "luckyFactValue",
-                                  twoColumns_),
-                      i, 1);
+      QLabel* value = styledLabel(qs(facts[i].value), AppText::body(twoColumns_).withWeight(500), "luckyFactValue",
+                                  twoColumns_);
+      value->setWordWrap(false);
+      grid->addWidget(value, i, 1);
     }
     row->addStretch(1);
     row->addLayout(grid);

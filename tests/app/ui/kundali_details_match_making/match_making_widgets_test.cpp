@@ -23,6 +23,7 @@
 #include "time/clock.h"
 #include "ui/charts/kundali_chart_widget.h"
 #include "ui/kundali_details/section_views.h"
+#include "ui/kundali_details/widgets/detail_blocks.h"
 #include "utils/ac_helpers.h"
 #include "utils/gun_melan_table.h"
 
@@ -227,10 +228,40 @@ TEST_F(MatchMakingWidgetsTest, ManglikChartsHighlightTheHouseOfMars) {
   EXPECT_NE(bare.getManglikString(true).find("is not Manglik."), std::string::npos);
 }
 
+TEST_F(MatchMakingWidgetsTest, GeneralSectionTablesAndCharts) {
+  for (bool phone : {false, true}) {
+    auto* widget = new kundali_details::MatchMakingGeneralDetailsWidget(man(), woman(), phone);
+    QWidget* window = host(widget, phone ? 390 : 1160, phone ? 900 : 2600);
+    const auto tables = widget->findChildren<kundali_details::DetailTable*>("matchTableCells");
+    ASSERT_EQ(tables.size(), 2) << phone;
+    for (int person = 0; person < 2; ++person) {
+      const models::PlanetsList& rows = *(person == 0 ? man() : woman())->ascendantPlanets;
+      // Every body gives a row, in list order, after the header.
+      ASSERT_EQ(tables[person]->rowCount(), static_cast<int>(rows.size()) + 1);
+      EXPECT_EQ(tables[person]->cellText(0, 0), "Name");
+      EXPECT_EQ(tables[person]->cellText(1, 0), "Ascendant");
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto cells = kundali_details::MatchMakingTableWidget::getData(*rows[i], widget);
+        EXPECT_EQ(tables[person]->cellText(static_cast<int>(i) + 1, 2).toLower(),
+                  QString::fromStdString(cells[2]).toLower());
+      }
+    }
+    const auto charts = widget->findChildren<charts::KundaliChartWidget*>("matchChart");
+    ASSERT_EQ(charts.size(), 8);
+    // The bhav chalit chart: the ascendant chart's signs over the bhav chalit houses.
+    EXPECT_EQ(charts[3]->config().data, *man()->ascendantHouseNumbers);
+    EXPECT_EQ(charts[3]->config().planets.size(), man()->bhavChalitHouses->size());
+    saveShot(window, phone ? "match_general_phone" : "match_general_desktop");
+    delete window;
+  }
+  kundali_details::MatchMakingTableWidget empty(std::make_shared<const models::PlanetsList>(), true);
+  EXPECT_EQ(texts(empty, "matchTableEmpty"), QStringList{"No planet data available."});
+}
+
 TEST_F(MatchMakingWidgetsTest, PairSectionsAreRegistered) {
   providers::ProviderContainer container;
   for (auto section : {kundali::KundaliDetailsType::basic, kundali::KundaliDetailsType::gunMelan,
-                       kundali::KundaliDetailsType::mangalik}) {
+                       kundali::KundaliDetailsType::mangalik, kundali::KundaliDetailsType::general}) {
     EXPECT_TRUE(kundali_details::hasSectionView(kundali::KundaliType::matchMaking, section));
     kundali_details::SectionInputs in{container, man(), woman(), nullptr, false};
     std::unique_ptr<QWidget> view(
