@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "features/kundali_details/match_making/match_making_rows.h"
@@ -364,8 +365,10 @@ MatchMakingTableWidget::MatchMakingTableWidget(models::PlanetsListPtr planets, b
   area->setObjectName("matchTableScroll");
   area->setFrameShape(QFrame::NoFrame);
   area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  table->setFixedHeight(table->minimumSizeHint().height());
   area->setWidget(table);
-  area->setFixedHeight(static_cast<int>(rows.size()) * 41 + 45 + 12);
+  // The table never scrolls vertically itself: the section does.
+  area->setFixedHeight(table->height() + area->horizontalScrollBar()->sizeHint().height());
   layout->addWidget(area);
 }
 
