@@ -50,6 +50,8 @@
 #include "routing/route_inputs.h"
 #include "ui/kundali/kundali_routes.h"
 #include "ui/kundali_details/kundali_details_routes.h"
+#include "ui/muhurta/muhurta_routes.h"
+#include "ui/muhurta/today_auspicious_banner.h"
 #include "ui/panchang/panchang_routes.h"
 #include "ui/saved_kundalis/saved_kundali_routes.h"
 #include "storage/store.h"
@@ -320,9 +322,14 @@ void AppStartup::runBody() {
                              actions.setUpPanchang = panchang::setUpPanchang;
                              return actions;
                            }));
+  container_->overrideWith(panchang::panchangBannerBuilderProvider,
+                           providers::Provider<panchang::PanchangBannerBuilder>(
+                               "panchangBannerBuilderProvider",
+                               [](providers::Ref&) { return panchang::PanchangBannerBuilder(muhurta::createTodayAuspiciousBanner); }));
   kundali::registerKundaliPages(routing::RoutePages::shared());
   kundali_details::registerKundaliDetailsPages(routing::RoutePages::shared());
   panchang::registerPanchangPages(routing::RoutePages::shared());
+  muhurta::registerMuhurtaPages(routing::RoutePages::shared());
   saved_kundalis::registerSavedKundaliPages(routing::RoutePages::shared());
   app_ = new AstrologyApp(env_.window, *container_, *localization_, env_.home, this);
   state_ = State::runningApp;
