@@ -141,7 +141,9 @@ TEST_F(SectionsTest, EverySectionIsRegisteredForBothForms) {
         KundaliDetailsType::natalChart, KundaliDetailsType::sudarshanchakra, KundaliDetailsType::dChart,
         KundaliDetailsType::shodashavarga}) {
     EXPECT_TRUE(hasSectionView(KundaliType::personal, type)) << sectionValueName(type).toStdString();
-    EXPECT_FALSE(hasSectionView(KundaliType::matchMaking, type)) << sectionValueName(type).toStdString();
+    // A pair has its own general section; the others are personal only.
+    if (type != KundaliDetailsType::general)
+      EXPECT_FALSE(hasSectionView(KundaliType::matchMaking, type)) << sectionValueName(type).toStdString();
   }
 }
 
