@@ -17,18 +17,12 @@
 #include "styles/app_fonts.h"
 #include "styles/styles.h"
 #include "time/clock.h"
+#include "computed_chart.h"
 
 namespace tarvano::test {
 
 models::KundaliModelPtr detailsChart() {
   static const models::KundaliModelPtr chart = [] {
-    ephemeris::SwissEphemeris::setDataPath(assetsDir() + "/emp");
-    ephemeris::SwissEphemeris swiss;
-    FixedClock clock{DateTime::utc(2026, 3, 2, 9, 41, 37)};
-    chart::ChartStateHolders holders;
-    chart::CreateKundaliProvider birthData;
-    chart::AyanmasMode ayanamsa;
-    chart::CreateKundliRepo repo{swiss, clock, holders, birthData, ayanamsa};
     models::KundaliDetailModelFields f;
     f.name = "Asha";
     f.dob = "05/01/1990";
@@ -45,8 +39,7 @@ models::KundaliModelPtr detailsChart() {
     f.longitude = 77.2090;
     f.timezone = "Asia/Kolkata";
     f.isNorthHemisphere = true;
-    birthData.updateKundaliDetailModel(models::KundaliDetailModel::create(f));
-    return repo.getPersonalKundali();
+    return test::computeChart(f);
   }();
   return chart;
 }

@@ -31,6 +31,7 @@
 #include "ui/kundali_details/personal/dosha_widgets.h"
 #include "ui/kundali_details/section_views.h"
 #include "ui/kundali_details/widgets/detail_blocks.h"
+#include "computed_chart.h"
 
 namespace {
 
@@ -50,13 +51,6 @@ struct Birth {
 };
 
 models::KundaliModelPtr compute(const Birth& b) {
-  ephemeris::SwissEphemeris::setDataPath(test::assetsDir() + "/emp");
-  ephemeris::SwissEphemeris swiss;
-  FixedClock clock{kNow};
-  chart::ChartStateHolders holders;
-  chart::CreateKundaliProvider birthData;
-  chart::AyanmasMode ayanamsa;
-  chart::CreateKundliRepo repo{swiss, clock, holders, birthData, ayanamsa};
   models::KundaliDetailModelFields f;
   f.name = b.name;
   f.dob = b.dob;
@@ -67,8 +61,7 @@ models::KundaliModelPtr compute(const Birth& b) {
   f.latitude = b.latitude;
   f.longitude = b.longitude;
   f.timezone = b.zone;
-  birthData.updateKundaliDetailModel(models::KundaliDetailModel::create(f));
-  return repo.getPersonalKundali();
+  return test::computeChart(f, kNow);
 }
 
 std::optional<std::int64_t> marsHouse(const models::KundaliModel& chart) {

@@ -31,6 +31,7 @@
 #include "ui/kundali_details/personal/sudarshan_section.h"
 #include "ui/kundali_details/section_views.h"
 #include "ui/kundali_details/widgets/detail_blocks.h"
+#include "computed_chart.h"
 
 namespace tarvano::kundali_details {
 namespace {
@@ -39,25 +40,7 @@ using kundali::KundaliDetailsType;
 using kundali::KundaliType;
 
 models::KundaliModelPtr computedChart() {
-  static const models::KundaliModelPtr chart = [] {
-    ephemeris::SwissEphemeris::setDataPath(test::assetsDir() + "/emp");
-    ephemeris::SwissEphemeris swiss;
-    FixedClock clock{DateTime::utc(2026, 3, 2, 9, 41, 37)};
-    chart::ChartStateHolders holders;
-    chart::CreateKundaliProvider birthData;
-    chart::AyanmasMode ayanamsa;
-    chart::CreateKundliRepo repo{swiss, clock, holders, birthData, ayanamsa};
-    models::KundaliDetailModelFields f;
-    f.name = "Asha";
-    f.year = 1990;
-    f.month = 1;
-    f.day = 5;
-    f.time = 4.5;
-    f.latitude = 28.6139;
-    f.longitude = 77.2090;
-    f.timezone = "Asia/Kolkata";
-    birthData.updateKundaliDetailModel(models::KundaliDetailModel::create(f));
-    return repo.getPersonalKundali();
+  static const models::KundaliModelPtr chart = [] {    return test::computeChart(test::delhiBirth());
   }();
   return chart;
 }

@@ -18,21 +18,14 @@
 #include "sandbox.h"
 #include "styles/app_fonts.h"
 #include "time/clock.h"
+#include "computed_chart.h"
 
 namespace tarvano::test {
 
 namespace {
 
 models::KundaliModelPtr compute(models::KundaliDetailModelFields f) {
-  ephemeris::SwissEphemeris::setDataPath(assetsDir() + "/emp");
-  ephemeris::SwissEphemeris swiss;
-  FixedClock clock{DateTime::utc(2026, 3, 2, 9, 41, 37)};
-  chart::ChartStateHolders holders;
-  chart::CreateKundaliProvider birthData;
-  chart::AyanmasMode ayanamsa;
-  chart::CreateKundliRepo repo{swiss, clock, holders, birthData, ayanamsa};
-  birthData.updateKundaliDetailModel(models::KundaliDetailModel::create(f));
-  return repo.getPersonalKundali();
+  return test::computeChart(f);
 }
 
 }  // namespace

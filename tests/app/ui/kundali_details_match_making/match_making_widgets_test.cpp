@@ -26,19 +26,13 @@
 #include "ui/kundali_details/widgets/detail_blocks.h"
 #include "utils/ac_helpers.h"
 #include "utils/gun_melan_table.h"
+#include "computed_chart.h"
 
 namespace {
 
 using namespace tarvano;
 
 models::KundaliModelPtr compute(const char* name, int year, int month, int day, double utcHour, double lat, double lon) {
-  ephemeris::SwissEphemeris::setDataPath(test::assetsDir() + "/emp");
-  ephemeris::SwissEphemeris swiss;
-  FixedClock clock{DateTime::utc(2026, 3, 2, 9, 41, 37)};
-  chart::ChartStateHolders holders;
-  chart::CreateKundaliProvider birthData;
-  chart::AyanmasMode ayanamsa;
-  chart::CreateKundliRepo repo{swiss, clock, holders, birthData, ayanamsa};
   models::KundaliDetailModelFields f;
   f.name = name;
   f.dob = std::to_string(day) + "/" + std::to_string(month) + "/" + std::to_string(year);
@@ -53,8 +47,7 @@ models::KundaliModelPtr compute(const char* name, int year, int month, int day, 
   f.timezone = "Asia/Kolkata";
   f.city = "Delhi";
   f.country = "India";
-  birthData.updateKundaliDetailModel(models::KundaliDetailModel::create(f));
-  return repo.getPersonalKundali();
+  return test::computeChart(f);
 }
 
 // The real pair: a man born in Delhi in 1990, a woman in Mumbai in 1992.

@@ -24,6 +24,7 @@
 #include "utils/lucky_attributes.h"
 #include "utils/mantra.h"
 #include "utils/remedies.h"
+#include "computed_chart.h"
 
 namespace {
 
@@ -31,25 +32,7 @@ using namespace tarvano;
 
 // Delhi, 5 January 1990, 10:00 local time, through the real ephemeris.
 const models::KundaliModelPtr& chart() {
-  static const models::KundaliModelPtr computed = [] {
-    ephemeris::SwissEphemeris::setDataPath(test::assetsDir() + "/emp");
-    ephemeris::SwissEphemeris swiss;
-    FixedClock clock{DateTime::utc(2026, 3, 2, 9, 41, 37)};
-    chart::ChartStateHolders holders;
-    chart::CreateKundaliProvider birthData;
-    chart::AyanmasMode ayanamsa;
-    chart::CreateKundliRepo repo{swiss, clock, holders, birthData, ayanamsa};
-    models::KundaliDetailModelFields f;
-    f.name = "Asha";
-    f.year = 1990;
-    f.month = 1;
-    f.day = 5;
-    f.time = 4.5;
-    f.latitude = 28.6139;
-    f.longitude = 77.2090;
-    f.timezone = "Asia/Kolkata";
-    birthData.updateKundaliDetailModel(models::KundaliDetailModel::create(f));
-    return repo.getPersonalKundali();
+  static const models::KundaliModelPtr computed = [] {    return test::computeChart(test::delhiBirth());
   }();
   return computed;
 }

@@ -1,0 +1,45 @@
+#pragma once
+
+// A chart computed the way the app computes one: the real Swiss Ephemeris
+// over the build's data files, a fixed present moment and fresh holders.
+
+#include "chart/chart_settings.h"
+#include "chart/chart_state_holders.h"
+#include "chart/create_kundli_repo.h"
+#include "ephemeris/swiss_ephemeris.h"
+#include "models/kundali_detail_model.h"
+#include "models/kundali_model.h"
+#include "sandbox.h"
+#include "time/clock.h"
+
+namespace tarvano::test {
+
+inline models::KundaliModelPtr computeChart(const models::KundaliDetailModelFields& birth,
+                                            DateTime now = DateTime::utc(2026, 3, 2, 9, 41, 37)) {
+  ephemeris::SwissEphemeris::setDataPath(assetsDir() + "/emp");
+  ephemeris::SwissEphemeris swiss;
+  FixedClock clock{now};
+  chart::ChartStateHolders holders;
+  chart::CreateKundaliProvider birthData;
+  chart::AyanmasMode ayanamsa;
+  chart::CreateKundliRepo repo{swiss, clock, holders, birthData, ayanamsa};
+  birthData.updateKundaliDetailModel(models::KundaliDetailModel::create(birth));
+  return repo.getPersonalKundali();
+}
+
+// Asha, New Delhi, 5 January 1990, 10:00 in India (04:30 UTC); only the
+// fields the computation needs.
+inline models::KundaliDetailModelFields delhiBirth() {
+  models::KundaliDetailModelFields f;
+  f.name = "Asha";
+  f.year = 1990;
+  f.month = 1;
+  f.day = 5;
+  f.time = 4.5;
+  f.latitude = 28.6139;
+  f.longitude = 77.2090;
+  f.timezone = "Asia/Kolkata";
+  return f;
+}
+
+}  // namespace tarvano::test
