@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <exception>
 #include <limits>
 
 #include "common_widgets/common_app_bar.h"
@@ -260,7 +261,15 @@ void PanchangPage::computeNow() {
         page->button_->setLoading(false);
       }
     } done{this};
-    const models::KundaliModelPtr chart = makePanchangChart(container_, form_);
+    models::KundaliModelPtr chart;
+    try {
+      chart = makePanchangChart(container_, form_);
+    } catch (const std::exception& error) {
+      // The previous panchang stays; the user learns why nothing changed.
+      widgets::showCustomDialog(this, QStringLiteral("Ok"), QString::fromUtf8(error.what()), {},
+                                widgets::translated(QStringLiteral("panchangComputeFailed"), this));
+      return;
+    }
     // The phone keeps the chart only while the page is on screen.
     if (layout_ == Layout::phone && !isVisible()) return;
     container_.notifier(panchangDetailsProvider).setState(chart);

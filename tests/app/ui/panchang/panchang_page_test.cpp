@@ -127,6 +127,22 @@ TEST_F(PanchangPageTest, AnInvalidDateIsRefusedAndNothingIsComputed) {
   EXPECT_EQ(page->dateField()->text(), "1/3/2024");
 }
 
+TEST_F(PanchangPageTest, APlaceThatCannotBeResolvedKeepsThePanchangAndSaysWhy) {
+  showPage();
+  setUpPanchang(*container, {});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownChart() != nullptr; }, 20000));
+  const models::KundaliModelPtr first = shownChart();
+
+  retype(page->placeField()->field()->lineEdit(), "Atlantis");
+  QTest::mouseClick(page->getPanchangButton(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isComputing(); }, 20000));
+  settle();
+  EXPECT_EQ(shownChart(), first);
+  auto* title = window->findChild<QLabel*>(QStringLiteral("dialogTitle"));
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->text(), "Could not compute the panchang");
+}
+
 TEST_F(PanchangPageTest, FarEastOfUtcTheLocalDateDecidesTheDay) {
   showPage();
   setUpPanchang(*container, {});
