@@ -1,5 +1,8 @@
 #include "ui/panchang/panchang_details.h"
 
+#include <QScrollArea>
+#include <QStyle>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -380,12 +383,43 @@ PanchangDetails::PanchangDetails(providers::ProviderContainer& container, models
   applyWidths();
 }
 
+int PanchangDetails::availableWidth() const {
+  // The details sit in the page's scrolling column: its viewport less the
+  // column's margins is what they may fill.
+  const QWidget* content = parentWidget();
+  for (const QWidget* w = content; w; w = w->parentWidget()) {
+    if (const auto* scroll = qobject_cast<const QScrollArea*>(w)) {
+      // Room for the vertical scroll bar is kept whether it shows yet or
+      // not: the details make the page tall enough to need it.
+      int width = scroll->contentsRect().width() - scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+      if (content && content->layout()) {
+        const QMargins m = content->layout()->contentsMargins();
+        width -= m.left() + m.right();
+      }
+      return width;
+    }
+  }
+  return 0;
+}
+
 void PanchangDetails::applyWidths() {
   if (!left_) return;
   const int width = BuildContextEx::width(this);
   const bool desktop = Responsive::isDesktopWidth(width);
-  left_->setFixedWidth(int(std::lround(width * (desktop ? 0.4 : 0.5))));
-  right_->setFixedWidth(int(std::lround(width * (desktop ? 0.2 : 0.4))));
+  double left = width * (desktop ? 0.4 : 0.5);
+  double right = width * (desktop ? 0.2 : 0.4);
+  // Below 1300 the two columns take 90% of the window, more than the page
+  // has beside the navigation and its margins: shrink both alike rather
+  // than cut off the right column.
+  const int available = availableWidth();
+  constexpr int kGap = 24;
+  if (available > kGap && left + right + kGap > available) {
+    const double scale = (available - kGap) / (left + right);
+    left *= scale;
+    right *= scale;
+  }
+  left_->setFixedWidth(int(std::floor(left)));
+  right_->setFixedWidth(int(std::floor(right)));
   if (auto* l = qobject_cast<QVBoxLayout*>(layout())) {
     l->setContentsMargins(0, int(std::lround(BuildContextEx::height(this) * 0.06)), 0, 0);
   }

@@ -72,6 +72,7 @@ class APP_EXPORT PanchangDetails : public QWidget {
 
  private:
   void applyWidths();
+  int availableWidth() const;
 
   models::KundaliModelPtr chart_;
   QWidget* left_ = nullptr;

@@ -143,6 +143,25 @@ TEST_F(PanchangPageTest, APlaceThatCannotBeResolvedKeepsThePanchangAndSaysWhy) {
   EXPECT_EQ(title->text(), "Could not compute the panchang");
 }
 
+TEST_F(PanchangPageTest, BelowTheDesktopWidthBothColumnsStayInsideThePage) {
+  // 50% and 40% of a 1280 window do not fit in a page that shares the
+  // window with the navigation: the columns shrink instead of running off
+  // the right edge.
+  window->resize(1280, 800);
+  showPage();
+  page->setFixedWidth(1180);
+  setUpPanchang(*container, {});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownChart() != nullptr; }, 20000));
+  settle();
+  QWidget* avakada = card("avakadaCard");
+  ASSERT_TRUE(avakada);
+  auto* scroll = page->findChild<QScrollArea*>();
+  ASSERT_TRUE(scroll);
+  const QPoint right = avakada->mapTo(scroll->viewport(), QPoint(avakada->width(), 0));
+  EXPECT_LE(right.x(), scroll->viewport()->width());
+  EXPECT_EQ(scroll->widget()->width(), scroll->viewport()->width());
+}
+
 TEST_F(PanchangPageTest, FarEastOfUtcTheLocalDateDecidesTheDay) {
   showPage();
   setUpPanchang(*container, {});
