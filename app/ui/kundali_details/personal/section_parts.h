@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "app_export.h"
+#include "common_widgets/wrap_layout.h"
 #include "styles/text_style.h"
 #include "utils/translate_fn.h"
 
@@ -29,30 +30,7 @@ APP_EXPORT QLabel* styledText(const std::string& text, const styles::TextStyle& 
 // Keys and English data words in the language of the widget's locale.
 APP_EXPORT utils::TranslateFn translatorFor(const QWidget* context);
 
-// Items left to right at their size hints, wrapping into a new run when the
-// next one would pass the right edge; runs top to bottom.
-class APP_EXPORT WrapFlowLayout : public QLayout {
- public:
-  WrapFlowLayout(int horizontalSpacing, int verticalSpacing, QWidget* parent = nullptr);
-  ~WrapFlowLayout() override;
-
-  void addItem(QLayoutItem* item) override;
-  int count() const override;
-  QLayoutItem* itemAt(int index) const override;
-  QLayoutItem* takeAt(int index) override;
-  Qt::Orientations expandingDirections() const override { return {}; }
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int width) const override;
-  QSize minimumSize() const override;
-  QSize sizeHint() const override;
-  void setGeometry(const QRect& rect) override;
-
- private:
-  int arrange(const QRect& rect, bool apply) const;
-
-  QList<QLayoutItem*> items_;
-  int hSpacing_;
-  int vSpacing_;
-};
+// The wrapping row of the shared widgets.
+using WrapFlowLayout = widgets::WrapLayout;
 
 }  // namespace tarvano::kundali_details::section_parts

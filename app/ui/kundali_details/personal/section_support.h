@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app_export.h"
+#include "common_widgets/wrap_layout.h"
 #include "models/kundali_model.h"
 #include "styles/text_style.h"
 #include "utils/translate_fn.h"
@@ -57,31 +58,8 @@ class APP_EXPORT WindowWidthBox : public QWidget {
   Fraction fraction_;
 };
 
-// Lays its widgets out at their size hints in rows that wrap, `spacing`
-// apart within a row and `runSpacing` between rows.
-class APP_EXPORT WrapRowLayout final : public QLayout {
- public:
-  WrapRowLayout(int spacing, int runSpacing, QWidget* parent = nullptr);
-  ~WrapRowLayout() override;
-
-  void addItem(QLayoutItem* item) override;
-  int count() const override { return static_cast<int>(items_.size()); }
-  QLayoutItem* itemAt(int index) const override;
-  QLayoutItem* takeAt(int index) override;
-  Qt::Orientations expandingDirections() const override { return {}; }
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int width) const override;
-  QSize sizeHint() const override;
-  QSize minimumSize() const override;
-  void setGeometry(const QRect& rect) override;
-
- private:
-  int arrange(const QRect& rect, bool apply) const;
-
-  QList<QLayoutItem*> items_;
-  int spacing_;
-  int runSpacing_;
-};
+// The wrapping row of the shared widgets.
+using WrapRowLayout = widgets::WrapLayout;
 
 // One cell of a painted table: a text, or a picture (an image asset or an
 // SVG asset tinted in the accent colour) 20 high; emphasised texts are red

@@ -136,69 +136,6 @@ void ProgressRing::timerEvent(QTimerEvent* event) {
 
 // --- wrap layout ---
 
-MuhurtaWrapLayout::MuhurtaWrapLayout(int hSpacing, int vSpacing, QWidget* parent)
-    : QLayout(parent), hSpacing_(hSpacing), vSpacing_(vSpacing) {
-  setContentsMargins(0, 0, 0, 0);
-}
-
-MuhurtaWrapLayout::~MuhurtaWrapLayout() {
-  for (QLayoutItem* item : items_) delete item;
-}
-
-void MuhurtaWrapLayout::addItem(QLayoutItem* item) { items_.push_back(item); }
-int MuhurtaWrapLayout::count() const { return int(items_.size()); }
-QLayoutItem* MuhurtaWrapLayout::itemAt(int index) const {
-  return index >= 0 && index < count() ? items_[std::size_t(index)] : nullptr;
-}
-QLayoutItem* MuhurtaWrapLayout::takeAt(int index) {
-  if (index < 0 || index >= count()) return nullptr;
-  QLayoutItem* item = items_[std::size_t(index)];
-  items_.erase(items_.begin() + index);
-  return item;
-}
-
-int MuhurtaWrapLayout::heightForWidth(int width) const { return arrange(QRect(0, 0, width, 0), false); }
-
-QSize MuhurtaWrapLayout::minimumSize() const {
-  QSize size;
-  for (QLayoutItem* item : items_) size = size.expandedTo(item->minimumSize());
-  return size;
-}
-
-QSize MuhurtaWrapLayout::sizeHint() const {
-  int w = 0, h = 0;
-  for (QLayoutItem* item : items_) {
-    if (item->isEmpty()) continue;
-    w += item->sizeHint().width() + (w > 0 ? hSpacing_ : 0);
-    h = std::max(h, item->sizeHint().height());
-  }
-  return {w, h};
-}
-
-void MuhurtaWrapLayout::setGeometry(const QRect& rect) {
-  QLayout::setGeometry(rect);
-  arrange(rect, true);
-}
-
-int MuhurtaWrapLayout::arrange(const QRect& rect, bool apply) const {
-  int x = rect.x();
-  int y = rect.y();
-  int lineHeight = 0;
-  for (QLayoutItem* item : items_) {
-    if (item->isEmpty()) continue;
-    QSize size = item->sizeHint().boundedTo(QSize(std::max(rect.width(), 1), QWIDGETSIZE_MAX));
-    if (x > rect.x() && x + size.width() > rect.right() + 1) {
-      x = rect.x();
-      y += lineHeight + vSpacing_;
-      lineHeight = 0;
-    }
-    if (apply) item->setGeometry(QRect(QPoint(x, y), size));
-    x += size.width() + hSpacing_;
-    lineHeight = std::max(lineHeight, size.height());
-  }
-  return y + lineHeight - rect.y();
-}
-
 // --- bottom sheet ---
 
 namespace {

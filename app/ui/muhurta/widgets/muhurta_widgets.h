@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app_export.h"
+#include "common_widgets/wrap_layout.h"
 #include "styles/text_style.h"
 
 class QLabel;
@@ -80,29 +81,8 @@ class APP_EXPORT ProgressRing : public QWidget {
   int timer_ = 0;
 };
 
-// Lays out items left to right and wraps them onto new lines.
-class APP_EXPORT MuhurtaWrapLayout : public QLayout {
- public:
-  MuhurtaWrapLayout(int hSpacing, int vSpacing, QWidget* parent = nullptr);
-  ~MuhurtaWrapLayout() override;
-
-  void addItem(QLayoutItem* item) override;
-  int count() const override;
-  QLayoutItem* itemAt(int index) const override;
-  QLayoutItem* takeAt(int index) override;
-  Qt::Orientations expandingDirections() const override { return {}; }
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int width) const override;
-  QSize minimumSize() const override;
-  QSize sizeHint() const override;
-  void setGeometry(const QRect& rect) override;
-
- private:
-  int arrange(const QRect& rect, bool apply) const;
-  std::vector<QLayoutItem*> items_;
-  int hSpacing_;
-  int vSpacing_;
-};
+// The wrapping row of the shared widgets.
+using MuhurtaWrapLayout = widgets::WrapLayout;
 
 // A modal sheet over the whole window: a dimming scrim and a panel at the
 // bottom with rounded top corners, its height a fraction of the window
