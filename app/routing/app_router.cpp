@@ -46,7 +46,7 @@ AppRouter::Resolved AppRouter::resolve(const QString& location, std::any extra) 
     }
     const std::optional<RouteMatch> match = matchPath(loc.path);
     if (!next && match && match->kind == RouteMatch::Kind::topLevel) {
-      const TopLevelRouteSpec& topRoute = topLevelRoutes()[std::size_t(match->topLevel)];
+      const TopLevelRoute& topRoute = topLevelRoutes()[std::size_t(match->topLevel)];
       if (!topRoute.redirectTo.empty()) {
         next = text(topRoute.redirectTo);
       } else if (!topRoute.whenExtraMissing.empty() && !pages_.acceptsExtra(topRoute.desktopPage, extra)) {

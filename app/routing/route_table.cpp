@@ -11,7 +11,7 @@ namespace {
 using T = PageTransitionKind;
 
 // clang-format off
-constexpr std::array<TopLevelRouteSpec, 17> kTopLevel{{
+constexpr std::array<TopLevelRoute, 17> kTopLevel{{
     {"/login-callback", "", "", T::custom, "/home", "", "", ""},
     {"/onboarding/welcome", "OnboardingWelcomePage", "OnboardingWelcomePage", T::custom, "", "", "", ""},
     {"/onboarding/login", "OnboardingLoginPage", "OnboardingLoginPage", T::custom, "", "", "", ""},
@@ -35,7 +35,7 @@ constexpr std::array<TopLevelRouteSpec, 17> kTopLevel{{
     {"/muhurta/detail", "MuhurtaDetailPage", "MuhurtaDetailPage", T::custom, "", "", "", "/muhurta/list"},
 }};
 
-constexpr std::array<BranchSpec, 19> kBranches{{
+constexpr std::array<ShellBranch, 19> kBranches{{
     {"/home", "HomePage", "HomePage"},
     {"/kundali", "KundaliPageMobile", "KundaliPage"},
     {"/horoscope", "HoroScopePageMobile", "HoroScopePage"},
@@ -57,7 +57,7 @@ constexpr std::array<BranchSpec, 19> kBranches{{
     {"/settings", "SettingsPageMobile", "SettingsPage"},
 }};
 
-constexpr std::array<ChildRouteSpec, 3> kKundaliChildren{{
+constexpr std::array<ChildRoute, 3> kKundaliChildren{{
     {"kundali-details", "/kundali/kundali-details", "KundaliDetailsPageMobile", "KundaliDetailsPage", false},
     {"reports", "/kundali/reports", "ReportSelectionPage", "ReportSelectionPage", false},
     {"quick", "/kundali/quick", kQuickKundaliPage, kQuickKundaliPage, true},
@@ -68,9 +68,9 @@ QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(
 
 }  // namespace
 
-std::span<const TopLevelRouteSpec> topLevelRoutes() { return kTopLevel; }
-std::span<const BranchSpec> shellBranches() { return kBranches; }
-std::span<const ChildRouteSpec> kundaliChildRoutes() { return kKundaliChildren; }
+std::span<const TopLevelRoute> topLevelRoutes() { return kTopLevel; }
+std::span<const ShellBranch> shellBranches() { return kBranches; }
+std::span<const ChildRoute> kundaliChildRoutes() { return kKundaliChildren; }
 
 std::optional<RouteMatch> matchPath(const QString& path) {
   for (int i = 0; i < int(kTopLevel.size()); ++i) {

@@ -22,7 +22,7 @@ enum class PageTransitionKind {
   platformDefault,  // the theme's default page transition
 };
 
-struct TopLevelRouteSpec {
+struct TopLevelRoute {
   std::string_view path;
   // The page built below 600 logical pixels of width and the one built from
   // 600; the same name when one class serves every width. Empty for a
@@ -41,13 +41,13 @@ struct TopLevelRouteSpec {
   std::string_view whenExtraMissing;
 };
 
-struct BranchSpec {
+struct ShellBranch {
   std::string_view path;
   std::string_view phonePage;
   std::string_view desktopPage;
 };
 
-struct ChildRouteSpec {
+struct ChildRoute {
   std::string_view segment;  // "kundali-details"
   std::string_view path;     // "/kundali/kundali-details"
   std::string_view phonePage;
@@ -58,11 +58,11 @@ struct ChildRouteSpec {
 };
 
 // The routes in the order the router is given them.
-APP_EXPORT std::span<const TopLevelRouteSpec> topLevelRoutes();
+APP_EXPORT std::span<const TopLevelRoute> topLevelRoutes();
 // The shell's branches; the position is the branch number.
-APP_EXPORT std::span<const BranchSpec> shellBranches();
+APP_EXPORT std::span<const ShellBranch> shellBranches();
 // The child routes of "/kundali", in order.
-APP_EXPORT std::span<const ChildRouteSpec> kundaliChildRoutes();
+APP_EXPORT std::span<const ChildRoute> kundaliChildRoutes();
 
 inline constexpr int kHomeBranch = 0;
 inline constexpr int kKundaliBranch = 1;

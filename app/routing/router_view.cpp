@@ -348,7 +348,7 @@ QWidget* RouterView::buildPage(const RouteEntry& entry, QWidget* parent) {
   std::string_view name = pageNameOf(m, mobile);
   PageBuildContext context{container_, *router_, entry, mobile, entry.extra, parent};
   if (m.kind == RouteMatch::Kind::topLevel) {
-    const TopLevelRouteSpec& topRoute = topLevelRoutes()[std::size_t(m.topLevel)];
+    const TopLevelRoute& topRoute = topLevelRoutes()[std::size_t(m.topLevel)];
     if (!topRoute.webPath.empty()) {
       context.argument = WebPageArgs{container_.read(websiteBaseAddressProvider) + text(topRoute.webPath),
                                      widgets::translated(text(topRoute.titleKey), this)};

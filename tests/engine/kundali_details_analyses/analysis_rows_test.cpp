@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "features/aspects/cusp_aspects.h"
+#include "features/drishti/cusp_drishti.h"
 #include "features/jaimini/jaimini_chart.h"
 #include "features/kundali_details/analyses/analysis_texts.h"
-#include "features/kundali_details/analyses/aspect_rows.h"
+#include "features/kundali_details/analyses/drishti_rows.h"
 #include "features/kundali_details/analyses/dosha_rows.h"
 #include "features/kundali_details/analyses/jaimini_rows.h"
 #include "features/kundali_details/analyses/lal_kitab_rows.h"

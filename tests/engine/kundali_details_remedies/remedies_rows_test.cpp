@@ -16,7 +16,7 @@
 namespace {
 
 using namespace tarvano;
-using kundali_details::MantraCardSpec;
+using kundali_details::MantraCardEntry;
 using kundali_details::RemedyTranslators;
 using utils::Graha;
 
@@ -120,7 +120,7 @@ TEST(LuckyRemedies, MantraCardsFromTheTwoSigns) {
   struct Case {
     const char* what;
     models::KundaliModelPtr chart;
-    std::vector<MantraCardSpec> cards;
+    std::vector<MantraCardEntry> cards;
   };
   const Case cases[] = {
       {"Aries and Scorpio share Mars", signs("Aries", 1, "Scorpio", 8),
@@ -137,7 +137,7 @@ TEST(LuckyRemedies, MantraCardsFromTheTwoSigns) {
 }
 
 TEST(LuckyRemedies, MantraCardTextFollowsTheScript) {
-  const MantraCardSpec spec{"know_your_mantra_from_both", "Aries / Scorpio", Graha::mars};
+  const MantraCardEntry spec{"know_your_mantra_from_both", "Aries / Scorpio", Graha::mars};
   const RemedyTranslators signLord{[](const std::string& k) {
                                      return k == "know_your_mantra_sign_lord" ? std::string("{sign} ruled by {planet}")
                                                                               : "[" + k + "]";

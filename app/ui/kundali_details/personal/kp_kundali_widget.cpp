@@ -65,7 +65,7 @@ int blockWidthFor(const QWidget* context) {
   return static_cast<int>(std::lround(window * (Responsive::isDesktopWidth(window) ? 0.7 : 0.85)));
 }
 
-struct ChartSpec {
+struct ChartPanel {
   const char* title;
   models::HouseSignsPtr signs;
   models::HouseListsPtr houses;
@@ -77,17 +77,17 @@ std::vector<charts::KundaliChartWidget*> addCharts(const models::KundaliModelPtr
   std::vector<charts::KundaliChartWidget*> out;
   if (!chart) return out;
   const auto translate = section_parts::translatorFor(owner);
-  const std::vector<ChartSpec> specs = {
+  const std::vector<ChartPanel> panels = {
       {"cuspChart", chart->ascendantHouseNumbers, chart->cuspChartHouses()},
       {"ascendantChart", chart->ascendantHouseNumbers, chart->ascedantHouses},
       {"moonChart", chart->moonHouseNumbers, chart->chandraHouses},
       {"navamasahaChart", chart->navamsaHouseNumbers, chart->navamsaHouses},
   };
-  for (const ChartSpec& spec : specs) {
+  for (const ChartPanel& panel : panels) {
     charts::KundaliChartWidget::Config config;
-    config.title = QString::fromStdString(translate(spec.title));
-    if (spec.signs) config.data = *spec.signs;
-    if (spec.houses) config.planets = *spec.houses;
+    config.title = QString::fromStdString(translate(panel.title));
+    if (panel.signs) config.data = *panel.signs;
+    if (panel.houses) config.planets = *panel.houses;
     auto* view = new charts::KundaliChartWidget(std::move(config), owner);
     if (container) charts::bindChartStyle(view, *container);
     out.push_back(view);

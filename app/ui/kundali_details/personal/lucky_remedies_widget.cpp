@@ -149,12 +149,12 @@ QWidget* mantraCard(const MantraCardText& card, QWidget* parent) {
 
 YourMantrasInlineBlock::YourMantrasInlineBlock(models::KundaliModelPtr chart, QWidget* parent) : QWidget(parent) {
   setObjectName("yourMantrasInlineBlock");
-  const std::vector<MantraCardSpec> specs = chart ? mantraCards(*chart) : std::vector<MantraCardSpec>{};
-  cards_ = static_cast<int>(specs.size());
+  const std::vector<MantraCardEntry> entries = chart ? mantraCards(*chart) : std::vector<MantraCardEntry>{};
+  cards_ = static_cast<int>(entries.size());
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(12);
-  if (specs.empty()) {
+  if (entries.empty()) {
     setFixedHeight(0);
     setVisible(false);
     return;
@@ -164,7 +164,7 @@ YourMantrasInlineBlock::YourMantrasInlineBlock(models::KundaliModelPtr chart, QW
   layout->addWidget(styledLabel(qs(tr.key("know_your_mantra_title")), AppText::subheading(this, styles::AppTextTone::primary,
                                                                                           headingColour()),
                                 "mantraBlockTitle", this, Qt::AlignHCenter));
-  for (const MantraCardSpec& spec : specs) layout->addWidget(mantraCard(mantraCardText(spec, script, tr), this));
+  for (const MantraCardEntry& entry : entries) layout->addWidget(mantraCard(mantraCardText(entry, script, tr), this));
 }
 
 LuckyRemediesWidget::LuckyRemediesWidget(models::KundaliModelPtr chart, QWidget* parent) : QWidget(parent) {

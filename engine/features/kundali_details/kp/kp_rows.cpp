@@ -4,7 +4,7 @@
 #include <cmath>
 #include <exception>
 
-#include "features/aspects/cusp_aspects.h"
+#include "features/drishti/cusp_drishti.h"
 #include "features/dashas/dasha_timeline.h"
 #include "features/kp/kp_sub_lords.h"
 #include "models/kundali_model.h"
@@ -51,19 +51,19 @@ std::optional<std::vector<KpLordLine>> kpDashaLordLines(const dashas::DashaTimel
                                                         const DateTextFn& dateText) {
   const std::optional<dashas::DashaChain> chain = timeline.chainAt(now);
   if (!chain) return std::nullopt;
-  struct Spec {
+  struct LordLevel {
     const char* abbreviation;
     const char* label;
     const dashas::DashaPeriod* period;
   };
-  const std::array<Spec, 4> specs = {Spec{"MDL", "mahaDashaLord", &chain->maha},
-                                     Spec{"ADL", "antarDashaLord", &chain->antar},
-                                     Spec{"PDL", "pratyantarDashaLord", &chain->pratyantar},
-                                     Spec{"SDL", "sookshmaDashaLord", &chain->sookshma}};
+  const std::array<LordLevel, 4> levels = {LordLevel{"MDL", "mahaDashaLord", &chain->maha},
+                                           LordLevel{"ADL", "antarDashaLord", &chain->antar},
+                                           LordLevel{"PDL", "pratyantarDashaLord", &chain->pratyantar},
+                                           LordLevel{"SDL", "sookshmaDashaLord", &chain->sookshma}};
   std::vector<KpLordLine> lines;
-  for (const Spec& spec : specs) {
-    lines.push_back({spec.abbreviation, translate(spec.label), translate(spec.period->lord),
-                     dateText(spec.period->start) + "  \u2192  " + dateText(spec.period->end)});
+  for (const LordLevel& level : levels) {
+    lines.push_back({level.abbreviation, translate(level.label), translate(level.period->lord),
+                     dateText(level.period->start) + "  \u2192  " + dateText(level.period->end)});
   }
   return lines;
 }

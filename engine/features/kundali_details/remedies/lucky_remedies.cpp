@@ -26,7 +26,7 @@ std::vector<LuckyFact> luckyFacts(const models::KundaliModel& chart, const Remed
           {tr.key("lucky_gems"), joinTranslated(lucky->gems, tr.value)}};
 }
 
-std::vector<MantraCardSpec> mantraCards(const models::KundaliModel& chart) {
+std::vector<MantraCardEntry> mantraCards(const models::KundaliModel& chart) {
   std::string ascendant, moon;
   if (chart.ascendantPlanets && !chart.ascendantPlanets->empty()) {
     const models::PlanetsList& rows = *chart.ascendantPlanets;
@@ -42,7 +42,7 @@ std::vector<MantraCardSpec> mantraCards(const models::KundaliModel& chart) {
   }
   const std::optional<utils::Graha> ascendantLord = utils::lordOfSign(ascendant);
   const std::optional<utils::Graha> moonLord = utils::lordOfSign(moon);
-  std::vector<MantraCardSpec> cards;
+  std::vector<MantraCardEntry> cards;
   if (ascendantLord && moonLord && *ascendantLord == *moonLord) {
     cards.push_back({"know_your_mantra_from_both", ascendant == moon ? ascendant : ascendant + " / " + moon,
                      *ascendantLord});
@@ -53,13 +53,13 @@ std::vector<MantraCardSpec> mantraCards(const models::KundaliModel& chart) {
   return cards;
 }
 
-MantraCardText mantraCardText(const MantraCardSpec& spec, utils::MantraScript script, const RemedyTranslators& tr) {
-  const utils::MantraEntry& entry = utils::mantraForGraha(spec.graha);
+MantraCardText mantraCardText(const MantraCardEntry& chosen, utils::MantraScript script, const RemedyTranslators& tr) {
+  const utils::MantraEntry& entry = utils::mantraForGraha(chosen.graha);
   MantraCardText card;
-  card.label = tr.key(spec.labelKey);
+  card.label = tr.key(chosen.labelKey);
   card.signLine = localization::fillPlaceholders(
       tr.key("know_your_mantra_sign_lord"),
-      {{"sign", tr.value(spec.signText)}, {"planet", tr.key(std::string(entry.sanskritKey))}});
+      {{"sign", tr.value(chosen.signText)}, {"planet", tr.key(std::string(entry.sanskritKey))}});
   card.beej = std::string(entry.beejIn(script));
   card.stotra = std::string(entry.stotraIn(script));
   if (!card.stotra.empty()) card.stotraCaption = tr.key("know_your_mantra_stotra");

@@ -29,16 +29,16 @@ std::string joinTranslated(const std::vector<std::string>& texts, const utils::T
 std::vector<LuckyFact> luckyFacts(const models::KundaliModel& chart, const RemedyTranslators& tr);
 
 // Which cards the mantra block shows.
-struct MantraCardSpec {
+struct MantraCardEntry {
   std::string labelKey;  // "know_your_mantra_from_both", "_from_ascendant", "_from_moon_sign"
   std::string signText;  // "Aries", or "Aries / Scorpio"
   utils::Graha graha;
-  friend bool operator==(const MantraCardSpec&, const MantraCardSpec&) = default;
+  friend bool operator==(const MantraCardEntry&, const MantraCardEntry&) = default;
 };
 
 // One card when both signs have the same lord, else one per sign that has
 // a lord (ascendant first); none when neither has.
-std::vector<MantraCardSpec> mantraCards(const models::KundaliModel& chart);
+std::vector<MantraCardEntry> mantraCards(const models::KundaliModel& chart);
 
 struct MantraCardText {
   std::string label;     // the translated label key
@@ -52,6 +52,6 @@ struct MantraCardText {
   std::string benefit;
 };
 
-MantraCardText mantraCardText(const MantraCardSpec& spec, utils::MantraScript script, const RemedyTranslators& tr);
+MantraCardText mantraCardText(const MantraCardEntry& chosen, utils::MantraScript script, const RemedyTranslators& tr);
 
 }  // namespace tarvano::kundali_details

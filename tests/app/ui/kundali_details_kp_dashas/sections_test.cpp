@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "features/aspects/cusp_aspects.h"
+#include "features/drishti/cusp_drishti.h"
 #include "features/dashas/char_dasha.h"
 #include "features/dashas/dasha_timeline.h"
 #include "features/dashas/yogini_dasha.h"

@@ -1,4 +1,4 @@
-#include "ui/kundali_details/personal/aspects_widget.h"
+#include "ui/kundali_details/personal/drishti_widget.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -6,8 +6,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "features/aspects/cusp_aspects.h"
-#include "features/kundali_details/analyses/aspect_rows.h"
+#include "features/drishti/cusp_drishti.h"
+#include "features/kundali_details/analyses/drishti_rows.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
 #include "ui/kundali_details/personal/analysis_parts.h"

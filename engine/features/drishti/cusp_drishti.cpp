@@ -1,4 +1,4 @@
-#include "features/aspects/cusp_aspects.h"
+#include "features/drishti/cusp_drishti.h"
 
 #include <array>
 #include <cmath>

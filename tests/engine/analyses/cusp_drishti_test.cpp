@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "features/aspects/cusp_aspects.h"
+#include "features/drishti/cusp_drishti.h"
 
 namespace tarvano::aspects {
 namespace {

@@ -1,8 +1,8 @@
-#include "features/kundali_details/analyses/aspect_rows.h"
+#include "features/kundali_details/analyses/drishti_rows.h"
 
 #include <cmath>
 
-#include "features/aspects/cusp_aspects.h"
+#include "features/drishti/cusp_drishti.h"
 #include "models/kundali_model.h"
 #include "text/number_text.h"
 

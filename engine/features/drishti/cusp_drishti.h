@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-// The closest Western-style aspect each graha makes to each house cusp.
+// Drishti: the closest Western-style aspect each graha makes to each house
+// cusp.
 namespace tarvano::aspects {
 
 // In search order: on equal deviation the earlier kind wins.
