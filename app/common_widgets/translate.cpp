@@ -12,4 +12,12 @@ QString translated(const QString& keyOrText, const QWidget* context) {
       localization::TranslationsManager::shared().getTranslation(keyOrText.toStdString(), language));
 }
 
+utils::TranslateFn translatorFor(const QWidget* context) {
+  const std::string language = styles::AppFonts::languageOf(context);
+  return [language](const std::string& keyOrText) {
+    if (keyOrText.empty()) return keyOrText;
+    return localization::TranslationsManager::shared().getTranslation(keyOrText, language);
+  };
+}
+
 }  // namespace tarvano::widgets

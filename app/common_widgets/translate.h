@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "app_export.h"
+#include "utils/translate_fn.h"
 
 class QWidget;
 
@@ -12,5 +13,9 @@ namespace tarvano::widgets {
 // locale, through the shared TranslationsManager; unknown texts come back
 // unchanged, so display texts pass through as they are.
 APP_EXPORT QString translated(const QString& keyOrText, const QWidget* context);
+
+// The same lookup for the engine's row builders, in the widget's language
+// at the time of the call (the function does not keep the widget).
+APP_EXPORT utils::TranslateFn translatorFor(const QWidget* context);
 
 }  // namespace tarvano::widgets

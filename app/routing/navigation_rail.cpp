@@ -35,7 +35,7 @@ const styles::ColorScheme& scheme() { return styles::Styles::current().colorSche
 
 // The theme's tertiary colour; the schemes always set one, the secondary
 // colour stands in otherwise.
-QColor tertiaryColor() { return scheme().tertiary.isValid() ? scheme().tertiary : scheme().secondary; }
+QColor tertiaryColor() { return styles::accentColor(); }
 QColor primaryContainerColor() {
   return scheme().primaryContainer.isValid() ? scheme().primaryContainer : scheme().primary;
 }

@@ -212,4 +212,9 @@ void Styles::apply(const ThemeData& theme) {
   }
 }
 
+QColor accentColor() {
+  const ColorScheme& scheme = Styles::current().colorScheme;
+  return scheme.tertiary.isValid() ? scheme.tertiary : scheme.secondary;
+}
+
 }  // namespace tarvano::styles

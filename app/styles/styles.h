@@ -33,6 +33,11 @@ class APP_EXPORT Styles {
   static void apply(const ThemeData& theme);
 };
 
+// The accent of the theme in force: its tertiary colour, its secondary one
+// when it has none. It marks section titles, table headers, header buttons
+// and running periods.
+APP_EXPORT QColor accentColor();
+
 // The one Styles instance.
 extern APP_EXPORT const providers::Provider<Styles> stylesProvider;
 

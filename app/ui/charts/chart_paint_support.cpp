@@ -24,10 +24,7 @@ utils::TranslateFn engineTranslator(const ChartTranslate& translate) {
   };
 }
 
-QColor chartAccent() {
-  const styles::ColorScheme& scheme = styles::Styles::current().colorScheme;
-  return scheme.tertiary.isValid() ? scheme.tertiary : scheme.secondary;
-}
+QColor chartAccent() { return styles::accentColor(); }
 
 QFont fontAt(const styles::TextStyle& style, double px, const QPaintDevice* device) {
   QFont font = style.font();

@@ -28,11 +28,6 @@ using kundali::KundaliType;
 
 const styles::ThemeData& theme() { return styles::Styles::current(); }
 
-QColor accentFill() {
-  const styles::ColorScheme& scheme = theme().colorScheme;
-  return scheme.tertiary.isValid() ? scheme.tertiary : scheme.secondary;
-}
-
 bool isPersonal(providers::ProviderContainer& container) {
   return container.read(kundali::kundaliTypeProvider) == KundaliType::personal;
 }
@@ -293,7 +288,7 @@ void KundaliDetailsPageMobile::build() {
     ask->setFont(styles::AppText::label().font());
     ask->setStyleSheet(QStringLiteral("QPushButton#detailsAskAiButton { background: %1; color: %2; border: none;"
                                       " border-radius: 16px; padding: 0 20px; min-height: 56px; }")
-                           .arg(accentFill().name(), t.colorScheme.primary.name()));
+                           .arg(styles::accentColor().name(), t.colorScheme.primary.name()));
     askAi_ = ask;
     connect(askAi_, &QAbstractButton::clicked, this, [this] { askAi(container_, this); });
   }

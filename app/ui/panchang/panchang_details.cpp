@@ -45,10 +45,6 @@ QColor accent() { return QColor::fromRgba(kPanchangAccent); }
 
 QString tx(const QString& keyOrText, const QWidget* context) { return widgets::translated(keyOrText, context); }
 
-utils::TranslateFn translator(const QWidget* context) {
-  return [context](const std::string& key) { return tx(qs(key), context).toStdString(); };
-}
-
 QLabel* styledLabel(const QString& text, const styles::TextStyle& style, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setFont(style.font());
@@ -345,7 +341,7 @@ PanchangDetails::PanchangDetails(providers::ProviderContainer& container, models
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   if (!chart_) return;
-  const utils::TranslateFn translate = translator(this);
+  const utils::TranslateFn translate = widgets::translatorFor(this);
 
   auto* row = new QHBoxLayout();
   row->setSpacing(24);
@@ -441,7 +437,7 @@ PanchangDetailsMobile::PanchangDetailsMobile(providers::ProviderContainer& conta
     column->addWidget(missing);
     return;
   }
-  const utils::TranslateFn translate = translator(this);
+  const utils::TranslateFn translate = widgets::translatorFor(this);
   column->addWidget(new PanchangConventionSelector(container_, true, this));
 
   auto* ascendant = new QWidget(this);
@@ -495,7 +491,7 @@ void PanchangDetailsMobile::refreshAvakada() {
     }
     auto* card = new kundali_details::KundaliInfoWidgetMobile(
         tx(QStringLiteral("avakadaChakra"), this),
-        infosOf(panchangAvakadaRows(*chart_, translator(this), maasa.toStdString()), this), avakadaBox_);
+        infosOf(panchangAvakadaRows(*chart_, widgets::translatorFor(this), maasa.toStdString()), this), avakadaBox_);
     card->setObjectName(QStringLiteral("avakadaCard"));
     l->addWidget(card);
   });

@@ -33,11 +33,6 @@ namespace tarvano::kundali {
 
 namespace {
 
-QColor accentFill() {
-  const styles::ColorScheme& scheme = styles::Styles::current().colorScheme;
-  return scheme.tertiary.isValid() ? scheme.tertiary : scheme.secondary;
-}
-
 // Save, create report and "Ask AI": 44 high, the accent fill, corners of
 // radius 12, the label in the body style in the primary colour; "Ask AI"
 // leads with a chat icon.
@@ -69,7 +64,7 @@ class HeaderActionButton : public QAbstractButton {
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 12, 12);
-    painter.fillPath(shape, accentFill());
+    painter.fillPath(shape, styles::accentColor());
     const styles::TextStyle s = style();
     QRectF content = QRectF(rect()).adjusted(16, 0, -16, 0);
     if (chatIcon_) {
@@ -97,7 +92,7 @@ class HeaderActionButton : public QAbstractButton {
     tail.lineTo(r.left() + r.width() * 0.45, r.top() + r.height() * 0.7);
     tail.closeSubpath();
     painter.fillPath(bubble.united(tail), color);
-    const QColor dot = accentFill();
+    const QColor dot = styles::accentColor();
     for (int i = 0; i < 3; ++i) {
       painter.setPen(Qt::NoPen);
       painter.setBrush(dot);
@@ -232,11 +227,11 @@ KundaliDetailsHeader::KundaliDetailsHeader(providers::ProviderContainer& contain
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
 
-  back_ = new KundaliDetailsButton(accentFill(), QString(), false, KundaliDetailsButton::Icon::arrowBack, false, 44,
+  back_ = new KundaliDetailsButton(styles::accentColor(), QString(), false, KundaliDetailsButton::Icon::arrowBack, false, 44,
                                    content_);
   back_->setObjectName("detailsBackArrow");
   strip_ = new SectionChipStrip(44, 0, content_);
-  forward_ = new KundaliDetailsButton(accentFill(), QString(), false, KundaliDetailsButton::Icon::arrowForward, true,
+  forward_ = new KundaliDetailsButton(styles::accentColor(), QString(), false, KundaliDetailsButton::Icon::arrowForward, true,
                                       44, content_);
   forward_->setObjectName("detailsForwardArrow");
   auto* save = new HeaderActionButton(QString(), false, content_);

@@ -15,21 +15,15 @@
 #include "ui/charts/chart_paint_support.h"
 #include "ui/charts/kundali_chart_widget.h"
 #include "ui/kundali_details/widgets/detail_blocks.h"
+#include "styles/styles.h"
 
 namespace tarvano::kundali_details::analysis {
 
 using styles::AppColors;
 using styles::AppText;
 
-QColor accent() { return charts::chartAccent(); }
 
 QColor muted() { return AppColors::textMuted(); }
-
-utils::TranslateFn translatorFor(const QWidget* context) {
-  return [context](const std::string& text) {
-    return widgets::translated(QString::fromStdString(text), context).toStdString();
-  };
-}
 
 QLabel* label(const QString& text, const styles::TextStyle& style, const char* objectName, QWidget* parent,
               Qt::Alignment alignment) {
@@ -46,11 +40,11 @@ QLabel* label(const QString& text, const styles::TextStyle& style, const char* o
 }
 
 QLabel* title(const QString& text, QWidget* parent, const char* objectName) {
-  return label(text, AppText::title(parent, accent()), objectName, parent, Qt::AlignHCenter);
+  return label(text, AppText::title(parent, styles::accentColor()), objectName, parent, Qt::AlignHCenter);
 }
 
 QLabel* subtitle(const QString& text, QWidget* parent, const char* objectName) {
-  return label(text, AppText::subheading(parent, styles::AppTextTone::primary, accent()), objectName, parent,
+  return label(text, AppText::subheading(parent, styles::AppTextTone::primary, styles::accentColor()), objectName, parent,
                Qt::AlignHCenter);
 }
 

@@ -31,14 +31,9 @@ namespace tarvano::kundali_details::analysis {
 
 inline QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
-// The theme's tertiary colour (its secondary colour when it has none).
-APP_EXPORT QColor accent();
 // The muted text colour of notes and captions.
 APP_EXPORT QColor muted();
 
-// Keys and English data words in the widget's language (English, then the
-// text itself, when there is no translation).
-APP_EXPORT utils::TranslateFn translatorFor(const QWidget* context);
 
 // A plain-text label, wrapping.
 APP_EXPORT QLabel* label(const QString& text, const styles::TextStyle& style, const char* objectName, QWidget* parent,

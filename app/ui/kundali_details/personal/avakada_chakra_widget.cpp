@@ -14,18 +14,20 @@
 #include "time/clock.h"
 #include "ui/kundali_details/personal/section_parts.h"
 #include "ui/kundali_details/section_views.h"
+#include "styles/styles.h"
+#include "common_widgets/translate.h"
 
 namespace tarvano::kundali_details {
 
 namespace {
 
-using section_parts::accentColor;
+using styles::accentColor;
 using section_parts::styledText;
 using styles::AppColors;
 using styles::AppText;
 
 std::vector<AvakahadaRow> rowsFor(const models::KundaliModelPtr& chart, const QWidget* context, bool phone) {
-  const auto translate = section_parts::translatorFor(context);
+  const auto translate = widgets::translatorFor(context);
   if (!chart) {
     const FixedClock clock;
     return avakahadaRows(*models::KundaliModel::empty(clock), translate, styles::AppFonts::languageOf(context), phone);
@@ -43,8 +45,8 @@ QFrame* panel(int radius, QWidget* parent) {
 }
 
 QLabel* heading(QWidget* owner) {
-  const auto translate = section_parts::translatorFor(owner);
-  return styledText(translate("avakadaChakra"), AppText::heading(owner, accentColor()), "avakadaTitle", owner,
+  const auto translate = widgets::translatorFor(owner);
+  return styledText(translate("avakadaChakra"), AppText::heading(owner, styles::accentColor()), "avakadaTitle", owner,
                     Qt::AlignHCenter | Qt::AlignVCenter);
 }
 

@@ -16,12 +16,14 @@
 #include "ui/kundali_details/personal/section_parts.h"
 #include "ui/kundali_details/section_views.h"
 #include "ui/kundali_details/widgets/detail_blocks.h"
+#include "styles/styles.h"
+#include "common_widgets/translate.h"
 
 namespace tarvano::kundali_details {
 
 namespace {
 
-using section_parts::accentColor;
+using styles::accentColor;
 using section_parts::styledText;
 using styles::AppColors;
 using styles::AppText;
@@ -33,7 +35,7 @@ constexpr int kDateColumn = 84;
 
 QWidget* card(const DashaCardContent& content, const std::vector<std::string>& titles, DashaCardsView& view,
               QWidget* parent) {
-  const QColor accent = accentColor();
+  const QColor accent = styles::accentColor();
   auto* frame = new QFrame(parent);
   frame->setObjectName(content.running ? "dashaCardRunning" : "dashaCard");
   QColor faint = accent;
@@ -82,7 +84,7 @@ void buildSection(QWidget* owner, const std::optional<DashaSectionContent>& cont
   auto* column = new QVBoxLayout(owner);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  const auto translate = section_parts::translatorFor(owner);
+  const auto translate = widgets::translatorFor(owner);
   if (!content) {
     view.unavailable = true;
     column->addSpacing(40);
@@ -101,7 +103,7 @@ void buildSection(QWidget* owner, const std::optional<DashaSectionContent>& cont
     column->addWidget(label);
     return label;
   };
-  add(content->title, AppText::heading(owner, accentColor()), "dashaSectionTitle");
+  add(content->title, AppText::heading(owner, styles::accentColor()), "dashaSectionTitle");
   column->addSpacing(12);
   {
     // Centred and at most 760 wide, wrapping within that.
@@ -142,7 +144,7 @@ YoginiDashaWidget::YoginiDashaWidget(models::KundaliModelPtr chart, const Clock&
     : QWidget(parent) {
   setObjectName("yoginiDashaWidget");
   const DateTime now = clock.now();
-  const auto translate = section_parts::translatorFor(this);
+  const auto translate = widgets::translatorFor(this);
   buildSection(this, chart ? yoginiSectionContent(*chart, now, translate) : std::nullopt, view_);
 }
 
@@ -150,7 +152,7 @@ CharDashaWidget::CharDashaWidget(models::KundaliModelPtr chart, const Clock& clo
     : QWidget(parent) {
   setObjectName("charDashaWidget");
   const DateTime now = clock.now();
-  const auto translate = section_parts::translatorFor(this);
+  const auto translate = widgets::translatorFor(this);
   buildSection(this, chart ? charSectionContent(*chart, now, translate) : std::nullopt, view_);
 }
 

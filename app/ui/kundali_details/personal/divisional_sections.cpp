@@ -7,6 +7,8 @@
 #include "styles/app_text.h"
 #include "ui/kundali_details/personal/section_support.h"
 #include "ui/kundali_details/section_views.h"
+#include "styles/styles.h"
+#include "common_widgets/translate.h"
 
 namespace tarvano::kundali_details {
 
@@ -65,7 +67,7 @@ ShodashvargaWidget::ShodashvargaWidget(models::KundaliModelPtr chart, bool phone
   layout->addWidget(description);
   layout->addSpacing(20);
 
-  const ShodashvargaTable data = shodashvargaTable(*chart, !phone, engineTranslatorFor(this));
+  const ShodashvargaTable data = shodashvargaTable(*chart, !phone, widgets::translatorFor(this));
   std::vector<std::vector<PaintedCell>> cells;
   std::vector<PaintedCell> header;
   for (const std::string& title : data.header) header.push_back({QString::fromStdString(title), {}, {}, false});
@@ -88,7 +90,7 @@ ShodashvargaWidget::ShodashvargaWidget(models::KundaliModelPtr chart, bool phone
     options.cellBorders = true;
     options.centred = true;
     options.stretch = true;
-    options.header = styles::AppText::custom(this, 12, sectionAccent(), false, 700);
+    options.header = styles::AppText::custom(this, 12, styles::accentColor(), false, 700);
     options.body = styles::AppText::custom(this, 12);
     options.firstColumn = options.header;
   }

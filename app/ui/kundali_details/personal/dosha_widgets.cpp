@@ -17,6 +17,8 @@
 #include "ui/kundali_details/personal/analysis_parts.h"
 #include "ui/kundali_details/personal/remedies_inline_block.h"
 #include "ui/kundali_details/section_views.h"
+#include "styles/styles.h"
+#include "common_widgets/translate.h"
 
 namespace tarvano::kundali_details {
 
@@ -36,7 +38,7 @@ QWidget* detailsBlock(const LabelValue& paragraph, bool desktop, QWidget* parent
   const int inset = desktop ? 100 : 10;
   layout->setContentsMargins(inset, 0, inset, 0);
   layout->setSpacing(0);
-  layout->addWidget(analysis::label(qstr(paragraph.label), AppText::custom(box, 16, analysis::accent(), false, 500),
+  layout->addWidget(analysis::label(qstr(paragraph.label), AppText::custom(box, 16, styles::accentColor(), false, 500),
                                     "kalsarpaDetailsTitle", box));
   analysis::gap(layout, 10);
   QLabel* text = analysis::label(qstr(paragraph.value), AppText::custom(box, 14, std::nullopt, false, 500),
@@ -53,7 +55,7 @@ void buildManglik(QWidget* self, const models::KundaliModelPtr& chart, providers
   auto* layout = new QVBoxLayout(self);
   layout->setContentsMargins(phone ? 16 : 0, phone ? 16 : 0, phone ? 16 : 0, phone ? 16 : 0);
   layout->setSpacing(0);
-  const utils::TranslateFn t = analysis::translatorFor(self);
+  const utils::TranslateFn t = widgets::translatorFor(self);
   const ManglikReading reading = chart ? manglikReading(*chart, t) : ManglikReading{};
   if (!reading.available) {
     layout->addWidget(analysis::unavailable(qstr(t("manglik_unavailable")), self));
@@ -61,7 +63,7 @@ void buildManglik(QWidget* self, const models::KundaliModelPtr& chart, providers
   }
   QLabel* title = analysis::title(qstr(t("manglik")), self);
   if (phone) {
-    title->setFont(AppText::subheading(self, styles::AppTextTone::primary, analysis::accent()).withSize(20).font());
+    title->setFont(AppText::subheading(self, styles::AppTextTone::primary, styles::accentColor()).withSize(20).font());
   }
   layout->addWidget(title);
   analysis::gap(layout, 20);
@@ -100,13 +102,13 @@ KalsarpaWidget::KalsarpaWidget(models::KundaliModelPtr chart, QWidget* parent) :
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  const utils::TranslateFn t = analysis::translatorFor(this);
+  const utils::TranslateFn t = widgets::translatorFor(this);
   const KalsarpaReading reading = chart ? kalsarpaReading(*chart, t) : KalsarpaReading{};
   if (!reading.available) {
     layout->addWidget(analysis::unavailable(qstr(t("kalsarpa_unavailable")), this));
     return;
   }
-  layout->addWidget(analysis::label(qstr(reading.verdict), AppText::heading(this, analysis::accent()),
+  layout->addWidget(analysis::label(qstr(reading.verdict), AppText::heading(this, styles::accentColor()),
                                     "kalsarpaVerdict", this, Qt::AlignHCenter));
   analysis::gap(layout, 20);
   auto* box = new QFrame(this);

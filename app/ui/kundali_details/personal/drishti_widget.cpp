@@ -13,6 +13,8 @@
 #include "ui/kundali_details/personal/analysis_parts.h"
 #include "ui/kundali_details/section_views.h"
 #include "ui/kundali_details/widgets/detail_blocks.h"
+#include "styles/styles.h"
+#include "common_widgets/translate.h"
 
 namespace tarvano::kundali_details {
 
@@ -51,7 +53,7 @@ QWidget* cellFor(const AspectCell& cell, QWidget* parent) {
     return twoLines(QStringLiteral("\u2014"), AppText::caption(parent, styles::AppTextTone::muted, faint), QString(),
                     {}, kCuspColumn, "aspectCellEmpty", parent);
   }
-  const QColor colour = cell.strong ? analysis::accent() : analysis::muted();
+  const QColor colour = cell.strong ? styles::accentColor() : analysis::muted();
   return twoLines(qstr(cell.label), AppText::custom(parent, 11, colour, false, 600), qstr(cell.strength),
                   AppText::custom(parent, 10, AppText::toneColor(styles::AppTextTone::secondary)), kCuspColumn,
                   cell.strong ? "aspectCellStrong" : "aspectCellWeak", parent);
@@ -66,7 +68,7 @@ QWidget* grid(const AspectGrid& data, const utils::TranslateFn& t, QWidget* pare
   layout->setContentsMargins(8, 6, 8, 6);
   layout->setHorizontalSpacing(0);
   layout->setVerticalSpacing(0);
-  const styles::TextStyle head = AppText::label(frame, analysis::accent());
+  const styles::TextStyle head = AppText::label(frame, styles::accentColor());
   const styles::TextStyle small = AppText::micro(frame, analysis::muted());
   layout->addWidget(twoLines(qstr(t("cusp")), head, QString(), {}, kFirstColumn, "aspectHeadCell", frame), 0, 0);
   for (int c = 0; c < 12; ++c) {
@@ -143,14 +145,14 @@ AspectsWidget::AspectsWidget(models::KundaliModelPtr chart, QWidget* parent) : Q
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  const utils::TranslateFn t = analysis::translatorFor(this);
+  const utils::TranslateFn t = widgets::translatorFor(this);
   layout->addWidget(analysis::title(qstr(t("aspects_tab")), this));
   analysis::gap(layout, 12);
   layout->addWidget(analysis::note(qstr(t("aspects_intro")), 820, this));
   if (!chart || !chart->hasStoredCusps()) {
     analysis::gap(layout, 12);
     layout->addWidget(
-        analysis::note(qstr(t("aspects_equal_house_note")), 820, this, "aspectsEqualHouseNote", analysis::accent()));
+        analysis::note(qstr(t("aspects_equal_house_note")), 820, this, "aspectsEqualHouseNote", styles::accentColor()));
   }
   analysis::gap(layout, 12);
   layout->addWidget(analysis::note(qstr(t("aspects_weight_note")), 820, this));

@@ -11,6 +11,7 @@
 #include "ui/kundali_details/personal/planet_details_widget.h"
 #include "ui/kundali_details/personal/section_support.h"
 #include "ui/kundali_details/section_views.h"
+#include "common_widgets/translate.h"
 
 namespace tarvano::kundali_details {
 
@@ -105,7 +106,7 @@ GeneralPredictionWidget::GeneralPredictionWidget(models::KundaliModelPtr chart, 
   setObjectName("generalPrediction");
   QVBoxLayout* layout = columnOf(this);
   const std::optional<GeneralPrediction> prediction =
-      chart ? generalPredictionOf(*chart, engineTranslatorFor(this)) : std::nullopt;
+      chart ? generalPredictionOf(*chart, widgets::translatorFor(this)) : std::nullopt;
   if (!prediction) {
     layout->addWidget(unavailableMessage(QStringLiteral("general_prediction_unavailable"), this));
     return;

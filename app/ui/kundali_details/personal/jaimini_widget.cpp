@@ -8,6 +8,7 @@
 #include "ui/kundali_details/personal/analysis_parts.h"
 #include "ui/kundali_details/section_views.h"
 #include "ui/kundali_details/widgets/detail_blocks.h"
+#include "common_widgets/translate.h"
 
 namespace tarvano::kundali_details {
 
@@ -71,7 +72,7 @@ JaiminiWidget::JaiminiWidget(models::KundaliModelPtr chart, providers::ProviderC
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  const utils::TranslateFn t = analysis::translatorFor(this);
+  const utils::TranslateFn t = widgets::translatorFor(this);
   const std::optional<jaimini::JaiminiChart> jaimini =
       chart ? jaimini::JaiminiChart::forKundali(*chart) : std::nullopt;
   if (!jaimini) {

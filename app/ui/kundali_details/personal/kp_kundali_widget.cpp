@@ -23,12 +23,14 @@
 #include "ui/kundali_details/personal/section_parts.h"
 #include "ui/kundali_details/section_views.h"
 #include "ui/kundali_details/widgets/detail_blocks.h"
+#include "styles/styles.h"
+#include "common_widgets/translate.h"
 
 namespace tarvano::kundali_details {
 
 namespace {
 
-using section_parts::accentColor;
+using styles::accentColor;
 using section_parts::styledText;
 using styles::AppColors;
 using styles::AppText;
@@ -76,7 +78,7 @@ std::vector<charts::KundaliChartWidget*> addCharts(const models::KundaliModelPtr
                                                    const std::function<void(QWidget*)>& place) {
   std::vector<charts::KundaliChartWidget*> out;
   if (!chart) return out;
-  const auto translate = section_parts::translatorFor(owner);
+  const auto translate = widgets::translatorFor(owner);
   const std::vector<ChartPanel> panels = {
       {"cuspChart", chart->ascendantHouseNumbers, chart->cuspChartHouses()},
       {"ascendantChart", chart->ascendantHouseNumbers, chart->ascedantHouses},
@@ -104,7 +106,7 @@ KpDashaLordsWidget::KpDashaLordsWidget(models::KundaliModelPtr chart, const Cloc
     : QWidget(parent) {
   setObjectName("kpDashaLordsWidget");
   if (width > 0) setFixedWidth(width);
-  const auto translate = section_parts::translatorFor(this);
+  const auto translate = widgets::translatorFor(this);
   const DateTime now = clock.now();
   const dashas::DashaTimelinePtr timeline = chart ? dashas::DashaTimeline::from(*chart) : dashas::DashaTimeline::empty();
   const QLocale locale = this->locale();
@@ -128,7 +130,7 @@ KpDashaLordsWidget::KpDashaLordsWidget(models::KundaliModelPtr chart, const Cloc
     column->addWidget(styledText(text, AppText::body(this), "kpDashaLordsUnavailable", this));
     return;
   }
-  const QColor accent = accentColor();
+  const QColor accent = styles::accentColor();
   for (std::size_t i = 0; i < lines->size(); ++i) {
     const KpLordLine& l = (*lines)[i];
     texts_ << QString::fromStdString(l.abbreviation) << QString::fromStdString(l.label)
@@ -162,13 +164,13 @@ KpCuspalTable::KpCuspalTable(models::KundaliModelPtr chart, int width, QWidget* 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  const auto translate = section_parts::translatorFor(this);
+  const auto translate = widgets::translatorFor(this);
   const std::optional<KpCuspTable> cusps = chart ? kpCuspTable(*chart, translate) : std::nullopt;
   if (!cusps) {
     hide();
     return;
   }
-  const QColor accent = accentColor();
+  const QColor accent = styles::accentColor();
   const auto note = [&](const std::string& text, bool accented, const char* name) {
     notes_ << QString::fromStdString(text);
     QLabel* label = styledText(text, accented ? AppText::caption(this, AppTextTone::secondary, accent) : AppText::caption(this),

@@ -8,6 +8,8 @@
 #include "ui/kundali_details/personal/analysis_parts.h"
 #include "ui/kundali_details/section_views.h"
 #include "ui/kundali_details/widgets/detail_blocks.h"
+#include "styles/styles.h"
+#include "common_widgets/translate.h"
 
 namespace tarvano::kundali_details {
 
@@ -21,7 +23,7 @@ QWidget* planetTable(const lal_kitab::LalKitabChart& chart, const utils::Transla
   table->addHeader({qstr(t("planet")), qstr(t("lal_kitab_house")), qstr(t("lal_kitab_sign")),
                     qstr(t("lal_kitab_rasi_sign")), qstr(t("lal_kitab_pucca_ghar"))});
   const styles::TextStyle plain = styles::AppText::custom(table, 13);
-  const styles::TextStyle marked = plain.withColor(analysis::accent()).withWeight(600);
+  const styles::TextStyle marked = plain.withColor(styles::accentColor()).withWeight(600);
   for (const LalKitabRow& row : lalKitabRows(chart, t)) {
     table->addRow({qstr(row.planet), qstr(row.house), qstr(row.lalKitabSign), qstr(row.actualSign),
                    qstr(row.fixedHouse)},
@@ -42,7 +44,7 @@ LalKitabWidget::LalKitabWidget(models::KundaliModelPtr chart, providers::Provide
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  const utils::TranslateFn t = analysis::translatorFor(this);
+  const utils::TranslateFn t = widgets::translatorFor(this);
   const std::optional<lal_kitab::LalKitabChart> lk = chart ? lal_kitab::LalKitabChart::forKundali(*chart) : std::nullopt;
   if (!lk) {
     layout->addWidget(analysis::unavailable(qstr(t("lal_kitab_unavailable")), this));

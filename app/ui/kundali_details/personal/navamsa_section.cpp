@@ -10,6 +10,7 @@
 #include "ui/kundali_details/personal/planet_details_widget.h"
 #include "ui/kundali_details/personal/section_support.h"
 #include "ui/kundali_details/section_views.h"
+#include "common_widgets/translate.h"
 
 namespace tarvano::kundali_details {
 
@@ -69,7 +70,7 @@ NatalChartDataTableWidget::NatalChartDataTableWidget(models::KundaliModelPtr cha
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   const std::vector<NatalTableRow> rows =
-      chart ? natalTableRows(*chart, engineTranslatorFor(this)) : std::vector<NatalTableRow>{};
+      chart ? natalTableRows(*chart, widgets::translatorFor(this)) : std::vector<NatalTableRow>{};
   if (rows.empty()) {
     layout->addWidget(unavailableMessage(QStringLiteral("natal_chart_unavailable"), this));
     return;

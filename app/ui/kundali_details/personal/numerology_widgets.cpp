@@ -19,6 +19,7 @@
 #include "ui/kundali_details/section_views.h"
 #include "ui/kundali_details/widgets/detail_blocks.h"
 #include "utils/chaldean_numerology.h"
+#include "common_widgets/translate.h"
 
 namespace tarvano::kundali_details {
 
@@ -233,7 +234,7 @@ QWidget* readingView(const utils::NumerologyReading& r, const utils::TranslateFn
 }
 
 QLabel* gridCell(const QString& text, int height, QWidget* parent) {
-  QLabel* cell = analysis::label(text, AppText::label(parent, analysis::accent()), "maitriCell", parent, Qt::AlignCenter);
+  QLabel* cell = analysis::label(text, AppText::label(parent, styles::accentColor()), "maitriCell", parent, Qt::AlignCenter);
   cell->setFixedHeight(height);
   return cell;
 }
@@ -245,7 +246,7 @@ NumerologyDetailsWidget::NumerologyDetailsWidget(models::KundaliModelPtr chart, 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  const utils::TranslateFn t = analysis::translatorFor(this);
+  const utils::TranslateFn t = widgets::translatorFor(this);
   std::optional<std::string_view> dob;
   if (chart && chart->data && chart->data->dob) dob = *chart->data->dob;
   const std::optional<utils::NumerologyReading> reading = utils::ChaldeanNumerology::forDobString(dob);
@@ -255,7 +256,7 @@ NumerologyDetailsWidget::NumerologyDetailsWidget(models::KundaliModelPtr chart, 
                                     this, Qt::AlignHCenter));
   analysis::gap(layout, 20);
   if (!reading) {
-    layout->addWidget(analysis::label(qstr(t("numerology_no_dob")), AppText::custom(this, 14, analysis::accent()),
+    layout->addWidget(analysis::label(qstr(t("numerology_no_dob")), AppText::custom(this, 14, styles::accentColor()),
                                       "numerologyNoDob", this, Qt::AlignHCenter));
   } else {
     layout->addWidget(readingView(*reading, t, this));
@@ -269,7 +270,7 @@ MaitriWidget::MaitriWidget(QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  const utils::TranslateFn t = analysis::translatorFor(this);
+  const utils::TranslateFn t = widgets::translatorFor(this);
   layout->addWidget(analysis::title(qstr(t("maitri")), this));
   analysis::gap(layout, 20);
   // The cells sit 1 apart on a frame in the on-surface colour, which shows
@@ -309,7 +310,7 @@ MaitriWidgetMobile::MaitriWidgetMobile(QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  const utils::TranslateFn t = analysis::translatorFor(this);
+  const utils::TranslateFn t = widgets::translatorFor(this);
   layout->addWidget(analysis::title(qstr(t("maitri")), this));
   analysis::gap(layout, 20);
   auto* table = new QWidget;

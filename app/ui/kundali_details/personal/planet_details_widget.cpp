@@ -15,6 +15,8 @@
 #include "ui/kundali_details/personal/section_support.h"
 #include "ui/kundali_details/widgets/detail_blocks.h"
 #include "utils/string_extension.h"
+#include "styles/styles.h"
+#include "common_widgets/translate.h"
 
 namespace tarvano::kundali_details {
 
@@ -45,7 +47,7 @@ class CellGrid : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const styles::TextStyle header = styles::AppText::label(this, sectionAccent()).withWeight(600);
+    const styles::TextStyle header = styles::AppText::label(this, styles::accentColor()).withWeight(600);
     const styles::TextStyle body = styles::AppText::body(this);
     const int w = PlanetDetailsWidgetMobile::kCellWidth;
     const int h = PlanetDetailsWidgetMobile::kCellHeight;
@@ -85,7 +87,7 @@ PlanetDetailsWidget::PlanetDetailsWidget(models::PlanetsListPtr planets, QWidget
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(10);
   layout->addWidget(sectionHeading(trText(QStringLiteral("planetDetails"), this), this));
-  const PlanetDetailsTable data = planetDetailsTable(planets, true, engineTranslatorFor(this));
+  const PlanetDetailsTable data = planetDetailsTable(planets, true, widgets::translatorFor(this));
   if (data.rows.empty()) {
     layout->addWidget(unavailableMessage(kUnavailableKey, this));
     return;
@@ -121,7 +123,7 @@ PlanetDetailsWidgetMobile::PlanetDetailsWidgetMobile(models::PlanetsListPtr plan
   title->setFont(bold);
   layout->addWidget(title);
 
-  const PlanetDetailsTable data = planetDetailsTable(planets, full, engineTranslatorFor(this));
+  const PlanetDetailsTable data = planetDetailsTable(planets, full, widgets::translatorFor(this));
   if (data.rows.empty()) {
     layout->addWidget(unavailableMessage(kUnavailableKey, this));
     return;

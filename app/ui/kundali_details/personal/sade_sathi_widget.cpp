@@ -13,6 +13,8 @@
 #include "ui/kundali_details/personal/remedies_inline_block.h"
 #include "ui/kundali_details/section_views.h"
 #include "ui/kundali_details/widgets/detail_blocks.h"
+#include "styles/styles.h"
+#include "common_widgets/translate.h"
 
 namespace tarvano::kundali_details {
 
@@ -27,7 +29,7 @@ QWidget* status(const SadeSatiStatus& s, QWidget* parent) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   if (s.running) {
-    layout->addWidget(analysis::label(qstr(s.headline), styles::AppText::label(box, analysis::accent()),
+    layout->addWidget(analysis::label(qstr(s.headline), styles::AppText::label(box, styles::accentColor()),
                                       "sadeSatiHeadline", box, Qt::AlignHCenter));
     analysis::gap(layout, 8);
     layout->addWidget(analysis::note(qstr(s.detail), 820, box, "sadeSatiDetail"));
@@ -55,7 +57,7 @@ QWidget* allPassages(const sade_sati::SadeSatiReport& report, const DateTime& no
   table->addHeader({QStringLiteral("#"), qstr(t("sade_sati_passage")), qstr(t("sade_sati_shani_rashi")),
                     qstr(t("dashaStartLabel")), qstr(t("dashaEndLabel")), qstr(t("sade_sati_phase"))});
   const styles::TextStyle plain = styles::AppText::custom(table, 13);
-  const styles::TextStyle current = plain.withColor(analysis::accent()).withWeight(700);
+  const styles::TextStyle current = plain.withColor(styles::accentColor()).withWeight(700);
   for (const SadeSatiRow& row : sadeSatiRows(report, now, t)) {
     table->addRow({qstr(row.index), qstr(row.passage), qstr(row.sign), qstr(row.start), qstr(row.end), qstr(row.phase)},
                   QMargins(0, 0, 0, 6), row.current ? current : plain);
@@ -76,7 +78,7 @@ SadeSathiWidget::SadeSathiWidget(models::KundaliModelPtr chart, std::shared_ptr<
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  const utils::TranslateFn t = analysis::translatorFor(this);
+  const utils::TranslateFn t = widgets::translatorFor(this);
   sade_sati::SadeSatiReport report;
   if (chart && ephemeris) {
     try {

@@ -11,11 +11,6 @@
 
 namespace tarvano::kundali_details::section_parts {
 
-QColor accentColor() {
-  const styles::ColorScheme& scheme = styles::Styles::current().colorScheme;
-  return scheme.tertiary.isValid() ? scheme.tertiary : scheme.secondary;
-}
-
 QLabel* styledText(const QString& text, const styles::TextStyle& style, const char* objectName, QWidget* parent,
                    Qt::Alignment alignment) {
   auto* label = new QLabel(text, parent);
@@ -33,13 +28,6 @@ QLabel* styledText(const QString& text, const styles::TextStyle& style, const ch
 QLabel* styledText(const std::string& text, const styles::TextStyle& style, const char* objectName, QWidget* parent,
                    Qt::Alignment alignment) {
   return styledText(QString::fromStdString(text), style, objectName, parent, alignment);
-}
-
-utils::TranslateFn translatorFor(const QWidget* context) {
-  const std::string language = styles::AppFonts::languageOf(context);
-  return [language](const std::string& key) {
-    return localization::TranslationsManager::shared().getTranslation(key, language);
-  };
 }
 
 }  // namespace tarvano::kundali_details::section_parts

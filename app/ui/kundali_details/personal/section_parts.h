@@ -18,17 +18,12 @@ class QWidget;
 
 namespace tarvano::kundali_details::section_parts {
 
-// The theme's tertiary colour, its secondary when it has none.
-APP_EXPORT QColor accentColor();
-
 // A wrapping plain-text label in the style.
 APP_EXPORT QLabel* styledText(const QString& text, const styles::TextStyle& style, const char* objectName,
                               QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 APP_EXPORT QLabel* styledText(const std::string& text, const styles::TextStyle& style, const char* objectName,
                               QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 
-// Keys and English data words in the language of the widget's locale.
-APP_EXPORT utils::TranslateFn translatorFor(const QWidget* context);
 
 // The wrapping row of the shared widgets.
 using WrapFlowLayout = widgets::WrapLayout;

@@ -27,15 +27,6 @@ QString trText(const std::string& keyOrText, const QWidget* context) {
   return widgets::translated(QString::fromStdString(keyOrText), context);
 }
 
-utils::TranslateFn engineTranslatorFor(const QWidget* context) {
-  return [context](const std::string& key) { return trText(key, context).toStdString(); };
-}
-
-QColor sectionAccent() {
-  const styles::ColorScheme& scheme = styles::Styles::current().colorScheme;
-  return scheme.tertiary.isValid() ? scheme.tertiary : scheme.secondary;
-}
-
 QLabel* sectionLabel(const QString& text, const styles::TextStyle& style, const char* objectName, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(QString::fromLatin1(objectName));
@@ -49,7 +40,7 @@ QLabel* sectionLabel(const QString& text, const styles::TextStyle& style, const 
 }
 
 QLabel* sectionHeading(const QString& text, QWidget* parent, int size) {
-  styles::TextStyle style = styles::AppText::value(parent, sectionAccent());
+  styles::TextStyle style = styles::AppText::value(parent, styles::accentColor());
   if (size > 0) style = style.withSize(size);
   return sectionLabel(text, style, "sectionHeading", parent);
 }
@@ -156,7 +147,7 @@ void PaintedTable::paintEvent(QPaintEvent*) {
   int tableWidth = 0;
   for (const int w : widths) tableWidth += w;
   const QColor line = styles::AppColors::divider();
-  const QColor accent = sectionAccent();
+  const QColor accent = styles::accentColor();
   const int h = options_.rowHeight;
   for (int r = 0; r < rowCount(); ++r) {
     int x = 0;

@@ -27,8 +27,6 @@ namespace tarvano::kundali_details {
 // A key or an English text in the widget's language.
 APP_EXPORT QString trText(const QString& keyOrText, const QWidget* context);
 APP_EXPORT QString trText(const std::string& keyOrText, const QWidget* context);
-// The same lookup for the engine's row builders.
-APP_EXPORT utils::TranslateFn engineTranslatorFor(const QWidget* context);
 
 // A wrapping plain-text label in the style.
 APP_EXPORT QLabel* sectionLabel(const QString& text, const styles::TextStyle& style, const char* objectName,
@@ -38,8 +36,6 @@ APP_EXPORT QLabel* sectionHeading(const QString& text, QWidget* parent, int size
 // The one centred message a section shows instead of its content when the
 // chart lacks what it needs.
 APP_EXPORT QLabel* unavailableMessage(const QString& key, QWidget* parent);
-// The accent colour of headings and table headers.
-APP_EXPORT QColor sectionAccent();
 
 // Holds one child at the window's width times a fraction (which may
 // depend on the window width), following the window as it is resized.

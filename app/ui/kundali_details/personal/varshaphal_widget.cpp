@@ -12,6 +12,7 @@
 #include "ui/kundali_details/personal/analysis_parts.h"
 #include "ui/kundali_details/section_views.h"
 #include "ui/kundali_details/widgets/detail_blocks.h"
+#include "common_widgets/translate.h"
 
 namespace tarvano::kundali_details {
 
@@ -79,7 +80,7 @@ VarshaphalWidget::VarshaphalWidget(models::KundaliModelPtr chart, std::shared_pt
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  const utils::TranslateFn t = analysis::translatorFor(this);
+  const utils::TranslateFn t = widgets::translatorFor(this);
   std::vector<varshaphal::VarshaphalChart> charts;
   if (chart && ephemeris) {
     const int age = varshaphal::VarshaphalService::ageAt(*chart, now);

@@ -20,12 +20,13 @@
 #include "ui/kundali_details/section_views.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/provider_container.h"
+#include "common_widgets/translate.h"
 
 namespace tarvano::kundali_details {
 
 namespace {
 
-using section_parts::accentColor;
+using styles::accentColor;
 using section_parts::styledText;
 using styles::AppColors;
 using styles::AppText;
@@ -109,7 +110,7 @@ DashaPeriodRow::DashaPeriodRow(dashas::DashaTimelinePtr timeline, dashas::DashaP
                                bool compact, QWidget* parent)
     : QWidget(parent), timeline_(std::move(timeline)), period_(std::move(period)), now_(now), compact_(compact) {
   setObjectName("dashaPeriodRow");
-  const auto translate = section_parts::translatorFor(this);
+  const auto translate = widgets::translatorFor(this);
   const DashaRowText text = dashaRowText(period_, now_, compact_, translate);
   running_ = text.running;
   hasChildren_ = text.hasChildren;
@@ -124,7 +125,7 @@ DashaPeriodRow::DashaPeriodRow(dashas::DashaTimelinePtr timeline, dashas::DashaP
   auto* cells = new QHBoxLayout(line);
   cells->setContentsMargins(0, 5, 0, 5);
   cells->setSpacing(kGap);
-  const QColor accent = accentColor();
+  const QColor accent = styles::accentColor();
   if (hasChildren_) {
     auto* arrow = new RowArrow(running_ ? accent : AppColors::textMuted(), line);
     arrow->setObjectName("dashaRowArrow");
@@ -208,8 +209,8 @@ VimshottarriTableWidget::VimshottarriTableWidget(dashas::DashaTimelinePtr timeli
     : QWidget(parent), mahadasha_(std::move(mahadasha)), compact_(width < kCompactBelow) {
   setObjectName("vimshottarriTable");
   setFixedWidth(width);
-  const auto translate = section_parts::translatorFor(this);
-  const QColor accent = accentColor();
+  const auto translate = widgets::translatorFor(this);
+  const QColor accent = styles::accentColor();
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -291,12 +292,12 @@ VimshottarriDetailsScreen::VimshottarriDetailsScreen(models::KundaliModelPtr cha
   const DateTime now = clock.now();
   const dashas::DashaTimelinePtr timeline = chart ? dashas::DashaTimeline::from(*chart) : dashas::DashaTimeline::empty();
   const std::optional<dashas::DashaChain> chain = timeline->chainAt(now);
-  const auto translate = section_parts::translatorFor(this);
+  const auto translate = widgets::translatorFor(this);
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  column->addWidget(styledText(translate("vimshottarri_dasha_details"), AppText::heading(this, accentColor()),
+  column->addWidget(styledText(translate("vimshottarri_dasha_details"), AppText::heading(this, styles::accentColor()),
                                "vimshottarriTitle", this, Qt::AlignHCenter | Qt::AlignVCenter));
   column->addSpacing(20);
 

@@ -30,12 +30,6 @@ constexpr std::array<const char*, 27> kSectionNames = {
     "detailedReport", "remedies",    "gunMelan",
 };
 
-QColor accent() {
-  const styles::ColorScheme& scheme = styles::Styles::current().colorScheme;
-  // Our schemes always set a tertiary colour; the secondary stands in otherwise.
-  return scheme.tertiary.isValid() ? scheme.tertiary : scheme.secondary;
-}
-
 // A plain-text label in the style; a line height other than the font's own
 // needs the rich-text path, with the text escaped so it shows as written.
 QLabel* styledLabel(const QString& text, const TextStyle& style, QWidget* parent) {
@@ -147,7 +141,7 @@ LabelledBlock::LabelledBlock(const QString& label, const QString& body, QWidget*
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(4);
-  QLabel* title = styledLabel(label, AppText::footnoteStrong(this, accent()), this);
+  QLabel* title = styledLabel(label, AppText::footnoteStrong(this, styles::accentColor()), this);
   title->setObjectName("labelledBlockLabel");
   title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   layout->addWidget(title);
@@ -194,7 +188,7 @@ void DetailTable::evenColumns(int count) {
 }
 
 void DetailTable::addHeader(const QStringList& titles) {
-  const TextStyle style = AppText::label(this, accent());
+  const TextStyle style = AppText::label(this, styles::accentColor());
   for (int c = 0; c < titles.size(); ++c) {
     QLabel* cell = tableCell(titles[c], style, QMargins(0, 8, 0, 8), this);
     cell->setObjectName("tableHeaderCell");
@@ -273,7 +267,7 @@ QVBoxLayout* infoColumn(const QString& title, QWidget* owner) {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->setAlignment(Qt::AlignTop);
-  QLabel* heading = styledLabel(title, AppText::value(owner, accent()), owner);
+  QLabel* heading = styledLabel(title, AppText::value(owner, styles::accentColor()), owner);
   heading->setObjectName("kundaliInfoTitle");
   heading->setContentsMargins(8, 8, 8, 8);
   heading->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -131,7 +131,7 @@ TEST_F(SectionsTest, VimshottariTablesAreTheTimelineAndOpenAlongTheRunningChain)
     for (const DashaPeriodRow* row : allRows(screen)) {
       const QLabel* lord = row->line()->findChild<QLabel*>("dashaRowLord");
       if (row->isRunning()) {
-        EXPECT_EQ(lord->palette().color(QPalette::WindowText), section_parts::accentColor());
+        EXPECT_EQ(lord->palette().color(QPalette::WindowText), styles::accentColor());
         EXPECT_EQ(lord->font().weight(), QFont::Bold);
       } else {
         EXPECT_NE(lord->font().weight(), QFont::Bold);
