@@ -1,5 +1,7 @@
 #include "ui/kundali_details/kundali_details_page.h"
 
+#include <functional>
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,6 +29,17 @@ namespace {
 using kundali::KundaliType;
 
 const styles::ThemeData& theme() { return styles::Styles::current(); }
+
+// Both layouts show the section anew whenever the kind, the section or one
+// of the charts changes, for as long as the page lives.
+void rebuildOnChartChanges(providers::ProviderContainer& container, QObject* page, const std::function<void()>& rebuild) {
+  const auto again = [rebuild](const auto&) { rebuild(); };
+  container.listen(kundali::kundaliTypeProvider, page, again);
+  container.listen(kundali::kundaliDetailsTypeProvider, page, again);
+  container.listen(kundali::personalKundaliProvider, page, again);
+  container.listen(kundali::feMaleKundaliProvider, page, again);
+  container.listen(kundali::currentKundaliProvider, page, again);
+}
 
 bool isPersonal(providers::ProviderContainer& container) {
   return container.read(kundali::kundaliTypeProvider) == KundaliType::personal;
@@ -102,12 +115,7 @@ void KundaliDetailsPage::build() {
   column_->addStretch(1);
   applySizes();
   showSection();
-  auto again = [this](const auto&) { showSection(); };
-  container_.listen(kundali::kundaliTypeProvider, this, again);
-  container_.listen(kundali::kundaliDetailsTypeProvider, this, again);
-  container_.listen(kundali::personalKundaliProvider, this, again);
-  container_.listen(kundali::feMaleKundaliProvider, this, again);
-  container_.listen(kundali::currentKundaliProvider, this, again);
+  rebuildOnChartChanges(container_, this, [this] { showSection(); });
 }
 
 void KundaliDetailsPage::showSection() {
@@ -293,12 +301,7 @@ void KundaliDetailsPageMobile::build() {
     connect(askAi_, &QAbstractButton::clicked, this, [this] { askAi(container_, this); });
   }
   showSection();
-  auto again = [this](const auto&) { showSection(); };
-  container_.listen(kundali::kundaliTypeProvider, this, again);
-  container_.listen(kundali::kundaliDetailsTypeProvider, this, again);
-  container_.listen(kundali::personalKundaliProvider, this, again);
-  container_.listen(kundali::feMaleKundaliProvider, this, again);
-  container_.listen(kundali::currentKundaliProvider, this, again);
+  rebuildOnChartChanges(container_, this, [this] { showSection(); });
 }
 
 void KundaliDetailsPageMobile::showSection() {
