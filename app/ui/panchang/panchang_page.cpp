@@ -15,6 +15,7 @@
 
 #include "common_widgets/common_app_bar.h"
 #include "common_widgets/common_button.h"
+#include "common_widgets/date_picker_dialog.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/form_text_field.h"
 #include "common_widgets/places_auto_complete_widget.h"
@@ -40,8 +41,6 @@ using styles::AppText;
 
 namespace {
 
-// The picker offers about 200 years each way.
-constexpr int kPickerRangeDays = 73000;
 
 QString tx(const QString& key, const QWidget* context) { return widgets::translated(key, context); }
 
@@ -54,23 +53,6 @@ QLabel* styledLabel(const QString& text, const styles::TextStyle& style, QWidget
   return label;
 }
 
-// The picker's card: a filled box with corners of radius 6.
-class PickerCard : public QWidget {
- public:
-  PickerCard(QColor fill, QWidget* parent) : QWidget(parent), fill_(fill) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill_);
-    p.drawRoundedRect(QRectF(rect()), 6, 6);
-  }
-
- private:
-  QColor fill_;
-};
 
 }  // namespace
 
@@ -290,40 +272,14 @@ void PanchangPage::setUpToday() {
 void PanchangPage::applyPickedDate(const kundali_form::LocalDate& date) { fillPanchangDate(form_, date); }
 
 void PanchangPage::openDatePicker() {
-  QWidget* window = this->window();
   const DateTime now = container_.read(kundali::clockProvider)->now().toLocal();
-  const QDate today(now.year(), now.month(), now.day());
   QPointer<PanchangPage> self(this);
-  auto* overlay = new widgets::DialogOverlay(window, true, {});
-  overlay->setObjectName(QStringLiteral("panchangDatePicker"));
-  auto* card = new PickerCard(styles::Styles::current().datePicker.background, overlay);
-  auto* column = new QVBoxLayout(card);
-  column->setContentsMargins(12, 12, 12, 12);
-  auto* calendar = new QCalendarWidget(card);
-  calendar->setObjectName(QStringLiteral("panchangPickerCalendar"));
-  calendar->setMinimumDate(today.addDays(-kPickerRangeDays));
-  calendar->setMaximumDate(today.addDays(kPickerRangeDays));
-  calendar->setSelectedDate(today);
-  calendar->setGridVisible(false);
-  column->addWidget(calendar);
-  auto* buttons = new QHBoxLayout();
-  auto* cancel = new widgets::CommonButton(tx(QStringLiteral("Cancel"), this), [overlay] { overlay->closeWith(false); },
-                                           card);
-  cancel->setObjectName(QStringLiteral("pickerCancel"));
-  auto* ok = new widgets::CommonButton(QStringLiteral("OK"), {}, card);
-  ok->setObjectName(QStringLiteral("pickerOk"));
-  ok->setOnTap([overlay, calendar, self] {
-    const QDate picked = calendar->selectedDate();
-    overlay->closeWith(true);
-    if (self) self->applyPickedDate({picked.year(), picked.month(), picked.day()});
-  });
-  buttons->addWidget(cancel);
-  buttons->addWidget(ok);
-  column->addLayout(buttons);
-  overlay->setCard(card);
-  overlay->show();
-  overlay->raise();
-  overlay->setFocus();
+  widgets::showDatePickerDialog(
+      this, QDate(now.year(), now.month(), now.day()),
+      [self](const QDate& picked) {
+        if (self) self->applyPickedDate({picked.year(), picked.month(), picked.day()});
+      },
+      QStringLiteral("panchangDatePicker"), QStringLiteral("panchangPickerCalendar"));
 }
 
 QWidget* createPanchangPage(providers::ProviderContainer& container, PanchangPageHooks hooks, bool isMobile,

@@ -21,6 +21,7 @@
 #include <limits>
 
 #include "common_widgets/common_button.h"
+#include "common_widgets/date_picker_dialog.h"
 #include "common_widgets/country_auto_complete_widget.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/form_text_field.h"
@@ -45,7 +46,6 @@ using widgets::FormTextField;
 
 namespace {
 
-constexpr int kPickerRangeDays = 73000;
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
@@ -457,41 +457,11 @@ bool KundaliForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void KundaliForm::openDatePicker() {
-  QWidget* window = this->window();
   const DateTime now = clock().now().toLocal();
-  const QDate today(now.year(), now.month(), now.day());
   QPointer<KundaliForm> self(this);
-  auto* overlay = new widgets::DialogOverlay(window, true, {});
-  overlay->setObjectName(QStringLiteral("datePickerDialog"));
-  auto* card = new RoundedPanel(styles::Styles::current().datePicker.background, 6, overlay);
-  card->setObjectName(QStringLiteral("pickerCard"));
-  auto* column = new QVBoxLayout(card);
-  column->setContentsMargins(12, 12, 12, 12);
-  auto* calendar = new QCalendarWidget(card);
-  calendar->setObjectName(QStringLiteral("datePickerCalendar"));
-  calendar->setMinimumDate(today.addDays(-kPickerRangeDays));
-  calendar->setMaximumDate(today.addDays(kPickerRangeDays));
-  calendar->setSelectedDate(today);
-  calendar->setGridVisible(false);
-  column->addWidget(calendar);
-  auto* buttons = new QHBoxLayout();
-  auto* cancel = new widgets::CommonButton(widgets::translated(QStringLiteral("Cancel"), this),
-                                           [overlay] { overlay->closeWith(false); }, card);
-  cancel->setObjectName(QStringLiteral("pickerCancel"));
-  auto* ok = new widgets::CommonButton(QStringLiteral("OK"), {}, card);
-  ok->setObjectName(QStringLiteral("pickerOk"));
-  ok->setOnTap([overlay, calendar, self] {
-    const QDate picked = calendar->selectedDate();
-    overlay->closeWith(true);
+  widgets::showDatePickerDialog(this, QDate(now.year(), now.month(), now.day()), [self](const QDate& picked) {
     if (self) KundaliFormDataExtension::applyPickedDate(self->data_, {picked.year(), picked.month(), picked.day()});
   });
-  buttons->addWidget(cancel);
-  buttons->addWidget(ok);
-  column->addLayout(buttons);
-  overlay->setCard(card);
-  overlay->show();
-  overlay->raise();
-  overlay->setFocus();
 }
 
 void KundaliForm::openTimePicker() {

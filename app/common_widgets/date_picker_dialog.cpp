@@ -1,0 +1,78 @@
+#include "common_widgets/date_picker_dialog.h"
+
+#include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <utility>
+
+#include "common_widgets/common_button.h"
+#include "common_widgets/dialogs.h"
+#include "common_widgets/translate.h"
+#include "styles/styles.h"
+
+namespace tarvano::widgets {
+
+namespace {
+
+// About 200 years either way.
+constexpr int kPickerRangeDays = 73000;
+
+// The picker's card: a filled box with corners of radius 6, painted so the
+// calendar inside keeps its own look.
+class PickerCard : public QWidget {
+ public:
+  PickerCard(QColor fill, QWidget* parent) : QWidget(parent), fill_(std::move(fill)) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill_);
+    p.drawRoundedRect(QRectF(rect()), 6, 6);
+  }
+
+ private:
+  QColor fill_;
+};
+
+}  // namespace
+
+void showDatePickerDialog(QWidget* context, const QDate& today, std::function<void(const QDate&)> onPicked,
+                          const QString& dialogName, const QString& calendarName) {
+  auto* overlay = new DialogOverlay(context->window(), true, {});
+  overlay->setObjectName(dialogName);
+  auto* card = new PickerCard(styles::Styles::current().datePicker.background, overlay);
+  card->setObjectName(QStringLiteral("pickerCard"));
+  auto* column = new QVBoxLayout(card);
+  column->setContentsMargins(12, 12, 12, 12);
+  auto* calendar = new QCalendarWidget(card);
+  calendar->setObjectName(calendarName);
+  calendar->setMinimumDate(today.addDays(-kPickerRangeDays));
+  calendar->setMaximumDate(today.addDays(kPickerRangeDays));
+  calendar->setSelectedDate(today);
+  calendar->setGridVisible(false);
+  column->addWidget(calendar);
+  auto* buttons = new QHBoxLayout();
+  auto* cancel =
+      new CommonButton(translated(QStringLiteral("Cancel"), context), [overlay] { overlay->closeWith(false); }, card);
+  cancel->setObjectName(QStringLiteral("pickerCancel"));
+  auto* ok = new CommonButton(QStringLiteral("OK"), {}, card);
+  ok->setObjectName(QStringLiteral("pickerOk"));
+  ok->setOnTap([overlay, calendar, onPicked = std::move(onPicked)] {
+    const QDate picked = calendar->selectedDate();
+    overlay->closeWith(true);
+    if (onPicked) onPicked(picked);
+  });
+  buttons->addWidget(cancel);
+  buttons->addWidget(ok);
+  column->addLayout(buttons);
+  overlay->setCard(card);
+  overlay->show();
+  overlay->raise();
+  overlay->setFocus();
+}
+
+}  // namespace tarvano::widgets
