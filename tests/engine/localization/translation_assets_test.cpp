@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "localization/asset_reader.h"
@@ -45,6 +47,30 @@ TEST(TranslationAssets, FilesAreSortedObjectsWhoseKeysEnglishHas) {
       EXPECT_TRUE(english.contains(key)) << key << " has no English text";
       previous = key;
       first = false;
+    }
+  }
+}
+
+// The same named arguments as the English text: a translation that drops or
+// renames "{name}" would show the raw braces or lose the value. A key a
+// language lacks falls back to English and is not an error.
+std::multiset<std::string> placeholdersOf(const std::string& text) {
+  static const std::regex placeholder(R"(\{[A-Za-z0-9_]+\})");
+  std::multiset<std::string> found;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder); it != std::sregex_iterator(); ++it) {
+    found.insert(it->str());
+  }
+  return found;
+}
+
+TEST(TranslationAssets, EveryTranslationKeepsTheEnglishPlaceholders) {
+  const nlohmann::ordered_json english = readSourceFile("en");
+  for (std::string_view code : kSupportedLanguages) {
+    SCOPED_TRACE(std::string(code));
+    const nlohmann::ordered_json file = readSourceFile(code);
+    for (const auto& [key, value] : file.items()) {
+      if (!value.is_string() || !english.contains(key)) continue;
+      EXPECT_EQ(placeholdersOf(value.get<std::string>()), placeholdersOf(english[key].get<std::string>())) << key;
     }
   }
 }
