@@ -1,10 +1,13 @@
 #include "routing/route_pages.h"
 
+#include <QKeySequence>
 #include <QPainter>
+#include <QShortcut>
 #include <QPointer>
 #include <QTimer>
 #include <QTimerEvent>
 
+#include "common_widgets/common_app_bar.h"
 #include "routing/app_router.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
@@ -23,8 +26,19 @@ QWidget* RoutePages::build(std::string_view pageName, const PageBuildContext& co
   if (it != builders_.end() && it->second) {
     if (QWidget* page = it->second(context)) return page;
   }
-  return new PlaceholderPage(QString::fromUtf8(pageName.data(), qsizetype(pageName.size())),
-                             context.entry.location.text, context.parent);
+  return placeholder(pageName, context);
+}
+
+QWidget* RoutePages::placeholder(std::string_view pageName, const PageBuildContext& context) {
+  auto* page = new PlaceholderPage(QString::fromUtf8(pageName.data(), qsizetype(pageName.size())),
+                                   context.entry.location.text, context.parent);
+  if (context.router.canPop()) {
+    QPointer<AppRouter> router(&context.router);
+    page->setOnBack([router] {
+      if (router && router->canPop()) router->pop();
+    });
+  }
+  return page;
 }
 
 void RoutePages::setExtraCheck(std::string_view pageName, ExtraCheck check) {
@@ -52,6 +66,28 @@ RoutePages& RoutePages::shared() {
 PlaceholderPage::PlaceholderPage(QString pageName, QString location, QWidget* parent)
     : QWidget(parent), pageName_(std::move(pageName)), location_(std::move(location)) {
   setObjectName(pageName_);
+}
+
+void PlaceholderPage::setOnBack(std::function<void()> onBack) {
+  delete bar_;
+  bar_ = nullptr;
+  if (!onBack) return;
+  auto* bar = new widgets::CommonAppBar(QString(), this);
+  bar->setOnBack(onBack);
+  bar->setGeometry(0, 0, width(), widgets::CommonAppBar::kPreferredHeight);
+  bar->show();
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), bar);
+  escape->setContext(Qt::WindowShortcut);
+  connect(escape, &QShortcut::activated, bar, [onBack] { onBack(); });
+  bar_ = bar;
+}
+
+QAbstractButton* PlaceholderPage::backButton() const {
+  return bar_ ? static_cast<widgets::CommonAppBar*>(bar_)->backButton() : nullptr;
+}
+
+void PlaceholderPage::resizeEvent(QResizeEvent*) {
+  if (bar_) bar_->setGeometry(0, 0, width(), widgets::CommonAppBar::kPreferredHeight);
 }
 
 void PlaceholderPage::paintEvent(QPaintEvent*) {

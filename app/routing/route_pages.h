@@ -18,6 +18,8 @@
 #include "app_export.h"
 #include "routing/route_entry.h"
 
+class QAbstractButton;
+
 namespace tarvano::providers {
 class ProviderContainer;
 }
@@ -56,6 +58,9 @@ class APP_EXPORT RoutePages {
   bool hasBuilder(std::string_view pageName) const;
   // The registered page, or a PlaceholderPage; never null.
   QWidget* build(std::string_view pageName, const PageBuildContext& context) const;
+  // The stand-in of a page without a screen: it goes back when there is a
+  // page to go back to, so it is never a dead end.
+  static QWidget* placeholder(std::string_view pageName, const PageBuildContext& context);
 
   // Whether a page that shows the navigation's extra object can show this
   // one; without a check any extra object will do, and none will not.
@@ -84,12 +89,19 @@ class APP_EXPORT PlaceholderPage : public QWidget {
   const QString& pageName() const { return pageName_; }
   const QString& location() const { return location_; }
 
+  // A back control at the top and the Escape key run the action; none
+  // without one.
+  void setOnBack(std::function<void()> onBack);
+  QAbstractButton* backButton() const;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QString pageName_;
   QString location_;
+  QWidget* bar_ = nullptr;
 };
 
 namespace detail {

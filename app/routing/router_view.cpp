@@ -367,7 +367,7 @@ QWidget* RouterView::buildPage(const RouteEntry& entry, QWidget* parent) {
   } catch (...) {
     reportUncaught(std::current_exception());
   }
-  if (!page) page = new PlaceholderPage(text(name), entry.location.text, parent);
+  if (!page) page = RoutePages::placeholder(name, context);
   return page;
 }
 

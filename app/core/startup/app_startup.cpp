@@ -53,6 +53,7 @@
 #include "ui/muhurta/muhurta_routes.h"
 #include "ui/muhurta/today_auspicious_banner.h"
 #include "ui/panchang/panchang_routes.h"
+#include "ui/reports/report_routes.h"
 #include "ui/saved_kundalis/saved_kundali_routes.h"
 #include "storage/store.h"
 #include "styles/theme_mode.h"
@@ -328,6 +329,7 @@ void AppStartup::runBody() {
                                [](providers::Ref&) { return panchang::PanchangBannerBuilder(muhurta::createTodayAuspiciousBanner); }));
   kundali::registerKundaliPages(routing::RoutePages::shared());
   kundali_details::registerKundaliDetailsPages(routing::RoutePages::shared());
+  reports::registerReportPages(routing::RoutePages::shared());
   panchang::registerPanchangPages(routing::RoutePages::shared());
   muhurta::registerMuhurtaPages(routing::RoutePages::shared());
   saved_kundalis::registerSavedKundaliPages(routing::RoutePages::shared());

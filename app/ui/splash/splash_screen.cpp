@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/observability/startup_trace.h"
+#include "core/updates/app_version_label.h"
 #include "extensions/app_assets.h"
 #include "extensions/build_context_ex.h"
 #include "responsive_home_screen.h"
@@ -32,19 +33,12 @@ constexpr int kBadgeRunSpacing = 8;
 constexpr int kBadgePadding = 16;
 constexpr int kVersionBottom = 28;
 
-// Until the package information arrives elsewhere: the application's own
-// version text when it has one.
+// The package's version line, filled once its information has arrived.
 QWidget* defaultVersionLabel(const QString& prefix, const styles::TextStyle& style, QWidget* parent) {
-  auto* label = new QLabel(parent);
-  const QString version = QCoreApplication::applicationVersion();
-  label->setText(version.isEmpty() ? QString() : prefix + version);
-  QFont font = style.font();
+  auto* label = new updates::AppVersionLabel(style, prefix, parent);
+  QFont font = label->font();
   font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
   label->setFont(font);
-  QPalette pal = label->palette();
-  pal.setColor(QPalette::WindowText, style.color);
-  label->setPalette(pal);
-  label->setAlignment(Qt::AlignCenter);
   return label;
 }
 

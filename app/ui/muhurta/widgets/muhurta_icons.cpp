@@ -278,6 +278,65 @@ void paintMuhurtaGlyph(QPainter& p, MuhurtaGlyph glyph, const QRectF& rect, cons
       p.drawRect(QRectF(9, 3.5, 6, 3.5));
       p.drawLine(QPointF(3, 12.5), QPointF(21, 12.5));
       break;
+    case G::heartOutline: {
+      QPainterPath h(QPointF(12, 20));
+      h.cubicTo(3, 13.5, 2.5, 6.5, 7, 5.2);
+      h.cubicTo(9.3, 4.6, 11, 6, 12, 7.6);
+      h.cubicTo(13, 6, 14.7, 4.6, 17, 5.2);
+      h.cubicTo(21.5, 6.5, 21, 13.5, 12, 20);
+      p.drawPath(h);
+      break;
+    }
+    case G::trendingUp:
+      chevron(p, {3, 17}, {9, 11}, {13, 15});
+      chevron(p, {13, 15}, {21, 7}, {21, 7});
+      chevron(p, {15, 7}, {21, 7}, {21, 13});
+      break;
+    case G::savings: {
+      // A piggy bank: the body, an ear, legs and the coin slot.
+      p.drawEllipse(QRectF(4, 7, 15, 11));
+      p.drawLine(QPointF(7, 17), QPointF(7, 20));
+      p.drawLine(QPointF(15.5, 17), QPointF(15.5, 20));
+      p.drawLine(QPointF(10, 7.5), QPointF(14, 7.5));
+      chevron(p, {7.5, 8}, {7, 4.5}, {10, 6.5});
+      p.drawLine(QPointF(19, 11.5), QPointF(21, 11.5));
+      break;
+    }
+    case G::lineChart:
+      chevron(p, {3.5, 4}, {3.5, 20}, {20.5, 20});
+      chevron(p, {6.5, 15}, {10.5, 10}, {14, 13});
+      p.drawLine(QPointF(14, 13), QPointF(20, 6));
+      break;
+    case G::flightTakeoff: {
+      // An aeroplane climbing to the right over the runway.
+      QPainterPath plane(QPointF(3, 14.5));
+      plane.lineTo(6, 13.5);
+      plane.lineTo(8, 15);
+      plane.lineTo(19, 9.5);
+      plane.cubicTo(21, 8.5, 21.5, 10.5, 20, 11.5);
+      plane.lineTo(8.5, 17.5);
+      plane.closeSubpath();
+      p.drawPath(plane);
+      p.drawLine(QPointF(11, 12.5), QPointF(9.5, 7.5));
+      p.drawLine(QPointF(3, 20.5), QPointF(21, 20.5));
+      break;
+    }
+    case G::school: {
+      // A graduation cap: the board, the crown below it and the tassel.
+      QPainterPath board(QPointF(2, 9.5));
+      board.lineTo(12, 4.5);
+      board.lineTo(22, 9.5);
+      board.lineTo(12, 14.5);
+      board.closeSubpath();
+      p.drawPath(board);
+      QPainterPath crown(QPointF(6, 11.5));
+      crown.lineTo(6, 16);
+      crown.cubicTo(9, 19.5, 15, 19.5, 18, 16);
+      crown.lineTo(18, 11.5);
+      p.drawPath(crown);
+      p.drawLine(QPointF(21, 10), QPointF(21, 15));
+      break;
+    }
   }
   p.restore();
 }

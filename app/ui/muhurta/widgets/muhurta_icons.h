@@ -12,12 +12,13 @@ class QPainter;
 
 namespace tarvano::muhurta {
 
-// The pictures of the muhurta screens, drawn as vectors on a 24-unit grid in
+// The pictures of the muhurta and report screens, drawn as vectors on a 24-unit grid in
 // the manner of the Material icon set.
 enum class MuhurtaGlyph {
   crescent, sparkles, partyPopper, flower, sun, calendar, tune, dropDown, close, chevronLeft, chevronRight,
   expandMore, error, eventBusy, info, repeat, book, meditation, searchOff, search,
   house, spa, scissors, foundation, car, storefront, restaurant, diamond, heart, briefcase,
+  heartOutline, trendingUp, savings, lineChart, flightTakeoff, school,
 };
 
 APP_EXPORT void paintMuhurtaGlyph(QPainter& painter, MuhurtaGlyph glyph, const QRectF& rect, const QColor& color);

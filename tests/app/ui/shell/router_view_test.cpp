@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
+#include <QTest>
 
 #include "routing/navigation_rail.h"
 #include "routing/navigation_rail_mobile.h"
@@ -173,6 +175,36 @@ TEST_F(RouterViewTest, TopLevelRoutesCoverTheWholeWindow) {
   router().pop();
   EXPECT_TRUE(view->shellFrame()->isVisible());
   EXPECT_EQ(pageName(view->currentPage()), "HomePage");
+}
+
+// A screen still to come is never a dead end: a page pushed over the shell
+// goes back by its control or by Escape; a branch's own page keeps the rail.
+TEST_F(RouterViewTest, APlaceholderInFrontGoesBackByItsControlOrEscape) {
+  RouterView* view = showRouter(1300, 800);
+  router().go("/home");
+  for (const bool escape : {false, true}) {
+    router().push("/cart");
+    settle();
+    auto* placeholder = dynamic_cast<PlaceholderPage*>(view->currentPage());
+    ASSERT_TRUE(placeholder) << escape;
+    ASSERT_TRUE(placeholder->backButton()) << escape;
+    EXPECT_TRUE(placeholder->backButton()->isVisible()) << escape;
+    if (escape) {
+      QTest::keyClick(window.get(), Qt::Key_Escape);
+    } else {
+      QTest::mouseClick(placeholder->backButton(), Qt::LeftButton);
+    }
+    settle();
+    EXPECT_EQ(router().location(), "/home") << escape;
+    EXPECT_EQ(pageName(view->currentPage()), "HomePage") << escape;
+  }
+
+  router().go("/horoscope");
+  settle();
+  auto* branchRoot = dynamic_cast<PlaceholderPage*>(view->currentPage());
+  ASSERT_TRUE(branchRoot);
+  EXPECT_EQ(branchRoot->backButton(), nullptr);
+  EXPECT_TRUE(view->shellFrame() && view->shellFrame()->isVisible());
 }
 
 TEST_F(RouterViewTest, BranchPagesLiveOnWhileAnotherBranchIsInFront) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/observability/startup_trace.h"
+#include "core/updates/app_version_label.h"
+#include "core/updates/package_info.h"
 #include "shell_test_support.h"
 #include "time/clock.h"
 #include "ui/splash/laurel_painter.h"
@@ -128,6 +130,27 @@ TEST_F(SplashTest, AFailedLogoStillShowsTheContent) {
   // 28 above the bottom edge, across the full width.
   EXPECT_EQ(version->geometry().bottom() + 1, 800 - 28);
   EXPECT_EQ(version->width(), 1280);
+}
+
+// Without a stand-in the line is the package's own version.
+TEST_F(SplashTest, TheVersionLineShowsThePackageVersionAtTheBottom) {
+  const updates::PackageInfo info{"Tarvano Astrology", "com.orvelle.tarvano_astrology", "3.2.1", "44"};
+  updates::PackageInfo::overrideForTesting(&info);
+  SplashOptions options;
+  options.pauseMs = 60000;
+  options.loadLogo = [](QObject* context, std::function<void(QImage)> done) {
+    QTimer::singleShot(0, context, [done] { done(QImage(4, 4, QImage::Format_ARGB32)); });
+  };
+  SplashScreen* splash = showSplash(std::move(options));
+  settle();
+  ASSERT_TRUE(splash->isLogoReady());
+  auto* version = splash->content()->findChild<updates::AppVersionLabel*>();
+  ASSERT_TRUE(version);
+  EXPECT_EQ(version->text(), "Version 3.2.1 (44)");
+  EXPECT_TRUE(version->isVisible());
+  EXPECT_EQ(version->geometry().bottom() + 1, 800 - 28);
+  EXPECT_DOUBLE_EQ(version->font().letterSpacing(), 0.5);
+  updates::PackageInfo::overrideForTesting(nullptr);
 }
 
 TEST_F(SplashTest, BadgesWrapOntoASecondLineWhenTheyDoNotFit) {

@@ -1,0 +1,24 @@
+#include "ui/reports/report_routes.h"
+
+#include "routing/app_router.h"
+#include "routing/route_pages.h"
+#include "ui/reports/report_selection_page.h"
+
+namespace tarvano::reports {
+
+void registerReportPages(routing::RoutePages& pages, ReportOpener openReport) {
+  pages.setBuilder("ReportSelectionPage", [openReport](const routing::PageBuildContext& c) -> QWidget* {
+    routing::AppRouter* router = &c.router;
+    ReportSelectionHooks hooks;
+    hooks.openDetails = [router] { router->push(QStringLiteral("/kundali/kundali-details")); };
+    if (openReport) {
+      hooks.openReport = [router, openReport](ReportType type, models::KundaliModelPtr chart) {
+        openReport(*router, type, std::move(chart));
+      };
+    }
+    if (router->canPop()) hooks.back = [router] { router->pop(); };
+    return new ReportSelectionPage(c.container, std::move(hooks), c.parent);
+  });
+}
+
+}  // namespace tarvano::reports

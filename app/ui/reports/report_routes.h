@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+
+#include "app_export.h"
+#include "features/reports/report_vocabulary.h"
+#include "models/kundali_model.h"
+
+namespace tarvano::routing {
+class AppRouter;
+class RoutePages;
+}  // namespace tarvano::routing
+
+namespace tarvano::reports {
+
+// Shows the report of a kind for a chart, on the router of the selection page.
+using ReportOpener = std::function<void(routing::AppRouter&, ReportType, models::KundaliModelPtr)>;
+
+// Registers the builder of "ReportSelectionPage", the page of
+// "/kundali/reports": the general card pushes "/kundali/kundali-details";
+// the other cards go to `openReport`, or say that the report comes later
+// while it is empty.
+APP_EXPORT void registerReportPages(routing::RoutePages& pages, ReportOpener openReport = {});
+
+}  // namespace tarvano::reports
