@@ -28,13 +28,17 @@ class FakeEphemeris final : public Ephemeris {
 
   // -1 until a mode is set.
   int siderealMode() const { return siderealMode_; }
+  // The reference epoch and its ayanamsa given with the last mode.
+  std::pair<double, double> siderealEpoch() const { return {siderealT0_, siderealAyanT0_}; }
   std::int32_t lastFlags() const { return lastFlags_; }
 
   [[nodiscard]] Session session() override { return Session(*this, mutex_); }
 
-  void setSiderealMode(int mode, double, double) override {
+  void setSiderealMode(int mode, double t0, double ayanT0) override {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     siderealMode_ = mode;
+    siderealT0_ = t0;
+    siderealAyanT0_ = ayanT0;
   }
 
   Position calcUt(double, BodyId body, std::int32_t flags) override {
@@ -91,6 +95,8 @@ class FakeEphemeris final : public Ephemeris {
   std::optional<double> ayanamsa_;
   std::optional<double> siderealTime_;
   int siderealMode_ = -1;
+  double siderealT0_ = 0;
+  double siderealAyanT0_ = 0;
   std::int32_t lastFlags_ = 0;
 };
 

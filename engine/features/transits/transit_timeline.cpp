@@ -15,8 +15,6 @@ namespace tarvano::transits {
 
 namespace {
 
-// Swiss Ephemeris option bit: t0 of a sidereal mode is given in UT.
-constexpr int kSiderealBitUserUt = 1024;
 // Bisection ends when the bracket is this narrow (86.4 seconds).
 constexpr double kBisectionDays = 0.001;
 
@@ -333,9 +331,9 @@ TransitTimeline TransitTimelineCalculator::compute(const DateTime& from, int lag
   // Held for the whole scan, so no other computation changes the mode.
   const ephemeris::Ephemeris::Session session = ephemeris_->session();
   ephemeris::Ephemeris& eph = *ephemeris_;
-  // Read under the mode in force before; the predefined modes ignore it.
-  const double ayanamsa = eph.ayanamsaUt((jdStart + jdEnd) / 2, ephemeris::flag::sidereal);
-  eph.setSiderealMode(siderealMode | kSiderealBitUserUt, 0, ayanamsa);
+  // The mode itself, as the chart is computed: no epoch of our own, which
+  // would stand in for the mode's reference for the custom mode.
+  eph.setSiderealMode(siderealMode, 0, 0);
 
   TransitTimeline timeline;
   timeline.start = start;

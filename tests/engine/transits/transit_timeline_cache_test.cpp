@@ -21,14 +21,17 @@ class DeviceZone {
   ~DeviceZone() { DateTime::setDeviceZone("UTC"); }
 };
 
-// Counts computations: each reads the ayanamsa once.
+// Counts computations: each sets the sidereal mode once.
 class CountingEphemeris final : public eph::Ephemeris {
  public:
   eph::FakeEphemeris fake;
   int computations = 0;
 
   Session session() override { return fake.session(); }
-  void setSiderealMode(int mode, double t0, double ayanT0) override { fake.setSiderealMode(mode, t0, ayanT0); }
+  void setSiderealMode(int mode, double t0, double ayanT0) override {
+    ++computations;
+    fake.setSiderealMode(mode, t0, ayanT0);
+  }
   eph::Position calcUt(double jd, eph::BodyId body, std::int32_t flags) override { return fake.calcUt(jd, body, flags); }
   eph::HouseCusps housesEx(double jd, std::int32_t flags, double lat, double lon, char system) override {
     return fake.housesEx(jd, flags, lat, lon, system);
@@ -40,10 +43,7 @@ class CountingEphemeris final : public eph::Ephemeris {
                                   const eph::GeoPosition& where, double pressure, double temperature) override {
     return fake.riseTrans(jd, body, ephFlags, eventFlags, where, pressure, temperature);
   }
-  double ayanamsaUt(double jd, std::int32_t flags) override {
-    ++computations;
-    return fake.ayanamsaUt(jd, flags);
-  }
+  double ayanamsaUt(double jd, std::int32_t flags) override { return fake.ayanamsaUt(jd, flags); }
   double siderealTime(double jd) override { return fake.siderealTime(jd); }
 };
 
@@ -88,7 +88,7 @@ TEST(TransitTimelineCache, OneComputationPerDaySignsAndMode) {
   // The span starts at the first computation, not at the start of the day.
   EXPECT_EQ(*first->start, DateTime::utc(2026, 3, 4, 10, 15));
   EXPECT_EQ(*first->end, DateTime::utc(2031, 3, 4));
-  EXPECT_EQ(ephemeris.fake.siderealMode(), 1 | 1024);
+  EXPECT_EQ(ephemeris.fake.siderealMode(), 1);
 
   clock.advance(Duration::hours(3));  // 16:45 IST, the same local day
   EXPECT_EQ(cache.timelineFor(2, 5, 1), first);

@@ -9,6 +9,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ephemeris/fake_ephemeris.h"
@@ -25,7 +26,6 @@ using Calc = TransitTimelineCalculator;
 
 namespace {
 
-constexpr int kUserUtBit = 1024;
 
 std::string dataDir() { return test::assetsDir() + "/emp"; }
 
@@ -131,7 +131,9 @@ TEST(TransitTimeline, SpanModeStartSignsAndWindowsOfStillBodies) {
   const DateTime from = DateTime::utc(2026, 3, 2, 10, 30).toLocal();
   const TransitTimeline t = calc.compute(from, 1, 7, eph::ayanamsa::raman);
 
-  EXPECT_EQ(fake.siderealMode(), eph::ayanamsa::raman | kUserUtBit);
+  // The mode itself with no epoch of our own, whatever ayanamsa was in force.
+  EXPECT_EQ(fake.siderealMode(), eph::ayanamsa::raman);
+  EXPECT_EQ(fake.siderealEpoch(), std::make_pair(0.0, 0.0));
   EXPECT_EQ(fake.lastFlags(), eph::flag::sidereal);
   ASSERT_TRUE(t.start && t.end);
   EXPECT_TRUE(t.start->isUtc());
@@ -320,5 +322,20 @@ TEST_F(RealEphemeris, SpeedBoundsExceedTheFastestMotion) {
       fastest = std::max(fastest, std::abs(p.longitudeSpeed));
     }
     EXPECT_LT(fastest * 1.15, maxDegreesPerDay(body)) << planet(body) << " " << fastest;
+  }
+}
+
+// Every offered mode, the custom one included, is set as it is: an epoch
+// taken from the mode in force before would replace the custom mode's own.
+TEST(TransitTimeline, TheScanSetsTheModeItselfWithoutAnEpoch) {
+  for (const int mode : {eph::ayanamsa::lahiri, eph::ayanamsa::krishnamurti, eph::ayanamsa::trueCitra,
+                         eph::ayanamsa::user}) {
+    eph::FakeEphemeris fake;
+    standStill(fake);
+    fake.setSiderealMode(eph::ayanamsa::faganBradley, 2451545.0, 22.5);
+    const TransitTimeline t = Calc(fake).compute(DateTime::utc(2026, 1, 1), 1, 7, mode, 30);
+    EXPECT_FALSE(t.isEmpty()) << mode;
+    EXPECT_EQ(fake.siderealMode(), mode);
+    EXPECT_EQ(fake.siderealEpoch(), std::make_pair(0.0, 0.0)) << mode;
   }
 }
