@@ -6,12 +6,7 @@
 // Reads the ephemeris files from <build>/assets/emp or TARVANO_EPHE_DIR.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
-#include <string>
+#include "bench_support.h"
 
 #include "chart/chart_settings.h"
 #include "chart/chart_state_holders.h"
@@ -26,27 +21,8 @@ namespace {
 using namespace tarvano;
 using namespace tarvano::chart;
 
-std::string ephemerisDir() {
-  if (const char* dir = std::getenv("TARVANO_EPHE_DIR")) return dir;
-  char exe[4096];
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) throw std::runtime_error("cannot locate the benchmark");
-  exe[n] = '\0';
-  return (std::filesystem::path(exe).parent_path().parent_path() / "assets" / "emp").string();
-}
-
-models::KundaliDetailModelPtr birthData(double hour) {
-  models::KundaliDetailModelFields f;
-  f.name = "Asha";
-  f.year = 1990;
-  f.month = 1;
-  f.day = 5;
-  f.time = hour;
-  f.latitude = 28.6139;
-  f.longitude = 77.2090;
-  f.timezone = "Asia/Kolkata";
-  return models::KundaliDetailModel::create(f);
-}
+using bench::birthData;
+using bench::ephemerisDir;
 
 struct Engine {
   Engine() {

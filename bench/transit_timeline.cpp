@@ -4,12 +4,9 @@
 // or TARVANO_EPHE_DIR.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
 #include <string>
+
+#include "bench_support.h"
 
 #include "ephemeris/swiss_ephemeris.h"
 #include "features/transits/transit_timeline.h"
@@ -23,18 +20,9 @@ using tarvano::transits::TransitBody;
 using tarvano::transits::TransitTimeline;
 using tarvano::transits::TransitTimelineCalculator;
 
-std::string epheDir() {
-  if (const char* dir = std::getenv("TARVANO_EPHE_DIR")) return dir;
-  char exe[4096];
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) throw std::runtime_error("cannot locate the benchmark");
-  exe[n] = '\0';
-  return (std::filesystem::path(exe).parent_path().parent_path() / "assets" / "emp").string();
-}
-
 eph::SwissEphemeris& ephemeris() {
   static eph::SwissEphemeris* instance = [] {
-    eph::SwissEphemeris::setDataPath(epheDir());
+    eph::SwissEphemeris::setDataPath(tarvano::bench::ephemerisDir());
     return new eph::SwissEphemeris;
   }();
   return *instance;
