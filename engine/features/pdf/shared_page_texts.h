@@ -1,0 +1,83 @@
+#pragma once
+
+// Texts many PDF pages share: the title bar of a page section and the spec
+// lists of the three pages every kundali PDF can carry (the astrologer's
+// comment, the app promotion page and the closing thank-you page). The
+// layouts call the same spec builders, so both passes agree.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "features/pdf/text_spec.h"
+#include "utils/translate_fn.h"
+
+namespace tarvano::pdf {
+
+// The key translated, 12 pt bold white, 500 by 40.
+TextSpec pageTitleSpec(const utils::TranslateFn& tr, const std::string& key);
+
+// The comment exactly as typed (not translated, not trimmed), then the
+// title bar "astrologersComment".
+TextSpec astrologerCommentSpec(const std::string& comment);
+TextSpecs astrologerCommentSpecs(const std::string& comment, const utils::TranslateFn& tr);
+
+struct ThankYouCopy {
+  std::string title;
+  std::string body;
+  std::string note;
+  std::string disclaimerTitle;
+  std::string disclaimerBody;
+};
+ThankYouCopy thankYouCopy(const utils::TranslateFn& tr);
+
+// Shared by both fixed pages: 12 pt bold white, 500 by 40.
+TextSpec fixedPageTitleSpec(const std::string& title);
+TextSpec thankYouBodySpec(const std::string& text);
+TextSpec thankYouDisclaimerTitleSpec(const std::string& text);
+TextSpec thankYouDisclaimerBodySpec(const std::string& text);
+TextSpecs thankYouSpecs(const utils::TranslateFn& tr);
+
+struct AppPromoFeature {
+  std::string title;
+  std::string body;
+};
+
+// The feature ids in page order.
+extern const std::array<const char*, 12> kAppPromoFeatureIds;
+
+struct AppPromoCopy {
+  std::string title;
+  std::string scanHint;
+  std::string pitch1;
+  std::string pitch2;
+  std::string featuresHeading;
+  std::string ctaTitle;
+  std::string ctaLine;  // "{url}" replaced by the download address
+  std::vector<AppPromoFeature> features;
+};
+AppPromoCopy appPromoCopy(const utils::TranslateFn& tr, const std::string& downloadUrl);
+
+// Where the app is downloaded and the host name shown on the page.
+struct AppPromoLinks {
+  std::string downloadUrl;
+  std::string hostName;
+};
+
+TextSpec appPromoScanSpec(const std::string& text);
+TextSpec appPromoPitchSpec(const std::string& text);
+TextSpec appPromoUrlSpec(const std::string& url);
+TextSpec appPromoHeadingSpec(const std::string& text);
+TextSpec appPromoFeatureTitleSpec(const std::string& text);
+TextSpec appPromoFeatureBodySpec(const std::string& text);
+TextSpec appPromoCtaTitleSpec(const std::string& text);
+TextSpec appPromoCtaUrlSpec(const std::string& text);
+TextSpec appPromoHostSpec(const std::string& host);
+// 33 specs: title, scan hint, two pitches, link, heading, 12 feature
+// title/body pairs, call-to-action title and line, host name.
+TextSpecs appPromoSpecs(const utils::TranslateFn& tr, const AppPromoLinks& links);
+
+// Every "{url}" of the text replaced by the address.
+std::string fillUrl(std::string text, const std::string& url);
+
+}  // namespace tarvano::pdf
