@@ -4,7 +4,7 @@
 // wheel images, the twelve sign images and the planet icons (from the
 // astrological glyphs of installed fonts).
 //
-//   chart_assets <assets folder>
+//   chart_assets <assets folder> <logo picture>
 //
 // Run at build time under the offscreen platform; nothing it writes is
 // committed.
@@ -28,6 +28,7 @@
 #include <string>
 
 #include "drawing/north_indian_chart_geometry.h"
+#include "pdf_images.h"
 #include "utils/constants.h"
 
 namespace {
@@ -389,8 +390,8 @@ bool writePlanetIcons(const QString& root) {
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: chart_assets <assets folder>\n");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: chart_assets <assets folder> <logo picture>\n");
     return 2;
   }
   const QString root = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
@@ -398,5 +399,8 @@ int main(int argc, char** argv) {
   ok &= writeNatalImages(root);
   ok &= writeSignImages(root);
   ok &= writePlanetIcons(root);
+  QDir().mkpath(root + "/images");
+  QDir().mkpath(root + "/svgs");
+  ok &= chart_assets::writePdfImages(root, QString::fromLocal8Bit(argv[2]));
   return ok ? 0 : 1;
 }

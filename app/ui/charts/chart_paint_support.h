@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app_export.h"
+#include "ui/charts/dignity_mark.h"
 #include "styles/text_style.h"
 #include "utils/translate_fn.h"
 
@@ -49,15 +50,9 @@ APP_EXPORT bool drawAssetImage(QPainter& painter, const QRectF& target, const QS
 // The decoded asset (null when missing), kept for the process.
 APP_EXPORT QImage assetImage(const QString& assetPath);
 
-// Marks of a planet's strength in a chart.
-enum class DignityMark { none, exalted, debilitated, combust };
 // "Exalted" -> exalted, "Debilitated" -> debilitated, "Combust" ->
 // combust, anything else none.
 APP_EXPORT DignityMark dignityMarkOf(const std::string& strengthStatus);
-// Upward arrow in blue, downward arrow in blue, flame in red, in the
-// square of the given side centred in the rectangle; none draws nothing.
-APP_EXPORT void paintDignityMark(QPainter& painter, DignityMark mark, const QRectF& rect);
-APP_EXPORT QColor dignityMarkColor(DignityMark mark);
 
 // A circular "restart" arrow in the rectangle.
 APP_EXPORT void paintRestartGlyph(QPainter& painter, const QRectF& rect, const QColor& color);

@@ -1,0 +1,66 @@
+#pragma once
+
+// One PDF document under construction: A4 sheets painted through QPdfWriter
+// (units are points), then a post-pass with libqpdf for what QPdfWriter
+// cannot write: the Info dictionary's author and producer and the page
+// mode. Content streams are zlib-compressed by the writer.
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+
+#include "app_export.h"
+
+class QPainter;
+
+namespace tarvano::pdf {
+
+class APP_EXPORT PdfDocumentError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct APP_EXPORT PdfDocumentInfo {
+  QString title;
+  QString author = QStringLiteral("Dazivezaz Are");
+  QString creator = QStringLiteral("Dazivezaz Are");
+  QString producer = QStringLiteral("Dazivezaz Are");
+  bool fullScreen = true;
+};
+
+// A4 portrait in points.
+inline constexpr double kA4Width = 595.275590551181;
+inline constexpr double kA4Height = 841.8897637795275;
+
+class APP_EXPORT PdfDocument {
+ public:
+  explicit PdfDocument(PdfDocumentInfo info);
+  ~PdfDocument();
+  PdfDocument(const PdfDocument&) = delete;
+  PdfDocument& operator=(const PdfDocument&) = delete;
+
+  // Starts the next sheet and returns the painter (valid until the next
+  // call or finish()). Its state is reset for every sheet.
+  QPainter& newPage();
+  int pageCount() const { return pages_; }
+  const PdfDocumentInfo& info() const { return info_; }
+
+  // Ends the document and returns its bytes after the metadata post-pass.
+  // Throws PdfDocumentError when the writer or the post-pass fails. Once only.
+  QByteArray finish();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  PdfDocumentInfo info_;
+  int pages_ = 0;
+};
+
+// Writes title, author, creator and producer into the Info dictionary and
+// (when asked) /PageMode /FullScreen into the catalogue of a PDF. Throws
+// PdfDocumentError for bytes qpdf cannot read.
+APP_EXPORT QByteArray applyPdfMetadata(const QByteArray& pdf, const PdfDocumentInfo& info);
+
+}  // namespace tarvano::pdf

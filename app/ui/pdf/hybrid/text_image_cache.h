@@ -1,0 +1,88 @@
+#pragma once
+
+// The rasterised texts of one PDF page. Qt's text engine shapes every
+// script with the installed fonts (Noto for the Indic scripts), so a page
+// prints in any of the document languages although the embedded PDF fonts
+// are Latin only. A page lists its texts, the cache rasterises each distinct
+// one at three pixels per point, and the layout then draws the images by
+// their specs; asking for a text that was not captured is a programming
+// error of the page and throws.
+
+#include <QImage>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app_export.h"
+#include "features/pdf/text_spec.h"
+
+namespace tarvano::pdf {
+
+// One rasterised text: straight (not premultiplied) RGBA pixels, drawn at
+// width / scale by height / scale points.
+struct APP_EXPORT CachedTextImage {
+  QImage image;  // QImage::Format_RGBA8888
+  double scale = 3.0;
+  int width = 0;
+  int height = 0;
+
+  double widthPt() const { return width / scale; }
+  double heightPt() const { return height / scale; }
+};
+
+// A spec asked for that was never captured, or a text the engine could not
+// draw.
+class APP_EXPORT TextImageCacheError : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+class APP_EXPORT TextImageCache {
+ public:
+  using DevLog = std::function<void(const std::string&)>;
+
+  TextImageCache() = default;
+  TextImageCache(const TextImageCache&) = delete;
+  TextImageCache& operator=(const TextImageCache&) = delete;
+
+  // Process-wide hooks, empty unless a caller shows progress for one
+  // document build: the number of texts a precapture is about to rasterise,
+  // then (done, total) after each.
+  static std::function<void(int total)> onCaptureStart;
+  static std::function<void(int done, int total)> onCaptureProgress;
+  // Where the "[TextImageCache]" lines go; Qt's debug output by default.
+  static DevLog devLog;
+
+  // Rasterises every distinct spec of the list whose key the cache does not
+  // hold yet, in order of first appearance. Never yields.
+  void precapture(const TextSpecs& specs);
+
+  // The same, but with a progress hook set it returns to the event loop
+  // after every 16 texts (a zero-time timer) so that progress can show;
+  // `done` runs with null or the failure once all are stored. The cache
+  // must outlive the run.
+  void precaptureAsync(const TextSpecs& specs, std::function<void(std::exception_ptr)> done);
+
+  // Throws TextImageCacheError with the miss message when not captured.
+  const CachedTextImage& imageFor(const TextSpec& spec) const;
+  bool contains(const TextSpec& spec) const;
+  std::size_t size() const { return images_.size(); }
+
+  // Draws one spec into a fresh image; throws TextImageCacheError when the
+  // engine gives no pixels.
+  static CachedTextImage rasterize(const TextSpec& spec);
+
+ private:
+  struct Run;
+  void startRun(const TextSpecs& specs, bool mayYield, std::function<void(std::exception_ptr)> done);
+  std::vector<TextSpec> pending(const TextSpecs& specs, std::size_t& uniqueCount) const;
+  static void log(const std::string& line);
+
+  std::map<std::string, CachedTextImage> images_;
+};
+
+}  // namespace tarvano::pdf

@@ -1,0 +1,42 @@
+#include "ui/pdf/pdf_export_state.h"
+
+#include "features/pdf/app_promo_links.h"
+#include "localization/translations_manager.h"
+#include "providers/create_kundali_providers/create_kundali_providers.h"
+#include "providers/provider_container.h"
+#include "time/clock.h"
+
+namespace tarvano::pdf {
+
+using providers::Ref;
+
+const providers::StateProvider<localization::PDFLanguages> pdfLanguageProvider(
+    "pdfLanguageProvider", [](Ref&) { return localization::PDFLanguages::english; });
+
+const providers::StateProvider<std::optional<DateTime>> pdfBuildTimeProvider(
+    "pdfBuildTimeProvider", [](Ref&) { return std::optional<DateTime>(); });
+
+DateTime pdfBuildTime(providers::ProviderContainer& ref) {
+  if (const auto& set = ref.read(pdfBuildTimeProvider)) return *set;
+  const DateTime now = ref.read(kundali::clockProvider)->now();
+  ref.notifier(pdfBuildTimeProvider).setState(now);
+  return now;
+}
+
+const providers::Provider<std::optional<PdfProfile>> pdfProfileProvider(
+    "pdfProfileProvider", [](Ref&) { return std::optional<PdfProfile>(); });
+
+const providers::Provider<PdfContactDefaults> pdfContactDefaultsProvider("pdfContactDefaultsProvider",
+                                                                         [](Ref&) { return PdfContactDefaults{}; });
+
+const providers::Provider<AppPromoLinks> appPromoLinksProvider("appPromoLinksProvider", [](Ref&) {
+  return AppPromoLinks{kAppDownloadUrl, kAppWebHost};
+});
+
+utils::TranslateFn pdfTranslator(providers::ProviderContainer& ref) {
+  return [&ref](const std::string& key) {
+    return localization::TranslationsManager::shared().getTranslationForPDF(key, ref.read(pdfLanguageProvider));
+  };
+}
+
+}  // namespace tarvano::pdf

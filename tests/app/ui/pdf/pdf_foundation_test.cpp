@@ -1,0 +1,499 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <set>
+
+#include "computed_chart.h"
+#include "extensions/app_assets.h"
+#include "features/pdf/pdf_asset_index.h"
+#include "localization/asset_reader.h"
+#include "localization/translations_manager.h"
+#include "providers/create_kundali_providers/create_kundali_providers.h"
+#include "providers/provider_container.h"
+#include "sandbox.h"
+#include "styles/app_fonts.h"
+#include "time/clock.h"
+#include "ui/kundali_details/details_inputs.h"
+#include "ui/pdf/common/fixed_pages.h"
+#include "ui/pdf/common/pdf_page_frame.h"
+#include "ui/pdf/document/pdf_document.h"
+#include "ui/pdf/hybrid/text_image_cache.h"
+#include "ui/pdf/kundali_pdf_builder.h"
+#include "ui/pdf/pdf_export_state.h"
+#include "ui/pdf/style/pdf_assets.h"
+#include "ui/pdf/style/pdf_text_styles.h"
+#include "common_widgets/pdf_assets.h"
+
+namespace tarvano::pdf {
+namespace {
+
+using kundali::KundaliDetailsType;
+using kundali::KundaliType;
+
+void setUpAssets() {
+  static const bool done = [] {
+    AppAssets::setRoot(QString::fromStdString(test::assetsDir()));
+    styles::AppFonts::registerFonts(styles::AppFonts::defaultFolder());
+    localization::FolderAssetReader reader(test::assetsDir());
+    localization::TranslationsManager::shared().loadAllTranslations(reader);
+    return true;
+  }();
+  (void)done;
+}
+
+// Collects the developer log lines of the text image cache while alive.
+struct CacheLog {
+  std::vector<std::string> lines;
+  CacheLog() {
+    TextImageCache::devLog = [this](const std::string& line) { lines.push_back(line); };
+  }
+  ~CacheLog() { TextImageCache::devLog = {}; }
+};
+
+TEST(TextImageCacheTest, MissingSpecThrowsTheMissMessage) {
+  setUpAssets();
+  TextImageCache cache;
+  const TextSpec held = TextSpec::content("Sun", 110, 24);
+  cache.precapture({held});
+  EXPECT_NO_THROW(cache.imageFor(held));
+  try {
+    cache.imageFor(TextSpec::content("Sun", 110, 30));
+    FAIL() << "a spec that was not captured must throw";
+  } catch (const TextImageCacheError& e) {
+    EXPECT_STREQ(e.what(),
+                 "TextImageCache miss for \"Sun\" (Sun|8.0|false|false|false|3707764736|110.0|30.0|0|3.0). "
+                 "Call precapture() with this spec before building the pw page.");
+  }
+  EXPECT_THROW(pwImageText(cache, TextSpec::content("Moon", 110)), TextImageCacheError);
+}
+
+TEST(TextImageCacheTest, PrecaptureRasterisesEachDistinctSpecOnceAndLogsCounts) {
+  setUpAssets();
+  CacheLog log;
+  std::vector<int> starts;
+  std::vector<std::pair<int, int>> progress;
+  TextImageCache::onCaptureStart = [&](int total) { starts.push_back(total); };
+  TextImageCache::onCaptureProgress = [&](int done, int total) { progress.emplace_back(done, total); };
+  TextImageCache cache;
+  const TextSpec s = TextSpec::content("Sun", 110);
+  cache.precapture({s, s, s});
+  EXPECT_EQ(cache.size(), 1u);
+  cache.precapture({s, TextSpec::heading("Moon", 220)});
+  cache.precapture({});
+  TextImageCache::onCaptureStart = {};
+  TextImageCache::onCaptureProgress = {};
+
+  ASSERT_EQ(log.lines.size(), 6u);
+  EXPECT_EQ(log.lines[0], "[TextImageCache] precapture: 1 (of 1 unique)");
+  EXPECT_EQ(log.lines[2], "[TextImageCache] precapture: 1 (of 2 unique)");
+  EXPECT_EQ(log.lines[4], "[TextImageCache] precapture: 0 (of 0 unique)");
+  EXPECT_EQ(log.lines[1].rfind("[TextImageCache] precapture done in ", 0), 0u);
+  EXPECT_EQ(starts, (std::vector<int>{1, 1, 0}));
+  EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{1, 1}, {1, 1}}));
+}
+
+TEST(TextImageCacheTest, BitmapSizesFollowTheOnePointMarginAtThreePixelsPerPoint) {
+  setUpAssets();
+  const CachedTextImage empty = TextImageCache::rasterize(TextSpec::content("", 100));
+  EXPECT_EQ(empty.width, 6);
+  EXPECT_GT(empty.height, 6);
+  EXPECT_EQ(empty.image.width(), empty.width);
+  EXPECT_EQ(empty.image.format(), QImage::Format_RGBA8888);
+  EXPECT_EQ(empty.scale, 3.0);
+
+  const CachedTextImage oneLine = TextImageCache::rasterize(TextSpec::content("Sun", 110));
+  EXPECT_LT(oneLine.width, static_cast<int>(std::ceil(112 * 3)));
+  EXPECT_GT(oneLine.width, 6);
+
+  // A text longer than its width wraps: exactly maxWidth wide, taller, and
+  // the maximum height does not cut it.
+  const std::string longText(40, 'x');
+  const std::string words = "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor";
+  const CachedTextImage wrapped = TextImageCache::rasterize(TextSpec::content(words, 60, 10));
+  EXPECT_EQ(wrapped.width, static_cast<int>(std::ceil((60 + 2) * 3.0)));
+  EXPECT_GT(wrapped.height, 3 * oneLine.height);
+
+  // Straight alpha: the margin is fully transparent, the glyphs are not.
+  const QImage& img = oneLine.image;
+  EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0);
+  int inked = 0;
+  for (int y = 0; y < img.height(); ++y) {
+    for (int x = 0; x < img.width(); ++x) inked += qAlpha(img.pixel(x, y)) > 0;
+  }
+  EXPECT_GT(inked, 20);
+}
+
+TEST(TextImageCacheTest, IndicScriptsShapeIntoRealGlyphs) {
+  setUpAssets();
+  // A Devanagari conjunct shapes into one cluster narrower than its three
+  // code points laid side by side; tofu boxes would not.
+  const auto width = [](const std::string& t) { return TextImageCache::rasterize(TextSpec::content(t, 400)).width; };
+  const int conjunct = width("\xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\xB7");  // क्ष
+  const int apart = width("\xE0\xA4\x95") + width("\xE0\xA5\x8D") + width("\xE0\xA4\xB7") - 2 * 6;
+  EXPECT_LT(conjunct, apart);
+  for (const char* text : {"\xE0\xAE\xA4\xE0\xAE\xAE\xE0\xAE\xBF\xE0\xAE\xB4\xE0\xAF\x8D",  // தமிழ்
+                           "\xE0\xA6\xAC\xE0\xA6\xBE\xE0\xA6\x82\xE0\xA6\xB2\xE0\xA6\xBE",  // বাংলা
+                           "\xE0\xB0\xA4\xE0\xB1\x86\xE0\xB0\xB2\xE0\xB1\x81\xE0\xB0\x97\xE0\xB1\x81"}) {  // తెలుగు
+    EXPECT_GT(width(text), 20) << text;
+  }
+}
+
+TEST(TextImageCacheTest, AsyncPrecaptureYieldsEverySixteenOnlyWhenProgressIsWatched) {
+  setUpAssets();
+  TextSpecs specs;
+  for (int i = 0; i < 20; ++i) specs.push_back(TextSpec::caption("t" + std::to_string(i), 40));
+  {
+    TextImageCache cache;
+    bool done = false;
+    cache.precaptureAsync(specs, [&](std::exception_ptr e) { done = !e; });
+    EXPECT_TRUE(done) << "without a progress hook the capture never yields";
+  }
+  TextImageCache cache;
+  int seen = 0;
+  TextImageCache::onCaptureProgress = [&](int d, int) { seen = d; };
+  bool done = false;
+  cache.precaptureAsync(specs, [&](std::exception_ptr e) { done = !e; });
+  EXPECT_FALSE(done);
+  EXPECT_EQ(seen, 16);
+  QEventLoop loop;
+  for (int i = 0; i < 10 && !done; ++i) loop.processEvents();
+  TextImageCache::onCaptureProgress = {};
+  EXPECT_TRUE(done);
+  EXPECT_EQ(cache.size(), 20u);
+}
+
+TEST(PdfFontsTest, EachWeightTakesTheFirstLoadableFileAndAFailureIsRetried) {
+  setUpAssets();
+  QTemporaryDir root;
+  const QString fonts = test::assetsDir().c_str() + QStringLiteral("/fonts/");
+  QDir().mkpath(root.path() + "/fonts/poppins");
+  ASSERT_TRUE(QFile::copy(fonts + "poppins/400.ttf", root.path() + "/fonts/poppins/400.ttf"));
+  ASSERT_TRUE(QFile::copy(fonts + "Raleway-Bold.ttf", root.path() + "/fonts/Raleway-Bold.ttf"));
+  AppAssets::setRoot(root.path());
+  const QString regular = PDFFontLoader::loadLocal("regular", PDFFontLoader::regularPaths());
+  const QString bold = PDFFontLoader::loadLocal("bold", PDFFontLoader::boldPaths());
+  EXPECT_EQ(regular, "Poppins");
+  EXPECT_EQ(bold, "Raleway");
+
+  QTemporaryDir empty;
+  AppAssets::setRoot(empty.path());
+  PDFPoppinsTextStyles::resetForTesting();
+  try {
+    PDFPoppinsTextStyles::initialize();
+    FAIL();
+  } catch (const PdfFontError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("[PDFFonts] regular: no asset path matched. ", 0), 0u) << e.what();
+  }
+  EXPECT_FALSE(PDFPoppinsTextStyles::isInitialized());
+  EXPECT_THROW(PDFPoppinsTextStyles::getFont(), PdfFontError);
+  AppAssets::setRoot(QString::fromStdString(test::assetsDir()));
+  PDFPoppinsTextStyles::initialize();
+  EXPECT_EQ(PDFPoppinsTextStyles::getFont().first.family(), "Raleway");
+  EXPECT_TRUE(PDFPoppinsTextStyles::headingBold().font.bold());
+  EXPECT_EQ(PDFPoppinsTextStyles::caption().size, 6);
+}
+
+TEST(PdfAssetsTest, TheKundaliListLoadsWithTheMarksAndAFailureIsKept) {
+  setUpAssets();
+  PDFAssets::resetForTesting();
+  PDFAssets::initialize(PDFAssets::kundaliPdfAssetPaths());
+  EXPECT_EQ(PDFAssets::count(), 59);
+  EXPECT_EQ(PDFAssets::getAssetByIndex(-1), nullptr);
+  EXPECT_EQ(PDFAssets::getAssetByIndex(59), nullptr);
+  ASSERT_NE(PDFAssets::getAssetByIndex(1), nullptr);
+  EXPECT_FALSE(PDFAssets::getAssetByIndex(1)->image.isNull());  // the cover picture
+  EXPECT_TRUE(PDFAssets::getAssetByIndex(getPDFSvgIndex("Retrograde"))->isSvg());
+  EXPECT_FALSE(PDFAssets::imageOf("combust").isNull());
+  // The named positions agree with the asset list itself.
+  for (const char* sign : {"Aries", "Libra", "Pisces"}) {
+    EXPECT_EQ(pdfAssetKey(widgets::pdfAssets[static_cast<std::size_t>(getPDFAssetIndex(sign))]), sign);
+  }
+  EXPECT_EQ(pdfAssetKey(widgets::pdfAssets[static_cast<std::size_t>(getPDFSvgIndex("Moon Warning Gibbous"))]),
+            "moon-waning-gibbous");
+
+  PDFAssets::resetForTesting();
+  EXPECT_THROW(PDFAssets::initialize({"assets/images/none_such.png"}), PdfAssetError);
+  EXPECT_THROW(PDFAssets::initialize(PDFAssets::kundaliPdfAssetPaths()), PdfAssetError);
+  PDFAssets::resetForTesting();
+}
+
+QString run(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(30000)) return {};
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString writeTemp(const QByteArray& bytes, const QString& name) {
+  const QString path = QString::fromStdString(test::sandboxDir()) + "/" + name;
+  QFile f(path);
+  f.open(QIODevice::WriteOnly);
+  f.write(bytes);
+  return path;
+}
+
+// Objects of a PDF as qpdf shows them.
+QString showObject(const QString& file, const QString& which) {
+  return run("qpdf", {"--show-object=" + which, file});
+}
+
+QString objectRef(const QString& dict, const QString& key) {
+  const auto m = QRegularExpression("/" + key + " (\\d+) 0 R").match(dict);
+  return m.hasMatch() ? m.captured(1) : QString();
+}
+
+struct Build {
+  std::unique_ptr<providers::ProviderContainer> ref = std::make_unique<providers::ProviderContainer>();
+  std::vector<std::string> log;
+
+  Build(KundaliType kind, std::vector<KundaliDetailsType> selected) {
+    setUpAssets();
+    ref->overrideWith(pdfDevLogProvider, providers::Provider<PdfDevLog>("pdfDevLogProvider", [this](providers::Ref&) {
+                        return PdfDevLog([this](const std::string& l) { log.push_back(l); });
+                      }));
+    ref->overrideWith(kundali::clockProvider,
+                      providers::Provider<std::shared_ptr<const Clock>>("clockProvider", [](providers::Ref&) {
+                        return std::shared_ptr<const Clock>(
+                            std::make_shared<FixedClock>(DateTime::utc(2026, 3, 2, 9, 41, 37)));
+                      }));
+    auto birth = test::delhiBirth();
+    birth.name = "\xE0\xA4\x86\xE0\xA4\xB6\xE0\xA4\xBE \xE0\xA4\xB6\xE0\xA4\xB0\xE0\xA5\x8D\xE0\xA4\xAE\xE0\xA4\xBE";
+    birth.dob = "05/01/1990";
+    birth.tob = "10:00 AM";
+    birth.city = "New Delhi";
+    birth.country = "India";
+    birth.day = 5;
+    birth.hour = 4;
+    birth.minute = 30;
+    ref->notifier(kundali::personalKundaliProvider).setState(test::computeChart(birth));
+    auto second = birth;
+    second.name = "\xE0\xAE\x95\xE0\xAE\xAE\xE0\xAE\xB2\xE0\xAE\xBE";  // கமலா
+    second.city = "Chennai";
+    ref->notifier(kundali::feMaleKundaliProvider).setState(test::computeChart(second));
+    ref->notifier(kundali::kundaliTypeProvider).setState(kind);
+    ref->notifier(kundali_details::selectedPagesProvider).setState(std::move(selected));
+  }
+
+  CreatePdfResult create(std::string comment = {}, const PdfPageRegistry* registry = nullptr) {
+    CreatePdfOptions options;
+    options.comment = std::move(comment);
+    options.registry = registry;
+    return createPDFAndWait(*ref, std::move(options));
+  }
+
+  bool logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
+};
+
+std::vector<std::string> labels(const CreatePdfResult& r) {
+  std::vector<std::string> out;
+  for (const auto& s : r.steps) out.push_back(s.first);
+  return out;
+}
+
+TEST(CreatePdfTest, FixedPagesFrameTheDocumentAndACommentOfBlanksAddsItsPage) {
+  Build build(KundaliType::personal, {});
+  const CreatePdfResult plain = build.create();
+  ASSERT_TRUE(plain.ok()) << (plain.error ? "failed" : "");
+  EXPECT_EQ(plain.pageCount, 3);
+  EXPECT_EQ(labels(plain), (std::vector<std::string>{"cover[hybrid]", "appPromo[hybrid]", "thankYou[hybrid]"}));
+  EXPECT_TRUE(build.logged("[CreateReport] createPDF: start"));
+  EXPECT_TRUE(build.logged("[CreateReport] selected types (0): "));
+  const auto stepLine = std::find_if(build.log.begin(), build.log.end(), [](const std::string& l) {
+    return l.rfind("[CreateReport]   + appPromo[hybrid] (+", 0) == 0;
+  });
+  EXPECT_NE(stepLine, build.log.end());
+  EXPECT_EQ(build.log.back().rfind("[CreateReport] createPDF: done in ", 0), 0u);
+  EXPECT_EQ(*build.ref->read(pdfBuildTimeProvider), DateTime::utc(2026, 3, 2, 9, 41, 37));
+
+  const CreatePdfResult withComment = build.create("  ");
+  ASSERT_TRUE(withComment.ok());
+  EXPECT_EQ(withComment.pageCount, 4);
+  EXPECT_EQ(labels(withComment)[2], "astrologerComment[hybrid]");
+}
+
+TEST(CreatePdfTest, DocumentCarriesItsInfoDictionaryPageModeAndA4Sheets) {
+  Build build(KundaliType::personal, {KundaliDetailsType::kp});
+  const CreatePdfResult result = build.create();
+  ASSERT_TRUE(result.ok());
+  const QString file = writeTemp(result.pdf, "info.pdf");
+  const QString trailer = showObject(file, "trailer");
+  const QString info = showObject(file, objectRef(trailer, "Info"));
+  EXPECT_TRUE(info.contains("/Author (Dazivezaz Are)")) << info.toStdString();
+  EXPECT_TRUE(info.contains("/Creator (Dazivezaz Are)")) << info.toStdString();
+  EXPECT_TRUE(info.contains("/Producer (Dazivezaz Are)")) << info.toStdString();
+  // The title holds the Devanagari name, so qpdf writes it as UTF-16.
+  EXPECT_TRUE(info.contains("/Title <feff")) << info.toStdString();
+  const QString root = showObject(file, objectRef(trailer, "Root"));
+  EXPECT_TRUE(root.contains("/PageMode /FullScreen")) << root.toStdString();
+  const QString pages = run("qpdf", {"--show-npages", file}).trimmed();
+  EXPECT_EQ(pages, "3");
+  const QString firstPage = run("qpdf", {"--show-pages", file});
+  const QString pageObject = showObject(file, QRegularExpression("page 1: (\\d+) 0 R").match(firstPage).captured(1));
+  const auto box = QRegularExpression("/MediaBox \\[ *0 0 ([0-9.]+) ([0-9.]+) *\\]").match(pageObject);
+  ASSERT_TRUE(box.hasMatch()) << pageObject.toStdString();
+  EXPECT_NEAR(box.captured(1).toDouble(), 595.28, 0.5);
+  EXPECT_NEAR(box.captured(2).toDouble(), 841.89, 0.5);
+  // A section whose page does not exist yet is named, not silently dropped.
+  EXPECT_EQ(result.omittedSections, (std::vector<std::string>{"kp[hybrid]"}));
+}
+
+TEST(CreatePdfTest, StepTableOrderAndConditionsHoldWhateverTheSelectionOrder) {
+  // Every section module stands in as a one-text page.
+  PdfPageRegistry registry;
+  registerKundaliPdfPages(registry);
+  int yogaTests = 0;
+  for (const auto& row : kundaliPdfSteps()) {
+    if (registry.find(row.labels.front()) || row.when == PdfStepRow::When::detailedReport) continue;
+    std::vector<PdfPageBuilder> builders;
+    for (const auto& label : row.labels) {
+      builders.push_back([label](const TextImageCache& cache, PdfBuildContext&) {
+        return defaultPDFStyle(pwImageText(cache, TextSpec::content(label, 200)));
+      });
+    }
+    std::function<bool(PdfBuildContext&)> include;
+    if (row.labels.front() == "yoga[hybrid]") {
+      include = [&yogaTests](PdfBuildContext&) {
+        ++yogaTests;
+        return false;
+      };
+    }
+    const auto rowLabels = row.labels;
+    registry.add(row.labels.front(), pageModule(
+                                         [rowLabels](PdfBuildContext&) {
+                                           TextSpecs specs;
+                                           for (const auto& l : rowLabels) specs.push_back(TextSpec::content(l, 200));
+                                           return specs;
+                                         },
+                                         builders, include));
+  }
+
+  Build pair(KundaliType::matchMaking,
+             {KundaliDetailsType::gunMelan, KundaliDetailsType::basic, KundaliDetailsType::kp,
+              KundaliDetailsType::mangalik, KundaliDetailsType::general, KundaliDetailsType::yoga});
+  const auto mm = pair.create({}, &registry);
+  ASSERT_TRUE(mm.ok());
+  EXPECT_EQ(labels(mm), (std::vector<std::string>{"cover[hybrid]", "appPromo[hybrid]", "mm-basic[hybrid]",
+                                                  "mm-general[hybrid]", "mm-mangalik[hybrid]", "gunMelan[hybrid]",
+                                                  "thankYou[hybrid]"}));
+  EXPECT_EQ(yogaTests, 0) << "the yoga test runs only for a personal chart with yoga selected";
+
+  Build personal(KundaliType::personal, {KundaliDetailsType::yoga, KundaliDetailsType::dChart,
+                                         KundaliDetailsType::basic, KundaliDetailsType::gunMelan,
+                                         KundaliDetailsType::detailedReport});
+  const auto one = personal.create({}, &registry);
+  ASSERT_TRUE(one.ok());
+  EXPECT_EQ(labels(one), (std::vector<std::string>{"cover[hybrid]", "appPromo[hybrid]", "basic[hybrid]",
+                                                   "dChartOne[hybrid]", "dChartTwo[hybrid]", "thankYou[hybrid]"}));
+  EXPECT_EQ(one.pageCount, 6);
+  EXPECT_EQ(yogaTests, 1);
+  EXPECT_TRUE(personal.logged("[CreateReport] selected types (5): yoga, dChart, basic, gunMelan, detailedReport"));
+  // No saved detailed report: the skip line, then the step's own line.
+  const auto skip = std::find(personal.log.begin(), personal.log.end(),
+                              std::string("[CreateReport][Detailed] not cached — skipping"));
+  ASSERT_NE(skip, personal.log.end());
+  EXPECT_EQ((skip + 1)->rfind("[CreateReport]   + detailedReport (+", 0), 0u);
+  EXPECT_FALSE(personal.logged("[CreateReport]   + yoga[hybrid]"));
+}
+
+TEST(CreatePdfTest, ALayoutMissFailsTheBuildWhileAFailedDetailedReportIsOnlyLeftOut) {
+  PdfPageRegistry registry;
+  registerKundaliPdfPages(registry);
+  registry.add("basic[hybrid]", pageModule([](PdfBuildContext&) { return TextSpecs{TextSpec::content("a", 100)}; },
+                                           {[](const TextImageCache& cache, PdfBuildContext&) {
+                                             return defaultPDFStyle(pwImageText(cache, TextSpec::content("b", 100)));
+                                           }}));
+  Build failing(KundaliType::personal, {KundaliDetailsType::basic});
+  const auto failed = failing.create({}, &registry);
+  EXPECT_FALSE(failed.ok());
+  EXPECT_TRUE(failed.pdf.isEmpty());
+  const auto line = std::find_if(failing.log.begin(), failing.log.end(), [](const std::string& l) {
+    return l.rfind("[CreateReport]   ! basic[hybrid] FAILED: TextImageCache miss for \"b\"", 0) == 0;
+  });
+  EXPECT_NE(line, failing.log.end());
+
+  Build detailed(KundaliType::personal, {KundaliDetailsType::detailedReport});
+  detailed.ref->overrideWith(
+      detailedReportPagesProvider,
+      providers::Provider<std::function<std::optional<DetailedReportPages>(PdfBuildContext&)>>(
+          "detailedReportPagesProvider", [](providers::Ref&) {
+            return std::function<std::optional<DetailedReportPages>(PdfBuildContext&)>([](PdfBuildContext&) {
+              DetailedReportPages pages;
+              pages.content = "\xE0\xA4\x95report";
+              pages.createdAt = DateTime::utc(2026, 3, 1);
+              pages.specs = {TextSpec::content("captured", 100)};
+              pages.build = [](const TextImageCache& cache) {
+                return spanningMultiPage({pwImageText(cache, TextSpec::content("not captured", 100))});
+              };
+              return std::optional<DetailedReportPages>(pages);
+            });
+          }));
+  const auto kept = detailed.create();
+  ASSERT_TRUE(kept.ok());
+  EXPECT_EQ(kept.pageCount, 3);
+  EXPECT_EQ(kept.omittedSections, (std::vector<std::string>{"detailedReport"}));
+  EXPECT_TRUE(detailed.logged("[CreateReport][Detailed] cached content len=7 createdAt=2026-03-01T00:00:00.000Z"));
+  EXPECT_TRUE(detailed.logged("[CreateReport][Detailed] precapture 1 specs"));
+}
+
+TEST(PdfFooterTest, ValuesFallBackAndNonLatinNamesAreNotWrittenAsBrokenText) {
+  const struct {
+    std::optional<std::string> value;
+    std::string shown;
+  } cases[] = {{std::nullopt, "D"}, {"", "D"}, {"   ", "D"}, {" NULL ", "D"}, {"Null", "D"}, {"  Ravi  ", "Ravi"},
+               {"nullify", "nullify"}};
+  for (const auto& c : cases) EXPECT_EQ(orFallback(c.value, "D"), c.shown) << c.value.value_or("(none)");
+
+  setUpAssets();
+  PDFPoppinsTextStyles::initialize();
+  // Images on the page of a footer (pdfimages lists each, masks apart).
+  const auto footerImages = [](const std::string& name, const QString& fileName, QString* text) {
+    PdfProfile profile;
+    profile.name = name;
+    profile.email = "ram@example.org";
+    PdfDocument document(PdfDocumentInfo{});
+    addPage(document, spanningMultiPage({gap(10)}, pdfFooter(profile, PdfContactDefaults{})));
+    const QString file = writeTemp(document.finish(), fileName);
+    *text = run("pdftotext", {file, "-"});
+    int images = 0;
+    for (const QString& line : run("pdfimages", {"-list", file}).split('\n')) {
+      images += line.simplified().split(' ').value(2) == "image";
+    }
+    return images;
+  };
+  QString text;
+  EXPECT_EQ(footerImages("Ram", "latin.pdf", &text), 0);
+  EXPECT_TRUE(text.contains("Astrologer: Ram")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Email: ram@example.org")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Phone: ---")) << text.toStdString();
+  // The Latin font has no Devanagari glyphs: the name line is an image.
+  EXPECT_EQ(footerImages("\xE0\xA4\xB0\xE0\xA4\xBE\xE0\xA4\xAE", "devanagari.pdf", &text), 1);  // राम
+  EXPECT_FALSE(text.contains("Astrologer:")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Email: ram@example.org")) << text.toStdString();
+}
+
+TEST(PdfPageFrameTest, FlowingBlocksBreakOntoFurtherSheetsEachWithTheFooter) {
+  setUpAssets();
+  PDFPoppinsTextStyles::initialize();
+  Blocks rows;
+  for (int i = 0; i < 40; ++i) rows.push_back(gap(30));
+  PdfDocument document(PdfDocumentInfo{});
+  // 40 x 30 points over a body of about 750 points: two sheets.
+  EXPECT_EQ(addPage(document, spanningMultiPage({column(rows, HAlign::left, true)}, pdfFooter(std::nullopt, {}))), 2);
+  EXPECT_EQ(addPage(document, defaultPDFStyle(column({gap(2000)}))), 1);
+  EXPECT_EQ(document.pageCount(), 3);
+  const QString file = writeTemp(document.finish(), "flow.pdf");
+  const QString text = run("pdftotext", {file, "-"});
+  EXPECT_EQ(text.count("Astrologer: Tarvano Astrology"), 2);
+}
+
+}  // namespace
+}  // namespace tarvano::pdf
