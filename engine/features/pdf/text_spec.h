@@ -51,10 +51,10 @@ struct TextSpec {
   static TextSpec caption(std::string text, double maxWidth);
 
   struct Changes {
-    std::optional<double> fontSize;
-    std::optional<bool> bold;
-    std::optional<std::uint32_t> color;
-    std::optional<PdfTextAlign> textAlign;
+    std::optional<double> fontSize = std::nullopt;
+    std::optional<bool> bold = std::nullopt;
+    std::optional<std::uint32_t> color = std::nullopt;
+    std::optional<PdfTextAlign> textAlign = std::nullopt;
   };
   // A copy with the given fields replaced; text, underline and both limits
   // stay, the spare flag is off and the pixel ratio 3.
