@@ -113,7 +113,7 @@ const ActivationState& ActivationState::empty() {
   return state;
 }
 
-const DomainActivation& ActivationState::of(ReportDomain domain) const {
+const DomainActivation& ActivationState::of(ReportDomain domain) const& {
   for (const auto& [d, activation] : byDomain_) {
     if (d == domain) return activation;
   }

@@ -44,8 +44,10 @@ class ActivationState {
   static const ActivationState& empty();
 
   const std::vector<std::pair<ReportDomain, DomainActivation>>& byDomain() const { return byDomain_; }
-  // The domain's entry, or DomainActivation::none().
-  const DomainActivation& of(ReportDomain domain) const;
+  // The domain's entry, or DomainActivation::none(); a copy when asked of a
+  // temporary state, so that no caller holds a reference into it.
+  const DomainActivation& of(ReportDomain domain) const&;
+  DomainActivation of(ReportDomain domain) && { return static_cast<const ActivationState&>(*this).of(domain); }
   // Every domain of either state (this state's first), reasons concatenated
   // with this state's first.
   ActivationState merge(const ActivationState& other) const;

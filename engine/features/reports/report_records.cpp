@@ -276,7 +276,10 @@ std::optional<GeneratedReport> GeneratedReport::fromJson(const Json& json) {
     }
   }
   r.disclaimer = optionalText(json, "disclaimer");
-  if (const Json* o = field(json, "omittedWindows")) r.omittedWindows = optionalInt(*o, "omittedWindows").value_or(0);
+  // A count below 0 would hide windows nobody left out.
+  if (const Json* o = field(json, "omittedWindows")) {
+    r.omittedWindows = std::max(0, optionalInt(*o, "omittedWindows").value_or(0));
+  }
   return r;
 }
 

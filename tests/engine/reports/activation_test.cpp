@@ -91,8 +91,8 @@ TEST(DashaActivation, VargaLordNamesTheChartAndKeepsArgumentOrder) {
   // Without the D10 view the reason is simply absent.
   auto plain = contextOf(kSagittarius);
   plain->dashas = context->dashas;
-  const auto plainState = DashaActivationEngine().at(*plain, {ReportDomain::career});
-  for (const auto& r : plainState.of(ReportDomain::career).dashaReasons) {
+  // Asked of a temporary state, the entry is a copy that outlives it.
+  for (const auto& r : DashaActivationEngine().at(*plain, {ReportDomain::career}).of(ReportDomain::career).dashaReasons) {
     EXPECT_NE(r.key, "report_activation_dasha_varga_lord");
   }
 }

@@ -130,6 +130,8 @@ TEST(GeneratedReport, ReaderIsTolerantOfMissingKeysAndStrictAboutWrongKinds) {
        [](const GeneratedReport& r) { EXPECT_TRUE(r.variants.empty()); }},
       {"omittedWindows truncated", [](Json& j) { j["omittedWindows"] = 2.7; }, Outcome::report,
        [](const GeneratedReport& r) { EXPECT_EQ(r.omittedWindows, 2); }},
+      {"negative omittedWindows", [](Json& j) { j["omittedWindows"] = -2; }, Outcome::report,
+       [](const GeneratedReport& r) { EXPECT_EQ(r.omittedWindows, 0); }},
       {"numeric disclaimer", [](Json& j) { j["disclaimer"] = 1; }, Outcome::unreadable},
       {"metric defaults", [](Json& j) { j["summary"][0] = Json::object(); }, Outcome::report,
        [](const GeneratedReport& r) {
