@@ -36,6 +36,7 @@ namespace flag {
 inline constexpr std::int32_t swissEph = 2;  // read the data files
 inline constexpr std::int32_t moshier = 4;   // analytic fallback, set in the returned flags when used
 inline constexpr std::int32_t speed = 256;
+inline constexpr std::int32_t equatorial = 2048;  // right ascension and declination
 inline constexpr std::int32_t sidereal = 64 * 1024;
 }  // namespace flag
 
@@ -54,6 +55,8 @@ inline constexpr int jnBhasin = 8;
 inline constexpr int trueCitra = 27;
 inline constexpr int truePushya = 29;
 inline constexpr int user = 255;  // t0 (TT) and ayanamsa at t0 given by the caller
+// Or'ed into a mode: t0 of a user mode is in UT (ignored by predefined modes).
+inline constexpr int userUtBit = 1024;
 inline constexpr int predefinedCount = 47;
 }  // namespace ayanamsa
 

@@ -15,6 +15,7 @@ static_assert(body::meanNode == SE_MEAN_NODE && body::trueNode == SE_TRUE_NODE);
 static_assert(body::meanApogee == SE_MEAN_APOG && body::osculatingApogee == SE_OSCU_APOG);
 static_assert(flag::swissEph == SEFLG_SWIEPH && flag::moshier == SEFLG_MOSEPH);
 static_assert(flag::speed == SEFLG_SPEED && flag::sidereal == SEFLG_SIDEREAL);
+static_assert(flag::equatorial == SEFLG_EQUATORIAL && ayanamsa::userUtBit == SE_SIDBIT_USER_UT);
 static_assert(ayanamsa::lahiri == SE_SIDM_LAHIRI && ayanamsa::raman == SE_SIDM_RAMAN);
 static_assert(ayanamsa::krishnamurti == SE_SIDM_KRISHNAMURTI && ayanamsa::trueCitra == SE_SIDM_TRUE_CITRA);
 static_assert(ayanamsa::truePushya == SE_SIDM_TRUE_PUSHYA && ayanamsa::user == SE_SIDM_USER);
