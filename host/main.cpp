@@ -1,42 +1,31 @@
-#include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 
-#include "app_loader.h"
-#include "host_messenger.h"
-#include "updater_bridge.h"
+#include "incoming_links.h"
+#include "main_window.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   application.setApplicationName(QStringLiteral("Veltrana"));
+  application.setApplicationVersion(QStringLiteral(VELTRANA_VERSION));
+  application.setDesktopFileName(QStringLiteral(VELTRANA_DESKTOP_ID));
+  // Closing the window ends the program.
   application.setQuitOnLastWindowClosed(true);
 
-  QMainWindow window;
-  window.resize(1280, 800);
-  veltrana::HostMessenger messenger;
+  // One instance per user: a second launch (the desktop opening a link of
+  // the app's scheme) hands its links to the running one and ends.
+  const QStringList links = veltrana::IncomingLinks::linksFromArguments(application.arguments().mid(1));
+  const QString serverName = veltrana::IncomingLinks::defaultServerName();
+  if (veltrana::IncomingLinks::handOver(serverName, links)) return 0;
 
-  // The application menu; the updater bridge adds its item after the first
-  // entry.
-  QMenu* applicationMenu = window.menuBar()->addMenu(QStringLiteral("Veltrana"));
-  QAction* about = applicationMenu->addAction(QStringLiteral("About Veltrana"));
-  about->setMenuRole(QAction::AboutRole);
-  QObject::connect(about, &QAction::triggered, &window, [&window] {
-    QMessageBox::about(&window, QStringLiteral("About Veltrana"), QStringLiteral("Tarvano Astrology"));
-  });
-  QAction* quit = applicationMenu->addAction(QStringLiteral("Quit Veltrana"));
-  quit->setMenuRole(QAction::QuitRole);
-  quit->setShortcut(QKeySequence::Quit);
-  QObject::connect(quit, &QAction::triggered, &application, &QApplication::quit);
+  veltrana::IncomingLinks incoming;
+  if (!incoming.listen(serverName)) qWarning("Links opened later cannot reach this window: %s", qPrintable(serverName));
+  for (const QString& link : links) incoming.deliver(link);
 
-  // The updater channel exists before App runs.
-  veltrana::UpdaterBridge::shared().registerWith(messenger, &window);
-
+  veltrana::MainWindow window(&incoming);
   const QString libraryPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("App"));
-  const veltrana::AppLoadResult loaded = veltrana::loadAndStartApp(libraryPath, &window, &messenger);
+  const veltrana::AppLoadResult loaded = window.setUp(libraryPath);
   if (!loaded.ok) {
     QMessageBox::critical(nullptr, QStringLiteral("Veltrana"), loaded.error);
     return 1;

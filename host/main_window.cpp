@@ -1,0 +1,55 @@
+#include "main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+
+#include "incoming_links.h"
+#include "platform_plugins.h"
+#include "updater_bridge.h"
+
+namespace veltrana {
+
+MainWindow::MainWindow(IncomingLinks* links, QWidget* parent)
+    : QMainWindow(parent), registry_(std::make_unique<PluginRegistry>(messenger_)), links_(links) {
+  resize(1280, 800);
+  if (links_) {
+    connect(links_, &IncomingLinks::handedOver, this, [this] {
+      if (isMinimized()) showNormal();
+      raise();
+      activateWindow();
+    });
+  }
+}
+
+MainWindow::~MainWindow() {
+  // The channels go before the messenger they live on.
+  registry_.reset();
+}
+
+void MainWindow::buildApplicationMenu() {
+  QMenu* applicationMenu = menuBar()->addMenu(QStringLiteral("Veltrana"));
+  QAction* about = applicationMenu->addAction(QStringLiteral("About Veltrana"));
+  about->setMenuRole(QAction::AboutRole);
+  connect(about, &QAction::triggered, this, [this] {
+    QMessageBox::about(this, QStringLiteral("About Veltrana"), QStringLiteral("Tarvano Astrology"));
+  });
+  QAction* quit = applicationMenu->addAction(QStringLiteral("Quit Veltrana"));
+  quit->setMenuRole(QAction::QuitRole);
+  quit->setShortcut(QKeySequence::Quit);
+  connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+AppLoadResult MainWindow::setUp(const QString& appLibraryPath, UpdaterBridge* bridge) {
+  buildApplicationMenu();
+  // The plug-ins and the updater channel exist before App runs.
+  RegisterGeneratedPlugins(*registry_, PlatformContext{this, links_});
+  (bridge ? *bridge : UpdaterBridge::shared()).registerWith(messenger_, this);
+  // App's start-up may change the window's size; the frame set here stays
+  // unless it does.
+  return loadAndStartApp(appLibraryPath, this, &messenger_);
+}
+
+}  // namespace veltrana
