@@ -71,6 +71,21 @@ std::string toLowerUnicode(std::string_view utf8) { return mapCase(utf8, &u_strT
 
 std::string toUpperUnicode(std::string_view utf8) { return mapCase(utf8, &u_strToUpper); }
 
+std::string collapseWhitespace(std::string_view utf8) {
+  std::u32string out;
+  bool pendingSpace = false;
+  for (const char32_t cp : toCodePoints(utf8)) {
+    if (isTrimmable(cp)) {
+      pendingSpace = !out.empty();
+      continue;
+    }
+    if (pendingSpace) out.push_back(U' ');
+    pendingSpace = false;
+    out.push_back(cp);
+  }
+  return fromCodePoints(out);
+}
+
 std::string trimUnicode(std::string_view utf8) {
   const std::u32string cps = toCodePoints(utf8);
   std::size_t begin = 0;

@@ -18,6 +18,10 @@ std::string toUpperUnicode(std::string_view utf8);
 // the byte-order mark U+FEFF (the set a Dart String.trim strips).
 std::string trimUnicode(std::string_view utf8);
 
+// Trims as trimUnicode does and replaces every inner run of those
+// whitespace characters by one space.
+std::string collapseWhitespace(std::string_view utf8);
+
 // Canonical decomposition / composition (ICU Normalizer2).
 std::string normalizeNfd(std::string_view utf8);
 std::string normalizeNfc(std::string_view utf8);
