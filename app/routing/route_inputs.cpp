@@ -1,5 +1,7 @@
 #include "routing/route_inputs.h"
 
+#include "providers/funnel_session_provider.h"
+
 namespace tarvano::routing {
 
 using providers::AsyncValue;
@@ -10,7 +12,9 @@ using providers::Ref;
 const Provider<AsyncValue<RouteUser>> routeUserProvider("routeUserProvider",
                                                         [](Ref&) { return AsyncValue<RouteUser>::loading(); });
 
-const Provider<bool> linkSessionActiveProvider("linkSessionActiveProvider", [](Ref&) { return false; });
+const Provider<bool> linkSessionActiveProvider("linkSessionActiveProvider", [](Ref& ref) {
+  return ref.watch(funnel::funnelSessionProvider).has_value();
+});
 
 const Provider<bool> signedInProvider("signedInProvider", [](Ref&) { return false; });
 

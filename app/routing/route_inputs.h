@@ -31,7 +31,7 @@ struct RouteUser {
 extern APP_EXPORT const providers::Provider<providers::AsyncValue<RouteUser>> routeUserProvider;
 
 // Whether a link session runs (funnelSessionProvider is not empty). Set by
-// the link flow and never reset; false until that flow exists.
+// the link flow and never reset.
 extern APP_EXPORT const providers::Provider<bool> linkSessionActiveProvider;
 
 // Whether the user is signed in (isLoggedInProvider); the rail's last button

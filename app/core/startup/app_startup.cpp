@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QStandardPaths>
 #include <QTimeZone>
+#include <QPointer>
 #include <QTimer>
 
 #include <dlfcn.h>
@@ -16,6 +17,8 @@
 #include <stdexcept>
 
 #include "channel/binary_messenger.h"
+#include "common_widgets/common_snack_bar.h"
+#include "core/links/link_dispatcher.h"
 #include "core/localization/localization_layer.h"
 #include "core/network/backend_client.h"
 #include "core/network/backend_health_check.h"
@@ -48,6 +51,7 @@
 #include "providers/saved_kundali_providers/saved_kundali_providers.h"
 #include "routing/route_pages.h"
 #include "routing/route_inputs.h"
+#include "ui/funnel/funnel_routes.h"
 #include "ui/kundali/kundali_routes.h"
 #include "ui/kundali_details/kundali_details_routes.h"
 #include "ui/muhurta/muhurta_routes.h"
@@ -333,9 +337,20 @@ void AppStartup::runBody() {
   panchang::registerPanchangPages(routing::RoutePages::shared());
   muhurta::registerMuhurtaPages(routing::RoutePages::shared());
   saved_kundalis::registerSavedKundaliPages(routing::RoutePages::shared());
+  funnel::registerFunnelPages(routing::RoutePages::shared());
+  // Links from outside: held until the first screen stands, then each goes
+  // to its handler; a link that cannot be opened is said so on screen.
+  const std::shared_ptr<links::LinkDispatcher> dispatcher = container_->read(links::linkDispatcherProvider);
+  QPointer<QMainWindow> window(env_.window);
+  connect(dispatcher.get(), &links::LinkDispatcher::rejected, this, [window](const QString& message) {
+    if (window) widgets::CommonSnackBar::show(window, message, true);
+  });
+  funnel::registerQuickKundaliLinks(*container_);
+  dispatcher->attach(env_.messenger);
   app_ = new AstrologyApp(env_.window, *container_, *localization_, env_.home, this);
   state_ = State::runningApp;
   app_->start();
+  QTimer::singleShot(0, this, GuardedZone::guard([dispatcher] { dispatcher->start(); }));
 }
 
 void AppStartup::watchFirstFrame() {

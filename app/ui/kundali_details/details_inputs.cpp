@@ -1,5 +1,7 @@
 #include "ui/kundali_details/details_inputs.h"
 
+#include "ui/funnel/funnel_delivery_view.h"
+
 namespace tarvano::kundali_details {
 
 using providers::Ref;
@@ -13,6 +15,7 @@ const providers::Provider<DetailsPageServices> detailsPageServicesProvider("deta
   DetailsPageServices s;
   s.noteChartOpened = [](providers::ProviderContainer&) {};
   s.autoStartDetailedReport = [](providers::ProviderContainer&, const models::KundaliModelPtr&) {};
+  s.linkDeliveryView = funnel::createFunnelDeliveryView;
   return s;
 });
 
