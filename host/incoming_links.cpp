@@ -32,8 +32,11 @@ bool isAppLink(const QString& text) {
 
 IncomingLinks::IncomingLinks(QObject* parent) : QObject(parent) {}
 
-IncomingLinks::~IncomingLinks() {
+IncomingLinks::~IncomingLinks() { detach(); }
+
+void IncomingLinks::detach() {
   if (messenger_) messenger_->setMessageHandler(kChannel, {});
+  messenger_ = nullptr;
 }
 
 QString IncomingLinks::defaultServerName() {

@@ -49,6 +49,8 @@ class IncomingLinks : public QObject {
   // Installs the links channel on the messenger; links that arrive from then
   // on are sent to App at once when it listens, kept until it asks otherwise.
   void attach(tarvano::channel::BinaryMessenger& messenger);
+  // Leaves the messenger (before it goes); later links are kept.
+  void detach();
   // One link from outside (dropped unless it is a link of the app's scheme).
   void deliver(const QString& link);
   QStringList takePendingLinks();

@@ -26,6 +26,7 @@ MainWindow::MainWindow(IncomingLinks* links, QWidget* parent)
 
 MainWindow::~MainWindow() {
   // The channels go before the messenger they live on.
+  if (links_) links_->detach();
   registry_.reset();
 }
 

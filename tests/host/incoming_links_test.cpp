@@ -109,3 +109,4 @@ TEST(IncomingLinks, APeerThatSendsNoLinesIsCutOff) {
 
 }  // namespace
 }  // namespace veltrana
+
