@@ -17,13 +17,13 @@
 #include <cmath>
 
 #include "common_widgets/wrap_layout.h"
-#include "core/network/build_settings.h"
 #include "extensions/app_assets.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/funnel_session_provider.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
 #include "providers/provider_container.h"
 #include "routing/route_inputs.h"
+#include "ui/pdf/pdf_export_state.h"
 #include "chart/chart_settings.h"
 
 namespace tarvano::funnel {
@@ -363,7 +363,7 @@ QWidget* supportFooter(const FunnelDeliveryServices& services, QWidget* parent) 
   v->addWidget(ask);
   QStringList parts;
   for (const QString& part : {services.supportName, services.supportEmail, services.supportPhone})
-    if (!part.trimmed().isEmpty()) parts << part.trimmed();
+    if (!part.trimmed().isEmpty() && part.trimmed() != QStringLiteral("---")) parts << part.trimmed();
   QLabel* contact = text(parts.join(QStringLiteral("  \u00B7  ")), 12, kMuted, box);
   contact->setAlignment(Qt::AlignHCenter);
   contact->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -488,36 +488,35 @@ class FunnelDeliveryView final : public QWidget {
 
 const std::vector<FunnelLanguage>& funnelLanguages() {
   static const std::vector<FunnelLanguage> languages = {
-      {"english", "English"},
-      {"hindi", "\u0939\u093F\u0928\u094D\u0926\u0940 \u2014 Hindi"},
-      {"gujarati", "\u0A97\u0AC1\u0A9C\u0AB0\u0ABE\u0AA4\u0AC0 \u2014 Gujarati"},
-      {"marathi", "\u092E\u0930\u093E\u0920\u0940 \u2014 Marathi"},
-      {"bengali", "\u09AC\u09BE\u0982\u09B2\u09BE \u2014 Bengali"},
-      {"tamil", "\u0BA4\u0BAE\u0BBF\u0BB4\u0BCD \u2014 Tamil"},
-      {"telugu", "\u0C24\u0C46\u0C32\u0C41\u0C17\u0C41 \u2014 Telugu"},
-      {"kannada", "\u0C95\u0CA8\u0CCD\u0CA8\u0CA1 \u2014 Kannada"},
-      {"german", "Deutsch \u2014 German"},
-      {"dutch", "Nederlands \u2014 Dutch"},
-      {"spanish", "Espa\u00F1ol \u2014 Spanish"},
-      {"french", "Fran\u00E7ais \u2014 French"},
+      {localization::PDFLanguages::english, "English"},
+      {localization::PDFLanguages::hindi, "\u0939\u093F\u0928\u094D\u0926\u0940 \u2014 Hindi"},
+      {localization::PDFLanguages::gujarati, "\u0A97\u0AC1\u0A9C\u0AB0\u0ABE\u0AA4\u0AC0 \u2014 Gujarati"},
+      {localization::PDFLanguages::marathi, "\u092E\u0930\u093E\u0920\u0940 \u2014 Marathi"},
+      {localization::PDFLanguages::bengali, "\u09AC\u09BE\u0982\u09B2\u09BE \u2014 Bengali"},
+      {localization::PDFLanguages::tamil, "\u0BA4\u0BAE\u0BBF\u0BB4\u0BCD \u2014 Tamil"},
+      {localization::PDFLanguages::telugu, "\u0C24\u0C46\u0C32\u0C41\u0C17\u0C41 \u2014 Telugu"},
+      {localization::PDFLanguages::kannada, "\u0C95\u0CA8\u0CCD\u0CA8\u0CA1 \u2014 Kannada"},
+      {localization::PDFLanguages::german, "Deutsch \u2014 German"},
+      {localization::PDFLanguages::dutch, "Nederlands \u2014 Dutch"},
+      {localization::PDFLanguages::spanish, "Espa\u00F1ol \u2014 Spanish"},
+      {localization::PDFLanguages::french, "Fran\u00E7ais \u2014 French"},
   };
   return languages;
 }
 
 const providers::Provider<FunnelDeliveryServices> funnelDeliveryServicesProvider(
-    "funnelDeliveryServicesProvider", [](providers::Ref&) {
+    "funnelDeliveryServicesProvider", [](providers::Ref& ref) {
       FunnelDeliveryServices s;
       s.download = [](providers::ProviderContainer&, QWidget*, std::function<void(std::optional<QString>)> done) {
         done(QStringLiteral("The PDF report cannot be made in this version of the app yet."));
       };
       s.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-      s.supportName = QStringLiteral("Tarvano Astrology support");
-      s.supportEmail = network::BuildSettings::compiled().supportEmail;
+      const pdf::PdfContactDefaults& contact = ref.watch(pdf::pdfContactDefaultsProvider);
+      s.supportName = QString::fromStdString(contact.name);
+      s.supportEmail = QString::fromStdString(contact.email);
+      s.supportPhone = QString::fromStdString(contact.phone);
       return s;
     });
-
-const providers::StateProvider<std::string> funnelPdfLanguageProvider(
-    "funnelPdfLanguageProvider", [](providers::Ref&) { return std::string("english"); });
 
 ChartLine chartLineOf(providers::ProviderContainer& container) {
   const models::KundaliDetailModelPtr detail = container.read(kundali::createKundaliProvider)->state().kundaliDetailModel();
@@ -656,7 +655,7 @@ FunnelActionBar::FunnelActionBar(providers::ProviderContainer& container, QWidge
   picker_ = new QComboBox(card_);
   picker_->setObjectName(QStringLiteral("languagePicker"));
   for (const FunnelLanguage& l : funnelLanguages())
-    picker_->addItem(QString::fromUtf8(l.label), QString::fromUtf8(l.name));
+    picker_->addItem(QString::fromUtf8(l.label), int(l.language));
   picker_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   picker_->setStyleSheet(QStringLiteral("QComboBox{background:rgba(255,255,255,10);color:#E9EEF8;border:1px solid "
                                         "rgba(255,255,255,26);border-radius:10px;padding:6px 10px;}"
@@ -676,11 +675,13 @@ FunnelActionBar::FunnelActionBar(providers::ProviderContainer& container, QWidge
   v->addWidget(messageLabel_);
 
   connect(picker_, &QComboBox::activated, this, [this](int index) {
-    container_.notifier(funnelPdfLanguageProvider).setState(picker_->itemData(index).toString().toStdString());
+    // The document language only; the user's profile keeps its own.
+    container_.notifier(pdf::pdfLanguageProvider)
+        .setState(static_cast<localization::PDFLanguages>(picker_->itemData(index).toInt()));
   });
   const auto again = [this](const auto&) { rebuild(); };
   container_.listen(funnelSessionProvider, this, again);
-  container_.listen(funnelPdfLanguageProvider, this, again);
+  container_.listen(pdf::pdfLanguageProvider, this, again);
   container_.listen(kundali::personalKundaliProvider, this, again);
   rebuild();
 }
@@ -694,8 +695,7 @@ void FunnelActionBar::rebuild() {
   name_->setVisible(!line.name.isEmpty());
   facts_->setText(line.facts);
   facts_->setVisible(!line.name.isEmpty() && !line.facts.isEmpty());
-  const QString language = QString::fromStdString(container_.read(funnelPdfLanguageProvider));
-  const int index = picker_->findData(language);
+  const int index = picker_->findData(int(container_.read(pdf::pdfLanguageProvider)));
   if (index >= 0 && index != picker_->currentIndex()) picker_->setCurrentIndex(index);
   showState();
 }

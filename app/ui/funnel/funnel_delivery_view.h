@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app_export.h"
+#include "localization/pdf_languages.h"
 #include "providers/notifier.h"
 #include "providers/provider.h"
 
@@ -41,20 +42,16 @@ struct APP_EXPORT FunnelDeliveryServices {
   std::function<QWidget*(providers::ProviderContainer&, QWidget* parent)> reportShelf;
   // Opens a web address in the system browser.
   std::function<void(const QUrl&)> openUrl;
-  // The footer's support contact (build settings); empty parts are left out.
+  // The footer's support contact; empty parts and "---" are left out.
   QString supportName;
   QString supportEmail;
   QString supportPhone;
 };
 extern APP_EXPORT const providers::Provider<FunnelDeliveryServices> funnelDeliveryServicesProvider;
 
-// The document language of the download, by language name ("english",
-// "marathi", ...).
-extern APP_EXPORT const providers::StateProvider<std::string> funnelPdfLanguageProvider;
-
-// The picker's languages in order: name and label.
+// The picker's languages (of pdfLanguageProvider) in order, with labels.
 struct FunnelLanguage {
-  const char* name;
+  localization::PDFLanguages language;
   const char* label;
 };
 APP_EXPORT const std::vector<FunnelLanguage>& funnelLanguages();

@@ -16,6 +16,7 @@
 #include "sandbox.h"
 #include "styles/styles.h"
 #include "ui/funnel/funnel_delivery_view.h"
+#include "ui/pdf/pdf_export_state.h"
 
 namespace tarvano::funnel {
 namespace {
@@ -32,7 +33,7 @@ class FunnelDeliveryViewTest : public ::testing::Test {
                              FunnelDeliveryServices s;
                              s.download = [this](providers::ProviderContainer& c, QWidget*,
                                                  std::function<void(std::optional<QString>)> done) {
-                               languages.push_back(c.read(funnelPdfLanguageProvider));
+                               languages.push_back(c.read(pdf::pdfLanguageProvider));
                                pending = std::move(done);
                              };
                              s.openUrl = [this](const QUrl& url) { opened.push_back(url); };
@@ -60,7 +61,7 @@ class FunnelDeliveryViewTest : public ::testing::Test {
 
   providers::ProviderContainer container;
   std::unique_ptr<QWidget> view;
-  std::vector<std::string> languages;
+  std::vector<localization::PDFLanguages> languages;
   std::vector<QUrl> opened;
   std::function<void(std::optional<QString>)> pending;
 };
@@ -99,12 +100,12 @@ TEST_F(FunnelDeliveryViewTest, OneDownloadAtATimeInTheChosenLanguage) {
   ASSERT_GE(marathi, 0);
   picker->setCurrentIndex(marathi);
   Q_EMIT picker->activated(marathi);
-  EXPECT_EQ(container.read(funnelPdfLanguageProvider), "marathi");
+  EXPECT_EQ(container.read(pdf::pdfLanguageProvider), localization::PDFLanguages::marathi);
 
   FunnelButton* button = bar()->downloadButton();
   button->click();
   button->click();
-  EXPECT_EQ(languages, std::vector<std::string>{"marathi"});
+  EXPECT_EQ(languages, std::vector<localization::PDFLanguages>{localization::PDFLanguages::marathi});
   EXPECT_TRUE(bar()->isDownloading());
   EXPECT_FALSE(button->isEnabled());
   EXPECT_TRUE(button->isBusy());
