@@ -93,6 +93,9 @@ class ACHelpers {
   static DashaSequence dashasPlanetAndYearsInSequence(std::string_view startingLord,
                                                       std::string_view travelledPercentage,
                                                       std::string_view birthDate);
+  // The same counted from the birth instant itself.
+  static DashaSequence dashasPlanetAndYearsInSequence(std::string_view startingLord,
+                                                      std::string_view travelledPercentage, const DateTime& birth);
   // The nine antardashas of a mahadasha, its own lord first; empty for a lord
   // outside the sequence.
   static std::vector<AntarDasha> getYearsOfAntarDashas(int mahadashaYears, const DateTime& mahadashaStart,

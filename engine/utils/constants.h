@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,10 @@ inline constexpr std::array<ZodiacSign, 12> zodiacSigns = {{{"Aries", 0.0},
 inline constexpr std::array<std::string_view, 9> planetsInDashaSequence = {
     "Ketu", "Venus", "Sun", "Moon", "Mars", "Rahu", "Jupiter", "Saturn", "Mercury"};
 inline constexpr std::array<int, 9> yearsOfDashaInSequence = {7, 20, 6, 10, 7, 18, 16, 19, 17};
+
+// The year of every dasha system: 365.2425 days, a whole number of
+// microseconds (31,556,952 seconds).
+inline constexpr std::int64_t kDashaYearMicroseconds = 31'556'952'000'000;
 
 // Panchang yogas, index 0 first.
 inline constexpr std::array<std::string_view, 27> yogNames = {

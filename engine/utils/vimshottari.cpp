@@ -17,12 +17,9 @@ namespace tarvano::utils {
 
 namespace {
 
-// A Vimshottari year is 365.2425 days.
-constexpr double kDaysPerYear = 365.2425;
-constexpr double kMicrosecondsPerDay = 86'400'000'000.0;
-// 120 years in microseconds: exactly 120 x 31,556,952,000,000.
-constexpr std::int64_t kFullCycleUs = 3'786'834'240'000'000;
 constexpr std::int64_t kCycleYears = 120;
+constexpr std::int64_t kFullCycleUs = kCycleYears * kDashaYearMicroseconds;
+constexpr double kYearUs = static_cast<double>(kDashaYearMicroseconds);
 
 std::int64_t parseDatePart(const std::string& part, const std::string& whole) {
   const std::optional<std::int64_t> v = text::parseInt(part);
@@ -52,7 +49,11 @@ DateTime localMidnightOf(std::string_view dayMonthYear) {
 DashaSequence ACHelpers::dashasPlanetAndYearsInSequence(std::string_view startingLord,
                                                         std::string_view travelledPercentage,
                                                         std::string_view birthDate) {
-  const DateTime birth = localMidnightOf(birthDate);
+  return dashasPlanetAndYearsInSequence(startingLord, travelledPercentage, localMidnightOf(birthDate));
+}
+
+DashaSequence ACHelpers::dashasPlanetAndYearsInSequence(std::string_view startingLord,
+                                                        std::string_view travelledPercentage, const DateTime& birth) {
   DashaSequence out;
   const std::optional<int> first = detail::dashaPosition(startingLord);
   if (!first) return out;
@@ -64,8 +65,7 @@ DashaSequence ACHelpers::dashasPlanetAndYearsInSequence(std::string_view startin
 
   // The part of the first period already spent at birth, rounded half away
   // from zero to whole microseconds.
-  const double elapsed =
-      yearsOfDashaInSequence[*first] * fraction * kDaysPerYear * kMicrosecondsPerDay;
+  const double elapsed = yearsOfDashaInSequence[*first] * fraction * kYearUs;
   const DateTime firstStart = birth.subtract(Duration::microseconds(std::llround(elapsed)));
 
   // Every end is measured from the first start, so no rounding accumulates and
@@ -93,7 +93,7 @@ std::vector<AntarDasha> ACHelpers::getYearsOfAntarDashas(int mahadashaYears, con
 
   // Duration arithmetic rounds half away from zero and throws instead of
   // wrapping for absurd year counts.
-  const Duration whole = Duration::microseconds(1) * (mahadashaYears * kDaysPerYear * kMicrosecondsPerDay);
+  const Duration whole = Duration::microseconds(1) * (mahadashaYears * kYearUs);
   std::vector<AntarDasha> out;
   out.reserve(9);
   std::int64_t years = 0;

@@ -9,6 +9,7 @@
 #include "models/kundali_model.h"
 #include "models/planets.h"
 #include "time/calendar.h"
+#include "utils/constants.h"
 
 namespace tarvano::dashas {
 
@@ -26,7 +27,7 @@ constexpr std::array<YoginiInfo, kYoginiCount> kYoginis = {{
 }};
 
 constexpr int kCycleYears = 36;
-constexpr double kMicrosPerYear = 365.2425 * 86'400'000'000.0;
+constexpr double kMicrosPerYear = static_cast<double>(utils::kDashaYearMicroseconds);
 
 int indexOf(Yogini y) { return static_cast<int>(y); }
 Yogini yoginiAt(int index) { return static_cast<Yogini>(calendar::floorMod(index, kYoginiCount)); }

@@ -8,6 +8,7 @@
 
 #include "time/date_time.h"
 #include "time/duration.h"
+#include "utils/constants.h"
 
 namespace tarvano::models {
 class KundaliModel;
@@ -55,8 +56,8 @@ struct YoginiPeriod {
 
 class YoginiDasha {
  public:
-  // 36 years of 365.2425 days in microseconds.
-  static constexpr std::int64_t kCycleMicros = 1'136'050'272'000'000;
+  // 36 dasha years in microseconds.
+  static constexpr std::int64_t kCycleMicros = 36 * utils::kDashaYearMicroseconds;
 
   // Nothing without a birth date (year, month and day) or without a Moon row
   // carrying a finite longitude. The birth moment is the stored date, hour

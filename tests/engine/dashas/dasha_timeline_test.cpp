@@ -82,6 +82,43 @@ TEST(DashaTimeline, MahadashasStartBeforeLocalMidnightOfBirthByTheTravelledShare
   EXPECT_EQ(timeline->mahadashas().size(), 9u);
 }
 
+// A Chennai birth at 03:45 IST on 15 August 1990 is 22:15 UTC the day
+// before. The count starts at that instant on every computer, whatever
+// its zone, and the birth time moves every boundary with it.
+TEST(DashaTimeline, MahadashasCountFromTheBirthInstantInEveryDeviceZone) {
+  const auto chennai = [](std::int64_t hour, std::int64_t minute) {
+    FixedClock clock;
+    models::KundaliModelFields fields = *chartWith({.lord = "Venus", .share = "25"}, "15/08/1990");
+    fields.data = models::KundaliDetailModel::create({.dob = "15/08/1990",
+                                                      .tob = "03:45",
+                                                      .timezone = "Asia/Kolkata",
+                                                      .day = 14,
+                                                      .month = 8,
+                                                      .year = 1990,
+                                                      .hour = hour,
+                                                      .minute = minute});
+    return models::KundaliModel::create(std::move(fields));
+  };
+  const std::int64_t birth = us(DateTime::utc(1990, 8, 14, 22, 15));
+  for (const char* zone : {"UTC", "Asia/Kolkata", "America/New_York", "Pacific/Auckland"}) {
+    DeviceZone device(zone);
+    const std::vector<DashaPeriod> mahas = DashaTimeline::from(*chennai(22, 15))->mahadashas();
+    ASSERT_EQ(mahas.size(), 9u) << zone;
+    EXPECT_EQ(us(mahas[0].start), birth - 5 * kYearUs) << zone;
+    EXPECT_EQ(us(mahas[0].end), birth + 15 * kYearUs) << zone;
+    EXPECT_EQ(us(mahas[8].end), birth + 115 * kYearUs) << zone;
+    EXPECT_FALSE(mahas[0].start.isUtc()) << zone;  // local date-times, as printed
+    // The lower levels follow their parents.
+    const auto antars = DashaTimeline::from(*chennai(22, 15))->antardashasBetween(mahas[1].start, mahas[1].end);
+    ASSERT_FALSE(antars.empty()) << zone;
+    EXPECT_EQ(us(antars.front().start), birth + 15 * kYearUs) << zone;
+  }
+  // Ninety minutes later at birth: every boundary ninety minutes later.
+  const std::vector<DashaPeriod> later = DashaTimeline::from(*chennai(23, 45))->mahadashas();
+  ASSERT_EQ(later.size(), 9u);
+  EXPECT_EQ(us(later[0].start), birth + 90LL * 60'000'000 - 5 * kYearUs);
+}
+
 TEST(DashaTimeline, ShareIsClampedToTheWholeFirstPeriod) {
   const std::int64_t birth = us(DateTime(2001, 3, 4));
   struct Case {
