@@ -53,15 +53,18 @@ providers::AsyncValue<PersonalKundalis> PersonalKundaliProvider::build() {
 
 const PersonalKundalis& PersonalKundaliProvider::kundalis() const { return store_ ? store_->kundalis() : kNoPersonal; }
 
-void PersonalKundaliProvider::addKundali(const models::PersonalKundaliHiveModelPtr& entry) {
+std::exception_ptr PersonalKundaliProvider::addKundali(const models::PersonalKundaliHiveModelPtr& entry) {
   setState(providers::AsyncValue<PersonalKundalis>::loading());
+  std::exception_ptr failure;
   try {
     if (!store_) throw std::runtime_error("the personal_kundali box is not open");
     store_->addKundali(entry);
-    setState(providers::AsyncValue<PersonalKundalis>::data(store_->kundalis()));
   } catch (...) {
-    setState(providers::AsyncValue<PersonalKundalis>::error(std::current_exception()));
+    failure = std::current_exception();
   }
+  // A failed save leaves the list as it was; the caller tells the user.
+  setState(providers::AsyncValue<PersonalKundalis>::data(kundalis()));
+  return failure;
 }
 
 void PersonalKundaliProvider::deleteKundali(const models::PersonalKundaliHiveModelPtr& entry) {
@@ -102,15 +105,18 @@ const MatchMakingKundalis& MatchMakingKundaliProvider::kundalis() const {
   return store_ ? store_->kundalis() : kNoPairs;
 }
 
-void MatchMakingKundaliProvider::addKundali(const models::MatchMakingKundaliHiveModelPtr& pair) {
+std::exception_ptr MatchMakingKundaliProvider::addKundali(const models::MatchMakingKundaliHiveModelPtr& pair) {
   setState(providers::AsyncValue<MatchMakingKundalis>::loading());
+  std::exception_ptr failure;
   try {
     if (!store_) throw std::runtime_error("the match_making_kundali box is not open");
     store_->addKundali(pair);
-    setState(providers::AsyncValue<MatchMakingKundalis>::data(store_->kundalis()));
   } catch (...) {
-    setState(providers::AsyncValue<MatchMakingKundalis>::error(std::current_exception()));
+    failure = std::current_exception();
   }
+  // A failed save leaves the list as it was; the caller tells the user.
+  setState(providers::AsyncValue<MatchMakingKundalis>::data(kundalis()));
+  return failure;
 }
 
 void MatchMakingKundaliProvider::deleteKundali(const models::MatchMakingKundaliHiveModelPtr& pair) {

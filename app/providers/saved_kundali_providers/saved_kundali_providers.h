@@ -5,6 +5,7 @@
 // The box writes are synchronous, so each operation has published its final
 // state when it returns.
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,8 +36,10 @@ class APP_EXPORT PersonalKundaliProvider : public providers::Notifier<providers:
 
   // The full list as last read from the box.
   const PersonalKundalis& kundalis() const;
-  // Loading, then the full list; a failed write publishes the error.
-  void addKundali(const models::PersonalKundaliHiveModelPtr& entry);
+  // Loading, then the full list, also after a failed write, whose error is
+  // returned (null on success).
+  std::exception_ptr addKundali(const models::PersonalKundaliHiveModelPtr& entry);
+  // A failed delete publishes the error.
   void deleteKundali(const models::PersonalKundaliHiveModelPtr& entry);
   // Loading, then the entries whose name contains the query.
   void searchKundalis(const std::string& query);
@@ -54,8 +57,10 @@ class APP_EXPORT MatchMakingKundaliProvider
   providers::AsyncValue<MatchMakingKundalis> build() override;
 
   const MatchMakingKundalis& kundalis() const;
-  // Loading, then the full list; a failure publishes the error.
-  void addKundali(const models::MatchMakingKundaliHiveModelPtr& pair);
+  // Loading, then the full list, also after a failed write, whose error is
+  // returned (null on success).
+  std::exception_ptr addKundali(const models::MatchMakingKundaliHiveModelPtr& pair);
+  // A failed delete publishes the error.
   void deleteKundali(const models::MatchMakingKundaliHiveModelPtr& pair);
   // Publishes the matches at once, with no loading state.
   void search(const std::string& query);

@@ -4,6 +4,7 @@
 
 #include "common_widgets/dialogs.h"
 #include "common_widgets/translate.h"
+#include "observability/logged_error.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
 #include "providers/provider_container.h"
@@ -33,14 +34,15 @@ void showComingLater(QWidget* context, const QString& title) {
                             widgets::translated(QStringLiteral("featureComingLater"), context), {}, title);
 }
 
-// After a store operation returned: its final state tells success from failure.
-template <class State>
-void reportWrite(const State& state, QWidget* context) {
-  if (state.isError()) {
-    showFailure(context, state.errorMessage().empty() ? state.errorType() : state.errorMessage());
-  } else {
+// After a save returned: the failure goes to the dialog only, so the header
+// and the saved lists stay as they were.
+void reportWrite(const std::exception_ptr& failure, QWidget* context) {
+  if (!failure) {
     showSaved(context);
+    return;
   }
+  const observability::LoggedError error = observability::LoggedError::fromException(failure);
+  showFailure(context, error.text.empty() ? error.type : error.text);
 }
 
 }  // namespace
@@ -76,14 +78,10 @@ void saveKundali(providers::ProviderContainer& container, QWidget* context) {
   const SaveEntries entries = saveEntriesFor(container);
   if (container.read(kundali::kundaliTypeProvider) == KundaliType::personal) {
     if (!entries.personal || entries.personalSaved) return;
-    auto& store = container.notifier(saved_kundalis::savedPersonalKundaliProvider);
-    store.addKundali(entries.personal);
-    reportWrite(store.state(), context);
+    reportWrite(container.notifier(saved_kundalis::savedPersonalKundaliProvider).addKundali(entries.personal), context);
   } else {
     if (!entries.pair || entries.pairSaved) return;
-    auto& store = container.notifier(saved_kundalis::savedMatchMakingKundaliProvider);
-    store.addKundali(entries.pair);
-    reportWrite(store.state(), context);
+    reportWrite(container.notifier(saved_kundalis::savedMatchMakingKundaliProvider).addKundali(entries.pair), context);
   }
 }
 

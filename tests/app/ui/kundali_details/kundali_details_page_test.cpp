@@ -291,6 +291,28 @@ TEST_F(KundaliDetailsPageTest, AFailedWriteShowsTheFailureAndNoSuccess) {
   EXPECT_EQ(openDialogs(), QStringList{"Kundali could not be saved"});
   auto* overlay = test::widgetsOf<widgets::DialogOverlay>(window.get()).front();
   EXPECT_FALSE(overlay->findChild<QLabel*>("dialogMessage")->text().isEmpty());
+  closeDialogs();
+
+  // The failure is the dialog's alone: the header stays, the section can
+  // still be changed and the save tried again, on both pages.
+  kundali::KundaliDetailsHeader* header = page->header();
+  EXPECT_FALSE(header->errorLabel()->isVisible());
+  EXPECT_TRUE(header->content()->isVisible());
+  header->chipStrip()->chipFor(T::yoga)->click();
+  test::settle();
+  EXPECT_EQ(section(), T::yoga);
+  header->saveButton()->click();
+  test::settle();
+  EXPECT_EQ(openDialogs(), QStringList{"Kundali could not be saved"});
+  closeDialogs();
+
+  auto* phone = open<KundaliDetailsPageMobile>(400, 800);
+  phone->saveButton()->click();
+  test::settle();
+  EXPECT_EQ(openDialogs(), QStringList{"Kundali could not be saved"});
+  closeDialogs();
+  EXPECT_FALSE(phone->header()->errorLabel()->isVisible());
+  EXPECT_TRUE(phone->header()->chipStrip()->isVisible());
 }
 
 TEST_F(KundaliDetailsPageTest, SectionsTheKindLacksSayNoData) {

@@ -124,11 +124,19 @@ TEST(SavedKundaliProviders, PairsSearchAtOnceByTheFemaleNameAndLogTheAdd) {
   EXPECT_TRUE(run.container.read(savedMatchMakingKundaliProvider).value().empty());
 }
 
-TEST(SavedKundaliProviders, AFailedWritePublishesTheError) {
+// A failed save is the caller's to show; the list stays as it was. A failed
+// delete publishes its error.
+TEST(SavedKundaliProviders, AFailedSaveIsReturnedAndKeepsTheList) {
   AppRun run(freshFolder());
   auto& holder = run.container.notifier(savedPersonalKundaliProvider);
+  EXPECT_FALSE(holder.addKundali(entry("Asha", 1, "a")));
   run.store.box(kPersonalKundaliBoxName)->close();
-  holder.addKundali(entry("Asha", 1, "a"));
+  EXPECT_TRUE(holder.addKundali(entry("Ravi", 2, "b")));
+  const auto& state = run.container.read(savedPersonalKundaliProvider);
+  ASSERT_TRUE(state.hasValue());
+  ASSERT_EQ(state.value().size(), 1u);
+  const auto kept = state.value().front();
+  holder.deleteKundali(kept);
   EXPECT_TRUE(run.container.read(savedPersonalKundaliProvider).isError());
 }
 

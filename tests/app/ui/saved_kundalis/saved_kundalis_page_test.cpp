@@ -417,13 +417,15 @@ TEST_F(SavedKundalisPageTest, TheTabLastsWhileTheAppRunsAndThePhoneBarFollowsIt)
   EXPECT_EQ(run.went, (std::vector<QString>{"/services"}));
 }
 
+// A failed delete; a failed save is shown by the page that saves.
 TEST_F(SavedKundalisPageTest, AFailedWriteShowsTheErrorInPlaceOfTheList) {
   AppRun run(folder);
+  const auto entry = models::PersonalKundaliHiveModel::create(
+      {.createdAt = run.clock->now(), .kundaliDetailModel = birth("Asha", 5, 1, 1990, 10, 0), .id = "a"});
+  EXPECT_FALSE(run.container->notifier(savedPersonalKundaliProvider).addKundali(entry));
   run.showPage();
   run.personalBox->close();
-  run.container->notifier(savedPersonalKundaliProvider)
-      .addKundali(models::PersonalKundaliHiveModel::create(
-          {.createdAt = run.clock->now(), .kundaliDetailModel = birth("Asha", 5, 1, 1990, 10, 0), .id = "a"}));
+  run.container->notifier(savedPersonalKundaliProvider).deleteKundali(entry);
   settle();
   EXPECT_TRUE(run.list()->errorLabel()->isVisible());
   EXPECT_TRUE(run.list()->errorLabel()->text().startsWith("Error: "));
