@@ -301,10 +301,36 @@ std::vector<CityData> buildPlaceTowns(const json& places) {
     std::string state = text::trimUnicode(optionalText(place, "address.state", kPlaceTownAsset).value_or(""));
 
     towns.emplace_back(text::stripDiacriticsForDisplay(raw), coordinate[1], osmId, coordinate[0],
-                       indian ? "Asia/Kolkata" : "Etc/UTC", std::move(countryCode), std::move(state), 0);
+                       indian ? "Asia/Kolkata" : kZoneNotKnown, std::move(countryCode), std::move(state), 0);
   }
   return towns;
 }
+
+std::unordered_map<std::string, std::string> countryZones(const std::vector<CityData>& world) {
+  std::unordered_map<std::string, std::pair<std::int64_t, std::string>> best;
+  for (const CityData& city : world) {
+    if (city.timezone.empty()) continue;
+    auto [it, added] = best.try_emplace(upperCode(city.countryCode), city.population, city.timezone);
+    if (!added && city.population > it->second.first) it->second = {city.population, city.timezone};
+  }
+  std::unordered_map<std::string, std::string> zones;
+  zones.reserve(best.size());
+  for (auto& [code, entry] : best) zones.emplace(code, std::move(entry.second));
+  return zones;
+}
+
+namespace {
+
+// A town whose own data has no zone takes its country's.
+CityData withCountryZone(const CityData& town, const std::unordered_map<std::string, std::string>& zones) {
+  CityData out = town;
+  if (out.timezone == kZoneNotKnown) {
+    if (auto it = zones.find(upperCode(out.countryCode)); it != zones.end()) out.timezone = it->second;
+  }
+  return out;
+}
+
+}  // namespace
 
 std::vector<CityData> mergeAllCities(const std::vector<CityData>& world, const std::vector<CityData>& towns) {
   std::vector<CityData> result;
@@ -315,8 +341,9 @@ std::vector<CityData> mergeAllCities(const std::vector<CityData>& world, const s
     names.insert(lowerName(city.name));
     result.push_back(city);
   }
+  const std::unordered_map<std::string, std::string> zones = countryZones(world);
   for (const CityData& town : towns) {
-    if (names.insert(lowerName(town.name)).second) result.push_back(town);
+    if (names.insert(lowerName(town.name)).second) result.push_back(withCountryZone(town, zones));
   }
   return result;
 }
@@ -333,8 +360,9 @@ std::vector<CityData> citiesOfCountry(std::string_view code, const std::vector<C
   if (wanted == "IN") {
     std::unordered_set<std::string> names;
     for (const CityData& city : result) names.insert(lowerName(city.name));
+    const std::unordered_map<std::string, std::string> zones = countryZones(world);
     for (const CityData& town : towns) {
-      if (names.insert(lowerName(town.name)).second) result.push_back(town);
+      if (names.insert(lowerName(town.name)).second) result.push_back(withCountryZone(town, zones));
     }
   }
   return result;

@@ -62,12 +62,21 @@ std::unordered_map<std::string, std::string> indianStates(std::string_view alias
 // Applies the population fixes, then appends one entry per usable alias.
 std::vector<CityData> expandAliases(std::vector<CityData> cities, std::string_view aliasesText);
 
+// The zone of a town whose own data gives none (towns outside India); the
+// lists that join the towns to the world list replace it by its country's.
+inline constexpr const char* kZoneNotKnown = "Etc/UTC";
+
+// Each country code's zone (upper-cased code): that of its most populous
+// city in the list.
+std::unordered_map<std::string, std::string> countryZones(const std::vector<CityData>& world);
+
 // The Indian town list: place-town.json bytes decoded and built.
 std::vector<CityData> parsePlaceTowns(std::string_view bytes);
 std::vector<CityData> buildPlaceTowns(const nlohmann::json& places);
 
 // The world list in order, then every town whose lower-cased name is not yet
-// among the lower-cased names before it.
+// among the lower-cased names before it, in its country's zone when its own
+// data has none.
 std::vector<CityData> mergeAllCities(const std::vector<CityData>& world, const std::vector<CityData>& towns);
 
 // True when the cities of this code include the Indian towns.

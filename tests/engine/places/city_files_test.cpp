@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -181,9 +182,10 @@ TEST(Towns, ZoneNameAndCoordinateRules) {
   ASSERT_EQ(towns.size(), 3u);
   EXPECT_EQ(towns[0].name, "Birgunj");  // no comma: the whole display name
   EXPECT_EQ(towns[0].countryCode, "NP");
-  EXPECT_EQ(towns[0].timezone, "Etc/UTC");  // no zone known for another country
+  // Not known from the town list alone: the merged lists give the country's.
+  EXPECT_EQ(towns[0].timezone, kZoneNotKnown);
   EXPECT_EQ(towns[1].name, "Pokhara");
-  EXPECT_EQ(towns[1].timezone, "Etc/UTC");
+  EXPECT_EQ(towns[1].timezone, kZoneNotKnown);
   EXPECT_EQ(towns[2].name, "");
   EXPECT_EQ(towns[2].geonameid, 0);
 
@@ -209,6 +211,44 @@ TEST(MergedList, TownsNotYetNamedFollowTheWorldList) {
   const auto all = names(merged);
   EXPECT_THAT(std::vector<std::string>(all.begin() + static_cast<long>(world.size()), all.end()),
               ElementsAre("Lonavala", "Bengaluru", "Khandala"));
+}
+
+// A town without a zone of its own gets its country's, that of the
+// country's most populous listed city, whatever the code.
+TEST(MergedList, TownsWithoutAZoneTakeTheirCountrysZone) {
+  const std::vector<CityData> world{
+      CityData("Biratnagar", 26.45, 1, 87.27, "Asia/Kathmandu", "NP", "", 240000),
+      CityData("Kathmandu", 27.7, 2, 85.3, "Asia/Kathmandu", "NP", "", 1400000),
+      CityData("Hilo", 19.7, 3, -155.1, "Pacific/Honolulu", "US", "", 45000),
+      CityData("New York", 40.7, 4, -74.0, "America/New_York", "US", "", 8800000),
+      CityData("Pune", 18.5, 5, 73.9, "Asia/Kolkata", "IN", "", 3100000),
+  };
+  const auto towns = parsePlaceTowns(R"([
+    {"display_name":"Pokhara","location":[83.98,28.2],"address.country_code":"np"},
+    {"display_name":"Ithaca","location":[-76.5,42.44],"address.country":"United States","address.country_code":"us"},
+    {"display_name":"Lonavala","location":[73.4,18.75]},
+    {"display_name":"Nowhere","location":[0,0],"address.country_code":"zz"}
+  ])");
+  struct Case {
+    const char* town;
+    const char* zone;
+  } cases[] = {
+      {"Pokhara", "Asia/Kathmandu"},
+      {"Ithaca", "America/New_York"},  // the bigger city's zone, not Hilo's
+      {"Lonavala", "Asia/Kolkata"},
+      {"Nowhere", kZoneNotKnown},  // no city of that country listed
+  };
+  const auto merged = mergeAllCities(world, towns);
+  for (const Case& c : cases) {
+    const auto it = std::find_if(merged.begin(), merged.end(), [&](const CityData& d) { return d.name == c.town; });
+    ASSERT_NE(it, merged.end()) << c.town;
+    EXPECT_EQ(it->timezone, c.zone) << c.town;
+  }
+  // The Indian list joins the towns the same way.
+  for (const CityData& town : citiesOfCountry("IN", world, towns)) {
+    if (town.name == "Pokhara") EXPECT_EQ(town.timezone, "Asia/Kathmandu");
+  }
+  EXPECT_EQ(countryZones(world).at("US"), "America/New_York");
 }
 
 TEST(CountryCities, CodeIsCaseBlindAndIndiaAddsTowns) {
