@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QWidget>
 
 #include <cstdio>
 #include <memory>
@@ -30,10 +31,21 @@ TEST(AppVersionLabelTest, EmptyUntilThePackageInformationArrives) {
 }
 
 TEST(AppVersionLabelTest, ALabelGoneBeforeTheInformationArrivesIsLeftAlone) {
-  auto* label = new updates::AppVersionLabel({}, QStringLiteral("v"));
-  delete label;
-  QCoreApplication::processEvents();  // must not touch the deleted label
-  SUCCEED();
+  const updates::PackageInfo info{"Tarvano Astrology", "com.orvelle.tarvano_astrology", "2.0.0", "9"};
+  updates::PackageInfo::overrideForTesting(&info);
+  QWidget parent;
+  QPointer<updates::AppVersionLabel> gone = new updates::AppVersionLabel({}, QStringLiteral("v"), &parent);
+  auto* kept = new updates::AppVersionLabel({}, QStringLiteral("v"), &parent);
+  delete gone.data();
+  QCoreApplication::processEvents();  // the information arrives
+  EXPECT_TRUE(gone.isNull());
+  // Only the label still there was filled, and nothing was put in the
+  // place of the one that went.
+  EXPECT_EQ(kept->text(), QStringLiteral("v2.0.0 (9)"));
+  const QList<QLabel*> labels = parent.findChildren<QLabel*>();
+  ASSERT_EQ(labels.size(), 1);
+  EXPECT_EQ(labels.front(), kept);
+  updates::PackageInfo::overrideForTesting(nullptr);
 }
 
 TEST(PackageInfoTest, TheBuildCarriesTheProjectVersion) {

@@ -1,3 +1,5 @@
+#include <QFileInfo>
+
 #include "muhurta_test_support.h"
 
 #include "features/muhurta/muhurta_presentation.h"
@@ -142,6 +144,9 @@ TEST_F(MuhurtaListTest, ReturningToAListShowsTheDaysFoundWithoutScanningAgain) {
   EXPECT_EQ(again->dayCards().size(), std::min<std::size_t>(10, first.size()));
   window->resize(400, 800);
   screenshot(window.get(), "muhurta_list_400");
+  // The pictures land in the sandbox; the source tree stays clean.
+  EXPECT_TRUE(QFileInfo::exists(screenshotFolder() + "/muhurta_list_400.png"));
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(tarvano::test::sourceDir()) + "/build-muhurtaui"));
 }
 
 }  // namespace

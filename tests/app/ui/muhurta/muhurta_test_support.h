@@ -141,11 +141,12 @@ class MuhurtaUiTest : public ::testing::Test {
     return days;
   }
 
+  // Into the test's own sandbox, never the source tree.
+  static QString screenshotFolder() { return QString::fromStdString(tarvano::test::sandboxDir()) + "/screens"; }
   void screenshot(QWidget* w, const QString& name) {
     settle();
-    const QString dir = QString::fromStdString(tarvano::test::sourceDir()) + "/build-muhurtaui/screens";
-    QDir().mkpath(dir);
-    w->grab().save(dir + "/" + name + ".png");
+    QDir().mkpath(screenshotFolder());
+    EXPECT_TRUE(w->grab().save(screenshotFolder() + "/" + name + ".png")) << name.toStdString();
   }
 
   struct PendingTimer {
