@@ -26,10 +26,11 @@ std::optional<int> signNumber(const models::Planets& row) {
 std::optional<LuckyAttributes> LuckyAttributes::forKundali(const models::KundaliModel& chart) {
   if (!chart.ascendantPlanets || chart.ascendantPlanets->empty()) return std::nullopt;
   const models::PlanetsList& rows = *chart.ascendantPlanets;
+  if (!rows.front()) return std::nullopt;
   const models::Planets& lagna = *rows.front();
   const models::Planets* moon = &lagna;
   for (const models::PlanetsPtr& r : rows) {
-    if (r->name == "Moon") {
+    if (r && r->name == "Moon") {
       moon = r.get();
       break;
     }

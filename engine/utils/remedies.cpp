@@ -69,7 +69,7 @@ constexpr std::array<int, 3> kDusthanas = {6, 8, 12};
 
 const models::Planets* firstNamed(const models::PlanetsList& rows, std::string_view name) {
   for (const models::PlanetsPtr& r : rows) {
-    if (r->name == name) return r.get();
+    if (r && r->name == name) return r.get();
   }
   return nullptr;
 }

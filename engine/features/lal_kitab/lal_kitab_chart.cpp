@@ -40,12 +40,12 @@ std::string LalKitabPlanet::toString() const {
 std::optional<LalKitabChart> LalKitabChart::forKundali(const models::KundaliModel& chart) {
   if (!chart.ascendantPlanets || chart.ascendantPlanets->empty()) return std::nullopt;
   const models::PlanetsList& rows = *chart.ascendantPlanets;
-  if (!rows.front()->zodiacNumber) return std::nullopt;
+  if (!rows.front() || !rows.front()->zodiacNumber) return std::nullopt;
   const std::int64_t lagna = *rows.front()->zodiacNumber;
 
   std::map<std::string, models::PlanetsPtr, std::less<>> byName;
   for (const models::PlanetsPtr& r : rows) {
-    if (r->name && *r->name != "Ascendant") byName[*r->name] = r;
+    if (r && r->name && *r->name != "Ascendant") byName[*r->name] = r;
   }
 
   std::vector<LalKitabPlanet> planets;

@@ -28,11 +28,11 @@ std::vector<LuckyFact> luckyFacts(const models::KundaliModel& chart, const Remed
 
 std::vector<MantraCardEntry> mantraCards(const models::KundaliModel& chart) {
   std::string ascendant, moon;
-  if (chart.ascendantPlanets && !chart.ascendantPlanets->empty()) {
+  if (chart.ascendantPlanets && !chart.ascendantPlanets->empty() && chart.ascendantPlanets->front()) {
     const models::PlanetsList& rows = *chart.ascendantPlanets;
     const models::Planets* moonRow = rows.front().get();
     for (const models::PlanetsPtr& row : rows) {
-      if (row->name == "Moon") {
+      if (row && row->name == "Moon") {
         moonRow = row.get();
         break;
       }

@@ -52,6 +52,21 @@ models::KundaliModelPtr chartWithoutPlanets() {
   return models::KundaliModel::create(std::move(fields));
 }
 
+models::KundaliModelPtr chartWithBlankPlanets() {
+  models::KundaliModelFields fields = *detailsChart();
+  // Every planet list keeps its length, each record holds no field at all.
+  for (models::PlanetsListPtr models::KundaliModelFields::*list :
+       {&models::KundaliModelFields::ascendantPlanets, &models::KundaliModelFields::d9Planets,
+        &models::KundaliModelFields::d10Planets, &models::KundaliModelFields::d2Planets,
+        &models::KundaliModelFields::d60Planets}) {
+    if (!(fields.*list)) continue;
+    models::PlanetsList blank;
+    for (std::size_t i = 0; i < (fields.*list)->size(); ++i) blank.push_back(models::Planets::create({}));
+    fields.*list = std::make_shared<const models::PlanetsList>(std::move(blank));
+  }
+  return models::KundaliModel::create(std::move(fields));
+}
+
 void prepareDetailsUi() {
   static const bool prepared = [] {
     AppAssets::setRoot(QString::fromStdString(assetsDir()));

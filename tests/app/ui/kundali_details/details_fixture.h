@@ -16,6 +16,10 @@ models::KundaliModelPtr detailsChart();
 // The computed chart without its planet entries but the ascendant.
 models::KundaliModelPtr chartWithoutPlanets();
 
+// The computed chart with every planet record of its main lists replaced by
+// one that holds no field.
+models::KundaliModelPtr chartWithBlankPlanets();
+
 // Translations, fonts and the light theme, once.
 void prepareDetailsUi();
 

@@ -421,10 +421,13 @@ TEST_F(KundaliDetailsPageTest, PhonePageHasItsBarChipsAndSection) {
   EXPECT_EQ(page->header()->chipStrip()->sections(), (std::vector<T>{T::basic, T::general, T::mangalik, T::gunMelan}));
 }
 
-// Every chip of both kinds builds a view, for a computed chart and for one
-// without planet entries, on both pages.
+// Every chip of both kinds builds a view, for a computed chart, for one
+// without planet entries, for one whose planet records hold no fields and
+// for the empty chart held before any computation, on both pages.
 TEST_F(KundaliDetailsPageTest, EverySectionBuildsForWholeAndIncompleteCharts) {
-  for (const auto& chart : {test::detailsChart(), test::chartWithoutPlanets()}) {
+  const FixedClock clock(DateTime::utc(2026, 3, 2));
+  for (const auto& chart : {test::detailsChart(), test::chartWithoutPlanets(), test::chartWithBlankPlanets(),
+                            models::KundaliModel::empty(clock)}) {
     for (KundaliType kind : {KundaliType::personal, KundaliType::matchMaking}) {
       setChart(chart, kind);
       container->notifier(kundali::kundaliDetailsTypeProvider).setState(T::basic);
