@@ -25,9 +25,14 @@ using models::PlanetsPtr;
 namespace {
 
 // The flags of every sidereal call; the library reads its data files by
-// default, and the speeds are asked for separately (tropical, flag 256).
+// default. A planet's position comes with its speed in one call.
 constexpr std::int32_t kSidereal = eph::flag::sidereal;
 constexpr std::int32_t kSpeed = eph::flag::speed;
+constexpr std::int32_t kSiderealWithSpeed = kSidereal | kSpeed;
+// The sidereal speed trails the tropical one by the rate of the ayanamsa
+// (some 4e-5 degrees a day); only this close to a station can their signs
+// differ, and there the tropical speed decides the retrograde flag.
+constexpr double kStationSpeed = 1e-3;
 constexpr double kPressure = 1013.25;  // hPa
 constexpr double kTemperature = 15.0;  // degrees Celsius
 
@@ -191,9 +196,9 @@ KundaliComputeResult _runKundaliKernel(ephemeris::Ephemeris& ephemeris, const Ku
   if (!std::isfinite(jd)) throw ChartError("The date of birth is not a valid calendar date.");
   session->setSiderealMode(input.siderealMode, 0, 0);
 
-  const eph::Position moonAt = session->calcUt(jd, eph::body::moon, kSidereal);
+  const eph::Position moonAt = session->calcUt(jd, eph::body::moon, kSiderealWithSpeed);
   requireDataFiles(moonAt, input);
-  const eph::Position sunAt = session->calcUt(jd, eph::body::sun, kSidereal);
+  const eph::Position sunAt = session->calcUt(jd, eph::body::sun, kSiderealWithSpeed);
   requireDataFiles(sunAt, input);
   const int moonSign = signNumberOf(moonAt.longitude);
   const int sunSign = signNumberOf(sunAt.longitude);
@@ -227,7 +232,10 @@ KundaliComputeResult _runKundaliKernel(ephemeris::Ephemeris& ephemeris, const Ku
   double moonLongitude = 0;
   for (std::size_t i = 0; i < utils::planets.size(); ++i) {
     const int body = utils::planets[i];
-    const eph::Position at = session->calcUt(jd, body, kSidereal);
+    // The Sun and the Moon were asked for above.
+    const eph::Position at = body == eph::body::sun    ? sunAt
+                             : body == eph::body::moon ? moonAt
+                                                       : session->calcUt(jd, body, kSiderealWithSpeed);
     requireDataFiles(at, input);
     const double longitude = at.longitude;
     requireFinite(longitude, "position of a planet");
@@ -239,10 +247,12 @@ KundaliComputeResult _runKundaliKernel(ephemeris::Ephemeris& ephemeris, const Ku
     fillPosition(f, longitude, true);
     if (body == eph::body::sun || body == eph::body::moon) {
       f.isRetrograde = false;
-    } else {
+    } else if (std::fabs(at.longitudeSpeed) < kStationSpeed) {
       const eph::Position motion = session->calcUt(jd, body, kSpeed);
       requireDataFiles(motion, input);
-      f.isRetrograde = motion.longitudeSpeed < 0;  // NaN counts as direct
+      f.isRetrograde = motion.longitudeSpeed < 0;
+    } else {
+      f.isRetrograde = at.longitudeSpeed < 0;  // NaN counts as direct
     }
     f.adjustedHouseNumber = bhavaFromStarts(starts, longitude);
     f.kpHouseNumber = bhavaFromStarts(madhyas, longitude);

@@ -1,7 +1,8 @@
 // The chart kernel against swetest, the Swiss Ephemeris' own command-line
-// program: the same flags (sidereal positions and cusps, tropical speeds,
+// program: the same flags (sidereal positions with their speeds and cusps,
 // mean nodes from the nodes routine, rise and set with 1013.25 hPa and
-// 15 degrees Celsius at height 0) must give the same numbers.
+// 15 degrees Celsius at height 0) must give the same numbers; the
+// retrograde flags follow the tropical speeds.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -109,20 +110,25 @@ TEST_F(KernelSwetestTest, PositionsSpeedsCuspsNodesAndRiseSetAgreeWithSwetest) {
     // Sidereal longitudes of the ten bodies, as recorded and as the chart carries them.
     const auto positions = ::tarvano::test::swetestRows(chart.when() + " -p0123456789 -fPl" + mode);
     const auto speeds = ::tarvano::test::swetestRows(chart.when() + " -p23456789 -fPs");
+    const auto siderealSpeeds = ::tarvano::test::swetestRows(chart.when() + " -p0123456789 -fPs" + mode);
     std::vector<double> longitudes(10, NAN);
     for (const auto& call : recorder.callsOf("calcUt")) {
       SCOPED_TRACE(kBodyNames[call.body]);
-      if (call.flags == ephemeris::flag::sidereal) {
+      if (call.flags == (ephemeris::flag::sidereal | ephemeris::flag::speed)) {
         ASSERT_TRUE(positions.count(kBodyNames[call.body]));
         EXPECT_NEAR(angleDiff(call.position.longitude, positions.at(kBodyNames[call.body])[0]), 0, kDegrees);
+        EXPECT_NEAR(call.position.longitudeSpeed, siderealSpeeds.at(kBodyNames[call.body])[0], kDegrees);
         longitudes[static_cast<std::size_t>(call.body)] = call.position.longitude;
       } else {
         ASSERT_EQ(call.flags, ephemeris::flag::speed);
         ASSERT_TRUE(speeds.count(kBodyNames[call.body]));
         EXPECT_NEAR(call.position.longitudeSpeed, speeds.at(kBodyNames[call.body])[0], kDegrees);
-        EXPECT_EQ(*result.ascendantPlanets->at(static_cast<std::size_t>(call.body) + 1)->isRetrograde,
-                  speeds.at(kBodyNames[call.body])[0] < 0);
       }
+    }
+    for (std::size_t body = 2; body < 10; ++body) {
+      ASSERT_TRUE(speeds.count(kBodyNames[body]));
+      EXPECT_EQ(*result.ascendantPlanets->at(body + 1)->isRetrograde, speeds.at(kBodyNames[body])[0] < 0)
+          << kBodyNames[body];
     }
     for (std::size_t i = 0; i < 10; ++i) {
       const auto& planet = *result.ascendantPlanets->at(i + 1);
@@ -189,15 +195,17 @@ TEST_F(KernelSwetestTest, MakesTheDefinedCallsInOrder) {
   _runKundaliKernel(recorder, chart.input());
 
   using Call = std::tuple<std::string, int, std::int32_t, int>;  // function, body, flags, mode/method/event
+  // One sidereal call with speeds per body: the Sun and the Moon first, for
+  // the reference signs; no planet of this chart is near a station, so no
+  // tropical speed is asked for.
   constexpr std::int32_t sid = 65536, speed = 256;
   std::vector<Call> expected = {{"setSiderealMode", -1, 0, chart.siderealMode},
-                                {"calcUt", 1, sid, 0},
-                                {"calcUt", 0, sid, 0},
+                                {"calcUt", 1, sid | speed, 0},
+                                {"calcUt", 0, sid | speed, 0},
                                 {"housesEx", -1, sid, 0},
                                 {"nodApsUt", 1, sid, 1}};
   for (int body = 0; body <= 9; ++body) {
-    expected.emplace_back("calcUt", body, sid, 0);
-    if (body >= 2) expected.emplace_back("calcUt", body, speed, 0);
+    if (body >= 2) expected.emplace_back("calcUt", body, sid | speed, 0);
     if (body <= 1) {
       expected.emplace_back("riseTrans", body, sid, 1);
       expected.emplace_back("riseTrans", body, sid, 2);
@@ -227,6 +235,40 @@ TEST_F(KernelSwetestTest, MakesTheDefinedCallsInOrder) {
   }
   // The mode stays set after the computation.
   EXPECT_EQ(SwissEphemeris::siderealMode(), chart.siderealMode);
+}
+
+// Pluto stations on 13 December 2068: at 14:24 UTC its tropical speed is
+// just above zero (direct) while the sidereal one, less the ayanamsa's own
+// motion, is just below. Only there is the tropical speed asked for, and it
+// decides; every other planet's flag comes with its position.
+TEST_F(KernelSwetestTest, AtAStationTheTropicalSpeedDecidesTheRetrogradeFlag) {
+  RecordingEphemeris recorder(swiss);
+  KundaliComputeInput in;
+  in.year = 2068;
+  in.month = 12;
+  in.day = 13;
+  in.hour = 14.4;
+  in.latitude = 28.6139;
+  in.longitude = 77.2090;
+  in.timezone = "Asia/Kolkata";
+  in.siderealMode = 1;
+  const KundaliComputeResult r = _runKundaliKernel(recorder, in);
+
+  std::vector<int> tropical;
+  double siderealSpeed = NAN, tropicalSpeed = NAN;
+  for (const auto& call : recorder.callsOf("calcUt")) {
+    if (call.flags == ephemeris::flag::speed) {
+      tropical.push_back(call.body);
+      tropicalSpeed = call.position.longitudeSpeed;
+    } else if (call.body == 9) {
+      siderealSpeed = call.position.longitudeSpeed;
+    }
+  }
+  EXPECT_EQ(tropical, std::vector<int>{9});
+  EXPECT_LT(siderealSpeed, 0);
+  EXPECT_GT(tropicalSpeed, 0);
+  EXPECT_FALSE(*r.ascendantPlanets->at(10)->isRetrograde);
+  EXPECT_EQ(*r.ascendantPlanets->at(10)->name, "Pluto");
 }
 
 TEST_F(KernelSwetestTest, SunriseIsTheFirstAfterTheMoment) {
