@@ -1,5 +1,6 @@
 #include "chart/divisional_charts.h"
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -34,17 +35,26 @@ double positionInSignOf(const Planets& p) {
 
 models::HouseListsPtr houseListsOf(const PlanetsList& planets, std::optional<std::int64_t> PlanetsFields::*house,
                                    std::size_t from) {
-  std::vector<PlanetsList> lists(12);
+  // Each list is allocated once, at its size.
+  std::array<std::size_t, 12> counts{};
+  std::vector<int> houses(planets.size(), -1);
   for (std::size_t i = from; i < planets.size(); ++i) {
-    const PlanetsPtr& p = planets[i];
-    const std::optional<std::int64_t>& h = (*p).*house;
+    const std::optional<std::int64_t>& h = (*planets[i]).*house;
     if (!h || *h < 1 || *h > 12) continue;
-    lists[static_cast<std::size_t>(*h - 1)].push_back(p);
+    houses[i] = static_cast<int>(*h - 1);
+    ++counts[static_cast<std::size_t>(houses[i])];
   }
-  auto houses = std::make_shared<HouseLists>();
-  houses->reserve(12);
-  for (PlanetsList& list : lists) houses->push_back(std::make_shared<const PlanetsList>(std::move(list)));
-  return houses;
+  std::array<std::shared_ptr<PlanetsList>, 12> lists;
+  for (std::size_t h = 0; h < 12; ++h) {
+    lists[h] = std::make_shared<PlanetsList>();
+    lists[h]->reserve(counts[h]);
+  }
+  for (std::size_t i = from; i < planets.size(); ++i)
+    if (houses[i] >= 0) lists[static_cast<std::size_t>(houses[i])]->push_back(planets[i]);
+  auto result = std::make_shared<HouseLists>();
+  result->reserve(12);
+  for (auto& list : lists) result->push_back(std::move(list));
+  return result;
 }
 
 models::HouseSignsPtr houseSignsFrom(int firstSign) {
@@ -113,11 +123,7 @@ DivisionResult divisionalChart(int division, const PlanetsList& ascendantPlanets
     const Planets& p = *ascendantPlanets[i];
     const int d = DChartHelpers::divisionalSign(division, signOf(p), positionInSignOf(p), *p.rawPosition);
     if (i == 0) firstSign = d;
-    PlanetsFields f = p;
-    f.zodiacNumber = d;
-    f.zodiacSign = std::string(signNameOf(d));
-    f.houseNumber = wholeSignHouse(d, firstSign);
-    copies->push_back(Planets::create(std::move(f)));
+    copies->push_back(Planets::withSign(p, d, signNameOf(d), wholeSignHouse(d, firstSign)));
   }
   DivisionResult result;
   result.housesWithPlanets = houseListsOf(*copies, &PlanetsFields::houseNumber);

@@ -36,6 +36,20 @@ constexpr std::uint8_t kFieldCount = 20;
 
 PlanetsPtr Planets::create(PlanetsFields fields) { return std::make_shared<Planets>(Token{}, std::move(fields)); }
 
+Planets::Planets(Token, const PlanetsFields& fields, std::int64_t zodiacNumber, std::string_view zodiacSign,
+                 std::int64_t houseNumber)
+    : PlanetsFields(fields) {
+  this->zodiacNumber = zodiacNumber;
+  this->zodiacSign.emplace(zodiacSign);
+  this->houseNumber = houseNumber;
+}
+
+PlanetsPtr Planets::withSign(const Planets& from, std::int64_t zodiacNumber, std::string_view zodiacSign,
+                             std::int64_t houseNumber) {
+  return std::make_shared<Planets>(Token{}, static_cast<const PlanetsFields&>(from), zodiacNumber, zodiacSign,
+                                   houseNumber);
+}
+
 nlohmann::ordered_json Planets::toJson() const {
   nlohmann::ordered_json json = nlohmann::ordered_json::object();
   visitFields(*this, [&](std::uint8_t, const char* name, const auto& field) { json[name] = detail::toJson(field); });

@@ -5,6 +5,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "storage/type_adapter.h"
@@ -45,7 +46,7 @@ using PlanetsListPtr = std::shared_ptr<const PlanetsList>;
 
 // A chart record: built once through create, never changed, shared by
 // pointer and compared by identity. A divisional chart derives its records
-// by copying the fields (PlanetsFields f = *planet) and creating new ones.
+// from the birth chart's with withSign, copying the fields once.
 class Planets final : public storage::Record, public PlanetsFields {
   struct Token {
     explicit Token() = default;
@@ -53,8 +54,14 @@ class Planets final : public storage::Record, public PlanetsFields {
 
  public:
   static PlanetsPtr create(PlanetsFields fields = {});
+  // A copy of the record standing in another sign and house, every other
+  // field the same.
+  static PlanetsPtr withSign(const Planets& from, std::int64_t zodiacNumber, std::string_view zodiacSign,
+                             std::int64_t houseNumber);
 
   Planets(Token, PlanetsFields fields) : PlanetsFields(std::move(fields)) {}
+  Planets(Token, const PlanetsFields& fields, std::int64_t zodiacNumber, std::string_view zodiacSign,
+          std::int64_t houseNumber);
   Planets(const Planets&) = delete;
   Planets& operator=(const Planets&) = delete;
 
