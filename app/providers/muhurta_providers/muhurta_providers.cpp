@@ -163,14 +163,15 @@ void TodayAuspiciousDaysNotifier::step(std::uint64_t generation) {
       auto run = std::make_unique<Run>();
       run->bundle = ref().read(muhurtaBundleProvider);
       const panchang::MuhurtaPanchangEngine& engine = *run->bundle->engine;
-      const std::optional<panchang::SunTimes> sun =
-          engine.sunRiseSetForDate(today_, kReferenceZone, referenceLatitude, referenceLongitude);
-      if (!sun) {
+      // Only the sunrise is read.
+      const std::optional<panchang::Sunrise> sunrise =
+          engine.sunriseForDate(today_, kReferenceZone, referenceLatitude, referenceLongitude);
+      if (!sunrise) {
         setState(Value::data({}));
         return;
       }
-      run->snapshot = engine.snapshotAt(sun->sunrise, kReferenceZone);
-      run->weekday = sun->sunrise.fields().weekday;
+      run->snapshot = engine.snapshotAt(sunrise->time, kReferenceZone);
+      run->weekday = sunrise->time.fields().weekday;
       run->calendar = std::make_unique<LunarCalendar>(kReferenceZone, referenceLatitude, referenceLongitude, engine);
       const LocalFields t = today_.fields();
       run->preparation.emplace(run->calendar->startPreparation(DateTime(t.year, t.month, t.day - 30),

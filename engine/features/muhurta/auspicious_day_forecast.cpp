@@ -63,10 +63,11 @@ class ForecastRun : public std::enable_shared_from_this<ForecastRun> {
 
   void scanDate(int i) {
     const DateTime date = dateAt(i);
-    const auto sun = engine_.sunRiseSetForDate(date, zone(), referenceLatitude, referenceLongitude);
-    if (!sun) return;
-    const PanchangSnapshot snapshot = engine_.snapshotAt(sun->sunrise, zone());
-    const int weekday = sun->sunrise.fields().weekday;
+    // Only the sunrise is read.
+    const auto sunrise = engine_.sunriseForDate(date, zone(), referenceLatitude, referenceLongitude);
+    if (!sunrise) return;
+    const PanchangSnapshot snapshot = engine_.snapshotAt(sunrise->time, zone());
+    const int weekday = sunrise->time.fields().weekday;
     std::vector<AuspiciousDay> days = AuspiciousDayEngine::daysFor(calendar_, convention_, date, snapshot, weekday);
     if (!days.empty()) occurrences_.push_back(AuspiciousDayOccurrence{date, std::move(days)});
   }

@@ -128,23 +128,25 @@ TimeZone MuhurtaScanner::_location() { return MuhurtaPanchangEngine::_safeLocati
 std::optional<MuhurtaDay> MuhurtaScanner::_scanDayFast(MuhurtaEventType eventType, const MuhurtaRule& rule, int year,
                                                        int month, int day, const LunarCalendar& calendar,
                                                        LunarConvention convention) const {
-  const std::optional<panchang::SunTimes> sun = panchang_->sunRiseSetForDate(
-      DateTime::utc(year, month, day), referenceZone(), referenceLatitude, referenceLongitude);
-  if (!sun) return std::nullopt;
-  const int weekday = sun->sunrise.fields().weekday;
-  // The cheap tests first: a rejected date costs no dosha, window or
+  // The cheap tests first: a rejected date costs no sunset, dosha, window or
   // auspicious-day work.
+  const std::optional<panchang::Sunrise> rise = panchang_->sunriseForDate(
+      DateTime::utc(year, month, day), referenceZone(), referenceLatitude, referenceLongitude);
+  if (!rise) return std::nullopt;
+  const int weekday = rise->time.fields().weekday;
   if (rule.avoidsWeekday(weekday)) return std::nullopt;
-  const PanchangSnapshot snapshot = panchang_->snapshotAt(sun->sunrise, referenceZone());
+  const PanchangSnapshot snapshot = panchang_->snapshotAt(rise->time, referenceZone());
   if (_rejectsAtSunrise(rule, snapshot)) return std::nullopt;
+  const std::optional<ZonedTime> sunset = panchang_->sunsetAfter(*rise, referenceLatitude, referenceLongitude);
+  if (!sunset) return std::nullopt;
 
   MuhurtaDay result;
   result.date = DateTime(year, month, day);
   result.eventType = eventType;
-  result.sunrise = sun->sunrise;
-  result.sunset = sun->sunset;
+  result.sunrise = rise->time;
+  result.sunset = *sunset;
   // Every period blocks: Rahu Kaal, Gulika Kaal and Yamaganda alike.
-  result.doshaPeriods = doshas_->dayPeriods(sun->sunrise, sun->sunset);
+  result.doshaPeriods = doshas_->dayPeriods(result.sunrise, result.sunset);
   result.windows = _buildNamedMuhurtas(year, month, day, result.doshaPeriods, rule, snapshot, weekday);
   if (!rule.preferredWeekdays.empty() && !rule.prefersWeekday(weekday))
     result.notes.emplace_back(notPreferredWeekdayNote);

@@ -59,9 +59,12 @@ double MuhurtaPanchangEngine::_juldayForUtc(const DateTime& utc) {
 }
 
 double MuhurtaPanchangEngine::_juldayForLocal(const DateTime& wallClock, const std::string& tzName) {
+  return _juldayForLocal(wallClock, _safeLocation(tzName));
+}
+
+double MuhurtaPanchangEngine::_juldayForLocal(const DateTime& wallClock, const TimeZone& zone) {
   const LocalFields f = wallClock.fields();
-  const DateTime instant = _safeLocation(tzName).instantFromLocal(f.year, f.month, f.day, f.hour, f.minute, f.second);
-  return _juldayForUtc(instant);
+  return _juldayForUtc(zone.instantFromLocal(f.year, f.month, f.day, f.hour, f.minute, f.second));
 }
 
 double MuhurtaPanchangEngine::_juldayForLocal(const ZonedTime& time) { return _juldayForUtc(time.instant()); }
@@ -142,6 +145,13 @@ PanchangSnapshot MuhurtaPanchangEngine::snapshotAt(const ZonedTime& time, const 
   return _snapshotFromLongitudes(sun, moon);
 }
 
+std::pair<double, double> MuhurtaPanchangEngine::longitudesAt(const DateTime& wallClock, const TimeZone& zone) const {
+  const double jd = _juldayForLocal(wallClock, zone);
+  auto session = ephemeris_->session();
+  selectMode();
+  return sunAndMoon(jd);
+}
+
 PanchangSnapshot MuhurtaPanchangEngine::snapshotAt(const DateTime& wallClock, const std::string& tzName) const {
   const double jd = _juldayForLocal(wallClock, tzName);
   auto session = ephemeris_->session();
@@ -152,32 +162,39 @@ PanchangSnapshot MuhurtaPanchangEngine::snapshotAt(const DateTime& wallClock, co
 
 // --- sunrise and sunset ---
 
-std::optional<SunTimes> MuhurtaPanchangEngine::sunRiseSetForDate(const DateTime& date, const std::string& tzName,
-                                                                 double latitude, double longitude) const {
+std::optional<Sunrise> MuhurtaPanchangEngine::sunriseForDate(const DateTime& date, const std::string& tzName,
+                                                             double latitude, double longitude) const {
   const TimeZone zone = _safeLocation(tzName);
   const LocalFields f = date.fields();
   // From 18:00 of the evening before, so the morning's rising is the first found.
   const DateTime start = zone.instantFromLocal(f.year, f.month, f.day).subtract(Duration::hours(6));
   const double j0 = _juldayForUtc(start);
-  const eph::GeoPosition where{longitude, latitude, 0};
-
   auto session = ephemeris_->session();
   selectMode();
-  const auto rise = ephemeris_->riseTrans(j0, eph::body::sun, eph::flag::swissEph, eph::event::rise, where,
-                                          kPressure, kTemperature);
-  const auto set = ephemeris_->riseTrans(j0, eph::body::sun, eph::flag::swissEph, eph::event::set, where, kPressure,
-                                         kTemperature);
-  if (!rise || !set) return std::nullopt;
+  const auto rise = ephemeris_->riseTrans(j0, eph::body::sun, eph::flag::swissEph, eph::event::rise,
+                                          eph::GeoPosition{longitude, latitude, 0}, kPressure, kTemperature);
+  if (!rise) return std::nullopt;
+  return Sunrise{ZonedTime(_utcFromJulday(*rise), zone), *rise};
+}
 
-  const DateTime sunrise = _utcFromJulday(*rise);
-  DateTime sunset = _utcFromJulday(*set);
-  if (sunset.isBefore(sunrise)) {
-    // That was the evening before (it fell after 18:00).
-    const auto next = ephemeris_->riseTrans(*rise, eph::body::sun, eph::flag::swissEph, eph::event::set, where,
-                                            kPressure, kTemperature);
-    if (next) sunset = _utcFromJulday(*next);
-  }
-  return SunTimes{ZonedTime(sunrise, zone), ZonedTime(sunset, zone)};
+std::optional<ZonedTime> MuhurtaPanchangEngine::sunsetAfter(const Sunrise& sunrise, double latitude,
+                                                            double longitude) const {
+  auto session = ephemeris_->session();
+  selectMode();
+  const auto set = ephemeris_->riseTrans(sunrise.julianDay, eph::body::sun, eph::flag::swissEph, eph::event::set,
+                                         eph::GeoPosition{longitude, latitude, 0}, kPressure, kTemperature);
+  if (!set) return std::nullopt;
+  return ZonedTime(_utcFromJulday(*set), sunrise.time.zone());
+}
+
+std::optional<SunTimes> MuhurtaPanchangEngine::sunRiseSetForDate(const DateTime& date, const std::string& tzName,
+                                                                 double latitude, double longitude) const {
+  auto session = ephemeris_->session();
+  const auto rise = sunriseForDate(date, tzName, latitude, longitude);
+  if (!rise) return std::nullopt;
+  const auto set = sunsetAfter(*rise, latitude, longitude);
+  if (!set) return std::nullopt;
+  return SunTimes{rise->time, *set};
 }
 
 // --- the Moon's nakshatra ---

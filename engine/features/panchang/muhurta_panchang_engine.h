@@ -37,6 +37,13 @@ struct SunTimes {
   ZonedTime sunset;
 };
 
+// A sunrise and the Julian day (UT) it was found at, where the search for
+// the sunset that follows it starts.
+struct Sunrise {
+  ZonedTime time;
+  double julianDay = 0;
+};
+
 // The stretch of the Moon's present nakshatra around an instant.
 struct NakshatraWindow {
   ZonedTime start;  // the Moon entered the nakshatra
@@ -72,6 +79,16 @@ class MuhurtaPanchangEngine {
   // 15 degrees C), height 0. Nothing when the Sun does not rise or set.
   std::optional<SunTimes> sunRiseSetForDate(const DateTime& date, const std::string& tzName, double latitude,
                                             double longitude) const;
+  // The two halves of it, for callers that need the sunset of few dates
+  // or none: the date's sunrise, and the first sunset after a sunrise.
+  std::optional<Sunrise> sunriseForDate(const DateTime& date, const std::string& tzName, double latitude,
+                                        double longitude) const;
+  std::optional<ZonedTime> sunsetAfter(const Sunrise& sunrise, double latitude, double longitude) const;
+
+  // The sidereal longitudes of the Sun and the Moon (first, second) at the
+  // wall-clock time of the plain date-time in an already resolved zone: the
+  // numbers snapshotAt works from, for searches that read nothing else.
+  std::pair<double, double> longitudesAt(const DateTime& wallClock, const TimeZone& zone) const;
 
   // Start and end of the nakshatra the Moon stands in at `at`, both in
   // at's zone; nothing when a boundary is not found within 48 hours.
@@ -83,6 +100,7 @@ class MuhurtaPanchangEngine {
   static TimeZone _safeLocation(const std::string& tzName);
   // Julian day (UT) of a plain date-time read in the zone, or of an instant.
   static double _juldayForLocal(const DateTime& wallClock, const std::string& tzName);
+  static double _juldayForLocal(const DateTime& wallClock, const TimeZone& zone);
   static double _juldayForLocal(const ZonedTime& time);
   // Julian day (UT) of the UTC fields; milliseconds and below are dropped.
   static double _juldayForUtc(const DateTime& utc);

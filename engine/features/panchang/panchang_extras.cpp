@@ -213,12 +213,13 @@ std::optional<PanchangExtras> panchangExtrasFor(const MuhurtaPanchangEngine& eng
   const DateTime nextDay = DateTime::utc(f.year, f.month, f.day + 1);
   const auto today = engine.sunRiseSetForDate(day, tzName, latitude, longitude);
   if (!today) return std::nullopt;
-  const auto tomorrow = engine.sunRiseSetForDate(nextDay, tzName, latitude, longitude);
+  // Of tomorrow only the sunrise is read, and of noon only the Sun.
+  const auto tomorrow = engine.sunriseForDate(nextDay, tzName, latitude, longitude);
   if (!tomorrow) return std::nullopt;
-  const PanchangSnapshot noon = engine.snapshotAt(DateTime::utc(f.year, f.month, f.day, 12), tzName);
+  const double noonSun =
+      engine.longitudesAt(DateTime::utc(f.year, f.month, f.day, 12), MuhurtaPanchangEngine::_safeLocation(tzName)).first;
   const auto window = engine.moonNakshatraWindow(today->sunrise, tzName);
-  return PanchangExtrasCalculator::compute(day, window, tomorrow->sunrise, today->sunrise, today->sunset,
-                                           noon.sunLongitude);
+  return PanchangExtrasCalculator::compute(day, window, tomorrow->time, today->sunrise, today->sunset, noonSun);
 }
 
 }  // namespace tarvano::panchang

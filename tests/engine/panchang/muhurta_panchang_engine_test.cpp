@@ -298,6 +298,37 @@ TEST_F(SwissEngineTest, SunriseAndSunsetMatchSwetest) {
   }
 }
 
+// The scanner and the forecast ask for the sunrise alone and, for few
+// dates, the sunset after it; the lunar calendar samples the two
+// longitudes alone. Both must give what the whole operations give, also
+// where the clocks change (02:30 does not exist in New York on 10 March).
+TEST_F(SwissEngineTest, SunriseAloneAndLongitudesAloneAgreeWithTheWholeOperations) {
+  struct Case {
+    const char* zone;
+    double lat, lon;
+    DateTime date;
+  };
+  const Case cases[] = {{kKolkata, kUjjainLat, kUjjainLon, DateTime::utc(2024, 6, 21)},
+                        {kNewYork, kNewYorkLat, kNewYorkLon, DateTime::utc(2024, 3, 10)},
+                        {"Atlantic/Reykjavik", 64.1466, -21.9426, DateTime::utc(2024, 6, 20)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone);
+    const auto whole = engine.sunRiseSetForDate(c.date, c.zone, c.lat, c.lon);
+    const auto rise = engine.sunriseForDate(c.date, c.zone, c.lat, c.lon);
+    ASSERT_TRUE(whole && rise);
+    EXPECT_EQ(rise->time, whole->sunrise);
+    EXPECT_EQ(engine.sunsetAfter(*rise, c.lat, c.lon), whole->sunset);
+    for (const int hour : {0, 2, 12}) {
+      const DateTime wall = c.date.add(Duration::hours(hour)).add(Duration::minutes(30));
+      const PanchangSnapshot s = engine.snapshotAt(wall, c.zone);
+      const auto [sun, moon] = engine.longitudesAt(wall, TimeZone::find(c.zone));
+      EXPECT_EQ(sun, s.sunLongitude);
+      EXPECT_EQ(moon, s.moonLongitude);
+    }
+  }
+  EXPECT_FALSE(engine.sunriseForDate(DateTime::utc(2024, 12, 21), "Europe/Oslo", 69.6492, 18.9553));
+}
+
 TEST_F(SwissEngineTest, PolarDayAndNightHaveNoSunTimes) {
   EXPECT_FALSE(engine.sunRiseSetForDate(DateTime::utc(2024, 12, 21), "Europe/Oslo", 69.6492, 18.9553));
   EXPECT_FALSE(engine.sunRiseSetForDate(DateTime::utc(2024, 6, 21), "Europe/Oslo", 69.6492, 18.9553));
