@@ -52,10 +52,35 @@ void BM_YearOfDays(benchmark::State& state) {
 }
 BENCHMARK(BM_YearOfDays)->Unit(benchmark::kMillisecond);
 
-// The pieces, to see where a day's time goes.
+// A date as the panchang page shows it, stepping one day at a time as a
+// user does: the snapshot, the extras and the lunar month, the new moons
+// kept for the place in one cache. The first date of the run searches the
+// new moons around it; every later one only the day it adds.
+void BM_PageDateStepping(benchmark::State& state) {
+  const MuhurtaPanchangEngine engine(ephemerisForBench());
+  AmavasyaCache cache;
+  int d = 0;
+  const auto showDate = [&](const DateTime& date) {
+    const LocalFields f = date.fields();
+    const PanchangSnapshot s = engine.snapshotAt(DateTime::utc(f.year, f.month, f.day, 6), kZone);
+    benchmark::DoNotOptimize(panchangExtrasFor(engine, date, kLat, kLon, kZone));
+    benchmark::DoNotOptimize(
+        panchangLunarMonth(engine, DateTime::utc(f.year, f.month, f.day, 12), kLat, kLon, s.tithiNumber, kZone, &cache));
+  };
+  showDate(DateTime::utc(2026, 3, 1));
+  for (auto _ : state) showDate(DateTime::utc(2026, 3, 2 + d++));
+}
+BENCHMARK(BM_PageDateStepping)->Unit(benchmark::kMicrosecond);
+
+// The pieces, to see where a day's time goes. Each iteration asks for
+// another instant: the library answers a repeated one from its own cache.
 void BM_Snapshot(benchmark::State& state) {
   const MuhurtaPanchangEngine engine(ephemerisForBench());
-  for (auto _ : state) benchmark::DoNotOptimize(engine.snapshotAt(DateTime::utc(2026, 3, 2, 6), kZone));
+  int i = 0;
+  for (auto _ : state) {
+    const DateTime at = DateTime::utc(2026, 3, 2, 6).add(Duration::minutes(37 * (i++ % 10000)));
+    benchmark::DoNotOptimize(engine.snapshotAt(at, kZone));
+  }
 }
 BENCHMARK(BM_Snapshot)->Unit(benchmark::kMicrosecond);
 

@@ -48,11 +48,59 @@ std::optional<std::vector<LunarEvent>> AmavasyaCache::covering(const std::string
   return it->second.events;
 }
 
+AmavasyaCache::Plan AmavasyaCache::plan(const std::string& key, const DateTime& from, const DateTime& to) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Plan plan;
+  const auto it = ranges_.find(key);
+  if (it == ranges_.end()) {
+    plan.missing.emplace_back(from, to);
+    return plan;
+  }
+  const CachedRange& kept = it->second;
+  const bool before = from.isBefore(kept.from);
+  const bool after = to.isAfter(kept.to);
+  if (before || after) {
+    // Joining searches from the request up to the kept span on each side,
+    // the gap between them included.
+    Duration joining;
+    if (before) joining += kept.from.difference(from);
+    if (after) joining += to.difference(kept.to);
+    if (joining > to.difference(from) * 2) {
+      plan.missing.emplace_back(from, to);
+      return plan;
+    }
+    if (before) plan.missing.emplace_back(from, kept.from);
+    if (after) plan.missing.emplace_back(kept.to, to);
+  }
+  plan.kept = kept.events;
+  return plan;
+}
+
 void AmavasyaCache::store(const std::string& key, CachedRange range) {
   std::lock_guard<std::mutex> lock(mutex_);
+  storeLocked(key, std::move(range));
+}
+
+void AmavasyaCache::storeLocked(const std::string& key, CachedRange range) {
   const auto it = ranges_.find(key);
-  if (it != ranges_.end() && !it->second.from.isAfter(range.from) && !it->second.to.isBefore(range.to)) return;
-  ranges_[key] = std::move(range);
+  if (it == ranges_.end()) {
+    ranges_.emplace(key, std::move(range));
+    return;
+  }
+  CachedRange& kept = it->second;
+  if (!kept.from.isAfter(range.from) && !kept.to.isBefore(range.to)) return;
+  if (range.from.isAfter(kept.to) || range.to.isBefore(kept.from)) {
+    kept = std::move(range);
+    return;
+  }
+  // Searches on the same midnight-to-midnight days find the same new
+  // moons, so the kept ones stand for the shared stretch.
+  for (LunarEvent& e : range.events)
+    if (e.time.isBefore(kept.from) || e.time.isAfter(kept.to)) kept.events.push_back(std::move(e));
+  std::stable_sort(kept.events.begin(), kept.events.end(),
+                   [](const LunarEvent& a, const LunarEvent& b) { return a.time.isBefore(b.time); });
+  if (range.from.isBefore(kept.from)) kept.from = range.from;
+  if (range.to.isAfter(kept.to)) kept.to = range.to;
 }
 
 std::optional<AmavasyaCache::CachedRange> AmavasyaCache::entry(const std::string& key) const {
@@ -69,6 +117,7 @@ LunarCalendar::LunarCalendar(std::string tzName, double latitude, double longitu
     : tzName_(std::move(tzName)),
       latitude_(latitude),
       longitude_(longitude),
+      zone_(MuhurtaPanchangEngine::_safeLocation(tzName_)),
       engine_(&engine),
       cache_(cache ? cache : &AmavasyaCache::shared()) {}
 
@@ -81,8 +130,8 @@ DateTime LunarCalendar::_wallClock(const DateTime& plain) {
 }
 
 double LunarCalendar::_signedDiff(const DateTime& wallClock) const {
-  const PanchangSnapshot s = engine_->snapshotAt(wallClock, tzName_);
-  double d = utils::detail::reduceLongitude(s.moonLongitude - s.sunLongitude);
+  const auto [sun, moon] = engine_->longitudesAt(wallClock, zone_);
+  double d = utils::detail::reduceLongitude(moon - sun);
   if (d > 180) d -= 360;
   return d;
 }
@@ -109,8 +158,8 @@ DateTime LunarCalendar::_bisect(DateTime lo, DateTime hi) const {
 }
 
 LunarEvent LunarCalendar::_eventAt(const DateTime& wallClock) const {
-  const PanchangSnapshot s = engine_->snapshotAt(wallClock, tzName_);
-  const int sign = static_cast<int>(std::floor(utils::detail::reduceLongitude(s.sunLongitude) / 30)) % 12;
+  const double sun = engine_->longitudesAt(wallClock, zone_).first;
+  const int sign = static_cast<int>(std::floor(utils::detail::reduceLongitude(sun) / 30)) % 12;
   return LunarEvent{wallClock, sign < 0 ? 0 : sign};
 }
 
@@ -133,26 +182,44 @@ bool LunarPreparation::step() {
   LunarCalendar& c = *calendar_;
   if (!started_) {
     started_ = true;
-    if (auto cached = c.cache_->covering(c.cacheKey(), from_, to_)) {
-      c.events_ = std::move(*cached);
-      done_ = true;
+    plan_ = c.cache_->plan(c.cacheKey(), from_, to_);
+    found_.assign(plan_.missing.size(), {});
+    if (plan_.missing.empty()) {
+      finish();
       return true;
     }
-    t_ = from_;
+  }
+  const auto& [pieceFrom, pieceTo] = plan_.missing[piece_];
+  if (!inPiece_) {
+    inPiece_ = true;
+    t_ = pieceFrom;
     e_ = c._signedDiff(t_);
   }
-  if (t_.isBefore(to_)) {
+  if (t_.isBefore(pieceTo)) {
     const DateTime t2 = t_.add(kStep);
     const double e2 = c._signedDiff(t2);
-    if (e_ < 0 && e2 >= 0) found_.push_back(c._eventAt(c._bisect(t_, t2)));
+    if (e_ < 0 && e2 >= 0) found_[piece_].push_back(c._eventAt(c._bisect(t_, t2)));
     t_ = t2;
     e_ = e2;
-    if (t_.isBefore(to_)) return false;
+    if (t_.isBefore(pieceTo)) return false;
   }
-  c.cache_->store(c.cacheKey(), AmavasyaCache::CachedRange{from_, to_, found_});
-  c.events_ = std::move(found_);
-  done_ = true;
+  inPiece_ = false;
+  if (++piece_ < plan_.missing.size()) return false;
+  finish();
   return true;
+}
+
+void LunarPreparation::finish() {
+  LunarCalendar& c = *calendar_;
+  std::vector<LunarEvent> events = std::move(plan_.kept);
+  for (std::size_t i = 0; i < plan_.missing.size(); ++i) {
+    c.cache_->store(c.cacheKey(), AmavasyaCache::CachedRange{plan_.missing[i].first, plan_.missing[i].second, found_[i]});
+    events.insert(events.end(), found_[i].begin(), found_[i].end());
+  }
+  std::stable_sort(events.begin(), events.end(),
+                   [](const LunarEvent& a, const LunarEvent& b) { return a.time.isBefore(b.time); });
+  c.events_ = std::move(events);
+  done_ = true;
 }
 
 // --- months ---

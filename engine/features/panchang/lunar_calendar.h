@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "time/date_time.h"
+#include "time/time_zone.h"
 
 namespace tarvano::panchang {
 
@@ -52,14 +53,24 @@ struct LunarEvent {
 };
 
 // The new moons already searched per place, kept for the life of the
-// process; at most one searched span per place (a newer span that the entry
-// does not cover replaces it; spans are not merged).
+// process: one searched span per place, which grows as calendars ask for
+// days next to it (only the days it lacks are searched). A span far from
+// the kept one, dearer to join than to search afresh, replaces it.
 class AmavasyaCache {
  public:
   struct CachedRange {
     DateTime from;
     DateTime to;
     std::vector<LunarEvent> events;
+  };
+
+  // What a preparation of [from, to] still has to search: nothing and the
+  // events when the span covers it, else the stretches to search (whole
+  // days from midnight to midnight, as the padded spans are) and the kept
+  // events they will join.
+  struct Plan {
+    std::vector<std::pair<DateTime, DateTime>> missing;
+    std::vector<LunarEvent> kept;
   };
 
   // The process-wide cache.
@@ -71,11 +82,15 @@ class AmavasyaCache {
   // The events of the place's entry when it covers [from, to].
   std::optional<std::vector<LunarEvent>> covering(const std::string& key, const DateTime& from,
                                                   const DateTime& to) const;
-  // Stores the result of a search unless the present entry already covers it.
+  Plan plan(const std::string& key, const DateTime& from, const DateTime& to) const;
+  // Adds the result of a search: joined to the entry when it overlaps or
+  // touches it, otherwise replacing it; nothing when the entry covers it.
   void store(const std::string& key, CachedRange range);
   std::optional<CachedRange> entry(const std::string& key) const;
 
  private:
+  void storeLocked(const std::string& key, CachedRange range);
+
   mutable std::mutex mutex_;
   std::map<std::string, CachedRange> ranges_;
 };
@@ -96,11 +111,16 @@ class LunarPreparation {
   friend class LunarCalendar;
   LunarPreparation(LunarCalendar& calendar, DateTime from, DateTime to);
 
+  void finish();
+
   LunarCalendar* calendar_;
   DateTime from_, to_;  // the padded span (wall-clock form)
+  AmavasyaCache::Plan plan_;
+  std::size_t piece_ = 0;  // the stretch of the plan being searched
+  bool inPiece_ = false;
   DateTime t_;
   double e_ = 0;
-  std::vector<LunarEvent> found_;
+  std::vector<std::vector<LunarEvent>> found_;  // per stretch
   bool started_ = false;
   bool done_ = false;
 };
@@ -155,6 +175,7 @@ class LunarCalendar {
   std::string tzName_;
   double latitude_;
   double longitude_;
+  TimeZone zone_;  // tzName_ resolved once (UTC when unknown)
   const MuhurtaPanchangEngine* engine_;
   AmavasyaCache* cache_;
   std::vector<LunarEvent> events_;

@@ -230,7 +230,7 @@ TEST(AmavasyaCacheKey, ZoneAndCoordinatesToFourDecimals) {
   EXPECT_EQ(AmavasyaCache::placeKey("UTC", 23.18281, 75.77719), AmavasyaCache::placeKey("UTC", 23.1828, 75.7772));
 }
 
-TEST_F(LunarCalendarTest, CachedNewMoonsServeCoveredSpansAndANewSpanReplacesThem) {
+TEST_F(LunarCalendarTest, CachedNewMoonsServeCoveredSpansGrowWithNearOnesAndFarOnesReplaceThem) {
   LunarCalendar first = calendar(kKolkata);
   first.prepare(DateTime::utc(2024, 4, 1), DateTime::utc(2024, 6, 30));
   const auto entry = cache.entry(AmavasyaCache::placeKey(kKolkata, kUjjainLat, kUjjainLon));
@@ -252,13 +252,28 @@ TEST_F(LunarCalendarTest, CachedNewMoonsServeCoveredSpansAndANewSpanReplacesThem
   EXPECT_THROW(failing.prepare(DateTime::utc(2024, 5, 1), DateTime::utc(2024, 9, 1)), eph::EphemerisError);
   EXPECT_EQ(cache.entry(AmavasyaCache::placeKey(kKolkata, kUjjainLat, kUjjainLon))->to, DateTime::utc(2024, 8, 9));
 
-  // A successful one replaces the entry; the older span is not kept.
+  // A span next to it joins it, the older days kept: afterwards both are
+  // served without a search, with the new moons one search of the joined
+  // span finds.
   LunarCalendar third = calendar(kKolkata);
   third.prepare(DateTime::utc(2024, 9, 1), DateTime::utc(2024, 9, 30));
-  const auto replaced = cache.entry(AmavasyaCache::placeKey(kKolkata, kUjjainLat, kUjjainLon));
-  EXPECT_EQ(replaced->from, DateTime::utc(2024, 7, 23));
-  EXPECT_EQ(replaced->to, DateTime::utc(2024, 11, 9));
+  const std::string key = AmavasyaCache::placeKey(kKolkata, kUjjainLat, kUjjainLon);
+  EXPECT_EQ(cache.entry(key)->from, DateTime::utc(2024, 2, 21));
+  EXPECT_EQ(cache.entry(key)->to, DateTime::utc(2024, 11, 9));
   LunarCalendar fourth(kKolkata, kUjjainLat, kUjjainLon, unusable, &cache);
+  fourth.prepare(DateTime::utc(2024, 5, 1), DateTime::utc(2024, 5, 2));
+  EXPECT_EQ(fourth.events(), third.events());
+  AmavasyaCache fresh;
+  LunarCalendar whole(kKolkata, kUjjainLat, kUjjainLon, engine, &fresh);
+  whole.prepare(DateTime::utc(2024, 4, 1), DateTime::utc(2024, 9, 30));
+  EXPECT_EQ(whole.events(), third.events());
+
+  // A span far from it, dearer to join than to search afresh, replaces it.
+  LunarCalendar far = calendar(kKolkata);
+  far.prepare(DateTime::utc(2030, 1, 1), DateTime::utc(2030, 1, 31));
+  EXPECT_EQ(cache.entry(key)->from, DateTime::utc(2029, 11, 22));
+  EXPECT_EQ(cache.entry(key)->to, DateTime::utc(2030, 3, 12));
+  EXPECT_EQ(cache.entry(key)->events, far.events());
   EXPECT_THROW(fourth.prepare(DateTime::utc(2024, 5, 1), DateTime::utc(2024, 5, 2)), eph::EphemerisError);
 }
 
@@ -279,6 +294,20 @@ TEST_F(LunarCalendarTest, StepwisePreparationRunsOneDayPerStep) {
   LunarCalendar uncached(kKolkata, kUjjainLat, kUjjainLon, engine, &fresh);
   uncached.prepare(DateTime::utc(2024, 4, 8), DateTime::utc(2024, 4, 8));
   EXPECT_EQ(uncached.events(), c.events());
+
+  // The next date adds one day to the span, searched in one step, and a
+  // date a week back seven.
+  LunarCalendar next = calendar(kKolkata);
+  auto oneDay = next.startPreparation(DateTime::utc(2024, 4, 9), DateTime::utc(2024, 4, 9));
+  EXPECT_TRUE(oneDay.step());
+  EXPECT_EQ(next.events(), c.events());  // no new moon on the added day
+  LunarCalendar before = calendar(kKolkata);
+  auto week = before.startPreparation(DateTime::utc(2024, 4, 1), DateTime::utc(2024, 4, 1));
+  steps = 1;
+  while (!week.step()) ++steps;
+  EXPECT_EQ(steps, 7);
+  EXPECT_EQ(cache.entry(AmavasyaCache::placeKey(kKolkata, kUjjainLat, kUjjainLon))->from, DateTime::utc(2024, 2, 21));
+  EXPECT_EQ(cache.entry(AmavasyaCache::placeKey(kKolkata, kUjjainLat, kUjjainLon))->to, DateTime::utc(2024, 5, 19));
 }
 
 TEST_F(LunarCalendarTest, LunarMonthOfADate) {
