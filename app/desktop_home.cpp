@@ -23,11 +23,14 @@ using observability::StartupTrace;
 
 namespace {
 
-void reloadTranslations() {
+// The start-up sequence has normally read all twelve files already; they
+// are read here only when that did not happen or failed.
+void ensureTranslations() {
   try {
     StartupTrace::time("translations (12 locales)", [] {
-      const localization::FolderAssetReader assets(AppAssets::root().toStdString());
-      localization::TranslationsManager::shared().loadAllTranslations(assets);
+      localization::TranslationsManager& translations = localization::TranslationsManager::shared();
+      if (translations.isLoaded()) return;
+      translations.loadAllTranslations(localization::FolderAssetReader(AppAssets::root().toStdString()));
     });
   } catch (const std::exception& error) {
     StartupTrace::markError(error);
@@ -47,8 +50,8 @@ TarvanoAstrologyDesktop::TarvanoAstrologyDesktop(providers::ProviderContainer& c
                                                  localization::LocalizationLayer* localization, QWidget* parent)
     : QWidget(parent), container_(container), localization_(localization) {
   StartupTrace::mark("desktop shell initState");
-  // Started, not waited for: the reload runs on the next turn of the loop.
-  QTimer::singleShot(0, this, [] { reloadTranslations(); });
+  // Started, not waited for: the check runs on the next turn of the loop.
+  QTimer::singleShot(0, this, [] { ensureTranslations(); });
 
   const routing::DesktopShellStarts starts = container_.read(routing::desktopShellStartsProvider);
   StartupTrace::mark("countries kicked off");

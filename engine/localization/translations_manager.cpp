@@ -136,6 +136,7 @@ void TranslationsManager::loadAllTranslations(const AssetReader& assets) {
     log(std::string("Error loading translations: ") + firstError->what());
     throw *firstError;
   }
+  loaded_ = true;
 }
 
 const std::unordered_map<std::string, std::string>& TranslationsManager::valueToKey() const {

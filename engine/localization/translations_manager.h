@@ -52,6 +52,9 @@ class TranslationsManager {
   // never removed). Throws TranslationLoadError for the first file (in load
   // order) that is missing, is not valid JSON or is not a JSON object.
   void loadAllTranslations(const AssetReader& assets);
+  // True once a load read every file; a failed load leaves it as it was,
+  // so a later caller can try again.
+  bool isLoaded() const { return loaded_; }
 
   // The map of a language code; English for a code outside the twelve.
   const TranslationMap& getTranslationsForLanguage(std::string_view code) const;
@@ -83,6 +86,7 @@ class TranslationsManager {
   std::array<TranslationMap, 12> maps_;  // in the order of kSupportedLanguages
   mutable std::optional<std::unordered_map<std::string, std::string>> valueToKey_;
   DevLog devLog_;
+  bool loaded_ = false;
 };
 
 }  // namespace tarvano::localization

@@ -176,6 +176,23 @@ TEST(TranslationsLoad, TheFirstFailureInLoadOrderIsReported) {
   }
 }
 
+// Whether the files are in: only a load that read every file counts, so a
+// caller that finds them missing can try again.
+TEST(TranslationsLoad, LoadedOnlyOnceEveryFileWasRead) {
+  MemoryAssetReader assets = twelveFiles();
+  assets.erase("translations/de.json");
+  TranslationsManager manager;
+  EXPECT_FALSE(manager.isLoaded());
+  EXPECT_THROW(manager.loadAllTranslations(assets), TranslationLoadError);
+  EXPECT_FALSE(manager.isLoaded());
+  assets.put("translations/de.json", "{}");
+  manager.loadAllTranslations(assets);
+  EXPECT_TRUE(manager.isLoaded());
+  assets.put("translations/de.json", "[]");
+  EXPECT_THROW(manager.loadAllTranslations(assets), TranslationLoadError);
+  EXPECT_TRUE(manager.isLoaded());  // what was read stays in
+}
+
 TEST(FolderAssetReader, ReadsBelowItsRootOnly) {
   const std::filesystem::path root = std::filesystem::path(tarvano::test::sandboxDir()) / "assets-root";
   std::filesystem::create_directories(root / "translations");

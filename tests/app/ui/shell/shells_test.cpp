@@ -129,6 +129,25 @@ TEST_F(ShellsTest, DesktopShellMarksItsStartsInOrderWithoutWaiting) {
             (QStringList{"en", "hi", "mr", "gu", "ta", "te", "kn", "bn", "de", "nl", "es", "fr"}));
 }
 
+// The start-up sequence has read the twelve files (as the fixture has):
+// the desktop shell times its translations step but reads nothing again.
+TEST_F(ShellsTest, DesktopShellDoesNotReadTheTranslationsAgain) {
+  container->overrideWith(desktopShellStartsProvider,
+                          providers::Provider<DesktopShellStarts>(
+                              "desktopShellStartsProvider", [](providers::Ref&) { return DesktopShellStarts{}; }));
+  localization::TranslationsManager& translations = localization::TranslationsManager::shared();
+  ASSERT_TRUE(translations.isLoaded());
+  std::vector<std::string> reads;
+  translations.setDevLog([&](const std::string& line) { reads.push_back(line); });
+  {
+    TarvanoAstrologyDesktop shell(*container);
+    settle();
+  }
+  translations.setDevLog({});
+  EXPECT_TRUE(reads.empty());
+  EXPECT_EQ(marks().back(), "translations (12 locales) took 0ms");
+}
+
 TEST_F(ShellsTest, PhoneShellStartsNothing) {
   TarvanoAstrologyMobile shell(*container);
   EXPECT_TRUE(marks().empty());
