@@ -2,6 +2,9 @@
 
 #include <QVBoxLayout>
 
+#include <memory>
+#include <vector>
+
 #include "features/kundali_details/analyses/sade_sati_rows.h"
 #include "features/sade_sati/sade_sati.h"
 #include "observability/app_logger.h"
@@ -69,6 +72,27 @@ QWidget* allPassages(const sade_sati::SadeSatiReport& report, const DateTime& no
   return box;
 }
 
+// The report of a chart, computed once per chart and ephemeris: the scan
+// covers a hundred years of Saturn and the section is visited again and
+// again. Kept only while the chart lives; a failure is not kept.
+sade_sati::SadeSatiReport reportOf(const models::KundaliModelPtr& chart,
+                                   const std::shared_ptr<ephemeris::Ephemeris>& ephemeris) {
+  struct Kept {
+    std::weak_ptr<const models::KundaliModel> chart;
+    std::weak_ptr<ephemeris::Ephemeris> ephemeris;
+    sade_sati::SadeSatiReport report;
+  };
+  static std::vector<Kept> kept;
+  std::erase_if(kept, [](const Kept& k) { return k.chart.expired() || k.ephemeris.expired(); });
+  for (const Kept& k : kept)
+    if (k.chart.lock() == chart && k.ephemeris.lock() == ephemeris) return k.report;
+  sade_sati::SadeSatiReport report = sade_sati::SadeSatiService(*ephemeris).reportFor(*chart);
+  constexpr std::size_t kCharts = 8;  // the charts of a session's few open pages
+  if (kept.size() >= kCharts) kept.erase(kept.begin());
+  kept.push_back(Kept{chart, ephemeris, report});
+  return report;
+}
+
 }  // namespace
 
 SadeSathiWidget::SadeSathiWidget(models::KundaliModelPtr chart, std::shared_ptr<ephemeris::Ephemeris> ephemeris,
@@ -82,7 +106,7 @@ SadeSathiWidget::SadeSathiWidget(models::KundaliModelPtr chart, std::shared_ptr<
   sade_sati::SadeSatiReport report;
   if (chart && ephemeris) {
     try {
-      report = sade_sati::SadeSatiService(*ephemeris).reportFor(*chart);
+      report = reportOf(chart, ephemeris);
     } catch (const std::exception& error) {
       // An ephemeris failure leaves the section without spans.
       observability::AppLogger::e(error.what(), "sade_sati");

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 
 #include "chart/chart_settings.h"
 #include "chart/chart_state_holders.h"
@@ -223,6 +224,70 @@ TEST_F(AnalysisSectionsTest, TimedSectionsReadTheClockAndNameTheReturnZone) {
   EXPECT_EQ(texts(view, "sadeSatiHeadline").size(), 1);
   // The general sade sati remedies, without the chart.
   EXPECT_FALSE(view->findChild<QWidget*>("remediesInlineBlock")->isHidden());
+}
+
+// The Swiss Ephemeris, counting its position calls and failing on demand.
+class CountingEphemeris final : public ephemeris::Ephemeris {
+ public:
+  int positions = 0;
+  bool fail = false;
+  [[nodiscard]] Session session() override { return Session(*this, mutex_); }
+  void setSiderealMode(int mode, double t0, double a) override { inner_.setSiderealMode(mode, t0, a); }
+  ephemeris::Position calcUt(double t, ephemeris::BodyId b, std::int32_t f) override {
+    ++positions;
+    if (fail) throw ephemeris::EphemerisError("ephemeris file missing");
+    return inner_.calcUt(t, b, f);
+  }
+  ephemeris::HouseCusps housesEx(double t, std::int32_t f, double la, double lo, char h) override {
+    return inner_.housesEx(t, f, la, lo, h);
+  }
+  ephemeris::NodesApsides nodApsUt(double t, ephemeris::BodyId b, std::int32_t f, std::int32_t m) override {
+    return inner_.nodApsUt(t, b, f, m);
+  }
+  std::optional<double> riseTrans(double t, ephemeris::BodyId b, std::int32_t ef, std::int32_t ev,
+                                  const ephemeris::GeoPosition& w, double p, double temp) override {
+    return inner_.riseTrans(t, b, ef, ev, w, p, temp);
+  }
+  double ayanamsaUt(double t, std::int32_t f) override { return inner_.ayanamsaUt(t, f); }
+  double siderealTime(double t) override { return inner_.siderealTime(t); }
+
+ private:
+  ephemeris::SwissEphemeris inner_;
+  std::recursive_mutex mutex_;
+};
+
+// The hundred-year Saturn scan runs once per chart: a second visit of the
+// section shows the same passages without asking the ephemeris; a failed
+// scan is not kept, and another chart is scanned afresh.
+TEST_F(AnalysisSectionsTest, SadeSatiScansOncePerChart) {
+  auto eph = std::make_shared<CountingEphemeris>();
+  container->overrideWith(kundali::ephemerisProvider,
+                          providers::Provider<std::shared_ptr<ephemeris::Ephemeris>>(
+                              "ephemerisProvider",
+                              [eph](providers::Ref&) -> std::shared_ptr<ephemeris::Ephemeris> { return eph; }));
+  const auto chart = compute(kNotManglik);
+  const auto passages = [&] {
+    QWidget* view = show(KundaliDetailsType::sadeSathi, chart, 1160, false);
+    auto* table = view->findChild<kundali_details::DetailTable*>("sadeSatiTable");
+    QStringList cells;
+    for (int r = 0; table && r < table->rowCount(); ++r) cells << table->cellText(r, 3);
+    return cells;
+  };
+
+  eph->fail = true;
+  EXPECT_TRUE(passages().isEmpty());
+  eph->fail = false;
+  const int afterFailure = eph->positions;
+  const QStringList first = passages();
+  EXPECT_GT(first.size(), 5);
+  EXPECT_GT(eph->positions, afterFailure);
+  const int afterFirst = eph->positions;
+  EXPECT_EQ(passages(), first);
+  EXPECT_EQ(eph->positions, afterFirst);
+
+  const auto other = compute(kManglik);
+  show(KundaliDetailsType::sadeSathi, other, 1160, false);
+  EXPECT_GT(eph->positions, afterFirst);
 }
 
 models::KundaliModelPtr withRows(models::PlanetsList rows, bool withData) {
