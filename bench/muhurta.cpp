@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ephemeris/swiss_ephemeris.h"
+#include "features/muhurta/auspicious_day_forecast.h"
 #include "features/muhurta/muhurta_scanner.h"
 #include "features/panchang/lunar_calendar.h"
 #include "features/panchang/muhurta_panchang_engine.h"
@@ -68,5 +69,31 @@ void BM_YearScanFirstOfTheRun(benchmark::State& state) {
   state.counters["days"] = found;
 }
 BENCHMARK(BM_YearScanFirstOfTheRun)->Unit(benchmark::kMillisecond);
+
+// The auspicious-day forecast of the next sixty days, as the banner and the
+// notifications ask for it, its event-loop turns run at once. The new moons
+// come from the cache after the first run.
+void BM_AuspiciousDayForecast(benchmark::State& state) {
+  const panchang::MuhurtaPanchangEngine engine(ephemerisForBench());
+  panchang::AmavasyaCache cache;
+  const AuspiciousDayForecast forecast(engine, &cache);
+  std::vector<Resume> queue;
+  const auto run = [&] {
+    std::size_t found = 0;
+    forecast.scan(LunarConvention::amanta, 60, DateTime::utc(2026, 3, 1), [&](Resume r) { queue.push_back(std::move(r)); },
+                  [&](std::vector<AuspiciousDayOccurrence> days, std::exception_ptr) { found = days.size(); });
+    while (!queue.empty()) {
+      Resume next = std::move(queue.back());
+      queue.pop_back();
+      next();
+    }
+    return found;
+  };
+  run();
+  std::size_t found = 0;
+  for (auto _ : state) found = run();
+  state.counters["days"] = static_cast<double>(found);
+}
+BENCHMARK(BM_AuspiciousDayForecast)->Unit(benchmark::kMillisecond);
 
 }  // namespace
