@@ -427,11 +427,11 @@ class CustomBlock final : public PdfBlock {
 
 class ScaleDownBlock final : public PdfBlock {
  public:
-  ScaleDownBlock(Block child, double w, double h, HAlign ah, VAlign av)
-      : child_(std::move(child)), w_(w), h_(h), ah_(ah), av_(av) {}
+  ScaleDownBlock(Block child, double w, double h, HAlign ah, VAlign av, bool wrapToWidth)
+      : child_(std::move(child)), w_(w), h_(h), ah_(ah), av_(av), wrapToWidth_(wrapToWidth) {}
   QSizeF measure(const QSizeF& available) const override { return QSizeF(std::min(w_, available.width()), h_); }
   void paint(QPainter& painter, const QRectF& rect) const override {
-    const QSizeF natural = child_->measure(QSizeF(1e6, kUnbounded));
+    const QSizeF natural = child_->measure(QSizeF(wrapToWidth_ ? rect.width() : 1e6, kUnbounded));
     if (natural.width() <= 0 || natural.height() <= 0) return;
     const double s = std::min({1.0, rect.width() / natural.width(), rect.height() / natural.height()});
     const QSizeF scaled = natural * s;
@@ -448,6 +448,7 @@ class ScaleDownBlock final : public PdfBlock {
   double w_, h_;
   HAlign ah_;
   VAlign av_;
+  bool wrapToWidth_;
 };
 
 class StackBlock final : public PdfBlock {
@@ -666,8 +667,8 @@ Block custom(QSizeF size, std::function<void(QPainter&, const QRectF&)> draw) {
   return std::make_shared<CustomBlock>(size, std::move(draw));
 }
 
-Block scaleDown(Block child, double width, double height, HAlign alignH, VAlign alignV) {
-  return std::make_shared<ScaleDownBlock>(std::move(child), width, height, alignH, alignV);
+Block scaleDown(Block child, double width, double height, HAlign alignH, VAlign alignV, bool wrapToWidth) {
+  return std::make_shared<ScaleDownBlock>(std::move(child), width, height, alignH, alignV, wrapToWidth);
 }
 
 Block stack(QSizeF size, std::vector<Positioned> children) {

@@ -108,9 +108,11 @@ APP_EXPORT Block qrCode(const QString& text, double size);
 APP_EXPORT Block circle(double diameter, QColor color);
 // A block of fixed size drawn by a function.
 APP_EXPORT Block custom(QSizeF size, std::function<void(QPainter&, const QRectF&)> draw);
-// The child scaled down (never up) to fit the box, aligned in it.
+// The child scaled down (never up) to fit the box, aligned in it. With
+// `wrapToWidth` the child is first laid out at the box's width (a wrap
+// breaks into runs) and only scaled when still too tall.
 APP_EXPORT Block scaleDown(Block child, double width, double height, HAlign alignH = HAlign::center,
-                           VAlign alignV = VAlign::center);
+                           VAlign alignV = VAlign::center, bool wrapToWidth = false);
 // The child placed at the offset from the top-left corner of the rectangle.
 struct APP_EXPORT Positioned {
   QPointF topLeft;

@@ -15,6 +15,7 @@
 #include "computed_chart.h"
 #include "extensions/app_assets.h"
 #include "features/pdf/pdf_asset_index.h"
+#include "features/pdf/pdf_chart_labels.h"
 #include "localization/asset_reader.h"
 #include "localization/translations_manager.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
@@ -24,6 +25,8 @@
 #include "time/clock.h"
 #include "ui/kundali_details/details_inputs.h"
 #include "ui/pdf/common/fixed_pages.h"
+#include "ui/pdf/common/pdf_chart_blocks.h"
+#include "ui/pdf/common/pdf_tables_layout.h"
 #include "ui/pdf/common/pdf_page_frame.h"
 #include "ui/pdf/document/pdf_document.h"
 #include "ui/pdf/hybrid/text_image_cache.h"
@@ -493,6 +496,80 @@ TEST(PdfPageFrameTest, FlowingBlocksBreakOntoFurtherSheetsEachWithTheFooter) {
   const QString file = writeTemp(document.finish(), "flow.pdf");
   const QString text = run("pdftotext", {file, "-"});
   EXPECT_EQ(text.count("Astrologer: Tarvano Astrology"), 2);
+}
+
+}  // namespace
+}  // namespace tarvano::pdf
+
+namespace tarvano::pdf {
+namespace {
+
+// Each layout draws from a cache filled with exactly its spec list: a spec
+// built differently by the layout would miss and throw.
+TEST(PdfBlocksTest, TablesAndChartsDrawFromExactlyTheirSpecLists) {
+  setUpAssets();
+  PDFPoppinsTextStyles::initialize();
+  PDFAssets::initialize(PDFAssets::kundaliPdfAssetPaths());
+  auto birth = test::delhiBirth();
+  const auto chart = test::computeChart(birth);
+  // Devanagari abbreviations for the Sun and the Moon, Latin for the rest.
+  const utils::TranslateFn tr = [](const std::string& key) -> std::string {
+    if (key == "planet_abbr_Sun") return "\xE0\xA4\xB8\xE0\xA5\x82";
+    if (key == "planet_abbr_Moon") return "\xE0\xA4\x9A\xE0\xA4\x82";
+    return key;
+  };
+
+  struct Row {
+    std::string name, sign;
+  };
+  HybridTable<Row> hybrid;
+  hybrid.columns = {{"Name", [](const Row& r) { return r.name; }, 72}, {"Sign", [](const Row& r) { return r.sign; }, 60}};
+  hybrid.rows = {{"Sun", "Leo"}, {"\xE0\xA4\x9A\xE0\xA4\x82", "Cancer"}};
+  const dashas::DashaPeriod parent{"Venus", dashas::DashaLevel::maha, DateTime::utc(2020, 1, 1), DateTime::utc(2040, 1, 1)};
+  const DashaTableData dasha = dashaTableData(
+      {{"Venus", dashas::DashaLevel::antar, DateTime::utc(2020, 1, 1), DateTime::utc(2023, 5, 1)},
+       {"Sun", dashas::DashaLevel::antar, DateTime::utc(2023, 5, 1), DateTime::utc(2024, 5, 1)}},
+      DateTime::utc(2024, 1, 1), parent, tr, "Venus");
+  const models::PlanetsList& planets = *chart->ascendantPlanets;
+
+  TextSpecs specs = hybrid.specs();
+  appendSpecs(specs, {hybridNoteSpec("note")});
+  appendSpecs(specs, dashaTableSpecs(dasha));
+  appendSpecs(specs, planetDetailsSpecs(tr, planets));
+  appendSpecs(specs, kundaliChartLabelSpecs(tr, planets));
+  appendSpecs(specs, {pdfChartTitleSpec("Lagna"), manglikMarsLabelSpec(tr)});
+  ASSERT_EQ(kundaliChartLabelSpecs(tr, planets).size(), 8u);
+  TextImageCache cache;
+  cache.precapture(specs);
+
+  PdfKundaliChart lagna;
+  lagna.title = "Lagna";
+  lagna.data = *chart->ascendantHouseNumbers;
+  lagna.planets = *chart->ascedantHouses;
+  Blocks blocks{hybridPanel(column({buildHybridTable(hybrid, cache), hybridNote(cache, "note")})),
+                pdfDashaTableHybrid(dasha, cache), pdfPlanetDetailsWidgetHybrid(cache, tr, planets, true)};
+  for (int house = 1; house <= 12; ++house) {
+    lagna.house = house;
+    for (bool compact : {true, false}) {
+      lagna.isGeneral = compact;
+      blocks.push_back(pdfKundaliChartWidgetHybrid(cache, tr, lagna));
+    }
+  }
+  blocks.push_back(pdfBaseManglikWidgetHybrid(cache, tr));
+  PdfDocument document(PdfDocumentInfo{});
+  EXPECT_GT(addPage(document, spanningMultiPage(blocks)), 1);
+  const QString file = writeTemp(document.finish(), "blocks.pdf");
+  const QString text = run("pdftotext", {file, "-"});
+  // Latin labels and the legend are real text; the Devanagari ones are not.
+  for (const char* shown : {"JU", "Exalted", "Debilitated", "Combust"}) {
+    EXPECT_TRUE(text.contains(shown)) << shown;
+  }
+  EXPECT_FALSE(text.contains(QString::fromUtf8("\xE0\xA4\xB8"))) << text.toStdString();
+
+  // A label the list did not capture fails the chart.
+  TextImageCache empty;
+  empty.precapture({pdfChartTitleSpec("Lagna")});
+  EXPECT_THROW(pdfKundaliChartWidgetHybrid(empty, tr, lagna), TextImageCacheError);
 }
 
 }  // namespace

@@ -1,0 +1,121 @@
+#include "ui/pdf/common/pdf_tables_layout.h"
+
+#include "ui/pdf/common/pdf_page_frame.h"
+#include "ui/pdf/hybrid/text_image_cache.h"
+
+namespace tarvano::pdf {
+
+namespace {
+
+// One cell of a hybrid table: the column's width, the image centre-left.
+Block hybridCell(Block image, double width) {
+  BoxStyle style;
+  style.width = width;
+  style.padding = QMarginsF(2, 3, 2, 3);
+  style.alignH = HAlign::left;
+  style.alignV = VAlign::center;
+  return box(std::move(image), style);
+}
+
+}  // namespace
+
+Block hybridTableBlock(const TextImageCache& cache, const std::vector<std::string>& headers,
+                       const std::vector<double>& widths, const std::vector<std::vector<std::string>>& cells) {
+  Blocks rows;
+  Blocks header;
+  for (std::size_t c = 0; c < headers.size(); ++c) {
+    header.push_back(hybridCell(pwImageText(cache, hybridHeaderSpec(headers[c], widths[c])), widths[c]));
+  }
+  rows.push_back(row(std::move(header), VAlign::center));
+  double total = 0;
+  for (double w : widths) total += w;
+  rows.push_back(rule(0.5, kPanelBorderColor, 6, total));
+  for (const auto& line : cells) {
+    Blocks r;
+    for (std::size_t c = 0; c < line.size() && c < widths.size(); ++c) {
+      r.push_back(hybridCell(pwImageText(cache, hybridCellSpec(line[c], widths[c])), widths[c]));
+    }
+    rows.push_back(row(std::move(r), VAlign::center));
+  }
+  return column(std::move(rows), HAlign::left, true);
+}
+
+Block hybridPanel(Block content) {
+  BoxStyle style;
+  style.padding = QMarginsF(10, 10, 10, 10);
+  style.border = kPanelBorderColor;
+  style.borderWidth = 0.5;
+  style.radius = 6;
+  return box(std::move(content), style);
+}
+
+Block hybridNote(const TextImageCache& cache, const std::string& text) {
+  return pwImageText(cache, hybridNoteSpec(text));
+}
+
+Block pdfDashaTableHybrid(const DashaTableData& data, const TextImageCache& cache) {
+  constexpr double kWidth = 250;
+  BoxStyle band;
+  band.fill = kBrandColor;
+  band.padding = QMarginsF(0, 8, 0, 8);
+  band.fullWidth = true;
+  band.alignH = HAlign::center;
+  const Block dates = row({spacer(), pwImageText(cache, dashaHeaderDateSpec(data.headerStart)), spacer(),
+                           pwImageText(cache, dashaHeaderDateSpec(data.headerEnd)), spacer()},
+                          VAlign::center);
+  const Block heading =
+      box(column({pwImageText(cache, dashaTitleSpec(data.title)), gap(10), dates}, HAlign::center), band);
+
+  const double inner = kWidth - 24;
+  const double unit = inner / 5.5;
+  TableStyle style;
+  style.widths = {unit, unit * 1.5, unit * 1.5, unit * 1.5};
+  style.cellPadding = QMarginsF(2, 3, 2, 3);
+  style.innerGrid = kGridColor;
+  style.innerGridWidth = 0.5;
+  std::vector<Blocks> rows;
+  Blocks head;
+  for (const auto& h : data.headers) head.push_back(pwImageText(cache, dashaColumnHeaderSpec(h)));
+  rows.push_back(std::move(head));
+  for (const auto& r : data.rows) {
+    Blocks line;
+    for (const auto& cell : r.cells) line.push_back(pwImageText(cache, dashaCellSpec(cell, r.current)));
+    rows.push_back(std::move(line));
+  }
+  BoxStyle ground;
+  ground.fill = kDashaTableBackground;
+  ground.padding = QMarginsF(12, 10, 12, 6);
+  ground.fullWidth = true;
+  const Block body = box(table(std::move(rows), style), ground);
+
+  BoxStyle frame;
+  frame.width = kWidth;
+  return box(column({heading, body, gap(12)}, HAlign::center), frame);
+}
+
+Block pdfPlanetDetailsWidgetHybrid(const TextImageCache& cache, const utils::TranslateFn& tr,
+                                   const models::PlanetsList& planets, bool isGeneral,
+                                   const std::string& titleLocaleKey) {
+  const PlanetTable data = readPlanetTable(tr, planets);
+  const std::string key =
+      !titleLocaleKey.empty() ? titleLocaleKey : (isGeneral ? "generalPlanetDetails" : "navmashaPlanetDetails");
+  std::vector<Blocks> rows;
+  Blocks head;
+  BoxStyle headerPad;
+  headerPad.padding = QMarginsF(0, 1, 0, 1);
+  for (const auto& h : data.headers) head.push_back(box(pwImageText(cache, planetDetailsHeaderSpec(h)), headerPad));
+  rows.push_back(std::move(head));
+  for (const auto& r : data.rows) {
+    Blocks line;
+    for (const auto& cell : r) line.push_back(pwImageText(cache, planetDetailsCellSpec(cell)));
+    rows.push_back(std::move(line));
+  }
+  TableStyle style;
+  style.cellPadding = QMarginsF(3, 2, 3, 2);
+  style.innerGrid = kGridColor;
+  style.innerGridWidth = 0.5;
+  style.rowBackgrounds = {kBrandColor};
+  return column({pdfPageTitleHybrid(cache, key, tr), gap(6), table(std::move(rows), style), gap(6)}, HAlign::center);
+}
+
+}  // namespace tarvano::pdf
