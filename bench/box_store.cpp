@@ -1,14 +1,19 @@
 // Box store against plain file I/O on the same bytes: opening a box of
-// 10,000 entries, and writing 10,000 entries one call each.
+// 10,000 entries, and writing 10,000 entries one call each. A write is
+// acknowledged only after fdatasync; the durable/fast pairs show what that
+// costs per write and per compaction. /tmp is often a memory file system
+// where a sync costs nothing: point TARVANO_BENCH_DIR at a folder on a disk
+// to see the real price.
 //
 //   cmake -B build -DTARVANO_BENCH=ON && cmake --build build --target bench_box_store
-//   build/bin/bench_box_store
+//   TARVANO_BENCH_DIR=$HOME/tmp build/bin/bench_box_store
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,7 +31,9 @@ constexpr int kEntries = 10'000;
 
 const std::string& benchFolder() {
   static const std::string folder = [] {
-    const std::string path = (fs::temp_directory_path() / ("box_store_bench_" + std::to_string(::getpid()))).string();
+    const char* chosen = std::getenv("TARVANO_BENCH_DIR");
+    const fs::path root = chosen && *chosen ? fs::path(chosen) : fs::temp_directory_path();
+    const std::string path = (root / ("box_store_bench_" + std::to_string(::getpid()))).string();
     fs::create_directories(path);
     return path;
   }();
@@ -126,5 +133,83 @@ void BM_PlainWriteOfTheSameFramesOneByOne(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * totalBytes());
 }
 BENCHMARK(BM_PlainWriteOfTheSameFramesOneByOne)->Unit(benchmark::kMillisecond);
+
+// The real file system with every sync left out: what the store cost
+// before writes were made durable.
+class NoSyncFileSystem final : public FileSystem {
+ public:
+  bool exists(const std::string& path) override { return real_->exists(path); }
+  bool isDirectory(const std::string& path) override { return real_->isDirectory(path); }
+  void createDirectories(const std::string& path) override { real_->createDirectories(path); }
+  std::unique_ptr<File> open(const std::string& path, bool truncate) override {
+    return std::make_unique<NoSyncFile>(real_->open(path, truncate));
+  }
+  std::unique_ptr<File> openLock(const std::string& path) override {
+    return std::make_unique<NoSyncFile>(real_->openLock(path));
+  }
+  void rename(const std::string& from, const std::string& to) override { real_->rename(from, to); }
+  bool remove(const std::string& path) override { return real_->remove(path); }
+  std::vector<Entry> list(const std::string& folder) override { return real_->list(folder); }
+
+ private:
+  class NoSyncFile final : public File {
+   public:
+    explicit NoSyncFile(std::unique_ptr<File> file) : file_(std::move(file)) {}
+    std::uint64_t size() override { return file_->size(); }
+    std::size_t readAt(std::uint64_t offset, std::uint8_t* data, std::size_t size) override {
+      return file_->readAt(offset, data, size);
+    }
+    void writeAt(std::uint64_t offset, const std::uint8_t* data, std::size_t size) override {
+      file_->writeAt(offset, data, size);
+    }
+    void truncate(std::uint64_t size) override { file_->truncate(size); }
+    void flush() override {}
+    void sync() override {}
+    void lockExclusive() override { file_->lockExclusive(); }
+    void close() override { file_->close(); }
+
+   private:
+    std::unique_ptr<File> file_;
+  };
+  std::shared_ptr<FileSystem> real_ = localFileSystem();
+};
+
+std::shared_ptr<FileSystem> fileSystemFor(const benchmark::State& state) {
+  return state.range(0) != 0 ? localFileSystem() : std::make_shared<NoSyncFileSystem>();
+}
+
+// One acknowledged put: arg 1 syncs the data (as the store does), arg 0
+// leaves it to the operating system.
+void BM_PutOneEntry(benchmark::State& state) {
+  Store store(fileSystemFor(state));
+  store.init(benchFolder());
+  store.deleteBoxFromDisk("put_bench");
+  auto box = store.openBox("put_bench");
+  int i = 0;
+  for (auto _ : state) box->put(keyOf(i++ % 100), valueOf(i));
+  state.SetLabel(state.range(0) != 0 ? "durable" : "no sync");
+}
+BENCHMARK(BM_PutOneEntry)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// Compacting 10,000 live entries with 50 overwritten: the new file is
+// synced before its rename and the folder after it (arg 1), or neither.
+void BM_CompactBoxOf10000Entries(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Store store(fileSystemFor(state));
+    store.init(benchFolder());
+    store.deleteBoxFromDisk("compact_bench");
+    auto box = store.openBox("compact_bench");
+    BoxEntries entries;
+    for (int i = 0; i < kEntries; ++i) entries.emplace_back(keyOf(i), valueOf(i));
+    box->putAll(entries);
+    // 50 dead frames stay below the automatic compaction.
+    for (int i = 0; i < 50; ++i) box->put(keyOf(i), valueOf(i + 1));
+    state.ResumeTiming();
+    box->compact();
+  }
+  state.SetLabel(state.range(0) != 0 ? "durable" : "no sync");
+}
+BENCHMARK(BM_CompactBoxOf10000Entries)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

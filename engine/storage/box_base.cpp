@@ -244,6 +244,11 @@ void BoxBase::write(const std::vector<Change>& changes) {
     throw;
   }
 
+  // A skipped frame of the same key is dead now that a newer one follows it.
+  for (const Change& change : planned) {
+    if (skipped_.erase(change.key) != 0) ++deletedEntries_;
+  }
+
   // Watchers hear of a change once it is written, so a listener that writes
   // to the box appends behind these frames.
   const auto watchers = watchers_;
@@ -254,10 +259,13 @@ void BoxBase::write(const std::vector<Change>& changes) {
   if (open_ && compactionDue()) {
     try {
       compactNow();
+      if (compactionFailing_) detail::logInfo("Compaction of box \"" + name_ + "\" succeeded again");
+      compactionFailing_ = false;
     } catch (const std::exception& e) {
       // The entries are written; the next write that meets the thresholds
-      // tries again.
-      detail::logWarning("Compaction of box \"" + name_ + "\" failed", {{"error", e.what()}});
+      // tries again, quietly until one succeeds.
+      if (!compactionFailing_) detail::logWarning("Compaction of box \"" + name_ + "\" failed", {{"error", e.what()}});
+      compactionFailing_ = true;
     }
   }
 }
@@ -268,6 +276,7 @@ bool BoxBase::compactionDue() const {
 }
 
 void BoxBase::loadFrame(DecodedFrame&& frame) {
+  if (skipped_.erase(frame.key) != 0) ++deletedEntries_;
   // One search serves both the lookup and the insertion.
   auto it = index_.lower_bound(frame.key);
   const bool existed = it != index_.end() && it->first == frame.key;
@@ -275,12 +284,18 @@ void BoxBase::loadFrame(DecodedFrame&& frame) {
     ++deletedEntries_;
     unbind(it->second.value);
   }
+  if (frame.key.isInteger() && (frame.value || frame.unknownTypeByte)) {
+    // A skipped integer key is still taken: add() must not replace it.
+    nextAutoKey_ = std::max<std::uint64_t>(nextAutoKey_, std::uint64_t{frame.key.integer()} + 1);
+  }
+  if (frame.unknownTypeByte) {
+    if (existed) index_.erase(it);
+    skipped_.emplace(std::move(frame.key), Entry{Value(), frame.offset, frame.length});
+    return;
+  }
   if (frame.value) {
     Entry entry{std::move(*frame.value), frame.offset, frame.length};
     bind(frame.key, entry.value);
-    if (frame.key.isInteger()) {
-      nextAutoKey_ = std::max<std::uint64_t>(nextAutoKey_, std::uint64_t{frame.key.integer()} + 1);
-    }
     if (existed) {
       it->second = std::move(entry);
     } else {
@@ -294,6 +309,7 @@ void BoxBase::loadFrame(DecodedFrame&& frame) {
 void BoxBase::discardMemory() {
   for (const auto& [key, entry] : index_) unbind(entry.value);
   index_.clear();
+  skipped_.clear();
   deletedEntries_ = 0;
   nextAutoKey_ = 0;
 }
@@ -303,6 +319,7 @@ std::size_t BoxBase::clear() {
   truncateFile();
   std::map<BoxKey, Entry> removed;
   removed.swap(index_);
+  skipped_.clear();
   deletedEntries_ = 0;
   nextAutoKey_ = 0;
   for (const auto& [key, entry] : removed) unbind(entry.value);
@@ -319,8 +336,9 @@ void BoxBase::compact() {
 
 void BoxBase::compactNow() {
   std::vector<Entry*> live;
-  live.reserve(index_.size());
+  live.reserve(index_.size() + skipped_.size());
   for (auto& [key, entry] : index_) live.push_back(&entry);
+  for (auto& [key, entry] : skipped_) live.push_back(&entry);
   std::sort(live.begin(), live.end(), [](const Entry* a, const Entry* b) { return a->offset < b->offset; });
   const std::vector<const Entry*> frames(live.begin(), live.end());
   const std::vector<std::uint64_t> offsets = rewriteFile(frames);

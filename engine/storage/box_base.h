@@ -66,6 +66,10 @@ class BoxBase : public Box {
 
   // Frames in the file that no longer hold a live entry.
   std::uint64_t deletedEntries() const { return deletedEntries_; }
+  // Intact frames of record kinds no adapter is registered for: kept on
+  // disk (compaction copies them) until a write of the same key replaces
+  // them, but never shown.
+  std::size_t skippedEntries() const { return skipped_.size(); }
 
   // Called once when the box closes (the store drops it from its open boxes).
   void setOnClosed(std::function<void()> onClosed) { onClosed_ = std::move(onClosed); }
@@ -80,7 +84,8 @@ class BoxBase : public Box {
   BoxBase(std::string name, BoxKind kind, std::shared_ptr<const TypeRegistry> registry);
 
   const TypeRegistry& registry() const { return *registry_; }
-  // Applies a frame read from the data file (no events).
+  // Applies a frame read from the data file (no events); a frame of an
+  // unregistered record kind is remembered as skipped.
   void loadFrame(DecodedFrame&& frame);
   // Drops the whole in-memory state without events (an opening that failed).
   void discardMemory();
@@ -125,9 +130,13 @@ class BoxBase : public Box {
   std::shared_ptr<const TypeRegistry> registry_;
   std::uint64_t id_;
   std::map<BoxKey, Entry> index_;
+  std::map<BoxKey, Entry> skipped_;  // values left unread
   std::uint64_t deletedEntries_ = 0;
   std::uint64_t nextAutoKey_ = 0;
   bool open_ = true;
+  // A compaction failed and none has succeeded since: on a full disk every
+  // later write fails the same way, and one report per streak is enough.
+  bool compactionFailing_ = false;
   std::shared_ptr<detail::WatchHub> watchers_ = std::make_shared<detail::WatchHub>();
   std::function<void()> onClosed_;
 };

@@ -16,6 +16,11 @@ class TypeRegistry;
 
 namespace tarvano::storage::detail {
 
+// Values nest at most this deep (lists and maps inside lists, maps and
+// records), as in the channel codec: a crafted file must not exhaust the
+// stack of the reader.
+inline constexpr int kMaxValueNesting = 512;
+
 class ValueEncoder {
  public:
   ValueEncoder(Bytes& out, const TypeRegistry& registry) : out_(out), registry_(registry) {}
@@ -32,6 +37,7 @@ class ValueEncoder {
  private:
   Bytes& out_;
   const TypeRegistry& registry_;
+  int depth_ = 0;
 };
 
 // Reads inside data[0, size) only; beyond it every read throws the short-read
@@ -58,6 +64,7 @@ class ValueDecoder {
   std::size_t size_;
   std::size_t pos_ = 0;
   const TypeRegistry& registry_;
+  int depth_ = 0;
 };
 
 }  // namespace tarvano::storage::detail

@@ -7,6 +7,7 @@
 
 #include "storage/box_base.h"
 #include "storage/file_system.h"
+#include "time/clock.h"
 
 namespace tarvano::storage {
 
@@ -22,14 +23,16 @@ struct BoxFiles {
 class FileBox final : public BoxBase {
  public:
   // Locks, restores or creates the data file, loads every frame and repairs
-  // a torn or corrupt tail. Throws on failure, with every handle it opened
-  // closed again.
+  // a torn or corrupt tail, keeping the damaged file beside the box first
+  // (named after the clock's time). Throws on failure, with every handle it
+  // opened closed again.
   static std::shared_ptr<FileBox> open(std::shared_ptr<FileSystem> fs, const std::string& folder,
                                        const std::string& name, BoxKind kind,
-                                       std::shared_ptr<const TypeRegistry> registry);
+                                       std::shared_ptr<const TypeRegistry> registry,
+                                       std::shared_ptr<const Clock> clock);
 
-  FileBox(std::shared_ptr<FileSystem> fs, BoxFiles files, const std::string& name, BoxKind kind,
-          std::shared_ptr<const TypeRegistry> registry);
+  FileBox(std::shared_ptr<FileSystem> fs, std::string folder, BoxFiles files, const std::string& name, BoxKind kind,
+          std::shared_ptr<const TypeRegistry> registry, std::shared_ptr<const Clock> clock);
   ~FileBox() override;
 
  protected:
@@ -42,9 +45,15 @@ class FileBox final : public BoxBase {
 
  private:
   void load();
+  // Writes the bytes read at opening to a new file beside the box and
+  // returns its name.
+  std::string keepDamagedCopy(const Bytes& bytes);
+  void syncFolder();
 
   std::shared_ptr<FileSystem> fs_;
+  std::string folder_;
   BoxFiles files_;
+  std::shared_ptr<const Clock> clock_;
   std::unique_ptr<File> lock_;
   std::unique_ptr<File> data_;
   std::uint64_t writePosition_ = 0;

@@ -93,6 +93,15 @@ class PosixFile final : public File {
 
 class PosixFileSystem final : public FileSystem {
  public:
+  static std::unique_ptr<File> openWith(const std::string& path, int flags) {
+    int fd = -1;
+    do {
+      fd = ::open(path.c_str(), flags, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) throw FileSystemError("open", path, errno);
+    return std::make_unique<PosixFile>(fd, path);
+  }
+
   bool exists(const std::string& path) override {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
@@ -104,21 +113,49 @@ class PosixFileSystem final : public FileSystem {
   }
 
   void createDirectories(const std::string& path) override {
-    std::error_code error;
-    std::filesystem::create_directories(path, error);
-    if (error) throw FileSystemError("create directory", path, error.value());
+    if (path.empty()) throw FileSystemError("create directory", path, ENOENT);
+    if (isDirectory(path)) return;
+    // Parents first, each created 0700 (std::filesystem would use 0777
+    // less the umask).
+    const std::filesystem::path target = std::filesystem::path(path).lexically_normal();
+    std::filesystem::path current;
+    for (const auto& part : target) {
+      current /= part;
+      const std::string level = current.string();
+      if (part.empty() || isDirectory(level)) continue;
+      if (::mkdir(level.c_str(), 0700) != 0 && errno != EEXIST) throw FileSystemError("create directory", level, errno);
+    }
     if (!isDirectory(path)) throw FileSystemError("create directory", path, ENOTDIR);
   }
 
   std::unique_ptr<File> open(const std::string& path, bool truncate) override {
-    int flags = O_RDWR | O_CREAT | O_CLOEXEC;
-    if (truncate) flags |= O_TRUNC;
+    return openWith(path, O_RDWR | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : 0));
+  }
+
+  std::unique_ptr<File> openLock(const std::string& path) override {
+    return openWith(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW);
+  }
+
+  void syncDirectory(const std::string& path) override {
     int fd = -1;
     do {
-      fd = ::open(path.c_str(), flags, 0644);
+      fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) throw FileSystemError("open", path, errno);
-    return std::make_unique<PosixFile>(fd, path);
+    if (fd < 0) throw FileSystemError("sync", path, errno);
+    int result = 0;
+    while ((result = ::fsync(fd)) != 0 && errno == EINTR) {
+    }
+    const int error = errno;
+    ::close(fd);
+    // Some file systems cannot sync a folder; that is no failure of ours.
+    if (result != 0 && error != EINVAL && error != EROFS) throw FileSystemError("sync", path, error);
+  }
+
+  void makePrivate(const std::string& path) override {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) throw FileSystemError("stat", path, errno);
+    if ((st.st_mode & 077) == 0) return;
+    if (::chmod(path.c_str(), st.st_mode & 0700) != 0) throw FileSystemError("chmod", path, errno);
   }
 
   void rename(const std::string& from, const std::string& to) override {

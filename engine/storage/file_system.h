@@ -46,11 +46,22 @@ class FileSystem {
 
   virtual bool exists(const std::string& path) = 0;
   virtual bool isDirectory(const std::string& path) = 0;
-  // Creates the folder and its parents; nothing when it exists.
+  // Creates the folder and its parents, each missing one accessible by its
+  // owner only; nothing when it exists.
   virtual void createDirectories(const std::string& path) = 0;
-  // Opens for reading and writing, creating the file when missing; truncate
-  // empties it.
+  // Opens for reading and writing, creating the file when missing (readable
+  // by its owner only); truncate empties it.
   virtual std::unique_ptr<File> open(const std::string& path, bool truncate) = 0;
+  // Opens or creates a lock file without truncating it and without
+  // following a symbolic link at the path (a link there fails the call), so
+  // a planted link cannot make the store empty or lock another file.
+  virtual std::unique_ptr<File> openLock(const std::string& path) { return open(path, false); }
+  // Waits until the folder's entries (a rename, a new file) are on the
+  // storage device.
+  virtual void syncDirectory(const std::string& path) { (void)path; }
+  // Takes the access of the group and of others away from a file or folder
+  // that an older version created more open.
+  virtual void makePrivate(const std::string& path) { (void)path; }
   // Replaces `to` when it exists.
   virtual void rename(const std::string& from, const std::string& to) = 0;
   // Returns false when there was nothing to remove.
@@ -60,7 +71,8 @@ class FileSystem {
 };
 
 // The real file system (POSIX calls; locks are flock locks, so a second
-// handle conflicts even inside one process).
+// handle conflicts even inside one process). Folders it creates are 0700,
+// files 0600: they hold birth data.
 std::shared_ptr<FileSystem> localFileSystem();
 
 // folder + "/" + name, ignoring a trailing "/" of the folder.

@@ -64,6 +64,24 @@ std::int64_t truncateToInteger(double d) {
   return static_cast<std::int64_t>(d);
 }
 
+// Counts one level of nesting for as long as it lives.
+class NestingGuard {
+ public:
+  NestingGuard(int& depth, const char* what) : depth_(depth) {
+    if (++depth_ > detail::kMaxValueNesting) {
+      --depth_;
+      throw StorageError(std::string("Cannot ") + what + " a value nested deeper than " +
+                         std::to_string(detail::kMaxValueNesting) + " levels.");
+    }
+  }
+  ~NestingGuard() { --depth_; }
+  NestingGuard(const NestingGuard&) = delete;
+  NestingGuard& operator=(const NestingGuard&) = delete;
+
+ private:
+  int& depth_;
+};
+
 }  // namespace
 
 namespace detail {
@@ -112,6 +130,8 @@ void ValueEncoder::key(const BoxKey& key) {
 }
 
 void ValueEncoder::value(const Value& v) {
+  // A value the reader would refuse is not written either.
+  const NestingGuard nesting(depth_, "write");
   using K = Value::Kind;
   const auto type = [this](TypeByte t) { u8(static_cast<std::uint8_t>(t)); };
   switch (v.kind()) {
@@ -290,6 +310,7 @@ DateTime ValueDecoder::dateTime(bool isUtc) {
 }
 
 Value ValueDecoder::value() {
+  const NestingGuard nesting(depth_, "read");
   const std::uint8_t type = u8();
   switch (type) {
     case static_cast<std::uint8_t>(TypeByte::null):
@@ -386,8 +407,9 @@ Value ValueDecoder::value() {
       type >= TypeRegistry::kRecordTypeOffset ? registry_.adapterForTypeId(type - TypeRegistry::kRecordTypeOffset)
                                               : nullptr;
   if (!adapter) {
-    throw StorageError("Cannot read, unknown typeId: " + std::to_string(type) +
-                       ". Did you forget to register an adapter?");
+    throw UnknownTypeError("Cannot read, unknown typeId: " + std::to_string(type) +
+                               ". Did you forget to register an adapter?",
+                           type);
   }
   RecordReader reader(*this);
   RecordPtr record = adapter->read(reader);
@@ -429,8 +451,14 @@ std::optional<std::uint64_t> parseFrames(const std::uint8_t* data, std::size_t s
     if (text::crc32(data + offset, length - 4) != stored) return offset;
 
     detail::ValueDecoder decoder(data + offset + 4, length - 8, registry);
-    DecodedFrame frame{decoder.key(), std::nullopt, offset, length};
-    if (!decoder.atEnd()) frame.value = decoder.value();
+    DecodedFrame frame{decoder.key(), std::nullopt, offset, length, std::nullopt};
+    if (!decoder.atEnd()) {
+      try {
+        frame.value = decoder.value();
+      } catch (const UnknownTypeError& e) {
+        frame.unknownTypeByte = e.typeByte();
+      }
+    }
     onFrame(std::move(frame));
     offset += length;
   }

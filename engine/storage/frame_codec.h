@@ -48,9 +48,13 @@ std::uint32_t encodeFrame(Bytes& out, const BoxKey& key, const Value* value, con
 
 struct DecodedFrame {
   BoxKey key;
-  std::optional<Value> value;  // none: a deletion frame
+  std::optional<Value> value;  // none: a deletion frame, or a value that was skipped
   std::uint64_t offset = 0;
   std::uint32_t length = 0;
+  // Set when the value holds a type byte no adapter is registered for (say,
+  // a kind a newer version wrote). Such a frame is intact: the box keeps it
+  // on disk and leaves it out of memory.
+  std::optional<int> unknownTypeByte;
 };
 
 // Parses the frames of data[0, size) in order and hands each to onFrame.
@@ -58,6 +62,7 @@ struct DecodedFrame {
 // mismatch) and returns its offset; returns none when every byte parsed.
 // A frame whose checksum holds but whose content cannot be decoded throws
 // StorageError: that is not a torn write, and repairing it would drop data.
+// Only an unregistered type byte is handed on, as a skipped frame.
 std::optional<std::uint64_t> parseFrames(const std::uint8_t* data, std::size_t size, const TypeRegistry& registry,
                                          const std::function<void(DecodedFrame&&)>& onFrame);
 

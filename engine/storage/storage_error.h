@@ -12,6 +12,17 @@ class StorageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A value of a type byte no adapter is registered for. The frame around it
+// is intact, so the box keeps it on disk and skips it when reading.
+class UnknownTypeError : public StorageError {
+ public:
+  UnknownTypeError(const std::string& message, int typeByte) : StorageError(message), typeByte_(typeByte) {}
+  int typeByte() const { return typeByte_; }
+
+ private:
+  int typeByte_;
+};
+
 // A failed call into the operating system's file layer, with its error
 // number; the message reads like
 //   lock failed, path = '/data/kundalibox.lock' (OS Error: Resource temporarily unavailable, errno = 11)

@@ -53,7 +53,7 @@ std::shared_ptr<Box> Store::openBox(const std::string& name, BoxKind kind) {
   const std::string key = normalizeBoxName(name);
   if (open_.count(key) != 0) return box(name, kind);
   ensureInitialised();
-  std::shared_ptr<BoxBase> opened = FileBox::open(fs_, folder_, key, kind, registry_);
+  std::shared_ptr<BoxBase> opened = FileBox::open(fs_, folder_, key, kind, registry_, clock_);
   opened->setOnClosed([this, key] { open_.erase(key); });
   open_.emplace(key, opened);
   return opened;
@@ -82,7 +82,7 @@ void Store::deleteBoxFromDisk(const std::string& name) {
   ensureInitialised();
   const BoxFiles files = BoxFiles::of(folder_, key);
   if (!fs_->exists(files.data) && !fs_->exists(files.compaction)) return;
-  std::unique_ptr<File> lock = fs_->open(files.lock, true);
+  std::unique_ptr<File> lock = fs_->openLock(files.lock);
   lock->lockExclusive();
   fs_->remove(files.data);
   fs_->remove(files.compaction);

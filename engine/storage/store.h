@@ -7,6 +7,7 @@
 #include "storage/box.h"
 #include "storage/file_system.h"
 #include "storage/type_registry.h"
+#include "time/clock.h"
 
 namespace tarvano::storage {
 
@@ -28,6 +29,9 @@ class Store {
   // when the first box opens.
   void init(const std::string& folder);
   const std::string& folder() const { return folder_; }
+  // Names the copy a repair keeps of a damaged box file; the real clock
+  // unless set.
+  void setClock(std::shared_ptr<const Clock> clock) { clock_ = std::move(clock); }
   FileSystem& fileSystem() { return *fs_; }
 
   // See TypeRegistry::registerAdapter for the errors.
@@ -59,6 +63,7 @@ class Store {
   std::shared_ptr<FileSystem> fs_;
   std::shared_ptr<TypeRegistry> registry_ = std::make_shared<TypeRegistry>();
   std::string folder_;
+  std::shared_ptr<const Clock> clock_ = std::make_shared<SystemClock>();
   std::map<std::string, std::shared_ptr<BoxBase>> open_;
 };
 

@@ -43,6 +43,8 @@ StoreBoot::StoreBoot(Store& store, Sleeper sleeper) : store_(store), sleeper_(st
 void StoreBoot::initStoreDirectory(const StoreFolders& folders) {
   if (folders.applicationSupport.empty()) throw StorageError("The application-support folder is unknown.");
   store_.fileSystem().createDirectories(folders.applicationSupport);
+  // A folder an older version created readable by everyone is closed now.
+  store_.fileSystem().makePrivate(folders.applicationSupport);
   _migrateLegacyBoxes(folders.applicationSupport, folders.applicationDocuments);
   store_.init(folders.applicationSupport);
 }
@@ -86,6 +88,7 @@ void StoreBoot::copyThroughTemporary(const std::string& from, const std::string&
     copy->close();
     source->close();
     fs.rename(temporary, to);
+    fs.syncDirectory(to.substr(0, to.find_last_of('/')));
   } catch (...) {
     try {
       fs.remove(temporary);

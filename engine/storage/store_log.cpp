@@ -12,4 +12,8 @@ void logWarning(std::string_view message, const nlohmann::ordered_json& data) {
   observability::AppLogger::w(message, kLogTag, data);
 }
 
+void logError(std::string_view message, const nlohmann::ordered_json& data) {
+  observability::AppLogger::e(message, kLogTag, data);
+}
+
 }  // namespace tarvano::storage::detail

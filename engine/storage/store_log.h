@@ -13,5 +13,7 @@ inline constexpr std::string_view kLogTag = "storage";
 
 void logInfo(std::string_view message, const nlohmann::ordered_json& data = nullptr);
 void logWarning(std::string_view message, const nlohmann::ordered_json& data = nullptr);
+// Error records also reach the crash report as an event of their own.
+void logError(std::string_view message, const nlohmann::ordered_json& data = nullptr);
 
 }  // namespace tarvano::storage::detail

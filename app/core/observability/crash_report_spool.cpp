@@ -57,7 +57,8 @@ void CrashReportSpool::save(SpoolKind kind) const {
     content.append('\n');
   }
   QSaveFile file(filePath(kind));
-  if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+  if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) ||
+      file.write(content) != content.size() || !file.commit()) {
     qCWarning(lcSpool) << "cannot write" << filePath(kind) << file.errorString();
   }
 }

@@ -68,6 +68,9 @@ TEST_F(CrashReportingTest, StandardBuildSpoolsEventsLocallyAndSendsNothing) {
   EXPECT_EQ(event["release"], "com.orvelle.tarvano_astrology@1.4.0+27");
   EXPECT_FALSE(QFile::exists(spool->filePath(SpoolKind::log))) << "logs are kept only to be sent";
   EXPECT_EQ(QFile::permissions(folder) & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), 0);
+  const auto groupOrOthers = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+  EXPECT_EQ(QFile::permissions(spool->filePath(SpoolKind::event)) & groupOrOthers, 0)
+      << "events carry user ids and names";
 }
 
 TEST_F(CrashReportingTest, SpoolKeepsTheNewestItemsAndSurvivesARestart) {

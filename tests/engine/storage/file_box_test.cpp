@@ -45,6 +45,7 @@ class FileBoxTest : public testing::Test {
   std::unique_ptr<Store> newStore(std::shared_ptr<FileSystem> fileSystem = localFileSystem()) {
     auto store = std::make_unique<Store>(std::move(fileSystem));
     store->init(folder_);
+    store->setClock(clock_);
     store->registerAdapter(std::make_shared<TestPlaceAdapter>());
     return store;
   }
@@ -67,6 +68,8 @@ class FileBoxTest : public testing::Test {
   std::uint32_t frameSize(const BoxKey& key, const Value& value) const { return frameSize(key, &value); }
 
   std::string folder_;
+  std::shared_ptr<tarvano::FixedClock> clock_ =
+      std::make_shared<tarvano::FixedClock>(DateTime::parse("2026-03-02T10:00:00Z"));
   std::unique_ptr<Store> store_;
 };
 
@@ -178,11 +181,23 @@ TEST_F(FileBoxTest, TornOrCorruptTailsAreCutOffAtTheFirstBadFrame) {
     tc.damage(file);
     writeFile(path("torn.hive"), file);
 
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      if (entry.path().filename().string().starts_with("torn.hive.damaged-")) fs::remove(entry.path());
+    }
+
     LogCapture log;
     auto box = store_->openBox(name);
     EXPECT_EQ(box->keys(), tc.survivors);
     EXPECT_EQ(sizeOf("torn.hive"), tc.goodLength);
     EXPECT_EQ(count(log.messages(), "Recovering corrupted box."), 1);
+    // The whole damaged file is kept beside the box first, and the repair is
+    // an error that names the copy.
+    EXPECT_EQ(readFile(path("torn.hive.damaged-20260302T100000Z")), file);
+    for (const auto& record : log.records()) {
+      if (record.message != "Recovering corrupted box.") continue;
+      EXPECT_EQ(record.level, tarvano::observability::LogLevel::error);
+      EXPECT_EQ(record.data.value("damagedCopy", ""), "torn.hive.damaged-20260302T100000Z");
+    }
 
     // The repaired file takes new frames where the good ones end.
     box->put("d", Value("after repair"));
@@ -338,21 +353,76 @@ TEST_F(FileBoxTest, LeftoverCompactionFiles) {
   EXPECT_EQ(count(log.messages(), "Restoring compacted file."), 1);
 }
 
-TEST_F(FileBoxTest, AFrameThatCannotBeDecodedFailsTheOpeningAndChangesNothing) {
-  store_->openBox("custom_places", BoxKind::record(15))->add(Value(makePlace("Pune")));
+// A frame whose checksum holds but whose value cannot be decoded is no torn
+// write: the opening fails, names the file as unreadable and changes nothing.
+TEST_F(FileBoxTest, AnIntactFrameThatCannotBeDecodedFailsTheOpeningAndChangesNothing) {
+  struct Case {
+    const char* what;
+    Bytes frame;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"a value nested 8,000 deep", checksummedFrame(hex("01 01 6b") + nestedLists(8000)),
+       "Cannot read a value nested deeper than 512 levels."},
+      {"malformed UTF-8", checksummedFrame(hex("01 01 6b 04 02 00 00 00 ff fe")), "Malformed UTF-8 in a stored text."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    store_->deleteBoxFromDisk("crafted");
+    const Value before("before");
+    Bytes file;
+    encodeFrame(file, "a", &before, store_->registry());
+    file = file + c.frame;
+    writeFile(path("crafted.hive"), file);
+    EXPECT_EQ(errorOf([&] { store_->openBox("crafted"); }),
+              std::string(c.error) + " The box file \"crafted.hive\" is unreadable.");
+    EXPECT_FALSE(store_->isBoxOpen("crafted"));
+    EXPECT_EQ(readFile(path("crafted.hive")), file);
+  }
+}
+
+// Entries of a record kind this build has no adapter for (a newer version
+// wrote them) are skipped when reading, with an error logged, and stay on
+// disk untouched, through compactions too, until the key is written again.
+TEST_F(FileBoxTest, EntriesOfAnUnregisteredKindAreSkippedAndKept) {
+  const std::uint32_t noteFrame = frameSize("note", Value(1));
+  {
+    auto box = store_->openBox("places");
+    box->add(Value(makePlace("Pune")));
+    box->put("replaced", Value(makePlace("Old")));
+    box->put("note", Value("kept"));
+  }
   store_.reset();
-  const Bytes file = readFile(path("custom_places.hive"));
+  const Bytes file = readFile(path("places.hive"));
 
-  Store bare;
-  bare.init(folder_);
-  EXPECT_EQ(errorOf([&] { bare.openBox("custom_places", BoxKind::record(15)); }),
-            "Cannot read, unknown typeId: 47. Did you forget to register an adapter?");
-  EXPECT_FALSE(bare.isBoxOpen("custom_places"));
-  EXPECT_EQ(readFile(path("custom_places.hive")), file);
+  {
+    LogCapture log;
+    Store bare;
+    bare.init(folder_);
+    auto box = bare.openBox("places");
+    EXPECT_EQ(box->toMap(), (BoxEntries{{"note", Value("kept")}}));
+    EXPECT_EQ(readFile(path("places.hive")), file);
+    const auto records = log.records();
+    const auto skipped = std::find_if(records.begin(), records.end(), [](const auto& r) {
+      return r.message == "Skipped entries of record kinds without an adapter";
+    });
+    ASSERT_NE(skipped, records.end());
+    EXPECT_EQ(skipped->level, tarvano::observability::LogLevel::error);
+    EXPECT_EQ(skipped->data["entries"], 2);
 
-  // The failed opening released its lock.
-  bare.registerAdapter(std::make_shared<TestPlaceAdapter>());
-  EXPECT_EQ(bare.openBox("custom_places", BoxKind::record(15))->get(0).record<TestPlace>()->name, "Pune");
+    EXPECT_EQ(box->add(Value("added")), 1u) << "the skipped key 0 is still taken";
+    box->put("replaced", Value("new"));
+    box->deleteKey("unknown");  // nothing to delete: no frame
+    for (int i = 0; i < 70; ++i) box->put("note", Value(i));  // compacts
+    EXPECT_LT(sizeOf("places.hive"), file.size() + 70 * noteFrame);
+  }
+
+  auto box = reopen("places");
+  EXPECT_EQ(box->get(0).record<TestPlace>()->name, "Pune");
+  EXPECT_EQ(box->toMap().size(), 4u);
+  EXPECT_EQ(box->get("replaced"), Value("new"));
+  EXPECT_EQ(box->get("note"), Value(69));
+  EXPECT_EQ(box->get(1), Value("added"));
 }
 
 TEST_F(FileBoxTest, ALockedBoxFailsToOpenElsewhereAndTheLockFileIsKept) {
@@ -451,4 +521,125 @@ TEST_F(FileBoxTest, CloseClearAndDelete) {
   EXPECT_FALSE(fs::exists(path("reports.hive")));
   EXPECT_FALSE(fs::exists(path("reports.hivec")));
   EXPECT_TRUE(store_->openBox("reports")->isEmpty());
+}
+
+// Box files hold birth data: the folders the store creates are its owner's
+// only, and so are the files, also those an older version left open.
+TEST_F(FileBoxTest, FoldersAndFilesAreTheOwnersOnly) {
+  const auto mode = [](const std::string& p) { return fs::status(p).permissions() & fs::perms::mask; };
+  const std::string nested = folder_ + "/new/store";
+  Store store;
+  store.init(nested);
+  writeFile(folder_ + "/old.hive", {});
+  fs::permissions(folder_ + "/old.hive", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                             fs::perms::others_read);
+  store.openBox("fresh")->put("a", Value(1));
+  Store here;
+  here.init(folder_);
+  here.openBox("old");
+  EXPECT_EQ(mode(folder_ + "/new"), fs::perms::owner_all);
+  EXPECT_EQ(mode(nested), fs::perms::owner_all);
+  for (const std::string& file : {nested + "/fresh.hive", nested + "/fresh.lock", folder_ + "/old.hive"}) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(mode(file), fs::perms::owner_read | fs::perms::owner_write);
+  }
+}
+
+// The lock path is never followed to another file nor emptied: a symbolic
+// link there fails the opening, a hard link's other name keeps its bytes.
+TEST_F(FileBoxTest, ALockPathLinkedElsewhereLeavesTheOtherFileAlone) {
+  const Bytes precious = ascii("precious bytes");
+  writeFile(path("precious.txt"), precious);
+  fs::create_symlink(path("precious.txt"), path("linked.lock"));
+  EXPECT_THROW(store_->openBox("linked"), FileSystemError);
+  EXPECT_FALSE(store_->isBoxOpen("linked"));
+  EXPECT_EQ(readFile(path("precious.txt")), precious);
+
+  fs::create_hard_link(path("precious.txt"), path("hard.lock"));
+  store_->openBox("hard")->put("a", Value(1));
+  store_->box("hard")->close();
+  store_->deleteBoxFromDisk("hard");
+  EXPECT_EQ(readFile(path("precious.txt")), precious);
+}
+
+// A write is acknowledged only once it is on the disk; a compaction's new
+// file reaches the disk before its rename, and the folder after it.
+TEST_F(FileBoxTest, WritesAndCompactionsReachTheDiskBeforeTheyComplete) {
+  auto disk = std::make_shared<FaultyFileSystem>();
+  store_ = newStore(disk);
+  auto box = store_->openBox("durable");
+  box->put("a", Value(1));
+
+  disk->fault = [](const std::string& op, const std::string&) { return op == "sync" ? EIO : 0; };
+  EXPECT_THROW(box->put("a", Value(2)), FileSystemError);
+  EXPECT_EQ(box->get("a"), Value(1)) << "a write that may not be on the disk is not acknowledged";
+  disk->fault = nullptr;
+  box->put("a", Value(2));
+
+  std::vector<std::string> operations;
+  disk->fault = [&](const std::string& op, const std::string& p) {
+    if (op == "sync" || op == "rename" || op == "syncDirectory" || op == "write") {
+      operations.push_back(op + " " + fs::path(p).filename().string());
+    }
+    return 0;
+  };
+  box->put("b", Value(3));
+  EXPECT_EQ(operations, (std::vector<std::string>{"write durable.hive", "sync durable.hive"}));
+  operations.clear();
+  box->compact();
+  const std::string folderName = fs::path(folder_).filename().string();
+  EXPECT_EQ(operations, (std::vector<std::string>{"write durable.hivec", "sync durable.hivec", "rename durable.hivec",
+                                                  "syncDirectory " + folderName}));
+  box = reopen("durable");
+  EXPECT_EQ(box->toMap(), (BoxEntries{{"a", Value(2)}, {"b", Value(3)}}));
+}
+
+// Without a copy of the damaged file nothing is cut off: the opening fails
+// and the file stays whole for the next attempt.
+TEST_F(FileBoxTest, ADamagedBoxIsNotCutWhenItsCopyCannotBeKept) {
+  store_->openBox("fragile")->putAll({{"a", Value(1)}, {"b", Value(2)}});
+  store_.reset();
+  Bytes file = readFile(path("fragile.hive"));
+  file[10] ^= 0x01;
+  writeFile(path("fragile.hive"), file);
+
+  auto disk = std::make_shared<FaultyFileSystem>();
+  disk->fault = [](const std::string& op, const std::string& p) {
+    return op == "write" && p.find(".damaged-") != std::string::npos ? ENOSPC : 0;
+  };
+  store_ = newStore(disk);
+  EXPECT_THROW(store_->openBox("fragile"), FileSystemError);
+  EXPECT_EQ(readFile(path("fragile.hive")), file);
+  for (const auto& entry : fs::directory_iterator(folder_)) {
+    EXPECT_THAT(entry.path().filename().string(), testing::Not(HasSubstr(".damaged-")));
+  }
+}
+
+// On a full disk every write past the thresholds retries the compaction and
+// fails alike: one warning (one crash-report event) per streak of failures.
+TEST_F(FileBoxTest, AFailingCompactionWarnsOncePerStreak) {
+  auto disk = std::make_shared<FaultyFileSystem>();
+  store_ = newStore(disk);
+  auto box = store_->openBox("full");
+  box->putAll({{"a", Value(1)}, {"b", Value(2)}});
+  bool diskFull = true;
+  disk->fault = [&](const std::string& op, const std::string& p) {
+    return diskFull && op == "open" && p.ends_with(".hivec") ? ENOSPC : 0;
+  };
+  LogCapture log;
+  const auto warnings = [&] {
+    int n = 0;
+    for (const auto& r : log.records()) n += r.level == tarvano::observability::LogLevel::warn;
+    return n;
+  };
+  for (int i = 0; i < 70; ++i) box->put("a", Value(i));  // 9 failed compactions
+  EXPECT_EQ(warnings(), 1);
+  diskFull = false;
+  box->put("a", Value(100));
+  EXPECT_EQ(sizeOf("full.hive"), frameSize("b", Value(2)) + frameSize("a", Value(100))) << "compacted";
+  diskFull = true;
+  for (int i = 0; i < 70; ++i) box->put("b", Value(i));
+  EXPECT_EQ(warnings(), 2) << "a new streak is reported again";
+  box = reopen("full");
+  EXPECT_EQ(box->toMap(), (BoxEntries{{"a", Value(100)}, {"b", Value(69)}}));
 }

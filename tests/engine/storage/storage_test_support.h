@@ -22,6 +22,7 @@
 #include "storage/storage_error.h"
 #include "storage/type_adapter.h"
 #include "storage/value.h"
+#include "text/ids.h"
 
 namespace storage_test {
 
@@ -88,6 +89,27 @@ inline Bytes operator+(Bytes a, const Bytes& b) {
 
 inline Bytes ascii(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
+// A whole frame around the key and value bytes, with its length and a
+// checksum that holds: what a crafted file would carry.
+inline Bytes checksummedFrame(const Bytes& keyAndValue) {
+  Bytes frame(4, 0);
+  frame.insert(frame.end(), keyAndValue.begin(), keyAndValue.end());
+  const auto length = static_cast<std::uint32_t>(frame.size() + 4);
+  for (int i = 0; i < 4; ++i) frame[i] = static_cast<std::uint8_t>(length >> (8 * i));
+  const std::uint32_t crc = tarvano::text::crc32(frame.data(), frame.size());
+  for (int i = 0; i < 4; ++i) frame.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+  return frame;
+}
+
+// The value encoding of lists nested `depth` deep around a null.
+inline Bytes nestedLists(int depth) {
+  Bytes out;
+  out.reserve(static_cast<std::size_t>(depth) * 5 + 1);
+  for (int i = 0; i < depth; ++i) out.insert(out.end(), {0x0a, 0x01, 0x00, 0x00, 0x00});
+  out.push_back(0x00);
+  return out;
+}
+
 inline Bytes readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -118,7 +140,8 @@ class FaultyFileSystem : public FileSystem {
  public:
   std::optional<std::uint64_t> freeBytes;
   // Called with the operation ("open", "rename", "remove", "list", "write",
-  // "truncate") and the path; returning an errno makes that call fail.
+  // "truncate", "sync", "syncDirectory") and the path; returning an errno
+  // makes that call fail.
   std::function<int(const std::string& operation, const std::string& path)> fault;
 
   bool exists(const std::string& path) override { return real_->exists(path); }
@@ -131,6 +154,15 @@ class FaultyFileSystem : public FileSystem {
     check("open", path);
     return std::make_unique<FaultyFile>(*this, real_->open(path, truncate), path);
   }
+  std::unique_ptr<File> openLock(const std::string& path) override {
+    check("open", path);
+    return std::make_unique<FaultyFile>(*this, real_->openLock(path), path);
+  }
+  void syncDirectory(const std::string& path) override {
+    check("syncDirectory", path);
+    real_->syncDirectory(path);
+  }
+  void makePrivate(const std::string& path) override { real_->makePrivate(path); }
   void rename(const std::string& from, const std::string& to) override {
     check("rename", from);
     real_->rename(from, to);
@@ -169,7 +201,10 @@ class FaultyFileSystem : public FileSystem {
       file_->truncate(size);
     }
     void flush() override { file_->flush(); }
-    void sync() override { file_->sync(); }
+    void sync() override {
+      fs_.check("sync", path_);
+      file_->sync();
+    }
     void lockExclusive() override { file_->lockExclusive(); }
     void close() override { file_->close(); }
 

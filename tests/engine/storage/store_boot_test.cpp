@@ -85,6 +85,23 @@ TEST_F(StoreBootTest, TheFirstStartCopiesTopLevelLegacyBoxFilesOnce) {
   EXPECT_FALSE(fs::exists(support("later.hive")));
 }
 
+// The store folder and the copies are its owner's only, also when an older
+// version created the folder readable by everyone; the documents folder
+// keeps its own access.
+TEST_F(StoreBootTest, TheStoreFolderAndTheCopiesAreTheOwnersOnly) {
+  const auto mode = [](const std::string& p) { return fs::status(p).permissions() & fs::perms::mask; };
+  fs::create_directories(folders_.applicationSupport);
+  fs::permissions(folders_.applicationSupport, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                                   fs::perms::others_read | fs::perms::others_exec);
+  writeFile(documents("user_box.hive"), boxFile("user", Value("old profile")));
+  fs::permissions(documents("user_box.hive"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  const fs::perms documentsMode = mode(folders_.applicationDocuments);
+  start();
+  EXPECT_EQ(mode(folders_.applicationSupport), fs::perms::owner_all);
+  EXPECT_EQ(mode(support("user_box.hive")), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(mode(folders_.applicationDocuments), documentsMode);
+}
+
 TEST_F(StoreBootTest, TheStoreFoldersOwnFilesWin) {
   fs::create_directories(folders_.applicationSupport);
   const Bytes current = boxFile("user", Value("current"));

@@ -126,13 +126,68 @@ TEST(FrameCodec, ChecksummedButUndecodableFramesFail) {
   const Case cases[] = {
       {hex("02 01 00 00 00"), "Unsupported key type. Frame might be corrupted."},
       {hex("01 02 ff fe 04 00 00 00 00"), "Malformed UTF-8 in a stored text."},
-      {hex("01 01 6b 32"), "Cannot read, unknown typeId: 50. Did you forget to register an adapter?"},
       {hex("01 01 6b 04 09 00 00 00 61"), "Not enough bytes available."},
   };
   for (const Case& c : cases) {
     const Bytes frame = framed(c.body);
     EXPECT_EQ(errorOf([&] { parseFrames(frame.data(), frame.size(), registry, [](DecodedFrame&&) {}); }), c.error);
   }
+  const Bytes deep = checksummedFrame(hex("01 01 6b") + nestedLists(8000));
+  EXPECT_EQ(errorOf([&] { parseFrames(deep.data(), deep.size(), registry, [](DecodedFrame&&) {}); }),
+            "Cannot read a value nested deeper than 512 levels.");
+}
+
+// A record kind no adapter is registered for (one a newer version wrote,
+// also inside a list) is intact data: the frame is handed on as skipped and
+// the frames after it are read.
+TEST(FrameCodec, FramesOfUnregisteredKindsAreHandedOnAsSkipped) {
+  const TypeRegistry registry;
+  const Value after("after");
+  Bytes file = checksummedFrame(hex("01 01 61 32 00")) + checksummedFrame(hex("01 01 62 0a 01 00 00 00 2f 00"));
+  encodeFrame(file, "c", &after, registry);
+  std::vector<DecodedFrame> frames;
+  EXPECT_EQ(parseFrames(file.data(), file.size(), registry, [&](DecodedFrame&& f) { frames.push_back(std::move(f)); }),
+            std::nullopt);
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames[0].key, BoxKey("a"));
+  EXPECT_EQ(frames[0].unknownTypeByte, 50);
+  EXPECT_FALSE(frames[0].value.has_value());
+  EXPECT_EQ(frames[1].unknownTypeByte, 47);
+  EXPECT_EQ(frames[2].value, after);
+  EXPECT_EQ(frames[2].unknownTypeByte, std::nullopt);
+}
+
+// Nesting is bounded on both sides: what may be written can be read back,
+// and a crafted value thousands deep fails cleanly instead of overflowing
+// the stack.
+TEST(ValueCodec, NestingStopsAt512Levels) {
+  const TypeRegistry registry;
+  const auto nestedValue = [](int depth) {
+    Value v;
+    for (int i = 0; i < depth; ++i) v = Value(ValueList{v});
+    return v;
+  };
+  struct Case {
+    int depth;  // lists around the innermost null
+    bool fits;
+  };
+  for (const Case c : {Case{511, true}, Case{512, false}, Case{8000, false}, Case{100000, false}}) {
+    SCOPED_TRACE(c.depth);
+    const Bytes bytes = nestedLists(c.depth);
+    if (c.fits) {
+      EXPECT_EQ(encodeValue(decodeValue(bytes, registry), registry), bytes);
+    } else {
+      EXPECT_EQ(errorOf([&] { decodeValue(bytes, registry); }), "Cannot read a value nested deeper than 512 levels.");
+    }
+  }
+  // Maps count as levels too.
+  Bytes maps;
+  for (int i = 0; i < 600; ++i) maps.insert(maps.end(), {0x0b, 0x01, 0x00, 0x00, 0x00, 0x00});
+  maps.push_back(0x00);
+  EXPECT_EQ(errorOf([&] { decodeValue(maps, registry); }), "Cannot read a value nested deeper than 512 levels.");
+  EXPECT_EQ(errorOf([&] { encodeValue(nestedValue(600), registry); }),
+            "Cannot write a value nested deeper than 512 levels.");
+  EXPECT_EQ(errorOf([&] { encodeValue(nestedValue(511), registry); }), "(no error)");
 }
 
 TEST(ValueCodec, EveryTypeByteRoundTrips) {
