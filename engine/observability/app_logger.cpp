@@ -135,6 +135,8 @@ void AppLogger::log(std::string_view message, const nlohmann::ordered_json& data
   if (static_cast<int>(level) < static_cast<int>(minimumLevel)) return;
   try {
     const Snapshot snap = snapshot();
+    // Nobody listens: scrubbing and formatting would be thrown away.
+    if (snap.sinks.empty() && !snap.reporter) return;
     LogRecord r;
     r.level = level;
     r.message = std::string(message);

@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
-#include <regex>
 
 #include "text/unicode.h"
 
@@ -29,27 +29,78 @@ namespace {
 
 constexpr std::string_view kRedacted = "[REDACTED]";
 
-const std::vector<std::string> kPatterns = {
-    "email",   "phone",  "mobile", "password",          "token",      "authorization", "bearer",
-    "api[_-]?key", "secret", "dob", "date[_-]?of[_-]?birth", "address", "street", "city",
-    "postal[_-]?code", "zip[_-]?code", "credit[_-]?card", "cvv", "ssn",
+// The sensitive-key patterns as one table the matcher walks in a single
+// pass over a key: lower-case ASCII letters, '?' standing for an optional
+// "_" or "-" (the "[_-]?" of the regular-expression form). The patterns are
+// case-insensitive and hold only ASCII, so comparing ASCII-lower-cased bytes
+// finds what the regular expressions find.
+struct KeyPattern {
+  std::string_view text;
+  // Whole words only ("pin" in "userPin", "PIN" or "pin_code", never in
+  // "spinner" or "mapping"): short words that many harmless keys hold.
+  bool word = false;
 };
 
-const std::vector<std::regex>& compiledPatterns() {
-  static const std::vector<std::regex> compiled = [] {
-    std::vector<std::regex> out;
-    out.reserve(kPatterns.size());
-    for (const auto& p : kPatterns) {
-      out.emplace_back(p, std::regex::ECMAScript | std::regex::icase | std::regex::optimize);
+constexpr std::array<KeyPattern, 24> kKeyPatterns = {{
+    {"email"}, {"phone"}, {"mobile"}, {"password"}, {"token"}, {"authorization"}, {"bearer"}, {"api?key"},
+    {"secret"}, {"dob"}, {"date?of?birth"}, {"address"}, {"street"}, {"city"}, {"postal?code"}, {"zip?code"},
+    {"credit?card"}, {"cvv"}, {"ssn"},
+    // Sign-in and session data: cookies (also the Cookie and Set-Cookie
+    // headers), session ids, short password and one-time-code names.
+    {"cookie"}, {"session"}, {"pwd"}, {"otp", true}, {"pin", true},
+}};
+// The first 19 are the listed patterns (sensitiveFieldPatterns).
+constexpr std::size_t kListedPatterns = 19;
+
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool isLower(char c) { return c >= 'a' && c <= 'z'; }
+bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool isLetter(char c) { return isLower(c) || isUpper(c); }
+
+// A word boundary between text[i - 1] and text[i]: a non-letter on either
+// side, a lower-case letter before an upper-case one ("userPin"), or the end
+// of an upper-case run before a capitalised word ("OTPCode").
+bool wordBoundary(std::string_view text, std::size_t i) {
+  if (i == 0 || i >= text.size()) return true;
+  const char before = text[i - 1], at = text[i];
+  if (!isLetter(before) || !isLetter(at)) return true;
+  if (isLower(before) && isUpper(at)) return true;
+  return isUpper(before) && isUpper(at) && i + 1 < text.size() && isLower(text[i + 1]);
+}
+
+bool matchesAt(std::string_view text, std::size_t start, const KeyPattern& pattern) {
+  std::size_t j = start;
+  for (const char p : pattern.text) {
+    if (p == '?') {
+      // Greedy is exact: the next pattern character is always a letter.
+      if (j < text.size() && (text[j] == '_' || text[j] == '-')) ++j;
+      continue;
     }
+    if (j >= text.size() || asciiLower(text[j]) != p) return false;
+    ++j;
+  }
+  return !pattern.word || (wordBoundary(text, start) && wordBoundary(text, j));
+}
+
+// The patterns by their first letter, so each position of a key is tried
+// only against the few that can start there.
+const std::array<std::vector<const KeyPattern*>, 26>& patternsByFirstLetter() {
+  static const auto table = [] {
+    std::array<std::vector<const KeyPattern*>, 26> out;
+    for (const KeyPattern& p : kKeyPatterns) out[static_cast<std::size_t>(p.text[0] - 'a')].push_back(&p);
     return out;
   }();
-  return compiled;
+  return table;
 }
 
 bool anyPatternMatches(std::string_view text) {
-  for (const auto& re : compiledPatterns()) {
-    if (std::regex_search(text.begin(), text.end(), re)) return true;
+  const auto& table = patternsByFirstLetter();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = asciiLower(text[i]);
+    if (!isLower(c)) continue;
+    for (const KeyPattern* pattern : table[static_cast<std::size_t>(c - 'a')]) {
+      if (matchesAt(text, i, *pattern)) return true;
+    }
   }
   return false;
 }
@@ -171,7 +222,18 @@ double CrashReportConfig::profilesSampleRate() { return profilesSampleRateFor(en
 bool CrashReportConfig::enableLogs() { return flagEnabled(settings().enableLogs); }
 bool CrashReportConfig::sendUserEmail() { return flagEnabled(settings().sendUserEmail); }
 
-const std::vector<std::string>& CrashReportConfig::sensitiveFieldPatterns() { return kPatterns; }
+const std::vector<std::string>& CrashReportConfig::sensitiveFieldPatterns() {
+  static const std::vector<std::string> patterns = [] {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < kListedPatterns; ++i) {
+      std::string regex;
+      for (const char c : kKeyPatterns[i].text) regex += c == '?' ? std::string("[_-]?") : std::string(1, c);
+      out.push_back(std::move(regex));
+    }
+    return out;
+  }();
+  return patterns;
+}
 
 bool CrashReportConfig::isSensitiveField(std::string_view key) { return anyPatternMatches(key); }
 
@@ -221,17 +283,21 @@ std::string CrashReportConfig::scrubUrl(std::string_view url) {
     }
   }
 
-  const std::size_t question = url.find('?', pos);
-  if (question == std::string_view::npos) {
-    out.append(url.substr(pos));
-    return out;
+  // The fragment is judged like a query: sign-in redirects carry
+  // "#access_token=...".
+  const std::size_t hash = url.find('#', pos);
+  const std::size_t question = url.substr(0, hash).find('?', pos);
+  const std::size_t pathEnd = std::min(question, hash);
+  out.append(url.substr(pos, pathEnd == std::string_view::npos ? std::string_view::npos : pathEnd - pos));
+  if (question != std::string_view::npos) {
+    out += '?';
+    out.append(scrubQuery(
+        url.substr(question + 1, hash == std::string_view::npos ? std::string_view::npos : hash - question - 1)));
   }
-  out.append(url.substr(pos, question + 1 - pos));
-  const std::size_t hash = url.find('#', question);
-  const std::string_view query =
-      url.substr(question + 1, hash == std::string_view::npos ? std::string_view::npos : hash - question - 1);
-  out.append(scrubQuery(query));
-  if (hash != std::string_view::npos) out.append(url.substr(hash));
+  if (hash != std::string_view::npos) {
+    out += '#';
+    out.append(scrubQuery(url.substr(hash + 1)));
+  }
   return out;
 }
 

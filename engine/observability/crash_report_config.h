@@ -75,6 +75,9 @@ class CrashReportConfig {
 
   // The 19 case-insensitive patterns, searched anywhere in a key.
   static const std::vector<std::string>& sensitiveFieldPatterns();
+  // True when one of the 19 patterns, or a sign-in word (cookie, session,
+  // pwd anywhere; otp and pin as whole words), is found in the key. One pass
+  // over the key.
   static bool isSensitiveField(std::string_view key);
   // True when a pattern matches anywhere in the lower-cased text.
   static bool containsSensitiveData(std::string_view text);
@@ -85,8 +88,9 @@ class CrashReportConfig {
   static nlohmann::ordered_json scrubSensitiveData(const nlohmann::ordered_json& data);
 
   // The URL with the value of every query parameter whose (decoded) name is
-  // sensitive replaced by "[REDACTED]", and a password in the user-info part
-  // replaced likewise. Everything else is kept byte for byte.
+  // sensitive replaced by "[REDACTED]", the same for name=value pairs of the
+  // fragment, and a password in the user-info part replaced likewise.
+  // Everything else is kept byte for byte.
   static std::string scrubUrl(std::string_view url);
 
   // "com.orvelle.tarvano_astrology@<version>+<build>".

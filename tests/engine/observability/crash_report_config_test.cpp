@@ -2,8 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <random>
+#include <regex>
+
 #include "observability/crash_report_config.h"
 #include "observability/crash_report_envelope.h"
+#include "observability/http_telemetry.h"
 
 using namespace tarvano::observability;
 using nlohmann::ordered_json;
@@ -108,6 +113,54 @@ TEST(CrashReportConfig, SensitiveKeys) {
   for (const char* key : kept) EXPECT_FALSE(CrashReportConfig::isSensitiveField(key)) << key;
 }
 
+// Accounts carry cookies, sessions and one-time codes: those names are
+// redacted too, the short words otp and pin only as whole words.
+TEST(CrashReportConfig, SignInKeysAreSensitive) {
+  const char* redacted[] = {"Cookie", "Set-Cookie", "cookies", "session", "sessionId", "refresh_session", "pwd",
+                            "newPwd", "otp", "otpCode", "smsOTP", "OTPCode", "otp-code", "pin", "userPin", "PIN",
+                            "pin_code", "login.pin", "pin2"};
+  for (const char* key : redacted) EXPECT_TRUE(CrashReportConfig::isSensitiveField(key)) << key;
+  const char* kept[] = {"spinner", "mapping", "shipping", "opinion", "pinned", "hotpath", "footprint", "topic",
+                        "Pinyin", "options"};
+  for (const char* key : kept) EXPECT_FALSE(CrashReportConfig::isSensitiveField(key)) << key;
+  EXPECT_EQ(HttpTelemetryInterceptor::sanitizeHeaders(ordered_json::parse(
+                R"({"Cookie":"sid=1","Set-Cookie":"sid=2; HttpOnly","Accept":"application/json"})")),
+            ordered_json::parse(R"({"Cookie":"[REDACTED]","Set-Cookie":"[REDACTED]","Accept":"application/json"})"));
+}
+
+// The one-pass matcher finds exactly what the 19 case-insensitive regular
+// expressions find, on keys built around every pattern and on seeded random
+// keys over the letters the patterns use.
+TEST(CrashReportConfig, KeyMatchingAgreesWithTheListedRegularExpressions) {
+  std::vector<std::regex> regexes;
+  for (const auto& p : CrashReportConfig::sensitiveFieldPatterns()) regexes.emplace_back(p, std::regex::icase);
+  const auto reference = [&](const std::string& key) {
+    return std::any_of(regexes.begin(), regexes.end(), [&](const std::regex& re) { return std::regex_search(key, re); });
+  };
+  std::vector<std::string> keys;
+  for (const std::string word : {"email", "api_key", "api-key", "apikey", "api key", "api__key", "date_of-birth",
+                                 "dateofbirth", "date__of_birth", "postal-code", "zip_code", "credit-card", "cvv",
+                                 "ssn", "bearer", "authorization", "dob", "city", "ADDRESS", "Street", "ToKeN"}) {
+    for (const std::string around : {"", "x", "_", "user", "\xc3\xa9"}) {
+      keys.push_back(around + word);
+      keys.push_back(word + around);
+      keys.push_back(word.substr(0, word.size() - 1) + around);
+    }
+  }
+  std::mt19937 random(20260302);
+  const std::string letters = "apikeyd_-obrthcsvnmlzAPIKEYDOB \xff";
+  for (int i = 0; i < 20000; ++i) {
+    std::string key(1 + random() % 14, ' ');
+    for (char& c : key) c = letters[random() % letters.size()];
+    keys.push_back(key);
+  }
+  const std::regex signInWords("cookie|session|pwd|otp|pin", std::regex::icase);
+  for (const std::string& key : keys) {
+    if (std::regex_search(key, signInWords)) continue;
+    EXPECT_EQ(CrashReportConfig::isSensitiveField(key), reference(key)) << key;
+  }
+}
+
 TEST(CrashReportConfig, ScrubsNestedMapsAndMapsInLists) {
   const ordered_json input = ordered_json::parse(R"({
     "name": "Asha",
@@ -139,7 +192,12 @@ TEST(CrashReportConfig, ScrubsSensitiveQueryValuesInUrls) {
       {"https://h.io/v1/token/refresh", "https://h.io/v1/token/refresh"},
       {"https://user:hunter2@h.io/p?x=1", "https://user:[REDACTED]@h.io/p?x=1"},
       {"https://user@h.io/p", "https://user@h.io/p"},
-      {"https://h.io/p#secret=1", "https://h.io/p#secret=1"},
+      {"https://h.io/p#secret=1", "https://h.io/p#secret=[REDACTED]"},
+      {"https://app.io/callback#access_token=abc.def&token_type=bearer&expires_in=3600",
+       "https://app.io/callback#access_token=[REDACTED]&token_type=[REDACTED]&expires_in=3600"},
+      {"https://h.io/p?page=2#section", "https://h.io/p?page=2#section"},
+      {"https://h.io/p?page=2#id_token=x", "https://h.io/p?page=2#id_token=[REDACTED]"},
+      {"https://h.io/p#/route?otp=123456", "https://h.io/p#/route?otp=[REDACTED]"},
   };
   for (const auto& [url, expected] : cases) EXPECT_EQ(CrashReportConfig::scrubUrl(url), expected) << url;
 }
