@@ -132,7 +132,9 @@ TEST(BoxFile, MalformedStoredRecordKeepsTheBoxShut) {
     store.store.openBox("custom_places", BoxKind::record(15));
     FAIL() << "opened";
   } catch (const storage::StorageError& e) {
-    EXPECT_STREQ(e.what(), "Cannot read CustomPlace: field 1 (latitude) holds an integer, expected a real number.");
+    EXPECT_STREQ(e.what(),
+                 "Cannot read CustomPlace: field 1 (latitude) holds an integer, expected a real number. The box file "
+                 "\"custom_places.hive\" is unreadable.");
   }
   EXPECT_EQ(std::filesystem::file_size(file), frame.size()) << "the file is left as it was";
 }
