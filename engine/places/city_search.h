@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -27,5 +28,22 @@ std::optional<models::CityData> bestCityMatch(const std::vector<models::CityData
 // the scale of nearby towns.
 const models::CityData* nearestCity(const std::vector<models::CityData>& cities, double latitude, double longitude,
                                     std::string_view preferredCountry = {});
+
+// The same answer as nearestCity, from a grid of one-degree cells built once
+// over the list: a lookup reads the cells around the point instead of every
+// city. The list must outlive the index and stay unchanged.
+class NearestCityIndex {
+ public:
+  explicit NearestCityIndex(const std::vector<models::CityData>& cities);
+
+  const models::CityData* nearest(double latitude, double longitude, std::string_view preferredCountry = {}) const;
+  const std::vector<models::CityData>& cities() const { return cities_; }
+
+ private:
+  const std::vector<models::CityData>& cities_;
+  std::vector<std::uint32_t> cellStart_;   // per cell, where its cities start in cellCities_
+  std::vector<std::uint32_t> cellCities_;  // list positions, ascending within a cell
+  std::vector<std::uint32_t> unplaced_;    // cities without valid coordinates
+};
 
 }  // namespace tarvano::places

@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "places/city_search.h"
 #include "places/json_values.h"
 #include "text/number_text.h"
 #include "text/unicode.h"
@@ -58,19 +57,20 @@ std::optional<PlaceSearchRequest> placeSearchRequest(std::string_view query) {
   return request;
 }
 
-std::vector<PlaceSearchResult> parsePlaceSearchResponse(int status, std::string_view body,
-                                                        const std::vector<models::CityData>& cities) {
-  std::vector<PlaceSearchResult> results;
-  if (status != 200) return results;
+PlaceSearchAnswer readPlaceSearchResponse(int status, std::string_view body, const NearestCityIndex& cities) {
+  PlaceSearchAnswer answer;
+  if (status != 200 || body.size() > kMaxPlaceSearchBodyBytes) return answer;
   json hits;
   try {
     hits = detail::decodeJsonBytes(body);
   } catch (const std::exception&) {
-    return results;
+    return answer;
   }
-  if (!hits.is_array()) return results;
+  if (!hits.is_array()) return answer;
 
-  for (const json& hit : hits) {
+  std::vector<PlaceSearchResult>& results = answer.hits;
+  for (std::size_t i = 0; i < hits.size() && i < kMaxPlaceSearchHits; ++i) {
+    const json& hit = hits[i];
     if (!hit.is_object()) return {};
     const json* address = nullptr;
     if (auto it = hit.find("address"); it != hit.end()) {
@@ -86,7 +86,7 @@ std::vector<PlaceSearchResult> parsePlaceSearchResponse(int status, std::string_
     if (!latitude || !longitude) continue;
 
     const auto code = address ? textOf(*address, "country_code") : std::nullopt;
-    const models::CityData* nearest = nearestCity(cities, *latitude, *longitude, code.value_or(""));
+    const models::CityData* nearest = cities.nearest(*latitude, *longitude, code.value_or(""));
     if (!nearest) continue;
 
     std::int64_t id = 0;
@@ -104,7 +104,13 @@ std::vector<PlaceSearchResult> parsePlaceSearchResponse(int status, std::string_
     }
     results.push_back(std::move(result));
   }
-  return results;
+  answer.usable = true;
+  return answer;
+}
+
+std::vector<PlaceSearchResult> parsePlaceSearchResponse(int status, std::string_view body,
+                                                        const std::vector<models::CityData>& cities) {
+  return readPlaceSearchResponse(status, body, NearestCityIndex(cities)).hits;
 }
 
 }  // namespace tarvano::places

@@ -26,6 +26,15 @@ bool waitFor(const QFuture<T>& future) {
   return future.isFinished();
 }
 
+// Runs the event loop until the condition holds, for at most five seconds.
+template <class Condition>
+bool waitUntil(Condition condition) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return condition();
+}
+
 // A folder with "assets/geonames/" inside, filled from the committed fixture
 // files on demand.
 class PlaceAssets {

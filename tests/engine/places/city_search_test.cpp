@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -95,6 +98,57 @@ TEST(CityDataText, ShowsEveryFieldButTheSearchKey) {
             "CityData(name: Pune, latitude: 18.5, geonameid: 1259229, longitude: 73.0, timezone: Asia/Kolkata, "
             "countryCode: IN, state: Maharashtra, population: 2935744)");
   EXPECT_EQ(CityData("Zürich", 0, 0, 0, "Europe/Zurich", "CH").searchKey, "zurich");
+}
+
+}  // namespace
+}  // namespace tarvano::places
+
+namespace tarvano::places {
+namespace {
+
+// The grid index gives exactly the answer of the scan over every city:
+// seeded random cities and points, the poles, both sides of the
+// antimeridian, cities sharing a spot (the earlier one wins), cities
+// without valid coordinates, and a preferred country near a border.
+TEST(NearestCityIndex, AgreesWithTheFullScan) {
+  std::mt19937 random(1259229);
+  std::uniform_real_distribution<double> lat(-90.0, 90.0), lon(-180.0, 180.0), near(-0.6, 0.6);
+  const char* codes[] = {"IN", "NP", "us", "FR", "JP", ""};
+  std::vector<CityData> cities;
+  for (int i = 0; i < 4000; ++i) {
+    const double la = i % 3 == 0 ? std::clamp(60.0 + near(random) * 50.0, -90.0, 90.0) : lat(random);
+    cities.emplace_back("c" + std::to_string(i), la, i, lon(random), "Etc/UTC", codes[random() % 6]);
+  }
+  // Twins, edges of the grid and coordinates the grid cannot place.
+  cities.emplace_back("twin", 18.5, 1, 73.8, "Asia/Kolkata", "IN");
+  cities.emplace_back("twin later", 18.5, 2, 73.8, "Asia/Kolkata", "IN");
+  cities.emplace_back("east edge", 10.0, 3, 180.0, "Pacific/Fiji", "FJ");
+  cities.emplace_back("west edge", -10.0, 4, -180.0, "Pacific/Fiji", "FJ");
+  cities.emplace_back("north pole", 90.0, 5, 0.0, "Etc/UTC", "");
+  cities.emplace_back("off the map", 95.0, 6, 10.0, "Etc/UTC", "");
+  cities.emplace_back("nan", std::nan(""), 7, 10.0, "Etc/UTC", "");
+  const NearestCityIndex index(cities);
+
+  std::vector<std::pair<double, double>> points = {{18.5, 73.8},  {90.0, 0.0},    {-90.0, 179.9}, {89.99, -179.99},
+                                                   {10.0, 179.99}, {10.0, -179.99}, {0.0, 0.0},     {-10.0, 180.0},
+                                                   {45.5, 0.5},   {66.6, 25.7}};
+  for (int i = 0; i < 3000; ++i) points.emplace_back(lat(random), lon(random));
+  for (int i = 0; i < 1000; ++i) {
+    const CityData& c = cities[random() % 4000];
+    points.emplace_back(std::clamp(c.latitude + near(random), -90.0, 90.0),
+                        std::clamp(c.longitude + near(random), -180.0, 180.0));
+  }
+  for (const auto& [la, lo] : points) {
+    for (const char* preferred : {"", "IN", "US", "FJ"}) {
+      const CityData* expected = nearestCity(cities, la, lo, preferred);
+      const CityData* found = index.nearest(la, lo, preferred);
+      ASSERT_EQ(found, expected) << la << ", " << lo << " preferring " << preferred << ": "
+                                 << (found ? found->name : "none") << " instead of "
+                                 << (expected ? expected->name : "none");
+    }
+  }
+  EXPECT_EQ(index.nearest(18.5, 73.8)->name, "twin");
+  EXPECT_EQ(NearestCityIndex({}).nearest(18.5, 73.8), nullptr);
 }
 
 }  // namespace

@@ -120,5 +120,47 @@ TEST(PlaceSearchResponse, FailuresGiveNoHits) {
   EXPECT_TRUE(parsePlaceSearchResponse(200, good, {}).empty());
 }
 
+// An answer the service did not mean as hits is told apart from one that
+// found nothing, so the user hears that the search is unavailable.
+TEST(PlaceSearchResponse, AnswersThatAreNoHitListsAreNotUsable) {
+  const NearestCityIndex index(cityList());
+  const std::string good = R"([{"lat":"18.6","lon":"73.9"}])";
+  struct Case {
+    const char* what;
+    int status;
+    std::string body;
+  };
+  const Case unusable[] = {
+      {"server error", 500, good},
+      {"rate limited", 429, R"({"error":"Too Many Requests"})"},
+      {"an HTML page", 200, "<!DOCTYPE html><html><body>Service Unavailable</body></html>"},
+      {"malformed JSON", 200, R"([{"lat":"18.6","lon":)"},
+      {"an object", 200, R"({"lat":"18.6","lon":"73.9"})"},
+      {"an element that is no object", 200, R"([{"lat":"18.6","lon":"73.9"}, 5])"},
+      {"a body above the cap", 200, "[" + std::string(kMaxPlaceSearchBodyBytes, ' ') + "]"},
+  };
+  for (const Case& c : unusable) {
+    const PlaceSearchAnswer answer = readPlaceSearchResponse(c.status, c.body, index);
+    EXPECT_FALSE(answer.usable) << c.what;
+    EXPECT_TRUE(answer.hits.empty()) << c.what;
+  }
+  const PlaceSearchAnswer none = readPlaceSearchResponse(200, "[]", index);
+  EXPECT_TRUE(none.usable);
+  EXPECT_TRUE(none.hits.empty());
+  EXPECT_TRUE(readPlaceSearchResponse(200, good, index).usable);
+}
+
+// A flood of hits is read no further than the ten the request asks for.
+TEST(PlaceSearchResponse, AtMostTenHitsAreRead) {
+  std::string body = "[";
+  for (int i = 0; i < 10000; ++i) body += std::string(i ? "," : "") + R"({"lat":"18.6","lon":"73.9","osm_id":)" +
+                                          std::to_string(i) + "}";
+  body += ",5]";  // beyond the tenth nothing is looked at
+  const PlaceSearchAnswer answer = readPlaceSearchResponse(200, body, NearestCityIndex(cityList()));
+  ASSERT_TRUE(answer.usable);
+  ASSERT_EQ(answer.hits.size(), kMaxPlaceSearchHits);
+  EXPECT_EQ(answer.hits.back().cityData.geonameid, 9);
+}
+
 }  // namespace
 }  // namespace tarvano::places

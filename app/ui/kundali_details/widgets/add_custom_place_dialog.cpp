@@ -56,6 +56,9 @@ const providers::Provider<PlaceSearchFactory> placeSearchFactoryProvider(
       };
     });
 
+const QString AddCustomPlaceDialog::kSearchUnavailableText =
+    QStringLiteral("Place search is unavailable right now. Enter the city and its coordinates below, or try again later.");
+
 namespace {
 
 constexpr int kSurfaceMargin = 8;
@@ -185,6 +188,15 @@ AddCustomPlaceDialog::AddCustomPlaceDialog(providers::ProviderContainer& contain
   progress_->hide();
   column->addWidget(progress_);
 
+  searchMessage_ = new QLabel(content);
+  searchMessage_->setObjectName(QStringLiteral("placeSearchMessage"));
+  searchMessage_->setWordWrap(true);
+  QPalette mp = searchMessage_->palette();
+  mp.setColor(QPalette::WindowText, AppColors::textSecondary());
+  searchMessage_->setPalette(mp);
+  searchMessage_->hide();
+  column->addWidget(searchMessage_);
+
   results_ = new QListWidget(content);
   results_->setObjectName(QStringLiteral("placeSearchResults"));
   results_->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid #BDBDBD; border-radius: 4px; }"));
@@ -282,8 +294,11 @@ QComboBox* AddCustomPlaceDialog::timezoneBox() const { return zone_->comboBox();
 bool AddCustomPlaceDialog::searchPending() const { return searchTimer_->isActive(); }
 
 void AddCustomPlaceDialog::onSearchChanged(const QString& text) {
-  // Any answer still on its way belongs to an older text now.
+  // Any answer still on its way belongs to an older text now: drop it and
+  // free its connection.
   ++generation_;
+  if (running_.isRunning()) running_.cancel();
+  searchMessage_->hide();
   if (text::utf16Length(text.toStdString()) < std::size_t(kMinSearchLength)) {
     searchTimer_->stop();
     searchResults_.clear();
@@ -306,6 +321,7 @@ void AddCustomPlaceDialog::performSearch(const QString& text) {
   progress_->show();
   const unsigned asked = generation_;
   QFuture<std::vector<places::PlaceSearchResult>> answer = search_(text);
+  running_ = answer;
   repos::whenSettled<std::vector<places::PlaceSearchResult>>(
       answer, this,
       [this, asked](std::exception_ptr error, std::optional<std::vector<places::PlaceSearchResult>> hits) {
@@ -313,7 +329,11 @@ void AddCustomPlaceDialog::performSearch(const QString& text) {
         progress_->setVisible(inFlight_ > 0);
         // Only the answer to the text still in the box is shown.
         if (asked != generation_) return;
-        searchResults_ = error || !hits ? std::vector<places::PlaceSearchResult>() : std::move(*hits);
+        const bool failed = error || !hits;
+        searchResults_ = failed ? std::vector<places::PlaceSearchResult>() : std::move(*hits);
+        // A failure is said, not shown as a search that found nothing.
+        searchMessage_->setText(kSearchUnavailableText);
+        searchMessage_->setVisible(failed);
         showResults();
       });
 }

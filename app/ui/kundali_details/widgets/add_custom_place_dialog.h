@@ -82,6 +82,9 @@ class APP_EXPORT AddCustomPlaceDialog : public QWidget {
   QLabel* errorLabel() const { return error_; }
   QAbstractButton* saveButton() const { return save_; }
   QProgressBar* searchProgress() const { return progress_; }
+  // "Place search is unavailable right now. ...", shown when a search fails.
+  QLabel* searchMessage() const { return searchMessage_; }
+  static const QString kSearchUnavailableText;
 
   const std::vector<kundali_form::TimezoneOption>& timezoneOptions() const { return timezoneOptions_; }
   const std::optional<std::string>& selectedTimezone() const { return selectedTimezone_; }
@@ -111,6 +114,8 @@ class APP_EXPORT AddCustomPlaceDialog : public QWidget {
   int inFlight_ = 0;
   unsigned generation_ = 0;
   QString pendingQuery_;
+  // The search on its way; cancelled when the text changes again.
+  QFuture<std::vector<places::PlaceSearchResult>> running_;
 
   CustomTextBox* search_box_ = nullptr;
   CustomTextBox* city_ = nullptr;
@@ -125,6 +130,7 @@ class APP_EXPORT AddCustomPlaceDialog : public QWidget {
   QListWidget* results_ = nullptr;
   QWidget* orDivider_ = nullptr;
   QProgressBar* progress_ = nullptr;
+  QLabel* searchMessage_ = nullptr;
   QLabel* error_ = nullptr;
   QAbstractButton* save_ = nullptr;
   QTimer* searchTimer_ = nullptr;

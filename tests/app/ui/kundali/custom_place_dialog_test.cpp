@@ -59,6 +59,43 @@ TEST_F(CustomPlaceDialogTest, TheSearchWaitsForThreeCharactersAndAPause) {
   EXPECT_FALSE(dialog->isSearching());
 }
 
+// A search that fails says so instead of showing an empty list; the next
+// text tries again.
+TEST_F(CustomPlaceDialogTest, AFailedSearchSaysTheSearchIsUnavailable) {
+  searchFails = true;
+  showPage();
+  AddCustomPlaceDialog* dialog = openDialog();
+  QTest::keyClicks(dialog->searchBox(), "Lona");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->searchMessage()->isVisible(); }, 3000));
+  EXPECT_EQ(dialog->searchMessage()->text(), AddCustomPlaceDialog::kSearchUnavailableText);
+  EXPECT_TRUE(dialog->searchMessage()->text().contains("unavailable"));
+  EXPECT_FALSE(dialog->resultsList()->isVisible());
+  EXPECT_FALSE(dialog->isSearching());
+
+  searchFails = false;
+  searchAnswer = {lonavala()};
+  QTest::keyClicks(dialog->searchBox(), "v");
+  EXPECT_FALSE(dialog->searchMessage()->isVisible()) << "typing on clears the message";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->resultsList()->count() == 1; }, 3000));
+  EXPECT_FALSE(dialog->searchMessage()->isVisible());
+}
+
+// Typing on cancels the search still on its way, which frees its request.
+TEST_F(CustomPlaceDialogTest, TypingOnCancelsTheRunningSearch) {
+  holdSearches = true;
+  showPage();
+  AddCustomPlaceDialog* dialog = openDialog();
+  QTest::keyClicks(dialog->searchBox(), "Lona");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return heldSearches.size() == 1; }, 3000));
+  EXPECT_TRUE(dialog->isSearching());
+  EXPECT_FALSE(heldSearches[0]->future().isCanceled());
+  QTest::keyClicks(dialog->searchBox(), "v");
+  EXPECT_TRUE(heldSearches[0]->future().isCanceled());
+  heldSearches[0]->finish();
+  settle();
+  EXPECT_FALSE(dialog->searchMessage()->isVisible()) << "a dropped search is no failure to report";
+}
+
 TEST_F(CustomPlaceDialogTest, AHitFillsTheBoxesAndTheUserMayChangeItsZone) {
   searchAnswer = {lonavala()};
   showPage();

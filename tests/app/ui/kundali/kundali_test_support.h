@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPromise>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -37,6 +38,7 @@
 #include "providers/place_providers.h"
 #include "providers/provider_container.h"
 #include "sandbox.h"
+#include "services/geocoding_service.h"
 #include "styles/app_fonts.h"
 #include "styles/styles.h"
 #include "time/clock.h"
@@ -119,6 +121,16 @@ class KundaliUiTest : public ::testing::Test {
                               return PlaceSearchFactory([this](QObject*) -> PlaceSearch {
                                 return [this](const QString& query) {
                                   queries.push_back(query);
+                                  using Hits = std::vector<places::PlaceSearchResult>;
+                                  if (searchFails) {
+                                    return QtFuture::makeExceptionalFuture<Hits>(std::make_exception_ptr(services::PlaceSearchUnavailable()));
+                                  }
+                                  if (holdSearches) {
+                                    auto promise = std::make_shared<QPromise<Hits>>();
+                                    promise->start();
+                                    heldSearches.push_back(promise);
+                                    return promise->future();
+                                  }
                                   return QtFuture::makeReadyFuture(searchAnswer);
                                 };
                               });
@@ -234,6 +246,11 @@ class KundaliUiTest : public ::testing::Test {
   int ratingMoments = 0;
   std::vector<QString> queries;
   std::vector<places::PlaceSearchResult> searchAnswer;
+  // The fake search fails as the real one does when the service is down.
+  bool searchFails = false;
+  // The fake search answers nothing: its promises are kept here.
+  bool holdSearches = false;
+  std::vector<std::shared_ptr<QPromise<std::vector<places::PlaceSearchResult>>>> heldSearches;
 };
 
 }  // namespace tarvano::kundali::test
