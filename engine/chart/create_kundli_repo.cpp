@@ -103,7 +103,9 @@ models::KundaliModelPtr CreateKundliRepo::getPersonalKundali(bool isCurrentKunda
   const KundaliComputeInput input = inputFrom(*birthData, isCurrentKundali, now, ayanamsa.siderealMode());
   const KundaliComputeResult result = Telemetry::trackBlocking(
       "kundali.kernel", [&] { return _runKundaliKernel(ephemeris_, input); }, data);
-  return _assembleKundaliFromResult(isCurrentKundali, birthData, result);
+  models::KundaliModelPtr chart = _assembleKundaliFromResult(isCurrentKundali, birthData, result);
+  if (!isCurrentKundali) porphyryHouses_ = result.porphyryHouses;
+  return chart;
 }
 
 models::KundaliModelPtr CreateKundliRepo::_assembleKundaliFromResult(bool isCurrentKundali,

@@ -55,6 +55,11 @@ class CreateKundliRepo {
   // the kernel's errors on. Nothing is published when it fails.
   models::KundaliModelPtr getPersonalKundali(bool isCurrentKundali = false);
 
+  // Whether the houses of the last birth chart computed here are Porphyry
+  // houses: Placidus is undefined inside the polar circles (from about
+  // 66.6 degrees of latitude), where the ephemeris falls back.
+  bool lastChartHasPorphyryHouses() const { return porphyryHouses_; }
+
   // The present instant as a UTC date-time.
   DateTime getCurrentDateTimeInGMT() const;
 
@@ -91,6 +96,7 @@ class CreateKundliRepo {
   const AyanmasMode& ayanamsa_;
   DevLog devLog_;
   std::recursive_mutex computing_;
+  bool porphyryHouses_ = false;
 };
 
 }  // namespace tarvano::chart

@@ -288,6 +288,7 @@ KundaliComputeResult _runKundaliKernel(ephemeris::Ephemeris& ephemeris, const Ku
   result.moonLongitude = moonLongitude;
   result.bhavaMadhyas = std::make_shared<const models::Degrees>(std::move(madhyas));
   result.kpCuspStarts = result.bhavaMadhyas;
+  result.porphyryHouses = houses.substituted;
   return result;
 }
 

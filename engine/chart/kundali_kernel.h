@@ -56,6 +56,9 @@ struct KundaliComputeResult {
   // both members share one list.
   models::DegreesPtr bhavaMadhyas;
   models::DegreesPtr kpCuspStarts;
+  // Inside the polar circles Placidus houses do not exist and the ephemeris
+  // delivers Porphyry cusps instead: the chart stands, but the user is told.
+  bool porphyryHouses = false;
 };
 
 // Runs one computation with the ephemeris held for its whole length, so no

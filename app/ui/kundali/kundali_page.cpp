@@ -16,6 +16,7 @@
 #include "chart/create_kundli_repo.h"
 #include "common_widgets/common_app_bar.h"
 #include "common_widgets/common_button.h"
+#include "common_widgets/common_snack_bar.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/translate.h"
 #include "extensions/build_context_ex.h"
@@ -225,6 +226,11 @@ void KundaliPage::showError(const QString& message) {
 
 bool KundaliPage::stillShown() const { return isVisible(); }
 
+void KundaliPage::notePorphyryHouses(QWidget* window) {
+  // The chart is kept: only its house system differs from the usual one.
+  widgets::CommonSnackBar::show(window, widgets::translated(qs(kf::kPorphyryHousesNotice), window));
+}
+
 void KundaliPage::createKundali() {
   // A second press while a creation runs is ignored.
   if (creating_) return;
@@ -265,12 +271,15 @@ void KundaliPage::createPersonal() {
     const std::shared_ptr<chart::CreateKundliRepo> repo = container_.read(createKundliRepoProvider);
     // The birth chart first, then the present moment at the same place.
     const models::KundaliModelPtr birth = repo->getPersonalKundali();
+    const bool porphyry = repo->lastChartHasPorphyryHouses();
     const models::KundaliModelPtr now = repo->getPersonalKundali(true);
     container_.notifier(personalKundaliProvider).setState(birth);
     container_.notifier(currentKundaliProvider).setState(now);
     if (!self || !stillShown()) return;
+    QWidget* shownIn = window();
     if (hooks_.push) hooks_.push(QStringLiteral("/kundali/reports"));
     if (hooks_.noteKundaliCreated) hooks_.noteKundaliCreated();
+    if (porphyry) notePorphyryHouses(shownIn);
   } catch (const std::exception& e) {
     if (self && stillShown()) showError(QString::fromStdString(kf::kundaliErrorMessage(e.what())));
   } catch (...) {
@@ -310,12 +319,16 @@ void KundaliPage::createPair() {
     const std::shared_ptr<chart::CreateKundaliProvider> input = container_.read(createKundaliProvider);
     input->updateKundaliDetailModel(maleModel);
     const models::KundaliModelPtr maleChart = repo->getPersonalKundali();
+    bool porphyry = repo->lastChartHasPorphyryHouses();
     input->updateKundaliDetailModel(femaleModel);
     const models::KundaliModelPtr femaleChart = repo->getPersonalKundali();
+    porphyry = porphyry || repo->lastChartHasPorphyryHouses();
     container_.notifier(personalKundaliProvider).setState(maleChart);
     container_.notifier(feMaleKundaliProvider).setState(femaleChart);
     if (!self || !stillShown()) return;
+    QWidget* shownIn = window();
     if (hooks_.push) hooks_.push(QStringLiteral("/kundali/kundali-details"));
+    if (porphyry) notePorphyryHouses(shownIn);
   } catch (const std::exception& e) {
     if (self && stillShown()) showError(QString::fromStdString(kf::kundaliErrorMessage(e.what())));
   } catch (...) {

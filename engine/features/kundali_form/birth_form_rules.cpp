@@ -32,6 +32,10 @@ std::int64_t readSegment(std::string_view text) {
   return *value;
 }
 
+// The years a birth date may carry.
+constexpr std::int64_t kFirstYear = 1900;
+constexpr std::int64_t kLastYear = 2100;
+
 std::string upper(std::string_view text) { return text::toUpperUnicode(text); }
 std::string lower(std::string_view text) { return text::toLowerUnicode(text); }
 
@@ -67,7 +71,7 @@ DateCheck validateDate(DateSegments& s, const Clock& clock) {
   if (!day || !month || !year) return fail("Please enter a valid date of birth.");
   if (*day < 1 || *day > 31) return fail("Day must be between 1 and 31. Please check the date.");
   if (*month < 1 || *month > 12) return fail("Month must be between 1 and 12. Please check the date.");
-  if (*year < 1900 || *year > 2100) return fail("Year must be between 1900 and 2100.");
+  if (*year < kFirstYear || *year > kLastYear) return fail("Year must be between 1900 and 2100.");
 
   if (s.hour.empty() || s.minute.empty() || s.period.empty())
     return fail("Please enter the time of birth \u2014 hour, minute and AM/PM.");
@@ -91,6 +95,10 @@ DateCommit commitDate(std::string_view dayText, std::string_view monthText, std:
     std::int64_t month = readSegment(monthText);
     const std::int64_t year = readSegment(yearText);
     if (year < -271820 || year > 275759) throw std::out_of_range("Year out of range: " + std::string(yearText));
+    // A year the form refuses is not committed, and its segment keeps its
+    // digits: "0000" rewritten as "0" would be widened to 2000 and pass the
+    // year check while year 0 went to the chart.
+    if (year < kFirstYear || year > kLastYear) return result;
     // An impossible month or day is corrected in place, and the corrected
     // date is what gets committed: the segments then show exactly that date.
     if (month < 1 || month > 12) month = 12;

@@ -164,5 +164,7 @@ inline constexpr std::string_view kSelectValidCityBoth =
 inline constexpr std::string_view kEnterValidDate = "Please enter a valid date of birth";
 inline constexpr std::string_view kEnterValidTime = "Please enter a valid time of birth";
 inline constexpr std::string_view kUnableToGenerate = "Unable to generate kundali: ";
+// Translation key of the note shown when a chart's houses are Porphyry.
+inline constexpr std::string_view kPorphyryHousesNotice = "porphyry_houses_notice";
 
 }  // namespace tarvano::kundali_form

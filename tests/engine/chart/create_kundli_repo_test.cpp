@@ -178,6 +178,30 @@ TEST_F(CreateKundliRepoTest, ComputesWithTheSelectedAyanamsaAndLeavesItSet) {
   EXPECT_NEAR(*lahiri->ascendantPlanets->at(1)->rawPosition, *citra->ascendantPlanets->at(1)->rawPosition, 0.2);
 }
 
+// Inside the polar circles Placidus houses do not exist and the ephemeris
+// gives Porphyry cusps: the chart is still made, and says so. Latitudes of
+// Rovaniemi, Tromso and the south.
+TEST_F(CreateKundliRepoTest, PolarLatitudesKeepTheChartWithPorphyryHouses) {
+  struct Case {
+    double latitude;
+    bool porphyry;
+  };
+  for (const Case c : {Case{28.6139, false}, Case{66.0, false}, Case{66.6, true}, Case{69.65, true},
+                       Case{-70.0, true}}) {
+    SCOPED_TRACE(c.latitude);
+    KundaliDetailModelFields f = delhi1990();
+    f.latitude = c.latitude;
+    birthData.updateKundaliDetailModel(KundaliDetailModel::create(f));
+    const KundaliModelPtr chart = repo.getPersonalKundali();
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(chart->ascendantPlanets->size(), 13u);
+    EXPECT_EQ(repo.lastChartHasPorphyryHouses(), c.porphyry);
+    // The present moment's chart leaves the birth chart's note alone.
+    repo.getPersonalKundali(true);
+    EXPECT_EQ(repo.lastChartHasPorphyryHouses(), c.porphyry);
+  }
+}
+
 TEST_F(CreateKundliRepoTest, PresentMomentRefreshesOnlyTheAscendantChart) {
   const KundaliModelPtr birth = repo.getPersonalKundali();
   const KundaliModelPtr now = repo.getPersonalKundali(true);

@@ -128,6 +128,11 @@ TEST(CommitDateTest, SkipsIncompleteSegmentsAndReportsUnreadableOnes) {
   // A two-digit year waits for its widening.
   EXPECT_EQ(commitDate("5", "3", "85").kind, DateCommit::Kind::skipped);
   EXPECT_EQ(commitDate("5", "3", "199").kind, DateCommit::Kind::skipped);
+  // A year the form refuses is not committed: "0000" must not become "0",
+  // which the year check would widen to 2000.
+  for (const char* year : {"0000", "0085", "00000", "1899", "2101"}) {
+    EXPECT_EQ(commitDate("5", "3", year).kind, DateCommit::Kind::skipped) << year;
+  }
   const DateCommit bad = commitDate("5", "3", "19x0");
   EXPECT_EQ(bad.kind, DateCommit::Kind::failed);
   EXPECT_NE(bad.error.find("19x0"), std::string::npos);

@@ -1,5 +1,6 @@
 #include <QComboBox>
 
+#include "common_widgets/common_snack_bar.h"
 #include "kundali_test_support.h"
 
 namespace tarvano::kundali::test {
@@ -120,6 +121,9 @@ TEST_F(KundaliPageTest, EveryDateAndTimeMessageAppearsForItsInput) {
       {"5", "13", "199", "12", "30", "AM", "Month must be between 1 and 12. Please check the date."},
       {"5", "3", "1899", "12", "30", "AM", "Year must be between 1900 and 2100."},
       {"5", "3", "199", "12", "30", "AM", "Year must be between 1900 and 2100."},
+      // Leading zeros are no two-digit year to widen.
+      {"5", "3", "0000", "12", "30", "AM", "Year must be between 1900 and 2100."},
+      {"5", "3", "0085", "12", "30", "AM", "Year must be between 1900 and 2100."},
       {"5", "3", "1990", "", "30", "AM", "Please enter the time of birth \u2014 hour, minute and AM/PM."},
       {"5", "3", "1990", "1a", "30", "AM", "Please enter a valid time of birth.", false},
       {"5", "3", "1990", "13", "30", "AM", "Hour must be between 1 and 12. Please check the time."},
@@ -172,6 +176,31 @@ TEST_F(KundaliPageTest, FieldAndPlaceMessagesAppearForTheirInput) {
   EXPECT_EQ(dialogMessage(), "Please select a valid city from the suggestions");
   EXPECT_TRUE(pushed.empty());
   closeDialogs();
+}
+
+// Inside the polar circle the chart is made with Porphyry houses, and the
+// user is told so over the next page.
+TEST_F(KundaliPageTest, APolarPlaceKeepsTheChartAndSaysItsHousesArePorphyry) {
+  showPage();
+  KundaliForm* form = page->firstForm();
+  fillForm(form, "Asha", "05", "03", "1990", "12", "30", false, "Ind", "Pune");
+  clickCreate();
+  EXPECT_EQ(pushed, std::vector<QString>{"/kundali/reports"});
+  EXPECT_EQ(widgets::CommonSnackBar::current(), nullptr) << "Placidus houses need no note";
+
+  const KundaliFormData& data = page->personalKundaliData();
+  const models::CityData tromso("Tromso", 69.6496, 3133880, 18.957, "Europe/Oslo", "NO");
+  data.cityController->setText("Tromso");
+  data.birthCityProvider->setState(tromso);
+  pushed.clear();
+  clickCreate();
+  EXPECT_EQ(dialogMessage(), "");
+  EXPECT_EQ(pushed, std::vector<QString>{"/kundali/reports"});
+  ASSERT_TRUE(engineInput());
+  EXPECT_NEAR(*engineInput()->latitude, 69.6496, 1e-9);
+  ASSERT_NE(widgets::CommonSnackBar::current(), nullptr);
+  EXPECT_TRUE(widgets::CommonSnackBar::current()->message().contains("Porphyry"));
+  widgets::CommonSnackBar::dismiss();
 }
 
 TEST_F(KundaliPageTest, APlaceTextEditedAfterAChoiceIsResolvedAgain) {
