@@ -16,7 +16,6 @@
 #include "chart/create_kundli_repo.h"
 #include "common_widgets/common_app_bar.h"
 #include "common_widgets/common_button.h"
-#include "common_widgets/common_snack_bar.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/translate.h"
 #include "extensions/build_context_ex.h"
@@ -29,6 +28,7 @@
 #include "ui/kundali/widgets/form_styles.h"
 #include "ui/kundali/widgets/kundali_form.h"
 #include "ui/kundali/widgets/kundali_header.h"
+#include "ui/kundali/widgets/porphyry_notice.h"
 
 namespace tarvano::kundali {
 
@@ -226,11 +226,6 @@ void KundaliPage::showError(const QString& message) {
 
 bool KundaliPage::stillShown() const { return isVisible(); }
 
-void KundaliPage::notePorphyryHouses(QWidget* window) {
-  // The chart is kept: only its house system differs from the usual one.
-  widgets::CommonSnackBar::show(window, widgets::translated(qs(kf::kPorphyryHousesNotice), window));
-}
-
 void KundaliPage::createKundali() {
   // A second press while a creation runs is ignored.
   if (creating_) return;
@@ -279,7 +274,7 @@ void KundaliPage::createPersonal() {
     QWidget* shownIn = window();
     if (hooks_.push) hooks_.push(QStringLiteral("/kundali/reports"));
     if (hooks_.noteKundaliCreated) hooks_.noteKundaliCreated();
-    if (porphyry) notePorphyryHouses(shownIn);
+    if (porphyry) showPorphyryHousesNotice(shownIn);
   } catch (const std::exception& e) {
     if (self && stillShown()) showError(QString::fromStdString(kf::kundaliErrorMessage(e.what())));
   } catch (...) {
@@ -328,7 +323,7 @@ void KundaliPage::createPair() {
     if (!self || !stillShown()) return;
     QWidget* shownIn = window();
     if (hooks_.push) hooks_.push(QStringLiteral("/kundali/kundali-details"));
-    if (porphyry) notePorphyryHouses(shownIn);
+    if (porphyry) showPorphyryHousesNotice(shownIn);
   } catch (const std::exception& e) {
     if (self && stillShown()) showError(QString::fromStdString(kf::kundaliErrorMessage(e.what())));
   } catch (...) {

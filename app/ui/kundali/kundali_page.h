@@ -75,9 +75,6 @@ class APP_EXPORT KundaliPage : public QWidget {
   void createPersonal();
   void createPair();
   bool stillShown() const;
-  // Says over the window that the new chart's houses are Porphyry houses.
-  // Static: the navigation before it may have taken the page away.
-  static void notePorphyryHouses(QWidget* window);
 
   providers::ProviderContainer& container_;
   KundaliPageHooks hooks_;

@@ -26,6 +26,7 @@
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
 #include "ui/saved_kundalis/saved_kundali_cards.h"
+#include "ui/kundali/widgets/porphyry_notice.h"
 #include "ui/saved_kundalis/wrap_layout.h"
 
 namespace tarvano::saved_kundalis {
@@ -50,29 +51,34 @@ std::string errorText(const std::exception_ptr& error) {
 
 }  // namespace
 
-void openSavedKundali(providers::ProviderContainer& container, const models::PersonalKundaliHiveModel& entry) {
+bool openSavedKundali(providers::ProviderContainer& container, const models::PersonalKundaliHiveModel& entry) {
   container.read(kundali::createKundaliProvider)->updateKundaliDetailModel(entry.kundaliDetailModel);
   const std::shared_ptr<chart::CreateKundliRepo> repo = container.read(kundali::createKundliRepoProvider);
   const models::KundaliModelPtr birth = repo->getPersonalKundali();
+  const bool porphyry = repo->lastChartHasPorphyryHouses();
   const models::KundaliModelPtr now = repo->getPersonalKundali(true);
   container.notifier(kundali::kundaliTypeProvider).setState(kundali::KundaliType::personal);
   container.notifier(kundali::kundaliDetailsTypeProvider).setState(kundali::KundaliDetailsType::basic);
   container.notifier(kundali::personalKundaliProvider).setState(birth);
   container.notifier(kundali::currentKundaliProvider).setState(now);
+  return porphyry;
 }
 
-void openSavedPair(providers::ProviderContainer& container, const models::MatchMakingKundaliHiveModel& pair) {
+bool openSavedPair(providers::ProviderContainer& container, const models::MatchMakingKundaliHiveModel& pair) {
   if (!pair.femaleKundaliDetails) throw std::invalid_argument("this pair has no female birth data");
   const std::shared_ptr<chart::CreateKundaliProvider> input = container.read(kundali::createKundaliProvider);
   const std::shared_ptr<chart::CreateKundliRepo> repo = container.read(kundali::createKundliRepoProvider);
   input->updateKundaliDetailModel(pair.maleKundaliDetails);
   const models::KundaliModelPtr male = repo->getPersonalKundali();
+  bool porphyry = repo->lastChartHasPorphyryHouses();
   input->updateKundaliDetailModel(pair.femaleKundaliDetails);
   const models::KundaliModelPtr female = repo->getPersonalKundali();
+  porphyry = porphyry || repo->lastChartHasPorphyryHouses();
   container.notifier(kundali::kundaliTypeProvider).setState(kundali::KundaliType::matchMaking);
   container.notifier(kundali::kundaliDetailsTypeProvider).setState(kundali::KundaliDetailsType::basic);
   container.notifier(kundali::personalKundaliProvider).setState(male);
   container.notifier(kundali::feMaleKundaliProvider).setState(female);
+  return porphyry;
 }
 
 SavedKundaliList::SavedKundaliList(providers::ProviderContainer& container, SavedKundalisPageHooks hooks, Kind kind,
@@ -206,15 +212,16 @@ void SavedKundaliList::fitCards() {
 
 void SavedKundaliList::open(std::size_t index) {
   QPointer<SavedKundaliList> self(this);
+  bool porphyry = false;
   try {
     if (kind_ == Kind::personal) {
       if (index >= shownPersonal_.size()) return;
       const models::PersonalKundaliHiveModelPtr entry = shownPersonal_[index];
-      openSavedKundali(container_, *entry);
+      porphyry = openSavedKundali(container_, *entry);
     } else {
       if (index >= shownPairs_.size()) return;
       const models::MatchMakingKundaliHiveModelPtr pair = shownPairs_[index];
-      openSavedPair(container_, *pair);
+      porphyry = openSavedPair(container_, *pair);
     }
   } catch (...) {
     const std::exception_ptr error = std::current_exception();
@@ -227,7 +234,9 @@ void SavedKundaliList::open(std::size_t index) {
     return;
   }
   if (!self || !isVisible()) return;
+  QWidget* shownIn = window();
   if (hooks_.go) hooks_.go(QStringLiteral("/kundali/kundali-details"));
+  if (porphyry) kundali::showPorphyryHousesNotice(shownIn);
 }
 
 void SavedKundaliList::confirmDelete(std::size_t index) {

@@ -32,10 +32,11 @@ struct SavedKundalisPageHooks {
 // set, the section set back to basic and the charts put into the
 // current-chart holders, so a failure leaves the current context whole.
 // A single chart also gets the present-moment chart at its birth place.
+// Returns whether a birth chart has Porphyry houses (a polar birth place).
 // Throws what the computation threw.
-APP_EXPORT void openSavedKundali(providers::ProviderContainer& container,
+APP_EXPORT bool openSavedKundali(providers::ProviderContainer& container,
                                  const models::PersonalKundaliHiveModel& entry);
-APP_EXPORT void openSavedPair(providers::ProviderContainer& container, const models::MatchMakingKundaliHiveModel& pair);
+APP_EXPORT bool openSavedPair(providers::ProviderContainer& container, const models::MatchMakingKundaliHiveModel& pair);
 
 // The list of one tab over its holder's published state: a progress ring
 // while loading, "Error: " and the error, or the search field above the

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -642,4 +643,42 @@ TEST_F(FileBoxTest, AFailingCompactionWarnsOncePerStreak) {
   EXPECT_EQ(warnings(), 2) << "a new streak is reported again";
   box = reopen("full");
   EXPECT_EQ(box->toMap(), (BoxEntries{{"a", Value(100)}, {"b", Value(69)}}));
+}
+
+// A process killed in the middle of its writes loses nothing it was told
+// was written: every acknowledged record is there when the box opens again,
+// whatever the kill left of the frame being written.
+TEST_F(FileBoxTest, AKilledWriterLosesNoAcknowledgedRecord) {
+  int acks[2];
+  ASSERT_EQ(pipe(acks), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(acks[0]);
+    try {
+      Store other;
+      other.init(folder_);
+      auto box = other.openBox("killed");
+      const std::string padding(3000, 'x');  // frames large enough to be cut
+      for (std::uint32_t i = 0;; ++i) {
+        box->put(i, Value("record " + std::to_string(i) + padding));
+        if (write(acks[1], &i, sizeof i) != sizeof i) break;
+      }
+    } catch (...) {
+    }
+    _exit(1);
+  }
+  close(acks[1]);
+  std::uint32_t acknowledged = 0, last = 0;
+  while (acknowledged < 40 && read(acks[0], &last, sizeof last) == sizeof last) acknowledged = last + 1;
+  ASSERT_EQ(kill(child, SIGKILL), 0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  while (read(acks[0], &last, sizeof last) == sizeof last) acknowledged = last + 1;
+  close(acks[0]);
+
+  auto box = store_->openBox("killed");
+  ASSERT_GE(box->length(), acknowledged);
+  for (std::uint32_t i = 0; i < acknowledged; ++i) {
+    ASSERT_EQ(box->get(i), Value("record " + std::to_string(i) + std::string(3000, 'x'))) << i;
+  }
 }

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "chart/chart_settings.h"
 #include "chart/create_kundli_repo.h"
 #include "common_widgets/common_app_bar.h"
+#include "common_widgets/common_snack_bar.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/search_widget.h"
 #include "ephemeris/swiss_ephemeris.h"
@@ -344,6 +346,27 @@ TEST_F(SavedKundalisPageTest, OpeningComputesTheChartsAgainAndGoesToTheDetails) 
   EXPECT_EQ(run.container->read(kundali::personalKundaliProvider)->data->name, "Arjun");
   EXPECT_EQ(run.container->read(kundali::feMaleKundaliProvider)->data->name, "Sita");
   EXPECT_EQ(run.container->read(kundali::currentKundaliProvider), now);
+}
+
+// A chart saved for a place inside the polar circle opens with Porphyry
+// houses, and the user is told so.
+TEST_F(SavedKundalisPageTest, APolarChartOpensWithANoteOnItsHouses) {
+  AppRun run(folder);
+  run.saveLikeTheDetailsPage(birth("Asha", 5, 1, 1990, 10, 0));
+  run.saveLikeTheDetailsPage(birth("Ola", 6, 1, 1990, 10, 0, "Tromso", 69.6496, 18.957, "Europe/Oslo"));
+  run.showPage();
+  const std::vector<QString> titles = run.titles();
+  const auto position = [&](const char* name) {
+    return static_cast<std::size_t>(std::find(titles.begin(), titles.end(), QString(name)) - titles.begin());
+  };
+  run.clickCard(position("Asha"));
+  EXPECT_EQ(widgets::CommonSnackBar::current(), nullptr);
+  run.clickCard(position("Ola"));
+  EXPECT_EQ(run.went.size(), 2u);
+  EXPECT_EQ(run.container->read(kundali::personalKundaliProvider)->data->name, "Ola");
+  ASSERT_NE(widgets::CommonSnackBar::current(), nullptr);
+  EXPECT_TRUE(widgets::CommonSnackBar::current()->message().contains("Porphyry"));
+  widgets::CommonSnackBar::dismiss();
 }
 
 TEST_F(SavedKundalisPageTest, AFailedOpenShowsAnErrorAndLeavesTheCurrentChartAlone) {
