@@ -258,6 +258,11 @@ TEST(CoverTextsTest, PairRowsCarryTheSecondPersonAndMissingDataFails) {
   const CoverData single = readCoverData(fakeTr(), first.get(), nullptr, {});
   EXPECT_EQ(single.title, "kundali");
   EXPECT_EQ(coverPageSpecs(single).size(), 1u + 6u * 2u);
+  // The zone is optional: without it the weekday is a dash, not a failure.
+  models::KundaliDetailModelFields noZone = a;
+  noZone.timezone.reset();
+  const auto zoneless = models::KundaliDetailModel::create(noZone);
+  EXPECT_EQ(readCoverData(fakeTr({{"---", "-x-"}}), zoneless.get(), nullptr, {}).rows[2].value, "-x-");
   models::KundaliDetailModelFields noCity = a;
   noCity.city.reset();
   const auto broken = models::KundaliDetailModel::create(noCity);

@@ -317,6 +317,12 @@ TEST(CreatePdfTest, FixedPagesFrameTheDocumentAndACommentOfBlanksAddsItsPage) {
   EXPECT_EQ(build.log.back().rfind("[CreateReport] createPDF: done in ", 0), 0u);
   EXPECT_EQ(*build.ref->read(pdfBuildTimeProvider), DateTime::utc(2026, 3, 2, 9, 41, 37));
 
+  // Between builds the instant stays; a build without one set takes now.
+  EXPECT_EQ(pdfBuildTime(*build.ref), DateTime::utc(2026, 3, 2, 9, 41, 37));
+  build.ref->notifier(pdfBuildTimeProvider).setState(std::nullopt);
+  EXPECT_EQ(pdfBuildTime(*build.ref), DateTime::utc(2026, 3, 2, 9, 41, 37));
+  EXPECT_TRUE(build.ref->read(pdfBuildTimeProvider).has_value());
+
   const CreatePdfResult withComment = build.create("  ");
   ASSERT_TRUE(withComment.ok());
   EXPECT_EQ(withComment.pageCount, 4);
