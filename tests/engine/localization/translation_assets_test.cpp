@@ -28,7 +28,10 @@ TEST(TranslationAssets, TheShippedFilesLoad) {
   TranslationsManager manager;
   ASSERT_NO_THROW(manager.loadAllTranslations(FolderAssetReader(tarvano::test::assetsDir())));
   EXPECT_FALSE(manager.getTranslationsForLanguage("en").empty());
-  EXPECT_EQ(manager.getTranslation("Please enter a valid email", "ta"), "Please enter a valid email");
+  // An English text reaches the shipped Tamil text through its key; a text
+  // that no file holds comes back as it was.
+  EXPECT_EQ(manager.getTranslation("Please enter a valid email", "ta"), "சரியான மின்னஞ்சலை உள்ளிடவும்");
+  EXPECT_EQ(manager.getTranslation("no file holds this text", "ta"), "no file holds this text");
 }
 
 // Sorted files keep diffs readable; a key missing from English would show
