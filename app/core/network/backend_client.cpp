@@ -49,6 +49,7 @@ BackendClient::BackendClient(BackendSettings settings, QNetworkAccessManager* ht
     : QObject(parent), settings_(std::move(settings)), http_(http) {
   settings_.url = settings_.url.trimmed();
   while (settings_.url.endsWith(QLatin1Char('/'))) settings_.url.chop(1);
+  auth_ = new BackendAuth(settings_.url, settings_.anonKey, http, this);
 }
 
 QFuture<nlohmann::ordered_json> BackendClient::selectRows(const QString& table, const QString& columns, int limit,

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app_export.h"
+#include "core/network/backend_auth.h"
 
 class QNetworkAccessManager;
 
@@ -58,6 +59,8 @@ class APP_EXPORT BackendClient : public QObject {
 
   const BackendSettings& settings() const { return settings_; }
   bool isConfigured() const { return settings_.isConfigured(); }
+  // Sign-in, session and its events.
+  BackendAuth& auth() { return *auth_; }
 
   // The rows of `table` with the given columns, at most `limit` of them, as
   // a JSON array. Fails with BackendError when the backend is not
@@ -73,6 +76,7 @@ class APP_EXPORT BackendClient : public QObject {
  private:
   BackendSettings settings_;
   QPointer<QNetworkAccessManager> http_;
+  BackendAuth* auth_;
 };
 
 }  // namespace tarvano::network

@@ -40,6 +40,12 @@
 #include "localization/asset_reader.h"
 #include "localization/translations_manager.h"
 #include "models/chart_record_adapters.h"
+#include "models/user_records.h"
+#include "providers/auth_providers/account_wiring.h"
+#include "providers/auth_providers/auth_providers.h"
+#include "core/secrets/secret_store.h"
+#include "common_widgets/common_snack_bar.h"
+#include "common_widgets/translate.h"
 #include "observability/app_logger.h"
 #include "observability/crash_report_config.h"
 #include "observability/telemetry.h"
@@ -113,9 +119,9 @@ StartupEnvironment StartupEnvironment::platform(QMainWindow* window, channel::Bi
   env.localZoneName = systemZoneName;
   env.backend = network::BackendSettings::fromBuild();
   env.push = std::make_shared<PushMessaging>();
-  // The device information belongs to the accounts code; until it
-  // exists there is no device id and the built-in rotation seed stays.
+  // Empty: the start-up asks the installation's device identity.
   env.deviceInfo = {};
+  env.secrets = std::make_shared<secrets::KeychainSecretStore>(QStringLiteral("Tarvano Astrology"));
   env.devLog = platformDevLog;
   return env;
 }
@@ -249,13 +255,19 @@ void AppStartup::runBody() {
   step_ = 16;
   std::vector<std::shared_ptr<const storage::TypeAdapter>> adapters;
   for (const storage::RecordKindEntry& kind : storage::kRecordKinds) {
-    if (auto adapter = models::chartRecordAdapter(kind.typeId)) adapters.push_back(std::move(adapter));
+    if (auto adapter = models::chartRecordAdapter(kind.typeId)) {
+      adapters.push_back(std::move(adapter));
+    } else if (auto user = models::userRecordAdapter(kind.typeId)) {
+      adapters.push_back(std::move(user));
+    }
   }
   storeBoot_->registerRecordKinds(adapters);
   storeBoot_->openStoreBoxes();
 
   // 17. The install seed of day-rotated content.
   step_ = 17;
+  accounts::configureDeviceIdentity(*storeBoot_, env_.prefs);
+  if (!env_.deviceInfo) env_.deviceInfo = [] { return accounts::DeviceInfoHelper::getDeviceInfo(); };
   daily_rotation::initDailyRotationSeed(env_.deviceInfo,
                                         [this](const std::string& name, const std::string& line) { devLog(name, line); });
 
@@ -310,6 +322,12 @@ void AppStartup::runBody() {
     container_->overrideWith(provider, providers::Provider<std::shared_ptr<storage::Box>>(
                                            name, [box](providers::Ref&) { return box; }));
   };
+  const auto secretStore = accounts::wireAccounts(*container_, *store_, *storeBoot_, env_.secrets);
+  // Without a secret service a sign-in lasts for this run only; the user is
+  // told once, when it happens.
+  connect(secretStore.get(), &secrets::SessionSecretStore::secretNotRemembered, this, [this] {
+    widgets::CommonSnackBar::show(env_.window, widgets::translated(QStringLiteral("signInNotRemembered"), env_.window));
+  });
   useOpenedBox(styles::themePrefsBoxProvider, "themePrefsBoxProvider", "theme_prefs");
   useOpenedBox(kundali::customPlacesBoxProvider, "customPlacesBoxProvider", "custom_places");
   useOpenedBox(saved_kundalis::personalKundaliBoxProvider, "personalKundaliBoxProvider", "personal_kundali");
@@ -321,8 +339,12 @@ void AppStartup::runBody() {
   container_->overrideWith(routing::railActionsProvider,
                            providers::Provider<routing::RailActions>("railActionsProvider", [](providers::Ref&) {
                              routing::RailActions actions;
-                             actions.logout = [](providers::ProviderContainer&) {};
-                             actions.hideOtpScreen = [](providers::ProviderContainer&) {};
+                             actions.logout = [](providers::ProviderContainer& c) {
+                               c.notifier(accounts::authProvider).logout();
+                             };
+                             actions.hideOtpScreen = [](providers::ProviderContainer& c) {
+                               c.notifier(accounts::showOTPScreenProvider).setState(false);
+                             };
                              actions.fetchHoroscope = [](providers::ProviderContainer&, int) {};
                              actions.setUpPanchang = panchang::setUpPanchang;
                              return actions;

@@ -34,6 +34,9 @@ class ProviderContainer;
 namespace tarvano::storage {
 class Store;
 }
+namespace tarvano::secrets {
+class SecretStore;
+}
 
 namespace tarvano::startup {
 
@@ -53,6 +56,9 @@ struct APP_EXPORT StartupEnvironment {
   // The platform's local zone name; may be empty or unknown, or throw.
   std::function<std::string()> localZoneName;
   network::BackendSettings backend;
+  // Where sign-in tokens are kept: the desktop's secret service; memory in
+  // tests.
+  std::shared_ptr<secrets::SecretStore> secrets;
   std::shared_ptr<PushMessaging> push;
   daily_rotation::DeviceInfoSource deviceInfo;
   // The developer log: (name, line).

@@ -1,0 +1,721 @@
+#include "providers/auth_providers/auth_providers.h"
+
+#include <QTimer>
+
+#include "core/async/future_steps.h"
+#include "core/network/backend_client.h"
+#include "core/network/resilient_http.h"
+#include "core/observability/startup_trace.h"
+#include "core/secrets/secret_store.h"
+#include "features/accounts/auth_protocol.h"
+#include "observability/app_logger.h"
+#include "observability/telemetry.h"
+#include "providers/custom_place_provider.h"
+#include "providers/kundali_providers/user_kundali_providers.h"
+#include "providers/saved_kundali_providers/saved_kundali_providers.h"
+#include "repos/auth_repository.h"
+#include "storage/memory_box.h"
+#include "storage/type_registry.h"
+#include "text/ids.h"
+
+namespace tarvano::accounts {
+
+using models::AstrologyUser;
+using models::AstrologyUserPtr;
+using observability::AppLogger;
+using observability::StartupTrace;
+using observability::Telemetry;
+using providers::Ref;
+
+namespace {
+
+constexpr const char* kTag = "auth";
+
+std::shared_ptr<const storage::TypeRegistry> userRecordRegistry() {
+  auto registry = std::make_shared<storage::TypeRegistry>();
+  registry->registerAdapter(models::userRecordAdapter(models::AstrologyUserAdapter::kTypeId));
+  registry->registerAdapter(models::userRecordAdapter(models::UserModelAdapter::kTypeId));
+  return registry;
+}
+
+std::string errorText(const std::exception_ptr& error) { return displayText(error).toStdString(); }
+
+template <class E>
+bool holds(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const E&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+void capture(const std::exception_ptr& error, const char* hint) {
+  observability::LoggedError logged{"Exception", errorText(error)};
+  AppLogger::unawaitedCapture([logged, hint] {
+    Telemetry::captureException(logged, {}, hint, nullptr, observability::ServiceLevel::error);
+  });
+}
+
+}  // namespace
+
+const char* authStateName(AuthState state) {
+  switch (state) {
+    case AuthState::unknown: return "unknown";
+    case AuthState::unauthenticated: return "unauthenticated";
+    case AuthState::authenticated: return "authenticated";
+    case AuthState::otpSent: return "otpSent";
+  }
+  return "unknown";
+}
+
+const providers::Provider<network::BackendClient*> backendClientProvider(
+    "backendClientProvider", [](Ref&) { return network::BackendClient::instance(); });
+
+const providers::Provider<std::shared_ptr<secrets::SessionSecretStore>> secretStoreProvider(
+    "secretStoreProvider",
+    [](Ref&) { return std::make_shared<secrets::SessionSecretStore>(std::make_shared<secrets::MemorySecretStore>()); });
+
+const providers::Provider<std::shared_ptr<storage::Box>> astrologyUserBoxProvider(
+    "astrologyUserBoxProvider", [](Ref&) { return storage::makeMemoryBox(kAstrologyUserBox, storage::BoxKind::any(),
+                                                                         userRecordRegistry()); });
+
+const providers::Provider<std::shared_ptr<storage::Box>> userBoxProvider(
+    "userBoxProvider",
+    [](Ref&) { return storage::makeMemoryBox(kUserBox, storage::BoxKind::any(), userRecordRegistry()); });
+
+const providers::Provider<PurgeTargets> purgeTargetsProvider("purgeTargetsProvider", [](Ref& ref) {
+  // Without the store only the two account boxes are known.
+  PurgeTargets targets;
+  providers::ProviderContainer* container = &ref.container();
+  targets.openedBox = [container](const std::string& name) -> std::shared_ptr<storage::Box> {
+    if (name == kAstrologyUserBox) return container->read(astrologyUserBoxProvider);
+    if (name == kUserBox) return container->read(userBoxProvider);
+    return nullptr;
+  };
+  return targets;
+});
+
+const providers::Provider<AccountHooks> accountHooksProvider("accountHooksProvider", [](Ref&) {
+  AccountHooks hooks;
+  hooks.clearCart = [](providers::ProviderContainer&) {};
+  hooks.syncLocalCartWithRemote = [](providers::ProviderContainer&) { return async::done(); };
+  hooks.fetchCartItems = [](providers::ProviderContainer&) { return async::done(); };
+  hooks.clearPoojaDiaryLocalData = [](providers::ProviderContainer&) { return async::done(); };
+  hooks.invalidatePurgedHolders = [](providers::ProviderContainer& container) {
+    container.invalidate(saved_kundalis::savedPersonalKundaliProvider);
+    container.invalidate(saved_kundalis::savedMatchMakingKundaliProvider);
+    container.invalidate(user_kundali::userKundaliProvider);
+    container.invalidate(kundali::customPlacesProvider);
+  };
+  return hooks;
+});
+
+const providers::Provider<std::shared_ptr<AuthRepository>> authRepositoryProvider(
+    "authRepositoryProvider", [](Ref& ref) {
+      network::BackendClient* backend = ref.read(backendClientProvider);
+      // The account calls go through a client that records no bodies: they
+      // carry passwords and one-time codes.
+      auto* http = network::ResilientHttp::createHttpClient();
+      auto repository = std::make_shared<AuthRepository>(backend, http);
+      http->setParent(repository.get());
+      return repository;
+    });
+
+const providers::NotifierProvider<AuthNotifier> authProvider("authProvider");
+
+const providers::StateProvider<AstrologyUserPtr> astrologyUserProvider("astrologyUserProvider",
+                                                                        [](Ref&) { return AstrologyUser::empty(); });
+
+std::optional<QString> supabaseAccessToken(providers::ProviderContainer& container) {
+  network::BackendClient* backend = container.read(backendClientProvider);
+  if (!backend) return std::nullopt;
+  return backend->auth().accessToken();
+}
+
+const providers::Provider<bool> isLoggedInProvider("isLoggedInProvider", [](Ref& ref) {
+  const AuthValue& auth = ref.watch(authProvider);
+  const AstrologyUserPtr& user = ref.watch(astrologyUserProvider);
+  if (!auth.isError()) {
+    if (const AuthState* state = auth.valueOrNull(); state && *state == AuthState::authenticated) return true;
+  }
+  if (auto token = supabaseAccessToken(ref.container()); token && !token->isEmpty()) return true;
+  return user && (!user->id.empty() || !user->token.empty());
+});
+
+const providers::StateProvider<bool> appleLinkPromptProvider("appleLinkPromptProvider", [](Ref&) { return false; });
+const providers::StateProvider<AuthScreen> authScreenProvider("authScreenProvider",
+                                                              [](Ref&) { return AuthScreen::login; });
+const providers::StateProvider<bool> passwordProvider("passwordProvider", [](Ref&) { return true; });
+const providers::StateProvider<QString> emailProvider("emailProvider", [](Ref&) { return QString(); });
+const providers::StateProvider<QString> nameProvider("nameProvider", [](Ref&) { return QString(); });
+const providers::StateProvider<QString> passwordTextProvider("passwordTextProvider", [](Ref&) { return QString(); });
+const providers::StateProvider<bool> showOTPScreenProvider("showOTPScreenProvider", [](Ref&) { return false; });
+
+// ---------------------------------------------------------------------------
+// AuthNotifier
+
+AuthRepository& AuthNotifier::repository() { return *ref().read(authRepositoryProvider); }
+
+storage::Box& AuthNotifier::box() {
+  const std::shared_ptr<storage::Box>& b = ref().read(astrologyUserBoxProvider);
+  if (!b) throw std::logic_error("The astrologyUserBox box is not open");
+  return *b;
+}
+
+network::BackendClient* AuthNotifier::backend() { return ref().read(backendClientProvider); }
+
+bool AuthNotifier::remembersSession() const {
+  return ref().read(secretStoreProvider)->remembersSecrets();
+}
+
+AstrologyUserPtr AuthNotifier::cachedProfile() {
+  const storage::Value value = box().get(storage::BoxKey(kProfileKey));
+  if (!value.is<storage::RecordPtr>()) return nullptr;
+  return std::dynamic_pointer_cast<const AstrologyUser>(value.as<storage::RecordPtr>());
+}
+
+void AuthNotifier::storeProfile(const AstrologyUserPtr& profile) {
+  // The box holds the profile without its token; the token goes to the
+  // secret store.
+  box().put(storage::BoxKey(kProfileKey), storage::Value(profile->copyWith(std::string())));
+  cachedToken_ = QString::fromStdString(profile->token);
+  ref().read(secretStoreProvider)->write(QString::fromLatin1(kTokenItem), *cachedToken_);
+}
+
+void AuthNotifier::publish(const AstrologyUserPtr& profile) {
+  ref().notifier(astrologyUserProvider).setState(profile ? profile : AstrologyUser::empty());
+}
+
+void AuthNotifier::setLoading() {
+  AuthValue next = AuthValue::loading();
+  setState(hasState() ? next.copyWithPrevious(state()) : next);
+}
+
+QFuture<void> AuthNotifier::runHook(const std::function<QFuture<void>(providers::ProviderContainer&)>& hook) {
+  if (!hook) return async::done();
+  return hook(ref().container());
+}
+
+AuthValue AuthNotifier::build() {
+  QTimer::singleShot(0, this, [this] { restore(); });
+  return AuthValue::loading();
+}
+
+void AuthNotifier::restore() {
+  network::BackendClient* client = backend();
+  const auto secrets = ref().read(secretStoreProvider);
+  if (client) client->auth().setSessionStore(secrets);
+  QFuture<void> session = client ? client->auth().restoreSession() : async::done();
+  auto token = async::then<std::optional<QString>>(session, this, [this, secrets](QFuture<void>) {
+    return secrets->read(QString::fromLatin1(kTokenItem));
+  });
+  async::then<void>(token, this, [this](QFuture<std::optional<QString>> read) -> QFuture<void> {
+    try {
+      cachedToken_ = read.result();
+    } catch (...) {
+      cachedToken_.reset();
+    }
+    AstrologyUserPtr cached;
+    std::optional<QString> active;
+    try {
+      cached = cachedProfile();
+      active = getToken();
+    } catch (...) {
+    }
+    if (!cached || !active || active->isEmpty()) {
+      return async::then<void>(syncUser(), this, [this](QFuture<AuthState> done) { setAuth(done.result()); });
+    }
+    setAuth(AuthState::authenticated);
+    const QString activeToken = *active;
+    QTimer::singleShot(0, this, [this, cached, activeToken] { publish(cached->copyWith(activeToken.toStdString())); });
+    QTimer::singleShot(0, this, [this] { refreshSessionInBackground(); });
+    return async::done();
+  });
+}
+
+void AuthNotifier::refreshSessionInBackground() {
+  async::then<void>(syncUser(), this, [this](QFuture<AuthState> done) {
+    try {
+      const AuthState result = done.result();
+      const AuthState* shown = state().valueOrNull();
+      if (state().isError() || !shown || *shown != result) {
+        StartupTrace::mark(std::string("auth: background refresh changed state to ") + authStateName(result));
+        setAuth(result);
+      }
+    } catch (...) {
+      const std::exception_ptr error = std::current_exception();
+      AppLogger::d("Background session refresh failed: " + errorText(error), kTag);
+      capture(error, "background session refresh failed");
+    }
+  });
+}
+
+std::optional<QString> AuthNotifier::getToken() {
+  if (auto session = supabaseAccessToken(ref().container()); session && !session->isEmpty()) return session;
+  if (cachedProfile() && cachedToken_ && !cachedToken_->isEmpty()) return cachedToken_;
+  return std::nullopt;
+}
+
+QFuture<AuthState> AuthNotifier::syncUser() {
+  AstrologyUserPtr cached;
+  QString token;
+  try {
+    cached = cachedProfile();
+    if (auto session = supabaseAccessToken(ref().container())) {
+      token = *session;
+    } else if (cached && cachedToken_) {
+      token = *cachedToken_;
+    }
+    if (token.isEmpty()) {
+      cleanUp();
+      return async::ready(AuthState::unauthenticated);
+    }
+    AppLogger::d("syncUser active token present (supabase or cached)", kTag);
+    if (cached) publish(cached->copyWith(token.toStdString()));
+  } catch (...) {
+    AppLogger::d("Error in AuthProvider Build: " + errorText(std::current_exception()), kTag);
+    try {
+      cleanUp();
+    } catch (...) {
+    }
+    return async::ready(AuthState::unknown);
+  }
+  QElapsedTimer* clock = new QElapsedTimer();
+  clock->start();
+  return async::then<AuthState>(
+      repository().getUser(token), this,
+      [this, token, hadCache = static_cast<bool>(cached), clock](QFuture<AstrologyUserPtr> done) -> QFuture<AuthState> {
+        StartupTrace::mark("auth: getUser took " + std::to_string(clock->elapsed()) + "ms");
+        delete clock;
+        try {
+          const AstrologyUserPtr user = done.result()->copyWith(token.toStdString());
+          publish(user);
+          storeProfile(user);
+          AppLogger::d("Latest User stored in Box", kTag);
+          return async::ready(AuthState::authenticated);
+        } catch (...) {
+          const std::exception_ptr error = std::current_exception();
+          if (holds<AuthExpiredException>(error)) {
+            AppLogger::d("Token expired (401) — clearing session", kTag);
+            return async::then<AuthState>(signOutBackend(), this, [this](QFuture<void>) {
+              cleanUp();
+              return AuthState::unauthenticated;
+            });
+          }
+          AppLogger::d(holds<TransientAuthException>(error) ? "Transient auth error in syncUser — keeping cached user: " + errorText(error)
+                                          : "Unknown error in syncUser, using cached user: " + errorText(error),
+                       kTag);
+          return async::ready(hadCache ? AuthState::authenticated : AuthState::unauthenticated);
+        }
+      });
+}
+
+QFuture<void> AuthNotifier::signOutBackend() {
+  network::BackendClient* client = backend();
+  if (!client) return async::done();
+  return async::then<void>(client->auth().signOut(), this, [](QFuture<void> done) {
+    try {
+      done.waitForFinished();
+    } catch (...) {
+      AppLogger::d("Supabase signOut failed (non-fatal): " + errorText(std::current_exception()), kTag);
+    }
+  });
+}
+
+QFuture<void> AuthNotifier::getUser(const QString& token) {
+  setLoading();
+  return async::then<void>(repository().getUser(token), this, [this, token](QFuture<AstrologyUserPtr> done) {
+    try {
+      const AstrologyUserPtr user = done.result()->copyWith(token.toStdString());
+      storeProfile(user);
+      Telemetry::setUser(user->id, user->displayName, user->email);
+      publish(user);
+      setAuth(AuthState::authenticated);
+    } catch (...) {
+      setError(std::current_exception());
+    }
+  });
+}
+
+QFuture<AstrologyUserPtr> AuthNotifier::getUserFromAPI() {
+  const std::optional<QString> token = getToken();
+  if (!token) return async::ready<AstrologyUserPtr>(nullptr);
+  return async::then<AstrologyUserPtr>(repository().getUser(*token), this,
+                                       [token](QFuture<AstrologyUserPtr> done) -> AstrologyUserPtr {
+                                         try {
+                                           return done.result()->copyWith(token->toStdString());
+                                         } catch (...) {
+                                           AppLogger::d("Error in getUserFromAPI: " +
+                                                            errorText(std::current_exception()),
+                                                        kTag);
+                                           return nullptr;
+                                         }
+                                       });
+}
+
+void AuthNotifier::updateUser(const AstrologyUserPtr& profile) {
+  if (profile) storeProfile(profile);
+  publish(profile);
+}
+
+void AuthNotifier::cleanUp() {
+  box().clear();
+  cachedToken_.reset();
+  ref().read(secretStoreProvider)->remove(QString::fromLatin1(kTokenItem));
+  publish(nullptr);
+}
+
+QFuture<void> AuthNotifier::logout() {
+  Telemetry::addBreadcrumb("Logout initiated", kTag);
+  setLoading();
+  return async::then<void>(signOutBackend(), this, [this](QFuture<void>) -> QFuture<void> {
+    try {
+      // The local session ends whatever the backend said.
+      box().deleteKey(storage::BoxKey(kProfileKey));
+      cachedToken_.reset();
+      ref().read(secretStoreProvider)->remove(QString::fromLatin1(kTokenItem));
+      ref().notifier(passwordTextProvider).setState(QString());
+      const AccountHooks hooks = ref().read(accountHooksProvider);
+      if (hooks.clearCart) hooks.clearCart(ref().container());
+      return async::then<void>(runHook(hooks.clearPoojaDiaryLocalData), this, [this](QFuture<void> diary) {
+        try {
+          diary.waitForFinished();
+          publish(nullptr);
+          AppLogger::clearUser();
+          Telemetry::addBreadcrumb("Logout completed", kTag, nullptr, observability::ServiceLevel::info);
+          setAuth(AuthState::unauthenticated);
+        } catch (...) {
+          setError(std::current_exception());
+        }
+      });
+    } catch (...) {
+      setError(std::current_exception());
+      return async::done();
+    }
+  });
+}
+
+// Runs `next` when the profile step ended in a signed-in state; otherwise
+// the profile step's error stays the outcome.
+QFuture<void> AuthNotifier::afterProfileStep(std::function<QFuture<void>()> next) {
+  const AuthValue& now = state();
+  if (now.isError()) return async::done();
+  return next();
+}
+
+QFuture<void> AuthNotifier::login(const QString& email, const QString& password) {
+  Telemetry::addBreadcrumb("Login attempt started", kTag);
+  setLoading();
+  return async::then<void>(
+      repository().loginWithSupabase(email, password), this, [this](QFuture<QString> signedIn) -> QFuture<void> {
+        QString token;
+        try {
+          token = signedIn.result();
+        } catch (...) {
+          setError(std::current_exception());
+          return async::done();
+        }
+        return async::then<void>(getUser(token), this, [this](QFuture<void>) {
+          return afterProfileStep([this] {
+            AppLogger::d("User logged in via Supabase Auth", kTag);
+            const AccountHooks hooks = ref().read(accountHooksProvider);
+            return async::then<void>(runHook(hooks.syncLocalCartWithRemote), this, [this](QFuture<void>) {
+              Telemetry::addBreadcrumb("Login successful", kTag, nullptr, observability::ServiceLevel::info);
+              setAuth(AuthState::authenticated);
+            });
+          });
+        });
+      });
+}
+
+QFuture<void> AuthNotifier::sendOTP(const QString& email) {
+  setLoading();
+  return async::then<void>(repository().sendOTP(email), this, [this](QFuture<void> done) {
+    try {
+      done.waitForFinished();
+      setAuth(AuthState::otpSent);
+    } catch (...) {
+      setError(std::current_exception());
+    }
+  });
+}
+
+QFuture<void> AuthNotifier::verifyOTP(const QString& email, const QString& otp, const QString& password,
+                                      const QString& name) {
+  setLoading();
+  return async::then<void>(
+      repository().verifyOTP(email, otp), this,
+      [this, email, otp, password, name](QFuture<bool> checked) -> QFuture<void> {
+        try {
+          checked.waitForFinished();
+        } catch (...) {
+          setError(std::current_exception());
+          return async::done();
+        }
+        Telemetry::addBreadcrumb("Signup attempt started", kTag);
+        const auto endCodeStep = [this] {
+          ref().notifier(showOTPScreenProvider).setState(false);
+          // The sign-up password is not kept once the code step is over.
+          ref().notifier(passwordTextProvider).setState(QString());
+        };
+        return async::then<void>(
+            repository().signupWithSupabase(email, password, name, otp), this,
+            [this, endCodeStep](QFuture<QString> signedUp) -> QFuture<void> {
+              QString token;
+              try {
+                token = signedUp.result();
+              } catch (...) {
+                setError(std::current_exception());
+                endCodeStep();
+                return async::done();
+              }
+              return async::then<void>(getUser(token), this, [this, endCodeStep](QFuture<void>) {
+                return async::then<void>(
+                    afterProfileStep([this] {
+                      const AccountHooks hooks = ref().read(accountHooksProvider);
+                      return async::then<void>(runHook(hooks.syncLocalCartWithRemote), this,
+                                               [this, hooks](QFuture<void>) {
+                                                 return async::then<void>(
+                                                     runHook(hooks.fetchCartItems), this, [this](QFuture<void>) {
+                                                       Telemetry::addBreadcrumb("Signup successful", kTag, nullptr,
+                                                                                observability::ServiceLevel::info);
+                                                       setAuth(AuthState::authenticated);
+                                                     });
+                                               });
+                    }),
+                    this, [endCodeStep](QFuture<void>) { endCodeStep(); });
+              });
+            });
+      });
+}
+
+QFuture<void> AuthNotifier::loginWithGoogle() { return loginWithOAuth(QStringLiteral("Google"), true); }
+
+QFuture<void> AuthNotifier::loginWithApple() { return loginWithOAuth(QStringLiteral("Apple"), false); }
+
+QFuture<void> AuthNotifier::loginWithOAuth(const QString& label, bool google) {
+  const std::string name = label.toStdString();
+  Telemetry::addBreadcrumb(name + " login started", kTag);
+  struct Waiter {
+    QPromise<QString> token;
+    bool completed = false;
+    QMetaObject::Connection subscription;
+    QTimer timer;
+  };
+  auto waiter = std::make_shared<Waiter>();
+  waiter->token.start();
+  setLoading();
+  network::BackendClient* client = backend();
+  if (client) {
+    waiter->subscription = connect(&client->auth(), &network::BackendAuth::authStateChange, this,
+                                   [waiter](const network::AuthEvent& event) {
+                                     if (waiter->completed || event.kind != network::AuthEvent::Kind::signedIn ||
+                                         !event.session) {
+                                       return;
+                                     }
+                                     waiter->completed = true;
+                                     waiter->token.addResult(event.session->accessToken);
+                                     waiter->token.finish();
+                                   });
+  }
+  const auto finishAll = [waiter] {
+    QObject::disconnect(waiter->subscription);
+    waiter->timer.stop();
+    StartupTrace::flush();
+  };
+  const auto fail = [this, name, finishAll](const std::exception_ptr& error) {
+    AppLogger::d(name + " Login Error: " + errorText(error), kTag);
+    capture(error, (name + " login failed").c_str());
+    setError(error);
+    finishAll();
+  };
+  QFuture<void> start = google ? repository().startGoogleOAuth() : repository().startAppleOAuth();
+  const int waitMs = oauthEventWaitMs_;
+  return async::then<void>(start, this, [this, waiter, fail, finishAll, name, waitMs](QFuture<void> started) {
+    try {
+      started.waitForFinished();
+    } catch (...) {
+      fail(std::current_exception());
+      return async::done();
+    }
+    waiter->timer.setSingleShot(true);
+    connect(&waiter->timer, &QTimer::timeout, this, [waiter] {
+      if (waiter->completed) return;
+      waiter->completed = true;
+      waiter->token.setException(
+          std::make_exception_ptr(std::runtime_error("TimeoutException: no sign-in event within 180 s")));
+      waiter->token.finish();
+    });
+    if (!waiter->completed) waiter->timer.start(waitMs);
+    return async::then<void>(waiter->token.future(), this,
+                             [this, fail, finishAll, name](QFuture<QString> got) -> QFuture<void> {
+                               QString token;
+                               try {
+                                 token = got.result();
+                               } catch (...) {
+                                 fail(std::current_exception());
+                                 return async::done();
+                               }
+                               auto clock = std::make_shared<QElapsedTimer>();
+                               clock->start();
+                               return async::then<void>(getUser(token), this, [this, clock, finishAll, name](QFuture<void>) {
+                                 StartupTrace::mark("login: getUser took " + std::to_string(clock->elapsed()) + "ms");
+                                 runHook(ref().read(accountHooksProvider).syncLocalCartWithRemote);
+                                 Telemetry::addBreadcrumb(name + " login successful", kTag, nullptr,
+                                                          observability::ServiceLevel::info);
+                                 finishAll();
+                               });
+                             });
+  });
+}
+
+QFuture<void> AuthNotifier::deleteAccount() {
+  setLoading();
+  const auto fail = [this](const std::exception_ptr& error) {
+    AppLogger::d("Delete Account Error: " + errorText(error), kTag);
+    setError(error);
+  };
+  std::optional<QString> token;
+  try {
+    token = getToken();
+  } catch (...) {
+  }
+  if (!token) {
+    fail(std::make_exception_ptr(AccountException("No token found")));
+    return async::done();
+  }
+  return async::then<void>(repository().softDeleteAccount(*token), this, [this, fail](QFuture<bool> deleted) {
+    try {
+      deleted.waitForFinished();
+    } catch (...) {
+      fail(std::current_exception());
+      return async::done();
+    }
+    return async::then<void>(signOutBackend(), this, [this, fail](QFuture<void>) -> QFuture<void> {
+      try {
+        const AccountHooks hooks = ref().read(accountHooksProvider);
+        if (hooks.clearCart) hooks.clearCart(ref().container());
+        return async::then<void>(runHook(hooks.clearPoojaDiaryLocalData), this, [this, fail, hooks](QFuture<void> diary) {
+          try {
+            diary.waitForFinished();
+            purgeLocalUserData(ref().read(purgeTargetsProvider),
+                               [](const std::string& line) { AppLogger::d(line, kTag); });
+            cachedToken_.reset();
+            ref().read(secretStoreProvider)->remove(QString::fromLatin1(kTokenItem));
+            ref().notifier(passwordTextProvider).setState(QString());
+            publish(nullptr);
+            // What the holders read from the purged boxes goes with them.
+            ref().container().invalidate(userProvider);
+            if (hooks.invalidatePurgedHolders) hooks.invalidatePurgedHolders(ref().container());
+            AppLogger::clearUser();
+            setAuth(AuthState::unauthenticated);
+            AppLogger::d("Account deleted, local data purged, user logged out", kTag);
+          } catch (...) {
+            fail(std::current_exception());
+          }
+        });
+      } catch (...) {
+        fail(std::current_exception());
+        return async::done();
+      }
+    });
+  });
+}
+
+QFuture<void> AuthNotifier::linkAccount(const QString& email, const QString& otp, const QString& password) {
+  const std::optional<QString> token = getToken();
+  if (!token) return async::failed<void>(std::make_exception_ptr(AccountException("Not signed in")));
+  Telemetry::addBreadcrumb("Account link attempt", kTag);
+  const QString bearer = *token;
+  return async::then<void>(repository().linkAccount(email, otp, password, bearer), this,
+                           [this, bearer](QFuture<void> linked) -> QFuture<void> {
+                             linked.waitForFinished();
+                             dismissAccountLinkPrompt();
+                             return async::then<void>(getUser(bearer), this, [this](QFuture<void>) {
+                               const AccountHooks hooks = ref().read(accountHooksProvider);
+                               return async::then<void>(runHook(hooks.syncLocalCartWithRemote), this,
+                                                        [](QFuture<void>) {
+                                                          Telemetry::addBreadcrumb("Account link successful", kTag,
+                                                                                   nullptr,
+                                                                                   observability::ServiceLevel::info);
+                                                        });
+                             });
+                           });
+}
+
+QFuture<void> AuthNotifier::sendAccountLinkOtp(const QString& email) {
+  return repository().sendOTP(QString::fromStdString(normalizeEmail(email.toStdString())));
+}
+
+void AuthNotifier::dismissAccountLinkPrompt() {
+  ref().notifier(appleLinkPromptProvider).setState(false);
+  box().put(storage::BoxKey(kLinkPromptDismissedKey), storage::Value(true));
+}
+
+QFuture<void> refreshAccountData(providers::ProviderContainer& container) {
+  AuthNotifier& notifier = container.notifier(authProvider);
+  return async::then<void>(notifier.syncUser(), &notifier, [](QFuture<AuthState> done) { done.waitForFinished(); });
+}
+
+// ---------------------------------------------------------------------------
+// UserModelNotifier
+
+const providers::NotifierProvider<UserModelNotifier> userProvider("userProvider");
+
+providers::AsyncValue<models::UserModelPtr> UserModelNotifier::build() {
+  using V = providers::AsyncValue<models::UserModelPtr>;
+  return V::guard([this]() -> models::UserModelPtr {
+    const std::shared_ptr<storage::Box>& box = ref().read(userBoxProvider);
+    const storage::Value value = box->get(storage::BoxKey(kUserKey));
+    if (value.isNull()) return models::UserModel::empty();
+    if (value.is<storage::RecordPtr>()) {
+      if (auto user = std::dynamic_pointer_cast<const models::UserModel>(value.as<storage::RecordPtr>())) return user;
+    }
+    throw std::runtime_error("The stored local profile is not a UserModel");
+  });
+}
+
+void UserModelNotifier::updateUser(const models::UserModelPtr& profile) {
+  using V = providers::AsyncValue<models::UserModelPtr>;
+  setState(V::loading().copyWithPrevious(state()));
+  setState(V::guard([&] {
+    ref().read(userBoxProvider)->put(storage::BoxKey(kUserKey), storage::Value(profile));
+    return profile;
+  }));
+}
+
+// ---------------------------------------------------------------------------
+// DeviceInfoHelper
+
+namespace {
+struct DeviceInfoSources {
+  DeviceInfoHelper::BoxOpener openBox;
+  std::function<prefs::PrefsStore*()> prefs;
+};
+DeviceInfoSources& deviceInfoSources() {
+  static DeviceInfoSources sources;
+  return sources;
+}
+}  // namespace
+
+void DeviceInfoHelper::configure(BoxOpener openBox, std::function<prefs::PrefsStore*()> prefs) {
+  deviceInfoSources() = {std::move(openBox), std::move(prefs)};
+}
+
+std::map<std::string, std::string> DeviceInfoHelper::getDeviceInfo() {
+  const DeviceInfoSources& sources = deviceInfoSources();
+  if (!sources.openBox) throw std::logic_error("The device identity has no store yet");
+  const std::shared_ptr<storage::Box> box = sources.openBox();
+  if (!box) throw std::runtime_error("The device_info box could not be opened");
+  prefs::PrefsStore* prefs = nullptr;
+  try {
+    prefs = sources.prefs ? sources.prefs() : nullptr;
+  } catch (const std::exception& e) {
+    AppLogger::d(std::string("Device info: the preferences store is unavailable: ") + e.what(), kTag);
+  }
+  return deviceInfo(*box, prefs, [] { return text::uuidV4(); });
+}
+
+}  // namespace tarvano::accounts

@@ -1,0 +1,162 @@
+#pragma once
+
+// A stand-in for the hosted backend on 127.0.0.1: its auth interface
+// ("/auth/v1/...") and account functions ("/functions/v1/auth/..."), with
+// canned answers per route that tests change, and every request kept.
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "../startup/startup_test_support.h"
+
+namespace tarvano::accounts::test {
+
+struct FakeRequest {
+  QByteArray method;
+  QString path;
+  QUrlQuery query;
+  std::map<QByteArray, QByteArray> headers;  // lower-case names
+  QByteArray body;
+
+  nlohmann::ordered_json json() const {
+    return nlohmann::ordered_json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+  }
+  QByteArray header(const QByteArray& name) const {
+    const auto it = headers.find(name.toLower());
+    return it == headers.end() ? QByteArray() : it->second;
+  }
+};
+
+struct FakeReply {
+  int status = 200;
+  QByteArray body = "{}";
+};
+
+class FakeBackend {
+ public:
+  using Handler = std::function<FakeReply(const FakeRequest&)>;
+
+  FakeBackend() {
+    server_.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        auto buffer = std::make_shared<QByteArray>();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+          buffer->append(socket->readAll());
+          serve(socket, *buffer);
+        });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+      }
+    });
+    // The auth interface answers like the real one unless a test says else.
+    on("POST /auth/v1/token", [this](const FakeRequest& r) { return tokenAnswer(r); });
+    on("POST /auth/v1/logout", [](const FakeRequest&) { return FakeReply{204, ""}; });
+    on("GET /functions/v1/auth/profile", [this](const FakeRequest& r) {
+      if (r.header("authorization") != "Bearer " + validToken) return FakeReply{401, R"({"msg":"expired"})"};
+      return FakeReply{200, profile};
+    });
+  }
+
+  QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+
+  // "POST /functions/v1/auth/otpgen-signup" -> handler.
+  void on(const std::string& route, Handler handler) { routes_[route] = std::move(handler); }
+  void reply(const std::string& route, int status, QByteArray body) {
+    on(route, [status, body](const FakeRequest&) { return FakeReply{status, body}; });
+  }
+
+  // The requests to a path, oldest first.
+  std::vector<FakeRequest> to(const QString& path) const {
+    std::vector<FakeRequest> found;
+    for (const auto& r : requests) {
+      if (r.path == path) found.push_back(r);
+    }
+    return found;
+  }
+
+  // The password sign-in accepts this pair; every session carries validToken.
+  QString email = "a@b.com";
+  QString password = "secret1";
+  QByteArray validToken = "access-1";
+  QByteArray profile = R"({"_id":"u1","email":"a@b.com","displayName":"Asha","key":"k1","password":"x"})";
+  std::vector<FakeRequest> requests;
+
+ private:
+  FakeReply tokenAnswer(const FakeRequest& r) {
+    const auto body = r.json();
+    const QString grant = r.query.queryItemValue("grant_type");
+    const auto session = [this] {
+      return FakeReply{200, R"({"access_token":")" + validToken +
+                                R"(","token_type":"bearer","expires_in":3600,"refresh_token":"refresh-1","user":{"id":"u1"}})"};
+    };
+    if (grant == "password") {
+      if (body.value("email", "") == email.toStdString() && body.value("password", "") == password.toStdString()) {
+        return session();
+      }
+      return FakeReply{400, R"({"code":400,"error_code":"invalid_credentials","msg":"Invalid login credentials"})"};
+    }
+    if (grant == "pkce") {
+      if (body.value("auth_code", "") == "good-code" && !body.value("code_verifier", "").empty()) return session();
+      return FakeReply{400, R"({"error":"invalid_grant","error_description":"Invalid code"})"};
+    }
+    if (grant == "refresh_token") return session();
+    return FakeReply{400, R"({"msg":"unsupported grant"})"};
+  }
+
+  void serve(QTcpSocket* socket, QByteArray& buffer) {
+    const int headEnd = buffer.indexOf("\r\n\r\n");
+    if (headEnd < 0) return;
+    const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
+    FakeRequest request;
+    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    request.method = first.value(0);
+    const QUrl target(QString::fromLatin1(first.value(1)));
+    request.path = target.path();
+    request.query = QUrlQuery(target);
+    qsizetype length = 0;
+    for (int i = 1; i < lines.size(); ++i) {
+      const int colon = lines[i].indexOf(':');
+      if (colon < 0) continue;
+      const QByteArray name = lines[i].left(colon).trimmed().toLower();
+      const QByteArray value = lines[i].mid(colon + 1).trimmed();
+      request.headers[name] = value;
+      if (name == "content-length") length = value.toLongLong();
+    }
+    if (buffer.size() < headEnd + 4 + length) return;
+    request.body = buffer.mid(headEnd + 4, length);
+    buffer.remove(0, headEnd + 4 + length);
+    requests.push_back(request);
+    const auto it = routes_.find(request.method.toStdString() + " " + request.path.toStdString());
+    const FakeReply reply = it == routes_.end() ? FakeReply{404, R"({"msg":"no such function"})"} : it->second(request);
+    socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nContent-Type: application/json\r\n" +
+                  "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" +
+                  reply.body);
+    socket->disconnectFromHost();
+  }
+
+  QTcpServer server_;
+  std::map<std::string, Handler> routes_;
+};
+
+using startup::test::waitUntil;
+
+template <class T>
+bool finish(const QFuture<T>& future) {
+  return waitUntil([&] { return future.isFinished(); });
+}
+
+}  // namespace tarvano::accounts::test
