@@ -363,6 +363,7 @@ void AppStartup::runBody() {
   // Links from outside: held until the first screen stands, then each goes
   // to its handler; a link that cannot be opened is said so on screen.
   const std::shared_ptr<links::LinkDispatcher> dispatcher = container_->read(links::linkDispatcherProvider);
+  accounts::takeOAuthCallbacks(*container_);
   QPointer<QMainWindow> window(env_.window);
   connect(dispatcher.get(), &links::LinkDispatcher::rejected, this, [window](const QString& message) {
     if (window) widgets::CommonSnackBar::show(window, message, true);

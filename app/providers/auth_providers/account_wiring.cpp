@@ -1,6 +1,9 @@
 #include "providers/auth_providers/account_wiring.h"
 
+#include "core/links/link_dispatcher.h"
+#include "core/network/backend_client.h"
 #include "core/secrets/secret_store.h"
+#include "repos/auth_repository.h"
 #include "prefs/prefs_store.h"
 #include "providers/auth_providers/auth_providers.h"
 #include "providers/provider_container.h"
@@ -50,6 +53,15 @@ std::shared_ptr<secrets::SessionSecretStore> wireAccounts(ProviderContainer& con
                            return ref.watch(isLoggedInProvider);
                          }));
   return sessionStore;
+}
+
+void takeOAuthCallbacks(ProviderContainer& container) {
+  const std::shared_ptr<links::LinkDispatcher> dispatcher = container.read(links::linkDispatcherProvider);
+  ProviderContainer* c = &container;
+  dispatcher->addHandler(QStringLiteral("/login-callback"), [c](const QUrl& link) {
+    if (c->read(authRepositoryProvider)->completeOAuth(link)) return links::LinkOutcome::accepted();
+    return links::LinkOutcome::rejected(QStringLiteral("No sign-in is waiting for this link."));
+  });
 }
 
 void configureDeviceIdentity(storage::StoreBoot& boot, std::shared_ptr<prefs::PrefsStore> prefs) {

@@ -31,6 +31,10 @@ APP_EXPORT std::shared_ptr<secrets::SessionSecretStore> wireAccounts(providers::
                                                                       storage::Store& store, storage::StoreBoot& boot,
                                                                       std::shared_ptr<secrets::SecretStore> secrets);
 
+// Hands the browser sign-in's callback links ("/login-callback") from the
+// app's link dispatcher to the waiting sign-in.
+APP_EXPORT void takeOAuthCallbacks(providers::ProviderContainer& container);
+
 // Where the device identity lives: the store's "device_info" box (opened on
 // first use) and the preferences.
 APP_EXPORT void configureDeviceIdentity(storage::StoreBoot& boot, std::shared_ptr<prefs::PrefsStore> prefs);

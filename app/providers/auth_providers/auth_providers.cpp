@@ -128,6 +128,8 @@ const providers::NotifierProvider<AuthNotifier> authProvider("authProvider");
 const providers::StateProvider<AstrologyUserPtr> astrologyUserProvider("astrologyUserProvider",
                                                                         [](Ref&) { return AstrologyUser::empty(); });
 
+QString authErrorText(const std::exception_ptr& error) { return displayText(error); }
+
 std::optional<QString> supabaseAccessToken(providers::ProviderContainer& container) {
   network::BackendClient* backend = container.read(backendClientProvider);
   if (!backend) return std::nullopt;

@@ -93,6 +93,10 @@ extern APP_EXPORT const providers::StateProvider<QString> nameProvider;
 extern APP_EXPORT const providers::StateProvider<QString> passwordTextProvider;
 extern APP_EXPORT const providers::StateProvider<bool> showOTPScreenProvider;
 
+// The text a failure of the sign-in state shows as ("Exception: " and the
+// message for an account failure).
+APP_EXPORT QString authErrorText(const std::exception_ptr& error);
+
 // The backend client's current access token, or none.
 APP_EXPORT std::optional<QString> supabaseAccessToken(providers::ProviderContainer& container);
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "accounts_test_support.h"
+#include "core/links/link_dispatcher.h"
+#include "providers/auth_providers/account_wiring.h"
 
 namespace tarvano::accounts::test {
 namespace {
@@ -250,6 +252,19 @@ TEST_F(AuthNotifierTest, BrowserSignInCompletesThroughTheCallback) {
   run.repository().completeOAuth(QUrl("com.orvelle.tarvanoastrology://login-callback?error=access_denied"));
   EXPECT_EQ(errorOf(run.settled()), "access_denied");
   EXPECT_FALSE(run.container.read(isLoggedInProvider));
+}
+
+TEST_F(AuthNotifierTest, TheAppsLinkOfTheCallbackCompletesTheBrowserSignIn) {
+  takeOAuthCallbacks(run.container);
+  auto dispatcher = run.container.read(links::linkDispatcherProvider);
+  dispatcher->start();
+  const QString callback = "com.orvelle.tarvanoastrology://login-callback?code=good-code";
+  // Nobody waits for it yet.
+  EXPECT_FALSE(dispatcher->dispatch(callback).handled);
+  run.repository().setUrlOpener([](const QUrl&) { return true; });
+  run.auth().loginWithGoogle();
+  EXPECT_TRUE(dispatcher->dispatch(callback).handled);
+  ASSERT_TRUE(run.is(AuthState::authenticated)) << errorOf(run.state()).toStdString();
 }
 
 class FailingKeychain final : public secrets::SecretStore {
