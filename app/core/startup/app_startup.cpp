@@ -22,6 +22,7 @@
 #include "core/localization/localization_layer.h"
 #include "core/network/backend_client.h"
 #include "core/network/backend_health_check.h"
+#include "core/network/connectivity.h"
 #include "core/network/resilient_http.h"
 #include "core/observability/crash_reporting.h"
 #include "core/observability/provider_telemetry_observer.h"
@@ -52,6 +53,7 @@
 #include "providers/chart_type/chart_type_provider.h"
 #include "features/panchang/panchang_providers.h"
 #include "providers/custom_place_provider.h"
+#include "providers/place_providers.h"
 #include "providers/kundali_providers/user_kundali_providers.h"
 #include "providers/provider_container.h"
 #include "providers/saved_kundali_providers/saved_kundali_providers.h"
@@ -349,6 +351,23 @@ void AppStartup::runBody() {
                              actions.setUpPanchang = panchang::setUpPanchang;
                              return actions;
                            }));
+  // The desktop shell starts the country list and the connectivity watch.
+  container_->overrideWith(routing::desktopShellStartsProvider,
+                           providers::Provider<routing::DesktopShellStarts>(
+                               "desktopShellStartsProvider", [](providers::Ref&) {
+                                 routing::DesktopShellStarts starts;
+                                 starts.loadCountries = [](providers::ProviderContainer& c) {
+                                   c.notifier(places::countryProvider).getAllCountryData();
+                                 };
+                                 starts.readConnectivity = [](providers::ProviderContainer& c) {
+                                   c.read(network::connectivityProvider);
+                                 };
+                                 starts.listenAuth = [](providers::ProviderContainer&,
+                                                        std::function<void(std::string_view)>) {
+                                   return providers::ProviderSubscription();
+                                 };
+                                 return starts;
+                               }));
   container_->overrideWith(panchang::panchangBannerBuilderProvider,
                            providers::Provider<panchang::PanchangBannerBuilder>(
                                "panchangBannerBuilderProvider",

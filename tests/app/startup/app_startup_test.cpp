@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/localization/localization_layer.h"
+#include "core/network/connectivity.h"
 #include "core/network/backend_client.h"
 #include "core/observability/crash_reporting.h"
 #include "core/observability/startup_trace.h"
@@ -24,7 +25,9 @@
 #include "core/startup/push_messaging.h"
 #include "core/updates/desktop_updater.h"
 #include "ephemeris/swiss_ephemeris.h"
+#include "desktop_home.h"
 #include "prefs/prefs_store.h"
+#include "providers/place_providers.h"
 #include "providers/provider_container.h"
 #include "sandbox.h"
 #include "startup_test_support.h"
@@ -181,6 +184,30 @@ TEST_F(AppStartupTest, AFreshProfileRunsEveryStepAndShowsTheHome) {
   EXPECT_FALSE(marked(AppStartup::kFirstFrameMark));
   window.show();
   EXPECT_TRUE(waitUntil([&] { return marked(AppStartup::kFirstFrameMark); }));
+}
+
+// The shell the start-up leads to loads the countries (the chart form's
+// suggestions) and watches the connection, so going offline is noticed.
+TEST_F(AppStartupTest, TheDesktopShellStartsTheCountryListAndTheConnectivityWatch) {
+  AppStartup startup(environment());
+  startup.main();
+  ASSERT_EQ(startup.state(), AppStartup::State::runningApp);
+  providers::ProviderContainer& container = *startup.container();
+  auto service = std::make_shared<network::ConnectivityService>();
+  container.overrideWith(network::connectivityServiceProvider,
+                         providers::Provider<std::shared_ptr<network::ConnectivityService>>(
+                             "connectivityServiceProvider", [service](providers::Ref&) { return service; }));
+  EXPECT_TRUE(container.read(places::countryProvider).empty());
+
+  QWidget host;
+  auto* shell = new TarvanoAstrologyDesktop(container, nullptr, &host);
+  ASSERT_TRUE(waitUntil([&] { return !container.read(places::countryProvider).empty(); }));
+  EXPECT_TRUE(container.read(network::connectionProvider));
+  service->report({QStringLiteral("none")});
+  EXPECT_FALSE(container.read(network::connectionProvider));
+  service->report({QStringLiteral("wifi")});
+  EXPECT_TRUE(container.read(network::connectionProvider));
+  delete shell;
 }
 
 TEST_F(AppStartupTest, AProfileLeftByAnEarlierRunStartsWithItsContent) {
