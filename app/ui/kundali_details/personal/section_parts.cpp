@@ -13,7 +13,10 @@ namespace tarvano::kundali_details::section_parts {
 
 QLabel* styledText(const QString& text, const styles::TextStyle& style, const char* objectName, QWidget* parent,
                    Qt::Alignment alignment) {
-  auto* label = new QLabel(text, parent);
+  return styledText(new QLabel(text, parent), style, objectName, alignment);
+}
+
+QLabel* styledText(QLabel* label, const styles::TextStyle& style, const char* objectName, Qt::Alignment alignment) {
   label->setObjectName(QString::fromLatin1(objectName));
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);

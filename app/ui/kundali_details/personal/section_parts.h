@@ -23,6 +23,9 @@ APP_EXPORT QLabel* styledText(const QString& text, const styles::TextStyle& styl
                               QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 APP_EXPORT QLabel* styledText(const std::string& text, const styles::TextStyle& style, const char* objectName,
                               QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+// The same styling given to a label already made (of a QLabel subclass).
+APP_EXPORT QLabel* styledText(QLabel* label, const styles::TextStyle& style, const char* objectName,
+                              Qt::Alignment alignment);
 
 
 // The wrapping row of the shared widgets.

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "features/kundali_details/dashas/vimshottari_rows.h"
 #include "styles/app_colors.h"
@@ -89,9 +91,46 @@ class RowLine : public QWidget {
   }
 };
 
+// A cell whose text and font are set once: its sizes are measured once. A
+// table's layout asks every cell again and again, and each answer of a
+// wrapping label lays the text out anew.
+class RowCell : public QLabel {
+ public:
+  using QLabel::QLabel;
+  QSize sizeHint() const override {
+    if (!hint_.isValid()) hint_ = QLabel::sizeHint();
+    return hint_;
+  }
+  QSize minimumSizeHint() const override {
+    if (!minimum_.isValid()) minimum_ = QLabel::minimumSizeHint();
+    return minimum_;
+  }
+  int heightForWidth(int width) const override {
+    for (const auto& [w, h] : heights_)
+      if (w == width) return h;
+    const int h = QLabel::heightForWidth(width);
+    if (heights_.size() >= 8) heights_.erase(heights_.begin());
+    heights_.emplace_back(width, h);
+    return h;
+  }
+
+ protected:
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+      heights_.clear();
+      hint_ = minimum_ = QSize();
+    }
+    QLabel::changeEvent(event);
+  }
+
+ private:
+  mutable std::vector<std::pair<int, int>> heights_;
+  mutable QSize hint_, minimum_;
+};
+
 // Cells that share the line by weight, not by the length of their text.
 QLabel* weightedCell(const QString& text, const TextStyle& style, const char* name, QWidget* parent) {
-  QLabel* cell = styledText(text, style, name, parent, Qt::AlignLeft | Qt::AlignTop);
+  QLabel* cell = section_parts::styledText(new RowCell(text, parent), style, name, Qt::AlignLeft | Qt::AlignTop);
   QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   cell->setSizePolicy(policy);
