@@ -9,6 +9,7 @@
 
 #include "features/yoga/presentation/yoga_presentation.h"
 #include "features/yoga/rules/yoga_catalog.h"
+#include "english_texts.h"
 #include "sandbox.h"
 #include "yoga_fixture.h"
 
@@ -16,28 +17,9 @@ namespace {
 
 using namespace tarvano::yoga;
 
-const nlohmann::json& englishTexts() {
-  static const nlohmann::json texts = [] {
-    std::ifstream in(tarvano::test::sourceDir() + "/assets/translations/en.json");
-    return nlohmann::json::parse(in);
-  }();
-  return texts;
-}
-
-std::string english(const std::string& key) {
-  const auto& texts = englishTexts();
-  const auto found = texts.find(key);
-  return found == texts.end() ? std::string() : found->get<std::string>();
-}
-
-std::set<std::string> placeholdersOf(const std::string& text) {
-  std::set<std::string> names;
-  const std::regex placeholder(R"(\{([A-Za-z]+)\})");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder); it != std::sregex_iterator(); ++it) {
-    names.insert((*it)[1]);
-  }
-  return names;
-}
+using tarvano::test::english;
+using tarvano::test::englishTexts;
+using tarvano::test::placeholdersOf;
 
 TEST(YogaTexts, EveryKeyOfTheCatalogueAndTheSectionHasAnEnglishText) {
   for (const YogaDefinitionPtr& d : kYogaCatalog()) {

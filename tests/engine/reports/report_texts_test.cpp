@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <regex>
+#include <set>
+
+#include "catalogue_fixture.h"
+#include "computed_chart.h"
+#include "features/reports/domains/career_fields.h"
+#include "features/reports/domains/domain_report_engines.h"
+#include "features/reports/report_engine.h"
+#include "localization/asset_reader.h"
+#include "localization/localized_text.h"
+#include "localization/translations_manager.h"
+#include "english_texts.h"
+#include "sandbox.h"
+
+namespace report_test {
+namespace {
+
+using tarvano::test::english;
+using tarvano::test::placeholdersOf;
+
+const std::vector<const ReportEngine*>& domainEngines() {
+  static const std::vector<const ReportEngine*> engines = [] {
+    std::vector<const ReportEngine*> list;
+    for (auto type : kReportTypes) {
+      const ReportEngine* engine = engineFor(type);
+      if (engine && engine->isDomainReport()) list.push_back(engine);
+    }
+    return list;
+  }();
+  return engines;
+}
+
+TEST(ReportTexts, EveryVariantOfEveryCatalogueRowHasAnEnglishText) {
+  for (const auto& [name, catalogue] : allCatalogues()) {
+    for (const auto& rule : *catalogue) {
+      for (int v = 1; v <= std::max(rule.variants, 1); ++v) {
+        EXPECT_FALSE(english(rule.interpretationKey(v)).empty()) << name << ": " << rule.interpretationKey(v);
+      }
+    }
+  }
+}
+
+TEST(ReportTexts, SectionsAxesFieldsAndDisclaimersHaveEnglishTexts) {
+  std::set<std::string> keys = {"report_section_career_fields_intro", "report_section_career_suitable_fields_title"};
+  EXPECT_EQ(domainEngines().size(), 10u);
+  for (const ReportEngine* engine : domainEngines()) {
+    for (const auto& spec : engine->sections()) {
+      keys.insert("report_section_" + spec.id + "_title");
+      for (const auto& a : spec.axes) keys.insert(a.labelKey());
+    }
+    for (const auto& a : engine->axes()) keys.insert(a.labelKey());
+    if (const auto disclaimer = engine->disclaimerKey()) keys.insert(*disclaimer);
+  }
+  for (int f = 0; f < kCareerFieldCount; ++f) keys.insert(labelKey(static_cast<CareerField>(f)));
+  for (auto s : {PredictionStrength::veryWeak, PredictionStrength::weak, PredictionStrength::moderate,
+                 PredictionStrength::strong, PredictionStrength::veryStrong}) {
+    for (const char* mixed : {"", "_mixed"}) keys.insert("report_overview_career_" + std::string(valueName(s)) + mixed);
+  }
+  for (const auto& key : keys) {
+    EXPECT_FALSE(english(key).empty()) << key;
+    EXPECT_TRUE(placeholdersOf(english(key)).empty()) << key;
+  }
+}
+
+yoga_test::Placements randomPlacements(std::mt19937& random) {
+  std::uniform_int_distribution<int> sign(1, 12);
+  std::uniform_real_distribution<double> degree(0.0, 29.99);
+  yoga_test::Placements p{.lagna = sign(random), .sun = sign(random), .moon = sign(random), .mars = sign(random),
+                          .mercury = sign(random), .jupiter = sign(random), .venus = sign(random),
+                          .saturn = sign(random), .rahu = sign(random)};
+  for (auto graha : yoga::kGrahaNames) p.degrees[std::string(graha)] = degree(random);
+  return p;
+}
+
+// Every row of every catalogue, run on many random charts with every
+// division and a running dasha: the text of each match leaves no
+// placeholder unfilled, and no predicate throws.
+TEST(ReportTexts, EveryMatchFillsEveryPlaceholderOfItsText) {
+  std::mt19937 random(20260302);
+  const char* lords[] = {"Sun", "Moon", "Mars", "Rahu", "Jupiter", "Saturn", "Mercury", "Ketu", "Venus"};
+  std::map<std::string, int> matched;
+  for (int n = 0; n < 150; ++n) {
+    auto context = chartContext(randomPlacements(random),
+                                {.d4 = randomPlacements(random), .d9 = randomPlacements(random),
+                                 .d10 = randomPlacements(random), .d24 = randomPlacements(random),
+                                 .d30 = randomPlacements(random)});
+    context->dashas = mahadashaOf(lords[n % 9], kNow.subtract(Duration::days(400)), 7);
+    for (const auto& [name, catalogue] : allCatalogues()) {
+      for (const auto& rule : *catalogue) {
+        const auto match = matchOf(rule, *context);
+        if (!match) continue;
+        ++matched[rule.id];
+        for (int v = 1; v <= std::max(rule.variants, 1); ++v) {
+          const std::string text = english(rule.interpretationKey(v));
+          if (text.empty()) continue;  // reported by the test above
+          const auto left = placeholdersOf(localization::fillPlaceholders(text, match->args));
+          EXPECT_TRUE(left.empty()) << rule.interpretationKey(v) << " leaves {" << *left.begin() << "}";
+        }
+      }
+    }
+  }
+  // The sweep reaches most career rows (those needing rarer charts aside).
+  EXPECT_GT(matched.size(), 30u);
+}
+
+// A chart computed from birth data to the career report, every text of it
+// resolved as the report page resolves it: no key is left raw.
+TEST(ReportTexts, RealCareerReportResolvesEveryText) {
+  auto birth = tarvano::test::delhiBirth();
+  const auto kundali = tarvano::test::computeChart(birth);
+  const FixedClock clock{kNow};
+  const auto context = AstrologyAnalysisContext::build(kundali, nullptr, {Varga::d9, Varga::d10}, clock);
+  ASSERT_TRUE(context);
+  ASSERT_TRUE(context->chart(Varga::d10));
+  const auto report = engineFor(ReportType::career)->generate(*context, "real-career", std::nullopt);
+
+  localization::TranslationsManager translations;
+  translations.loadAllTranslations(localization::FolderAssetReader(tarvano::test::sourceDir() + "/assets/"));
+  const auto resolved = [&](const std::string& key, const ReportArgs& args = {}) {
+    const std::string text =
+        localization::LocalizedTextResolve::resolve(localization::LocalizedText(key, args), translations, "en");
+    EXPECT_NE(text, key) << key;
+    EXPECT_TRUE(placeholdersOf(text).empty()) << key << ": " << text;
+    return text;
+  };
+  int ruleParagraphs = 0;
+  bool fields = false;
+  for (const auto& section : report.sections) {
+    if (section.id != "overview") resolved("report_section_" + section.id + "_title");
+    for (const auto& p : section.paragraphs) {
+      resolved(p.key, p.args);
+      if (p.rule) ++ruleParagraphs;
+    }
+    for (const auto& m : section.metrics) resolved(m.label);
+    for (const auto& r : section.rankings) resolved(r.label);
+    fields = fields || section.id == "career_suitable_fields";
+  }
+  for (const auto& m : report.summary) resolved(m.label);
+  // Every career row names a section of the report: each hit shows.
+  EXPECT_EQ(ruleParagraphs, static_cast<int>(context->cachedDomain(ReportDomain::career)->hits.size()));
+  EXPECT_GT(ruleParagraphs, 3);
+  EXPECT_TRUE(fields);
+  EXPECT_EQ(report.summary.front().label, "report_axis_career_strength");
+}
+
+}  // namespace
+}  // namespace report_test
