@@ -34,3 +34,20 @@ std::string ChartEventNotification::_clamp(std::string_view body) {
 }
 
 }  // namespace tarvano::chart_events
+
+namespace tarvano::chart_events {
+
+std::optional<ChartEventNotification> ChartEventNotification::forEvents(const std::vector<ChartEvent>& events) {
+  if (events.empty()) return std::nullopt;
+  const std::vector<ChartEvent> ranked = rankedChartEvents(events);
+  std::string body = ranked.front().body;
+  const std::size_t further = ranked.size() - 1;
+  if (further > 0) {
+    body += "\nAlso today: " + ranked[1].title;
+    if (further > 1) body += ", " + ranked[2].title;
+    if (further > 2) body += " +" + std::to_string(further - 2) + " more";
+  }
+  return ChartEventNotification{ranked.front().title, _clamp(body)};
+}
+
+}  // namespace tarvano::chart_events

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "features/chart_events/chart_events.h"
 
 namespace tarvano::chart_events {
 
@@ -12,6 +16,11 @@ struct ChartEventNotification {
 
   std::string title;
   std::string body;
+
+  // One notification for the events of one day: the highest-ranked event's
+  // title and body, then "Also today: " with the titles of at most two more
+  // and a count of the rest. None for no events.
+  static std::optional<ChartEventNotification> forEvents(const std::vector<ChartEvent>& events);
 
   // A body in its display form: each run of blanks and tabs becomes one
   // blank, blanks next to a line break go, the text is trimmed; a text
