@@ -1,5 +1,7 @@
 #include "ui/kundali_details/details_inputs.h"
 
+#include "common_widgets/create_report_widget.h"
+#include "providers/provider_container.h"
 #include "ui/funnel/funnel_delivery_view.h"
 
 namespace tarvano::kundali_details {
@@ -11,8 +13,12 @@ const providers::StateProvider<bool> aiEnabledProvider("aiEnabledProvider", [](R
 const providers::StateProvider<std::vector<kundali::KundaliDetailsType>> selectedPagesProvider(
     "selectedPagesProvider", [](Ref&) { return std::vector<kundali::KundaliDetailsType>{}; });
 
-const providers::Provider<DetailsPageServices> detailsPageServicesProvider("detailsPageServicesProvider", [](Ref&) {
+const providers::Provider<DetailsPageServices> detailsPageServicesProvider("detailsPageServicesProvider", [](Ref& ref) {
   DetailsPageServices s;
+  providers::ProviderContainer* container = &ref.container();
+  s.showCreateReport = [container](QWidget* context, const std::vector<kundali::KundaliDetailsType>& pages, bool) {
+    widgets::showCreateReportPopUp(*container, context, pages);
+  };
   s.noteChartOpened = [](providers::ProviderContainer&) {};
   s.autoStartDetailedReport = [](providers::ProviderContainer&, const models::KundaliModelPtr&) {};
   s.linkDeliveryView = funnel::createFunnelDeliveryView;

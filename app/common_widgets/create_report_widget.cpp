@@ -1,0 +1,379 @@
+#include "common_widgets/create_report_widget.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "common_widgets/dialogs.h"
+#include "common_widgets/translate.h"
+#include "observability/logged_error.h"
+#include "providers/provider_container.h"
+#include "styles/app_fonts.h"
+#include "ui/kundali_details/details_inputs.h"
+#include "ui/kundali_details/kundali_details_types.h"
+#include "ui/pdf/hybrid/text_image_cache.h"
+#include "ui/pdf/kundali_pdf_builder.h"
+#include "ui/pdf/pdf_export_state.h"
+
+namespace tarvano::widgets {
+
+using kundali::KundaliDetailsType;
+using localization::PDFLanguages;
+
+const providers::StateProvider<bool> reportProvider("reportProvider", [](providers::Ref&) { return false; });
+const providers::StateProvider<int> printStatusProvider("printStatusProvider", [](providers::Ref&) { return -1; });
+
+const std::vector<QString>& printProgressLabels() {
+  static const std::vector<QString> labels = {
+      QStringLiteral("Preparing report"), QStringLiteral("Loading fonts and assets"), QStringLiteral("Building pages"),
+      QStringLiteral("Rendering PDF (this takes a few seconds)"), QStringLiteral("Finishing up")};
+  return labels;
+}
+
+struct CreatePdfOutcome {
+  pdf::CreatePdfResult result;
+};
+
+namespace {
+
+const char* const kLanguageNames[localization::kPDFLanguageCount] = {
+    "English", "Hindi", "Marathi", "Gujarati", "Kannada", "Bengali",
+    "Tamil",   "Telugu", "German", "Dutch",    "Spanish", "French"};
+
+PDFLanguages pdfLanguageFromCode(const std::string& code) {
+  static const std::pair<const char*, PDFLanguages> table[] = {
+      {"hi", PDFLanguages::hindi},   {"mr", PDFLanguages::marathi}, {"bn", PDFLanguages::bengali},
+      {"gu", PDFLanguages::gujarati}, {"ta", PDFLanguages::tamil},   {"te", PDFLanguages::telugu},
+      {"kn", PDFLanguages::kannada}, {"de", PDFLanguages::german},  {"nl", PDFLanguages::dutch},
+      {"es", PDFLanguages::spanish}, {"fr", PDFLanguages::french}};
+  const std::string lang = code.substr(0, code.find_first_of("-_"));
+  for (const auto& [c, l] : table) {
+    if (lang == c) return l;
+  }
+  return PDFLanguages::english;
+}
+
+QString safeFileStem(const std::string& name) {
+  QString stem = QString::fromStdString(name);
+  if (stem.isEmpty()) return QStringLiteral("kundali");
+  for (QChar& c : stem) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    if (!ok) c = '_';
+  }
+  return stem;
+}
+
+std::string errorText(const std::exception_ptr& error) {
+  const observability::LoggedError e = observability::LoggedError::fromException(error);
+  return e.text.empty() ? e.type : e.text;
+}
+
+CreateReportServices withDefaults(CreateReportServices s, QWidget* parent) {
+  if (!s.chooser) s.chooser = pdf::PDFSaver::systemChooser(parent);
+  if (!s.open) s.open = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+  return s;
+}
+
+}  // namespace
+
+CreateReportWidget::CreateReportWidget(providers::ProviderContainer& ref, std::vector<KundaliDetailsType> offered,
+                                       CreateReportServices services, QWidget* parent)
+    : QDialog(parent), ref_(ref), offered_(std::move(offered)), services_(withDefaults(std::move(services), this)) {
+  setObjectName(QStringLiteral("createReportDialog"));
+  setWindowTitle(translated(QStringLiteral("createPdfTitle"), parent));
+  setModal(true);
+  setStyleSheet(QStringLiteral("QDialog#createReportDialog { background: white; }"
+                               "QPushButton { background: #631A25; color: white; border-radius: 8px; padding: 8px 18px; }"
+                               "QPushButton:disabled { background: #B58C92; }"
+                               "QPushButton#closeButton { background: transparent; color: #631A25; padding: 2px 6px; }"));
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  stack_ = new QStackedWidget(this);
+  outer->addWidget(stack_);
+
+  // The choices.
+  auto* scroll = new QScrollArea(stack_);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* panel = new QWidget(scroll);
+  auto* col = new QVBoxLayout(panel);
+  col->setContentsMargins(15, 25, 15, 25);
+  auto* titleRow = new QHBoxLayout;
+  auto* title = new QLabel(translated(QStringLiteral("report_language"), parent), panel);
+  title->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 16px;"));
+  auto* close = new QPushButton(QStringLiteral("\u2715"), panel);
+  close->setObjectName(QStringLiteral("closeButton"));
+  close->setToolTip(translated(QStringLiteral("close"), parent));
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+  titleRow->addWidget(title, 1);
+  titleRow->addWidget(close);
+  col->addLayout(titleRow);
+
+  language_ = new QComboBox(panel);
+  language_->setObjectName(QStringLiteral("reportLanguagePicker"));
+  for (const char* name : kLanguageNames) language_->addItem(QString::fromLatin1(name));
+  language_->setCurrentIndex(static_cast<int>(ref_.read(pdf::pdfLanguageProvider)));
+  connect(language_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (index >= 0) ref_.notifier(pdf::pdfLanguageProvider).setState(static_cast<PDFLanguages>(index));
+  });
+  col->addWidget(language_);
+
+  auto* pagesTitle = new QLabel(translated(QStringLiteral("select_pages"), parent), panel);
+  pagesTitle->setStyleSheet(QStringLiteral("font-weight: 600; margin-top: 12px;"));
+  col->addWidget(pagesTitle);
+  const auto selected = ref_.read(kundali_details::selectedPagesProvider);
+  for (const KundaliDetailsType type : offered_) {
+    auto* box = new QCheckBox(kundali_details::sectionTitle(type, parent), panel);
+    box->setLayoutDirection(Qt::RightToLeft);  // the box at the right of its title
+    box->setChecked(std::find(selected.begin(), selected.end(), type) != selected.end());
+    connect(box, &QCheckBox::toggled, this, [this, type](bool on) {
+      auto pages = ref_.read(kundali_details::selectedPagesProvider);
+      pages.erase(std::remove(pages.begin(), pages.end(), type), pages.end());
+      if (on) pages.push_back(type);
+      ref_.notifier(kundali_details::selectedPagesProvider).setState(std::move(pages));
+    });
+    boxes_.emplace_back(type, box);
+    col->addWidget(box);
+  }
+
+  comment_ = new QPlainTextEdit(panel);
+  comment_->setObjectName(QStringLiteral("commentField"));
+  comment_->setPlaceholderText(translated(QStringLiteral("astrologers_comment"), parent));
+  comment_->setMinimumHeight(comment_->fontMetrics().lineSpacing() * 3 + 16);
+  col->addWidget(comment_);
+
+  error_ = new QLabel(panel);
+  error_->setObjectName(QStringLiteral("errorLabel"));
+  error_->setWordWrap(true);
+  error_->setStyleSheet(QStringLiteral("color: #F44336;"));
+  error_->hide();
+  col->addWidget(error_);
+  notice_ = new QLabel(panel);
+  notice_->setObjectName(QStringLiteral("noticeLabel"));
+  notice_->setWordWrap(true);
+  notice_->hide();
+  col->addWidget(notice_);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  print_ = new QPushButton(translated(QStringLiteral("print"), parent), panel);
+  print_->setObjectName(QStringLiteral("printButton"));
+  save_ = new QPushButton(translated(QStringLiteral("save_as_pdf"), parent), panel);
+  save_->setObjectName(QStringLiteral("saveButton"));
+  connect(print_, &QPushButton::clicked, this, &CreateReportWidget::startPrint);
+  connect(save_, &QPushButton::clicked, this, &CreateReportWidget::startSave);
+  buttons->addWidget(print_);
+  buttons->addWidget(save_);
+  buttons->addStretch();
+  col->addLayout(buttons);
+  col->addStretch();
+  scroll->setWidget(panel);
+  stack_->addWidget(scroll);
+
+  // The progress card.
+  auto* card = new QWidget(stack_);
+  card->setObjectName(QStringLiteral("printProgressCard"));
+  auto* cardCol = new QVBoxLayout(card);
+  cardCol->setContentsMargins(20, 18, 20, 18);
+  auto* heading = new QLabel(QStringLiteral("Generating PDF"), card);
+  heading->setStyleSheet(QStringLiteral("color: #631A25; font-weight: 600; font-size: 16px;"));
+  cardCol->addWidget(heading);
+  for (const QString& label : printProgressLabels()) {
+    auto* l = new QLabel(card);
+    l->setProperty("stepText", label);
+    stepLabels_.push_back(l);
+    cardCol->addWidget(l);
+  }
+  bar_ = new QProgressBar(card);
+  bar_->setRange(0, 100);
+  bar_->setTextVisible(false);
+  bar_->setFixedHeight(6);
+  bar_->setStyleSheet(QStringLiteral("QProgressBar { background: rgba(99,26,37,26); border: none; border-radius: 3px; }"
+                                     "QProgressBar::chunk { background: #631A25; border-radius: 3px; }"));
+  cardCol->addWidget(bar_);
+  detail_ = new QLabel(card);
+  detail_->setObjectName(QStringLiteral("progressDetail"));
+  cardCol->addWidget(detail_);
+  auto* foot = new QLabel(QStringLiteral("Please keep this window open."), card);
+  foot->setStyleSheet(QStringLiteral("font-style: italic; color: #757575;"));
+  cardCol->addWidget(foot);
+  cardCol->addStretch();
+  stack_->addWidget(card);
+}
+
+CreateReportWidget::~CreateReportWidget() {
+  *alive_ = false;
+}
+
+QCheckBox* CreateReportWidget::checkBox(KundaliDetailsType type) const {
+  for (const auto& [t, box] : boxes_) {
+    if (t == type) return box;
+  }
+  return nullptr;
+}
+
+bool CreateReportWidget::showingProgress() const {
+  return stack_->currentIndex() == 1;
+}
+
+void CreateReportWidget::startSave() {
+  start(false);
+}
+
+void CreateReportWidget::startPrint() {
+  start(true);
+}
+
+void CreateReportWidget::phase(int step) {
+  ref_.notifier(printStatusProvider).setState(step);
+  for (std::size_t i = 0; i < stepLabels_.size(); ++i) {
+    const int row = static_cast<int>(i);
+    const QString mark = row < step ? QStringLiteral("\u2714") : row == step ? QStringLiteral("\u25C9") : QStringLiteral("\u25CB");
+    stepLabels_[i]->setText(mark + QStringLiteral("  ") + stepLabels_[i]->property("stepText").toString());
+    stepLabels_[i]->setStyleSheet(row == step  ? QStringLiteral("color: #631A25; font-weight: 600;")
+                                  : row < step ? QStringLiteral("color: #212121;")
+                                               : QStringLiteral("color: #9E9E9E;"));
+  }
+  bar_->setValue(std::clamp((step + 1) * 20, 0, 100));
+}
+
+void CreateReportWidget::start(bool print) {
+  if (ref_.read(reportProvider)) return;
+  ref_.notifier(reportProvider).setState(true);
+  error_->hide();
+  notice_->hide();
+  detail_->clear();
+  stack_->setCurrentIndex(1);
+  phase(0);
+  std::weak_ptr<bool> alive = alive_;
+  // Each phase returns to the event loop first so the card paints before
+  // the next piece of work.
+  QTimer::singleShot(0, this, [this, print, alive] {
+    if (alive.expired()) return;
+    phase(1);
+    pdf::TextImageCache::onCaptureProgress = [this, alive](int done, int total) {
+      if (!alive.expired()) detail_->setText(QStringLiteral("%1 / %2").arg(done).arg(total));
+    };
+    phase(2);
+    pdf::CreatePdfOptions options;
+    options.comment = comment_->toPlainText().toStdString();
+    pdf::createPDF(ref_, std::move(options), [this, print, alive](pdf::CreatePdfResult result) {
+      pdf::TextImageCache::onCaptureProgress = {};
+      if (alive.expired()) return;
+      // Answered from a zero-time timer, as `done` may run inside createPDF.
+      auto shared = std::make_shared<CreatePdfOutcome>(CreatePdfOutcome{std::move(result)});
+      QTimer::singleShot(0, this, [this, print, shared] { finished(print, std::move(*shared)); });
+    });
+  });
+}
+
+void CreateReportWidget::endRun() {
+  ref_.notifier(reportProvider).setState(false);
+  ref_.notifier(printStatusProvider).setState(-1);
+  stack_->setCurrentIndex(0);
+}
+
+QString CreateReportWidget::omittedText(const std::vector<std::string>& labels) const {
+  QStringList names;
+  for (const std::string& label : labels) {
+    QString name = QString::fromStdString(label);
+    for (const auto& row : pdf::kundaliPdfSteps()) {
+      if (row.section && !row.labels.empty() && row.labels.front() == label) {
+        name = kundali_details::sectionTitle(*row.section, this);
+        break;
+      }
+    }
+    if (!names.contains(name)) names << name;
+  }
+  return QStringLiteral("Not included in this report (not available yet): ") + names.join(QStringLiteral(", "));
+}
+
+void CreateReportWidget::finished(bool print, CreatePdfOutcome outcome) {
+  const pdf::CreatePdfResult& result = outcome.result;
+  if (!result.ok()) {
+    endRun();
+    error_->setText(QStringLiteral("The PDF could not be created: ") + QString::fromStdString(errorText(result.error)));
+    error_->show();
+    return;
+  }
+  phase(3);
+  const QString omitted = result.omittedSections.empty() ? QString() : omittedText(result.omittedSections);
+  const std::string name = pdf::getFileName(ref_);
+  if (print) {
+    phase(4);
+    const models::KundaliModelPtr chart = ref_.read(kundali::personalKundaliProvider);
+    const std::string person = chart && chart->data ? chart->data->name.value_or(std::string()) : std::string();
+    const QString job = QString::fromStdString(person) + QStringLiteral(" Kundali Report");
+    if (services_.print && services_.print(result.pdf, job)) {
+      endRun();
+      accept();
+      return;
+    }
+    // No printing at hand: the file opens in the default viewer instead.
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDir().mkpath(dir);
+    const QString path = QDir(dir).filePath(safeFileStem(person) + QStringLiteral("_kundali_report.pdf"));
+    QFile file(path);
+    endRun();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(result.pdf) != result.pdf.size()) {
+      error_->setText(QStringLiteral("Error saving PDF: ") + file.errorString());
+      error_->show();
+      return;
+    }
+    file.close();
+    services_.open(path);
+    notice_->setText(QStringLiteral("Opened in your PDF viewer. Press Cmd+P (or File \u2192 Print) to print.") +
+                     (omitted.isEmpty() ? QString() : QStringLiteral("\n") + omitted));
+    notice_->show();
+    return;
+  }
+  lastSave_ = pdf::PDFSaver::savePDF(result.pdf, QString::fromStdString(name), services_.chooser);
+  phase(4);
+  endRun();
+  switch (lastSave_.outcome) {
+    case pdf::PdfSaveResult::Outcome::cancelled:
+      return;
+    case pdf::PdfSaveResult::Outcome::failed:
+      error_->setText(lastSave_.message);
+      error_->show();
+      return;
+    case pdf::PdfSaveResult::Outcome::saved:
+      break;
+  }
+  notice_->setText(lastSave_.message + (omitted.isEmpty() ? QString() : QStringLiteral("\n") + omitted));
+  notice_->show();
+  const QString path = lastSave_.path;
+  auto open = services_.open;
+  QWidget* host = parentWidget() ? parentWidget() : this;
+  showCustomDialog(host, translated(QStringLiteral("ok"), this),
+                   translated(QStringLiteral("report_saved_successfully"), this) + QStringLiteral("\n") + path +
+                       (omitted.isEmpty() ? QString() : QStringLiteral("\n\n") + omitted),
+                   [open, path] { open(path); }, translated(QStringLiteral("success"), this));
+}
+
+CreateReportWidget* showCreateReportPopUp(providers::ProviderContainer& ref, QWidget* context,
+                                          const std::vector<KundaliDetailsType>& pages, CreateReportServices services) {
+  const PDFLanguages appLanguage = pdfLanguageFromCode(styles::AppFonts::languageOf(context));
+  if (ref.read(pdf::pdfLanguageProvider) != appLanguage) ref.notifier(pdf::pdfLanguageProvider).setState(appLanguage);
+  QWidget* window = context ? context->window() : nullptr;
+  auto* dialog = new CreateReportWidget(ref, pages, std::move(services), window);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  if (window) dialog->resize(std::max(420, window->width() / 2), std::min(720, std::max(480, window->height() * 9 / 10)));
+  dialog->open();
+  return dialog;
+}
+
+}  // namespace tarvano::widgets
