@@ -108,7 +108,10 @@ CreateReportWidget::CreateReportWidget(providers::ProviderContainer& ref, std::v
   auto* scroll = new QScrollArea(stack_);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* panel = new QWidget(scroll);
+  panel->setObjectName(QStringLiteral("createReportPanel"));
+  panel->setStyleSheet(QStringLiteral("QWidget#createReportPanel { background: white; }"));
   auto* col = new QVBoxLayout(panel);
   col->setContentsMargins(15, 25, 15, 25);
   auto* titleRow = new QHBoxLayout;
@@ -153,6 +156,7 @@ CreateReportWidget::CreateReportWidget(providers::ProviderContainer& ref, std::v
   comment_->setObjectName(QStringLiteral("commentField"));
   comment_->setPlaceholderText(translated(QStringLiteral("astrologers_comment"), parent));
   comment_->setMinimumHeight(comment_->fontMetrics().lineSpacing() * 3 + 16);
+  comment_->setMaximumHeight(comment_->fontMetrics().lineSpacing() * 6 + 16);
   col->addWidget(comment_);
 
   error_ = new QLabel(panel);
