@@ -14,6 +14,7 @@ namespace {
 // The toolbar's leading slot and the space between it and the title.
 constexpr int kLeadingWidth = 56;
 constexpr int kTitleSpacing = 16;
+constexpr int kActionWidth = 48;
 
 class BackButton : public QAbstractButton {
  public:
@@ -55,6 +56,22 @@ void CommonAppBar::setOnBack(std::function<void()> onBack) {
   update();
 }
 
+void CommonAppBar::addAction(QWidget* action) {
+  action->setParent(this);
+  actions_.push_back(action);
+  action->show();
+  resizeEvent(nullptr);
+  update();
+}
+
+void CommonAppBar::resizeEvent(QResizeEvent*) {
+  int right = width() - 4;
+  for (auto it = actions_.rbegin(); it != actions_.rend(); ++it) {
+    right -= kActionWidth;
+    (*it)->setGeometry(right, 0, kActionWidth, kPreferredHeight);
+  }
+}
+
 QSize CommonAppBar::sizeHint() const { return {QWidget::sizeHint().width(), kPreferredHeight}; }
 
 void CommonAppBar::paintEvent(QPaintEvent*) {
@@ -65,7 +82,8 @@ void CommonAppBar::paintEvent(QPaintEvent*) {
   const styles::TextStyle& style = bar.title;
   p.setFont(style.font());
   p.setPen(style.color);
-  const QRect textRect(left, 0, width() - left - kTitleSpacing, height());
+  const int actions = actions_.empty() ? 0 : int(actions_.size()) * kActionWidth + 4;
+  const QRect textRect(left, 0, width() - left - kTitleSpacing - actions, height());
   const QString shown = p.fontMetrics().elidedText(translated(title_, this), Qt::ElideRight, textRect.width());
   p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, shown);
 }

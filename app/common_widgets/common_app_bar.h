@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 #include "app_export.h"
 
@@ -25,16 +26,20 @@ class APP_EXPORT CommonAppBar : public QWidget {
   // Shows the back control; an empty action hides it.
   void setOnBack(std::function<void()> onBack);
   QAbstractButton* backButton() const { return back_; }
+  // Adds a button at the right end (48 wide), after the ones added before.
+  void addAction(QWidget* action);
 
   QSize sizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QString title_;
   std::function<void()> onBack_;
   QAbstractButton* back_;
+  std::vector<QWidget*> actions_;
 };
 
 }  // namespace tarvano::widgets

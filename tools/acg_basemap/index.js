@@ -37,14 +37,46 @@ function round(value) {
   return Math.round(value * 1e4) / 1e4;
 }
 
+// TopoJSON rings are spherical: some cross the 180th meridian (Chukotka,
+// Fiji) and Antarctica runs around the pole. On a flat map such a ring
+// would be drawn across the whole world, so its longitudes are made
+// continuous; a ring around a pole is closed along the map's edge, and a
+// ring that crosses the meridian gets a copy shifted by a full turn, so
+// both halves show within -180..180.
+function flatRings(ring) {
+  const out = [[ring[0][0], ring[0][1]]];
+  let shift = 0;
+  for (let i = 1; i < ring.length; i++) {
+    const d = ring[i][0] - ring[i - 1][0];
+    if (d > 180) shift -= 360;
+    else if (d < -180) shift += 360;
+    out.push([ring[i][0] + shift, ring[i][1]]);
+  }
+  const first = out[0];
+  const last = out[out.length - 1];
+  if (Math.abs(last[0] - first[0]) > 180) {
+    const poleLat = out.reduce((s, p) => s + p[1], 0) / out.length < 0 ? -90 : 90;
+    out.push([last[0], poleLat], [first[0], poleLat], [first[0], first[1]]);
+    const min = Math.min(...out.map((p) => p[0]));
+    return [out.map(([lon, lat]) => [lon + (min < -180.0001 ? 360 : 0), lat])];
+  }
+  if (shift === 0 && out.every((p) => p[0] >= -180 && p[0] <= 180)) return [out];
+  const min = Math.min(...out.map((p) => p[0]));
+  const base = min < -180 ? 360 : -360;
+  return [out, out.map(([lon, lat]) => [lon + base, lat])];
+}
+
 function roundGeometry(geometry) {
   if (!geometry) return null;
-  const ring = (r) => r.map(([lon, lat]) => [round(lon), round(lat)]);
-  if (geometry.type === 'Polygon') return { type: 'Polygon', coordinates: geometry.coordinates.map(ring) };
-  if (geometry.type === 'MultiPolygon') {
-    return { type: 'MultiPolygon', coordinates: geometry.coordinates.map((polygon) => polygon.map(ring)) };
+  const polygons = geometry.type === 'Polygon' ? [geometry.coordinates]
+    : geometry.type === 'MultiPolygon' ? geometry.coordinates : [];
+  const out = [];
+  for (const polygon of polygons) {
+    if (!polygon.length) continue;
+    // Only outer rings are drawn; holes stay with their outer ring.
+    for (const ring of flatRings(polygon[0])) out.push([ring.map(([lon, lat]) => [round(lon), round(lat)])]);
   }
-  return null;
+  return out.length ? { type: 'MultiPolygon', coordinates: out } : null;
 }
 
 function convert(topojson, topology) {

@@ -65,6 +65,7 @@
 #include "ui/muhurta/muhurta_routes.h"
 #include "ui/muhurta/today_auspicious_banner.h"
 #include "ui/panchang/panchang_routes.h"
+#include "ui/astrocartography/astrocartography_routes.h"
 #include "ui/reports/report_routes.h"
 #include "ui/saved_kundalis/saved_kundali_routes.h"
 #include "storage/store.h"
@@ -376,6 +377,7 @@ void AppStartup::runBody() {
   kundali_details::registerKundaliDetailsPages(routing::RoutePages::shared());
   reports::registerReportPages(routing::RoutePages::shared());
   panchang::registerPanchangPages(routing::RoutePages::shared());
+  astrocartography::registerAstrocartographyPages(routing::RoutePages::shared());
   muhurta::registerMuhurtaPages(routing::RoutePages::shared());
   saved_kundalis::registerSavedKundaliPages(routing::RoutePages::shared());
   funnel::registerFunnelPages(routing::RoutePages::shared());

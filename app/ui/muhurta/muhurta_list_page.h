@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common_widgets/bottom_sheet.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -22,9 +24,10 @@ class CommonAppBar;
 
 namespace tarvano::muhurta {
 
+using BottomSheetOverlay = widgets::BottomSheetOverlay;
+
 class MuhurtaScanNotifier;
 class RoundedBox;
-class BottomSheetOverlay;
 
 // Where the muhurta screens lead; any may be empty.
 struct MuhurtaPageHooks {

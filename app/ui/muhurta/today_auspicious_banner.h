@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common_widgets/bottom_sheet.h"
+
 #include <QWidget>
 
 #include <vector>
@@ -12,7 +14,8 @@ class QLabel;
 
 namespace tarvano::muhurta {
 
-class BottomSheetOverlay;
+using BottomSheetOverlay = widgets::BottomSheetOverlay;
+
 class RoundedBox;
 
 // One line naming today's most important auspicious day (at the reference

@@ -55,6 +55,19 @@ std::string bodyDisplayName(AcgBody body, const utils::TranslateFn& tr) {
 }
 std::uint32_t bodyColor(AcgBody body, bool dark) { return dark ? bodyInfo(body).darkColor : bodyInfo(body).lightColor; }
 
+bool isDarkColor(std::uint32_t argb) {
+  const auto channel = [](std::uint32_t v) {
+    const double c = double(v & 0xFF) / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  const double l = 0.2126 * channel(argb >> 16) + 0.7152 * channel(argb >> 8) + 0.0722 * channel(argb);
+  return (l + 0.05) * (l + 0.05) <= 0.15;
+}
+
+std::uint32_t bodyOnColor(AcgBody body, bool dark) {
+  return isDarkColor(bodyColor(body, dark)) ? 0xFFFFFFFF : 0xFF1E1B18;
+}
+
 std::string_view angleName(AcgAngle angle) { return kAngleNames[static_cast<std::size_t>(angle)]; }
 std::string_view angleShortLabel(AcgAngle angle) { return kAngleLabels[static_cast<std::size_t>(angle)]; }
 std::string angleDisplayKey(AcgAngle angle) { return "acg_angle_" + std::string(angleName(angle)); }

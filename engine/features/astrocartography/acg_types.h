@@ -39,6 +39,11 @@ const AcgBodyInfo& bodyInfo(AcgBody body);
 std::string_view bodyName(AcgBody body);
 std::string bodyDisplayName(AcgBody body, const utils::TranslateFn& tr);
 std::uint32_t bodyColor(AcgBody body, bool dark);
+// The colour of text on the body's colour: white on a dark colour, else
+// FF1E1B18 (by the colour's relative luminance, as UI toolkits estimate
+// brightness).
+std::uint32_t bodyOnColor(AcgBody body, bool dark);
+bool isDarkColor(std::uint32_t argb);
 
 std::string_view angleName(AcgAngle angle);       // "mc", "ic", "asc", "dsc"
 std::string_view angleShortLabel(AcgAngle angle); // "MC", "IC", "AC", "DC"

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app_export.h"
+#include "common_widgets/bottom_sheet.h"
+#include "common_widgets/progress_ring.h"
 #include "common_widgets/wrap_layout.h"
 #include "styles/text_style.h"
 
@@ -66,70 +68,12 @@ class APP_EXPORT RoundedBox : public QWidget {
   std::function<void()> onTap_;
 };
 
-// A turning progress ring.
-class APP_EXPORT ProgressRing : public QWidget {
- public:
-  ProgressRing(int size, QColor color, QWidget* parent = nullptr);
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void timerEvent(QTimerEvent* event) override;
-
- private:
-  QColor color_;
-  int phase_ = 0;
-  int timer_ = 0;
-};
+using ProgressRing = widgets::ProgressRing;
 
 // The wrapping row of the shared widgets.
 using MuhurtaWrapLayout = widgets::WrapLayout;
 
-// A modal sheet over the whole window: a dimming scrim and a panel at the
-// bottom with rounded top corners, its height a fraction of the window
-// (dragging the handle moves it between minFraction and maxFraction).
-// Escape or a click on the scrim closes it; it closes once and deletes
-// itself; onClosed runs then.
-class APP_EXPORT BottomSheetOverlay : public QWidget {
- public:
-  struct Extent {
-    double initial = 0.0;  // 0: as tall as the content wants (at most 0.9 of the window)
-    double minFraction = 0.0;
-    double maxFraction = 0.9;
-  };
-
-  BottomSheetOverlay(QWidget* window, Extent extent, std::function<void()> onClosed = {});
-  ~BottomSheetOverlay() override;
-
-  // The panel's content (owned by the sheet).
-  void setContent(QWidget* content);
-  QWidget* panel() const { return panel_; }
-  QWidget* content() const { return content_; }
-  void close();
-  bool isClosed() const { return closed_; }
-  double fraction() const { return fraction_; }
-  void setFraction(double fraction);
-
-  // The open sheet over the window of `context`, or null.
-  static BottomSheetOverlay* openOver(const QWidget* context);
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  void place();
-  QWidget* window_;
-  QWidget* panel_;
-  QWidget* handle_;
-  QWidget* content_ = nullptr;
-  Extent extent_;
-  double fraction_ = 0;
-  bool closed_ = false;
-  int dragStartY_ = -1;
-  double dragStartFraction_ = 0;
-  std::function<void()> onClosed_;
-};
+// The modal bottom sheet of the shared widgets.
+using BottomSheetOverlay = widgets::BottomSheetOverlay;
 
 }  // namespace tarvano::muhurta

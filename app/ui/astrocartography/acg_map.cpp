@@ -1,0 +1,568 @@
+#include "ui/astrocartography/acg_map.h"
+
+#include <QDesktopServices>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSettings>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+#include "common_widgets/svg_icon.h"
+#include "features/astrocartography/acg_map_math.h"
+#include "features/astrocartography/acg_providers.h"
+#include "providers/provider_container.h"
+#include "styles/app_colors.h"
+
+namespace tarvano::astrocartography {
+
+using styles::AppColors;
+
+namespace {
+
+constexpr double kHitDistance = 10.0;
+constexpr double kStrokeWidth = 2.4;
+constexpr double kBorderWidth = 1.2;
+constexpr double kSimplifyPixels = 0.3;
+constexpr double kDragThreshold = 4.0;
+constexpr const char* kAttribution = "Boundaries: Natural Earth (India view)";
+constexpr const char* kTermsUrl = "https://www.naturalearthdata.com/about/terms-of-use/";
+
+QColor argb(std::uint32_t v) { return QColor::fromRgba(v); }
+
+QColor accent() { return AppColors::pick(0xFFAA002B, 0xFFE0566E); }
+
+QColor withAlpha(QColor c, double opacity) {
+  c.setAlphaF(std::clamp(c.alphaF() * opacity, 0.0, 1.0));
+  return c;
+}
+
+double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b) {
+  const QPointF d = b - a;
+  const double len2 = d.x() * d.x() + d.y() * d.y();
+  double t = len2 > 0 ? ((p.x() - a.x()) * d.x() + (p.y() - a.y()) * d.y()) / len2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  const QPointF q = a + d * t;
+  return std::hypot(p.x() - q.x(), p.y() - q.y());
+}
+
+}  // namespace
+
+// The outlines of one detail level simplified for one whole zoom, in
+// pixels of that zoom, with each ring's bounds for culling.
+struct AcgMap::LandLevel {
+  std::vector<QPolygonF> rings;
+  std::vector<QRectF> bounds;
+};
+
+AcgMap::AcgMap(providers::ProviderContainer& container, std::vector<AcgLine> lines, GeoPoint birthPoint, Hooks hooks,
+               QWidget* parent)
+    : QWidget(parent), container_(container), lines_(std::move(lines)), birth_(birthPoint), hooks_(std::move(hooks)) {
+  setObjectName(QStringLiteral("acgMap"));
+  setMouseTracking(false);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_AcceptTouchEvents);
+  setMinimumSize(200, 200);
+  cx_ = Mercator::x(birth_.longitude);
+  cy_ = Mercator::y(birth_.latitude);
+  zoom_ = kAcgInitialZoom;
+
+  for (const AcgLine& l : lines_) signature_ += (signature_.empty() ? "" : ",") + l.id();
+
+  reveal_ = new QVariantAnimation(this);
+  reveal_->setDuration(850);
+  reveal_->setEasingCurve(QEasingCurve::OutCubic);
+  reveal_->setStartValue(0.0);
+  reveal_->setEndValue(1.0);
+  connect(reveal_, &QVariantAnimation::valueChanged, this, [this] { update(); });
+
+  flowAnimation_ = new QVariantAnimation(this);
+  flowAnimation_->setDuration(7000);
+  flowAnimation_->setStartValue(0.0);
+  flowAnimation_->setEndValue(1.0);
+  flowAnimation_->setLoopCount(-1);
+  connect(flowAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+    flow_ = v.toDouble();
+    update();
+  });
+
+  fling_ = new QVariantAnimation(this);
+  fling_->setDuration(600);
+  fling_->setEasingCurve(QEasingCurve::OutCubic);
+
+  reveal_->start();
+  flowAnimation_->start();
+  loadBasemap();
+}
+
+AcgMap::~AcgMap() = default;
+
+void AcgMap::loadBasemap() {
+  // The outlines, then the cities; either may fail: the map then has no
+  // land (or no cities) and the lines still draw over the sea.
+  auto worldLoader = container_.read(acgWorldLoaderProvider);
+  worldLoader->load(this, [this](std::exception_ptr, AcgWorldPtr world) {
+    auto citiesLoader = container_.read(acgCitiesLoaderProvider);
+    citiesLoader->load(this, [this, world](std::exception_ptr, AcgCities cities) {
+      world_ = world;
+      cities_ = cities;
+      baseKey_.clear();
+      update();
+    });
+  });
+}
+
+QUrl AcgMap::boundaryTermsUrl() {
+  return QUrl(QSettings().value(QStringLiteral("astrocartography/boundaryTermsUrl"), QString::fromUtf8(kTermsUrl)).toString());
+}
+
+void AcgMap::setLines(std::vector<AcgLine> lines) {
+  std::string signature;
+  for (const AcgLine& l : lines) signature += (signature.empty() ? "" : ",") + l.id();
+  if (signature != signature_) {
+    signature_ = signature;
+    shownIds_.clear();
+    for (const AcgLine& l : lines_) shownIds_.insert(l.id());
+    lines_ = std::move(lines);
+    reveal_->stop();
+    reveal_->start();
+  } else {
+    lines_ = std::move(lines);
+  }
+  update();
+}
+
+void AcgMap::setFocusPoint(std::optional<GeoPoint> focus) {
+  const std::optional<GeoPoint> previous = focus_;
+  focus_ = focus;
+  if (focus && (!previous || previous->latitude != focus->latitude || previous->longitude != focus->longitude))
+    setCamera(*focus, kAcgFocusZoom);
+}
+
+void AcgMap::setLegendExtent(double pixels) {
+  legendExtent_ = pixels;
+  update();
+}
+
+GeoPoint AcgMap::center() const { return {Mercator::latitude(cy_), Mercator::longitude(cx_)}; }
+
+void AcgMap::setCamera(GeoPoint center, double zoom) {
+  fling_->stop();
+  cx_ = Mercator::x(center.longitude);
+  cy_ = Mercator::y(center.latitude);
+  zoom_ = zoom;
+  cameraChanged(false);
+}
+
+double AcgMap::worldSize() const { return kAcgTileSize * std::pow(2.0, zoom_); }
+
+// The smallest zoom at which the allowed area fills the view.
+double AcgMap::minZoom() const {
+  const double spanY = Mercator::y(-kAcgCameraLatitude) - Mercator::y(kAcgCameraLatitude);
+  const double needX = width() / double(kAcgTileSize);
+  const double needY = height() / (kAcgTileSize * spanY);
+  return std::max(kAcgMinZoom, std::log2(std::max({needX, needY, 1e-9})));
+}
+
+void AcgMap::clampCamera() {
+  zoom_ = std::clamp(zoom_, std::min(minZoom(), kAcgMaxZoom), kAcgMaxZoom);
+  const double s = worldSize();
+  const double halfW = width() / 2.0 / s;
+  const double halfH = height() / 2.0 / s;
+  const double top = Mercator::y(kAcgCameraLatitude), bottom = Mercator::y(-kAcgCameraLatitude);
+  cx_ = halfW * 2 >= 1.0 ? 0.5 : std::clamp(cx_, halfW, 1.0 - halfW);
+  cy_ = halfH * 2 >= bottom - top ? (top + bottom) / 2 : std::clamp(cy_, top + halfH, bottom - halfH);
+}
+
+void AcgMap::cameraChanged(bool byGesture) {
+  clampCamera();
+  // A drag that began on a line must not open it.
+  if (byGesture) pendingHit_.reset();
+  update();
+}
+
+QPointF AcgMap::toScreen(const GeoPoint& p) const {
+  const double s = worldSize();
+  return {(Mercator::x(p.longitude) - cx_) * s + width() / 2.0, (Mercator::y(p.latitude) - cy_) * s + height() / 2.0};
+}
+
+GeoPoint AcgMap::toGeo(const QPointF& screen) const {
+  const double s = worldSize();
+  const double x = cx_ + (screen.x() - width() / 2.0) / s;
+  const double y = cy_ + (screen.y() - height() / 2.0) / s;
+  return {Mercator::latitude(y), Mercator::longitude(x)};
+}
+
+void AcgMap::zoomAround(const QPointF& screen, double newZoom) {
+  const GeoPoint anchor = toGeo(screen);
+  zoom_ = std::clamp(newZoom, kAcgMinZoom, kAcgMaxZoom);
+  clampCamera();
+  // Keep the point under the pointer where it was.
+  const QPointF moved = toScreen(anchor);
+  const double s = worldSize();
+  cx_ += (moved.x() - screen.x()) / s;
+  cy_ += (moved.y() - screen.y()) / s;
+  cameraChanged(true);
+}
+
+double AcgMap::revealProgress() const { return reveal_->currentValue().toDouble(); }
+
+bool AcgMap::isRevealed(const std::string& id) const {
+  return shownIds_.count(id) || reveal_->state() != QAbstractAnimation::Running;
+}
+
+void AcgMap::finishReveal() {
+  reveal_->setCurrentTime(reveal_->duration());
+  reveal_->stop();
+  update();
+}
+
+void AcgMap::setFlowValue(double t) {
+  flowAnimation_->stop();
+  flow_ = t;
+  update();
+}
+
+void AcgMap::stopMotion() {
+  finishReveal();
+  flowAnimation_->stop();
+}
+
+bool AcgMap::drawsDetailedLand() const { return zoom_ >= kAcgDetailZoom; }
+
+std::vector<const AcgCity*> AcgMap::citiesForZoom() const {
+  std::vector<const AcgCity*> out;
+  if (!cities_) return out;
+  const std::int64_t threshold = cityPopulationThreshold(zoom_);
+  for (const AcgCity& c : *cities_)
+    if (c.population >= threshold) out.push_back(&c);
+  return out;
+}
+
+std::vector<QPolygonF> AcgMap::projectedSegments(const AcgLine& line) const {
+  const double p = shownIds_.count(line.id()) ? 1.0 : revealProgress();
+  const bool running = reveal_->state() == QAbstractAnimation::Running;
+  std::vector<QPolygonF> out;
+  for (const AcgSegment& seg : line.segments) {
+    const AcgSegment shown = running ? revealedSegment(seg, p) : seg;
+    if (shown.size() < 2) continue;
+    QPolygonF poly;
+    poly.reserve(qsizetype(shown.size()));
+    for (const GeoPoint& g : shown) {
+      const QPointF q = toScreen(g);
+      // Points closer than a fraction of a pixel add nothing.
+      if (!poly.isEmpty() && std::abs(q.x() - poly.back().x()) + std::abs(q.y() - poly.back().y()) < kSimplifyPixels)
+        continue;
+      poly << q;
+    }
+    if (poly.size() < 2) poly << toScreen(shown.back());
+    out.push_back(std::move(poly));
+  }
+  return out;
+}
+
+std::vector<std::string> AcgMap::hitTest(const QPointF& screen) const {
+  std::vector<std::string> hits;
+  // Top-most first: dashed lines are drawn over the solid ones.
+  for (bool dashed : {true, false}) {
+    for (auto it = lines_.rbegin(); it != lines_.rend(); ++it) {
+      if (isMeridian(it->angle) == dashed) continue;
+      bool hit = false;
+      for (const QPolygonF& poly : projectedSegments(*it)) {
+        for (qsizetype i = 1; i < poly.size() && !hit; ++i)
+          hit = distanceToSegment(screen, poly[i - 1], poly[i]) <= kHitDistance;
+        if (hit) break;
+      }
+      if (hit) hits.push_back(it->id());
+    }
+  }
+  return hits;
+}
+
+const AcgMap::LandLevel& AcgMap::landFor(bool detailed, int bucket) const {
+  auto& slot = land_[{detailed, bucket}];
+  if (slot) return *slot;
+  slot = std::make_unique<LandLevel>();
+  const double s = kAcgTileSize * std::pow(2.0, bucket);
+  for (const AcgRing& ring : detailed ? world_->detailed : world_->coarse) {
+    std::vector<PlanePoint> pts;
+    pts.reserve(ring.size());
+    for (const GeoPoint& g : ring) pts.push_back({Mercator::x(g.longitude) * s, Mercator::y(g.latitude) * s});
+    const std::vector<PlanePoint> simple = simplifyPolyline(pts, kSimplifyPixels);
+    if (simple.size() < 3) continue;
+    QPolygonF poly;
+    poly.reserve(qsizetype(simple.size()));
+    for (const PlanePoint& p : simple) poly << QPointF(p.x, p.y);
+    slot->bounds.push_back(poly.boundingRect());
+    slot->rings.push_back(std::move(poly));
+  }
+  return *slot;
+}
+
+void AcgMap::paintBase(QPainter& p) {
+  p.fillRect(rect(), AppColors::pick(0xFFD5E8EB, 0xFF12171C));
+  if (world_) {
+    const bool detailed = drawsDetailedLand();
+    const int bucket = std::clamp(int(std::floor(zoom_)), 0, int(kAcgMaxZoom));
+    const LandLevel& level = landFor(detailed, bucket);
+    const double scale = std::pow(2.0, zoom_ - bucket);
+    const double s = worldSize();
+    // Level pixels -> screen pixels.
+    QTransform t;
+    t.translate(width() / 2.0 - cx_ * s, height() / 2.0 - cy_ * s);
+    t.scale(scale, scale);
+    const QRectF view = t.inverted().mapRect(QRectF(rect()).adjusted(-2, -2, 2, 2));
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    for (std::size_t i = 0; i < level.rings.size(); ++i)
+      if (level.bounds[i].intersects(view)) path.addPolygon(level.rings[i]);
+    p.save();
+    p.setTransform(t);
+    QPen outline(AppColors::pick(0xFFBFB8AC, 0xFF454C53), 0.6);
+    outline.setCosmetic(true);
+    outline.setJoinStyle(Qt::RoundJoin);
+    outline.setCapStyle(Qt::RoundCap);
+    p.setPen(outline);
+    p.setBrush(AppColors::pick(0xFFF3EFE7, 0xFF262B30));
+    p.drawPath(path);
+    p.restore();
+  }
+  if (cities_) {
+    const std::int64_t threshold = cityPopulationThreshold(zoom_);
+    const QColor dot = AppColors::pick(0xFF9A9187, 0xFF8A9198);
+    const QColor label = AppColors::pick(0xFF6B645C, 0xFFB9C0C7);
+    QFont regular = font();
+    regular.setPointSizeF(8.5);
+    QFont capital = regular;
+    capital.setWeight(QFont::DemiBold);
+    p.setPen(Qt::NoPen);
+    const QRectF view = QRectF(rect()).adjusted(-100, -10, 10, 10);
+    for (const AcgCity& c : *cities_) {
+      if (c.population < threshold) continue;
+      const QPointF at = toScreen(c.point);
+      if (!view.contains(at)) continue;
+      const double r = c.isCapital ? 2.2 : 1.6;
+      p.setPen(Qt::NoPen);
+      p.setBrush(dot);
+      p.drawEllipse(at, r, r);
+      p.setFont(c.isCapital ? capital : regular);
+      p.setPen(label);
+      const QRectF box(at.x() + 4, at.y() - 6, 96, 12);
+      p.save();
+      p.setClipRect(box);
+      p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QString::fromStdString(c.name));
+      p.restore();
+    }
+  }
+}
+
+void AcgMap::paintLines(QPainter& p) {
+  const bool dark = AppColors::isDark();
+  const QColor border = withAlpha(dark ? QColor(0x1E, 0x1D, 0x1B) : QColor(Qt::white), 0.55);
+  for (bool dashed : {false, true}) {
+    for (const AcgLine& line : lines_) {
+      if (isMeridian(line.angle) == dashed) continue;
+      const QColor color = argb(bodyColor(line.body, dark));
+      for (const QPolygonF& poly : projectedSegments(line)) {
+        QPen under(border, kStrokeWidth + 2 * kBorderWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        QPen over(color, kStrokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        if (dashed) {
+          // Dash 7, gap 5 pixels; QPen dashes are in stroke widths.
+          under.setDashPattern({7.0 / under.widthF(), 5.0 / under.widthF()});
+          over.setDashPattern({7.0 / kStrokeWidth, 5.0 / kStrokeWidth});
+          under.setCapStyle(Qt::FlatCap);
+          over.setCapStyle(Qt::FlatCap);
+        }
+        p.setBrush(Qt::NoBrush);
+        p.setPen(under);
+        p.drawPolyline(poly);
+        p.setPen(over);
+        p.drawPolyline(poly);
+      }
+    }
+  }
+}
+
+void AcgMap::paintMotion(QPainter& p) {
+  const bool dark = AppColors::isDark();
+  p.setPen(Qt::NoPen);
+  for (const AcgFlowDot& dot : flowDots(lines_, flow_)) {
+    const QColor color = argb(bodyColor(lines_[dot.line].body, dark));
+    const QPointF at = toScreen(dot.point);
+    p.setBrush(withAlpha(color, 0.22 * dot.intensity));
+    p.drawEllipse(at, 7, 7);
+    p.setBrush(withAlpha(color, 0.95 * dot.intensity));
+    p.drawEllipse(at, 3.5, 3.5);
+  }
+  // The birth place: a pulsing ring once per flow cycle over a marked disc.
+  const QPointF at = toScreen(birth_);
+  const double t = flow_;
+  const double ringRadius = 20 * (0.6 + 0.9 * t);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(withAlpha(accent(), 0.5 * std::clamp(1 - t, 0.0, 1.0)), 2));
+  p.drawEllipse(at, ringRadius, ringRadius);
+  p.setPen(Qt::NoPen);
+  for (int i = 3; i >= 1; --i) {  // a soft shadow
+    p.setBrush(QColor(0, 0, 0, 18));
+    p.drawEllipse(at + QPointF(0, 1.5), 12 + i, 12 + i);
+  }
+  p.setBrush(Qt::white);
+  p.drawEllipse(at, 12, 12);
+  p.setBrush(accent());
+  p.drawEllipse(at, 9.5, 9.5);
+  const QImage star = widgets::renderSvg(QStringLiteral("assets/icons/star.svg"), QSize(13, 13), QColor(Qt::white),
+                                         devicePixelRatioF());
+  if (!star.isNull()) p.drawImage(QRectF(at.x() - 6.5, at.y() - 6.5, 13, 13), star);
+}
+
+QRect AcgMap::attributionRect() const {
+  QFont f = font();
+  f.setPointSizeF(8);
+  const int w = QFontMetrics(f).horizontalAdvance(QString::fromUtf8(kAttribution)) + 16;
+  const int h = 20;
+  const int bottom = height() - int(std::round(legendExtent_)) - 8;
+  return QRect(width() - w - 8, bottom - h, w, h);
+}
+
+void AcgMap::paintAttribution(QPainter& p) {
+  const QRect r = attributionRect();
+  p.setPen(Qt::NoPen);
+  p.setBrush(withAlpha(AppColors::surface(), 0.85));
+  p.drawRoundedRect(r, 10, 10);
+  QFont f = font();
+  f.setPointSizeF(8);
+  p.setFont(f);
+  p.setPen(AppColors::textSecondary());
+  p.drawText(r, Qt::AlignCenter, QString::fromUtf8(kAttribution));
+}
+
+void AcgMap::render(QPainter& p) {
+  p.setRenderHint(QPainter::Antialiasing);
+  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  const QString key = QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8")
+                          .arg(cx_, 0, 'g', 17)
+                          .arg(cy_, 0, 'g', 17)
+                          .arg(zoom_, 0, 'g', 17)
+                          .arg(width())
+                          .arg(height())
+                          .arg(AppColors::isDark())
+                          .arg(dpr)
+                          .arg(world_ != nullptr);
+  if (key != baseKey_ || base_.isNull()) {
+    base_ = QPixmap(size() * dpr);
+    base_.setDevicePixelRatio(dpr);
+    QPainter bp(&base_);
+    bp.setRenderHint(QPainter::Antialiasing);
+    paintBase(bp);
+    baseKey_ = key;
+  }
+  p.drawPixmap(0, 0, base_);
+  paintLines(p);
+  paintMotion(p);
+  paintAttribution(p);
+}
+
+void AcgMap::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  render(p);
+}
+
+void AcgMap::resizeEvent(QResizeEvent*) { clampCamera(); }
+
+void AcgMap::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  fling_->stop();
+  pressed_ = true;
+  dragging_ = false;
+  pressPos_ = lastPos_ = event->position();
+  velocity_ = {};
+  moveClock_.start();
+  if (attributionRect().contains(event->position().toPoint())) return;
+  const std::vector<std::string> hits = hitTest(event->position());
+  pendingHit_ = hits.empty() ? std::nullopt : std::optional<std::string>(hits.front());
+}
+
+void AcgMap::mouseMoveEvent(QMouseEvent* event) {
+  if (!pressed_) return;
+  const QPointF pos = event->position();
+  if (!dragging_ && std::hypot(pos.x() - pressPos_.x(), pos.y() - pressPos_.y()) < kDragThreshold) return;
+  dragging_ = true;
+  const QPointF delta = pos - lastPos_;
+  const double elapsed = std::max<qint64>(moveClock_.restart(), 1) / 1000.0;
+  velocity_ = velocity_ * 0.3 + (delta / elapsed) * 0.7;
+  lastPos_ = pos;
+  const double s = worldSize();
+  cx_ -= delta.x() / s;
+  cy_ -= delta.y() / s;
+  cameraChanged(true);
+}
+
+void AcgMap::mouseReleaseEvent(QMouseEvent* event) {
+  if (!pressed_ || event->button() != Qt::LeftButton) return;
+  pressed_ = false;
+  if (!dragging_) {
+    if (attributionRect().contains(event->position().toPoint())) {
+      if (hooks_.openUrl) hooks_.openUrl(boundaryTermsUrl());
+      return;
+    }
+    handleTap();
+    return;
+  }
+  dragging_ = false;
+  // A fling: the camera glides on in the release direction and slows down.
+  if (moveClock_.elapsed() > 80 || std::hypot(velocity_.x(), velocity_.y()) < 150) return;
+  const QPointF glide = velocity_ * 0.25;
+  const double startX = cx_, startY = cy_;
+  fling_->stop();
+  fling_->disconnect(this);
+  fling_->setStartValue(0.0);
+  fling_->setEndValue(1.0);
+  connect(fling_, &QVariantAnimation::valueChanged, this, [this, glide, startX, startY](const QVariant& v) {
+    const double s = worldSize();
+    cx_ = startX - glide.x() * v.toDouble() / s;
+    cy_ = startY - glide.y() * v.toDouble() / s;
+    cameraChanged(true);
+  });
+  fling_->start();
+}
+
+void AcgMap::mouseDoubleClickEvent(QMouseEvent* event) {
+  pendingHit_.reset();
+  zoomAround(event->position(), zoom_ + 1.0);
+}
+
+void AcgMap::wheelEvent(QWheelEvent* event) {
+  const double steps = event->angleDelta().y() / 120.0;
+  if (steps == 0) return;
+  zoomAround(event->position(), zoom_ + steps * 0.5);
+  event->accept();
+}
+
+bool AcgMap::event(QEvent* event) {
+  if (event->type() == QEvent::NativeGesture) {
+    auto* g = static_cast<QNativeGestureEvent*>(event);
+    if (g->gestureType() == Qt::ZoomNativeGesture) {
+      zoomAround(g->position(), zoom_ + std::log2(1.0 + g->value()));
+      return true;
+    }
+  }
+  return QWidget::event(event);
+}
+
+void AcgMap::handleTap() {
+  const std::optional<std::string> hit = std::move(pendingHit_);
+  pendingHit_.reset();
+  if (!hit) return;
+  for (const AcgLine& line : lines_) {
+    if (line.id() == *hit) {
+      if (hooks_.onLineTap) hooks_.onLineTap(line);
+      return;
+    }
+  }
+}
+
+}  // namespace tarvano::astrocartography

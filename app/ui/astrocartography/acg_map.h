@@ -1,0 +1,151 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QPointF>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app_export.h"
+#include "features/astrocartography/acg_data.h"
+#include "features/astrocartography/acg_providers.h"
+#include "features/astrocartography/acg_types.h"
+
+class QVariantAnimation;
+
+namespace tarvano::providers {
+class ProviderContainer;
+}
+
+namespace tarvano::astrocartography {
+
+// The world map of astrocartography, drawn by us without tiles: land
+// outlines and cities from the shipped files and the chart's lines, in
+// spherical Mercator, zoom 1 to 8, the camera held within latitudes -85..85
+// and longitudes -180..180. Drag (with fling), wheel, pinch and
+// double-click zoom; a tap on a line (within 10 pixels) calls onLineTap.
+// New lines grow from their middles over 850 ms; dots flow along the lines
+// in a 7 s cycle and the birth place pulses.
+class APP_EXPORT AcgMap : public QWidget {
+ public:
+  struct Hooks {
+    std::function<void(const AcgLine&)> onLineTap;
+    // Opens the outline dataset's terms page in the desktop's browser.
+    std::function<void(const QUrl&)> openUrl;
+  };
+
+  AcgMap(providers::ProviderContainer& container, std::vector<AcgLine> lines, GeoPoint birthPoint, Hooks hooks,
+         QWidget* parent = nullptr);
+  ~AcgMap() override;
+
+  // A new set of visible lines: when it differs from the shown one, only
+  // the lines not shown before grow in.
+  void setLines(std::vector<AcgLine> lines);
+  const std::vector<AcgLine>& lines() const { return lines_; }
+  // A new focus point different from the last one moves the camera to it
+  // at zoom 5.
+  void setFocusPoint(std::optional<GeoPoint> focus);
+  // The legend sheet's height in pixels: the attribution stays above it.
+  void setLegendExtent(double pixels);
+
+  double zoom() const { return zoom_; }
+  GeoPoint center() const;
+  // Moves the camera (clamped to the limits).
+  void setCamera(GeoPoint center, double zoom);
+
+  QPointF toScreen(const GeoPoint& point) const;
+  GeoPoint toGeo(const QPointF& screen) const;
+  // The ids of the lines within 10 pixels of a screen point, top-most first.
+  std::vector<std::string> hitTest(const QPointF& screen) const;
+  // The line id a tap would open now (set by the last press on a line).
+  const std::optional<std::string>& pendingHit() const { return pendingHit_; }
+
+  double revealProgress() const;
+  bool isRevealed(const std::string& lineId) const;
+  void finishReveal();
+  double flowValue() const { return flow_; }
+  void setFlowValue(double t);
+  void stopMotion();
+
+  bool hasWorld() const { return world_ != nullptr; }
+  bool drawsDetailedLand() const;
+  // The cities drawn at the current zoom (over the whole world).
+  std::vector<const AcgCity*> citiesForZoom() const;
+  QRect attributionRect() const;
+  static QUrl boundaryTermsUrl();
+
+  // Draws everything into a painter (the paint event and the benchmark).
+  void render(QPainter& painter);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  struct LandLevel;
+  void loadBasemap();
+  void cameraChanged(bool byGesture);
+  void zoomAround(const QPointF& screen, double newZoom);
+  void handleTap();
+  double minZoom() const;
+  void clampCamera();
+  double worldSize() const;
+  const LandLevel& landFor(bool detailed, int bucket) const;
+  void paintBase(QPainter& p);
+  void paintLines(QPainter& p);
+  void paintMotion(QPainter& p);
+  void paintAttribution(QPainter& p);
+  std::vector<QPolygonF> projectedSegments(const AcgLine& line) const;
+
+  providers::ProviderContainer& container_;
+  std::vector<AcgLine> lines_;
+  GeoPoint birth_;
+  Hooks hooks_;
+  std::optional<GeoPoint> focus_;
+  double legendExtent_ = 0;
+
+  // Camera: the centre in world units (0..1) and the zoom.
+  double cx_ = 0.5;
+  double cy_ = 0.5;
+  double zoom_ = 2.4;
+
+  AcgWorldPtr world_;
+  AcgCities cities_;
+  mutable std::map<std::pair<bool, int>, std::unique_ptr<LandLevel>> land_;
+
+  std::optional<std::string> pendingHit_;
+  std::string signature_;
+  std::set<std::string> shownIds_;
+  QVariantAnimation* reveal_;
+  QVariantAnimation* flowAnimation_;
+  QVariantAnimation* fling_;
+  double flow_ = 0;
+
+  // The drawn land and cities, kept while camera, size and theme stay.
+  QPixmap base_;
+  QString baseKey_;
+
+  // Pointer state.
+  QPointF pressPos_;
+  QPointF lastPos_;
+  bool pressed_ = false;
+  bool dragging_ = false;
+  QElapsedTimer moveClock_;
+  QPointF velocity_;  // pixels per second
+  double pinchStartZoom_ = 0;
+};
+
+}  // namespace tarvano::astrocartography

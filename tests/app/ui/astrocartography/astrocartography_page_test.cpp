@@ -1,0 +1,451 @@
+// The astrocartography screen on a real chart: its states, the map's lines
+// following the legend, taps and drags on lines, zoom-dependent land and
+// cities, the legend's snapping, the line detail, the places list with its
+// intents, the chart picker and the info page. Screenshots at desktop and
+// phone widths are written when ACG_SHOTS names a folder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTest>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "common_widgets/bottom_sheet.h"
+#include "common_widgets/translate.h"
+#include "ephemeris/swiss_ephemeris.h"
+#include "extensions/app_assets.h"
+#include "features/astrocartography/acg_map_math.h"
+#include "features/astrocartography/acg_providers.h"
+#include "localization/asset_reader.h"
+#include "localization/translations_manager.h"
+#include "models/kundali_model.h"
+#include "models/personal_kundali_hive_model.h"
+#include "models/user_kundali.h"
+#include "providers/create_kundali_providers/create_kundali_providers.h"
+#include "providers/kundali_providers/user_kundali_providers.h"
+#include "providers/provider_container.h"
+#include "providers/saved_kundali_providers/saved_kundali_providers.h"
+#include "sandbox.h"
+#include "styles/app_colors.h"
+#include "styles/app_fonts.h"
+#include "styles/styles.h"
+#include "time/clock.h"
+#include "ui/astrocartography/acg_legend_sheet.h"
+#include "ui/astrocartography/acg_map.h"
+#include "ui/astrocartography/acg_sheets.h"
+#include "ui/astrocartography/acg_widgets.h"
+#include "ui/astrocartography/astrocartography_page.h"
+
+namespace tarvano::astrocartography {
+namespace {
+
+void settle() {
+  for (int i = 0; i < 4; ++i) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// The first child of a type (the classes have no meta-object of their own).
+template <class T>
+T* find(QWidget* root) {
+  for (QWidget* w : root->findChildren<QWidget*>())
+    if (auto* t = dynamic_cast<T*>(w)) return t;
+  return nullptr;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw AcgDataError("cannot read " + path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+models::KundaliDetailModelPtr birthData(const std::string& name) {
+  models::KundaliDetailModelFields f;
+  f.name = name;
+  f.city = "New Delhi";
+  f.year = 1990;
+  f.month = 1;
+  f.day = 5;
+  f.time = 3.5;
+  f.latitude = 28.6139;
+  f.longitude = 77.2090;
+  return models::KundaliDetailModel::create(f);
+}
+
+class OwnChart final : public user_kundali::UserKundaliNotifier {
+ public:
+  explicit OwnChart(models::UserKundaliPtr chart) : chart_(std::move(chart)) {}
+  providers::AsyncValue<models::UserKundaliPtr> build() override {
+    return providers::AsyncValue<models::UserKundaliPtr>::data(chart_);
+  }
+
+ private:
+  models::UserKundaliPtr chart_;
+};
+
+class AcgPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool once = [] {
+      localization::TranslationsManager::shared().loadAllTranslations(
+          localization::FolderAssetReader(test::assetsDir()));
+      styles::AppFonts::registerFonts(styles::AppFonts::defaultFolder());
+      return true;
+    }();
+    (void)once;
+    AppAssets::setRoot(QString::fromStdString(test::assetsDir()));
+    styles::Styles::apply(styles::Styles().setWhiteTheme("en"));
+    ephemeris::SwissEphemeris::setDataPath(test::assetsDir() + "/emp");
+    container = std::make_unique<providers::ProviderContainer>();
+    // The real outlines and cities for pictures, the small fixtures else.
+    const bool real = !qEnvironmentVariableIsEmpty("ACG_SHOTS");
+    container->overrideWith(acgAssetReaderProvider, providers::Provider<AcgAssetReader>([real](providers::Ref&) {
+                              return AcgAssetReader([real](const char* asset) {
+                                std::string name(asset);
+                                if (real) return readFile(test::assetsDir() + "/" + name.substr(7));
+                                return readFile(test::sourceDir() + "/tests/fixtures/astrocartography/" +
+                                                name.substr(name.rfind('/') + 1));
+                              });
+                            }));
+    window = std::make_unique<QWidget>();
+    window->resize(1280, 800);
+    auto* l = new QVBoxLayout(window.get());
+    l->setContentsMargins(0, 0, 0, 0);
+  }
+  void TearDown() override {
+    window.reset();
+    settle();
+    container.reset();
+  }
+
+  void withOwnChart(const std::string& name = "Asha") {
+    const FixedClock clock(DateTime(2026, 3, 2));
+    auto user = models::UserKundali::create({DateTime(2026, 3, 2), birthData(name), models::KundaliModel::empty(clock)});
+    container->overrideWith(user_kundali::userKundaliProvider,
+                            providers::NotifierProvider<user_kundali::UserKundaliNotifier>(
+                                "userKundaliProvider", [user] { return std::make_unique<OwnChart>(user); }));
+  }
+
+  AstrocartographyPage* showPage() {
+    page = new AstrocartographyPage(*container, {[this] { ++backs; }, [this](const QUrl& u) { opened.push_back(u); }});
+    window->layout()->addWidget(page);
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    return page;
+  }
+
+  bool waitForMap() {
+    const bool ok = QTest::qWaitFor([&] { return page->bodyState() == AstrocartographyPage::BodyState::map; }, 10000);
+    if (ok) {
+      QTest::qWaitFor([&] { return page->map()->hasWorld(); }, 10000);
+      page->map()->stopMotion();
+      settle();
+    }
+    return ok;
+  }
+
+  std::vector<std::string> shownIds() const {
+    std::vector<std::string> ids;
+    for (const AcgLine& l : page->map()->lines()) ids.push_back(l.id());
+    return ids;
+  }
+
+  widgets::BottomSheetOverlay* openSheet() const { return widgets::BottomSheetOverlay::openOver(window.get()); }
+
+  void shot(const QString& name) {
+    const QByteArray folder = qgetenv("ACG_SHOTS");
+    if (folder.isEmpty()) return;
+    settle();
+    window->grab().save(QString::fromUtf8(folder) + "/" + name + ".png");
+  }
+
+  std::unique_ptr<providers::ProviderContainer> container;
+  std::unique_ptr<QWidget> window;
+  AstrocartographyPage* page = nullptr;
+  int backs = 0;
+  std::vector<QUrl> opened;
+};
+
+TEST_F(AcgPageTest, WithoutAChartThePageSaysSoAndOffersNoActions) {
+  showPage();
+  EXPECT_EQ(page->bodyState(), AstrocartographyPage::BodyState::noChart);
+  EXPECT_FALSE(page->placesButton()->isVisible());
+  EXPECT_FALSE(page->switchButton()->isVisible());
+  auto* text = page->findChild<QLabel*>(QStringLiteral("acgNoChartText"));
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->text(), widgets::translated(QStringLiteral("acg_no_chart"), page));
+  EXPECT_NE(text->text(), QStringLiteral("acg_no_chart"));
+}
+
+TEST_F(AcgPageTest, TheLegendSelectionDecidesTheLinesAndOnlyNewLinesGrowIn) {
+  withOwnChart();
+  showPage();
+  ASSERT_TRUE(waitForMap());
+  EXPECT_TRUE(page->placesButton()->isVisible());
+  // The love bodies at first: Moon, Venus, Jupiter in chart order.
+  ASSERT_EQ(shownIds().size(), 12u);
+  EXPECT_EQ(shownIds().front(), "moon_mc");
+  EXPECT_EQ(shownIds().back(), "jupiter_dsc");
+
+  AcgLegendSheet* legend = page->legend();
+  auto chip = [&](AcgBody b) { return legend->chips()[static_cast<std::size_t>(b)]; };
+  chip(AcgBody::moon)->tap();
+  EXPECT_EQ(shownIds().size(), 8u);
+  EXPECT_FALSE(containsBody(legend->selected(), AcgBody::moon));
+  // The row of the same body acts on the same selection.
+  legend->rows()[static_cast<std::size_t>(AcgBody::moon)]->tap();
+  EXPECT_EQ(shownIds().size(), 12u);
+  EXPECT_EQ(shownIds().back(), "jupiter_dsc");
+  EXPECT_LT(page->map()->revealProgress(), 1.0);
+  EXPECT_FALSE(page->map()->isRevealed("moon_asc"));
+  EXPECT_TRUE(page->map()->isRevealed("venus_asc"));
+
+  static_cast<AcgTappable*>(legend->clearAllButton())->tap();
+  EXPECT_TRUE(shownIds().empty());
+  EXPECT_TRUE(page->noLinesHint()->isVisible());
+  static_cast<AcgTappable*>(legend->selectAllButton())->tap();
+  EXPECT_EQ(shownIds().size(), 48u);
+  EXPECT_FALSE(page->noLinesHint()->isVisible());
+}
+
+TEST_F(AcgPageTest, ATapOnALineOpensItsDetailAndTapsOnTheSeaOrAfterADragDoNot) {
+  withOwnChart();
+  showPage();
+  ASSERT_TRUE(waitForMap());
+  AcgMap* map = page->map();
+  map->finishReveal();
+  // A point on the Venus MC line, in view.
+  const AcgLine venusMc = map->lines()[4];
+  ASSERT_EQ(venusMc.id(), "venus_mc");
+  map->setCamera({20, venusMc.segments[0][0].longitude}, 3);
+  const QPoint onLine = map->toScreen({20, venusMc.segments[0][0].longitude}).toPoint() + QPoint(6, 0);
+  ASSERT_FALSE(map->hitTest(onLine).empty());
+
+  // Dragging from the line moves the camera and opens nothing.
+  const GeoPoint before = map->center();
+  QTest::mousePress(map, Qt::LeftButton, {}, onLine);
+  QTest::mouseMove(map, onLine + QPoint(40, 0));
+  QTest::mouseMove(map, onLine + QPoint(80, 10));
+  QTest::mouseRelease(map, Qt::LeftButton, {}, onLine + QPoint(80, 10));
+  settle();
+  EXPECT_NE(map->center().longitude, before.longitude);
+  EXPECT_EQ(openSheet(), nullptr);
+
+  map->setCamera({20, venusMc.segments[0][0].longitude}, 3);
+  const QPoint tapAt = map->toScreen({20, venusMc.segments[0][0].longitude}).toPoint() + QPoint(6, 0);
+  // Later than a double-click would be.
+  QTest::mousePress(map, Qt::LeftButton, {}, tapAt, 1000);
+  EXPECT_EQ(map->pendingHit(), std::optional<std::string>("venus_mc"));
+  QTest::mouseRelease(map, Qt::LeftButton, {}, tapAt);
+  settle();
+  widgets::BottomSheetOverlay* sheet = openSheet();
+  ASSERT_TRUE(sheet);
+  auto* detail = find<AcgLineDetailSheet>(sheet);
+  ASSERT_TRUE(detail);
+  EXPECT_TRUE(detail->title()->text().startsWith(QStringLiteral("Venus")));
+  ASSERT_TRUE(detail->natalRow());
+  EXPECT_EQ(detail->natalRow()->text().count(QStringLiteral("Pada")), 1);
+  shot("acg_line_detail_desktop");
+  sheet->close();
+  settle();
+
+  // Far from every line: nothing opens.
+  const std::vector<AcgLine> none;
+  page->legend()->finishAnimation();
+  static_cast<AcgTappable*>(page->legend()->clearAllButton())->tap();
+  QTest::mouseClick(map, Qt::LeftButton, {}, QPoint(map->width() / 2, map->height() / 3), 1000);
+  settle();
+  EXPECT_EQ(openSheet(), nullptr);
+}
+
+TEST_F(AcgPageTest, ZoomDecidesTheOutlinesAndTheCitiesAndTheCameraStaysInBounds) {
+  withOwnChart();
+  showPage();
+  ASSERT_TRUE(waitForMap());
+  AcgMap* map = page->map();
+  EXPECT_NEAR(map->zoom(), kAcgInitialZoom, 1e-9);
+  for (const AcgCity* c : map->citiesForZoom()) EXPECT_GE(c->population, 7'000'000);
+  map->setCamera(map->center(), 4.9);
+  EXPECT_FALSE(map->drawsDetailedLand());
+  map->setCamera(map->center(), 5.0);
+  EXPECT_TRUE(map->drawsDetailedLand());
+  map->setCamera(map->center(), 6);
+  EXPECT_GE(map->citiesForZoom().size(), 8u);  // every city (the fixture has 8)
+  map->setCamera({89, 179.9}, 20);
+  EXPECT_EQ(map->zoom(), kAcgMaxZoom);
+  EXPECT_LE(map->toGeo({0, 0}).latitude, 85.0 + 1e-6);
+  EXPECT_LE(map->toGeo(QPointF(map->width(), 0)).longitude, 180.0 + 1e-6);
+  map->setCamera({0, 0}, 0.2);
+  EXPECT_GE(map->zoom(), kAcgMinZoom);
+
+  // The wheel zooms in half a step per notch.
+  map->setCamera({20, 77}, 3);
+  QWheelEvent wheel(QPointF(map->width() / 2.0, map->height() / 2.0), map->mapToGlobal(QPointF(map->width() / 2.0, map->height() / 2.0)),
+                    QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(map, &wheel);
+  EXPECT_NEAR(map->zoom(), 3.5, 1e-9);
+
+  // The attribution opens the terms page.
+  QTest::mouseClick(map, Qt::LeftButton, {}, map->attributionRect().center(), 1000);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], AcgMap::boundaryTermsUrl());
+}
+
+TEST_F(AcgPageTest, TheLegendSnapsByVelocityAndTellsTheMapItsHeight) {
+  withOwnChart();
+  showPage();
+  ASSERT_TRUE(waitForMap());
+  AcgLegendSheet* legend = page->legend();
+  const double h = legend->parentWidget()->height();
+  EXPECT_NEAR(legend->collapsedExtent(), AcgLegendExtents::collapsed(h, 0), 1e-12);
+  EXPECT_NEAR(legend->height(), legend->collapsedExtent() * h, 1.0);
+  EXPECT_LT(page->map()->attributionRect().bottom(), page->map()->height() - legend->height());
+  shot("acg_map_legend_collapsed_desktop");
+
+  legend->tapHandle();
+  legend->finishAnimation();
+  EXPECT_EQ(legend->size(), AcgLegendExtents::kExpanded);
+  EXPECT_LT(page->map()->attributionRect().bottom(), page->map()->height() - legend->height());
+  shot("acg_map_legend_open_desktop");
+  legend->releaseDrag(300);  // a fling down collapses even from the top
+  EXPECT_EQ(legend->targetSize(), legend->collapsedExtent());
+  legend->finishAnimation();
+  legend->dragBy(-(0.5 * h));
+  legend->releaseDrag(0);
+  legend->finishAnimation();
+  EXPECT_EQ(legend->size(), AcgLegendExtents::kExpanded);
+
+  static_cast<AcgTappable*>(legend->helpButton())->tap();
+  ASSERT_TRUE(page->infoPage());
+  EXPECT_TRUE(page->infoPage()->isVisible());
+  EXPECT_EQ(page->infoPage()->findChildren<QWidget*>(QStringLiteral("acgAngleCard")).size(), 4);
+  shot("acg_info_desktop");
+}
+
+TEST_F(AcgPageTest, NatalPlacementsPrintThePadaLabelOnceAndRoundDegreesDown) {
+  AcgBodyPosition p{134.99, "Leo", "Magha", "Pada 2", false};
+  QWidget context;
+  EXPECT_EQ(natalPlacementText(p, &context), QStringLiteral("14° Leo · Magha Pada 2"));
+  p = {150.0, "Virgo", "", "", true};
+  EXPECT_EQ(natalPlacementText(p, &context),
+            QStringLiteral("0° Virgo · ") + widgets::translated(QStringLiteral("acg_retrograde"), &context));
+  struct Case {
+    double km;
+    const char* text;
+    bool direct;
+  };
+  for (const Case& c : {Case{110.0, "110 km", true}, Case{110.4, "110 km", false}, Case{109.5, "110 km", true},
+                        Case{0.4, "0 km", true}, Case{399.5, "400 km", false}}) {
+    EXPECT_EQ(distanceText(c.km), QString::fromUtf8(c.text)) << c.km;
+    EXPECT_EQ(isDirectHit(c.km), c.direct) << c.km;
+  }
+  // A line whose body has no position shows no natal row.
+  AcgLineDetailSheet withoutPosition(AcgLine{AcgBody::rahu, AcgAngle::ic, {}}, std::nullopt);
+  EXPECT_EQ(withoutPosition.natalRow(), nullptr);
+  EXPECT_FALSE(withoutPosition.keywordTags().empty());
+}
+
+TEST_F(AcgPageTest, PlacesFollowTheIntentAndAPickedPlaceMovesTheMap) {
+  withOwnChart();
+  showPage();
+  ASSERT_TRUE(waitForMap());
+  widgets::BottomSheetOverlay* sheet = page->openPlaces();
+  ASSERT_TRUE(sheet);
+  auto* list = find<AcgPlacesList>(sheet);
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isLoading(); }, 10000));
+  EXPECT_EQ(list->subtitle()->text(), widgets::translated(QStringLiteral("acg_places_subtitle"), list));
+  ASSERT_EQ(list->pills().size(), 12u);
+
+  list->pills()[1]->tap();  // love
+  EXPECT_EQ(container->read(acgEffectiveIntentProvider), AcgIntent::love);
+  EXPECT_TRUE(list->subtitle()->text().contains(QStringLiteral("Venus, Moon, Jupiter")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isLoading(); }, 10000));
+  list->pills()[1]->tap();  // the selected pill clears the filter
+  EXPECT_FALSE(container->read(acgEffectiveIntentProvider));
+  list->pills()[0]->tap();  // "all" with no intent in force changes nothing
+  EXPECT_FALSE(container->read(acgEffectiveIntentProvider));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isLoading(); }, 10000));
+  shot("acg_places_desktop");
+
+  if (list->tiles().empty()) {
+    EXPECT_EQ(list->stateText(), widgets::translated(QStringLiteral("acg_places_empty"), list));
+    return;
+  }
+  list->tiles()[0]->tap();
+  settle();
+  EXPECT_EQ(openSheet(), nullptr);
+  ASSERT_TRUE(page->focusPoint());
+  EXPECT_NEAR(page->map()->zoom(), kAcgFocusZoom, 1e-9);
+  EXPECT_NEAR(page->map()->center().latitude, page->focusPoint()->latitude, 1e-6);
+}
+
+TEST_F(AcgPageTest, ThePickerListsTheChartsAndSwitchesTheMap) {
+  withOwnChart("");
+  container->notifier(saved_kundalis::savedPersonalKundaliProvider)
+      .addKundali(models::PersonalKundaliHiveModel::create({DateTime(2026, 3, 2), birthData("Ravi"), "r"}));
+  showPage();
+  ASSERT_TRUE(waitForMap());
+  widgets::BottomSheetOverlay* sheet = page->openChartPicker();
+  std::vector<AcgTappable*> rows;
+  for (QWidget* w : sheet->findChildren<QWidget*>(QStringLiteral("acgChartRow"))) rows.push_back(static_cast<AcgTappable*>(w));
+  ASSERT_EQ(rows.size(), 2u);
+  shot("acg_picker_desktop");
+  rows[1]->tap();
+  settle();
+  EXPECT_EQ(openSheet(), nullptr);
+  EXPECT_EQ(page->shownInput()->name, "Ravi");
+  ASSERT_TRUE(waitForMap());
+}
+
+TEST_F(AcgPageTest, Screenshots) {
+  if (qEnvironmentVariableIsEmpty("ACG_SHOTS")) GTEST_SKIP() << "set ACG_SHOTS to a folder";
+  withOwnChart();
+  showPage();
+  ASSERT_TRUE(waitForMap());
+  static_cast<AcgTappable*>(page->legend()->selectAllButton())->tap();
+  page->map()->finishReveal();
+  page->map()->setFlowValue(0.3);
+  shot("acg_desktop_zoom_2_4");
+  page->map()->setCamera({28.6, 77.2}, 1);
+  shot("acg_desktop_zoom_1");
+  page->map()->setCamera({28.6, 77.2}, 4);
+  shot("acg_desktop_zoom_4");
+  page->map()->setCamera({28.6, 77.2}, 6);
+  shot("acg_desktop_zoom_6");
+  window->resize(400, 820);
+  settle();
+  page->map()->setCamera({28.6, 77.2}, 2.4);
+  shot("acg_phone_zoom_2_4");
+  page->legend()->tapHandle();
+  page->legend()->finishAnimation();
+  shot("acg_phone_legend_open");
+  page->legend()->tapHandle();
+  page->legend()->finishAnimation();
+  page->openLineDetail(page->map()->lines()[2]);
+  shot("acg_phone_line_detail");
+  openSheet()->close();
+  settle();
+  auto* places = page->openPlaces();
+  auto* list = find<AcgPlacesList>(places);
+  QTest::qWaitFor([&] { return !list->isLoading(); }, 10000);
+  shot("acg_phone_places");
+  styles::AppColors::setBrightness(styles::Brightness::dark);
+  places->close();
+  settle();
+  shot("acg_phone_dark");
+  styles::AppColors::setBrightness(styles::Brightness::light);
+}
+
+}  // namespace
+}  // namespace tarvano::astrocartography

@@ -1,0 +1,115 @@
+// The map's arithmetic: Mercator, the city thresholds per zoom, the growing
+// of new lines, the flowing dots, outline simplification and the legend
+// sheet's extents and snapping.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "features/astrocartography/acg_map_math.h"
+#include "features/astrocartography/astrocartography_calculator.h"
+
+namespace tarvano::astrocartography {
+namespace {
+
+using E = AcgLegendExtents;
+
+TEST(Mercator, ProjectsAndInvertsWithinTheWorldSquare) {
+  EXPECT_DOUBLE_EQ(Mercator::x(-180), 0.0);
+  EXPECT_DOUBLE_EQ(Mercator::x(180), 1.0);
+  EXPECT_NEAR(Mercator::y(0), 0.5, 1e-15);
+  EXPECT_NEAR(Mercator::y(Mercator::kMaxLatitude), 0.0, 1e-12);
+  EXPECT_NEAR(Mercator::y(-90), 1.0, 1e-12);  // clamped
+  for (double lat : {-85.0, -33.87, 0.0, 18.52, 64.1}) EXPECT_NEAR(Mercator::latitude(Mercator::y(lat)), lat, 1e-9);
+  for (double lon : {-179.5, 0.0, 77.2}) EXPECT_NEAR(Mercator::longitude(Mercator::x(lon)), lon, 1e-12);
+}
+
+TEST(CityThreshold, LargerCitiesOnlyWhenZoomedOut) {
+  struct Case {
+    double zoom;
+    std::int64_t threshold;
+  };
+  for (const Case& c : {Case{1, 7'000'000}, Case{2.4, 7'000'000}, Case{3, 4'000'000}, Case{4.99, 2'500'000},
+                        Case{5, 1'200'000}, Case{6, 0}, Case{8, 0}})
+    EXPECT_EQ(cityPopulationThreshold(c.zoom), c.threshold) << c.zoom;
+}
+
+TEST(Reveal, MeridiansGrowFromTheirMidpointAndCurvesFromTheirMiddlePoint) {
+  const AcgSegment meridian = AstrocartographyCalculator::_meridian(40);
+  const AcgSegment half = revealedSegment(meridian, 0.5);
+  ASSERT_EQ(half.size(), 2u);
+  EXPECT_EQ(half[0], (GeoPoint{-42.5, 40}));
+  EXPECT_EQ(half[1], (GeoPoint{42.5, 40}));
+  EXPECT_TRUE(revealedSegment(meridian, 0).empty());
+  EXPECT_EQ(revealedSegment(meridian, 1), meridian);
+
+  const AcgSegment curve = AstrocartographyCalculator::_horizonCurve(true, 0, 0, 0)[0];  // 171 points
+  const AcgSegment grown = revealedSegment(curve, 0.5);
+  // c = 85, k = ceil(85.5 * 0.5) = 43: indexes 42 .. 128.
+  ASSERT_EQ(grown.size(), 87u);
+  EXPECT_EQ(grown.front(), curve[42]);
+  EXPECT_EQ(grown.back(), curve[128]);
+  EXPECT_EQ(revealedSegment(curve, 0.001).size(), 3u);
+  EXPECT_EQ(revealedSegment(curve, 1.5), curve);
+}
+
+TEST(Flow, AtMostEighteenDotsSpreadOverTheLines) {
+  std::vector<AcgLine> lines;
+  for (AcgBody b : kAcgBodies)
+    for (AcgAngle a : kAcgAngles) lines.push_back({b, a, {AstrocartographyCalculator::_meridian(10)}});
+  const auto dots = flowDots(lines, 1.0 / 32);
+  ASSERT_EQ(dots.size(), 16u);
+  for (std::size_t i = 0; i < dots.size(); ++i) EXPECT_EQ(dots[i].line, 3 * i);
+  // A dot whose phase is near the ends of its line fades out entirely.
+  lines.resize(1);
+  EXPECT_TRUE(flowDots(lines, 0.0).empty());
+  const auto middle = flowDots(lines, 0.5);
+  ASSERT_EQ(middle.size(), 1u);
+  EXPECT_NEAR(middle[0].intensity, 1.0, 1e-12);
+  EXPECT_NEAR(middle[0].point.latitude, 0.0, 1e-12);
+  EXPECT_TRUE(flowDots({}, 0.3).empty());
+  const AcgLine unusable{AcgBody::sun, AcgAngle::asc, {{{1, 1}}}};
+  EXPECT_EQ(longestSegment(unusable), nullptr);
+}
+
+TEST(Simplify, DropsPointsWithinTheToleranceAndKeepsCorners) {
+  const std::vector<PlanePoint> line = {{0, 0}, {1, 0.1}, {2, -0.1}, {3, 0}, {3, 5}, {3.1, 6}, {3, 7}};
+  const auto simple = simplifyPolyline(line, 0.3);
+  ASSERT_EQ(simple.size(), 3u);
+  EXPECT_EQ(simple[1].x, 3);
+  EXPECT_EQ(simple[1].y, 0);
+  EXPECT_EQ(simplifyPolyline(line, 0.05).size(), line.size());
+}
+
+TEST(LegendExtents, CollapsedExtentFollowsTheHeightAndTheInset) {
+  EXPECT_NEAR(E::collapsed(800, 34), 0.19, 1e-12);
+  EXPECT_EQ(E::collapsed(200, 0), 0.5);
+  EXPECT_EQ(E::collapsed(4000, 0), 0.05);
+  EXPECT_EQ(E::collapsed(0, 10), 0.17);
+  EXPECT_EQ(E::collapsed(std::nan(""), 0), 0.17);
+  EXPECT_EQ(E::collapsed(INFINITY, 0), 0.17);
+}
+
+TEST(LegendExtents, ReleasesSnapToAnEndByVelocityThenByTheMidpoint) {
+  const double c = 0.19;
+  const double mid = (c + E::kExpanded) / 2;
+  EXPECT_EQ(E::releaseTarget(300, E::kExpanded, c), c);   // a fling down collapses even from the top
+  EXPECT_EQ(E::releaseTarget(-300, c, c), E::kExpanded);  // a fling up expands
+  EXPECT_EQ(E::releaseTarget(100, mid + 0.01, c), E::kExpanded);
+  EXPECT_EQ(E::releaseTarget(-100, mid - 0.01, c), c);
+  EXPECT_EQ(E::releaseTarget(220, mid + 0.01, c), E::kExpanded);  // 220 is not yet a fling
+  EXPECT_NEAR(E::dragged(0.3, -80, 800, c), 0.4, 1e-12);
+  EXPECT_EQ(E::dragged(0.3, 800, 800, c), c);
+  EXPECT_EQ(E::dragged(0.6, -800, 800, c), E::kExpanded);
+}
+
+TEST(BodyColors, TextOnABodyColourIsWhiteOnlyWhenTheColourIsDark) {
+  EXPECT_EQ(bodyOnColor(AcgBody::sun, false), 0xFF1E1B18u);     // amber
+  EXPECT_EQ(bodyOnColor(AcgBody::saturn, false), 0xFFFFFFFFu);  // dark violet
+  EXPECT_EQ(bodyOnColor(AcgBody::rahu, false), 0xFFFFFFFFu);
+  EXPECT_TRUE(isDarkColor(0xFF000000));
+  EXPECT_FALSE(isDarkColor(0xFFFFFFFF));
+}
+
+}  // namespace
+}  // namespace tarvano::astrocartography
