@@ -163,7 +163,7 @@ void KundaliPage::build() {
   auto* ayanamsaColumn = new QVBoxLayout(ayanamsaBox);
   ayanamsaColumn->setContentsMargins(0, 0, 0, 0);
   ayanamsaColumn->setSpacing(6);
-  ayanamsaColumn->addWidget(styledLabel(QStringLiteral("Ayanmas"), AppText::label(this), ayanamsaBox));
+  ayanamsaColumn->addWidget(styledLabel(widgets::translated(QStringLiteral("ayanmas"), this), AppText::label(this), ayanamsaBox));
   ayanamsa_ = new QComboBox(ayanamsaBox);
   ayanamsa_->setObjectName(QStringLiteral("ayanamsaBox"));
   ayanamsa_->setFocusPolicy(Qt::NoFocus);
