@@ -139,28 +139,40 @@ void TranslationsManager::loadAllTranslations(const AssetReader& assets) {
   loaded_ = true;
 }
 
-const std::unordered_map<std::string, std::string>& TranslationsManager::valueToKey() const {
+const std::unordered_map<std::string, std::vector<std::string>>& TranslationsManager::valueToKey() const {
   if (!valueToKey_) {
-    std::unordered_map<std::string, std::string> reverse;
+    std::unordered_map<std::string, std::vector<std::string>> reverse;
     const TranslationMap& english = maps_[0];
     reverse.reserve(english.size());
-    // try_emplace keeps the first key of a text that several keys share.
-    for (const auto& [key, text] : english.entries()) reverse.try_emplace(text, key);
+    for (const auto& [key, text] : english.entries()) reverse[text].push_back(key);
     valueToKey_ = std::move(reverse);
   }
   return *valueToKey_;
 }
 
+std::vector<std::string> TranslationsManager::candidateKeys(const std::string& keyOrText) const {
+  const auto& reverse = valueToKey();
+  auto it = reverse.find(keyOrText);
+  return it == reverse.end() ? std::vector<std::string>{keyOrText} : it->second;
+}
+
 std::string TranslationsManager::getKey(const std::string& text) const {
+  // The first key of a text that several keys share.
   const auto& reverse = valueToKey();
   auto it = reverse.find(text);
-  return it == reverse.end() ? text : it->second;
+  return it == reverse.end() ? text : it->second.front();
 }
 
 std::string TranslationsManager::getTranslation(const std::string& keyOrText, std::string_view languageCode) const {
-  const std::string key = getKey(keyOrText);
-  if (const std::string* text = getTranslationsForLanguage(languageCode).find(key)) return *text;
-  if (const std::string* text = maps_[0].find(key)) return *text;
+  // A text shared by several keys takes the translation of whichever key the
+  // language has: a newer key with the same English text must not hide an
+  // older key's translation.
+  const std::vector<std::string> keys = candidateKeys(keyOrText);
+  const TranslationMap& map = getTranslationsForLanguage(languageCode);
+  for (const std::string& key : keys) {
+    if (const std::string* text = map.find(key)) return *text;
+  }
+  if (const std::string* text = maps_[0].find(keys.front())) return *text;
   return keyOrText;
 }
 
@@ -175,7 +187,9 @@ std::string TranslationsManager::getTranslationForPDF(const std::string& keyOrTe
   if (const std::string* text = map.find(keyOrText)) return *text;
   const auto& reverse = valueToKey();
   if (auto it = reverse.find(keyOrText); it != reverse.end()) {
-    if (const std::string* text = map.find(it->second)) return *text;
+    for (const std::string& key : it->second) {
+      if (const std::string* text = map.find(key)) return *text;
+    }
   }
   if (const std::string* text = maps_[0].find(keyOrText)) return *text;
   return keyOrText;

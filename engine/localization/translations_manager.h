@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "localization/pdf_languages.h"
 #include "localization/translation_map.h"
@@ -80,11 +81,15 @@ class TranslationsManager {
 
  private:
   TranslationMap& mapFor(std::string_view code);
-  const std::unordered_map<std::string, std::string>& valueToKey() const;
+  // Every key of each English text, in file order.
+  const std::unordered_map<std::string, std::vector<std::string>>& valueToKey() const;
+  // The keys that may carry the text's translation: those of an English
+  // text, else the input itself.
+  std::vector<std::string> candidateKeys(const std::string& keyOrText) const;
   void log(const std::string& line) const;
 
   std::array<TranslationMap, 12> maps_;  // in the order of kSupportedLanguages
-  mutable std::optional<std::unordered_map<std::string, std::string>> valueToKey_;
+  mutable std::optional<std::unordered_map<std::string, std::vector<std::string>>> valueToKey_;
   DevLog devLog_;
   bool loaded_ = false;
 };

@@ -70,6 +70,17 @@ TEST_F(TranslationsManagerTest, ReverseLookupTakesTheFirstKeyOfTheEnglishFile) {
   EXPECT_EQ(manager.getTranslation("Same text", "hi"), "वही");
 }
 
+TEST_F(TranslationsManagerTest, ATextSharedByKeysTakesTheTranslationOfAnyOfThem) {
+  // Only the second key of "Same text" has a Bengali text: a newer key with
+  // the same English text must not turn the screen back to English.
+  assets.put("translations/bn.json", R"({"greeting": "নমস্কার", "a_same": "একই"})");
+  manager.loadAllTranslations(assets);
+  EXPECT_EQ(manager.getTranslation("Same text", "bn"), "একই");
+  EXPECT_EQ(manager.getTranslationForPDF("Same text", PDFLanguages::bengali), "একই");
+  EXPECT_EQ(manager.getTranslation("Same text", "ta"), "Same text");
+  EXPECT_EQ(manager.getKey("Same text"), "z_same");
+}
+
 TEST_F(TranslationsManagerTest, PdfTranslationUsesTheDocumentLanguage) {
   EXPECT_EQ(TranslationsManager::pdfLanguageCode(PDFLanguages::bengali), "bn");
   EXPECT_EQ(TranslationsManager::pdfLanguageCode(PDFLanguages::kannada), "kn");
