@@ -24,10 +24,10 @@ using kundali::KundaliDetailsType;
 using kundali::KundaliType;
 using When = PdfStepRow::When;
 
-PdfPageModule pageModule(PdfSpecFunction specs, std::vector<PdfPageBuilder> builders,
+PdfPageModule pageModule(PdfPieceFunction pieces, std::vector<PdfPageBuilder> builders,
                          std::function<bool(PdfBuildContext&)> include) {
   PdfPageModule module;
-  module.specs = std::move(specs);
+  module.pieces = std::move(pieces);
   module.builders = std::move(builders);
   module.include = std::move(include);
   return module;
@@ -214,9 +214,9 @@ class Build : public std::enable_shared_from_this<Build> {
         }
         if (module->include && !module->include(ctx_)) continue;
         cache_ = std::make_unique<TextImageCache>();
-        const TextSpecs specs = module->specs ? module->specs(ctx_) : TextSpecs{};
+        const TextPieces pieces = module->pieces ? module->pieces(ctx_) : TextPieces{};
         auto self = shared_from_this();
-        cache_->precaptureAsync(specs, [self, &row, module](std::exception_ptr error) {
+        cache_->precaptureAsync(pieces, [self, &row, module](std::exception_ptr error) {
           if (error) {
             self->fail(error);
             return;
@@ -278,8 +278,8 @@ class Build : public std::enable_shared_from_this<Build> {
       log("[CreateReport][Detailed] cached content len=" + std::to_string(text::utf16Length(report->content)) +
           " createdAt=" + report->createdAt.toIso8601String());
       TextImageCache cache;
-      log("[CreateReport][Detailed] precapture " + std::to_string(report->specs.size()) + " specs");
-      cache.precapture(report->specs);
+      log("[CreateReport][Detailed] precapture " + std::to_string(report->pieces.size()) + " pieces");
+      cache.precapture(report->pieces);
       QElapsedTimer t;
       t.start();
       const PdfPage page = report->build(cache);

@@ -4,15 +4,15 @@
 // chosen sections of one person or of a matched pair, the astrologer's
 // comment and the thank-you page, built page module by page module.
 //
-// A page module is a spec function (every text its page shows) and one
+// A page module is a piece function (every text its page shows) and one
 // page builder (two for the divisional charts) that lays the page out from
 // the same data. For each module the build makes a fresh TextImageCache,
-// rasterises the module's specs into it, then runs each builder as a named,
+// rasterises the module's pieces into it, then runs each builder as a named,
 // timed step whose page is added to the document.
 //
 // Registering a module: add a function to pdf_page_modules.cpp that calls
-//   registry.add("basic[hybrid]", pageModule(personalBasicSpecs, {getPersonalBasicPageHybrid}));
-// where personalBasicSpecs(PdfBuildContext&) lists the texts and
+//   registry.add("basic[hybrid]", pageModule(personalBasicPieces, {getPersonalBasicPageHybrid}));
+// where personalBasicPieces(PdfBuildContext&) lists the texts and
 // getPersonalBasicPageHybrid(const TextImageCache&, PdfBuildContext&)
 // returns the PdfPage (defaultPDFStyle or spanningMultiPage of blocks);
 // with the step label of its row in kundaliPdfSteps(); rows whose module is
@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "app_export.h"
-#include "features/pdf/text_spec.h"
+#include "features/pdf/text_piece.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
 #include "time/date_time.h"
 #include "ui/pdf/common/pdf_page_frame.h"
@@ -42,7 +42,7 @@ namespace tarvano::pdf {
 
 class TextImageCache;
 
-// What every spec function and builder gets.
+// What every piece function and builder gets.
 struct APP_EXPORT PdfBuildContext {
   providers::ProviderContainer& ref;
   // Translation into the document language.
@@ -52,11 +52,11 @@ struct APP_EXPORT PdfBuildContext {
   kundali::KundaliType kind = kundali::KundaliType::personal;
 };
 
-using PdfSpecFunction = std::function<TextSpecs(PdfBuildContext&)>;
+using PdfPieceFunction = std::function<TextPieces(PdfBuildContext&)>;
 using PdfPageBuilder = std::function<PdfPage(const TextImageCache&, PdfBuildContext&)>;
 
 struct APP_EXPORT PdfPageModule {
-  PdfSpecFunction specs;
+  PdfPieceFunction pieces;
   // One per step label of the row, in order (two for the divisional charts).
   std::vector<PdfPageBuilder> builders;
   // An extra test asked only when the row's section is selected (the yoga
@@ -64,7 +64,7 @@ struct APP_EXPORT PdfPageModule {
   std::function<bool(PdfBuildContext&)> include;
 };
 
-APP_EXPORT PdfPageModule pageModule(PdfSpecFunction specs, std::vector<PdfPageBuilder> builders,
+APP_EXPORT PdfPageModule pageModule(PdfPieceFunction pieces, std::vector<PdfPageBuilder> builders,
                                     std::function<bool(PdfBuildContext&)> include = {});
 
 class APP_EXPORT PdfPageRegistry {
@@ -97,7 +97,7 @@ APP_EXPORT const std::vector<PdfStepRow>& kundaliPdfSteps();
 struct APP_EXPORT DetailedReportPages {
   std::string content;
   DateTime createdAt;
-  TextSpecs specs;
+  TextPieces pieces;
   std::function<PdfPage(const TextImageCache&)> build;
 };
 // Finds the newest complete saved detailed report of the chart; none when

@@ -49,20 +49,20 @@ CoverData readCoverData(const utils::TranslateFn& tr, const models::KundaliDetai
   return cover;
 }
 
-TextSpec coverTitleSpec(const std::string& title) {
-  TextSpec spec = TextSpec::headingBold(title, 400, 60).copyWith({.fontSize = 28, .textAlign = PdfTextAlign::center});
-  return spec;
+TextPiece coverTitlePiece(const std::string& title) {
+  TextPiece piece = TextPiece::headingBold(title, 400, 60).copyWith({.fontSize = 28, .textAlign = PdfTextAlign::center});
+  return piece;
 }
 
-TextSpec coverLabelSpec(const std::string& label) {
-  return TextSpec::contentSemiBold(label, 160, 28).copyWith({.fontSize = 12});
+TextPiece coverLabelPiece(const std::string& label) {
+  return TextPiece::contentSemiBold(label, 160, 28).copyWith({.fontSize = 12});
 }
 
-TextSpec coverValueSpec(const std::string& value) {
-  return TextSpec::content(value, 180, 28).copyWith({.fontSize = 12});
+TextPiece coverValuePiece(const std::string& value) {
+  return TextPiece::content(value, 180, 28).copyWith({.fontSize = 12});
 }
 
-TextSpec coverProfileSpec(const std::string& line) { return TextSpec::content(line, 320); }
+TextPiece coverProfilePiece(const std::string& line) { return TextPiece::content(line, 320); }
 
 std::vector<std::string> coverProfileLines(const CoverProfile& profile) {
   std::vector<std::string> lines;
@@ -72,15 +72,15 @@ std::vector<std::string> coverProfileLines(const CoverProfile& profile) {
   return lines;
 }
 
-TextSpecs coverPageSpecs(const CoverData& cover) {
-  TextSpecs specs{coverTitleSpec(cover.title)};
+TextPieces coverPagePieces(const CoverData& cover) {
+  TextPieces pieces{coverTitlePiece(cover.title)};
   for (const auto& row : cover.rows) {
-    specs.push_back(coverLabelSpec(row.label));
-    specs.push_back(coverValueSpec(row.value));
-    if (row.second) specs.push_back(coverValueSpec(*row.second));
+    pieces.push_back(coverLabelPiece(row.label));
+    pieces.push_back(coverValuePiece(row.value));
+    if (row.second) pieces.push_back(coverValuePiece(*row.second));
   }
-  for (const auto& line : coverProfileLines(cover.profile)) specs.push_back(coverProfileSpec(line));
-  return specs;
+  for (const auto& line : coverProfileLines(cover.profile)) pieces.push_back(coverProfilePiece(line));
+  return pieces;
 }
 
 }  // namespace tarvano::pdf

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "features/pdf/text_spec.h"
+#include "features/pdf/text_piece.h"
 #include "models/kundali_detail_model.h"
 #include "utils/translate_fn.h"
 
@@ -49,12 +49,12 @@ std::string coverDayOfWeek(const models::KundaliDetailModel& birth, const utils:
 CoverData readCoverData(const utils::TranslateFn& tr, const models::KundaliDetailModel* first,
                         const models::KundaliDetailModel* second, CoverProfile profile);
 
-TextSpec coverTitleSpec(const std::string& title);
-TextSpec coverLabelSpec(const std::string& label);
-TextSpec coverValueSpec(const std::string& value);
-TextSpec coverProfileSpec(const std::string& line);
+TextPiece coverTitlePiece(const std::string& title);
+TextPiece coverLabelPiece(const std::string& label);
+TextPiece coverValuePiece(const std::string& value);
+TextPiece coverProfilePiece(const std::string& line);
 // The profile lines that are present and not empty, in page order.
 std::vector<std::string> coverProfileLines(const CoverProfile& profile);
-TextSpecs coverPageSpecs(const CoverData& cover);
+TextPieces coverPagePieces(const CoverData& cover);
 
 }  // namespace tarvano::pdf

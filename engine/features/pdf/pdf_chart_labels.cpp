@@ -17,32 +17,32 @@ std::string pdfPlanetLabel(std::string_view name, const utils::TranslateFn& tr) 
   return utils::planetAbbreviation(name, tr);
 }
 
-std::optional<TextSpec> pdfChartLabelSpec(const std::string& label, bool highlighted, bool isGeneral) {
+std::optional<TextPiece> pdfChartLabelPiece(const std::string& label, bool highlighted, bool isGeneral) {
   if (label.empty() || pdfFontCanDraw(label)) return std::nullopt;
-  TextSpec spec;
-  spec.text = label;
-  spec.fontSize = isGeneral ? 6 : 8;
-  spec.bold = highlighted;
-  spec.underline = highlighted;
-  spec.color = highlighted ? kPdfHighlightRed : kPdfBlack;
-  spec.maxWidth = 40;
-  spec.maxHeight = 20;
-  return spec;
+  TextPiece piece;
+  piece.text = label;
+  piece.fontSize = isGeneral ? 6 : 8;
+  piece.bold = highlighted;
+  piece.underline = highlighted;
+  piece.color = highlighted ? kPdfHighlightRed : kPdfBlack;
+  piece.maxWidth = 40;
+  piece.maxHeight = 20;
+  return piece;
 }
 
-TextSpecs kundaliChartLabelSpecs(const utils::TranslateFn& tr, const models::PlanetsList& planets) {
-  TextSpecs specs;
+TextPieces kundaliChartLabelPieces(const utils::TranslateFn& tr, const models::PlanetsList& planets) {
+  TextPieces pieces;
   for (const auto& planet : planets) {
     const std::string label = pdfPlanetLabel(planet && planet->name ? *planet->name : std::string(), tr);
     for (bool isGeneral : {true, false}) {
       for (bool highlighted : {true, false}) {
-        if (auto spec = pdfChartLabelSpec(label, highlighted, isGeneral)) specs.push_back(std::move(*spec));
+        if (auto piece = pdfChartLabelPiece(label, highlighted, isGeneral)) pieces.push_back(std::move(*piece));
       }
     }
   }
-  return specs;
+  return pieces;
 }
 
-TextSpec manglikMarsLabelSpec(const utils::TranslateFn& tr) { return TextSpec::caption(tr("mars"), 60); }
+TextPiece manglikMarsLabelPiece(const utils::TranslateFn& tr) { return TextPiece::caption(tr("mars"), 60); }
 
 }  // namespace tarvano::pdf

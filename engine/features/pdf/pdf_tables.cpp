@@ -24,7 +24,7 @@ std::string removeAll(std::string text, const std::string& word) {
 
 }  // namespace
 
-TextSpec hybridNoteSpec(const std::string& text) { return TextSpec::content(text, 520, 60); }
+TextPiece hybridNotePiece(const std::string& text) { return TextPiece::content(text, 520, 60); }
 
 std::string signLordName(std::int64_t signNumber) {
   if (signNumber < 1 || signNumber > 12) return "---";
@@ -54,24 +54,24 @@ PlanetTable readPlanetTable(const utils::TranslateFn& tr, const models::PlanetsL
   return table;
 }
 
-TextSpec planetDetailsHeaderSpec(const std::string& header) {
-  return TextSpec::contentSemiBold(header, 110).copyWith({.color = kPdfWhite});
+TextPiece planetDetailsHeaderPiece(const std::string& header) {
+  return TextPiece::contentSemiBold(header, 110).copyWith({.color = kPdfWhite});
 }
 
-TextSpec planetDetailsCellSpec(const std::string& cell) { return TextSpec::content(cell, 110); }
+TextPiece planetDetailsCellPiece(const std::string& cell) { return TextPiece::content(cell, 110); }
 
-TextSpecs planetDetailsSpecs(const utils::TranslateFn& tr, const models::PlanetsList& planets,
+TextPieces planetDetailsPieces(const utils::TranslateFn& tr, const models::PlanetsList& planets,
                              const std::string& titleLocaleKey) {
   const PlanetTable table = readPlanetTable(tr, planets);
-  TextSpecs specs;
-  for (const auto& h : table.headers) specs.push_back(planetDetailsHeaderSpec(h));
+  TextPieces pieces;
+  for (const auto& h : table.headers) pieces.push_back(planetDetailsHeaderPiece(h));
   for (const auto& row : table.rows) {
-    for (const auto& cell : row) specs.push_back(planetDetailsCellSpec(cell));
+    for (const auto& cell : row) pieces.push_back(planetDetailsCellPiece(cell));
   }
-  specs.push_back(pageTitleSpec(tr, "generalPlanetDetails"));
-  specs.push_back(pageTitleSpec(tr, "navmashaPlanetDetails"));
-  if (!titleLocaleKey.empty()) specs.push_back(pageTitleSpec(tr, titleLocaleKey));
-  return specs;
+  pieces.push_back(pageTitlePiece(tr, "generalPlanetDetails"));
+  pieces.push_back(pageTitlePiece(tr, "navmashaPlanetDetails"));
+  if (!titleLocaleKey.empty()) pieces.push_back(pageTitlePiece(tr, titleLocaleKey));
+  return pieces;
 }
 
 DashaTableData dashaTableData(const std::vector<dashas::DashaPeriod>& periods, const DateTime& now,
@@ -92,31 +92,31 @@ DashaTableData dashaTableData(const std::vector<dashas::DashaPeriod>& periods, c
   return data;
 }
 
-TextSpec dashaTitleSpec(const std::string& title) {
-  return TextSpec::contentSemiBold(title, 240).copyWith({.color = kPdfWhite});
+TextPiece dashaTitlePiece(const std::string& title) {
+  return TextPiece::contentSemiBold(title, 240).copyWith({.color = kPdfWhite});
 }
 
-TextSpec dashaHeaderDateSpec(const std::string& text) {
-  return TextSpec::contentSemiBold(text, 100).copyWith({.color = kPdfWhite});
+TextPiece dashaHeaderDatePiece(const std::string& text) {
+  return TextPiece::contentSemiBold(text, 100).copyWith({.color = kPdfWhite});
 }
 
-TextSpec dashaColumnHeaderSpec(const std::string& header) {
-  return TextSpec::caption(header, 80).copyWith({.bold = true, .color = kPdfBrand});
+TextPiece dashaColumnHeaderPiece(const std::string& header) {
+  return TextPiece::caption(header, 80).copyWith({.bold = true, .color = kPdfBrand});
 }
 
-TextSpec dashaCellSpec(const std::string& cell, bool current) {
-  const TextSpec spec = TextSpec::caption(cell, 80);
-  return current ? spec.copyWith({.bold = true, .color = kPdfBrand}) : spec;
+TextPiece dashaCellPiece(const std::string& cell, bool current) {
+  const TextPiece piece = TextPiece::caption(cell, 80);
+  return current ? piece.copyWith({.bold = true, .color = kPdfBrand}) : piece;
 }
 
-TextSpecs dashaTableSpecs(const DashaTableData& data) {
-  TextSpecs specs{dashaTitleSpec(data.title), dashaHeaderDateSpec(data.headerStart),
-                  dashaHeaderDateSpec(data.headerEnd)};
-  for (const auto& h : data.headers) specs.push_back(dashaColumnHeaderSpec(h));
+TextPieces dashaTablePieces(const DashaTableData& data) {
+  TextPieces pieces{dashaTitlePiece(data.title), dashaHeaderDatePiece(data.headerStart),
+                  dashaHeaderDatePiece(data.headerEnd)};
+  for (const auto& h : data.headers) pieces.push_back(dashaColumnHeaderPiece(h));
   for (const auto& row : data.rows) {
-    for (const auto& cell : row.cells) specs.push_back(dashaCellSpec(cell, row.current));
+    for (const auto& cell : row.cells) pieces.push_back(dashaCellPiece(cell, row.current));
   }
-  return specs;
+  return pieces;
 }
 
 }  // namespace tarvano::pdf

@@ -2,12 +2,12 @@
 
 namespace tarvano::pdf {
 
-TextSpec pageTitleSpec(const utils::TranslateFn& tr, const std::string& key) { return fixedPageTitleSpec(tr(key)); }
+TextPiece pageTitlePiece(const utils::TranslateFn& tr, const std::string& key) { return fixedPageTitlePiece(tr(key)); }
 
-TextSpec astrologerCommentSpec(const std::string& comment) { return TextSpec::content(comment, 540, 600); }
+TextPiece astrologerCommentPiece(const std::string& comment) { return TextPiece::content(comment, 540, 600); }
 
-TextSpecs astrologerCommentSpecs(const std::string& comment, const utils::TranslateFn& tr) {
-  return {astrologerCommentSpec(comment), pageTitleSpec(tr, "astrologersComment")};
+TextPieces astrologerCommentPieces(const std::string& comment, const utils::TranslateFn& tr) {
+  return {astrologerCommentPiece(comment), pageTitlePiece(tr, "astrologersComment")};
 }
 
 ThankYouCopy thankYouCopy(const utils::TranslateFn& tr) {
@@ -15,26 +15,26 @@ ThankYouCopy thankYouCopy(const utils::TranslateFn& tr) {
           tr("thank_you_disclaimer_body")};
 }
 
-TextSpec fixedPageTitleSpec(const std::string& title) {
-  return TextSpec::headingBold(title, 500, 40).copyWith({.color = kPdfWhite});
+TextPiece fixedPageTitlePiece(const std::string& title) {
+  return TextPiece::headingBold(title, 500, 40).copyWith({.color = kPdfWhite});
 }
 
-TextSpec thankYouBodySpec(const std::string& text) {
-  return TextSpec::content(text, 430, 120).copyWith({.fontSize = 11, .textAlign = PdfTextAlign::center});
+TextPiece thankYouBodyPiece(const std::string& text) {
+  return TextPiece::content(text, 430, 120).copyWith({.fontSize = 11, .textAlign = PdfTextAlign::center});
 }
 
-TextSpec thankYouDisclaimerTitleSpec(const std::string& text) {
-  return TextSpec::contentSemiBold(text, 460, 30).copyWith({.fontSize = 10, .color = kPdfBrand});
+TextPiece thankYouDisclaimerTitlePiece(const std::string& text) {
+  return TextPiece::contentSemiBold(text, 460, 30).copyWith({.fontSize = 10, .color = kPdfBrand});
 }
 
-TextSpec thankYouDisclaimerBodySpec(const std::string& text) {
-  return TextSpec::content(text, 460, 160).copyWith({.fontSize = 8});
+TextPiece thankYouDisclaimerBodyPiece(const std::string& text) {
+  return TextPiece::content(text, 460, 160).copyWith({.fontSize = 8});
 }
 
-TextSpecs thankYouSpecs(const utils::TranslateFn& tr) {
+TextPieces thankYouPieces(const utils::TranslateFn& tr) {
   const ThankYouCopy copy = thankYouCopy(tr);
-  return {fixedPageTitleSpec(copy.title), thankYouBodySpec(copy.body), thankYouBodySpec(copy.note),
-          thankYouDisclaimerTitleSpec(copy.disclaimerTitle), thankYouDisclaimerBodySpec(copy.disclaimerBody)};
+  return {fixedPageTitlePiece(copy.title), thankYouBodyPiece(copy.body), thankYouBodyPiece(copy.note),
+          thankYouDisclaimerTitlePiece(copy.disclaimerTitle), thankYouDisclaimerBodyPiece(copy.disclaimerBody)};
 }
 
 const std::array<const char*, 12> kAppPromoFeatureIds = {
@@ -65,43 +65,43 @@ AppPromoCopy appPromoCopy(const utils::TranslateFn& tr, const std::string& downl
   return copy;
 }
 
-TextSpec appPromoScanSpec(const std::string& text) { return TextSpec::contentSemiBold(text, 150); }
-TextSpec appPromoPitchSpec(const std::string& text) {
-  return TextSpec::content(text, 330, 90).copyWith({.fontSize = 9});
+TextPiece appPromoScanPiece(const std::string& text) { return TextPiece::contentSemiBold(text, 150); }
+TextPiece appPromoPitchPiece(const std::string& text) {
+  return TextPiece::content(text, 330, 90).copyWith({.fontSize = 9});
 }
-TextSpec appPromoUrlSpec(const std::string& url) {
-  return TextSpec::contentSemiBold(url, 330).copyWith({.color = kPdfBrand});
+TextPiece appPromoUrlPiece(const std::string& url) {
+  return TextPiece::contentSemiBold(url, 330).copyWith({.color = kPdfBrand});
 }
-TextSpec appPromoHeadingSpec(const std::string& text) { return TextSpec::headingBold(text, 500, 40); }
-TextSpec appPromoFeatureTitleSpec(const std::string& text) {
-  return TextSpec::contentSemiBold(text, 225, 30).copyWith({.fontSize = 10, .color = kPdfBrand});
+TextPiece appPromoHeadingPiece(const std::string& text) { return TextPiece::headingBold(text, 500, 40); }
+TextPiece appPromoFeatureTitlePiece(const std::string& text) {
+  return TextPiece::contentSemiBold(text, 225, 30).copyWith({.fontSize = 10, .color = kPdfBrand});
 }
-TextSpec appPromoFeatureBodySpec(const std::string& text) {
-  return TextSpec::content(text, 225, 70).copyWith({.fontSize = 8});
+TextPiece appPromoFeatureBodyPiece(const std::string& text) {
+  return TextPiece::content(text, 225, 70).copyWith({.fontSize = 8});
 }
-TextSpec appPromoCtaTitleSpec(const std::string& text) {
-  return TextSpec::contentSemiBold(text, 460, 40).copyWith({.fontSize = 11, .color = kPdfBrand});
+TextPiece appPromoCtaTitlePiece(const std::string& text) {
+  return TextPiece::contentSemiBold(text, 460, 40).copyWith({.fontSize = 11, .color = kPdfBrand});
 }
-TextSpec appPromoCtaUrlSpec(const std::string& text) {
-  return TextSpec::content(text, 460, 40).copyWith({.fontSize = 9});
+TextPiece appPromoCtaUrlPiece(const std::string& text) {
+  return TextPiece::content(text, 460, 40).copyWith({.fontSize = 9});
 }
-TextSpec appPromoHostSpec(const std::string& host) {
-  return TextSpec::content(host, 200).copyWith({.fontSize = 8});
+TextPiece appPromoHostPiece(const std::string& host) {
+  return TextPiece::content(host, 200).copyWith({.fontSize = 8});
 }
 
-TextSpecs appPromoSpecs(const utils::TranslateFn& tr, const AppPromoLinks& links) {
+TextPieces appPromoPieces(const utils::TranslateFn& tr, const AppPromoLinks& links) {
   const AppPromoCopy copy = appPromoCopy(tr, links.downloadUrl);
-  TextSpecs specs{fixedPageTitleSpec(copy.title), appPromoScanSpec(copy.scanHint), appPromoPitchSpec(copy.pitch1),
-                  appPromoPitchSpec(copy.pitch2),  appPromoUrlSpec(links.downloadUrl),
-                  appPromoHeadingSpec(copy.featuresHeading)};
+  TextPieces pieces{fixedPageTitlePiece(copy.title), appPromoScanPiece(copy.scanHint), appPromoPitchPiece(copy.pitch1),
+                  appPromoPitchPiece(copy.pitch2),  appPromoUrlPiece(links.downloadUrl),
+                  appPromoHeadingPiece(copy.featuresHeading)};
   for (const auto& f : copy.features) {
-    specs.push_back(appPromoFeatureTitleSpec(f.title));
-    specs.push_back(appPromoFeatureBodySpec(f.body));
+    pieces.push_back(appPromoFeatureTitlePiece(f.title));
+    pieces.push_back(appPromoFeatureBodyPiece(f.body));
   }
-  specs.push_back(appPromoCtaTitleSpec(copy.ctaTitle));
-  specs.push_back(appPromoCtaUrlSpec(copy.ctaLine));
-  specs.push_back(appPromoHostSpec(links.hostName));
-  return specs;
+  pieces.push_back(appPromoCtaTitlePiece(copy.ctaTitle));
+  pieces.push_back(appPromoCtaUrlPiece(copy.ctaLine));
+  pieces.push_back(appPromoHostPiece(links.hostName));
+  return pieces;
 }
 
 }  // namespace tarvano::pdf

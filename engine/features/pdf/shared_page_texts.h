@@ -1,26 +1,26 @@
 #pragma once
 
-// Texts many PDF pages share: the title bar of a page section and the spec
+// Texts many PDF pages share: the title bar of a page section and the piece
 // lists of the three pages every kundali PDF can carry (the astrologer's
 // comment, the app promotion page and the closing thank-you page). The
-// layouts call the same spec builders, so both passes agree.
+// layouts call the same piece builders, so both passes agree.
 
 #include <array>
 #include <string>
 #include <vector>
 
-#include "features/pdf/text_spec.h"
+#include "features/pdf/text_piece.h"
 #include "utils/translate_fn.h"
 
 namespace tarvano::pdf {
 
 // The key translated, 12 pt bold white, 500 by 40.
-TextSpec pageTitleSpec(const utils::TranslateFn& tr, const std::string& key);
+TextPiece pageTitlePiece(const utils::TranslateFn& tr, const std::string& key);
 
 // The comment exactly as typed (not translated, not trimmed), then the
 // title bar "astrologersComment".
-TextSpec astrologerCommentSpec(const std::string& comment);
-TextSpecs astrologerCommentSpecs(const std::string& comment, const utils::TranslateFn& tr);
+TextPiece astrologerCommentPiece(const std::string& comment);
+TextPieces astrologerCommentPieces(const std::string& comment, const utils::TranslateFn& tr);
 
 struct ThankYouCopy {
   std::string title;
@@ -32,11 +32,11 @@ struct ThankYouCopy {
 ThankYouCopy thankYouCopy(const utils::TranslateFn& tr);
 
 // Shared by both fixed pages: 12 pt bold white, 500 by 40.
-TextSpec fixedPageTitleSpec(const std::string& title);
-TextSpec thankYouBodySpec(const std::string& text);
-TextSpec thankYouDisclaimerTitleSpec(const std::string& text);
-TextSpec thankYouDisclaimerBodySpec(const std::string& text);
-TextSpecs thankYouSpecs(const utils::TranslateFn& tr);
+TextPiece fixedPageTitlePiece(const std::string& title);
+TextPiece thankYouBodyPiece(const std::string& text);
+TextPiece thankYouDisclaimerTitlePiece(const std::string& text);
+TextPiece thankYouDisclaimerBodyPiece(const std::string& text);
+TextPieces thankYouPieces(const utils::TranslateFn& tr);
 
 struct AppPromoFeature {
   std::string title;
@@ -64,18 +64,18 @@ struct AppPromoLinks {
   std::string hostName;
 };
 
-TextSpec appPromoScanSpec(const std::string& text);
-TextSpec appPromoPitchSpec(const std::string& text);
-TextSpec appPromoUrlSpec(const std::string& url);
-TextSpec appPromoHeadingSpec(const std::string& text);
-TextSpec appPromoFeatureTitleSpec(const std::string& text);
-TextSpec appPromoFeatureBodySpec(const std::string& text);
-TextSpec appPromoCtaTitleSpec(const std::string& text);
-TextSpec appPromoCtaUrlSpec(const std::string& text);
-TextSpec appPromoHostSpec(const std::string& host);
-// 33 specs: title, scan hint, two pitches, link, heading, 12 feature
+TextPiece appPromoScanPiece(const std::string& text);
+TextPiece appPromoPitchPiece(const std::string& text);
+TextPiece appPromoUrlPiece(const std::string& url);
+TextPiece appPromoHeadingPiece(const std::string& text);
+TextPiece appPromoFeatureTitlePiece(const std::string& text);
+TextPiece appPromoFeatureBodyPiece(const std::string& text);
+TextPiece appPromoCtaTitlePiece(const std::string& text);
+TextPiece appPromoCtaUrlPiece(const std::string& text);
+TextPiece appPromoHostPiece(const std::string& host);
+// 33 pieces: title, scan hint, two pitches, link, heading, 12 feature
 // title/body pairs, call-to-action title and line, host name.
-TextSpecs appPromoSpecs(const utils::TranslateFn& tr, const AppPromoLinks& links);
+TextPieces appPromoPieces(const utils::TranslateFn& tr, const AppPromoLinks& links);
 
 // Every "{url}" of the text replaced by the address.
 std::string fillUrl(std::string text, const std::string& url);

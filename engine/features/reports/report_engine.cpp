@@ -138,9 +138,9 @@ std::optional<ReportSection> ReportEngine::_overview(const RuleRunResult& run) c
   return ReportSection{"overview", {ReportParagraph{key}}};
 }
 
-std::optional<ReportSection> ReportEngine::_section(const SectionSpec& spec, const ReportBuild& build) {
-  ReportSection section{spec.id, build.paragraphsIn(spec.id)};
-  for (const auto& axis : spec.axes) {
+std::optional<ReportSection> ReportEngine::_section(const SectionPlan& plan, const ReportBuild& build) {
+  ReportSection section{plan.id, build.paragraphsIn(plan.id)};
+  for (const auto& axis : plan.axes) {
     if (auto metric = metricOf(build.run.board.of(axis))) section.metrics.push_back(std::move(*metric));
   }
   if (section.paragraphs.empty() && section.metrics.empty()) return std::nullopt;
@@ -177,8 +177,8 @@ GeneratedReport ReportEngine::generate(const AstrologyAnalysisContext& context, 
   if (isDomainReport()) {
     if (auto overview = _overview(run)) sectionList.push_back(std::move(*overview));
   }
-  for (const auto& spec : sections()) {
-    if (auto section = _section(spec, build)) sectionList.push_back(std::move(*section));
+  for (const auto& plan : sections()) {
+    if (auto section = _section(plan, build)) sectionList.push_back(std::move(*section));
   }
   for (auto& extra : extraSections(build)) sectionList.push_back(std::move(extra));
   std::erase_if(sectionList, [](const ReportSection& s) { return s.isEmpty(); });

@@ -23,7 +23,7 @@ namespace tarvano::reports {
 
 // A section of a report kind: the category of the rules that fill it and the
 // axes shown as its metrics.
-struct SectionSpec {
+struct SectionPlan {
   std::string id;
   std::vector<ReportAxis> axes{};
 };
@@ -110,7 +110,7 @@ class ReportEngine {
   virtual std::vector<ReportDomain> domains() const = 0;
   virtual std::vector<ReportDomain> referenceDomains() const { return {}; }
   virtual bool isDomainReport() const { return true; }
-  virtual std::vector<SectionSpec> sections() const = 0;
+  virtual std::vector<SectionPlan> sections() const = 0;
   virtual std::vector<ReportSection> extraSections(const ReportBuild& build) const;
   virtual std::vector<ReportTimelineEntry> buildAggregateTimeline(const AstrologyAnalysisContext& context,
                                                                   const ReferenceResults& references) const;
@@ -133,7 +133,7 @@ class ReportEngine {
                            const DomainAnalyzer& analyzer = DomainAnalyzer::standard()) const;
 
   std::optional<ReportSection> _overview(const RuleRunResult& run) const;
-  static std::optional<ReportSection> _section(const SectionSpec& spec, const ReportBuild& build);
+  static std::optional<ReportSection> _section(const SectionPlan& plan, const ReportBuild& build);
 };
 
 // A metric of an axis's score; none for an unevidenced score.

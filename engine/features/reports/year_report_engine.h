@@ -18,7 +18,7 @@ class YearReportEngine final : public ReportEngine {
   // education, marriage.
   std::vector<ReportDomain> referenceDomains() const override;
   bool isDomainReport() const override { return false; }
-  std::vector<SectionSpec> sections() const override { return {}; }
+  std::vector<SectionPlan> sections() const override { return {}; }
   // The primary axes of the nine areas.
   std::vector<ReportAxis> summaryAxes() const override;
   std::vector<ReportSection> extraSections(const ReportBuild& build) const override;

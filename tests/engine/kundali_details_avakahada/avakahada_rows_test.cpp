@@ -16,29 +16,29 @@ using kundali_details::avakahadaRows;
 std::string same(const std::string& key) { return key; }
 std::string bracketed(const std::string& key) { return "[" + key + "]"; }
 
-struct Spec {
+struct ChartSetup {
   bool withSun = true;
   bool withSunTimes = true;
   bool withMoon = true;
   bool withPanchang = true;
 };
 
-models::KundaliModelPtr chartOf(const Spec& spec) {
+models::KundaliModelPtr chartOf(const ChartSetup& setup) {
   models::PlanetsList rows;
   models::PlanetsFields asc;
   asc.name = "Ascendant";
   asc.zodiacSign = "Leo";
   rows.push_back(models::Planets::create(asc));
-  if (spec.withSun) {
+  if (setup.withSun) {
     models::PlanetsFields sun;
     sun.name = "Sun";
-    if (spec.withSunTimes) {
+    if (setup.withSunTimes) {
       sun.risingTime = "07:14 AM";
       sun.setingTime = "05:38 PM";
     }
     rows.push_back(models::Planets::create(sun));
   }
-  if (spec.withMoon) {
+  if (setup.withMoon) {
     models::PlanetsFields moon;
     moon.name = "Moon";
     moon.zodiacSign = "Aries";
@@ -52,7 +52,7 @@ models::KundaliModelPtr chartOf(const Spec& spec) {
   const FixedClock clock;
   models::KundaliModelFields f = *models::KundaliModel::empty(clock);
   f.ascendantPlanets = std::make_shared<const models::PlanetsList>(rows);
-  if (spec.withPanchang) {
+  if (setup.withPanchang) {
     models::PanchangFields p;
     p.tithiName = "Panchami";
     p.yoga = "Siddhi";
@@ -109,14 +109,14 @@ TEST(AvakahadaRowsTest, BirthSyllablesInTheScriptOfTheLanguage) {
 
 TEST(AvakahadaRowsTest, MissingPartsShowDashes) {
   const std::string d = "---";
-  Spec noTimes;
+  ChartSetup noTimes;
   noTimes.withSunTimes = false;
   auto rows = values(avakahadaRows(*chartOf(noTimes), same, "en", false));
   EXPECT_EQ(rows[11], d);
   EXPECT_EQ(rows[12], d);
   EXPECT_EQ(rows[13], "10:02 AM");
 
-  Spec noPanchang;
+  ChartSetup noPanchang;
   noPanchang.withPanchang = false;
   for (bool phone : {false, true}) {
     rows = values(avakahadaRows(*chartOf(noPanchang), same, "en", phone));
@@ -125,14 +125,14 @@ TEST(AvakahadaRowsTest, MissingPartsShowDashes) {
   }
 
   // Without a Sun row the Moon's rows stay the Moon's (found by name).
-  Spec noSun;
+  ChartSetup noSun;
   noSun.withSun = false;
   rows = values(avakahadaRows(*chartOf(noSun), same, "en", false));
   EXPECT_EQ(rows[11], d);
   EXPECT_EQ(rows[0], "Aries");
   EXPECT_EQ(rows[13], "10:02 AM");
 
-  Spec noMoon;
+  ChartSetup noMoon;
   noMoon.withMoon = false;
   rows = values(avakahadaRows(*chartOf(noMoon), same, "en", false));
   for (int i : {0, 1, 2, 3, 7, 8, 9, 10, 13, 14}) EXPECT_EQ(rows[static_cast<std::size_t>(i)], d) << i;

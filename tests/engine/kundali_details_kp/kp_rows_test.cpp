@@ -21,7 +21,7 @@ struct Birth {
   std::optional<std::string> zone = std::string("Asia/Kolkata");
 };
 
-struct ChartSpec {
+struct ChartSetup {
   std::optional<double> ascendant = 5.5;
   std::optional<double> moon = 100.0;
   std::optional<std::string> sunrise = std::string("06:12 AM");
@@ -29,34 +29,34 @@ struct ChartSpec {
   Birth birth;
 };
 
-models::KundaliModelPtr chartOf(const ChartSpec& spec) {
+models::KundaliModelPtr chartOf(const ChartSetup& setup) {
   models::PlanetsList rows;
   models::PlanetsFields asc;
   asc.name = "Ascendant";
-  asc.rawPosition = spec.ascendant;
+  asc.rawPosition = setup.ascendant;
   rows.push_back(models::Planets::create(asc));
   models::PlanetsFields sun;
   sun.name = "Sun";
   sun.rawPosition = 260.0;
-  sun.risingTime = spec.sunrise;
+  sun.risingTime = setup.sunrise;
   rows.push_back(models::Planets::create(sun));
   models::PlanetsFields moon;
   moon.name = "Moon";
-  moon.rawPosition = spec.moon;
+  moon.rawPosition = setup.moon;
   rows.push_back(models::Planets::create(moon));
 
   models::KundaliDetailModelFields data;
-  data.year = spec.birth.year;
-  data.month = spec.birth.month;
-  data.day = spec.birth.day;
-  data.hour = spec.birth.hour;
-  data.minute = spec.birth.minute;
-  data.timezone = spec.birth.zone;
+  data.year = setup.birth.year;
+  data.month = setup.birth.month;
+  data.day = setup.birth.day;
+  data.hour = setup.birth.hour;
+  data.minute = setup.birth.minute;
+  data.timezone = setup.birth.zone;
   const FixedClock clock;
   models::KundaliModelFields f = *models::KundaliModel::empty(clock);
   f.ascendantPlanets = std::make_shared<const models::PlanetsList>(rows);
   f.data = models::KundaliDetailModel::create(data);
-  if (spec.storedCusps) {
+  if (setup.storedCusps) {
     models::Degrees cusps = {359.9999, 28.0, 58.25, 91.0, 121.0, 150.0, 179.9999, 208.0, 238.25, 271.0, 301.0, 330.0};
     f.kpCuspStarts = std::make_shared<const models::Degrees>(cusps);
     f.bhavaMadhyas = std::make_shared<const models::Degrees>(cusps);
@@ -87,10 +87,10 @@ TEST(KpRowsTest, EqualHousesFromTheAscendantWithDegreeTexts) {
 }
 
 TEST(KpRowsTest, StoredCuspsAreShownAsStoredAndCarryIntoWholeDegrees) {
-  ChartSpec spec;
-  spec.storedCusps = true;
-  spec.ascendant = std::nullopt;  // stored cusps need no ascendant
-  const auto table = kpCuspTable(*chartOf(spec), same);
+  ChartSetup setup;
+  setup.storedCusps = true;
+  setup.ascendant = std::nullopt;  // stored cusps need no ascendant
+  const auto table = kpCuspTable(*chartOf(setup), same);
   ASSERT_TRUE(table);
   EXPECT_FALSE(table->equalHouses);
   EXPECT_EQ(table->rows[0][1], "000-00-00");
@@ -99,9 +99,9 @@ TEST(KpRowsTest, StoredCuspsAreShownAsStoredAndCarryIntoWholeDegrees) {
 }
 
 TEST(KpRowsTest, NoCuspsWithoutStoredOnesOrAnAscendant) {
-  ChartSpec spec;
-  spec.ascendant = std::nullopt;
-  EXPECT_FALSE(kpCuspTable(*chartOf(spec), same));
+  ChartSetup setup;
+  setup.ascendant = std::nullopt;
+  EXPECT_FALSE(kpCuspTable(*chartOf(setup), same));
   const FixedClock clock;
   EXPECT_FALSE(kpCuspTable(*models::KundaliModel::empty(clock), same));
 }
@@ -123,11 +123,11 @@ TEST(KpRowsTest, RulingPlanetsTakeTheVedicDayFromSunrise) {
            // 06:12 local exactly: sunrise starts the new day.
            Case{2, 0, 42, "Tuesday", "Tuesday", "Mars", false},
        }) {
-    ChartSpec spec;
-    spec.birth.day = c.day;
-    spec.birth.hour = c.hour;
-    spec.birth.minute = c.minute;
-    const auto ruling = kpRulingPlanets(*chartOf(spec), same);
+    ChartSetup setup;
+    setup.birth.day = c.day;
+    setup.birth.hour = c.hour;
+    setup.birth.minute = c.minute;
+    const auto ruling = kpRulingPlanets(*chartOf(setup), same);
     ASSERT_TRUE(ruling);
     EXPECT_EQ(ruling->westernDay, c.western);
     EXPECT_EQ(ruling->indianDay, c.indian);
@@ -159,12 +159,12 @@ TEST(KpRowsTest, MissingHourMeansNoonUtcAndMissingMinuteZero) {
                         Case{std::nullopt, 0, "05:30 PM", "Tuesday"},
                         Case{11, std::nullopt, "04:31 PM", "Monday"},  // 11:00 UTC is 16:30 local
                         Case{11, std::nullopt, "04:30 PM", "Tuesday"}}) {
-    ChartSpec spec;
-    spec.birth.day = 2;
-    spec.birth.hour = c.hour;
-    spec.birth.minute = c.minute;
-    spec.sunrise = std::string(c.sunrise);
-    const auto ruling = kpRulingPlanets(*chartOf(spec), same);
+    ChartSetup setup;
+    setup.birth.day = 2;
+    setup.birth.hour = c.hour;
+    setup.birth.minute = c.minute;
+    setup.sunrise = std::string(c.sunrise);
+    const auto ruling = kpRulingPlanets(*chartOf(setup), same);
     ASSERT_TRUE(ruling);
     EXPECT_EQ(ruling->westernDay, "Tuesday");
     EXPECT_EQ(ruling->indianDay, c.indian) << c.sunrise;
@@ -172,18 +172,18 @@ TEST(KpRowsTest, MissingHourMeansNoonUtcAndMissingMinuteZero) {
 }
 
 TEST(KpRowsTest, RulingPlanetsNeedBodiesBirthDateAndZone) {
-  ChartSpec noMoon;
+  ChartSetup noMoon;
   noMoon.moon = std::nullopt;
-  ChartSpec noAscendant;
+  ChartSetup noAscendant;
   noAscendant.ascendant = std::nullopt;
-  ChartSpec noDay;
+  ChartSetup noDay;
   noDay.birth.day = std::nullopt;
-  ChartSpec noZone;
+  ChartSetup noZone;
   noZone.birth.zone = std::nullopt;
-  ChartSpec badZone;
+  ChartSetup badZone;
   badZone.birth.zone = std::string("Mars/Olympus");
-  for (const ChartSpec& spec : {noMoon, noAscendant, noDay, noZone, badZone}) {
-    EXPECT_FALSE(kpRulingPlanets(*chartOf(spec), same));
+  for (const ChartSetup& setup : {noMoon, noAscendant, noDay, noZone, badZone}) {
+    EXPECT_FALSE(kpRulingPlanets(*chartOf(setup), same));
   }
   const FixedClock clock;
   EXPECT_FALSE(kpRulingPlanets(*models::KundaliModel::empty(clock), same));

@@ -137,7 +137,7 @@ TEST(LuckyRemedies, MantraCardsFromTheTwoSigns) {
 }
 
 TEST(LuckyRemedies, MantraCardTextFollowsTheScript) {
-  const MantraCardEntry spec{"know_your_mantra_from_both", "Aries / Scorpio", Graha::mars};
+  const MantraCardEntry mantraEntry{"know_your_mantra_from_both", "Aries / Scorpio", Graha::mars};
   const RemedyTranslators signLord{[](const std::string& k) {
                                      return k == "know_your_mantra_sign_lord" ? std::string("{sign} ruled by {planet}")
                                                                               : "[" + k + "]";
@@ -146,7 +146,7 @@ TEST(LuckyRemedies, MantraCardTextFollowsTheScript) {
   const utils::MantraEntry& mars = utils::mantraForGraha(Graha::mars);
   for (const utils::MantraScript script :
        {utils::MantraScript::latin, utils::MantraScript::devanagari, utils::MantraScript::tamil}) {
-    const auto card = kundali_details::mantraCardText(spec, script, signLord);
+    const auto card = kundali_details::mantraCardText(mantraEntry, script, signLord);
     EXPECT_EQ(card.label, "[know_your_mantra_from_both]");
     EXPECT_EQ(card.signLine, "{Aries / Scorpio} ruled by [graha_sanskrit_mars]");
     EXPECT_EQ(card.beej, mars.beejIn(script));

@@ -9,7 +9,7 @@
 #include "features/pdf/pdf_chart_labels.h"
 #include "features/pdf/pdf_tables.h"
 #include "features/pdf/shared_page_texts.h"
-#include "features/pdf/text_spec.h"
+#include "features/pdf/text_piece.h"
 #include "models/planets.h"
 
 namespace tarvano::pdf {
@@ -24,33 +24,33 @@ utils::TranslateFn fakeTr(std::map<std::string, std::string> entries = {}) {
   };
 }
 
-TEST(TextSpecTest, CacheKeyWritesEveryFieldInOrder) {
-  EXPECT_EQ(TextSpec::content("Sun", 110).cacheKey(), "Sun|8.0|false|false|false|3707764736|110.0|24.0|0|3.0");
+TEST(TextPieceTest, CacheKeyWritesEveryFieldInOrder) {
+  EXPECT_EQ(TextPiece::content("Sun", 110).cacheKey(), "Sun|8.0|false|false|false|3707764736|110.0|24.0|0|3.0");
   const struct {
-    TextSpec spec;
+    TextPiece piece;
     std::string key;
   } cases[] = {
-      {TextSpec::contentSemiBold("a|b", 72.5, 30), "a|b|8.0|true|false|false|3707764736|72.5|30.0|0|3.0"},
-      {TextSpec::heading("H", 220, 24), "H|12.0|false|false|false|4284684837|220.0|24.0|0|3.0"},
-      {TextSpec::headingBold("T", 500, 40).copyWith({.color = kPdfWhite}),
+      {TextPiece::contentSemiBold("a|b", 72.5, 30), "a|b|8.0|true|false|false|3707764736|72.5|30.0|0|3.0"},
+      {TextPiece::heading("H", 220, 24), "H|12.0|false|false|false|4284684837|220.0|24.0|0|3.0"},
+      {TextPiece::headingBold("T", 500, 40).copyWith({.color = kPdfWhite}),
        "T|12.0|true|false|false|4294967295|500.0|40.0|0|3.0"},
-      {TextSpec::caption("c", 80), "c|6.0|false|false|false|3707764736|80.0|20.0|0|3.0"},
-      {TextSpec::content("x", 430, 120).copyWith({.fontSize = 11, .textAlign = PdfTextAlign::center}),
+      {TextPiece::caption("c", 80), "c|6.0|false|false|false|3707764736|80.0|20.0|0|3.0"},
+      {TextPiece::content("x", 430, 120).copyWith({.fontSize = 11, .textAlign = PdfTextAlign::center}),
        "x|11.0|false|false|false|3707764736|430.0|120.0|2|3.0"},
-      {TextSpec::content("e", 1).copyWith({.textAlign = PdfTextAlign::end}),
+      {TextPiece::content("e", 1).copyWith({.textAlign = PdfTextAlign::end}),
        "e|8.0|false|false|false|3707764736|1.0|24.0|5|3.0"},
-      {TextSpec::content("h", 0.5).copyWith({.fontSize = 10.25, .color = kPdfBlack}),
+      {TextPiece::content("h", 0.5).copyWith({.fontSize = 10.25, .color = kPdfBlack}),
        "h|10.25|false|false|false|4278190080|0.5|24.0|0|3.0"},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.spec.cacheKey(), c.key);
+  for (const auto& c : cases) EXPECT_EQ(c.piece.cacheKey(), c.key);
 }
 
-TEST(TextSpecTest, CopyWithKeepsTextLimitsAndUnderlineAndClearsTheSpareFlag) {
-  TextSpec spec = TextSpec::content("Ma", 40, 20);
-  spec.underline = true;
-  spec.spareFlag = true;
-  spec.pixelRatio = 2;
-  const TextSpec copy = spec.copyWith({.bold = true});
+TEST(TextPieceTest, CopyWithKeepsTextLimitsAndUnderlineAndClearsTheSpareFlag) {
+  TextPiece piece = TextPiece::content("Ma", 40, 20);
+  piece.underline = true;
+  piece.spareFlag = true;
+  piece.pixelRatio = 2;
+  const TextPiece copy = piece.copyWith({.bold = true});
   EXPECT_TRUE(copy.bold);
   EXPECT_TRUE(copy.underline);
   EXPECT_EQ(copy.text, "Ma");
@@ -59,7 +59,7 @@ TEST(TextSpecTest, CopyWithKeepsTextLimitsAndUnderlineAndClearsTheSpareFlag) {
   EXPECT_FALSE(copy.spareFlag);
   EXPECT_EQ(copy.pixelRatio, 3.0);
   // Only maxHeight differs: two different texts to the cache.
-  EXPECT_NE(TextSpec::content("Sun", 110, 24).cacheKey(), TextSpec::content("Sun", 110, 30).cacheKey());
+  EXPECT_NE(TextPiece::content("Sun", 110, 24).cacheKey(), TextPiece::content("Sun", 110, 30).cacheKey());
 }
 
 TEST(PdfChartLabelsTest, OnlyLabelsOutsideTheLatinFontBecomeImages) {
@@ -69,12 +69,12 @@ TEST(PdfChartLabelsTest, OnlyLabelsOutsideTheLatinFontBecomeImages) {
   EXPECT_FALSE(pdfFontCanDraw("\xC9\x90"));  // U+0250, IPA extensions
   EXPECT_FALSE(pdfFontCanDraw("S\xE0\xA4\xB8"));  // a Devanagari letter after a Latin one
 
-  EXPECT_FALSE(pdfChartLabelSpec("", true, true));
-  EXPECT_FALSE(pdfChartLabelSpec("Ma", false, false));
-  const auto plain = pdfChartLabelSpec("\xE0\xA4\xB8\xE0\xA5\x82", false, false);  // सू
+  EXPECT_FALSE(pdfChartLabelPiece("", true, true));
+  EXPECT_FALSE(pdfChartLabelPiece("Ma", false, false));
+  const auto plain = pdfChartLabelPiece("\xE0\xA4\xB8\xE0\xA5\x82", false, false);  // सू
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->cacheKey(), "\xE0\xA4\xB8\xE0\xA5\x82|8.0|false|false|false|4278190080|40.0|20.0|0|3.0");
-  const auto marked = pdfChartLabelSpec("\xE0\xAE\x9A\xE0\xAF\x82", true, true);  // Tamil
+  const auto marked = pdfChartLabelPiece("\xE0\xAE\x9A\xE0\xAF\x82", true, true);  // Tamil
   ASSERT_TRUE(marked);
   EXPECT_EQ(marked->cacheKey(), "\xE0\xAE\x9A\xE0\xAF\x82|6.0|true|false|true|4294198070|40.0|20.0|0|3.0");
 }
@@ -86,35 +86,35 @@ TEST(PdfChartLabelsTest, EveryVariantOfANonLatinLabelIsListedOnce) {
   moon.name = "Moon";
   const models::PlanetsList planets{models::Planets::create(sun), models::Planets::create(moon), nullptr};
   // Latin labels: nothing to capture.
-  EXPECT_TRUE(kundaliChartLabelSpecs(fakeTr({{"planet_abbr_Sun", "Su"}}), planets).empty());
-  const auto specs =
-      kundaliChartLabelSpecs(fakeTr({{"planet_abbr_Sun", "\xE0\xA4\xB8\xE0\xA5\x82"}, {"planet_abbr_Moon", "Mo"}}),
+  EXPECT_TRUE(kundaliChartLabelPieces(fakeTr({{"planet_abbr_Sun", "Su"}}), planets).empty());
+  const auto pieces =
+      kundaliChartLabelPieces(fakeTr({{"planet_abbr_Sun", "\xE0\xA4\xB8\xE0\xA5\x82"}, {"planet_abbr_Moon", "Mo"}}),
                              planets);
-  ASSERT_EQ(specs.size(), 4u);
+  ASSERT_EQ(pieces.size(), 4u);
   std::set<std::string> keys;
-  for (const auto& s : specs) keys.insert(s.cacheKey());
+  for (const auto& s : pieces) keys.insert(s.cacheKey());
   EXPECT_EQ(keys.size(), 4u);
   // The order is compact before normal, highlighted before plain.
-  EXPECT_EQ(specs[0].fontSize, 6);
-  EXPECT_TRUE(specs[0].bold);
-  EXPECT_EQ(specs[3].fontSize, 8);
-  EXPECT_FALSE(specs[3].underline);
-  EXPECT_EQ(manglikMarsLabelSpec(fakeTr({{"mars", "M"}})), TextSpec::caption("M", 60));
+  EXPECT_EQ(pieces[0].fontSize, 6);
+  EXPECT_TRUE(pieces[0].bold);
+  EXPECT_EQ(pieces[3].fontSize, 8);
+  EXPECT_FALSE(pieces[3].underline);
+  EXPECT_EQ(manglikMarsLabelPiece(fakeTr({{"mars", "M"}})), TextPiece::caption("M", 60));
 }
 
-TEST(HybridTableTest, SpecsAreHeadersThenCellsRowByRowTwentyPointsWider) {
+TEST(HybridTableTest, PiecesAreHeadersThenCellsRowByRowTwentyPointsWider) {
   struct Row {
     std::string a, b;
   };
   HybridTable<Row> t;
   t.columns = {{"Name", [](const Row& r) { return r.a; }, 72}, {"Sign", [](const Row& r) { return r.b; }, 50}};
-  EXPECT_EQ(t.specs(), (TextSpecs{TextSpec::contentSemiBold("Name", 92), TextSpec::contentSemiBold("Sign", 70)}));
+  EXPECT_EQ(t.pieces(), (TextPieces{TextPiece::contentSemiBold("Name", 92), TextPiece::contentSemiBold("Sign", 70)}));
   t.rows = {{"Sun", "Leo"}, {"Moon", "---"}};
-  const auto specs = t.specs();
-  ASSERT_EQ(specs.size(), 6u);
-  EXPECT_EQ(specs[2], TextSpec::content("Sun", 92));
-  EXPECT_EQ(specs[5], TextSpec::content("---", 70));
-  EXPECT_EQ(hybridNoteSpec("n"), TextSpec::content("n", 520, 60));
+  const auto pieces = t.pieces();
+  ASSERT_EQ(pieces.size(), 6u);
+  EXPECT_EQ(pieces[2], TextPiece::content("Sun", 92));
+  EXPECT_EQ(pieces[5], TextPiece::content("---", 70));
+  EXPECT_EQ(hybridNotePiece("n"), TextPiece::content("n", 520, 60));
 }
 
 TEST(PlanetTableTest, RowsTranslateAndFillMissingValuesWithDashes) {
@@ -148,11 +148,11 @@ TEST(PlanetTableTest, RowsTranslateAndFillMissingValuesWithDashes) {
   EXPECT_EQ(signLordName(2), "Venus");
   EXPECT_EQ(signLordName(12), "Jupiter");
 
-  const auto specs = planetDetailsSpecs(tr, {models::Planets::create(mars)}, "kpPlanets");
-  ASSERT_EQ(specs.size(), 7u + 7u + 3u);
-  EXPECT_EQ(specs[0], TextSpec::contentSemiBold("name", 110).copyWith({.color = kPdfWhite}));
-  EXPECT_EQ(specs.back(), pageTitleSpec(tr, "kpPlanets"));
-  EXPECT_EQ(planetDetailsSpecs(tr, {}).size(), 9u);
+  const auto pieces = planetDetailsPieces(tr, {models::Planets::create(mars)}, "kpPlanets");
+  ASSERT_EQ(pieces.size(), 7u + 7u + 3u);
+  EXPECT_EQ(pieces[0], TextPiece::contentSemiBold("name", 110).copyWith({.color = kPdfWhite}));
+  EXPECT_EQ(pieces.back(), pageTitlePiece(tr, "kpPlanets"));
+  EXPECT_EQ(planetDetailsPieces(tr, {}).size(), 9u);
 }
 
 TEST(DashaTableTest, OnlyThePeriodHoldingNowIsCurrentAndDurationsUseDaysOrHours) {
@@ -174,42 +174,42 @@ TEST(DashaTableTest, OnlyThePeriodHoldingNowIsCurrentAndDurationsUseDaysOrHours)
     const auto data = dashaTableData(subs, outside, parent, tr, "t");
     EXPECT_FALSE(data.rows[0].current || data.rows[1].current);
   }
-  const auto specs = dashaTableSpecs(during);
-  ASSERT_EQ(specs.size(), 3u + 4u + 8u);
-  EXPECT_EQ(specs[0], TextSpec::contentSemiBold("Venus PD", 240).copyWith({.color = kPdfWhite}));
-  EXPECT_EQ(specs[3], TextSpec::caption("planet", 80).copyWith({.bold = true, .color = kPdfBrand}));
-  EXPECT_EQ(specs[7], TextSpec::caption("Venus", 80));
-  EXPECT_EQ(specs[11], TextSpec::caption("Sun", 80).copyWith({.bold = true, .color = kPdfBrand}));
+  const auto pieces = dashaTablePieces(during);
+  ASSERT_EQ(pieces.size(), 3u + 4u + 8u);
+  EXPECT_EQ(pieces[0], TextPiece::contentSemiBold("Venus PD", 240).copyWith({.color = kPdfWhite}));
+  EXPECT_EQ(pieces[3], TextPiece::caption("planet", 80).copyWith({.bold = true, .color = kPdfBrand}));
+  EXPECT_EQ(pieces[7], TextPiece::caption("Venus", 80));
+  EXPECT_EQ(pieces[11], TextPiece::caption("Sun", 80).copyWith({.bold = true, .color = kPdfBrand}));
 }
 
-TEST(SharedPageTextsTest, ThankYouAndCommentSpecsInPageOrder) {
+TEST(SharedPageTextsTest, ThankYouAndCommentPiecesInPageOrder) {
   const auto tr = fakeTr({{"thank_you_title", "Thanks"}});
-  const auto specs = thankYouSpecs(tr);
-  ASSERT_EQ(specs.size(), 5u);
-  EXPECT_EQ(specs[0].cacheKey(), "Thanks|12.0|true|false|false|4294967295|500.0|40.0|0|3.0");
-  EXPECT_EQ(specs[1].cacheKey(), "thank_you_body|11.0|false|false|false|3707764736|430.0|120.0|2|3.0");
-  EXPECT_EQ(specs[3].cacheKey(), "thank_you_disclaimer_title|10.0|true|false|false|4284684837|460.0|30.0|0|3.0");
-  EXPECT_EQ(specs[4].cacheKey(), "thank_you_disclaimer_body|8.0|false|false|false|3707764736|460.0|160.0|0|3.0");
+  const auto pieces = thankYouPieces(tr);
+  ASSERT_EQ(pieces.size(), 5u);
+  EXPECT_EQ(pieces[0].cacheKey(), "Thanks|12.0|true|false|false|4294967295|500.0|40.0|0|3.0");
+  EXPECT_EQ(pieces[1].cacheKey(), "thank_you_body|11.0|false|false|false|3707764736|430.0|120.0|2|3.0");
+  EXPECT_EQ(pieces[3].cacheKey(), "thank_you_disclaimer_title|10.0|true|false|false|4284684837|460.0|30.0|0|3.0");
+  EXPECT_EQ(pieces[4].cacheKey(), "thank_you_disclaimer_body|8.0|false|false|false|3707764736|460.0|160.0|0|3.0");
 
   // The comment is kept exactly as typed, blanks and line breaks included.
-  const auto comment = astrologerCommentSpecs("  line one\nline two ", tr);
+  const auto comment = astrologerCommentPieces("  line one\nline two ", tr);
   ASSERT_EQ(comment.size(), 2u);
   EXPECT_EQ(comment[0].text, "  line one\nline two ");
   EXPECT_EQ(comment[0].maxWidth, 540);
   EXPECT_EQ(comment[0].maxHeight, 600);
-  EXPECT_EQ(comment[1], pageTitleSpec(tr, "astrologersComment"));
+  EXPECT_EQ(comment[1], pageTitlePiece(tr, "astrologersComment"));
 }
 
-TEST(SharedPageTextsTest, PromotionPageListsThirtyThreeSpecsAndFillsTheAddress) {
+TEST(SharedPageTextsTest, PromotionPageListsThirtyThreePiecesAndFillsTheAddress) {
   const auto tr = fakeTr({{"app_promo_cta_url", "Get it at {url} or {url}"}});
   const AppPromoLinks links{"https://example.org/app", "example.org"};
-  const auto specs = appPromoSpecs(tr, links);
-  ASSERT_EQ(specs.size(), 33u);
-  EXPECT_EQ(specs[4], TextSpec::contentSemiBold("https://example.org/app", 330).copyWith({.color = kPdfBrand}));
-  EXPECT_EQ(specs[6].text, "app_promo_feature_kundali_title");
-  EXPECT_EQ(specs[29].text, "app_promo_feature_saravo_body");
-  EXPECT_EQ(specs[31].text, "Get it at https://example.org/app or https://example.org/app");
-  EXPECT_EQ(specs[32], TextSpec::content("example.org", 200).copyWith({.fontSize = 8}));
+  const auto pieces = appPromoPieces(tr, links);
+  ASSERT_EQ(pieces.size(), 33u);
+  EXPECT_EQ(pieces[4], TextPiece::contentSemiBold("https://example.org/app", 330).copyWith({.color = kPdfBrand}));
+  EXPECT_EQ(pieces[6].text, "app_promo_feature_kundali_title");
+  EXPECT_EQ(pieces[29].text, "app_promo_feature_saravo_body");
+  EXPECT_EQ(pieces[31].text, "Get it at https://example.org/app or https://example.org/app");
+  EXPECT_EQ(pieces[32], TextPiece::content("example.org", 200).copyWith({.fontSize = 8}));
   EXPECT_EQ(fillUrl("no placeholder", "u"), "no placeholder");
   // An address that itself holds the placeholder is not expanded again.
   EXPECT_EQ(fillUrl("{url}", "x{url}"), "x{url}");
@@ -249,15 +249,15 @@ TEST(CoverTextsTest, PairRowsCarryTheSecondPersonAndMissingDataFails) {
   EXPECT_EQ(pair.rows[2].value, "Friday");
   EXPECT_EQ(pair.rows[2].second, "Monday");
   EXPECT_EQ(coverProfileLines(pair.profile), (std::vector<std::string>{"Guru", "123"}));
-  const auto specs = coverPageSpecs(pair);
-  ASSERT_EQ(specs.size(), 1u + 6u * 3u + 2u);
-  EXPECT_EQ(specs[0].cacheKey(), "match_making_kundali|28.0|true|false|false|4284684837|400.0|60.0|2|3.0");
-  EXPECT_EQ(specs[1].cacheKey(), "name|12.0|true|false|false|3707764736|160.0|28.0|0|3.0");
-  EXPECT_EQ(specs[2].maxWidth, 180);
+  const auto pieces = coverPagePieces(pair);
+  ASSERT_EQ(pieces.size(), 1u + 6u * 3u + 2u);
+  EXPECT_EQ(pieces[0].cacheKey(), "match_making_kundali|28.0|true|false|false|4284684837|400.0|60.0|2|3.0");
+  EXPECT_EQ(pieces[1].cacheKey(), "name|12.0|true|false|false|3707764736|160.0|28.0|0|3.0");
+  EXPECT_EQ(pieces[2].maxWidth, 180);
 
   const CoverData single = readCoverData(fakeTr(), first.get(), nullptr, {});
   EXPECT_EQ(single.title, "kundali");
-  EXPECT_EQ(coverPageSpecs(single).size(), 1u + 6u * 2u);
+  EXPECT_EQ(coverPagePieces(single).size(), 1u + 6u * 2u);
   // The zone is optional: without it the weekday is a dash, not a failure.
   models::KundaliDetailModelFields noZone = a;
   noZone.timezone.reset();

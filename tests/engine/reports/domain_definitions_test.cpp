@@ -16,9 +16,9 @@ namespace {
 // A section written as its id, then ":" and its axes joined by ",".
 std::vector<std::string> sectionLines(const ReportEngine& engine) {
   std::vector<std::string> lines;
-  for (const auto& spec : engine.sections()) {
-    std::string line = spec.id + ":";
-    for (std::size_t i = 0; i < spec.axes.size(); ++i) line += (i ? "," : "") + spec.axes[i].id;
+  for (const auto& plan : engine.sections()) {
+    std::string line = plan.id + ":";
+    for (std::size_t i = 0; i < plan.axes.size(); ++i) line += (i ? "," : "") + plan.axes[i].id;
     lines.push_back(line);
   }
   return lines;
@@ -171,7 +171,7 @@ TEST(DomainDefinitions, AxesBelongToTheKindsDomainsButOne) {
     const ReportEngine& engine = *engineFor(d.type);
     const auto scored = engine.axes();
     std::vector<ReportAxis> shown = engine.summaryAxes();
-    for (const auto& spec : engine.sections()) shown.insert(shown.end(), spec.axes.begin(), spec.axes.end());
+    for (const auto& plan : engine.sections()) shown.insert(shown.end(), plan.axes.begin(), plan.axes.end());
     for (const auto& a : shown) {
       const bool own = std::find(scored.begin(), scored.end(), a) != scored.end();
       if (d.type == ReportType::business && a.id == "employment_fit") {
@@ -197,7 +197,7 @@ TEST(DomainDefinitions, EveryRowNamesASectionOfItsKind) {
   for (const auto& [name, catalogue] : allCatalogues()) {
     const ReportEngine& engine = *engineFor(kinds.at(name));
     std::vector<std::string> ids;
-    for (const auto& spec : engine.sections()) ids.push_back(spec.id);
+    for (const auto& plan : engine.sections()) ids.push_back(plan.id);
     const auto domains = engine.domains();
     for (const auto& rule : *catalogue) {
       EXPECT_NE(std::find(ids.begin(), ids.end(), rule.category), ids.end()) << rule.id << " " << rule.category;

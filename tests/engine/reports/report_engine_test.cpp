@@ -33,7 +33,7 @@ class TestCareerEngine final : public ReportEngine {
  public:
   ReportType type() const override { return ReportType::career; }
   std::vector<ReportDomain> domains() const override { return {ReportDomain::career}; }
-  std::vector<SectionSpec> sections() const override {
+  std::vector<SectionPlan> sections() const override {
     return {{"career_nature", {axis("career_strength")}},
             {"career_unused", {axis("recognition")}},
             {"career_metrics_only", {axis("leadership")}},

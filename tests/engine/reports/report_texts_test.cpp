@@ -50,9 +50,9 @@ TEST(ReportTexts, SectionsAxesFieldsAndDisclaimersHaveEnglishTexts) {
   std::set<std::string> keys = {"report_section_career_fields_intro", "report_section_career_suitable_fields_title"};
   EXPECT_EQ(domainEngines().size(), 10u);
   for (const ReportEngine* engine : domainEngines()) {
-    for (const auto& spec : engine->sections()) {
-      keys.insert("report_section_" + spec.id + "_title");
-      for (const auto& a : spec.axes) keys.insert(a.labelKey());
+    for (const auto& plan : engine->sections()) {
+      keys.insert("report_section_" + plan.id + "_title");
+      for (const auto& a : plan.axes) keys.insert(a.labelKey());
     }
     for (const auto& a : engine->axes()) keys.insert(a.labelKey());
     if (const auto disclaimer = engine->disclaimerKey()) keys.insert(*disclaimer);

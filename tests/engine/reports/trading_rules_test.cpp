@@ -35,7 +35,7 @@ Ids chartRows(const AstrologyAnalysisContext& context) {
 TEST(TradingRules, TwentyRowsInSectionsOfTheTradingReportOnlyTimingGated) {
   ASSERT_EQ(rules().size(), 20u);
   std::set<std::string> sections;
-  for (const auto& spec : engineFor(ReportType::trading)->sections()) sections.insert(spec.id);
+  for (const auto& plan : engineFor(ReportType::trading)->sections()) sections.insert(plan.id);
   std::set<std::string> ids;
   Ids gated;
   for (const auto& rule : rules()) {

@@ -25,7 +25,7 @@ Block titleBand(const TextImageCache& cache, const std::string& title) {
   style.fullWidth = true;
   style.alignH = HAlign::center;
   style.alignV = VAlign::center;
-  return box(pwImageText(cache, fixedPageTitleSpec(title)), style);
+  return box(pwImageText(cache, fixedPageTitlePiece(title)), style);
 }
 
 // The optional logo, `height` high; null when the asset is not loaded.
@@ -74,7 +74,7 @@ CoverData readCover(PdfBuildContext& ctx) {
                        pair ? (second && second->data ? second->data.get() : nullptr) : nullptr, std::move(profile));
 }
 
-TextSpecs coverSpecs(PdfBuildContext& ctx) { return coverPageSpecs(readCover(ctx)); }
+TextPieces coverPieces(PdfBuildContext& ctx) { return coverPagePieces(readCover(ctx)); }
 
 PdfPage pdfCoverPageHybrid(const TextImageCache& cache, PdfBuildContext& ctx) {
   const CoverData cover = readCover(ctx);
@@ -92,8 +92,8 @@ PdfPage pdfCoverPageHybrid(const TextImageCache& cache, PdfBuildContext& ctx) {
   for (const auto& r : cover.rows) threeColumns = threeColumns || r.second.has_value();
   std::vector<Blocks> rows;
   for (const auto& r : cover.rows) {
-    Blocks cells{pwImageText(cache, coverLabelSpec(r.label)), pwImageText(cache, coverValueSpec(r.value))};
-    if (threeColumns) cells.push_back(r.second ? pwImageText(cache, coverValueSpec(*r.second)) : nullptr);
+    Blocks cells{pwImageText(cache, coverLabelPiece(r.label)), pwImageText(cache, coverValuePiece(r.value))};
+    if (threeColumns) cells.push_back(r.second ? pwImageText(cache, coverValuePiece(*r.second)) : nullptr);
     rows.push_back(std::move(cells));
   }
   TableStyle tableStyle;
@@ -107,12 +107,12 @@ PdfPage pdfCoverPageHybrid(const TextImageCache& cache, PdfBuildContext& ctx) {
 
   Blocks astrologer{rule(0.5, kBrandColor, 0.5, 200.0)};
   for (const auto& line : coverProfileLines(cover.profile)) {
-    astrologer.push_back(pwImageText(cache, coverProfileSpec(line)));
+    astrologer.push_back(pwImageText(cache, coverProfilePiece(line)));
     astrologer.push_back(gap(5));
   }
 
   const QImage background = picture->image;
-  const Block title = pwImageText(cache, coverTitleSpec(cover.title));
+  const Block title = pwImageText(cache, coverTitlePiece(cover.title));
   const Block brand = realText(pdfCoverBrandLine(), PDFPoppinsTextStyles::headingBold().withSize(20));
   const Block astrologerColumn = column(std::move(astrologer), HAlign::center);
 
@@ -131,8 +131,8 @@ PdfPage pdfCoverPageHybrid(const TextImageCache& cache, PdfBuildContext& ctx) {
   }));
 }
 
-TextSpecs appPromoPageSpecs(PdfBuildContext& ctx) {
-  return appPromoSpecs(ctx.tr, ctx.ref.read(appPromoLinksProvider));
+TextPieces appPromoPagePieces(PdfBuildContext& ctx) {
+  return appPromoPieces(ctx.tr, ctx.ref.read(appPromoLinksProvider));
 }
 
 PdfPage getAppPromoPageHybrid(const TextImageCache& cache, PdfBuildContext& ctx) {
@@ -147,24 +147,24 @@ PdfPage getAppPromoPageHybrid(const TextImageCache& cache, PdfBuildContext& ctx)
   const Block qr = box(qrPicture.isNull() ? qrCode(QString::fromStdString(links.downloadUrl), 135)
                                           : image(qrPicture, 135, 135),
                        qrStyle);
-  const Block qrColumn = column({qr, gap(6), pwImageText(cache, appPromoScanSpec(copy.scanHint))}, HAlign::center);
+  const Block qrColumn = column({qr, gap(6), pwImageText(cache, appPromoScanPiece(copy.scanHint))}, HAlign::center);
 
   Blocks pitch;
   if (Block l = logo(50)) {
     pitch.push_back(l);
     pitch.push_back(gap(8));
   }
-  pitch.push_back(pwImageText(cache, appPromoPitchSpec(copy.pitch1)));
+  pitch.push_back(pwImageText(cache, appPromoPitchPiece(copy.pitch1)));
   pitch.push_back(gap(6));
-  pitch.push_back(pwImageText(cache, appPromoPitchSpec(copy.pitch2)));
+  pitch.push_back(pwImageText(cache, appPromoPitchPiece(copy.pitch2)));
   pitch.push_back(gap(8));
-  pitch.push_back(pwImageText(cache, appPromoUrlSpec(links.downloadUrl)));
+  pitch.push_back(pwImageText(cache, appPromoUrlPiece(links.downloadUrl)));
 
   auto featureCell = [&](const AppPromoFeature& f) {
     const Block bullet = column({gap(5), circle(5, kBrandColor)});
-    const Block head = row({bullet, hgap(6), expanded(pdfLeftAligned(pwImageText(cache, appPromoFeatureTitleSpec(f.title))))},
+    const Block head = row({bullet, hgap(6), expanded(pdfLeftAligned(pwImageText(cache, appPromoFeatureTitlePiece(f.title))))},
                            VAlign::top);
-    const Block body = row({hgap(11), expanded(pdfLeftAligned(pwImageText(cache, appPromoFeatureBodySpec(f.body))))},
+    const Block body = row({hgap(11), expanded(pdfLeftAligned(pwImageText(cache, appPromoFeatureBodyPiece(f.body))))},
                            VAlign::top);
     BoxStyle style;
     style.padding = QMarginsF(0, 0, 12, 12);
@@ -183,20 +183,20 @@ PdfPage getAppPromoPageHybrid(const TextImageCache& cache, PdfBuildContext& ctx)
               spacer(),
               rule(0.5, kBrandColor, 0.5),
               gap(12),
-              pwImageText(cache, appPromoHeadingSpec(copy.featuresHeading)),
+              pwImageText(cache, appPromoHeadingPiece(copy.featuresHeading)),
               gap(12),
               row({expanded(column(std::move(left))), hgap(8), expanded(column(std::move(right)))}, VAlign::top),
               spacer(),
-              framedBox(column({pwImageText(cache, appPromoCtaTitleSpec(copy.ctaTitle)), gap(4),
-                                pwImageText(cache, appPromoCtaUrlSpec(copy.ctaLine))},
+              framedBox(column({pwImageText(cache, appPromoCtaTitlePiece(copy.ctaTitle)), gap(4),
+                                pwImageText(cache, appPromoCtaUrlPiece(copy.ctaLine))},
                                HAlign::center),
                         QMarginsF(16, 10, 16, 10), true),
               gap(8),
-              centred(pwImageText(cache, appPromoHostSpec(links.hostName)))};
+              centred(pwImageText(cache, appPromoHostPiece(links.hostName)))};
   return defaultPDFStyle(column(std::move(page), HAlign::left));
 }
 
-TextSpecs thankYouPageSpecs(PdfBuildContext& ctx) { return thankYouSpecs(ctx.tr); }
+TextPieces thankYouPagePieces(PdfBuildContext& ctx) { return thankYouPieces(ctx.tr); }
 
 PdfPage getThankYouPageHybrid(const TextImageCache& cache, PdfBuildContext& ctx) {
   const ThankYouCopy copy = thankYouCopy(ctx.tr);
@@ -205,35 +205,35 @@ PdfPage getThankYouPageHybrid(const TextImageCache& cache, PdfBuildContext& ctx)
     page.push_back(l);
     page.push_back(gap(20));
   }
-  page.push_back(pwImageText(cache, thankYouBodySpec(copy.body)));
+  page.push_back(pwImageText(cache, thankYouBodyPiece(copy.body)));
   page.push_back(gap(12));
-  page.push_back(pwImageText(cache, thankYouBodySpec(copy.note)));
+  page.push_back(pwImageText(cache, thankYouBodyPiece(copy.note)));
   page.push_back(spacer());
-  page.push_back(framedBox(column({pwImageText(cache, thankYouDisclaimerTitleSpec(copy.disclaimerTitle)), gap(6),
-                                   pwImageText(cache, thankYouDisclaimerBodySpec(copy.disclaimerBody))}),
+  page.push_back(framedBox(column({pwImageText(cache, thankYouDisclaimerTitlePiece(copy.disclaimerTitle)), gap(6),
+                                   pwImageText(cache, thankYouDisclaimerBodyPiece(copy.disclaimerBody))}),
                            QMarginsF(14, 10, 14, 10), false));
   page.push_back(gap(10));
   page.push_back(pdfFooter(ctx.ref));
   return defaultPDFStyle(column(std::move(page), HAlign::center));
 }
 
-TextSpecs commentPageSpecs(PdfBuildContext& ctx) { return astrologerCommentSpecs(ctx.comment, ctx.tr); }
+TextPieces commentPagePieces(PdfBuildContext& ctx) { return astrologerCommentPieces(ctx.comment, ctx.tr); }
 
 PdfPage getAstrologerCommentPageHybrid(const TextImageCache& cache, const std::string& comment,
                                        PdfBuildContext& ctx) {
   return defaultPDFStyle(column({pdfPageTitleHybrid(cache, "astrologersComment", ctx.tr), gap(15),
-                                 pwImageText(cache, astrologerCommentSpec(comment))},
+                                 pwImageText(cache, astrologerCommentPiece(comment))},
                                 HAlign::center));
 }
 
 void registerFixedPdfPages(PdfPageRegistry& registry) {
-  registry.add("cover[hybrid]", pageModule(coverSpecs, {pdfCoverPageHybrid}));
-  registry.add("appPromo[hybrid]", pageModule(appPromoPageSpecs, {getAppPromoPageHybrid}));
+  registry.add("cover[hybrid]", pageModule(coverPieces, {pdfCoverPageHybrid}));
+  registry.add("appPromo[hybrid]", pageModule(appPromoPagePieces, {getAppPromoPageHybrid}));
   registry.add("astrologerComment[hybrid]",
-               pageModule(commentPageSpecs, {[](const TextImageCache& cache, PdfBuildContext& ctx) {
+               pageModule(commentPagePieces, {[](const TextImageCache& cache, PdfBuildContext& ctx) {
                             return getAstrologerCommentPageHybrid(cache, ctx.comment, ctx);
                           }}));
-  registry.add("thankYou[hybrid]", pageModule(thankYouPageSpecs, {getThankYouPageHybrid}));
+  registry.add("thankYou[hybrid]", pageModule(thankYouPagePieces, {getThankYouPageHybrid}));
 }
 
 }  // namespace tarvano::pdf

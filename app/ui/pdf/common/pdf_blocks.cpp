@@ -594,12 +594,12 @@ class TableBlock final : public PdfBlock {
 
 }  // namespace
 
-Block pwImageText(const TextImageCache& cache, const TextSpec& spec) {
-  return std::make_shared<ImageTextBlock>(cache.imageFor(spec), alignOf(spec.textAlign), std::nullopt);
+Block pwImageText(const TextImageCache& cache, const TextPiece& piece) {
+  return std::make_shared<ImageTextBlock>(cache.imageFor(piece), alignOf(piece.textAlign), std::nullopt);
 }
 
-Block fittedImageText(const TextImageCache& cache, const TextSpec& spec, double width, double height, HAlign align) {
-  return std::make_shared<ImageTextBlock>(cache.imageFor(spec), align, QSizeF(width, height));
+Block fittedImageText(const TextImageCache& cache, const TextPiece& piece, double width, double height, HAlign align) {
+  return std::make_shared<ImageTextBlock>(cache.imageFor(piece), align, QSizeF(width, height));
 }
 
 Block realText(const QString& text, const PdfTextStyle& style) { return std::make_shared<RealTextBlock>(text, style); }

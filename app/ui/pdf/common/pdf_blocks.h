@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "app_export.h"
-#include "features/pdf/text_spec.h"
+#include "features/pdf/text_piece.h"
 #include "ui/pdf/style/pdf_text_styles.h"
 
 class QPainter;
@@ -55,11 +55,11 @@ using Blocks = std::vector<Block>;
 
 // A cached text image at its size in points, scaled down (proportions
 // kept) when offered less width; aligned in a wider rectangle by the
-// spec's alignment (left, justify, start: left; right, end: right;
+// piece's alignment (left, justify, start: left; right, end: right;
 // center). Throws the cache's miss error at once.
-APP_EXPORT Block pwImageText(const TextImageCache& cache, const TextSpec& spec);
+APP_EXPORT Block pwImageText(const TextImageCache& cache, const TextPiece& piece);
 // The same image scaled down to fit a box of the given size, aligned in it.
-APP_EXPORT Block fittedImageText(const TextImageCache& cache, const TextSpec& spec, double width, double height,
+APP_EXPORT Block fittedImageText(const TextImageCache& cache, const TextPiece& piece, double width, double height,
                                  HAlign align = HAlign::center);
 
 // One line of real PDF text in an embedded Latin font.

@@ -40,7 +40,7 @@ Block markOf(const std::string& status) {
 Block planetLabel(const TextImageCache& cache, const utils::TranslateFn& tr, const models::PlanetsFields& planet,
                   bool highlighted, const Variant& v, bool isGeneral) {
   const std::string label = pdfPlanetLabel(planet.name.value_or(""), tr);
-  if (auto spec = pdfChartLabelSpec(label, highlighted, isGeneral)) return pwImageText(cache, *spec);
+  if (auto piece = pdfChartLabelPiece(label, highlighted, isGeneral)) return pwImageText(cache, *piece);
   PdfTextStyle style = PDFPoppinsTextStyles::caption().withSize(v.labelSize);
   if (highlighted) {
     style = style.withBold(true).withSize(v.labelSize).withColor(QColor(0xF4, 0x43, 0x36));
@@ -64,7 +64,7 @@ Block legend() {
 
 }  // namespace
 
-TextSpec pdfChartTitleSpec(const std::string& title) { return TextSpec::heading(title, 220, 24); }
+TextPiece pdfChartTitlePiece(const std::string& title) { return TextPiece::heading(title, 220, 24); }
 
 Block pdfKundaliChartWidgetHybrid(const TextImageCache& cache, const utils::TranslateFn& tr,
                                   const PdfKundaliChart& chart) {
@@ -115,7 +115,7 @@ Block pdfKundaliChartWidgetHybrid(const TextImageCache& cache, const utils::Tran
                       scaleDown(wrap(std::move(group), 2, 0), bw, bh, HAlign::center, VAlign::center, true), QSizeF(bw, bh)});
   }
 
-  return column({pwImageText(cache, pdfChartTitleSpec(chart.title)), gap(v.gapTitle), stack(QSizeF(w, h), layers),
+  return column({pwImageText(cache, pdfChartTitlePiece(chart.title)), gap(v.gapTitle), stack(QSizeF(w, h), layers),
                  gap(v.gapTitle), legend(), gap(v.gapLegend)},
                 HAlign::center);
 }
@@ -126,7 +126,7 @@ Block pdfBaseManglikWidgetHybrid(const TextImageCache& cache, const utils::Trans
   if (!asset || asset->image.isNull()) throw PdfAssetError(std::string("The chart picture \"") + path + "\" is not loaded.");
   const auto geometry = drawing::NorthIndianChartGeometry::forAsset(path, {250, 250});
   std::vector<Positioned> layers{{QPointF(0, 0), image(asset->image, 250, 250, ImageFit::cover), QSizeF(250, 250)}};
-  const TextSpec mars = manglikMarsLabelSpec(tr);
+  const TextPiece mars = manglikMarsLabelPiece(tr);
   for (int house : {1, 4, 7, 8, 12}) {
     const auto cell = geometry.cell(house);
     layers.push_back({QPointF(cell.labelCentre.x - 30, cell.labelCentre.y - 7), fittedImageText(cache, mars, 60, 14),

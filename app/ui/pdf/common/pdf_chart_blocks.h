@@ -2,7 +2,7 @@
 
 // Chart material on PDF pages: the North Indian chart over its background
 // with sign numbers, planet labels (real text when the Latin font draws
-// them, else images captured by kundaliChartLabelSpecs), strength marks and
+// them, else images captured by kundaliChartLabelPieces), strength marks and
 // their legend; and the fixed manglik chart marking Mars's manglik houses.
 // Cells come from the chart geometry of the on-screen chart.
 
@@ -28,8 +28,8 @@ struct APP_EXPORT PdfKundaliChart {
   bool isGeneral = false;       // the compact variant of four-chart pages
 };
 
-// The caption's spec (12 pt maroon, 220 by 24).
-APP_EXPORT TextSpec pdfChartTitleSpec(const std::string& title);
+// The caption's piece (12 pt maroon, 220 by 24).
+APP_EXPORT TextPiece pdfChartTitlePiece(const std::string& title);
 
 // Title, chart and legend, centred. Throws when the background picture is
 // not loaded or a label image was not captured.

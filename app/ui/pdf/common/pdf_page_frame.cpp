@@ -147,7 +147,7 @@ Block pdfPageTitleHybrid(const TextImageCache& cache, const std::string& key, co
   style.fullWidth = true;
   style.alignH = HAlign::center;
   style.alignV = VAlign::center;
-  return box(pwImageText(cache, pageTitleSpec(tr, key)), style);
+  return box(pwImageText(cache, pageTitlePiece(tr, key)), style);
 }
 
 std::string orFallback(const std::optional<std::string>& value, const std::string& fallback) {
@@ -165,8 +165,8 @@ namespace {
 // of the text at the caption size.
 Block footerText(const std::string& text) {
   if (pdfFontCanDraw(text)) return realText(QString::fromStdString(text), PDFPoppinsTextStyles::caption());
-  TextSpec spec = TextSpec::caption(text, 200).copyWith({.color = kPdfBlack});
-  const CachedTextImage image = TextImageCache::rasterize(spec);
+  TextPiece piece = TextPiece::caption(text, 200).copyWith({.color = kPdfBlack});
+  const CachedTextImage image = TextImageCache::rasterize(piece);
   const QImage picture = image.image;
   return custom(QSizeF(image.widthPt(), image.heightPt()),
                 [picture](QPainter& painter, const QRectF& rect) { painter.drawImage(rect, picture); });

@@ -24,7 +24,7 @@ Block hybridTableBlock(const TextImageCache& cache, const std::vector<std::strin
   Blocks rows;
   Blocks header;
   for (std::size_t c = 0; c < headers.size(); ++c) {
-    header.push_back(hybridCell(pwImageText(cache, hybridHeaderSpec(headers[c], widths[c])), widths[c]));
+    header.push_back(hybridCell(pwImageText(cache, hybridHeaderPiece(headers[c], widths[c])), widths[c]));
   }
   rows.push_back(row(std::move(header), VAlign::center));
   double total = 0;
@@ -33,7 +33,7 @@ Block hybridTableBlock(const TextImageCache& cache, const std::vector<std::strin
   for (const auto& line : cells) {
     Blocks r;
     for (std::size_t c = 0; c < line.size() && c < widths.size(); ++c) {
-      r.push_back(hybridCell(pwImageText(cache, hybridCellSpec(line[c], widths[c])), widths[c]));
+      r.push_back(hybridCell(pwImageText(cache, hybridCellPiece(line[c], widths[c])), widths[c]));
     }
     rows.push_back(row(std::move(r), VAlign::center));
   }
@@ -50,7 +50,7 @@ Block hybridPanel(Block content) {
 }
 
 Block hybridNote(const TextImageCache& cache, const std::string& text) {
-  return pwImageText(cache, hybridNoteSpec(text));
+  return pwImageText(cache, hybridNotePiece(text));
 }
 
 Block pdfDashaTableHybrid(const DashaTableData& data, const TextImageCache& cache) {
@@ -60,11 +60,11 @@ Block pdfDashaTableHybrid(const DashaTableData& data, const TextImageCache& cach
   band.padding = QMarginsF(0, 8, 0, 8);
   band.fullWidth = true;
   band.alignH = HAlign::center;
-  const Block dates = row({spacer(), pwImageText(cache, dashaHeaderDateSpec(data.headerStart)), spacer(),
-                           pwImageText(cache, dashaHeaderDateSpec(data.headerEnd)), spacer()},
+  const Block dates = row({spacer(), pwImageText(cache, dashaHeaderDatePiece(data.headerStart)), spacer(),
+                           pwImageText(cache, dashaHeaderDatePiece(data.headerEnd)), spacer()},
                           VAlign::center);
   const Block heading =
-      box(column({pwImageText(cache, dashaTitleSpec(data.title)), gap(10), dates}, HAlign::center), band);
+      box(column({pwImageText(cache, dashaTitlePiece(data.title)), gap(10), dates}, HAlign::center), band);
 
   const double inner = kWidth - 24;
   const double unit = inner / 5.5;
@@ -75,11 +75,11 @@ Block pdfDashaTableHybrid(const DashaTableData& data, const TextImageCache& cach
   style.innerGridWidth = 0.5;
   std::vector<Blocks> rows;
   Blocks head;
-  for (const auto& h : data.headers) head.push_back(pwImageText(cache, dashaColumnHeaderSpec(h)));
+  for (const auto& h : data.headers) head.push_back(pwImageText(cache, dashaColumnHeaderPiece(h)));
   rows.push_back(std::move(head));
   for (const auto& r : data.rows) {
     Blocks line;
-    for (const auto& cell : r.cells) line.push_back(pwImageText(cache, dashaCellSpec(cell, r.current)));
+    for (const auto& cell : r.cells) line.push_back(pwImageText(cache, dashaCellPiece(cell, r.current)));
     rows.push_back(std::move(line));
   }
   BoxStyle ground;
@@ -103,11 +103,11 @@ Block pdfPlanetDetailsWidgetHybrid(const TextImageCache& cache, const utils::Tra
   Blocks head;
   BoxStyle headerPad;
   headerPad.padding = QMarginsF(0, 1, 0, 1);
-  for (const auto& h : data.headers) head.push_back(box(pwImageText(cache, planetDetailsHeaderSpec(h)), headerPad));
+  for (const auto& h : data.headers) head.push_back(box(pwImageText(cache, planetDetailsHeaderPiece(h)), headerPad));
   rows.push_back(std::move(head));
   for (const auto& r : data.rows) {
     Blocks line;
-    for (const auto& cell : r) line.push_back(pwImageText(cache, planetDetailsCellSpec(cell)));
+    for (const auto& cell : r) line.push_back(pwImageText(cache, planetDetailsCellPiece(cell)));
     rows.push_back(std::move(line));
   }
   TableStyle style;

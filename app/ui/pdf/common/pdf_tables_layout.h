@@ -1,7 +1,7 @@
 #pragma once
 
 // The layouts of the recurring PDF tables, drawn from the page's text image
-// cache with the same specs their spec functions list: the generic table of
+// cache with the same pieces their piece functions list: the generic table of
 // text images, its panel and note, the Vimshottari period table and the
 // planet details table with its title bar.
 

@@ -38,16 +38,16 @@ QImage& layoutDevice() {
 
 // Latin first, then one family per Indic script of the document languages;
 // Qt's own fallback covers anything else.
-QFont fontFor(const TextSpec& spec) {
+QFont fontFor(const TextPiece& piece) {
   QFont font;
   font.setFamilies({QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Devanagari"),
                     QStringLiteral("Noto Sans Bengali"), QStringLiteral("Noto Sans Gujarati"),
                     QStringLiteral("Noto Sans Kannada"), QStringLiteral("Noto Sans Tamil"),
                     QStringLiteral("Noto Sans Telugu")});
-  font.setPointSizeF(spec.fontSize > 0 ? spec.fontSize : 1);
-  font.setWeight(spec.bold ? QFont::Bold : QFont::Normal);
+  font.setPointSizeF(piece.fontSize > 0 ? piece.fontSize : 1);
+  font.setWeight(piece.bold ? QFont::Bold : QFont::Normal);
   font.setItalic(false);
-  font.setUnderline(spec.underline);
+  font.setUnderline(piece.underline);
   font.setHintingPreference(QFont::PreferNoHinting);
   return font;
 }
@@ -99,13 +99,13 @@ Laid layOut(QTextLayout& layout, double width) {
 
 }  // namespace
 
-CachedTextImage TextImageCache::rasterize(const TextSpec& spec) {
-  QString text = QString::fromStdString(spec.text);
+CachedTextImage TextImageCache::rasterize(const TextPiece& piece) {
+  QString text = QString::fromStdString(piece.text);
   // Typed line breaks stay line breaks.
   text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-  QTextLayout layout(text, fontFor(spec), &layoutDevice());
+  QTextLayout layout(text, fontFor(piece), &layoutDevice());
   QTextOption option;
-  option.setAlignment(alignmentOf(spec.textAlign));
+  option.setAlignment(alignmentOf(piece.textAlign));
   option.setTextDirection(Qt::LeftToRight);
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   layout.setTextOption(option);
@@ -113,7 +113,7 @@ CachedTextImage TextImageCache::rasterize(const TextSpec& spec) {
   // The width a single line would need, capped at the limit: a text that
   // wraps is exactly maxWidth wide.
   const Laid natural = layOut(layout, 1e9);
-  const double w = std::min(std::ceil(natural.naturalWidth * 1000) / 1000, std::max(0.0, spec.maxWidth));
+  const double w = std::min(std::ceil(natural.naturalWidth * 1000) / 1000, std::max(0.0, piece.maxWidth));
   const Laid laid = layOut(layout, w);
   const double h = laid.height;
 
@@ -121,7 +121,7 @@ CachedTextImage TextImageCache::rasterize(const TextSpec& spec) {
   const int pxH = static_cast<int>(std::ceil((h + 2) * kScale));
   QImage image(pxW, pxH, QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) {
-    throw TextImageCacheError("toByteData returned null for \"" + spec.text + "\"");
+    throw TextImageCacheError("toByteData returned null for \"" + piece.text + "\"");
   }
   image.fill(Qt::transparent);
   {
@@ -129,12 +129,12 @@ CachedTextImage TextImageCache::rasterize(const TextSpec& spec) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.scale(kScale, kScale);
-    painter.setPen(colorOf(spec.color));
+    painter.setPen(colorOf(piece.color));
     layout.draw(&painter, QPointF(1, 1));
   }
   CachedTextImage cached;
   cached.image = image.convertToFormat(QImage::Format_RGBA8888);
-  if (cached.image.isNull()) throw TextImageCacheError("toByteData returned null for \"" + spec.text + "\"");
+  if (cached.image.isNull()) throw TextImageCacheError("toByteData returned null for \"" + piece.text + "\"");
   cached.scale = kScale;
   cached.width = pxW;
   cached.height = pxH;
@@ -145,22 +145,22 @@ void TextImageCache::log(const std::string& line) {
   if (devLog) devLog(line);
 }
 
-std::vector<TextSpec> TextImageCache::pending(const TextSpecs& specs, std::size_t& uniqueCount) const {
+std::vector<TextPiece> TextImageCache::pending(const TextPieces& pieces, std::size_t& uniqueCount) const {
   std::set<std::string> seen;
-  std::vector<TextSpec> out;
+  std::vector<TextPiece> out;
   uniqueCount = 0;
-  for (const auto& spec : specs) {
-    std::string key = spec.cacheKey();
+  for (const auto& piece : pieces) {
+    std::string key = piece.cacheKey();
     if (!seen.insert(key).second) continue;
     ++uniqueCount;
-    if (!images_.count(key)) out.push_back(spec);
+    if (!images_.count(key)) out.push_back(piece);
   }
   return out;
 }
 
 struct TextImageCache::Run {
   TextImageCache* cache;
-  std::vector<TextSpec> todo;
+  std::vector<TextPiece> todo;
   std::size_t next = 0;
   std::function<void(int)> start;
   std::function<void(int, int)> progress;
@@ -173,8 +173,8 @@ struct TextImageCache::Run {
     const int total = static_cast<int>(run->todo.size());
     try {
       while (run->next < run->todo.size()) {
-        const TextSpec& spec = run->todo[run->next];
-        run->cache->images_.emplace(spec.cacheKey(), rasterize(spec));
+        const TextPiece& piece = run->todo[run->next];
+        run->cache->images_.emplace(piece.cacheKey(), rasterize(piece));
         ++run->next;
         const int count = static_cast<int>(run->next);
         if (run->progress) {
@@ -194,23 +194,23 @@ struct TextImageCache::Run {
   }
 };
 
-void TextImageCache::precapture(const TextSpecs& specs) {
+void TextImageCache::precapture(const TextPieces& pieces) {
   std::exception_ptr failure;
-  startRun(specs, false, [&failure](std::exception_ptr e) { failure = std::move(e); });
+  startRun(pieces, false, [&failure](std::exception_ptr e) { failure = std::move(e); });
   if (failure) std::rethrow_exception(failure);
 }
 
-void TextImageCache::precaptureAsync(const TextSpecs& specs, std::function<void(std::exception_ptr)> done) {
-  startRun(specs, true, std::move(done));
+void TextImageCache::precaptureAsync(const TextPieces& pieces, std::function<void(std::exception_ptr)> done) {
+  startRun(pieces, true, std::move(done));
 }
 
-void TextImageCache::startRun(const TextSpecs& specs, bool mayYield, std::function<void(std::exception_ptr)> done) {
+void TextImageCache::startRun(const TextPieces& pieces, bool mayYield, std::function<void(std::exception_ptr)> done) {
   auto run = std::make_shared<Run>();
   run->mayYield = mayYield;
   run->timer.start();
   run->cache = this;
   std::size_t unique = 0;
-  run->todo = pending(specs, unique);
+  run->todo = pending(pieces, unique);
   run->start = onCaptureStart;
   run->progress = onCaptureProgress;
   run->done = std::move(done);
@@ -225,14 +225,14 @@ void TextImageCache::startRun(const TextSpecs& specs, bool mayYield, std::functi
   Run::step(run);
 }
 
-bool TextImageCache::contains(const TextSpec& spec) const { return images_.count(spec.cacheKey()) > 0; }
+bool TextImageCache::contains(const TextPiece& piece) const { return images_.count(piece.cacheKey()) > 0; }
 
-const CachedTextImage& TextImageCache::imageFor(const TextSpec& spec) const {
-  const std::string key = spec.cacheKey();
+const CachedTextImage& TextImageCache::imageFor(const TextPiece& piece) const {
+  const std::string key = piece.cacheKey();
   const auto it = images_.find(key);
   if (it == images_.end()) {
-    throw TextImageCacheError("TextImageCache miss for \"" + spec.text + "\" (" + key +
-                              "). Call precapture() with this spec before building the pw page.");
+    throw TextImageCacheError("TextImageCache miss for \"" + piece.text + "\" (" + key +
+                              "). Call precapture() with this piece before building the pw page.");
   }
   return it->second;
 }

@@ -5,7 +5,7 @@
 // prints in any of the document languages although the embedded PDF fonts
 // are Latin only. A page lists its texts, the cache rasterises each distinct
 // one at three pixels per point, and the layout then draws the images by
-// their specs; asking for a text that was not captured is a programming
+// their pieces; asking for a text that was not captured is a programming
 // error of the page and throws.
 
 #include <QImage>
@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app_export.h"
-#include "features/pdf/text_spec.h"
+#include "features/pdf/text_piece.h"
 
 namespace tarvano::pdf {
 
@@ -34,7 +34,7 @@ struct APP_EXPORT CachedTextImage {
   double heightPt() const { return height / scale; }
 };
 
-// A spec asked for that was never captured, or a text the engine could not
+// A piece asked for that was never captured, or a text the engine could not
 // draw.
 class APP_EXPORT TextImageCacheError : public std::logic_error {
  public:
@@ -57,29 +57,29 @@ class APP_EXPORT TextImageCache {
   // Where the "[TextImageCache]" lines go; Qt's debug output by default.
   static DevLog devLog;
 
-  // Rasterises every distinct spec of the list whose key the cache does not
+  // Rasterises every distinct piece of the list whose key the cache does not
   // hold yet, in order of first appearance. Never yields.
-  void precapture(const TextSpecs& specs);
+  void precapture(const TextPieces& pieces);
 
   // The same, but with a progress hook set it returns to the event loop
   // after every 16 texts (a zero-time timer) so that progress can show;
   // `done` runs with null or the failure once all are stored. The cache
   // must outlive the run.
-  void precaptureAsync(const TextSpecs& specs, std::function<void(std::exception_ptr)> done);
+  void precaptureAsync(const TextPieces& pieces, std::function<void(std::exception_ptr)> done);
 
   // Throws TextImageCacheError with the miss message when not captured.
-  const CachedTextImage& imageFor(const TextSpec& spec) const;
-  bool contains(const TextSpec& spec) const;
+  const CachedTextImage& imageFor(const TextPiece& piece) const;
+  bool contains(const TextPiece& piece) const;
   std::size_t size() const { return images_.size(); }
 
-  // Draws one spec into a fresh image; throws TextImageCacheError when the
+  // Draws one piece into a fresh image; throws TextImageCacheError when the
   // engine gives no pixels.
-  static CachedTextImage rasterize(const TextSpec& spec);
+  static CachedTextImage rasterize(const TextPiece& piece);
 
  private:
   struct Run;
-  void startRun(const TextSpecs& specs, bool mayYield, std::function<void(std::exception_ptr)> done);
-  std::vector<TextSpec> pending(const TextSpecs& specs, std::size_t& uniqueCount) const;
+  void startRun(const TextPieces& pieces, bool mayYield, std::function<void(std::exception_ptr)> done);
+  std::vector<TextPiece> pending(const TextPieces& pieces, std::size_t& uniqueCount) const;
   static void log(const std::string& line);
 
   std::map<std::string, CachedTextImage> images_;

@@ -24,15 +24,15 @@ std::vector<ReportAxis> axesNamed(std::initializer_list<std::string_view> ids) {
   return list;
 }
 
-std::vector<SectionSpec> sectionsOf(std::initializer_list<SectionRow> rows) {
-  std::vector<SectionSpec> specs;
-  for (const auto& row : rows) specs.push_back(SectionSpec{std::string(row.id), axesNamed(row.axes)});
-  return specs;
+std::vector<SectionPlan> sectionsOf(std::initializer_list<SectionRow> rows) {
+  std::vector<SectionPlan> plans;
+  for (const auto& row : rows) plans.push_back(SectionPlan{std::string(row.id), axesNamed(row.axes)});
+  return plans;
 }
 
 }  // namespace
 
-std::vector<SectionSpec> CareerReportEngine::sections() const {
+std::vector<SectionPlan> CareerReportEngine::sections() const {
   return sectionsOf({
       {"career_personality", {}},
       {"career_skills", {}},
@@ -65,7 +65,7 @@ std::vector<ReportSection> CareerReportEngine::extraSections(const ReportBuild& 
   return {std::move(fields)};
 }
 
-std::vector<SectionSpec> LoveReportEngine::sections() const {
+std::vector<SectionPlan> LoveReportEngine::sections() const {
   return sectionsOf({
       {"love_relationship_nature", {}},
       {"love_emotional_style", {"emotional_harmony"}},
@@ -89,7 +89,7 @@ std::vector<ReportAxis> LoveReportEngine::summaryAxes() const {
                     "spouse_support"});
 }
 
-std::vector<SectionSpec> JobReportEngine::sections() const {
+std::vector<SectionPlan> JobReportEngine::sections() const {
   return sectionsOf({
       {"job_current_strength", {"employment_strength"}},
       {"job_stability_analysis", {"job_stability"}},
@@ -111,7 +111,7 @@ std::vector<ReportAxis> JobReportEngine::summaryAxes() const {
   return axesNamed({"employment_strength", "job_stability", "promotion_potential", "salary_growth", "job_change"});
 }
 
-std::vector<SectionSpec> PropertyReportEngine::sections() const {
+std::vector<SectionPlan> PropertyReportEngine::sections() const {
   return sectionsOf({
       {"property_overview", {"property_potential"}},
       {"property_home_comfort", {"home_comfort"}},
@@ -136,7 +136,7 @@ std::vector<ReportAxis> PropertyReportEngine::summaryAxes() const {
                     "inheritance_potential"});
 }
 
-std::vector<SectionSpec> HealthReportEngine::sections() const {
+std::vector<SectionPlan> HealthReportEngine::sections() const {
   return sectionsOf({
       {"health_overview", {"vitality"}},
       {"health_constitution", {"constitution"}},
@@ -157,7 +157,7 @@ std::vector<ReportAxis> HealthReportEngine::summaryAxes() const {
   return axesNamed({"vitality", "constitution", "mental_wellbeing", "energy_levels", "recovery_capacity"});
 }
 
-std::vector<SectionSpec> WealthReportEngine::sections() const {
+std::vector<SectionPlan> WealthReportEngine::sections() const {
   return sectionsOf({
       {"wealth_potential_analysis", {"wealth_potential"}},
       {"wealth_income", {"income_potential"}},
@@ -179,7 +179,7 @@ std::vector<ReportAxis> WealthReportEngine::summaryAxes() const {
                     "financial_stability"});
 }
 
-std::vector<SectionSpec> BusinessReportEngine::sections() const {
+std::vector<SectionPlan> BusinessReportEngine::sections() const {
   return sectionsOf({
       {"business_entrepreneurship", {"entrepreneurship_potential"}},
       // employment_fit is a career axis: the business report does not score
@@ -204,7 +204,7 @@ std::vector<ReportAxis> BusinessReportEngine::summaryAxes() const {
                     "expansion_potential"});
 }
 
-std::vector<SectionSpec> TradingReportEngine::sections() const {
+std::vector<SectionPlan> TradingReportEngine::sections() const {
   return sectionsOf({
       {"trading_speculation_potential", {"speculation_potential"}},
       {"trading_risk_appetite", {"risk_appetite"}},
@@ -228,7 +228,7 @@ std::vector<ReportAxis> TradingReportEngine::summaryAxes() const {
                     "speculative_loss"});
 }
 
-std::vector<SectionSpec> ForeignReportEngine::sections() const {
+std::vector<SectionPlan> ForeignReportEngine::sections() const {
   return sectionsOf({
       {"foreign_connection_strength", {"foreign_connection"}},
       {"foreign_travel_analysis", {"foreign_travel"}},
@@ -256,7 +256,7 @@ std::vector<ReportAxis> ForeignReportEngine::summaryAxes() const {
                     "foreign_stability"});
 }
 
-std::vector<SectionSpec> EducationReportEngine::sections() const {
+std::vector<SectionPlan> EducationReportEngine::sections() const {
   return sectionsOf({
       {"education_learning_ability", {"learning_ability"}},
       {"education_learning_style", {}},

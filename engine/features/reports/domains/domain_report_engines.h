@@ -14,7 +14,7 @@ class CareerReportEngine final : public ReportEngine {
  public:
   ReportType type() const override { return ReportType::career; }
   std::vector<ReportDomain> domains() const override { return {ReportDomain::career}; }
-  std::vector<SectionSpec> sections() const override;
+  std::vector<SectionPlan> sections() const override;
   std::vector<ReportAxis> summaryAxes() const override;
   // The ranked career fields, when there are any.
   std::vector<ReportSection> extraSections(const ReportBuild& build) const override;
@@ -24,7 +24,7 @@ class LoveReportEngine final : public ReportEngine {
  public:
   ReportType type() const override { return ReportType::loveMarriage; }
   std::vector<ReportDomain> domains() const override { return {ReportDomain::love, ReportDomain::marriage}; }
-  std::vector<SectionSpec> sections() const override;
+  std::vector<SectionPlan> sections() const override;
   std::vector<ReportAxis> summaryAxes() const override;
 };
 
@@ -32,7 +32,7 @@ class JobReportEngine final : public ReportEngine {
  public:
   ReportType type() const override { return ReportType::job; }
   std::vector<ReportDomain> domains() const override { return {ReportDomain::job}; }
-  std::vector<SectionSpec> sections() const override;
+  std::vector<SectionPlan> sections() const override;
   std::vector<ReportAxis> summaryAxes() const override;
 };
 
@@ -40,7 +40,7 @@ class PropertyReportEngine final : public ReportEngine {
  public:
   ReportType type() const override { return ReportType::property; }
   std::vector<ReportDomain> domains() const override { return {ReportDomain::property}; }
-  std::vector<SectionSpec> sections() const override;
+  std::vector<SectionPlan> sections() const override;
   std::vector<ReportAxis> summaryAxes() const override;
 };
 
@@ -48,7 +48,7 @@ class HealthReportEngine final : public ReportEngine {
  public:
   ReportType type() const override { return ReportType::health; }
   std::vector<ReportDomain> domains() const override { return {ReportDomain::health}; }
-  std::vector<SectionSpec> sections() const override;
+  std::vector<SectionPlan> sections() const override;
   std::vector<ReportAxis> summaryAxes() const override;
   std::optional<std::string> disclaimerKey() const override { return "report_health_disclaimer"; }
 };
@@ -57,7 +57,7 @@ class WealthReportEngine final : public ReportEngine {
  public:
   ReportType type() const override { return ReportType::wealth; }
   std::vector<ReportDomain> domains() const override { return {ReportDomain::wealth}; }
-  std::vector<SectionSpec> sections() const override;
+  std::vector<SectionPlan> sections() const override;
   std::vector<ReportAxis> summaryAxes() const override;
   std::optional<std::string> disclaimerKey() const override { return "report_finance_disclaimer"; }
 };
@@ -66,7 +66,7 @@ class BusinessReportEngine final : public ReportEngine {
  public:
   ReportType type() const override { return ReportType::business; }
   std::vector<ReportDomain> domains() const override { return {ReportDomain::business}; }
-  std::vector<SectionSpec> sections() const override;
+  std::vector<SectionPlan> sections() const override;
   std::vector<ReportAxis> summaryAxes() const override;
 };
 
@@ -74,7 +74,7 @@ class TradingReportEngine final : public ReportEngine {
  public:
   ReportType type() const override { return ReportType::trading; }
   std::vector<ReportDomain> domains() const override { return {ReportDomain::trading}; }
-  std::vector<SectionSpec> sections() const override;
+  std::vector<SectionPlan> sections() const override;
   std::vector<ReportAxis> summaryAxes() const override;
   std::optional<std::string> disclaimerKey() const override { return "report_trading_disclaimer"; }
 };
@@ -83,7 +83,7 @@ class ForeignReportEngine final : public ReportEngine {
  public:
   ReportType type() const override { return ReportType::foreignSettlement; }
   std::vector<ReportDomain> domains() const override { return {ReportDomain::foreign}; }
-  std::vector<SectionSpec> sections() const override;
+  std::vector<SectionPlan> sections() const override;
   std::vector<ReportAxis> summaryAxes() const override;
   TimelineHorizon horizon() const override { return TimelineHorizon::threeYears; }
   std::optional<std::string> disclaimerKey() const override { return "report_foreign_disclaimer"; }
@@ -93,7 +93,7 @@ class EducationReportEngine final : public ReportEngine {
  public:
   ReportType type() const override { return ReportType::education; }
   std::vector<ReportDomain> domains() const override { return {ReportDomain::education}; }
-  std::vector<SectionSpec> sections() const override;
+  std::vector<SectionPlan> sections() const override;
   std::vector<ReportAxis> summaryAxes() const override;
   std::optional<std::string> disclaimerKey() const override { return "report_education_disclaimer"; }
 };

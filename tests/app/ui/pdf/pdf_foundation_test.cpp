@@ -62,24 +62,24 @@ struct CacheLog {
   ~CacheLog() { TextImageCache::devLog = {}; }
 };
 
-TEST(TextImageCacheTest, MissingSpecThrowsTheMissMessage) {
+TEST(TextImageCacheTest, MissingPieceThrowsTheMissMessage) {
   setUpAssets();
   TextImageCache cache;
-  const TextSpec held = TextSpec::content("Sun", 110, 24);
+  const TextPiece held = TextPiece::content("Sun", 110, 24);
   cache.precapture({held});
   EXPECT_NO_THROW(cache.imageFor(held));
   try {
-    cache.imageFor(TextSpec::content("Sun", 110, 30));
-    FAIL() << "a spec that was not captured must throw";
+    cache.imageFor(TextPiece::content("Sun", 110, 30));
+    FAIL() << "a piece that was not captured must throw";
   } catch (const TextImageCacheError& e) {
     EXPECT_STREQ(e.what(),
                  "TextImageCache miss for \"Sun\" (Sun|8.0|false|false|false|3707764736|110.0|30.0|0|3.0). "
-                 "Call precapture() with this spec before building the pw page.");
+                 "Call precapture() with this piece before building the pw page.");
   }
-  EXPECT_THROW(pwImageText(cache, TextSpec::content("Moon", 110)), TextImageCacheError);
+  EXPECT_THROW(pwImageText(cache, TextPiece::content("Moon", 110)), TextImageCacheError);
 }
 
-TEST(TextImageCacheTest, PrecaptureRasterisesEachDistinctSpecOnceAndLogsCounts) {
+TEST(TextImageCacheTest, PrecaptureRasterisesEachDistinctPieceOnceAndLogsCounts) {
   setUpAssets();
   CacheLog log;
   std::vector<int> starts;
@@ -87,10 +87,10 @@ TEST(TextImageCacheTest, PrecaptureRasterisesEachDistinctSpecOnceAndLogsCounts) 
   TextImageCache::onCaptureStart = [&](int total) { starts.push_back(total); };
   TextImageCache::onCaptureProgress = [&](int done, int total) { progress.emplace_back(done, total); };
   TextImageCache cache;
-  const TextSpec s = TextSpec::content("Sun", 110);
+  const TextPiece s = TextPiece::content("Sun", 110);
   cache.precapture({s, s, s});
   EXPECT_EQ(cache.size(), 1u);
-  cache.precapture({s, TextSpec::heading("Moon", 220)});
+  cache.precapture({s, TextPiece::heading("Moon", 220)});
   cache.precapture({});
   TextImageCache::onCaptureStart = {};
   TextImageCache::onCaptureProgress = {};
@@ -106,14 +106,14 @@ TEST(TextImageCacheTest, PrecaptureRasterisesEachDistinctSpecOnceAndLogsCounts) 
 
 TEST(TextImageCacheTest, BitmapSizesFollowTheOnePointMarginAtThreePixelsPerPoint) {
   setUpAssets();
-  const CachedTextImage empty = TextImageCache::rasterize(TextSpec::content("", 100));
+  const CachedTextImage empty = TextImageCache::rasterize(TextPiece::content("", 100));
   EXPECT_EQ(empty.width, 6);
   EXPECT_GT(empty.height, 6);
   EXPECT_EQ(empty.image.width(), empty.width);
   EXPECT_EQ(empty.image.format(), QImage::Format_RGBA8888);
   EXPECT_EQ(empty.scale, 3.0);
 
-  const CachedTextImage oneLine = TextImageCache::rasterize(TextSpec::content("Sun", 110));
+  const CachedTextImage oneLine = TextImageCache::rasterize(TextPiece::content("Sun", 110));
   EXPECT_LT(oneLine.width, static_cast<int>(std::ceil(112 * 3)));
   EXPECT_GT(oneLine.width, 6);
 
@@ -121,7 +121,7 @@ TEST(TextImageCacheTest, BitmapSizesFollowTheOnePointMarginAtThreePixelsPerPoint
   // the maximum height does not cut it.
   const std::string longText(40, 'x');
   const std::string words = "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor";
-  const CachedTextImage wrapped = TextImageCache::rasterize(TextSpec::content(words, 60, 10));
+  const CachedTextImage wrapped = TextImageCache::rasterize(TextPiece::content(words, 60, 10));
   EXPECT_EQ(wrapped.width, static_cast<int>(std::ceil((60 + 2) * 3.0)));
   EXPECT_GT(wrapped.height, 3 * oneLine.height);
 
@@ -139,7 +139,7 @@ TEST(TextImageCacheTest, IndicScriptsShapeIntoRealGlyphs) {
   setUpAssets();
   // A Devanagari conjunct shapes into one cluster narrower than its three
   // code points laid side by side; tofu boxes would not.
-  const auto width = [](const std::string& t) { return TextImageCache::rasterize(TextSpec::content(t, 400)).width; };
+  const auto width = [](const std::string& t) { return TextImageCache::rasterize(TextPiece::content(t, 400)).width; };
   const int conjunct = width("\xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\xB7");  // क्ष
   const int apart = width("\xE0\xA4\x95") + width("\xE0\xA5\x8D") + width("\xE0\xA4\xB7") - 2 * 6;
   EXPECT_LT(conjunct, apart);
@@ -152,19 +152,19 @@ TEST(TextImageCacheTest, IndicScriptsShapeIntoRealGlyphs) {
 
 TEST(TextImageCacheTest, AsyncPrecaptureYieldsEverySixteenOnlyWhenProgressIsWatched) {
   setUpAssets();
-  TextSpecs specs;
-  for (int i = 0; i < 20; ++i) specs.push_back(TextSpec::caption("t" + std::to_string(i), 40));
+  TextPieces pieces;
+  for (int i = 0; i < 20; ++i) pieces.push_back(TextPiece::caption("t" + std::to_string(i), 40));
   {
     TextImageCache cache;
     bool done = false;
-    cache.precaptureAsync(specs, [&](std::exception_ptr e) { done = !e; });
+    cache.precaptureAsync(pieces, [&](std::exception_ptr e) { done = !e; });
     EXPECT_TRUE(done) << "without a progress hook the capture never yields";
   }
   TextImageCache cache;
   int seen = 0;
   TextImageCache::onCaptureProgress = [&](int d, int) { seen = d; };
   bool done = false;
-  cache.precaptureAsync(specs, [&](std::exception_ptr e) { done = !e; });
+  cache.precaptureAsync(pieces, [&](std::exception_ptr e) { done = !e; });
   EXPECT_FALSE(done);
   EXPECT_EQ(seen, 16);
   QEventLoop loop;
@@ -365,7 +365,7 @@ TEST(CreatePdfTest, StepTableOrderAndConditionsHoldWhateverTheSelectionOrder) {
     std::vector<PdfPageBuilder> builders;
     for (const auto& label : row.labels) {
       builders.push_back([label](const TextImageCache& cache, PdfBuildContext&) {
-        return defaultPDFStyle(pwImageText(cache, TextSpec::content(label, 200)));
+        return defaultPDFStyle(pwImageText(cache, TextPiece::content(label, 200)));
       });
     }
     std::function<bool(PdfBuildContext&)> include;
@@ -378,9 +378,9 @@ TEST(CreatePdfTest, StepTableOrderAndConditionsHoldWhateverTheSelectionOrder) {
     const auto rowLabels = row.labels;
     registry.add(row.labels.front(), pageModule(
                                          [rowLabels](PdfBuildContext&) {
-                                           TextSpecs specs;
-                                           for (const auto& l : rowLabels) specs.push_back(TextSpec::content(l, 200));
-                                           return specs;
+                                           TextPieces pieces;
+                                           for (const auto& l : rowLabels) pieces.push_back(TextPiece::content(l, 200));
+                                           return pieces;
                                          },
                                          builders, include));
   }
@@ -416,9 +416,9 @@ TEST(CreatePdfTest, StepTableOrderAndConditionsHoldWhateverTheSelectionOrder) {
 TEST(CreatePdfTest, ALayoutMissFailsTheBuildWhileAFailedDetailedReportIsOnlyLeftOut) {
   PdfPageRegistry registry;
   registerKundaliPdfPages(registry);
-  registry.add("basic[hybrid]", pageModule([](PdfBuildContext&) { return TextSpecs{TextSpec::content("a", 100)}; },
+  registry.add("basic[hybrid]", pageModule([](PdfBuildContext&) { return TextPieces{TextPiece::content("a", 100)}; },
                                            {[](const TextImageCache& cache, PdfBuildContext&) {
-                                             return defaultPDFStyle(pwImageText(cache, TextSpec::content("b", 100)));
+                                             return defaultPDFStyle(pwImageText(cache, TextPiece::content("b", 100)));
                                            }}));
   Build failing(KundaliType::personal, {KundaliDetailsType::basic});
   const auto failed = failing.create({}, &registry);
@@ -438,9 +438,9 @@ TEST(CreatePdfTest, ALayoutMissFailsTheBuildWhileAFailedDetailedReportIsOnlyLeft
               DetailedReportPages pages;
               pages.content = "\xE0\xA4\x95report";
               pages.createdAt = DateTime::utc(2026, 3, 1);
-              pages.specs = {TextSpec::content("captured", 100)};
+              pages.pieces = {TextPiece::content("captured", 100)};
               pages.build = [](const TextImageCache& cache) {
-                return spanningMultiPage({pwImageText(cache, TextSpec::content("not captured", 100))});
+                return spanningMultiPage({pwImageText(cache, TextPiece::content("not captured", 100))});
               };
               return std::optional<DetailedReportPages>(pages);
             });
@@ -450,7 +450,7 @@ TEST(CreatePdfTest, ALayoutMissFailsTheBuildWhileAFailedDetailedReportIsOnlyLeft
   EXPECT_EQ(kept.pageCount, 3);
   EXPECT_EQ(kept.omittedSections, (std::vector<std::string>{"detailedReport"}));
   EXPECT_TRUE(detailed.logged("[CreateReport][Detailed] cached content len=7 createdAt=2026-03-01T00:00:00.000Z"));
-  EXPECT_TRUE(detailed.logged("[CreateReport][Detailed] precapture 1 specs"));
+  EXPECT_TRUE(detailed.logged("[CreateReport][Detailed] precapture 1 pieces"));
 }
 
 TEST(PdfFooterTest, ValuesFallBackAndNonLatinNamesAreNotWrittenAsBrokenText) {
@@ -510,9 +510,9 @@ TEST(PdfPageFrameTest, FlowingBlocksBreakOntoFurtherSheetsEachWithTheFooter) {
 namespace tarvano::pdf {
 namespace {
 
-// Each layout draws from a cache filled with exactly its spec list: a spec
+// Each layout draws from a cache filled with exactly its piece list: a piece
 // built differently by the layout would miss and throw.
-TEST(PdfBlocksTest, TablesAndChartsDrawFromExactlyTheirSpecLists) {
+TEST(PdfBlocksTest, TablesAndChartsDrawFromExactlyTheirPieceLists) {
   setUpAssets();
   PDFPoppinsTextStyles::initialize();
   PDFAssets::initialize(PDFAssets::kundaliPdfAssetPaths());
@@ -538,15 +538,15 @@ TEST(PdfBlocksTest, TablesAndChartsDrawFromExactlyTheirSpecLists) {
       DateTime::utc(2024, 1, 1), parent, tr, "Venus");
   const models::PlanetsList& planets = *chart->ascendantPlanets;
 
-  TextSpecs specs = hybrid.specs();
-  appendSpecs(specs, {hybridNoteSpec("note")});
-  appendSpecs(specs, dashaTableSpecs(dasha));
-  appendSpecs(specs, planetDetailsSpecs(tr, planets));
-  appendSpecs(specs, kundaliChartLabelSpecs(tr, planets));
-  appendSpecs(specs, {pdfChartTitleSpec("Lagna"), manglikMarsLabelSpec(tr)});
-  ASSERT_EQ(kundaliChartLabelSpecs(tr, planets).size(), 8u);
+  TextPieces pieces = hybrid.pieces();
+  appendPieces(pieces, {hybridNotePiece("note")});
+  appendPieces(pieces, dashaTablePieces(dasha));
+  appendPieces(pieces, planetDetailsPieces(tr, planets));
+  appendPieces(pieces, kundaliChartLabelPieces(tr, planets));
+  appendPieces(pieces, {pdfChartTitlePiece("Lagna"), manglikMarsLabelPiece(tr)});
+  ASSERT_EQ(kundaliChartLabelPieces(tr, planets).size(), 8u);
   TextImageCache cache;
-  cache.precapture(specs);
+  cache.precapture(pieces);
 
   PdfKundaliChart lagna;
   lagna.title = "Lagna";
@@ -574,7 +574,7 @@ TEST(PdfBlocksTest, TablesAndChartsDrawFromExactlyTheirSpecLists) {
 
   // A label the list did not capture fails the chart.
   TextImageCache empty;
-  empty.precapture({pdfChartTitleSpec("Lagna")});
+  empty.precapture({pdfChartTitlePiece("Lagna")});
   EXPECT_THROW(pdfKundaliChartWidgetHybrid(empty, tr, lagna), TextImageCacheError);
 }
 

@@ -2,9 +2,9 @@
 
 // The description of one text of a PDF page. Nearly every text of the
 // kundali PDF is rasterised (the embedded Latin fonts cannot draw the Indic
-// scripts), so a page first lists every spec it will show, the page's image
+// scripts), so a page first lists every piece it will show, the page's image
 // cache rasterises them, and the layout then looks each image up by the
-// spec's cache key. A spec built twice from the same data must therefore be
+// piece's cache key. A piece built twice from the same data must therefore be
 // equal field for field.
 
 #include <cstdint>
@@ -24,7 +24,7 @@ inline constexpr std::uint32_t kPdfWhite = 0xFFFFFFFFu;
 inline constexpr std::uint32_t kPdfBlack = 0xFF000000u;
 inline constexpr std::uint32_t kPdfHighlightRed = 0xFFF44336u;
 
-struct TextSpec {
+struct TextPiece {
   std::string text;
   double fontSize = 8;
   bool bold = false;
@@ -33,22 +33,22 @@ struct TextSpec {
   bool underline = false;
   std::uint32_t color = kPdfTextBlack87;
   double maxWidth = 0;
-  // Part of the spec's identity only: the rasteriser neither clips nor
+  // Part of the piece's identity only: the rasteriser neither clips nor
   // limits lines by it.
   double maxHeight = 24;
   PdfTextAlign textAlign = PdfTextAlign::left;
   double pixelRatio = 3.0;
 
   // 8 pt regular, black at 87 %.
-  static TextSpec content(std::string text, double maxWidth, double maxHeight = 24);
+  static TextPiece content(std::string text, double maxWidth, double maxHeight = 24);
   // 8 pt bold, black at 87 %.
-  static TextSpec contentSemiBold(std::string text, double maxWidth, double maxHeight = 24);
+  static TextPiece contentSemiBold(std::string text, double maxWidth, double maxHeight = 24);
   // 12 pt regular, maroon.
-  static TextSpec heading(std::string text, double maxWidth, double maxHeight = 32);
+  static TextPiece heading(std::string text, double maxWidth, double maxHeight = 32);
   // 12 pt bold, maroon.
-  static TextSpec headingBold(std::string text, double maxWidth, double maxHeight = 32);
+  static TextPiece headingBold(std::string text, double maxWidth, double maxHeight = 32);
   // 6 pt regular, black at 87 %, always 20 high.
-  static TextSpec caption(std::string text, double maxWidth);
+  static TextPiece caption(std::string text, double maxWidth);
 
   struct Changes {
     std::optional<double> fontSize = std::nullopt;
@@ -58,19 +58,19 @@ struct TextSpec {
   };
   // A copy with the given fields replaced; text, underline and both limits
   // stay, the spare flag is off and the pixel ratio 3.
-  TextSpec copyWith(const Changes& changes) const;
+  TextPiece copyWith(const Changes& changes) const;
 
   // The ten fields joined with "|": doubles in their shortest form with a
   // fractional part, booleans as true/false, the colour as an unsigned
   // decimal, the alignment as its ordinal.
   std::string cacheKey() const;
 
-  bool operator==(const TextSpec&) const = default;
+  bool operator==(const TextPiece&) const = default;
 };
 
-using TextSpecs = std::vector<TextSpec>;
+using TextPieces = std::vector<TextPiece>;
 
-// Appends the specs of `more` to `specs`.
-void appendSpecs(TextSpecs& specs, const TextSpecs& more);
+// Appends the pieces of `more` to `pieces`.
+void appendPieces(TextPieces& pieces, const TextPieces& more);
 
 }  // namespace tarvano::pdf

@@ -1,4 +1,4 @@
-#include "features/pdf/text_spec.h"
+#include "features/pdf/text_piece.h"
 
 #include "text/number_text.h"
 
@@ -6,43 +6,43 @@ namespace tarvano::pdf {
 
 namespace {
 
-TextSpec make(std::string text, double fontSize, bool bold, std::uint32_t color, double maxWidth, double maxHeight) {
-  TextSpec spec;
-  spec.text = std::move(text);
-  spec.fontSize = fontSize;
-  spec.bold = bold;
-  spec.color = color;
-  spec.maxWidth = maxWidth;
-  spec.maxHeight = maxHeight;
-  return spec;
+TextPiece make(std::string text, double fontSize, bool bold, std::uint32_t color, double maxWidth, double maxHeight) {
+  TextPiece piece;
+  piece.text = std::move(text);
+  piece.fontSize = fontSize;
+  piece.bold = bold;
+  piece.color = color;
+  piece.maxWidth = maxWidth;
+  piece.maxHeight = maxHeight;
+  return piece;
 }
 
 const char* boolText(bool value) { return value ? "true" : "false"; }
 
 }  // namespace
 
-TextSpec TextSpec::content(std::string text, double maxWidth, double maxHeight) {
+TextPiece TextPiece::content(std::string text, double maxWidth, double maxHeight) {
   return make(std::move(text), 8, false, kPdfTextBlack87, maxWidth, maxHeight);
 }
 
-TextSpec TextSpec::contentSemiBold(std::string text, double maxWidth, double maxHeight) {
+TextPiece TextPiece::contentSemiBold(std::string text, double maxWidth, double maxHeight) {
   return make(std::move(text), 8, true, kPdfTextBlack87, maxWidth, maxHeight);
 }
 
-TextSpec TextSpec::heading(std::string text, double maxWidth, double maxHeight) {
+TextPiece TextPiece::heading(std::string text, double maxWidth, double maxHeight) {
   return make(std::move(text), 12, false, kPdfBrand, maxWidth, maxHeight);
 }
 
-TextSpec TextSpec::headingBold(std::string text, double maxWidth, double maxHeight) {
+TextPiece TextPiece::headingBold(std::string text, double maxWidth, double maxHeight) {
   return make(std::move(text), 12, true, kPdfBrand, maxWidth, maxHeight);
 }
 
-TextSpec TextSpec::caption(std::string text, double maxWidth) {
+TextPiece TextPiece::caption(std::string text, double maxWidth) {
   return make(std::move(text), 6, false, kPdfTextBlack87, maxWidth, 20);
 }
 
-TextSpec TextSpec::copyWith(const Changes& changes) const {
-  TextSpec copy = *this;
+TextPiece TextPiece::copyWith(const Changes& changes) const {
+  TextPiece copy = *this;
   if (changes.fontSize) copy.fontSize = *changes.fontSize;
   if (changes.bold) copy.bold = *changes.bold;
   if (changes.color) copy.color = *changes.color;
@@ -52,7 +52,7 @@ TextSpec TextSpec::copyWith(const Changes& changes) const {
   return copy;
 }
 
-std::string TextSpec::cacheKey() const {
+std::string TextPiece::cacheKey() const {
   std::string key = text;
   key += '|';
   key += text::numberToText(fontSize);
@@ -75,6 +75,6 @@ std::string TextSpec::cacheKey() const {
   return key;
 }
 
-void appendSpecs(TextSpecs& specs, const TextSpecs& more) { specs.insert(specs.end(), more.begin(), more.end()); }
+void appendPieces(TextPieces& pieces, const TextPieces& more) { pieces.insert(pieces.end(), more.begin(), more.end()); }
 
 }  // namespace tarvano::pdf
