@@ -88,4 +88,16 @@ void CommonAppBar::paintEvent(QPaintEvent*) {
   p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
 
+QVBoxLayout* pageColumnUnder(CommonAppBar* bar, QWidget* page) {
+  page->setAutoFillBackground(true);
+  QPalette pal = page->palette();
+  pal.setColor(QPalette::Window, styles::AppColors::background());
+  page->setPalette(pal);
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(bar);
+  return column;
+}
+
 }  // namespace tarvano::widgets

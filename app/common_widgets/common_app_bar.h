@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <functional>
@@ -41,5 +42,9 @@ class APP_EXPORT CommonAppBar : public QWidget {
   QAbstractButton* back_;
   std::vector<QWidget*> actions_;
 };
+
+// Gives a full page the app's background and a zero-margin column headed by
+// the bar; the page's content goes below it in the returned column.
+APP_EXPORT QVBoxLayout* pageColumnUnder(CommonAppBar* bar, QWidget* page);
 
 }  // namespace tarvano::widgets

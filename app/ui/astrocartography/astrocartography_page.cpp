@@ -218,16 +218,9 @@ class Badge final : public QLabel {
 
 AcgInfoPage::AcgInfoPage(std::function<void()> back, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("acgInfoPage"));
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, AppColors::background());
-  setPalette(pal);
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
   auto* bar = new widgets::CommonAppBar(acgText("acg_info_title", this), this);
   bar->setOnBack(std::move(back));
-  column->addWidget(bar);
+  QVBoxLayout* column = widgets::pageColumnUnder(bar, this);
 
   auto* content = new QWidget();
   auto* list = new QVBoxLayout(content);

@@ -163,17 +163,9 @@ ReportSelectionPage::ReportSelectionPage(providers::ProviderContainer& container
                                          QWidget* parent)
     : QWidget(parent), container_(container), hooks_(std::move(hooks)) {
   setObjectName(QStringLiteral("ReportSelectionPage"));
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, AppColors::background());
-  setPalette(pal);
-
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
   auto* bar = new widgets::CommonAppBar(keyText("report_select_appbar", this), this);
   if (hooks_.back) bar->setOnBack(hooks_.back);
-  column->addWidget(bar);
+  QVBoxLayout* column = widgets::pageColumnUnder(bar, this);
 
   auto* scroll = new QScrollArea(this);
   scroll->setObjectName(QStringLiteral("reportSelectionScroll"));
@@ -203,7 +195,7 @@ ReportSelectionPage::ReportSelectionPage(providers::ProviderContainer& container
   items->addStretch(1);
   scroll->setWidget(body);
   scroll->viewport()->setAutoFillBackground(false);
-  body->setPalette(pal);
+  body->setPalette(palette());
   column->addWidget(scroll, 1);
 }
 
