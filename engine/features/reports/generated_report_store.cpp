@@ -1,6 +1,7 @@
 #include "features/reports/generated_report_store.h"
 
 #include <exception>
+#include <vector>
 
 #include "storage/box.h"
 
@@ -44,6 +45,26 @@ std::optional<GeneratedReport> GeneratedReportStore::find(const std::string& kun
     if (log_) log_(std::string("GeneratedReportStore: dropping unreadable row — ") + error.what());
     return std::nullopt;
   }
+}
+
+std::size_t GeneratedReportStore::pruneExcept(const std::set<std::string>& liveChartIds) const {
+  try {
+    std::vector<storage::BoxKey> gone;
+    for (const storage::BoxKey& key : box_->keys()) {
+      if (!key.isText()) continue;
+      const std::string& text = key.text();
+      const std::size_t bar = text.rfind('|');
+      if (bar == std::string::npos) continue;
+      if (!liveChartIds.contains(text.substr(0, bar))) gone.push_back(key);
+    }
+    if (!gone.empty()) box_->deleteAll(gone);
+    return gone.size();
+  } catch (const std::exception& error) {
+    if (log_) log_(std::string("GeneratedReportStore.prune failed: ") + error.what());
+  } catch (...) {
+    if (log_) log_("GeneratedReportStore.prune failed: unknown error");
+  }
+  return 0;
 }
 
 }  // namespace tarvano::reports

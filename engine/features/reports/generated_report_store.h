@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "features/reports/report_records.h"
@@ -33,6 +34,12 @@ class GeneratedReportStore {
   // as "GeneratedReportStore: dropping unreadable row — " and the error; the
   // row stays until the next save replaces it).
   std::optional<GeneratedReport> find(const std::string& kundaliId, ReportType type) const;
+
+  // Deletes the rows whose chart id (the key before its last "|") is not in
+  // the set, in one write; keys of another form stay. Never throws: a failed
+  // write is logged as "GeneratedReportStore.prune failed" and deletes
+  // nothing. The number of rows deleted.
+  std::size_t pruneExcept(const std::set<std::string>& liveChartIds) const;
 
   std::optional<GeneratedReport> _decode(const std::string& text) const;
 
