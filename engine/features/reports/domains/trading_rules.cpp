@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,17 +19,6 @@ using E = EvidenceKind;
 
 AstrologyRule trading(std::string id, std::string section, E evidence, Weights w, RulePredicate predicate) {
   return row(ReportDomain::trading, std::move(id), std::move(section), evidence, w, std::move(predicate));
-}
-
-// The lords of two houses of D1 related by sign, aspect or exchange; none
-// when one planet rules both.
-RulePredicate lordsRelated(int a, int b, std::string keyA, std::string keyB) {
-  return [=](const Context& c) -> Match {
-    const auto lordA = c.d1().lordOfHouse(a);
-    const auto lordB = c.d1().lordOfHouse(b);
-    if (lordA == lordB || !c.d1().related(lordA, lordB)) return std::nullopt;
-    return RuleMatch{.args = {{keyA, lordA}, {keyB, lordB}}, .planets = {lordA, lordB}, .houses = {std::min(a, b), std::max(a, b)}};
-  };
 }
 
 bool influencesFifth(const yoga::YogaChartView& d1, std::string_view graha) {
@@ -162,15 +150,6 @@ std::vector<AstrologyRule> _exposureRules() {
   };
 }
 
-// Six or more of the nine grahas in one hora (a concentration of a third).
-RulePredicate horaLeaning(Hora hora) {
-  return [hora](const Context& c) -> Match {
-    const auto analysis = HoraAnalysis::of(*c.kundali);
-    if (!analysis || analysis->dominant() != hora || analysis->concentration() < 0.33) return std::nullopt;
-    return RuleMatch{.args = {{"count", std::to_string(analysis->grahasIn(hora).size())}}};
-  };
-}
-
 std::vector<AstrologyRule> _horaRules() {
   return {
       trading("trading_hora_active", "trading_hora", E::divisionalConfirmation,
@@ -193,15 +172,8 @@ std::vector<AstrologyRule> _timingRules() {
 }  // namespace
 
 const std::vector<AstrologyRule>& kTradingRules() {
-  static const std::vector<AstrologyRule> rules = [] {
-    std::vector<AstrologyRule> all;
-    for (auto group :
-         {_speculationRules, _temperamentRules, _disciplineRules, _exposureRules, _horaRules, _timingRules}) {
-      auto rows = group();
-      all.insert(all.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-    }
-    return all;
-  }();
+  static const std::vector<AstrologyRule> rules =
+      joined({_speculationRules, _temperamentRules, _disciplineRules, _exposureRules, _horaRules, _timingRules});
   return rules;
 }
 
