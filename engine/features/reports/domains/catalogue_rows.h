@@ -104,6 +104,76 @@ inline bool debilitatedOrInDusthana(const yoga::YogaChartView& view, const std::
   return view.isDebilitated(graha) || view.inDusthana(graha);
 }
 
+// The graha stands in the house or casts a sign aspect on it.
+inline bool onHouse(const yoga::YogaChartView& view, std::string_view graha, int house) {
+  return view.houseOf(graha) == house || view.aspectsHouse(graha, house);
+}
+
+// The lords of two houses of the view are two planets related by sign,
+// aspect or exchange (relatedLords for any division).
+inline bool lordsLinked(const yoga::YogaChartView& view, int a, int b) {
+  const auto lordA = view.lordOfHouse(a);
+  const auto lordB = view.lordOfHouse(b);
+  return lordA != lordB && view.related(lordA, lordB);
+}
+
+// The grahas of a house, in graha order, that are (or are not) benefic.
+inline std::vector<std::string> occupants(const yoga::YogaChartView& view, int house, bool benefic) {
+  std::vector<std::string> names;
+  for (const auto& graha : view.planetsInHouse(house)) {
+    if (view.isBenefic(graha) == benefic) names.push_back(graha);
+  }
+  return names;
+}
+
+// The graha strong by dignity in D1.
+inline RulePredicate dignified(std::string graha) {
+  return [graha](const Context& c) -> Match {
+    if (!c.d1().isStrongByDignity(graha)) return std::nullopt;
+    return RuleMatch{.planets = {graha}};
+  };
+}
+
+// The graha of D1 standing in one of the houses, with "house" its ordinal.
+inline RulePredicate grahaIn(std::string graha, std::initializer_list<int> houses) {
+  return [graha, wanted = std::vector<int>(houses)](const Context& c) -> Match {
+    const int house = c.d1().houseOf(graha);
+    if (std::find(wanted.begin(), wanted.end(), house) == wanted.end()) return std::nullopt;
+    return RuleMatch{.args = {{"house", yoga::_ordinal(house)}}, .planets = {graha}, .houses = {house}};
+  };
+}
+
+// The lord of a house of D1 standing in one of the houses, as "lord", with
+// "house" its ordinal when asked.
+inline RulePredicate lordIn(int of, std::initializer_list<int> houses, bool withHouseArg = true) {
+  return [of, withHouseArg, wanted = std::vector<int>(houses)](const Context& c) -> Match {
+    const auto lord = c.d1().lordOfHouse(of);
+    const int house = c.d1().houseOf(lord);
+    if (std::find(wanted.begin(), wanted.end(), house) == wanted.end()) return std::nullopt;
+    RuleMatch match{.args = {{"lord", lord}}, .planets = {lord}, .houses = {house}};
+    if (withHouseArg) match.args.emplace_back("house", yoga::_ordinal(house));
+    return match;
+  };
+}
+
+// The house of D1 has a strength of at least `least`.
+inline RulePredicate houseStrengthAtLeast(int house, int least) {
+  return [=](const Context& c) -> Match {
+    if (houseStrength(c.d1(), house) < least) return std::nullopt;
+    return RuleMatch{.houses = {house}};
+  };
+}
+
+// The lord of a house of D1 strong by dignity, or else the house of
+// strength 3 or more; the lord as "lord".
+inline RulePredicate lordOrHouseStrong(int house) {
+  return [house](const Context& c) -> Match {
+    const auto lord = c.d1().lordOfHouse(house);
+    if (!c.d1().isStrongByDignity(lord) && houseStrength(c.d1(), house) < 3) return std::nullopt;
+    return RuleMatch{.args = {{"lord", lord}}, .planets = {lord}, .houses = {house}};
+  };
+}
+
 // A test of the D1 view carried without arguments.
 template <typename Test>
 RulePredicate when(Test test, std::vector<std::string> planets = {}, std::vector<int> houses = {}) {

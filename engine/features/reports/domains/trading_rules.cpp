@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,19 +20,11 @@ AstrologyRule trading(std::string id, std::string section, E evidence, Weights w
   return row(ReportDomain::trading, std::move(id), std::move(section), evidence, w, std::move(predicate));
 }
 
-bool influencesFifth(const yoga::YogaChartView& d1, std::string_view graha) {
-  return d1.houseOf(graha) == 5 || d1.aspectsHouse(graha, 5);
-}
-
 std::vector<AstrologyRule> _speculationRules() {
   return {
       withVariants(trading("trading_5th_lord_strong", "trading_speculation_potential", E::natalConfiguration,
                            {{"speculation_potential", 4}, {"speculative_gain", 3}},
-                           [](const Context& c) -> Match {
-                             const auto lord = c.d1().lordOfHouse(5);
-                             if (!c.d1().isStrongByDignity(lord) && houseStrength(c.d1(), 5) < 3) return std::nullopt;
-                             return RuleMatch{.args = {{"lord", lord}}, .planets = {lord}, .houses = {5}};
-                           }),
+                           lordOrHouseStrong(5)),
                    2),
       trading("trading_5th_11th_linked", "trading_gain_potential", E::natalConfiguration,
               {{"speculative_gain", 4}, {"speculation_potential", 2}},
@@ -54,10 +45,7 @@ std::vector<AstrologyRule> _temperamentRules() {
   return {
       withVariants(trading("trading_mercury_analysis", "trading_analytical", E::planetDignity,
                            {{"analytical_ability", 4}, {"decision_making", 3}, {"short_term_orientation", 2}},
-                           [](const Context& c) -> Match {
-                             if (!c.d1().isStrongByDignity("Mercury")) return std::nullopt;
-                             return RuleMatch{.planets = {"Mercury"}};
-                           }),
+                           dignified("Mercury")),
                    2),
       trading("trading_mercury_afflicted", "trading_weaknesses", E::planetDignity,
               {{"analytical_ability", -3}, {"decision_making", -2}, {"speculative_loss", 2}},
@@ -95,13 +83,7 @@ std::vector<AstrologyRule> _temperamentRules() {
       withVariants(trading("trading_rahu_appetite", "trading_risk_appetite", E::natalConfiguration,
                            {{"risk_appetite", 4}, {"speculation_potential", 3}, {"speculative_loss", 3},
                             {"emotional_discipline", -2}},
-                           [](const Context& c) -> Match {
-                             const int house = c.d1().houseOf("Rahu");
-                             if (house != 2 && house != 5 && house != 8 && house != 11) return std::nullopt;
-                             return RuleMatch{.args = {{"house", yoga::_ordinal(house)}},
-                                              .planets = {"Rahu"},
-                                              .houses = {house}};
-                           }),
+                           grahaIn("Rahu", {2, 5, 8, 11})),
                    2),
   };
 }
@@ -110,10 +92,7 @@ std::vector<AstrologyRule> _disciplineRules() {
   return {
       trading("trading_saturn_discipline", "trading_discipline", E::planetDignity,
               {{"patience_discipline", 4}, {"long_term_orientation", 3}, {"risk_appetite", -2}, {"speculative_loss", -2}},
-              [](const Context& c) -> Match {
-                if (!c.d1().isStrongByDignity("Saturn")) return std::nullopt;
-                return RuleMatch{.planets = {"Saturn"}};
-              }),
+              dignified("Saturn")),
       trading("trading_jupiter_judgement", "trading_strengths", E::natalConfiguration,
               {{"decision_making", 3}, {"long_term_orientation", 3}, {"speculative_loss", -2}},
               [](const Context& c) -> Match {
@@ -127,7 +106,7 @@ std::vector<AstrologyRule> _disciplineRules() {
               [](const Context& c) -> Match {
                 const auto& d1 = c.d1();
                 if (d1.houseOf("Rahu") != 5 && d1.houseOf("Mars") != 5) return std::nullopt;
-                if (influencesFifth(d1, "Jupiter") || influencesFifth(d1, "Saturn")) return std::nullopt;
+                if (onHouse(d1, "Jupiter", 5) || onHouse(d1, "Saturn", 5)) return std::nullopt;
                 return RuleMatch{.houses = {5}};
               }),
   };
