@@ -109,44 +109,87 @@ TEST(ReportTexts, EveryMatchFillsEveryPlaceholderOfItsText) {
   EXPECT_GT(matched.size(), 30u);
 }
 
+// Resolves texts as the report page does, failing the test on a key left raw
+// or a placeholder left unfilled.
+class PageTexts {
+ public:
+  PageTexts() {
+    translations_.loadAllTranslations(localization::FolderAssetReader(tarvano::test::sourceDir() + "/assets/"));
+  }
+
+  std::string operator()(const std::string& key, const ReportArgs& args = {}) const {
+    const std::string text =
+        localization::LocalizedTextResolve::resolve(localization::LocalizedText(key, args), translations_, "en");
+    EXPECT_NE(text, key) << key;
+    EXPECT_TRUE(placeholdersOf(text).empty()) << key << ": " << text;
+    return text;
+  }
+
+  // Every text of the report, its disclaimer included; gives the number of
+  // its rule paragraphs.
+  int resolveAll(const GeneratedReport& report) const {
+    int ruleParagraphs = 0;
+    for (const auto& section : report.sections) {
+      if (section.id != "overview") (*this)("report_section_" + section.id + "_title");
+      for (const auto& p : section.paragraphs) {
+        (*this)(p.key, p.args);
+        if (p.rule) ++ruleParagraphs;
+      }
+      for (const auto& m : section.metrics) (*this)(m.label);
+      for (const auto& r : section.rankings) (*this)(r.label);
+    }
+    for (const auto& m : report.summary) (*this)(m.label);
+    if (report.disclaimer) (*this)(*report.disclaimer);
+    return ruleParagraphs;
+  }
+
+ private:
+  localization::TranslationsManager translations_;
+};
+
+// The context a report of the type reads, of a chart computed from birth
+// data: D9 and the divisions of the type.
+AstrologyAnalysisContextPtr realContext(ReportType type) {
+  const auto kundali = tarvano::test::computeChart(tarvano::test::delhiBirth());
+  std::vector<Varga> wanted = {Varga::d9};
+  for (auto v : vargas(type)) wanted.push_back(v);
+  const FixedClock clock{kNow};
+  return AstrologyAnalysisContext::build(kundali, nullptr, wanted, clock);
+}
+
 // A chart computed from birth data to the career report, every text of it
 // resolved as the report page resolves it: no key is left raw.
 TEST(ReportTexts, RealCareerReportResolvesEveryText) {
-  auto birth = tarvano::test::delhiBirth();
-  const auto kundali = tarvano::test::computeChart(birth);
-  const FixedClock clock{kNow};
-  const auto context = AstrologyAnalysisContext::build(kundali, nullptr, {Varga::d9, Varga::d10}, clock);
+  const auto context = realContext(ReportType::career);
   ASSERT_TRUE(context);
   ASSERT_TRUE(context->chart(Varga::d10));
   const auto report = engineFor(ReportType::career)->generate(*context, "real-career", std::nullopt);
 
-  localization::TranslationsManager translations;
-  translations.loadAllTranslations(localization::FolderAssetReader(tarvano::test::sourceDir() + "/assets/"));
-  const auto resolved = [&](const std::string& key, const ReportArgs& args = {}) {
-    const std::string text =
-        localization::LocalizedTextResolve::resolve(localization::LocalizedText(key, args), translations, "en");
-    EXPECT_NE(text, key) << key;
-    EXPECT_TRUE(placeholdersOf(text).empty()) << key << ": " << text;
-    return text;
-  };
-  int ruleParagraphs = 0;
+  const int ruleParagraphs = PageTexts().resolveAll(report);
   bool fields = false;
-  for (const auto& section : report.sections) {
-    if (section.id != "overview") resolved("report_section_" + section.id + "_title");
-    for (const auto& p : section.paragraphs) {
-      resolved(p.key, p.args);
-      if (p.rule) ++ruleParagraphs;
-    }
-    for (const auto& m : section.metrics) resolved(m.label);
-    for (const auto& r : section.rankings) resolved(r.label);
-    fields = fields || section.id == "career_suitable_fields";
-  }
-  for (const auto& m : report.summary) resolved(m.label);
+  for (const auto& section : report.sections) fields = fields || section.id == "career_suitable_fields";
   // Every career row names a section of the report: each hit shows.
   EXPECT_EQ(ruleParagraphs, static_cast<int>(context->cachedDomain(ReportDomain::career)->hits.size()));
   EXPECT_GT(ruleParagraphs, 3);
   EXPECT_TRUE(fields);
   EXPECT_EQ(report.summary.front().label, "report_axis_career_strength");
+}
+
+// The same chart to the other domain reports, each with the divisions its
+// type asks for and its disclaimer when it has one.
+TEST(ReportTexts, RealDomainReportsResolveEveryText) {
+  const PageTexts texts;
+  for (auto type : {ReportType::property}) {
+    SCOPED_TRACE(std::string(id(type)));
+    const auto context = realContext(type);
+    ASSERT_TRUE(context);
+    for (auto v : vargas(type)) EXPECT_TRUE(context->chart(v)) << id(v);
+    const ReportEngine* engine = engineFor(type);
+    const auto report = engine->generate(*context, "real-" + std::string(id(type)), std::nullopt);
+    EXPECT_GT(texts.resolveAll(report), 2);
+    EXPECT_FALSE(report.summary.empty());
+    EXPECT_EQ(report.disclaimer, engine->disclaimerKey());
+  }
 }
 
 }  // namespace
