@@ -606,6 +606,15 @@ Block realText(const QString& text, const PdfTextStyle& style) { return std::mak
 Block gap(double height) { return std::make_shared<GapBlock>(0, height, 0); }
 Block hgap(double width) { return std::make_shared<GapBlock>(width, 0, 0); }
 Block spacer(int flex) { return std::make_shared<GapBlock>(0, 0, std::max(1, flex)); }
+namespace {
+class PageBreakBlock final : public PdfBlock {
+ public:
+  QSizeF measure(const QSizeF&) const override { return {0, 0}; }
+  void paint(QPainter&, const QRectF&) const override {}
+  bool startsNewSheet() const override { return true; }
+};
+}  // namespace
+Block pageBreak() { return std::make_shared<PageBreakBlock>(); }
 Block expanded(Block child, int flex) { return std::make_shared<ExpandedBlock>(std::move(child), std::max(1, flex)); }
 Block column(Blocks children, HAlign align, bool breakable) {
   return std::make_shared<ColumnBlock>(std::move(children), align, breakable);

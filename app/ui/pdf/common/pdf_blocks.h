@@ -49,6 +49,8 @@ class APP_EXPORT PdfBlock {
   virtual int flex() const { return 0; }
   // The children of a column a flowing page may break between.
   virtual const std::vector<std::shared_ptr<const PdfBlock>>* breakableChildren() const { return nullptr; }
+  // A flowing page starts a new sheet here (unless the sheet is still empty).
+  virtual bool startsNewSheet() const { return false; }
 };
 using Block = std::shared_ptr<const PdfBlock>;
 using Blocks = std::vector<Block>;
@@ -69,6 +71,8 @@ APP_EXPORT Block gap(double height);
 APP_EXPORT Block hgap(double width);
 // Takes a share of the free space of its column or row.
 APP_EXPORT Block spacer(int flex = 1);
+// On a flowing page: what follows starts on a new sheet. Elsewhere nothing.
+APP_EXPORT Block pageBreak();
 // The child stretched over a share of the free space of its row.
 APP_EXPORT Block expanded(Block child, int flex = 1);
 

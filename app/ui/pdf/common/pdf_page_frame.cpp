@@ -119,6 +119,10 @@ int addPage(PdfDocument& document, const PdfPage& page) {
   };
   startSheet();
   for (const auto& block : blocks) {
+    if (block->startsNewSheet()) {
+      if (y > body.top()) startSheet();
+      continue;
+    }
     QSizeF s = block->measure(QSizeF(width, kUnbounded));
     if (y + s.height() > body.bottom() + 1e-6 && y > body.top()) startSheet();
     if (s.height() > body.height()) {
@@ -140,14 +144,18 @@ Block pdfLeftAligned(Block child) {
   return box(std::move(child), style);
 }
 
-Block pdfPageTitleHybrid(const TextImageCache& cache, const std::string& key, const utils::TranslateFn& tr) {
+Block pdfTitleBar(const TextImageCache& cache, const TextPiece& piece) {
   BoxStyle style;
   style.fill = kBrandColor;
   style.padding = QMarginsF(16, 8, 16, 8);
   style.fullWidth = true;
   style.alignH = HAlign::center;
   style.alignV = VAlign::center;
-  return box(pwImageText(cache, pageTitlePiece(tr, key)), style);
+  return box(pwImageText(cache, piece), style);
+}
+
+Block pdfPageTitleHybrid(const TextImageCache& cache, const std::string& key, const utils::TranslateFn& tr) {
+  return pdfTitleBar(cache, pageTitlePiece(tr, key));
 }
 
 std::string orFallback(const std::optional<std::string>& value, const std::string& fallback) {

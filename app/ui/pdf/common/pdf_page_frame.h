@@ -51,6 +51,8 @@ APP_EXPORT int addPage(PdfDocument& document, const PdfPage& page);
 // The block at the left of the full width (flowing pages centre blocks).
 APP_EXPORT Block pdfLeftAligned(Block child);
 
+// The maroon title bar, full width, with the (white) piece centred.
+APP_EXPORT Block pdfTitleBar(const TextImageCache& cache, const TextPiece& piece);
 // The maroon title bar with the key's text image centred (pageTitlePiece).
 APP_EXPORT Block pdfPageTitleHybrid(const TextImageCache& cache, const std::string& key,
                                     const utils::TranslateFn& tr);

@@ -22,14 +22,19 @@ Block hybridCell(Block image, double width) {
 Block hybridTableBlock(const TextImageCache& cache, const std::vector<std::string>& headers,
                        const std::vector<double>& widths, const std::vector<std::vector<std::string>>& cells) {
   Blocks rows;
-  Blocks header;
-  for (std::size_t c = 0; c < headers.size(); ++c) {
-    header.push_back(hybridCell(pwImageText(cache, hybridHeaderPiece(headers[c], widths[c])), widths[c]));
+  // A table of label and value pairs has no header texts: no header row.
+  bool anyHeader = false;
+  for (const auto& h : headers) anyHeader = anyHeader || !h.empty();
+  if (anyHeader) {
+    Blocks header;
+    for (std::size_t c = 0; c < headers.size(); ++c) {
+      header.push_back(hybridCell(pwImageText(cache, hybridHeaderPiece(headers[c], widths[c])), widths[c]));
+    }
+    rows.push_back(row(std::move(header), VAlign::center));
+    double total = 0;
+    for (double w : widths) total += w;
+    rows.push_back(rule(0.5, kPanelBorderColor, 6, total));
   }
-  rows.push_back(row(std::move(header), VAlign::center));
-  double total = 0;
-  for (double w : widths) total += w;
-  rows.push_back(rule(0.5, kPanelBorderColor, 6, total));
   for (const auto& line : cells) {
     Blocks r;
     for (std::size_t c = 0; c < line.size() && c < widths.size(); ++c) {

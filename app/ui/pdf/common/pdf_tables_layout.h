@@ -48,6 +48,21 @@ Block buildHybridTable(const HybridTable<T>& table, const TextImageCache& cache)
 
 // A column framed with padding 10, a 0.5-point grey border and round corners.
 APP_EXPORT Block hybridPanel(Block content);
+
+// A long table as several panels of at most `rowsPerPanel` rows, each with
+// the header, so a flowing page can break between them (a panel itself
+// never breaks).
+template <class T>
+Blocks hybridPanels(const HybridTable<T>& table, const TextImageCache& cache, std::size_t rowsPerPanel = 18) {
+  Blocks out;
+  for (std::size_t first = 0; first == 0 || first < table.rows.size(); first += rowsPerPanel) {
+    HybridTable<T> part{table.columns, {}};
+    for (std::size_t i = first; i < table.rows.size() && i < first + rowsPerPanel; ++i) part.rows.push_back(table.rows[i]);
+    if (!out.empty()) out.push_back(gap(8));
+    out.push_back(hybridPanel(buildHybridTable(part, cache)));
+  }
+  return out;
+}
 // The note line under a table.
 APP_EXPORT Block hybridNote(const TextImageCache& cache, const std::string& text);
 

@@ -1,0 +1,134 @@
+// The full kundali PDF with every section ticked, for a real chart, in
+// English and in Hindi: fonts and assets are loaded before the first
+// iteration, so an iteration is the document build alone. With
+// TARVANO_PDF_OUT set to a folder the last document of each language is
+// written there (kundali_<language>.pdf) to be looked at. Runs off screen.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "bench_support.h"
+#include "chart/chart_settings.h"
+#include "chart/chart_state_holders.h"
+#include "chart/create_kundli_repo.h"
+#include "ephemeris/swiss_ephemeris.h"
+#include "extensions/app_assets.h"
+#include "localization/asset_reader.h"
+#include "localization/translations_manager.h"
+#include "observability/app_logger.h"
+#include "providers/create_kundali_providers/create_kundali_providers.h"
+#include "providers/kundali_providers/current_kundali_providers.h"
+#include "providers/provider_container.h"
+#include "styles/app_fonts.h"
+#include "time/clock.h"
+#include "ui/kundali_details/details_inputs.h"
+#include "ui/pdf/kundali_pdf_builder.h"
+#include "ui/pdf/pdf_export_state.h"
+
+namespace {
+
+using namespace tarvano;
+using kundali::KundaliDetailsType;
+
+const DateTime kNow = DateTime::utc(2026, 3, 2, 9, 41, 37);
+
+struct Document {
+  Document() {
+    const std::string assets = std::filesystem::path(bench::ephemerisDir()).parent_path().string();
+    AppAssets::setRoot(QString::fromStdString(assets));
+    styles::AppFonts::registerFonts(styles::AppFonts::defaultFolder());
+    localization::TranslationsManager::shared().loadAllTranslations(localization::FolderAssetReader(assets));
+    ephemeris::SwissEphemeris::setDataPath(bench::ephemerisDir());
+    observability::AppLogger::setSinks({});
+
+    models::KundaliDetailModelFields f;
+    f.name = "Asha";
+    f.dob = "05/01/1990";
+    f.tob = "10:00 AM";
+    f.city = "New Delhi";
+    f.country = "India";
+    f.year = 1990;
+    f.month = 1;
+    f.day = 5;
+    f.hour = 4;
+    f.minute = 30;
+    f.time = 4.5;
+    f.latitude = 28.6139;
+    f.longitude = 77.2090;
+    f.timezone = "Asia/Kolkata";
+    ephemeris::SwissEphemeris swiss;
+    FixedClock clock{kNow};
+    chart::ChartStateHolders holders;
+    chart::CreateKundaliProvider input;
+    chart::AyanmasMode ayanamsa;
+    chart::CreateKundliRepo repo{swiss, clock, holders, input, ayanamsa};
+    input.updateKundaliDetailModel(models::KundaliDetailModel::create(f));
+
+    auto fixed = std::make_shared<const FixedClock>(kNow);
+    container.overrideWith(kundali::clockProvider,
+                           providers::Provider<std::shared_ptr<const Clock>>(
+                               "clockProvider",
+                               [fixed](providers::Ref&) -> std::shared_ptr<const Clock> { return fixed; }));
+    container.overrideWith(pdf::pdfDevLogProvider, providers::Provider<pdf::PdfDevLog>("pdfDevLogProvider", [](providers::Ref&) {
+                             return pdf::PdfDevLog([](const std::string&) {});
+                           }));
+    container.notifier(kundali::personalKundaliProvider).setState(repo.getPersonalKundali());
+    container.notifier(kundali::kundaliTypeProvider).setState(kundali::KundaliType::personal);
+    std::vector<KundaliDetailsType> all;
+    for (int i = 0; i <= static_cast<int>(KundaliDetailsType::gunMelan); ++i) all.push_back(static_cast<KundaliDetailsType>(i));
+    container.notifier(kundali_details::selectedPagesProvider).setState(all);
+  }
+
+  pdf::CreatePdfResult build(localization::PDFLanguages language) {
+    container.notifier(pdf::pdfLanguageProvider).setState(language);
+    pdf::CreatePdfOptions options;
+    options.comment = "Steady progress after 2027; keep the Saturday remedies.";
+    return pdf::createPDFAndWait(container, std::move(options));
+  }
+
+  providers::ProviderContainer container;
+};
+
+Document& document() {
+  static Document* d = new Document;
+  return *d;
+}
+
+void BM_FullKundaliPdf(benchmark::State& state, localization::PDFLanguages language, const char* name) {
+  Document& d = document();
+  pdf::CreatePdfResult last = d.build(language);  // loads the fonts and assets
+  for (auto _ : state) {
+    last = d.build(language);
+    if (!last.ok()) {
+      state.SkipWithError("the document build failed");
+      break;
+    }
+  }
+  state.counters["bytes"] = static_cast<double>(last.pdf.size());
+  state.counters["pages"] = last.pageCount;
+  if (const char* out = std::getenv("TARVANO_PDF_OUT")) {
+    QFile file(QString::fromStdString(std::string(out) + "/kundali_" + name + ".pdf"));
+    if (file.open(QIODevice::WriteOnly)) file.write(last.pdf);
+  }
+}
+
+BENCHMARK_CAPTURE(BM_FullKundaliPdf, english, localization::PDFLanguages::english, "english")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FullKundaliPdf, hindi, localization::PDFLanguages::hindi, "hindi")
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

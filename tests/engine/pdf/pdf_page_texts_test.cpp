@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "computed_chart.h"
+#include "english_texts.h"
+#include "features/drishti/cusp_drishti.h"
+#include "features/pdf/pages/dasha_page_texts.h"
+#include "features/pdf/pages/dosha_page_texts.h"
+#include "features/pdf/pages/kp_page_texts.h"
+#include "features/pdf/pages/varshaphal_page_texts.h"
+#include "features/pdf/pdf_tables.h"
+
+namespace tarvano::pdf {
+namespace {
+
+std::string tr(const std::string& key) {
+  const std::string text = test::english(key);
+  return text.empty() ? key : text;
+}
+
+// Delhi, 5 January 1990, 10:00 in India, with the texts of the birth form.
+models::KundaliDetailModelFields delhi(std::int64_t hour = 4, std::int64_t minute = 30) {
+  auto birth = test::delhiBirth();
+  birth.dob = "05/01/1990";
+  birth.tob = "10:00 AM";
+  birth.hour = hour;
+  birth.minute = minute;
+  birth.time = hour + minute / 60.0;
+  return birth;
+}
+
+TEST(PdfPageTextsTest, DatesInstantsAndLongitudesAreWrittenAsThePagesPrintThem) {
+  EXPECT_EQ(pdfDate(DateTime::utc(2024, 3, 5)), "05/03/2024");
+  EXPECT_EQ(pdfDate(DateTime::utc(987, 11, 20)), "20/11/987");
+  EXPECT_EQ(varshaphalInstant(DateTime::utc(2025, 4, 3, 7, 5)), "03/04/2025  07:05");
+  EXPECT_EQ(aspects::CuspAspectTable::formatDms(359.99989), "000-00-00");
+  // A return at 01:35 UTC is 07:05 at the birth place in India; without a
+  // zone the UTC time says that it is one.
+  EXPECT_EQ(varshaphalReturnText(DateTime::utc(2025, 4, 3, 1, 35), std::string("Asia/Kolkata")), "03/04/2025  07:05");
+  EXPECT_EQ(varshaphalReturnText(DateTime::utc(2025, 4, 3, 1, 35), std::nullopt), "03/04/2025  01:35 UTC");
+}
+
+TEST(PdfPageTextsTest, PeriodLengthsAreWholeDaysOrBelowADayWholeHours) {
+  const DateTime start = DateTime::utc(2026, 1, 1);
+  const dashas::DashaPeriod parent{"Moon", dashas::DashaLevel::pratyantar, start, start.add(Duration::hours(48))};
+  const std::vector<dashas::DashaPeriod> subs = {
+      {"Moon", dashas::DashaLevel::sookshma, start, start.add(Duration::hours(36))},
+      {"Mars", dashas::DashaLevel::sookshma, start.add(Duration::hours(36)), start.add(Duration::hours(41))}};
+  const DashaTableData data = dashaTableData(subs, start.add(Duration::hours(40)), parent, tr, "Moon");
+  ASSERT_EQ(data.rows.size(), 2u);
+  EXPECT_EQ(data.rows[0].cells[3], "1 " + tr("days"));
+  EXPECT_EQ(data.rows[1].cells[3], "5 " + tr("hours"));
+  EXPECT_FALSE(data.rows[0].current);
+  EXPECT_TRUE(data.rows[1].current);
+}
+
+// 10:00 in India is 04:30 UTC, before the 07:14 sunrise: read as a local
+// time the UTC fields would put the birth on the previous Vedic day.
+TEST(PdfPageTextsTest, KpWeekdayIsThatOfTheLocalBirthMomentAndItsSunrise) {
+  struct Case {
+    std::int64_t hour, minute;
+    const char* indianDay;
+    const char* dayLord;
+  };
+  for (const Case c : {Case{4, 30, "Friday", "Venus"}, Case{0, 30, "Thursday", "Jupiter"}}) {
+    const auto chart = test::computeChart(delhi(c.hour, c.minute));
+    const KpTables tables = readKpTables(*chart, tr);
+    EXPECT_EQ(tables.weekdayLine, "Western Day: Friday     Indian Day: " + std::string(c.indianDay)) << c.hour;
+    ASSERT_EQ(tables.rulingRows.size(), 3u);
+    EXPECT_EQ(tables.rulingRows[2], (KpCells{tr("kp_day_lord"), "", "", c.dayLord}));
+    EXPECT_EQ(tables.cuspRows.size(), 12u);
+  }
+}
+
+TEST(PdfPageTextsTest, KpLordsFollowTheDocumentInstantAndSayWhenNoneRuns) {
+  const auto chart = test::computeChart(delhi());
+  const auto timeline = dashas::DashaTimeline::from(*chart);
+  const KpData now = readKp(*timeline, DateTime::utc(2026, 3, 2, 9, 41, 37), tr);
+  ASSERT_EQ(now.rows.size(), 4u);
+  EXPECT_FALSE(now.note);
+  EXPECT_EQ(now.rows[0].abbreviation, "MDL");
+  EXPECT_NE(now.rows[3].period.find(':'), std::string::npos);  // sookshma bounds carry the time
+  EXPECT_EQ(now.rows[0].period.find(':'), std::string::npos);
+  const KpData late = readKp(*timeline, DateTime::utc(2200, 1, 1), tr);
+  EXPECT_TRUE(late.rows.empty());
+  EXPECT_EQ(late.note, tr("dashaLordsUnavailable"));
+}
+
+TEST(PdfPageTextsTest, KalsarpaVerdictComesFromTheChartsNodes) {
+  const auto chart = test::computeChart(delhi());
+  auto reading = kundali_details::kalsarpaReading(*chart, tr);
+  TextPieces pieces = kalsarpaPagePieces(reading, tr);
+  EXPECT_EQ(pieces[1], kalsarpaVerdictPiece(tr("noKalsarpaDosh")));
+
+  // Every graha between Rahu in the 1st house and Ketu in the 7th.
+  models::KundaliModelFields fields = *chart;
+  models::PlanetsList planets;
+  for (const auto& p : *chart->ascendantPlanets) {
+    models::PlanetsFields f = *p;
+    const std::string name = f.name.value_or("");
+    f.houseNumber = name == "Rahu" ? 1 : name == "Ketu" ? 7 : 3;
+    planets.push_back(models::Planets::create(f));
+  }
+  fields.ascendantPlanets = std::make_shared<const models::PlanetsList>(planets);
+  const auto withDosha = models::KundaliModel::create(fields);
+  reading = kundali_details::kalsarpaReading(*withDosha, tr);
+  ASSERT_TRUE(reading.hasDosha);
+  pieces = kalsarpaPagePieces(reading, tr);
+  EXPECT_NE(pieces[1].text, tr("noKalsarpaDosh"));
+  EXPECT_NE(pieces[1].text.find("Anant"), std::string::npos) << pieces[1].text;
+}
+
+}  // namespace
+}  // namespace tarvano::pdf
