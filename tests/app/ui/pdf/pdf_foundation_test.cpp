@@ -331,7 +331,10 @@ TEST(CreatePdfTest, FixedPagesFrameTheDocumentAndACommentOfBlanksAddsItsPage) {
 
 TEST(CreatePdfTest, DocumentCarriesItsInfoDictionaryPageModeAndA4Sheets) {
   Build build(KundaliType::personal, {KundaliDetailsType::kp});
-  const CreatePdfResult result = build.create();
+  // Only the fixed pages: the KP section stands for one whose page is missing.
+  PdfPageRegistry fixedOnly;
+  registerFixedPdfPages(fixedOnly);
+  const CreatePdfResult result = build.create({}, &fixedOnly);
   ASSERT_TRUE(result.ok());
   const QString file = writeTemp(result.pdf, "info.pdf");
   const QString trailer = showObject(file, "trailer");
