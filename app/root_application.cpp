@@ -2,6 +2,9 @@
 
 #include <QMainWindow>
 
+#include "common_widgets/common_snack_bar.h"
+#include "common_widgets/translate.h"
+#include "core/startup/guarded_zone.h"
 #include "styles/styles.h"
 #include "ui/splash/splash_screen.h"
 
@@ -13,6 +16,15 @@ splash::SplashScreen* showRootApplication(QMainWindow* window, providers::Provid
   auto* root = new splash::SplashScreen(container, localization, window);
   window->setCentralWidget(root);
   return root;
+}
+
+void reportEventError(QMainWindow* window, const std::exception_ptr& error) noexcept {
+  startup::GuardedZone::handleError(error);
+  if (!window) return;
+  // Showing the notice must not fail in turn: it would come back here.
+  startup::GuardedZone::run([window] {
+    widgets::CommonSnackBar::show(window, widgets::translated(QStringLiteral("unexpected_error"), window), true);
+  });
 }
 
 }  // namespace tarvano

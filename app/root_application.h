@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+
 #include "app_export.h"
 
 class QMainWindow;
@@ -21,5 +23,11 @@ namespace tarvano {
 // content; the localization layer, when given, supplies the locale.
 APP_EXPORT splash::SplashScreen* showRootApplication(QMainWindow* window, providers::ProviderContainer& container,
                                                      localization::LocalizationLayer* localization = nullptr);
+
+// An error that escaped an event handler: written as the zone's error record
+// ("Uncaught zone error: ", fatal) and told to the user as a short
+// non-fatal notice over `window` (none without one); the app runs on. Never
+// throws.
+APP_EXPORT void reportEventError(QMainWindow* window, const std::exception_ptr& error) noexcept;
 
 }  // namespace tarvano

@@ -2,6 +2,8 @@
 
 #include <QLibrary>
 
+#include "host_application.h"
+
 namespace veltrana {
 
 AppLoadResult loadAndStartApp(const QString& libraryPath, QMainWindow* window,
@@ -21,6 +23,10 @@ AppLoadResult loadAndStartApp(const QString& libraryPath, QMainWindow* window,
                        .arg(libraryPath, QString::fromLatin1(kAppEntryPoint), library->errorString());
     return result;
   }
+  // Errors escaping event handlers go to App from its first event on; an
+  // App without the handler leaves them to the host's own log.
+  HostApplication::setEventErrorHandler(
+      reinterpret_cast<EventErrorHandler>(library->resolve(kAppEventErrorHandler)));
   result.code = entry(window, messenger);
   result.ok = result.code == 0;
   if (!result.ok) result.error = QStringLiteral("App start-up failed with code %1").arg(result.code);

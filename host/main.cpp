@@ -1,12 +1,12 @@
-#include <QApplication>
 #include <QDir>
 #include <QMessageBox>
 
+#include "host_application.h"
 #include "incoming_links.h"
 #include "main_window.h"
 
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
+  veltrana::HostApplication application(argc, argv);
   application.setApplicationName(QStringLiteral("Veltrana"));
   application.setApplicationVersion(QStringLiteral(VELTRANA_VERSION));
   application.setDesktopFileName(QStringLiteral(VELTRANA_DESKTOP_ID));

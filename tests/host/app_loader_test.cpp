@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 #include "app_loader.h"
+#include "host_application.h"
 #include "channel/standard_codec.h"
 #include "host_messenger.h"
 
@@ -20,6 +21,8 @@ TEST(AppLoader, LoadsAppAndRunsItsEntryPoint) {
   EXPECT_NE(window.centralWidget(), nullptr);
   EXPECT_GE(window.minimumWidth(), 1000);
   EXPECT_GE(window.minimumHeight(), 600);
+  // App's handler of errors that escape event handlers is the host's.
+  EXPECT_NE(veltrana::HostApplication::eventErrorHandler(), nullptr);
 }
 
 TEST(AppLoader, ReportsAMissingLibraryWithItsPath) {
