@@ -1,10 +1,11 @@
 #include "common_widgets/autocomplete_options_layout.h"
 
+#include <QAbstractScrollArea>
+#include <QRect>
 #include <QWidget>
 
 #include <algorithm>
 
-#include "extensions/platform_info.h"
 
 namespace tarvano::widgets {
 
@@ -15,14 +16,29 @@ AutocompleteOptionsLayout AutocompleteOptionsLayout::forSpace(double spaceAbove,
   return {Direction::down, std::clamp(spaceBelow, 0.0, kMaxHeight)};
 }
 
+QRect AutocompleteOptionsLayout::visibleArea(const QWidget* field) {
+  const QWidget* window = field->window();
+  QRect area = window->rect();
+  // The page's scrolled area is what the user sees of it: a bar below the
+  // page (the phone's bottom bar) is not room for the list.
+  for (const QWidget* w = field->parentWidget(); w && w != window; w = w->parentWidget()) {
+    if (const auto* scroll = qobject_cast<const QAbstractScrollArea*>(w)) {
+      const QWidget* viewport = scroll->viewport();
+      area &= QRect(viewport->mapTo(window, QPoint(0, 0)), viewport->size());
+    }
+  }
+  return area;
+}
+
 AutocompleteOptionsLayout AutocompleteOptionsLayout::of(const QWidget* field) {
   if (!field || !field->isVisible() || field->height() <= 0) return {};
-  const QWidget* window = field->window();
-  const QPoint top = field->mapTo(window, QPoint(0, 0));
-  // A desktop window has no system insets or on-screen keyboard.
-  const double above = top.y();
-  const double below = window->height() - (top.y() + field->height());
-  return forSpace(above, below, PlatformInfo::isDesktop);
+  const QRect area = visibleArea(field);
+  const QPoint top = field->mapTo(field->window(), QPoint(0, 0));
+  const double above = top.y() - area.top();
+  const double below = area.bottom() + 1 - (top.y() + field->height());
+  // A window of any platform can be short: the list opens upwards when there
+  // is little room below and more above, so it stays inside the window.
+  return forSpace(above, below, false);
 }
 
 }  // namespace tarvano::widgets

@@ -2,6 +2,7 @@
 
 #include "app_export.h"
 
+class QRect;
 class QWidget;
 
 namespace tarvano::widgets {
@@ -17,10 +18,13 @@ struct APP_EXPORT AutocompleteOptionsLayout {
   Direction openDirection = Direction::down;
   double maxHeight = kMaxHeight;
 
-  // Before the field is laid out: down, 320. On the desktop always down,
-  // limited by the room below the field in its window (0 to 320). Elsewhere
-  // up when the room below is under 140 and the room above is larger.
+  // Before the field is laid out: down, 320. Otherwise up when the room
+  // below the field (in the visible area of its page) is under 140 and the
+  // room above is larger, else down; limited by that room (0 to 320).
   static AutocompleteOptionsLayout of(const QWidget* field);
+  // The part of the field's window where its page shows: the window
+  // narrowed to the viewports of the scroll areas around the field.
+  static QRect visibleArea(const QWidget* field);
   // The same rule for known room above and below.
   static AutocompleteOptionsLayout forSpace(double spaceAbove, double spaceBelow, bool desktop);
 };

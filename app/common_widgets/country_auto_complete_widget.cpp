@@ -30,8 +30,16 @@ CountryAutoCompleteWidget::CountryAutoCompleteWidget(Options options, QWidget* p
   FormTextField::Options fo;
   fo.hintText = translated(QStringLiteral("country"), this);
   fo.prefixIconPath = QStringLiteral("assets/icons/public.svg");
-  fo.validator = [](const QString& text) -> std::optional<QString> {
+  // Only a listed country goes on a chart: free text such as "Indi" would
+  // be printed as typed.
+  fo.validator = [this](const QString& text) -> std::optional<QString> {
     if (text.isEmpty()) return QStringLiteral("Value cannot be empty");
+    const auto listed = kundali_form::listedCountry(options_.countries, text.toStdString());
+    if (!listed) return translated(QStringLiteral("country_not_listed"), this);
+    // "india " is India: the list's own spelling is kept.
+    if (options_.controller && options_.controller->text() != qs(listed->name)) {
+      options_.controller->setText(qs(listed->name));
+    }
     return std::nullopt;
   };
   fo.inputFilter = [](const QString& text) { return qs(kundali_form::keepLettersAndSpaces(text.toStdString())); };

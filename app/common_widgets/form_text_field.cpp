@@ -94,6 +94,7 @@ void FormTextField::bind(std::shared_ptr<kundali::TextController> controller) {
     if (syncing_ || line_->text() == text) return;
     // A replaced value puts the cursor after its last character.
     line_->setText(text);
+    revalidateIfShown();
   });
 }
 
@@ -118,6 +119,14 @@ void FormTextField::edited(const QString& typed) {
     syncing_ = false;
   }
   if (options_.onChanged) options_.onChanged(value);
+  revalidateIfShown();
+}
+
+void FormTextField::revalidateIfShown() {
+  // A field showing an error checks again as it is corrected, so the error
+  // goes as soon as the text is right; a field without one stays quiet until
+  // the next submit.
+  if (error_) validate();
 }
 
 bool FormTextField::validate() {

@@ -63,6 +63,8 @@ class APP_EXPORT FormTextField : public QWidget {
   // Runs the validator and shows or clears its message.
   bool validate();
   std::optional<QString> errorText() const { return error_; }
+  // Runs the validator again when an error is shown (after the text changed).
+  void revalidateIfShown();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -174,14 +174,18 @@ void SuggestionPopup::place() {
   QWidget* window = field_->window();
   const AutocompleteOptionsLayout layout = AutocompleteOptionsLayout::of(field_);
   const double share = Responsive::isMobile(field_) ? 0.6 : 0.4;
-  const int width = int(std::lround(window->width() * share));
+  const QRect area = AutocompleteOptionsLayout::visibleArea(field_);
+  const int width = std::min(int(std::lround(window->width() * share)), area.width());
   int content = 0;
   for (int i = 0; i < list_->count(); ++i) content += list_->sizeHintForRow(i);
   const int height = std::min(content + 2, int(layout.maxHeight));
   const QPoint origin = field_->mapTo(window, QPoint(0, 0));
   const int y = layout.openDirection == AutocompleteOptionsLayout::Direction::down ? origin.y() + field_->height()
                                                                                   : origin.y() - height;
-  setGeometry(origin.x(), y, width, std::max(height, 0));
+  // At the field's start, moved left as far as needed to end inside the
+  // window (the second form of a pair sits at the right edge).
+  const int x = std::max(area.left(), std::min(origin.x(), area.right() + 1 - width));
+  setGeometry(x, y, width, std::max(height, 0));
 }
 
 bool SuggestionPopup::eventFilter(QObject* watched, QEvent* event) {

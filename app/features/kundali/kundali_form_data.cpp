@@ -226,4 +226,7 @@ void KundaliFormDataExtension::clear(const KundaliFormData& data) {
   data.periodController->setText(QStringLiteral("AM"));
 }
 
+const providers::Provider<std::shared_ptr<const KundaliPageForms>> kundaliPageFormsProvider(
+    "kundaliPageFormsProvider", [](providers::Ref&) { return std::make_shared<const KundaliPageForms>(); });
+
 }  // namespace tarvano::kundali

@@ -18,6 +18,7 @@
 #include "features/kundali_form/birth_form_rules.h"
 #include "models/city_data.h"
 #include "models/kundali_detail_model.h"
+#include "providers/provider.h"
 #include "time/date_time.h"
 
 namespace tarvano {
@@ -153,5 +154,16 @@ struct APP_EXPORT KundaliFormDataExtension {
   // The texts emptied and the period back to "AM"; the committed values stay.
   static void clear(const KundaliFormData& data);
 };
+
+// The two forms of the kundali page. The page of the desktop shell and that
+// of the phone shell are different widgets, and crossing the 600 px width
+// builds the other one: held app-wide, what the user typed (and what the form
+// committed) survives the switch.
+struct APP_EXPORT KundaliPageForms {
+  KundaliFormData personal = KundaliFormData::personal();
+  KundaliFormData female = KundaliFormData::matchMaking(QString());
+};
+
+extern APP_EXPORT const providers::Provider<std::shared_ptr<const KundaliPageForms>> kundaliPageFormsProvider;
 
 }  // namespace tarvano::kundali

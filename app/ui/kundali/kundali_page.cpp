@@ -59,8 +59,9 @@ KundaliPage::KundaliPage(providers::ProviderContainer& container, KundaliPageHoo
       container_(container),
       hooks_(std::move(hooks)),
       layout_(layout),
-      personalKundaliData_(KundaliFormData::personal()),
-      femaleKundaliData_(KundaliFormData::matchMaking(widgets::translated(QStringLiteral("female_details"), this))) {
+      personalKundaliData_(container.read(kundaliPageFormsProvider)->personal),
+      femaleKundaliData_(container.read(kundaliPageFormsProvider)
+                             ->female.copyWith(widgets::translated(QStringLiteral("female_details"), this))) {
   setObjectName(layout_ == Layout::phone ? QStringLiteral("KundaliPageMobile") : QStringLiteral("KundaliPage"));
   build();
   container_.listen(kundaliTypeProvider, this, [this](const KundaliType&) { applyKind(); });

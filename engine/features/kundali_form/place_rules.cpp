@@ -67,6 +67,16 @@ std::vector<places::CountriesModels> countrySuggestions(const std::vector<places
   return result;
 }
 
+std::optional<places::CountriesModels> listedCountry(const std::vector<places::CountriesModels>& countries,
+                                                     std::string_view typed) {
+  const std::string wanted = text::toLowerUnicode(text::trimUnicode(typed));
+  if (wanted.empty()) return std::nullopt;
+  for (const auto& country : countries) {
+    if (text::toLowerUnicode(country.name) == wanted) return country;
+  }
+  return std::nullopt;
+}
+
 namespace {
 
 bool isAsciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }

@@ -55,6 +55,11 @@ std::vector<models::CityData> placeSuggestions(const std::vector<models::CityDat
 std::vector<places::CountriesModels> countrySuggestions(const std::vector<places::CountriesModels>& countries,
                                                         std::string_view text);
 
+// The listed country the text names: its trimmed text equals a country's
+// name, ignoring case; none for any other text.
+std::optional<places::CountriesModels> listedCountry(const std::vector<places::CountriesModels>& countries,
+                                                     std::string_view text);
+
 // The place and country fields take ASCII letters and white space only; the
 // name field ASCII letters and the blank. Everything else is dropped.
 std::string keepLettersAndSpaces(std::string_view text);
