@@ -9,6 +9,7 @@
 #include "chart/chart_settings.h"
 #include "chart/create_kundli_repo.h"
 #include "ephemeris/ephemeris.h"
+#include "features/panchang/panchang_details_rows.h"
 #include "features/panchang/muhurta_panchang_engine.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/place_providers.h"
@@ -102,6 +103,13 @@ models::KundaliModelPtr computePanchangChart(providers::ProviderContainer& conta
   models::KundaliModelPtr chart = makePanchangChart(container, form);
   container.notifier(panchangDetailsProvider).setState(chart);
   return chart;
+}
+
+std::string panchangErrorMessage(std::string_view what) {
+  if (what.find(kundali_form::kCityDataIsNull) != std::string_view::npos) return "panchang_place_not_found";
+  if (what.find(kundali_form::kDateIsNull) != std::string_view::npos) return "panchang_date_invalid";
+  qDebug().noquote() << "panchang failed:" << QString::fromUtf8(what.data(), qsizetype(what.size()));
+  return "panchang_try_again";
 }
 
 const providers::Provider<PanchangBannerBuilder> panchangBannerBuilderProvider(
@@ -223,15 +231,55 @@ void PanchangLunarMonthNotifier::step(int generation) {
 }
 
 const providers::ProviderFamily<providers::NotifierProvider<PanchangExtrasNotifier>, PanchangPlaceDate>
-    panchangExtrasProvider("panchangExtrasProvider", [](const PanchangPlaceDate& key) {
-      return providers::NotifierProvider<PanchangExtrasNotifier>(
-          "panchangExtrasProvider", [key] { return std::make_unique<PanchangExtrasNotifier>(key); });
-    });
+    panchangExtrasProvider(
+        "panchangExtrasProvider",
+        [](const PanchangPlaceDate& key) {
+          return providers::NotifierProvider<PanchangExtrasNotifier>(
+              "panchangExtrasProvider", [key] { return std::make_unique<PanchangExtrasNotifier>(key); },
+              providers::Lifetime::autoDispose);
+        },
+        providers::Lifetime::autoDispose);
 
 const providers::ProviderFamily<providers::NotifierProvider<PanchangLunarMonthNotifier>, PanchangLunarKey>
-    panchangLunarMonthProvider("panchangLunarMonthProvider", [](const PanchangLunarKey& key) {
-      return providers::NotifierProvider<PanchangLunarMonthNotifier>(
-          "panchangLunarMonthProvider", [key] { return std::make_unique<PanchangLunarMonthNotifier>(key); });
-    });
+    panchangLunarMonthProvider(
+        "panchangLunarMonthProvider",
+        [](const PanchangLunarKey& key) {
+          return providers::NotifierProvider<PanchangLunarMonthNotifier>(
+              "panchangLunarMonthProvider", [key] { return std::make_unique<PanchangLunarMonthNotifier>(key); },
+              providers::Lifetime::autoDispose);
+        },
+        providers::Lifetime::autoDispose);
+
+std::optional<PanchangPlaceDate> panchangExtrasKey(const models::KundaliDetailModel& data) {
+  if (!data.latitude || !data.longitude || !data.timezone) return std::nullopt;
+  const std::optional<PanchangDay> day = panchangLocalDay(data);
+  if (!day) return std::nullopt;
+  return PanchangPlaceDate{day->year, day->month, day->day, *data.latitude, *data.longitude, *data.timezone};
+}
+
+namespace {
+
+// A failure stays only until someone asks again: the next reader starts the
+// computation anew (an ephemeris failure may not recur).
+template <class P, class V>
+const V& watchForgettingFailure(providers::ProviderContainer& container, const P& provider, QObject* context,
+                                std::function<void(const V&)> onChange) {
+  if (container.exists(provider) && container.read(provider).isError()) container.invalidate(provider);
+  container.listen(provider, context, std::move(onChange));
+  return container.read(provider);
+}
+
+}  // namespace
+
+const ExtrasValue& watchPanchangExtras(providers::ProviderContainer& container, const PanchangPlaceDate& key,
+                                       QObject* context, std::function<void(const ExtrasValue&)> onChange) {
+  return watchForgettingFailure(container, panchangExtrasProvider(key), context, std::move(onChange));
+}
+
+const LunarMonthValue& watchPanchangLunarMonth(providers::ProviderContainer& container, const PanchangLunarKey& key,
+                                               QObject* context,
+                                               std::function<void(const LunarMonthValue&)> onChange) {
+  return watchForgettingFailure(container, panchangLunarMonthProvider(key), context, std::move(onChange));
+}
 
 }  // namespace tarvano::panchang

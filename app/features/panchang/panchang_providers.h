@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app_export.h"
 #include "features/kundali/kundali_form_data.h"
@@ -97,6 +98,11 @@ APP_EXPORT models::KundaliModelPtr makePanchangChart(providers::ProviderContaine
 APP_EXPORT models::KundaliModelPtr computePanchangChart(providers::ProviderContainer& container,
                                                         const kundali::KundaliFormData& form);
 
+// What the page tells the user when a panchang cannot be made, as a
+// translation key: a place the city list does not know, a date it cannot
+// read, or any other failure (whose own text goes to the developer log).
+APP_EXPORT std::string panchangErrorMessage(std::string_view what);
+
 // Builds today's auspicious banner for the top of the panchang pages; the
 // default builds none. Start-up overrides it once the banner exists.
 using PanchangBannerBuilder = std::function<QWidget*(providers::ProviderContainer&, QWidget* parent)>;
@@ -164,12 +170,29 @@ class APP_EXPORT PanchangLunarMonthNotifier : public providers::Notifier<LunarMo
 };
 
 // The extras of the date at the place (none when the Sun does not rise or
-// set there on the date or the next).
+// set there on the date or the next). Both families hold an entry only while
+// something watches it, so the dates viewed in a run do not pile up; a
+// failed entry is not kept for the next reader (watchPanchangExtras,
+// watchPanchangLunarMonth).
 extern APP_EXPORT const providers::ProviderFamily<providers::NotifierProvider<PanchangExtrasNotifier>, PanchangPlaceDate>
     panchangExtrasProvider;
 // The amanta and purnimanta months of the date at the place.
 extern APP_EXPORT const providers::ProviderFamily<providers::NotifierProvider<PanchangLunarMonthNotifier>,
                                                   PanchangLunarKey>
     panchangLunarMonthProvider;
+
+// The key of a chart's day: its local date at its place; none when the birth
+// data lacks the place, the zone or the date.
+APP_EXPORT std::optional<PanchangPlaceDate> panchangExtrasKey(const models::KundaliDetailModel& data);
+
+// The day's extras (the lunar months) for a screen: onChange gets every new
+// value for as long as `context` lives, and the value now is returned. An
+// entry that failed before is computed again rather than shown as failed.
+APP_EXPORT const ExtrasValue& watchPanchangExtras(providers::ProviderContainer& container,
+                                                  const PanchangPlaceDate& key, QObject* context,
+                                                  std::function<void(const ExtrasValue&)> onChange);
+APP_EXPORT const LunarMonthValue& watchPanchangLunarMonth(providers::ProviderContainer& container,
+                                                          const PanchangLunarKey& key, QObject* context,
+                                                          std::function<void(const LunarMonthValue&)> onChange);
 
 }  // namespace tarvano::panchang

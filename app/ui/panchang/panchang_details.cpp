@@ -41,6 +41,19 @@ void dropWidget(QWidget* w) {
   w->deleteLater();
 }
 
+// The day's extras when they are there.
+const PanchangExtras* dayExtrasOf(const ExtrasValue& value) {
+  const std::optional<PanchangExtras>* extras = value.valueOrNull();
+  return !value.isLoading() && !value.isError() && extras && extras->has_value() ? &**extras : nullptr;
+}
+
+void emptyLayout(QLayout* layout) {
+  while (QLayoutItem* item = layout->takeAt(0)) {
+    if (QWidget* w = item->widget()) dropWidget(w);
+    delete item;
+  }
+}
+
 QColor accent() { return QColor::fromRgba(kPanchangAccent); }
 
 QString tx(const QString& keyOrText, const QWidget* context) { return widgets::translated(keyOrText, context); }
@@ -205,20 +218,16 @@ PanchangExtrasSections::PanchangExtrasSections(providers::ProviderContainer& con
   setObjectName(QStringLiteral("PanchangExtrasSections"));
   column_->setContentsMargins(0, 0, 0, 0);
   column_->setSpacing(16);
-  if (!data || !data->latitude || !data->longitude || !data->timezone) return;
-  const std::optional<PanchangDay> day = panchangLocalDay(*data);
-  if (!day) return;
-  key_ = PanchangPlaceDate{day->year, day->month, day->day, *data->latitude, *data->longitude, *data->timezone};
-  const auto& provider = panchangExtrasProvider(*key_);
-  container_.listen(provider, this, [this](const ExtrasValue& value) { show(value); });
-  routing::runGuarded([&] { show(container_.read(provider)); });
+  if (!data) return;
+  key_ = panchangExtrasKey(*data);
+  if (!key_) return;
+  routing::runGuarded([&] {
+    show(watchPanchangExtras(container_, *key_, this, [this](const ExtrasValue& value) { show(value); }));
+  });
 }
 
 void PanchangExtrasSections::clear() {
-  while (QLayoutItem* item = column_->takeAt(0)) {
-    if (QWidget* w = item->widget()) dropWidget(w);
-    delete item;
-  }
+  emptyLayout(column_);
 }
 
 void PanchangExtrasSections::show(const ExtrasValue& value) {
@@ -361,11 +370,10 @@ PanchangDetails::PanchangDetails(providers::ProviderContainer& container, models
   right_ = new QWidget(this);
   auto* rightColumn = new QVBoxLayout(right_);
   rightColumn->setContentsMargins(0, 0, 0, 0);
-  auto* avakada = new kundali_details::KundaliInfoWidget(tx(QStringLiteral("avakadaChakra"), this),
-                                                         infosOf(panchangAvakadaRows(*chart_, translate), this), 150,
-                                                         right_);
-  avakada->setObjectName(QStringLiteral("avakadaCard"));
-  rightColumn->addWidget(avakada);
+  avakadaBox_ = new QWidget(right_);
+  auto* avakadaLayout = new QVBoxLayout(avakadaBox_);
+  avakadaLayout->setContentsMargins(0, 0, 0, 0);
+  rightColumn->addWidget(avakadaBox_);
   rightColumn->addStretch(1);
   row->addWidget(right_, 0, Qt::AlignTop);
   row->addStretch(1);
@@ -374,9 +382,28 @@ PanchangDetails::PanchangDetails(providers::ProviderContainer& container, models
 
   extras_ = new PanchangExtrasSections(container, chart_->data, this);
   column->addWidget(extras_);
+  // The day's sunrise and sunset come with its extras.
+  routing::runGuarded([&] {
+    const ExtrasValue* day = nullptr;
+    if (extras_->key()) {
+      day = &watchPanchangExtras(container, *extras_->key(), this, [this](const ExtrasValue& v) { showAvakada(v); });
+    }
+    showAvakada(day ? *day : ExtrasValue::data(std::nullopt));
+  });
 
   new widgets::WindowSizeWatcher(this, [this] { applyWidths(); });
   applyWidths();
+}
+
+void PanchangDetails::showAvakada(const ExtrasValue& day) {
+  QLayout* l = avakadaBox_->layout();
+  emptyLayout(l);
+  auto* avakada = new kundali_details::KundaliInfoWidget(
+      tx(QStringLiteral("avakadaChakra"), this),
+      infosOf(panchangAvakadaRows(*chart_, widgets::translatorFor(this), std::nullopt, dayExtrasOf(day)), this), 150,
+      avakadaBox_);
+  avakada->setObjectName(QStringLiteral("avakadaCard"));
+  l->addWidget(avakada);
 }
 
 int PanchangDetails::availableWidth() const {
@@ -457,18 +484,18 @@ PanchangDetailsMobile::PanchangDetailsMobile(providers::ProviderContainer& conta
   avakadaLayout->setContentsMargins(0, 0, 0, 0);
   column->addWidget(avakadaBox_);
 
-  const models::KundaliDetailModel& data = *chart_->data;
-  const std::optional<PanchangDay> day = panchangLocalDay(data);
-  if (data.latitude && data.longitude && data.timezone && day && chart_->panchang->tithi) {
-    lunarKey_ = PanchangLunarKey{
-        PanchangPlaceDate{day->year, day->month, day->day, *data.latitude, *data.longitude, *data.timezone},
-        int(*chart_->panchang->tithi)};
-    container_.listen(panchangLunarMonthProvider(*lunarKey_), this, [this](const LunarMonthValue&) { refreshAvakada(); });
-  }
+  extras_ = new PanchangExtrasSections(container_, chart_->data, this);
+  const std::optional<PanchangPlaceDate> day = extras_->key();
+  routing::runGuarded([&] {
+    if (day && chart_->panchang->tithi) {
+      lunarKey_ = PanchangLunarKey{*day, int(*chart_->panchang->tithi)};
+      watchPanchangLunarMonth(container_, *lunarKey_, this, [this](const LunarMonthValue&) { refreshAvakada(); });
+    }
+    // The day's sunrise and sunset come with its extras.
+    if (day) watchPanchangExtras(container_, *day, this, [this](const ExtrasValue&) { refreshAvakada(); });
+  });
   container_.listen(panchangPreferencesProvider, this, [this](const PanchangPreferences&) { refreshAvakada(); });
   refreshAvakada();
-
-  extras_ = new PanchangExtrasSections(container_, chart_->data, this);
   column->addWidget(extras_);
 }
 
@@ -484,14 +511,14 @@ void PanchangDetailsMobile::refreshAvakada() {
       }
     }
     maasa_ = maasa;
+    const PanchangExtras* dayExtras =
+        extras_->key() ? dayExtrasOf(container_.read(panchangExtrasProvider(*extras_->key()))) : nullptr;
     QLayout* l = avakadaBox_->layout();
-    while (QLayoutItem* item = l->takeAt(0)) {
-      if (QWidget* w = item->widget()) dropWidget(w);
-      delete item;
-    }
+    emptyLayout(l);
     auto* card = new kundali_details::KundaliInfoWidgetMobile(
         tx(QStringLiteral("avakadaChakra"), this),
-        infosOf(panchangAvakadaRows(*chart_, widgets::translatorFor(this), maasa.toStdString()), this), avakadaBox_);
+        infosOf(panchangAvakadaRows(*chart_, widgets::translatorFor(this), maasa.toStdString(), dayExtras), this),
+        avakadaBox_);
     card->setObjectName(QStringLiteral("avakadaCard"));
     l->addWidget(card);
   });

@@ -73,10 +73,12 @@ class APP_EXPORT PanchangDetails : public QWidget {
  private:
   void applyWidths();
   int availableWidth() const;
+  void showAvakada(const ExtrasValue& day);
 
   models::KundaliModelPtr chart_;
   QWidget* left_ = nullptr;
   QWidget* right_ = nullptr;
+  QWidget* avakadaBox_ = nullptr;
   PanchangExtrasSections* extras_ = nullptr;
 };
 

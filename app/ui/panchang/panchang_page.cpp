@@ -19,6 +19,7 @@
 #include "common_widgets/dialogs.h"
 #include "common_widgets/form_text_field.h"
 #include "common_widgets/places_auto_complete_widget.h"
+#include "common_widgets/progress_ring.h"
 #include "common_widgets/translate.h"
 #include "features/panchang/panchang_convention_selector.h"
 #include "features/panchang/panchang_providers.h"
@@ -72,7 +73,10 @@ PanchangPage::PanchangPage(providers::ProviderContainer& container, PanchangPage
     return dateOk && placeOk;
   });
   container_.listen(panchangDetailsProvider, this, [this](const models::KundaliModelPtr& chart) { showChart(chart); });
-  container_.listen(places::cityDataProvider, this, [this](const repos::CityList& cities) { place_->setCities(cities); });
+  container_.listen(places::cityDataProvider, this, [this](const repos::CityList& cities) {
+    place_->setCities(cities);
+    refreshLoading();
+  });
   showChart(container_.read(panchangDetailsProvider));
 
   routing::runGuarded([this] {
@@ -80,6 +84,7 @@ PanchangPage::PanchangPage(providers::ProviderContainer& container, PanchangPage
     const repos::CityList& list = container_.read(places::cityDataProvider);
     if ((!list || list->empty()) && !cities.isLoading()) cities.getAllCityCoordinateData();
   });
+  refreshLoading();
   // The phone page shows today's panchang at its own place after its first
   // frame.
   if (layout_ == Layout::phone) QTimer::singleShot(0, this, [this] { setUpToday(); });
@@ -190,6 +195,20 @@ void PanchangPage::build() {
     column->addLayout(row);
   }
 
+  // The first panchang waits for the city list (a few seconds on a first
+  // start): the page says it is coming rather than stay blank.
+  loading_ = new QWidget(content);
+  loading_->setObjectName(QStringLiteral("panchangLoading"));
+  auto* loadingRow = new QVBoxLayout(loading_);
+  loadingRow->setContentsMargins(0, 32, 0, 32);
+  loadingRow->setSpacing(12);
+  loadingRow->addWidget(new widgets::ProgressRing(36, styles::AppColors::brand(), loading_), 0, Qt::AlignHCenter);
+  QLabel* loadingText = styledLabel(tx(QStringLiteral("panchang_loading"), this), AppText::body(this), loading_);
+  loadingText->setAlignment(Qt::AlignCenter);
+  loadingRow->addWidget(loadingText);
+  loading_->hide();
+  column->addWidget(loading_);
+
   detailsSlot_ = new QVBoxLayout();
   detailsSlot_->setContentsMargins(0, 0, 0, 0);
   column->addLayout(detailsSlot_);
@@ -203,6 +222,7 @@ void PanchangPage::showChart(const models::KundaliModelPtr& chart) {
     details_->deleteLater();
     details_ = nullptr;
   }
+  refreshLoading();
   if (!chart) return;
   QWidget* parent = detailsSlot_->parentWidget();
   if (layout_ == Layout::phone) {
@@ -211,6 +231,13 @@ void PanchangPage::showChart(const models::KundaliModelPtr& chart) {
     details_ = new PanchangDetails(container_, chart, parent);
   }
   detailsSlot_->addWidget(details_);
+}
+
+void PanchangPage::refreshLoading() {
+  if (!loading_) return;
+  const bool waiting = !container_.read(panchangDetailsProvider) &&
+                       container_.notifier(places::cityDataProvider).isLoading();
+  loading_->setVisible(waiting);
 }
 
 void PanchangPage::dateEdited(const QString& text) {
@@ -247,9 +274,10 @@ void PanchangPage::computeNow() {
     try {
       chart = makePanchangChart(container_, form_);
     } catch (const std::exception& error) {
-      // The previous panchang stays; the user learns why nothing changed.
-      widgets::showCustomDialog(this, QStringLiteral("Ok"), QString::fromUtf8(error.what()), {},
-                                widgets::translated(QStringLiteral("panchangComputeFailed"), this));
+      // The previous panchang stays; the user learns why nothing changed,
+      // in a sentence rather than the error's own text.
+      widgets::showCustomDialog(this, QStringLiteral("Ok"), tx(QString::fromStdString(panchangErrorMessage(error.what())), this),
+                                {}, widgets::translated(QStringLiteral("panchangComputeFailed"), this));
       return;
     }
     // The phone keeps the chart only while the page is on screen.

@@ -70,6 +70,8 @@ class APP_EXPORT PanchangPage : public QWidget {
   widgets::CommonAppBar* appBar() const { return appBar_; }
   // The details shown (PanchangDetails or PanchangDetailsMobile), or null.
   QWidget* details() const { return details_; }
+  // The note that the first panchang is on its way (the city list loads).
+  QWidget* loadingIndicator() const { return loading_; }
   bool isComputing() const { return computing_; }
 
  private:
@@ -78,6 +80,7 @@ class APP_EXPORT PanchangPage : public QWidget {
   void dateEdited(const QString& text);
   void computeNow();
   void setUpToday();
+  void refreshLoading();
 
   providers::ProviderContainer& container_;
   PanchangPageHooks hooks_;
@@ -94,6 +97,7 @@ class APP_EXPORT PanchangPage : public QWidget {
   widgets::CommonButton* button_ = nullptr;
   QVBoxLayout* detailsSlot_ = nullptr;
   QWidget* details_ = nullptr;
+  QWidget* loading_ = nullptr;
 };
 
 // The page for the router's page builders: the phone layout below 600.

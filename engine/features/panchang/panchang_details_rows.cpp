@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "features/panchang/panchang_extras.h"
 #include "text/number_text.h"
 #include "time/local_fields.h"
 #include "time/time_zone.h"
@@ -82,13 +83,10 @@ std::vector<PanchangDetailRow> panchangUserDetailRows(const models::KundaliModel
 
 std::vector<PanchangDetailRow> panchangAvakadaRows(const models::KundaliModel& chart,
                                                    const utils::TranslateFn& translate,
-                                                   const std::optional<std::string>& maasa) {
-  const models::Planets* sun = planetAt(chart, 1);
+                                                   const std::optional<std::string>& maasa,
+                                                   const PanchangExtras* dayExtras) {
   const models::Planets* moon = planetAt(chart, 2);
   const models::Panchang* p = chart.panchang.get();
-  const auto sunField = [&](const std::optional<std::string> models::PlanetsFields::*field) {
-    return sun ? orAbsent(sun->*field) : kAbsent;
-  };
   const auto moonField = [&](const std::optional<std::string> models::PlanetsFields::*field) {
     return moon ? orAbsent(moon->*field) : kAbsent;
   };
@@ -115,8 +113,8 @@ std::vector<PanchangDetailRow> panchangAvakadaRows(const models::KundaliModel& c
   };
 
   std::vector<PanchangDetailRow> rows{
-      {"sunRising", sunField(&models::PlanetsFields::risingTime)},
-      {"sunSetting", sunField(&models::PlanetsFields::setingTime)},
+      {"sunRising", dayExtras ? bandClockText(dayExtras->sunrise) : std::string(kAbsent)},
+      {"sunSetting", dayExtras ? bandClockText(dayExtras->sunset) : std::string(kAbsent)},
       {"moonRising", moonField(&models::PlanetsFields::risingTime)},
       {"moonSetting", moonField(&models::PlanetsFields::setingTime)},
       {"moonSign", moonName(&models::PlanetsFields::zodiacSign)},

@@ -16,6 +16,8 @@
 
 namespace tarvano::panchang {
 
+struct PanchangExtras;
+
 struct PanchangDetailRow {
   std::string label;  // translation key, or (for "Maasa") a literal text
   std::string value;
@@ -41,10 +43,15 @@ std::vector<PanchangDetailRow> panchangUserDetailRows(const models::KundaliModel
                                                       const utils::TranslateFn& translate);
 
 // The sixteen "avakadaChakra" rows; with a lunar month text (the phone) a
-// seventeenth, "Maasa", follows "moonPaksha".
+// seventeenth, "Maasa", follows "moonPaksha". The sunrise and sunset are
+// those of the chosen local day, from its extras: the chart's own Sun rows
+// hold the first rise after 06:00, the next morning's whenever the Sun rose
+// before six. Without the extras (still computing, failed, no sunrise) they
+// show "---".
 std::vector<PanchangDetailRow> panchangAvakadaRows(const models::KundaliModel& chart,
                                                    const utils::TranslateFn& translate,
-                                                   const std::optional<std::string>& maasa = std::nullopt);
+                                                   const std::optional<std::string>& maasa = std::nullopt,
+                                                   const PanchangExtras* dayExtras = nullptr);
 
 // Whether the phone details can show the chart: three ascendant planet
 // entries (ascendant, Sun, Moon), a panchang record and birth data.

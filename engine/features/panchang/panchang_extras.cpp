@@ -132,6 +132,8 @@ PanchangExtras PanchangExtrasCalculator::compute(const DateTime& date, const std
                                                  const ZonedTime& nextSunrise, const ZonedTime& sunrise,
                                                  const ZonedTime& sunset, double sunLongitude) {
   PanchangExtras x;
+  x.sunrise = sunrise;
+  x.sunset = sunset;
   const int weekday = sunrise.fields().weekday;
   const std::size_t wd = dayIndex(weekday);
 

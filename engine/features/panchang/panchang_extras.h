@@ -49,6 +49,9 @@ struct PanchangExtras {
   std::vector<std::string> tarabalam;         // nakshatras of good tarabalam; empty without a window
   std::string dishaShool;                     // direction to avoid travelling in
   PanchangAlmanac almanac;
+  // The day's own sunrise and sunset, which every band above starts from.
+  ZonedTime sunrise;
+  ZonedTime sunset;
 };
 
 // The time bands a printed almanac lists beside the five limbs. Where a span

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "features/panchang/panchang_details_rows.h"
+#include "features/panchang/panchang_extras.h"
 #include "models/kundali_model.h"
 #include "time/clock.h"
 #include "time/time_zone.h"
@@ -139,10 +140,16 @@ TEST(PanchangDetailRows, PhoneRowsStandInForAbsentParts) {
 }
 
 TEST(PanchangDetailRows, AvakadaRowsReadTheSunMoonAndPanchang) {
-  const auto rows = panchangAvakadaRows(*chartWith(tokyoData(), true, true), mark);
+  // The day's sunrise came before the chart's 06:00: the chart's Sun row
+  // holds the next morning's, the extras the day's own.
+  PanchangExtras day;
+  const TimeZone tokyo = TimeZone::find("Asia/Tokyo");
+  day.sunrise = ZonedTime::fromLocal(tokyo, 2024, 5, 21, 4, 27);
+  day.sunset = ZonedTime::fromLocal(tokyo, 2024, 5, 21, 18, 43);
+  const auto rows = panchangAvakadaRows(*chartWith(tokyoData(), true, true), mark, std::nullopt, &day);
   const std::vector<PanchangDetailRow> expected{
-      {"sunRising", "06:04 AM"},
-      {"sunSetting", "05:43 PM"},
+      {"sunRising", "04:27 AM"},
+      {"sunSetting", "06:43 PM"},
       {"moonRising", "11:20 AM"},
       {"moonSetting", "01:02 AM"},
       {"moonSign", "<Taurus>"},
@@ -160,11 +167,18 @@ TEST(PanchangDetailRows, AvakadaRowsReadTheSunMoonAndPanchang) {
   };
   EXPECT_EQ(rows, expected);
 
-  const auto phone = panchangAvakadaRows(*chartWith(tokyoData(), true, true), mark, std::string("Adhik Shravan"));
+  const auto phone =
+      panchangAvakadaRows(*chartWith(tokyoData(), true, true), mark, std::string("Adhik Shravan"), &day);
   ASSERT_EQ(phone.size(), 17u);
+  EXPECT_EQ(phone[0].value, "04:27 AM");
   EXPECT_EQ(phone[5].label, "moonPaksha");
   EXPECT_EQ(phone[6], (PanchangDetailRow{"Maasa", "Adhik Shravan"}));
   EXPECT_EQ(phone[7].label, "moonPhase");
+
+  // Until the day's extras are there, no sunrise rather than a wrong one.
+  const auto waiting = panchangAvakadaRows(*chartWith(tokyoData(), true, true), mark);
+  EXPECT_EQ(waiting[0], (PanchangDetailRow{"sunRising", "---"}));
+  EXPECT_EQ(waiting[1], (PanchangDetailRow{"sunSetting", "---"}));
 }
 
 TEST(PanchangDetailRows, AChartWithoutPlanetsOrPanchangShowsDashes) {

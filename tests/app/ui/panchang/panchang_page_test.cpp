@@ -2,6 +2,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "failing_ephemeris.h"
 #include "panchang_test_support.h"
 #include "features/panchang/lunar_calendar.h"
 #include "repos/background_work.h"
@@ -43,9 +44,13 @@ TEST_F(PanchangPageTest, RailSetUpShowsTodayAtPuneAsTheEngineComputesIt) {
   EXPECT_EQ(data->minute, 30);
   EXPECT_EQ(data->tob, "06:00 AM");
 
-  // The cards show the engine's rows of the chart.
+  // The cards show the engine's rows of the chart, with the day's sunrise
+  // and sunset.
+  const std::optional<PanchangExtras> x = engineExtras(2026, 3, 2, kPuneLat, kPuneLon, "Asia/Kolkata");
+  ASSERT_TRUE(x);
   ASSERT_TRUE(card("avakadaCard") && card("userDetailsCard"));
-  EXPECT_EQ(cardRows(card("avakadaCard")), expectedRows(panchangAvakadaRows(*shownChart(), translate())));
+  EXPECT_EQ(cardRows(card("avakadaCard")),
+            expectedRows(panchangAvakadaRows(*shownChart(), translate(), std::nullopt, &*x)));
   EXPECT_EQ(cardRows(card("userDetailsCard")),
             expectedRows(panchangUserDetailRows(*shownChart(), false, translate())));
   // The chart's tithi and nakshatra are those of the panchang engine at
@@ -59,8 +64,6 @@ TEST_F(PanchangPageTest, RailSetUpShowsTodayAtPuneAsTheEngineComputesIt) {
       << rows[8].second.toStdString();
 
   // The time bands are the engine's for 2 March 2026 at Pune, in IST.
-  const std::optional<PanchangExtras> x = engineExtras(2026, 3, 2, kPuneLat, kPuneLon, "Asia/Kolkata");
-  ASSERT_TRUE(x);
   const auto bands = shownBands();
   EXPECT_EQ(bands.at("Auspicious Timings"), engineBandRows(x->auspicious));
   EXPECT_EQ(bands.at("Inauspicious Timings"), engineBandRows(x->inauspicious));
@@ -141,6 +144,93 @@ TEST_F(PanchangPageTest, APlaceThatCannotBeResolvedKeepsThePanchangAndSaysWhy) {
   auto* title = window->findChild<QLabel*>(QStringLiteral("dialogTitle"));
   ASSERT_TRUE(title);
   EXPECT_EQ(title->text(), "Could not compute the panchang");
+  // A sentence for the user, not the error's own text.
+  auto* message = window->findChild<QLabel*>(QStringLiteral("dialogMessage"));
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->text(), "This place was not found. Please choose a place from the suggestions.");
+}
+
+TEST_F(PanchangPageTest, WhenTheSunRisesBeforeSixTheDaysOwnSunriseIsShown) {
+  showPage();
+  setUpPanchang(*container, {});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownChart() != nullptr; }, 20000));
+  // Near the equinox Tokyo's sunrise comes before six and moves by more
+  // than a minute a day: the chart's first rise after 06:00 is the next
+  // morning's.
+  retype(page->dateField()->lineEdit(), "20/03/2026");
+  choosePlace("Tokyo");
+  ASSERT_TRUE(pressAndWaitForChart(shownChart()));
+  ASSERT_TRUE(waitForExtras());
+  const std::optional<PanchangExtras> x = engineExtras(2026, 3, 20, 35.6895, 139.69171, "Asia/Tokyo");
+  ASSERT_TRUE(x);
+  ASSERT_EQ(x->sunrise.fields().day, 20);
+  ASSERT_LT(x->sunrise.fields().hour, 6);
+  const auto rows = cardRows(card("avakadaCard"));
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_EQ(rows[0].second.toStdString(), bandClockText(x->sunrise));
+  EXPECT_EQ(rows[1].second.toStdString(), bandClockText(x->sunset));
+  ASSERT_TRUE(shownChart()->ascendantPlanets && shownChart()->ascendantPlanets->size() > 1);
+  EXPECT_NE(rows[0].second.toStdString(), (*shownChart()->ascendantPlanets)[1]->risingTime.value_or(""));
+}
+
+TEST_F(PanchangPageTest, TheFirstOpenSaysThePanchangIsComingWhileTheCityListLoads) {
+  page = new PanchangPage(*container, {}, PanchangPage::Layout::desktop, window.get());
+  window->layout()->addWidget(page);
+  // Opened from the rail: the set-up waits for the list.
+  setUpPanchang(*container, {});
+  ASSERT_TRUE(container->notifier(places::cityDataProvider).isLoading());
+  EXPECT_TRUE(page->loadingIndicator()->isVisibleTo(page));
+  EXPECT_EQ(page->details(), nullptr);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownChart() != nullptr; }, 20000));
+  settle();
+  EXPECT_FALSE(page->loadingIndicator()->isVisibleTo(page));
+  EXPECT_NE(page->details(), nullptr);
+}
+
+TEST_F(PanchangPageTest, ExtrasAreKeptWhileWatchedAndAFailureIsComputedAgain) {
+  auto eph = std::make_shared<tarvano::test::FailingEphemeris>();
+  int failuresLeft = 1;
+  eph->beforeCall = [&] {
+    if (failuresLeft > 0) {
+      --failuresLeft;
+      throw std::runtime_error("ephemeris file missing");
+    }
+  };
+  container = makeContainer();
+  container->overrideWith(kundali::ephemerisProvider,
+                          providers::Provider<std::shared_ptr<ephemeris::Ephemeris>>(
+                              "ephemerisProvider", [eph](providers::Ref&) { return eph; }));
+  models::KundaliDetailModelFields fields;
+  fields.latitude = kPuneLat;
+  fields.longitude = kPuneLon;
+  fields.timezone = "Asia/Kolkata";
+  fields.year = 2026;
+  fields.month = 3;
+  fields.day = 2;
+  fields.hour = 0;
+  fields.minute = 30;
+  const models::KundaliDetailModelPtr data = models::KundaliDetailModel::create(fields);
+
+  auto first = std::make_unique<PanchangExtrasSections>(*container, data, window.get());
+  ASSERT_TRUE(first->key());
+  const auto& provider = panchangExtrasProvider(*first->key());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !first->isLoading(); }, 20000));
+  EXPECT_TRUE(container->read(provider).isError());
+  EXPECT_TRUE(first->findChildren<CollapsibleSection*>().empty());
+
+  // Shown again (the same day viewed anew): computed again, not the failure.
+  auto second = std::make_unique<PanchangExtrasSections>(*container, data, window.get());
+  EXPECT_TRUE(second->isLoading());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !second->isLoading(); }, 20000));
+  EXPECT_FALSE(second->findChildren<CollapsibleSection*>().empty());
+  EXPECT_FALSE(container->read(provider).isError());
+
+  // Nothing watches the day any more: its entry goes.
+  first.reset();
+  second.reset();
+  settle();
+  EXPECT_FALSE(container->exists(provider));
 }
 
 TEST_F(PanchangPageTest, BelowTheDesktopWidthBothColumnsStayInsideThePage) {
@@ -293,9 +383,16 @@ TEST_F(PanchangPageTest, DesktopDetailsOfAChartWithoutPlanetsShowDashes) {
   f.panchang = nullptr;
   container->notifier(panchangDetailsProvider).setState(models::KundaliModel::create(std::move(f)));
   settle();
+  ASSERT_TRUE(waitForExtras());
   const auto rows = cardRows(card("avakadaCard"));
   ASSERT_EQ(rows.size(), 16u);
-  for (const auto& [label, value] : rows) EXPECT_EQ(value, "---") << label.toStdString();
+  // The sunrise and sunset are the day's at the place, whatever the chart
+  // lacks.
+  const std::optional<PanchangExtras> x = engineExtras(2026, 3, 2, kPuneLat, kPuneLon, "Asia/Kolkata");
+  ASSERT_TRUE(x);
+  EXPECT_EQ(rows[0].second.toStdString(), bandClockText(x->sunrise));
+  EXPECT_EQ(rows[1].second.toStdString(), bandClockText(x->sunset));
+  for (std::size_t i = 2; i < rows.size(); ++i) EXPECT_EQ(rows[i].second, "---") << rows[i].first.toStdString();
 }
 
 TEST_F(PanchangPageTest, Screenshots) {
