@@ -7,6 +7,10 @@
 
 #include "time/date_time.h"
 
+namespace tarvano::models {
+class KundaliDetailModel;
+}
+
 namespace tarvano {
 class Clock;
 }
@@ -96,6 +100,14 @@ class ACHelpers {
   // The same counted from the birth instant itself.
   static DashaSequence dashasPlanetAndYearsInSequence(std::string_view startingLord,
                                                       std::string_view travelledPercentage, const DateTime& birth);
+  // The same for a chart's birth data: from its birth instant (its UTC date
+  // and time), so every computer shows the same dates and the birth time
+  // counts; boundaries are local date-times, as the screens print them. A
+  // record without its UTC date counts from the midnight that starts its
+  // date text; one with neither throws FormatException.
+  static DashaSequence dashasPlanetAndYearsInSequence(std::string_view startingLord,
+                                                      std::string_view travelledPercentage,
+                                                      const models::KundaliDetailModel& birthData);
   // The nine antardashas of a mahadasha, its own lord first; empty for a lord
   // outside the sequence.
   static std::vector<AntarDasha> getYearsOfAntarDashas(int mahadashaYears, const DateTime& mahadashaStart,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "models/kundali_detail_model.h"
 #include "text/number_text.h"
 #include "time/clock.h"
 #include "time/format_exception.h"
@@ -50,6 +51,20 @@ DashaSequence ACHelpers::dashasPlanetAndYearsInSequence(std::string_view startin
                                                         std::string_view travelledPercentage,
                                                         std::string_view birthDate) {
   return dashasPlanetAndYearsInSequence(startingLord, travelledPercentage, localMidnightOf(birthDate));
+}
+
+DashaSequence ACHelpers::dashasPlanetAndYearsInSequence(std::string_view startingLord,
+                                                        std::string_view travelledPercentage,
+                                                        const models::KundaliDetailModel& data) {
+  if (data.year && data.month && data.day) {
+    const DateTime birth =
+        DateTime::utc(int(*data.year), int(*data.month), int(*data.day), int(data.hour.value_or(0)),
+                      int(data.minute.value_or(0)))
+            .toLocal();
+    return dashasPlanetAndYearsInSequence(startingLord, travelledPercentage, birth);
+  }
+  if (!data.dob) throw FormatException("Birth data without a date");
+  return dashasPlanetAndYearsInSequence(startingLord, travelledPercentage, *data.dob);
 }
 
 DashaSequence ACHelpers::dashasPlanetAndYearsInSequence(std::string_view startingLord,

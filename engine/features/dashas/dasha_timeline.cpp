@@ -82,18 +82,7 @@ DashaTimelinePtr DashaTimeline::from(const models::KundaliModel& chart) {
 
   utils::DashaSequence sequence;
   try {
-    // From the birth instant, so every computer shows the same dates and the
-    // birth time counts; a record without its UTC fields counts from the
-    // midnight that starts its birth date.
-    const models::KundaliDetailModel& data = *chart.data;
-    if (data.year && data.month && data.day) {
-      // Boundaries stay local date-times, as the sections print them.
-      const DateTime birth =
-          DateTime::utc(*data.year, *data.month, *data.day, data.hour.value_or(0), data.minute.value_or(0)).toLocal();
-      sequence = utils::ACHelpers::dashasPlanetAndYearsInSequence(*lord, *share, birth);
-    } else {
-      sequence = utils::ACHelpers::dashasPlanetAndYearsInSequence(*lord, *share, *data.dob);
-    }
+    sequence = utils::ACHelpers::dashasPlanetAndYearsInSequence(*lord, *share, *chart.data);
   } catch (const std::exception&) {
     // A malformed birth date or share: no periods rather than a failure.
     return empty();

@@ -73,8 +73,9 @@ std::optional<CurrentDasha> currentMahadasha(const models::UserKundaliPtr& user,
   if (!dob || *dob == "---") return std::nullopt;
   if (!moon || !moon->nakshtraLord || !moon->percentageTravelledInNakshatra) return std::nullopt;
 
-  const utils::DashaSequence sequence =
-      utils::ACHelpers::dashasPlanetAndYearsInSequence(*moon->nakshtraLord, *moon->percentageTravelledInNakshatra, *dob);
+  // From the birth instant, as the chart's own dasha timeline counts.
+  const utils::DashaSequence sequence = utils::ACHelpers::dashasPlanetAndYearsInSequence(
+      *moon->nakshtraLord, *moon->percentageTravelledInNakshatra, *user->kundaliDetailModel);
   if (sequence.dashas.empty() || sequence.dashaStart.empty() || sequence.dashaEnd.empty())
     throw std::out_of_range("no mahadasha sequence for the lord " + *moon->nakshtraLord);
   const auto index = static_cast<std::size_t>(utils::ACHelpers::currentDashaIndex(sequence, clock));

@@ -148,6 +148,44 @@ TEST(UserKundaliValues, CurrentMahadashaAndItsElapsedShare) {
   }
 }
 
+// The same chart on computers in other zones, and a birth time that moves
+// the count: a Chennai birth at 03:45 on 1 January 2000 is 22:15 UTC on 31
+// December 1999, and the count starts at that instant, as the chart's dasha
+// timeline does.
+TEST(UserKundaliValues, TheMahadashaCountsFromTheBirthInstantInEveryDeviceZone) {
+  const auto moon = planet("Moon", "Ketu", "50.0");
+  const auto chennaiUser = [&](std::int64_t hour, std::int64_t minute) {
+    models::KundaliDetailModelFields f = *birthData("01/01/2000");
+    f.timezone = "Asia/Kolkata";
+    f.year = 1999;
+    f.month = 12;
+    f.day = 31;
+    f.hour = hour;
+    f.minute = minute;
+    return models::UserKundali::create({.createdAt = DateTime(2026, 3, 2),
+                                        .kundaliDetailModel = models::KundaliDetailModel::create(f),
+                                        .kundaliModel = chartWith({planet("Ascendant"), planet("Sun"), moon})});
+  };
+  const DateTime birth = DateTime::utc(1999, 12, 31, 22, 15);
+  const auto yearsAfter = [](const DateTime& from, double years) {
+    return from.add(Duration::microseconds(std::llround(years * 365.2425 * 86400e6)));
+  };
+  const FixedClock clock(yearsAfter(birth, 1.75));
+  for (const char* zone : {"UTC", "Asia/Kolkata", "America/New_York", "Pacific/Auckland"}) {
+    DateTime::setDeviceZone(zone);
+    const std::optional<CurrentDasha> dasha = currentMahadasha(chennaiUser(22, 15), moon, clock);
+    ASSERT_TRUE(dasha) << zone;
+    EXPECT_EQ(dasha->lord, "Ketu") << zone;
+    EXPECT_NEAR(dasha->progressPercent, 75.0, 1e-6) << zone;
+  }
+  DateTime::setDeviceZone("UTC");
+  // Born an hour later, the same moment is an hour less into Ketu.
+  const std::optional<CurrentDasha> later = currentMahadasha(chennaiUser(23, 15), moon, clock);
+  ASSERT_TRUE(later);
+  const double anHourOfKetu = 1.0 / (7 * 365.2425 * 24) * 100;
+  EXPECT_NEAR(later->progressPercent, 75.0 - anHourOfKetu, 1e-6);
+}
+
 TEST(UserKundaliValues, NoMahadashaWithoutWhatItNeedsAndAFailureForBadInput) {
   const FixedClock clock(DateTime(2026, 3, 2));
   const auto moon = planet("Moon", "Ketu", "50.0");
