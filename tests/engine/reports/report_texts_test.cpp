@@ -60,7 +60,11 @@ TEST(ReportTexts, SectionsAxesFieldsAndDisclaimersHaveEnglishTexts) {
   for (int f = 0; f < kCareerFieldCount; ++f) keys.insert(labelKey(static_cast<CareerField>(f)));
   for (auto s : {PredictionStrength::veryWeak, PredictionStrength::weak, PredictionStrength::moderate,
                  PredictionStrength::strong, PredictionStrength::veryStrong}) {
-    for (const char* mixed : {"", "_mixed"}) keys.insert("report_overview_career_" + std::string(valueName(s)) + mixed);
+    for (const ReportEngine* engine : domainEngines()) {
+      for (const char* mixed : {"", "_mixed"}) {
+        keys.insert("report_overview_" + std::string(id(engine->type())) + "_" + std::string(valueName(s)) + mixed);
+      }
+    }
   }
   for (const auto& key : keys) {
     EXPECT_FALSE(english(key).empty()) << key;
@@ -139,6 +143,12 @@ class PageTexts {
       for (const auto& r : section.rankings) (*this)(r.label);
     }
     for (const auto& m : report.summary) (*this)(m.label);
+    for (const auto& window : report.timeline) {
+      for (const auto* list : {&window.supporting, &window.challenging}) {
+        for (const auto& p : *list) (*this)(p.key, p.args);
+      }
+      (*this)(window.interpretation.key, window.interpretation.args);
+    }
     if (report.disclaimer) (*this)(*report.disclaimer);
     return ruleParagraphs;
   }
@@ -179,7 +189,7 @@ TEST(ReportTexts, RealCareerReportResolvesEveryText) {
 // type asks for and its disclaimer when it has one.
 TEST(ReportTexts, RealDomainReportsResolveEveryText) {
   const PageTexts texts;
-  for (auto type : {ReportType::property}) {
+  for (auto type : {ReportType::job, ReportType::property, ReportType::trading}) {
     SCOPED_TRACE(std::string(id(type)));
     const auto context = realContext(type);
     ASSERT_TRUE(context);
@@ -189,6 +199,10 @@ TEST(ReportTexts, RealDomainReportsResolveEveryText) {
     EXPECT_GT(texts.resolveAll(report), 2);
     EXPECT_FALSE(report.summary.empty());
     EXPECT_EQ(report.disclaimer, engine->disclaimerKey());
+    // Every row names a section of its report: each hit shows.
+    int hits = 0;
+    for (auto domain : engine->domains()) hits += static_cast<int>(context->cachedDomain(domain)->hits.size());
+    EXPECT_EQ(texts.resolveAll(report), hits);
   }
 }
 
