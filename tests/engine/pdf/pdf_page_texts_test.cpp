@@ -5,7 +5,9 @@
 #include "features/drishti/cusp_drishti.h"
 #include "features/pdf/pages/dasha_page_texts.h"
 #include "features/pdf/pages/dosha_page_texts.h"
+#include "features/pdf/pages/chart_analysis_page_texts.h"
 #include "features/pdf/pages/kp_page_texts.h"
+#include "features/pdf/pages/reading_page_texts.h"
 #include "features/pdf/pages/varshaphal_page_texts.h"
 #include "features/pdf/pdf_tables.h"
 
@@ -107,6 +109,56 @@ TEST(PdfPageTextsTest, KalsarpaVerdictComesFromTheChartsNodes) {
   pieces = kalsarpaPagePieces(reading, tr);
   EXPECT_NE(pieces[1].text, tr("noKalsarpaDosh"));
   EXPECT_NE(pieces[1].text.find("Anant"), std::string::npos) << pieces[1].text;
+}
+
+TEST(PdfPageTextsTest, JaiminiDegreesRoundToTheMinuteAndCarry) {
+  EXPECT_EQ(kundali_details::jaiminiDegreeText(12.9999), "13\u00B000'");
+  EXPECT_EQ(kundali_details::jaiminiDegreeText(12.5), "12\u00B030'");
+  EXPECT_EQ(kundali_details::jaiminiDegreeText(0.05), "0\u00B003'");
+}
+
+TEST(PdfPageTextsTest, FamousPeopleAreTheTrimmedNonEmptyNames) {
+  const auto chart = test::computeChart(delhi());
+  const auto names = [](const std::string& key) -> std::string {
+    return key.ends_with("_famous_personalities") ? " Ada ,, Grace , ,Hedy," : tr(key);
+  };
+  const auto data = readPrediction(*chart, names);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->personalities, (std::vector<std::string>{"Ada", "Grace", "Hedy"}));
+  EXPECT_EQ(predictionSignLine(*data), tr("ascendant_sign") + ": Aquarius");
+}
+
+TEST(PdfPageTextsTest, NumerologyWithoutAReadableBirthDateShowsOnlyItsNote) {
+  auto birth = delhi();
+  birth.dob = "---";
+  const NumerologyPdfData none = readNumerology(*test::computeChart(birth), tr);
+  EXPECT_FALSE(none.hasReading);
+  const TextPieces pieces = numerologyPieces(none, tr);
+  ASSERT_EQ(pieces.size(), 4u);
+  EXPECT_EQ(pieces.back().text, tr("numerology_no_dob"));
+
+  const NumerologyPdfData reading = readNumerology(*test::computeChart(delhi()), tr);
+  ASSERT_TRUE(reading.hasReading);
+  ASSERT_EQ(reading.numbers.size(), 2u);
+  EXPECT_EQ(reading.numbers[0].value, "5");  // day 5
+  EXPECT_EQ(reading.numbers[1].working, "5 + 1 + 1 + 9 + 9 = 25 \u2192 2 + 5 = 7");
+  EXPECT_EQ(reading.sets.size(), 3u);
+}
+
+TEST(PdfPageTextsTest, AspectGridsHalveEachCuspSystemAndLalKitabListsEmptyHouses) {
+  const auto chart = test::computeChart(delhi());
+  const AspectsPdfData aspects = readAspects(*chart, tr);
+  ASSERT_EQ(aspects.grids.size(), 4u);
+  EXPECT_TRUE(aspects.grids[0].firstHalf);
+  EXPECT_FALSE(aspects.grids[1].firstHalf);
+  EXPECT_EQ(aspects.grids[1].headers[1].substr(0, 2), "7\n");
+  EXPECT_EQ(aspects.grids[0].headers.size(), 7u);
+  for (const auto& row : aspects.grids[0].rows) EXPECT_EQ(row.size(), 7u);
+
+  const LalKitabPdfData lalKitab = readLalKitab(*chart, tr);
+  ASSERT_TRUE(lalKitab.available);
+  EXPECT_EQ(lalKitab.emptyHousesLine, tr("lal_kitab_empty_houses") + ": 1, 2, 4, 7, 8, 9");
+  EXPECT_EQ(lalKitab.houses.size(), 12u);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "ui/pdf/pages/analysis_pages.h"
 
+#include "ui/pdf/pages/chart_analysis_pages.h"
 #include "ui/pdf/pages/dasha_pages.h"
 #include "ui/pdf/pages/dosha_pages.h"
 #include "ui/pdf/pages/kp_page.h"
+#include "ui/pdf/pages/reading_pages.h"
 #include "ui/pdf/pages/remedy_pages.h"
 #include "ui/pdf/pages/transit_pages.h"
+#include "ui/pdf/pages/yoga_page.h"
 
 namespace tarvano::pdf {
 
@@ -14,6 +17,9 @@ void registerAnalysisPdfPages(PdfPageRegistry& registry) {
   registerTransitPdfPages(registry);
   registerRemediesPdfPage(registry);
   registerDoshaPdfPages(registry);
+  registerReadingPdfPages(registry);
+  registerYogaPdfPage(registry);
+  registerChartAnalysisPdfPages(registry);
 }
 
 }  // namespace tarvano::pdf

@@ -55,6 +55,17 @@ Block tintedBox(Block child, QColor fill, double padding, double radius, bool fu
   return box(std::move(child), style);
 }
 
+Block tintedDisc(Block child, double diameter) {
+  BoxStyle disc;
+  disc.width = diameter;
+  disc.height = diameter;
+  disc.radius = diameter / 2;
+  disc.fill = kPdfTint;
+  disc.alignH = HAlign::center;
+  disc.alignV = VAlign::center;
+  return box(std::move(child), disc);
+}
+
 Block framedCard(Block child, QColor border, double borderWidth, double padding, double radius, double bottomMargin) {
   BoxStyle style;
   style.border = border;

@@ -42,6 +42,8 @@ APP_EXPORT Block leftImage(const TextImageCache& cache, const TextPiece& piece);
 APP_EXPORT Block centredImage(const TextImageCache& cache, const TextPiece& piece);
 // A box of the child with the given padding, fill, border and radius.
 APP_EXPORT Block tintedBox(Block child, QColor fill, double padding, double radius, bool fullWidth = true);
+// A tinted circle with the child centred in it.
+APP_EXPORT Block tintedDisc(Block child, double diameter);
 APP_EXPORT Block framedCard(Block child, QColor border, double borderWidth, double padding, double radius,
                             double bottomMargin);
 

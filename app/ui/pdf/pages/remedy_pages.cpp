@@ -25,14 +25,7 @@ Block mantraLine(const TextImageCache& cache, const kundali_details::MantraLineT
 }
 
 Block actionTile(const TextImageCache& cache, const kundali_details::RemedyStepText& step) {
-  BoxStyle disc;
-  disc.width = 16;
-  disc.height = 16;
-  disc.radius = 8;
-  disc.fill = kPdfTint;
-  disc.alignH = HAlign::center;
-  disc.alignV = VAlign::center;
-  const Block head = row({box(fittedImageText(cache, remedyStepNumberPiece(step.number), 14, 14), disc), hgap(8),
+  const Block head = row({tintedDisc(fittedImageText(cache, remedyStepNumberPiece(step.number), 14, 14), 16), hgap(8),
                           expanded(pwImageText(cache, remedyStepTitlePiece(step.title)))},
                          VAlign::top);
   Blocks chips;

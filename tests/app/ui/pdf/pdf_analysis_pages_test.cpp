@@ -128,22 +128,27 @@ std::string failure(const CreatePdfResult& r, const std::vector<std::string>& lo
   return out;
 }
 
-TEST(AnalysisPdfPagesTest, EveryPageBuildsForTwoChartsInEveryLanguage) {
+// One case per language, so the languages build side by side.
+class EveryLanguageTest : public testing::TestWithParam<int> {};
+
+TEST_P(EveryLanguageTest, EveryPageBuildsForTwoChartsWithoutACacheMiss) {
+  const auto language = static_cast<localization::PDFLanguages>(GetParam());
   for (int chart : {0, 1}) {
     Build build(chart, std::make_shared<FixedClock>(DateTime::utc(2026, 3, 2, 9, 41, 37)));
-    for (int language = 0; language < localization::kPDFLanguageCount; ++language) {
-      build.log.clear();
-      const CreatePdfResult r = build.create(static_cast<localization::PDFLanguages>(language));
-      ASSERT_TRUE(r.ok()) << "chart " << chart << ", language " << language << ": " << failure(r, build.log);
-      const auto labels = build.labels(r);
-      for (const char* label : {"kalsarpa[hybrid]", "kp[hybrid]", "vimshottarri[hybrid]", "yoginiDasha[hybrid]",
-                                "charDasha[hybrid]", "varshaphal[hybrid]", "maitri[hybrid]", "sadeSathi[hybrid]",
-                                "mangalik[hybrid]", "remedies[hybrid]"}) {
-        EXPECT_NE(std::find(labels.begin(), labels.end(), label), labels.end()) << label;
-      }
+    const CreatePdfResult r = build.create(language);
+    ASSERT_TRUE(r.ok()) << "chart " << chart << ": " << failure(r, build.log);
+    const auto labels = build.labels(r);
+    for (const char* label : {"kalsarpa[hybrid]", "kp[hybrid]", "vimshottarri[hybrid]", "yoginiDasha[hybrid]",
+                              "charDasha[hybrid]", "varshaphal[hybrid]", "maitri[hybrid]", "sadeSathi[hybrid]",
+                              "mangalik[hybrid]", "remedies[hybrid]", "generalPrediction[hybrid]",
+                              "luckyRemedies[hybrid]", "numerology[hybrid]", "yoga[hybrid]", "aspects[hybrid]",
+                              "jaimini[hybrid]", "lalKitab[hybrid]"}) {
+      EXPECT_NE(std::find(labels.begin(), labels.end(), label), labels.end()) << label << ", chart " << chart;
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(AnalysisPdfPages, EveryLanguageTest, testing::Range(0, localization::kPDFLanguageCount));
 
 // The dasha, Varshaphal and Sade Sati pages read the document's one instant,
 // so a clock that moves between their two passes changes nothing.
