@@ -27,6 +27,7 @@
 #include "styles/app_fonts.h"
 #include "time/clock.h"
 #include "ui/kundali_details/details_inputs.h"
+#include "ui/pdf/hybrid/text_image_cache.h"
 #include "ui/pdf/kundali_pdf_builder.h"
 #include "ui/pdf/pdf_export_state.h"
 
@@ -45,6 +46,7 @@ struct Document {
     localization::TranslationsManager::shared().loadAllTranslations(localization::FolderAssetReader(assets));
     ephemeris::SwissEphemeris::setDataPath(bench::ephemerisDir());
     observability::AppLogger::setSinks({});
+    pdf::TextImageCache::devLog = [](const std::string&) {};
 
     models::KundaliDetailModelFields f;
     f.name = "Asha";

@@ -359,9 +359,10 @@ TEST(CreatePdfTest, DocumentCarriesItsInfoDictionaryPageModeAndA4Sheets) {
 }
 
 TEST(CreatePdfTest, StepTableOrderAndConditionsHoldWhateverTheSelectionOrder) {
-  // Every section module stands in as a one-text page.
+  // Every section module stands in as a one-text page (the real ones too,
+  // so the yoga test below is the stand-in's).
   PdfPageRegistry registry;
-  registerKundaliPdfPages(registry);
+  registerFixedPdfPages(registry);
   int yogaTests = 0;
   for (const auto& row : kundaliPdfSteps()) {
     if (registry.find(row.labels.front()) || row.when == PdfStepRow::When::detailedReport) continue;
