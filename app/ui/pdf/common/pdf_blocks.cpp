@@ -629,6 +629,26 @@ Block box(Block child, const BoxStyle& style) { return std::make_shared<BoxBlock
 Block rule(double thickness, QColor color, double height, std::optional<double> width) {
   return std::make_shared<RuleBlock>(thickness, color, height, width);
 }
+
+Block padded(Block child, QMarginsF padding) {
+  BoxStyle style;
+  style.padding = padding;
+  return box(std::move(child), style);
+}
+
+Block fixedWidth(Block child, double width) {
+  BoxStyle style;
+  style.width = width;
+  return box(std::move(child), style);
+}
+
+Block centredAcross(Block child) {
+  BoxStyle style;
+  style.fullWidth = true;
+  style.alignH = HAlign::center;
+  style.alignV = VAlign::center;
+  return box(std::move(child), style);
+}
 Block image(const QImage& picture, double width, double height, ImageFit fit) {
   return std::make_shared<ImageBlock>(picture, width, height, fit);
 }

@@ -99,6 +99,11 @@ struct APP_EXPORT BoxStyle {
   VAlign alignV = VAlign::top;
 };
 APP_EXPORT Block box(Block child, const BoxStyle& style);
+// Shorthands of box: space around the child; the child in a box of fixed
+// width; the child centred across the full offered width.
+APP_EXPORT Block padded(Block child, QMarginsF padding);
+APP_EXPORT Block fixedWidth(Block child, double width);
+APP_EXPORT Block centredAcross(Block child);
 
 // A horizontal line centred in a strip `height` high, as wide as offered
 // (or `width`).

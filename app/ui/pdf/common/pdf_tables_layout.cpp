@@ -98,29 +98,35 @@ Block pdfDashaTableHybrid(const DashaTableData& data, const TextImageCache& cach
   return box(column({heading, body, gap(12)}, HAlign::center), frame);
 }
 
-Block pdfPlanetDetailsWidgetHybrid(const TextImageCache& cache, const utils::TranslateFn& tr,
-                                   const models::PlanetsList& planets, bool isGeneral,
-                                   const std::string& titleLocaleKey) {
-  const PlanetTable data = readPlanetTable(tr, planets);
-  const std::string key =
-      !titleLocaleKey.empty() ? titleLocaleKey : (isGeneral ? "generalPlanetDetails" : "navmashaPlanetDetails");
+Block pdfPlanetGrid(const TextImageCache& cache, const PlanetTable& data,
+                    const std::function<TextPiece(const std::string&)>& headerPiece,
+                    const std::function<TextPiece(const std::string&)>& cellPiece, QMarginsF headerPadding,
+                    QMarginsF cellPadding) {
   std::vector<Blocks> rows;
   Blocks head;
-  BoxStyle headerPad;
-  headerPad.padding = QMarginsF(0, 1, 0, 1);
-  for (const auto& h : data.headers) head.push_back(box(pwImageText(cache, planetDetailsHeaderPiece(h)), headerPad));
+  for (const auto& h : data.headers) head.push_back(padded(pwImageText(cache, headerPiece(h)), headerPadding));
   rows.push_back(std::move(head));
   for (const auto& r : data.rows) {
     Blocks line;
-    for (const auto& cell : r) line.push_back(pwImageText(cache, planetDetailsCellPiece(cell)));
+    for (const auto& cell : r) line.push_back(padded(pwImageText(cache, cellPiece(cell)), cellPadding));
     rows.push_back(std::move(line));
   }
   TableStyle style;
-  style.cellPadding = QMarginsF(3, 2, 3, 2);
+  style.cellPadding = QMarginsF(0, 0, 0, 0);
   style.innerGrid = kGridColor;
   style.innerGridWidth = 0.5;
   style.rowBackgrounds = {kBrandColor};
-  return column({pdfPageTitleHybrid(cache, key, tr), gap(6), table(std::move(rows), style), gap(6)}, HAlign::center);
+  return table(std::move(rows), style);
+}
+
+Block pdfPlanetDetailsWidgetHybrid(const TextImageCache& cache, const utils::TranslateFn& tr,
+                                   const models::PlanetsList& planets, bool isGeneral,
+                                   const std::string& titleLocaleKey) {
+  const std::string key =
+      !titleLocaleKey.empty() ? titleLocaleKey : (isGeneral ? "generalPlanetDetails" : "navmashaPlanetDetails");
+  const Block grid = pdfPlanetGrid(cache, readPlanetTable(tr, planets), planetDetailsHeaderPiece,
+                                   planetDetailsCellPiece, QMarginsF(3, 3, 3, 3), QMarginsF(3, 2, 3, 2));
+  return column({pdfPageTitleHybrid(cache, key, tr), gap(6), grid, gap(6)}, HAlign::center);
 }
 
 }  // namespace tarvano::pdf

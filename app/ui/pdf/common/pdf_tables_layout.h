@@ -5,6 +5,7 @@
 // text images, its panel and note, the Vimshottari period table and the
 // planet details table with its title bar.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,13 @@ APP_EXPORT Block hybridNote(const TextImageCache& cache, const std::string& text
 // and the period's bounds, then the sub-periods on a tinted ground, the one
 // holding the document's instant in bold maroon. 250 points wide.
 APP_EXPORT Block pdfDashaTableHybrid(const DashaTableData& data, const TextImageCache& cache);
+
+// A planet table of text images: the headers on a maroon row, inner grid
+// lines, each text padded in its cell.
+APP_EXPORT Block pdfPlanetGrid(const TextImageCache& cache, const PlanetTable& data,
+                               const std::function<TextPiece(const std::string&)>& headerPiece,
+                               const std::function<TextPiece(const std::string&)>& cellPiece,
+                               QMarginsF headerPadding, QMarginsF cellPadding);
 
 // The title bar ("generalPlanetDetails" / "navmashaPlanetDetails" or the
 // given key) over the seven-column planet table.

@@ -176,14 +176,17 @@ std::optional<GunMelanResult> computeGunMelan(const GunMelanPerson& first, const
     return std::nullopt;
   const utils::GunMelanCell& cell = utils::gunMelanTable()[result.row][result.column];
   result.tablePoints = cell.points;
-  result.points = cell.points;
   result.sameNadi = first.nadi == second.nadi || cell.nadi;
   if (result.sameNadi) {
     result.cancelled = utils::ACHelpers::nadiCancelation(*second.nakshatra, *second.padaNumber, *first.nakshatra,
                                                          *first.padaNumber);
-    if (result.cancelled) result.points = std::min(result.points + 8, 36.0);
   }
+  result.points = gunPointsAfterNadi(cell.points, result.sameNadi, result.cancelled);
   return result;
+}
+
+double gunPointsAfterNadi(double tablePoints, bool sameNadi, bool cancelled) {
+  return sameNadi && cancelled ? std::min(tablePoints + 8, 36.0) : tablePoints;
 }
 
 std::string gunPointsText(double points) {
@@ -217,11 +220,15 @@ std::vector<InfoRow> gunMelanCardRows(const models::KundaliModel& chart, const G
           {tr.key("ekNadi"), tr.key(sameNadi ? "yes" : "no")}};
 }
 
-std::optional<int> manglikHouse(const models::KundaliModel& chart) {
+std::optional<int> marsHouse(const models::KundaliModel& chart) {
   const models::Planets* mars = firstNamed(chart, "Mars");
   if (!mars || !mars->houseNumber) return std::nullopt;
-  const std::int64_t h = *mars->houseNumber;
-  if (h == 1 || h == 4 || h == 7 || h == 8 || h == 12) return static_cast<int>(h);
+  return static_cast<int>(*mars->houseNumber);
+}
+
+std::optional<int> manglikHouse(const models::KundaliModel& chart) {
+  const std::optional<int> h = marsHouse(chart);
+  if (h && (*h == 1 || *h == 4 || *h == 7 || *h == 8 || *h == 12)) return h;
   return std::nullopt;
 }
 

@@ -69,6 +69,10 @@ struct GunMelanResult {
   bool cancelled = false;
 };
 
+// The table points after the nadi rule: with the same nadi and the dosha
+// cancelled, 8 more, at most 36; otherwise unchanged.
+double gunPointsAfterNadi(double tablePoints, bool sameNadi, bool cancelled);
+
 // None when either person lacks a Moon nakshatra with a table index or a
 // pada number 1..4: the table cannot be read then.
 std::optional<GunMelanResult> computeGunMelan(const GunMelanPerson& first, const GunMelanPerson& second);
@@ -85,6 +89,8 @@ std::string gunVerdictLine(const GunMelanResult& result, const MatchTranslators&
 std::vector<InfoRow> gunMelanCardRows(const models::KundaliModel& chart, const GunMelanPerson& person, bool sameNadi,
                                       const MatchTranslators& tr);
 
+// The house of the first "Mars" entry, none without one.
+std::optional<int> marsHouse(const models::KundaliModel& chart);
 // The house of the first "Mars" entry when it is 1, 4, 7, 8 or 12.
 std::optional<int> manglikHouse(const models::KundaliModel& chart);
 

@@ -11,6 +11,7 @@
 
 #include "common_widgets/create_report_widget.h"
 #include "computed_chart.h"
+#include "pdf_test_assets.h"
 #include "extensions/app_assets.h"
 #include "localization/asset_reader.h"
 #include "localization/translations_manager.h"
@@ -83,16 +84,7 @@ TEST(PdfSaverTest, OutcomeIsReportedAsItHappenedNotGuessedFromTheSuffix) {
   EXPECT_EQ(threw.message, "Error saving PDF: panel");
 }
 
-void setUpAssets() {
-  static const bool done = [] {
-    AppAssets::setRoot(QString::fromStdString(test::assetsDir()));
-    styles::AppFonts::registerFonts(styles::AppFonts::defaultFolder());
-    localization::FolderAssetReader reader(test::assetsDir());
-    localization::TranslationsManager::shared().loadAllTranslations(reader);
-    return true;
-  }();
-  (void)done;
-}
+void setUpAssets() { test_support::setUpPdfAssets(); }
 
 struct DialogFixture {
   std::unique_ptr<providers::ProviderContainer> ref = std::make_unique<providers::ProviderContainer>();

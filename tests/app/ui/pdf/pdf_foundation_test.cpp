@@ -13,6 +13,7 @@
 #include <set>
 
 #include "computed_chart.h"
+#include "pdf_test_assets.h"
 #include "extensions/app_assets.h"
 #include "features/pdf/pdf_asset_index.h"
 #include "features/pdf/pdf_chart_labels.h"
@@ -42,16 +43,7 @@ namespace {
 using kundali::KundaliDetailsType;
 using kundali::KundaliType;
 
-void setUpAssets() {
-  static const bool done = [] {
-    AppAssets::setRoot(QString::fromStdString(test::assetsDir()));
-    styles::AppFonts::registerFonts(styles::AppFonts::defaultFolder());
-    localization::FolderAssetReader reader(test::assetsDir());
-    localization::TranslationsManager::shared().loadAllTranslations(reader);
-    return true;
-  }();
-  (void)done;
-}
+void setUpAssets() { test_support::setUpPdfAssets(); }
 
 // Collects the developer log lines of the text image cache while alive.
 struct CacheLog {
