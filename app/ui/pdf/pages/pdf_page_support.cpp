@@ -19,6 +19,12 @@ const models::KundaliModel& pdfChart(PdfBuildContext& ctx) {
   return *pdfChartPtr(ctx);
 }
 
+const models::KundaliModel& pdfSecondChart(PdfBuildContext& ctx) {
+  const models::KundaliModelPtr& chart = ctx.ref.read(kundali::feMaleKundaliProvider);
+  if (!chart) throw PdfChartMissingError("The pair has no second chart to describe.");
+  return *chart;
+}
+
 DateTime pdfNow(PdfBuildContext& ctx) { return pdfBuildTime(ctx.ref); }
 
 std::string pdfLanguageCodeOf(PdfBuildContext& ctx) {

@@ -27,6 +27,9 @@ class APP_EXPORT PdfChartMissingError : public std::runtime_error {
 // The personal chart of the build; throws PdfChartMissingError without one.
 APP_EXPORT const models::KundaliModel& pdfChart(PdfBuildContext& ctx);
 APP_EXPORT models::KundaliModelPtr pdfChartPtr(PdfBuildContext& ctx);
+// The woman's chart of a pair (the man's is pdfChart); throws
+// PdfChartMissingError without one.
+APP_EXPORT const models::KundaliModel& pdfSecondChart(PdfBuildContext& ctx);
 // The one instant of the document (both passes of every page agree on it).
 APP_EXPORT DateTime pdfNow(PdfBuildContext& ctx);
 // The mantra script of the document language.

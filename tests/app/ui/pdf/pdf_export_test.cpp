@@ -157,9 +157,19 @@ TEST(CreateReportDialogTest, SelectionLanguageAndCommentReachTheSavedDocument) {
   EXPECT_EQ(f.dialog->lastSave().path, sandboxPath("asha.pdf"));
   const QByteArray pdf = readAll(sandboxPath("asha.pdf"));
   EXPECT_TRUE(pdf.startsWith("%PDF"));
-  // The sections without a page yet are named to the user.
   EXPECT_TRUE(f.dialog->noticeLabel()->text().contains("PDF saved successfully at: " + sandboxPath("asha.pdf")));
-  EXPECT_TRUE(f.dialog->noticeLabel()->text().contains("Not included")) << f.dialog->noticeLabel()->text().toStdString();
+}
+
+TEST(CreateReportDialogTest, ASectionWithoutItsPageIsNamedToTheUser) {
+  DialogFixture f({KundaliDetailsType::basic, KundaliDetailsType::jaimini});
+  f.chosen = sandboxPath("named");
+  f.dialog->saveButton()->click();
+  f.runUntilIdle();
+  ASSERT_EQ(f.dialog->lastSave().outcome, Outcome::saved);
+  // Named only while the section has no page module.
+  const bool missing = !kundaliPdfPageRegistry().find("jaimini[hybrid]");
+  EXPECT_EQ(f.dialog->noticeLabel()->text().contains("Not included"), missing)
+      << f.dialog->noticeLabel()->text().toStdString();
 }
 
 TEST(CreateReportDialogTest, CancelShowsNothingAndAFailedBuildKeepsTheDialogWithTheError) {
