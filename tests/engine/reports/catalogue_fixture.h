@@ -14,8 +14,11 @@
 // opposite Rahu unless set. The context is built the way a report builds it,
 // so its yogas, hora and chara karakas come from the same record.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -113,6 +116,24 @@ inline Ids matchingIds(const std::vector<AstrologyRule>& catalogue, const Astrol
 inline std::string argIn(const RuleMatch& match, std::string_view name) {
   const std::string* value = argOf(match.args, name);
   return value ? *value : std::string();
+}
+
+// One row tried on one chart: whether it matches, and the value of one of
+// its arguments.
+struct RowCase {
+  const char* what;
+  yoga_test::Placements chart;
+  const char* rule;
+  const char* arg;    // "": only whether it matches
+  const char* value;  // nullptr: no match
+};
+
+inline void expectRowCases(const std::vector<AstrologyRule>& catalogue, std::initializer_list<RowCase> cases) {
+  for (const auto& c : cases) {
+    const auto match = matchOf(catalogue, c.rule, *chartContext(c.chart));
+    EXPECT_EQ(match.has_value(), c.value != nullptr) << c.what << ": " << c.rule;
+    if (match && c.value && *c.arg) EXPECT_EQ(argIn(*match, c.arg), c.value) << c.what << ": " << c.rule;
+  }
 }
 
 // Every catalogue of the registry, in registry order, with its name.

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "catalogue_fixture.h"
-#include "features/reports/report_engine.h"
 
 namespace report_test {
 namespace {
@@ -22,25 +19,6 @@ const Placements kSettled{
 // opposite the Moon.
 const Placements kUnsettled{
     .lagna = 1, .sun = 7, .moon = 8, .mars = 4, .mercury = 2, .jupiter = 3, .venus = 6, .saturn = 4, .rahu = 4};
-
-TEST(PropertyRules, TwentyEightRowsInSectionsOfThePropertyReportOnlyTimingGated) {
-  ASSERT_EQ(rules().size(), 28u);
-  std::set<std::string> sections;
-  for (const auto& plan : engineFor(ReportType::property)->sections()) sections.insert(plan.id);
-  std::set<std::string> ids;
-  Ids gated, onD4;
-  for (const auto& rule : rules()) {
-    EXPECT_TRUE(ids.insert(rule.id).second) << rule.id;
-    EXPECT_EQ(rule.domain, ReportDomain::property) << rule.id;
-    EXPECT_TRUE(sections.count(rule.category)) << rule.id << " names " << rule.category;
-    if (!rule.gates.empty()) gated.push_back(rule.id);
-    if (rule.varga == Varga::d4) onD4.push_back(rule.id);
-  }
-  EXPECT_EQ(gated, (Ids{"property_dasha_activation", "property_transit_activation"}));
-  EXPECT_EQ(onD4,
-            (Ids{"property_d4_lagna_lord_strong", "property_d4_fourth_lord_strong", "property_d4_fourth_lord_weak"}));
-  EXPECT_EQ(ruleIn(rules(), "property_4th_lord_dignified").variants, 2);
-}
 
 TEST(PropertyRules, SettledAndUnsettledChartsMatchTheirOwnRows) {
   const auto settled = chartContext(kSettled);
@@ -70,44 +48,35 @@ TEST(PropertyRules, SettledAndUnsettledChartsMatchTheirOwnRows) {
 }
 
 TEST(PropertyRules, PlacementsThatDecideSingleRows) {
-  struct Case {
-    const char* what;
-    Placements chart;
-    const char* rule;
-    const char* arg;
-    const char* value;  // nullptr: no match
-  };
-  const Case cases[] = {
-      {"4th lord in the 1st", moved(kSettled, "Moon", 1), "property_4th_lord_kendra_trikona", "house", "1st"},
-      {"4th lord in the 4th", kSettled, "property_4th_lord_kendra_trikona", "house", nullptr},
-      {"4th lord in the 9th", moved(kSettled, "Moon", 9), "property_relocation", "house", "9th"},
-      {"4th lord in the 12th", moved(kSettled, "Moon", 12), "property_foreign_indication", "", ""},
-      {"Mars in the 4th", moved(kSettled, "Mars", 4), "property_mars_land", "placement", "occupies"},
-      {"Mars in the 10th", moved(kSettled, "Mars", 10), "property_mars_land", "placement", "aspects"},
-      {"Mars in the 9th", moved(kSettled, "Mars", 9), "property_mars_land", "placement", "aspects"},
-      {"Mars in the 2nd", moved(kSettled, "Mars", 2), "property_mars_land", "placement", nullptr},
-      {"Venus exalted in the 12th", moved(kSettled, "Venus", 12), "property_venus_comfort", "", ""},
-      {"Venus in Gemini", moved(kSettled, "Venus", 3), "property_venus_comfort", "", nullptr},
-      {"a dark Moon in the 4th", moved(kSettled, "Sun", 4), "property_moon_settled_home", "", nullptr},
-      {"Jupiter in the 4th", moved(kSettled, "Jupiter", 4), "property_jupiter_aspects_4th", "", nullptr},
-      {"Jupiter and Saturn in the 4th", moved(moved(kSettled, "Jupiter", 4), "Saturn", 4), "property_benefic_in_4th",
-       "planets", "Moon, Jupiter"},
-      {"Jupiter and Saturn in the 4th", moved(moved(kSettled, "Jupiter", 4), "Saturn", 4),
-       "property_dispute_malefic_fourth", "planets", "Saturn"},
-      {"Rahu aspects the 4th from the 12th", moved(kSettled, "Rahu", 12), "property_dispute_rahu_fourth", "", ""},
-      // Aries lagna: the 4th lord Moon beside the 11th lord Saturn.
-      {"4th and 11th lords together", moved(kSettled, "Saturn", 4), "property_fourth_eleventh_linked", "eleventh_lord",
-       "Saturn"},
-      // The 2nd lord Venus opposite the 4th lord Moon.
-      {"4th and 2nd lords opposite", moved(kSettled, "Venus", 10), "property_fourth_second_linked", "second_lord",
-       "Venus"},
-      {"4th and 9th lords together", moved(kSettled, "Jupiter", 4), "property_through_family", "ninth_lord", "Jupiter"},
-  };
-  for (const auto& c : cases) {
-    const auto match = matchOf(rules(), c.rule, *chartContext(c.chart));
-    ASSERT_EQ(match.has_value(), c.value != nullptr) << c.what << ": " << c.rule;
-    if (match && *c.arg) EXPECT_EQ(argIn(*match, c.arg), c.value) << c.what << ": " << c.rule;
-  }
+  expectRowCases(
+      rules(),
+      {
+          {"4th lord in the 1st", moved(kSettled, "Moon", 1), "property_4th_lord_kendra_trikona", "house", "1st"},
+          {"4th lord in the 4th", kSettled, "property_4th_lord_kendra_trikona", "house", nullptr},
+          {"4th lord in the 9th", moved(kSettled, "Moon", 9), "property_relocation", "house", "9th"},
+          {"4th lord in the 12th", moved(kSettled, "Moon", 12), "property_foreign_indication", "", ""},
+          {"Mars in the 4th", moved(kSettled, "Mars", 4), "property_mars_land", "placement", "occupies"},
+          {"Mars in the 10th", moved(kSettled, "Mars", 10), "property_mars_land", "placement", "aspects"},
+          {"Mars in the 9th", moved(kSettled, "Mars", 9), "property_mars_land", "placement", "aspects"},
+          {"Mars in the 2nd", moved(kSettled, "Mars", 2), "property_mars_land", "placement", nullptr},
+          {"Venus exalted in the 12th", moved(kSettled, "Venus", 12), "property_venus_comfort", "", ""},
+          {"Venus in Gemini", moved(kSettled, "Venus", 3), "property_venus_comfort", "", nullptr},
+          {"a dark Moon in the 4th", moved(kSettled, "Sun", 4), "property_moon_settled_home", "", nullptr},
+          {"Jupiter in the 4th", moved(kSettled, "Jupiter", 4), "property_jupiter_aspects_4th", "", nullptr},
+          {"Jupiter and Saturn in the 4th", moved(moved(kSettled, "Jupiter", 4), "Saturn", 4),
+           "property_benefic_in_4th", "planets", "Moon, Jupiter"},
+          {"Jupiter and Saturn in the 4th", moved(moved(kSettled, "Jupiter", 4), "Saturn", 4),
+           "property_dispute_malefic_fourth", "planets", "Saturn"},
+          {"Rahu aspects the 4th from the 12th", moved(kSettled, "Rahu", 12), "property_dispute_rahu_fourth", "", ""},
+          // Aries lagna: the 4th lord Moon beside the 11th lord Saturn.
+          {"4th and 11th lords together", moved(kSettled, "Saturn", 4), "property_fourth_eleventh_linked",
+           "eleventh_lord", "Saturn"},
+          // The 2nd lord Venus opposite the 4th lord Moon.
+          {"4th and 2nd lords opposite", moved(kSettled, "Venus", 10), "property_fourth_second_linked", "second_lord",
+           "Venus"},
+          {"4th and 9th lords together", moved(kSettled, "Jupiter", 4), "property_through_family", "ninth_lord",
+           "Jupiter"},
+      });
 }
 
 TEST(PropertyRules, ChaturthamshaRowsReadTheD4AndNeedIt) {
@@ -121,10 +90,14 @@ TEST(PropertyRules, ChaturthamshaRowsReadTheD4AndNeedIt) {
   const Case cases[] = {
       {"Aries D4: Mars exalted, the 4th lord Moon debilitated in the 8th",
        {.lagna = 1, .sun = 5, .moon = 8, .mars = 10, .mercury = 6, .jupiter = 3, .venus = 2, .saturn = 11, .rahu = 2},
-       "Mars", nullptr, "Moon"},
+       "Mars",
+       nullptr,
+       "Moon"},
       {"Cancer D4: the Moon exalted in Taurus, the 4th lord Venus in Pisces",
        {.lagna = 4, .sun = 5, .moon = 2, .mars = 10, .mercury = 6, .jupiter = 3, .venus = 12, .saturn = 11, .rahu = 2},
-       "Moon", "Venus", nullptr},
+       "Moon",
+       "Venus",
+       nullptr},
   };
   for (const auto& c : cases) {
     const auto context = chartContext(kSettled, {.d4 = c.d4});

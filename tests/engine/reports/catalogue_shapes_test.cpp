@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "catalogue_fixture.h"
+#include "features/reports/report_engine.h"
+
+namespace report_test {
+namespace {
+
+// The shape of each catalogue: its size, one domain, unique ids, every row in
+// a section of its report, and which rows are gated, read another division
+// or have two texts.
+TEST(CatalogueShapes, SizesDomainsSectionsGatesDivisionsAndVariants) {
+  struct Case {
+    const std::vector<AstrologyRule>& rules;
+    ReportDomain domain;
+    ReportType type;
+    size_t size;
+    Ids gated;
+    Ids divisional;
+    Ids twoTexts;
+  };
+  const Case cases[] = {
+      {kPropertyRules(),
+       ReportDomain::property,
+       ReportType::property,
+       28,
+       {"property_dasha_activation", "property_transit_activation"},
+       {"property_d4_lagna_lord_strong", "property_d4_fourth_lord_strong", "property_d4_fourth_lord_weak"},
+       {"property_4th_lord_dignified"}},
+      {kBusinessRules(),
+       ReportDomain::business,
+       ReportType::business,
+       25,
+       {"business_dasha_activation", "business_transit_activation"},
+       {"business_d10_seventh_strong", "business_d10_lagna_independent"},
+       {"business_3rd_lord_strong", "business_7th_house_strong"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(id(c.type)));
+    ASSERT_EQ(c.rules.size(), c.size);
+    std::set<std::string> sections;
+    for (const auto& plan : engineFor(c.type)->sections()) sections.insert(plan.id);
+    std::set<std::string> ids;
+    Ids gated, divisional, twoTexts;
+    for (const auto& rule : c.rules) {
+      EXPECT_TRUE(ids.insert(rule.id).second) << rule.id;
+      EXPECT_EQ(rule.domain, c.domain) << rule.id;
+      EXPECT_TRUE(sections.count(rule.category)) << rule.id << " names " << rule.category;
+      if (!rule.gates.empty()) gated.push_back(rule.id);
+      if (rule.varga != Varga::d1) divisional.push_back(rule.id);
+      if (rule.variants == 2) twoTexts.push_back(rule.id);
+    }
+    EXPECT_EQ(gated, c.gated);
+    EXPECT_EQ(divisional, c.divisional);
+    EXPECT_EQ(twoTexts, c.twoTexts);
+  }
+}
+
+}  // namespace
+}  // namespace report_test
