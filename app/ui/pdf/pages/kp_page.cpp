@@ -26,19 +26,24 @@ Block lordsBlock(const KpData& data, const TextImageCache& cache, const std::str
   if (data.note) {
     items.push_back(pwImageText(cache, kpPeriodPiece(*data.note)));
   } else {
-    std::vector<Blocks> rows;
-    for (const KpLordRow& r : data.rows) {
-      rows.push_back({pwImageText(cache, kpAbbreviationPiece(r.abbreviation)),
-                      pwImageText(cache, kpLordNamePiece(r.levelName)), pwImageText(cache, kpLordPlanetPiece(r.lord)),
-                      pwImageText(cache, kpPeriodPiece(r.period))});
-    }
-    TableStyle style;
-    // Relative shares 0.6 : 2.4 : 1.4 : 2.6 of the body width.
+    // Relative shares 0.6 : 2.4 : 1.4 : 2.6 of the body width; only thin
+    // lines between the rows.
     const double unit = (kA4Width - 2 * kFlowPageMargin) / 7.0;
-    style.widths = {0.6 * unit, 2.4 * unit, 1.4 * unit, 2.6 * unit};
-    style.cellPadding = QMarginsF(3, 4, 3, 4);
-    style.innerGrid = QColor();
-    items.push_back(table(std::move(rows), style));
+    const double widths[] = {0.6 * unit, 2.4 * unit, 1.4 * unit, 2.6 * unit};
+    auto cell = [&](const TextPiece& piece, int index) {
+      BoxStyle style;
+      style.width = widths[index];
+      style.padding = QMarginsF(3, 4, 3, 4);
+      return box(pwImageText(cache, piece), style);
+    };
+    Blocks rows;
+    for (const KpLordRow& r : data.rows) {
+      if (!rows.empty()) rows.push_back(rule(0.5, kGridColor, 0.5, 7 * unit));
+      rows.push_back(row({cell(kpAbbreviationPiece(r.abbreviation), 0), cell(kpLordNamePiece(r.levelName), 1),
+                          cell(kpLordPlanetPiece(r.lord), 2), cell(kpPeriodPiece(r.period), 3)},
+                         VAlign::center));
+    }
+    items.push_back(column(std::move(rows), HAlign::left));
   }
   return pdfLeftAligned(column(std::move(items), HAlign::left));
 }
