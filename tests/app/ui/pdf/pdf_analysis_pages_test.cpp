@@ -14,6 +14,8 @@
 #include "styles/app_fonts.h"
 #include "time/clock.h"
 #include "ui/kundali_details/details_inputs.h"
+#include "ui/pdf/common/pdf_tables_layout.h"
+#include "ui/pdf/document/pdf_document.h"
 #include "ui/pdf/hybrid/text_image_cache.h"
 #include "ui/pdf/kundali_pdf_builder.h"
 #include "ui/pdf/pages/transit_pages.h"
@@ -169,6 +171,28 @@ TEST(AnalysisPdfPagesTest, PagesReadTheBuildTimeOnceWhateverTheClockDoes) {
   const SadeSatiPdfData sadeSati = readSadeSathi(ctx);
   ASSERT_TRUE(sadeSati.runningLine);
   EXPECT_EQ(*sadeSati.runningLine, *readSadeSathi(ctx).runningLine);
+}
+
+TEST(AnalysisPdfPagesTest, PageBreaksStartSheetsAndLongTablesSplitIntoPanels) {
+  setUpAssets();
+  TextImageCache cache;
+  const TextPiece text = TextPiece::content("Saturn", 100);
+  HybridTable<int> table{{{"#", [](const int& i) { return std::to_string(i); }, 30}}, {}};
+  for (int i = 1; i <= 40; ++i) table.rows.push_back(i);
+  TextPieces pieces{text};
+  appendPieces(pieces, table.pieces());
+  cache.precapture(pieces);
+
+  // A break at the top of a sheet, or right after another, adds nothing.
+  PdfDocument document({});
+  const Blocks blocks{pageBreak(), pwImageText(cache, text), pageBreak(), pageBreak(), pwImageText(cache, text),
+                      pageBreak(), pwImageText(cache, text)};
+  EXPECT_EQ(addPage(document, spanningMultiPage(blocks)), 3);
+
+  const Blocks panels = hybridPanels(table, cache, 18);
+  EXPECT_EQ(panels.size(), 5u);  // three panels with gaps between
+  table.rows.clear();
+  EXPECT_EQ(hybridPanels(table, cache, 18).size(), 1u);  // the header alone
 }
 
 }  // namespace
