@@ -164,6 +164,14 @@ inline RulePredicate houseStrengthAtLeast(int house, int least) {
   };
 }
 
+// The house of D1 has a strength of at most `most`.
+inline RulePredicate houseStrengthAtMost(int house, int most) {
+  return [=](const Context& c) -> Match {
+    if (houseStrength(c.d1(), house) > most) return std::nullopt;
+    return RuleMatch{.houses = {house}};
+  };
+}
+
 // The lord of a house of D1 strong by dignity, or else the house of
 // strength 3 or more; the lord as "lord".
 inline RulePredicate lordOrHouseStrong(int house) {

@@ -68,10 +68,7 @@ std::vector<AstrologyRule> _fourthHouseRules() {
                {{"property_potential", 3}, {"home_comfort", 3}}, houseStrengthAtLeast(4, 4)),
       property("property_4th_house_afflicted", "property_challenges", E::natalConfiguration,
                {{"home_comfort", -3}, {"property_potential", -2}, {"property_dispute", 2}},
-               [](const Context& c) -> Match {
-                 if (houseStrength(c.d1(), 4) > -3) return std::nullopt;
-                 return RuleMatch{.houses = {4}};
-               }),
+               houseStrengthAtMost(4, -3)),
       property("property_benefic_in_4th", "property_home_comfort", E::natalConfiguration,
                {{"home_comfort", 3}, {"property_potential", 2}}, fourthOccupants(true)),
       property("property_jupiter_aspects_4th", "property_home_comfort", E::minorAspect,

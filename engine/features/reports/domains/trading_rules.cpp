@@ -31,10 +31,7 @@ std::vector<AstrologyRule> _speculationRules() {
               lordsRelated(5, 11, "fifth_lord", "eleventh_lord")),
       trading("trading_5th_afflicted", "trading_loss_risk", E::natalConfiguration,
               {{"speculative_loss", 4}, {"speculation_potential", -2}},
-              [](const Context& c) -> Match {
-                if (houseStrength(c.d1(), 5) > -3) return std::nullopt;
-                return RuleMatch{.houses = {5}};
-              }),
+              houseStrengthAtMost(5, -3)),
       trading("trading_9th_fortune", "trading_speculation_potential", E::natalConfiguration,
               {{"speculation_potential", 2}, {"speculative_gain", 2}},
               lordsRelated(9, 5, "ninth_lord", "fifth_lord")),
