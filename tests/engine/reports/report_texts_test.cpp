@@ -189,7 +189,8 @@ TEST(ReportTexts, RealCareerReportResolvesEveryText) {
 // type asks for and its disclaimer when it has one.
 TEST(ReportTexts, RealDomainReportsResolveEveryText) {
   const PageTexts texts;
-  for (auto type : {ReportType::job, ReportType::property, ReportType::business, ReportType::trading}) {
+  for (auto type : {ReportType::job, ReportType::property, ReportType::business, ReportType::trading,
+                    ReportType::education}) {
     SCOPED_TRACE(std::string(id(type)));
     const auto context = realContext(type);
     ASSERT_TRUE(context);
