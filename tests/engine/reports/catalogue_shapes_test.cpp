@@ -36,6 +36,20 @@ TEST(CatalogueShapes, SizesDomainsSectionsGatesDivisionsAndVariants) {
        {"business_dasha_activation", "business_transit_activation"},
        {"business_d10_seventh_strong", "business_d10_lagna_independent"},
        {"business_3rd_lord_strong", "business_7th_house_strong"}},
+      {kJobRules(),
+       ReportDomain::job,
+       ReportType::job,
+       25,
+       {"job_dasha_activation", "job_transit_activation"},
+       {"job_d10_sixth_lord_strong", "job_d10_eleventh_lord_strong", "job_d10_tenth_afflicted"},
+       {"job_6th_lord_strong"}},
+      {kEducationRules(),
+       ReportDomain::education,
+       ReportType::education,
+       26,
+       {"education_dasha_activation", "education_transit_activation"},
+       {"education_d24_lagna_strong", "education_d24_fourth_strong", "education_d24_weak"},
+       {"education_5th_lord_strong", "education_9th_lord_strong", "education_mercury_intellect"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(id(c.type)));

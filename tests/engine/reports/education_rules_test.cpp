@@ -4,7 +4,6 @@
 #include <set>
 
 #include "catalogue_fixture.h"
-#include "features/reports/report_engine.h"
 
 namespace report_test {
 namespace {
@@ -35,24 +34,6 @@ Ids chartRows(const AstrologyAnalysisContext& context) {
   return ids;
 }
 
-TEST(EducationRules, TwentySixRowsInSectionsOfTheEducationReportOnlyTimingGated) {
-  ASSERT_EQ(rules().size(), 26u);
-  std::set<std::string> sections;
-  for (const auto& plan : engineFor(ReportType::education)->sections()) sections.insert(plan.id);
-  std::set<std::string> ids;
-  Ids gated;
-  Ids onD24;
-  for (const auto& rule : rules()) {
-    EXPECT_TRUE(ids.insert(rule.id).second) << rule.id;
-    EXPECT_EQ(rule.domain, ReportDomain::education) << rule.id;
-    EXPECT_TRUE(sections.count(rule.category)) << rule.id << " names " << rule.category;
-    if (!rule.gates.empty()) gated.push_back(rule.id);
-    if (rule.varga == Varga::d24) onD24.push_back(rule.id);
-  }
-  EXPECT_EQ(gated, (Ids{"education_dasha_activation", "education_transit_activation"}));
-  EXPECT_EQ(onD24, (Ids{"education_d24_lagna_strong", "education_d24_fourth_strong", "education_d24_weak"}));
-}
-
 TEST(EducationRules, ScholarAndStrugglingChartsMatchTheirOwnRows) {
   const auto scholar = chartContext(kScholar);
   EXPECT_EQ(chartRows(*scholar),
@@ -79,33 +60,22 @@ TEST(EducationRules, ScholarAndStrugglingChartsMatchTheirOwnRows) {
 }
 
 TEST(EducationRules, SharedLordsAndSecondLinksDecideTheirRows) {
-  struct Case {
-    const char* what;
-    Placements chart;
-    const char* rule;
-    const char* lord;  // the "lord" argument; nullptr: no match
-  };
   // Aries lagna: Jupiter rules both the 9th and the 12th, the Moon the 4th.
   const Placements aries{.lagna = 1, .sun = 7, .moon = 3, .mars = 10, .mercury = 8,
                          .jupiter = 3, .venus = 8, .saturn = 1, .rahu = 5};
   // Libra lagna: Saturn rules both the 4th and the 5th.
   const Placements libra{.lagna = 7, .sun = 1, .moon = 4, .mars = 3, .mercury = 2,
                          .jupiter = 9, .venus = 2, .saturn = 10, .rahu = 3};
-  const Case cases[] = {
-      {"the 4th lord beside the lord of the 9th and 12th", aries, "education_foreign_study", "Jupiter"},
-      {"the Moon away from Jupiter", moved(aries, "Moon", 4), "education_foreign_study", nullptr},
-      {"Libra lagna, Saturn ruling the 4th and 5th", libra, "education_4th_5th_linked", nullptr},
-      {"Taurus lagna, Sun (4th) beside Mercury (5th)", moved(kScholar, "Sun", 6), "education_4th_5th_linked", ""},
-      {"Saturn standing in the 5th", moved(kScholar, "Saturn", 6), "education_saturn_discipline", ""},
-      {"Saturn in the 6th aspects neither", kScholar, "education_saturn_discipline", nullptr},
-      {"Rahu in the 6th", moved(kStruggling, "Rahu", 7), "education_rahu_scatter", nullptr},
-      {"Rahu in the 4th", moved(kStruggling, "Rahu", 5), "education_rahu_scatter", ""},
-  };
-  for (const auto& c : cases) {
-    const auto match = matchOf(rules(), c.rule, *chartContext(c.chart));
-    ASSERT_EQ(match.has_value(), c.lord != nullptr) << c.what << ": " << c.rule;
-    if (match) EXPECT_EQ(argIn(*match, "lord"), c.lord) << c.what;
-  }
+  expectRowCases(rules(), {
+      {"the 4th lord beside the lord of the 9th and 12th", aries, "education_foreign_study", "lord", "Jupiter"},
+      {"the Moon away from Jupiter", moved(aries, "Moon", 4), "education_foreign_study", "lord", nullptr},
+      {"Libra lagna, Saturn ruling the 4th and 5th", libra, "education_4th_5th_linked", "lord", nullptr},
+      {"Taurus lagna, Sun (4th) beside Mercury (5th)", moved(kScholar, "Sun", 6), "education_4th_5th_linked", "", ""},
+      {"Saturn standing in the 5th", moved(kScholar, "Saturn", 6), "education_saturn_discipline", "", ""},
+      {"Saturn in the 6th aspects neither", kScholar, "education_saturn_discipline", "lord", nullptr},
+      {"Rahu in the 6th", moved(kStruggling, "Rahu", 7), "education_rahu_scatter", "lord", nullptr},
+      {"Rahu in the 4th", moved(kStruggling, "Rahu", 5), "education_rahu_scatter", "", ""},
+  });
   // The Moon can match neither of its rows: outside the dusthanas, but too
   // near the Sun to be bright.
   const auto dark = chartContext(moved(kScholar, "Moon", 5));
@@ -146,11 +116,9 @@ TEST(EducationRules, DivisionalRowsReadTheD24AndNeedIt) {
   };
   EXPECT_EQ(matching(*chartContext(kStruggling, {.d24 = strong})),
             (Ids{"education_d24_lagna_strong", "education_d24_fourth_strong"}));
-  EXPECT_EQ(matching(*chartContext(kStruggling, {.d24 = moved(strong, "Venus", 6)})),
-            (Ids{"education_d24_lagna_strong", "education_d24_weak"}));
-  EXPECT_EQ(argIn(*matchOf(rules(), "education_d24_weak", *chartContext(kStruggling, {.d24 = moved(strong, "Venus", 6)})),
-                  "lord"),
-            "Venus");
+  const auto fallen = chartContext(kStruggling, {.d24 = moved(strong, "Venus", 6)});
+  EXPECT_EQ(matching(*fallen), (Ids{"education_d24_lagna_strong", "education_d24_weak"}));
+  EXPECT_EQ(argIn(*matchOf(rules(), "education_d24_weak", *fallen), "lord"), "Venus");
   EXPECT_EQ(matching(*chartContext(kStruggling)), Ids{});
 }
 

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <set>
 
 #include "catalogue_fixture.h"
-#include "features/reports/report_engine.h"
 
 namespace report_test {
 namespace {
@@ -23,24 +21,6 @@ const Placements kSteady{.lagna = 1, .sun = 1, .moon = 5, .mars = 4, .mercury = 
 // aspect with the 12th lord Mars, the 6th lord Venus debilitated.
 const Placements kRestless{.lagna = 2, .sun = 7, .moon = 1, .mars = 7, .mercury = 5,
                            .jupiter = 10, .venus = 6, .saturn = 1, .rahu = 7};
-
-TEST(JobRules, TwentyFiveRowsInSectionsOfTheJobReportOnlyTimingGated) {
-  ASSERT_EQ(rules().size(), 25u);
-  std::set<std::string> sections;
-  for (const auto& plan : engineFor(ReportType::job)->sections()) sections.insert(plan.id);
-  std::set<std::string> ids;
-  Ids gated;
-  Ids onD10;
-  for (const auto& rule : rules()) {
-    EXPECT_TRUE(ids.insert(rule.id).second) << rule.id;
-    EXPECT_EQ(rule.domain, ReportDomain::job) << rule.id;
-    EXPECT_TRUE(sections.count(rule.category)) << rule.id << " names " << rule.category;
-    if (!rule.gates.empty()) gated.push_back(rule.id);
-    if (rule.varga == Varga::d10) onD10.push_back(rule.id);
-  }
-  EXPECT_EQ(gated, (Ids{"job_dasha_activation", "job_transit_activation"}));
-  EXPECT_EQ(onD10, (Ids{"job_d10_sixth_lord_strong", "job_d10_eleventh_lord_strong", "job_d10_tenth_afflicted"}));
-}
 
 TEST(JobRules, SteadyAndRestlessChartsMatchTheirOwnRows) {
   const auto steady = chartContext(kSteady);
@@ -67,39 +47,31 @@ TEST(JobRules, SteadyAndRestlessChartsMatchTheirOwnRows) {
 }
 
 TEST(JobRules, AspectsAndTheSunsOfficesDecideTheirRows) {
-  struct Case {
-    const char* what;
-    Placements chart;
-    const char* rule;
-    const char* house;  // the "house" argument; nullptr: no match
-  };
   // Scorpio lagna: the Sun rules the 10th. Pisces lagna: the Sun rules the 6th.
   const Placements scorpio{.lagna = 8, .sun = 1, .moon = 4, .mars = 3, .mercury = 2,
                            .jupiter = 9, .venus = 2, .saturn = 11, .rahu = 3};
-  const Case cases[] = {
-      {"Saturn in the 1st aspects the 10th", moved(kSteady, "Saturn", 1), "job_saturn_supports_service", "1st"},
-      {"Saturn in the 4th aspects the 10th", moved(kSteady, "Saturn", 4), "job_saturn_supports_service", "4th"},
-      {"Saturn in the 8th aspects the 10th", moved(kSteady, "Saturn", 8), "job_saturn_supports_service", "8th"},
-      {"Saturn in the 2nd", moved(kSteady, "Saturn", 2), "job_saturn_supports_service", nullptr},
-      {"Mars in the 3rd aspects the 6th", moved(kSteady, "Mars", 3), "job_mars_workplace_friction", ""},
-      {"Mars in the 11th aspects the 6th", moved(kSteady, "Mars", 11), "job_mars_workplace_friction", ""},
-      {"Mars in the 12th aspects the 6th", moved(kSteady, "Mars", 12), "job_mars_workplace_friction", ""},
-      {"an exalted Sun ruling the 10th from the 6th", scorpio, "job_government_indication", ""},
-      {"a Sun ruling the 10th from the 8th, not strong", moved(scorpio, "Sun", 3), "job_government_indication",
-       nullptr},
+  expectRowCases(rules(), {
+      {"Saturn in the 1st aspects the 10th",
+       moved(kSteady, "Saturn", 1), "job_saturn_supports_service", "house", "1st"},
+      {"Saturn in the 4th aspects the 10th",
+       moved(kSteady, "Saturn", 4), "job_saturn_supports_service", "house", "4th"},
+      {"Saturn in the 8th aspects the 10th",
+       moved(kSteady, "Saturn", 8), "job_saturn_supports_service", "house", "8th"},
+      {"Saturn in the 2nd", moved(kSteady, "Saturn", 2), "job_saturn_supports_service", "house", nullptr},
+      {"Mars in the 3rd aspects the 6th", moved(kSteady, "Mars", 3), "job_mars_workplace_friction", "", ""},
+      {"Mars in the 11th aspects the 6th", moved(kSteady, "Mars", 11), "job_mars_workplace_friction", "", ""},
+      {"Mars in the 12th aspects the 6th", moved(kSteady, "Mars", 12), "job_mars_workplace_friction", "", ""},
+      {"an exalted Sun ruling the 10th from the 6th", scorpio, "job_government_indication", "", ""},
+      {"a Sun ruling the 10th from the 8th, not strong",
+       moved(scorpio, "Sun", 3), "job_government_indication", "house", nullptr},
       {"a Sun exalted ruling the 6th", Placements{.lagna = 12, .sun = 1, .moon = 4, .mars = 3, .mercury = 2,
                                                   .jupiter = 9, .venus = 2, .saturn = 11, .rahu = 3},
-       "job_government_indication", ""},
-      {"an exalted Sun ruling neither", kSteady, "job_government_indication", nullptr},
-      {"a plain Sun in the 10th", moved(kSteady, "Sun", 10), "job_government_indication", ""},
-      {"Rahu in the 10th", moved(kSteady, "Rahu", 10), "job_change_rahu_professional", "10th"},
-      {"Rahu in the 12th sends work abroad", moved(kSteady, "Rahu", 12), "job_foreign_indication", ""},
-  };
-  for (const auto& c : cases) {
-    const auto match = matchOf(rules(), c.rule, *chartContext(c.chart));
-    ASSERT_EQ(match.has_value(), c.house != nullptr) << c.what << ": " << c.rule;
-    if (match) EXPECT_EQ(argIn(*match, "house"), c.house) << c.what;
-  }
+       "job_government_indication", "", ""},
+      {"an exalted Sun ruling neither", kSteady, "job_government_indication", "house", nullptr},
+      {"a plain Sun in the 10th", moved(kSteady, "Sun", 10), "job_government_indication", "", ""},
+      {"Rahu in the 10th", moved(kSteady, "Rahu", 10), "job_change_rahu_professional", "house", "10th"},
+      {"Rahu in the 12th sends work abroad", moved(kSteady, "Rahu", 12), "job_foreign_indication", "", ""},
+  });
 }
 
 TEST(JobRules, DashamshaRowsReadTheD10AndNeedIt) {
