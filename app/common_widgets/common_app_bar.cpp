@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "common_widgets/glyphs.h"
 #include "common_widgets/translate.h"
 #include "styles/styles.h"
@@ -64,9 +66,20 @@ void CommonAppBar::addAction(QWidget* action) {
   update();
 }
 
+void CommonAppBar::relayoutActions() {
+  resizeEvent(nullptr);
+  update();
+}
+
+void CommonAppBar::setCentredTitle(bool centred) {
+  centred_ = centred;
+  update();
+}
+
 void CommonAppBar::resizeEvent(QResizeEvent*) {
   int right = width() - 4;
   for (auto it = actions_.rbegin(); it != actions_.rend(); ++it) {
+    if ((*it)->isHidden()) continue;
     right -= kActionWidth;
     (*it)->setGeometry(right, 0, kActionWidth, kPreferredHeight);
   }
@@ -82,7 +95,22 @@ void CommonAppBar::paintEvent(QPaintEvent*) {
   const styles::TextStyle& style = bar.title;
   p.setFont(style.font());
   p.setPen(style.color);
-  const int actions = actions_.empty() ? 0 : int(actions_.size()) * kActionWidth + 4;
+  int shownActions = 0;
+  for (const QWidget* action : actions_) shownActions += action->isHidden() ? 0 : 1;
+  const int actions = shownActions == 0 ? 0 : shownActions * kActionWidth + 4;
+  if (centred_) {
+    // The same room on both sides keeps the title in the middle of the bar.
+    const int side = std::max(left, actions + kTitleSpacing);
+    const QRect textRect(side, 0, std::max(0, width() - 2 * side), height());
+    const QString text = translated(title_, this);
+    QFont font = style.font();
+    while (font.pixelSize() > 10 && QFontMetrics(font).horizontalAdvance(text) > textRect.width()) {
+      font.setPixelSize(font.pixelSize() - 1);
+    }
+    p.setFont(font);
+    p.drawText(textRect, Qt::AlignCenter, p.fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()));
+    return;
+  }
   const QRect textRect(left, 0, width() - left - kTitleSpacing - actions, height());
   const QString shown = p.fontMetrics().elidedText(translated(title_, this), Qt::ElideRight, textRect.width());
   p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, shown);

@@ -28,7 +28,12 @@ class APP_EXPORT CommonAppBar : public QWidget {
   void setOnBack(std::function<void()> onBack);
   QAbstractButton* backButton() const { return back_; }
   // Adds a button at the right end (48 wide), after the ones added before.
+  // A hidden action takes no room; call relayoutActions after hiding or
+  // showing one.
   void addAction(QWidget* action);
+  void relayoutActions();
+  // Centres the title on one line, its font scaled down until it fits.
+  void setCentredTitle(bool centred);
 
   QSize sizeHint() const override;
 
@@ -41,6 +46,7 @@ class APP_EXPORT CommonAppBar : public QWidget {
   std::function<void()> onBack_;
   QAbstractButton* back_;
   std::vector<QWidget*> actions_;
+  bool centred_ = false;
 };
 
 // Gives a full page the app's background and a zero-margin column headed by

@@ -207,6 +207,25 @@ void AppRouter::push(const QString& location, std::any extra) {
   commit(before, chain);
 }
 
+void AppRouter::pushPage(PlainPageBuilder build) {
+  const RouteEntry* current = currentEntry();
+  if (!current || !build) return;
+  const auto before = frontInfo();
+  const auto chain = frontChain();
+  RouteEntry e;
+  e.pageKey = QStringLiteral("push:") + QString::number(nextKey_++);
+  e.location = current->location;
+  e.match = current->match;
+  e.plainPage = std::move(build);
+  if (root_.back().shell) {
+    branches_[std::size_t(currentBranch_)].push_back(std::move(e));
+  } else {
+    root_.push_back(RootEntry{false, std::move(e)});
+  }
+  error_.clear();
+  commit(before, chain);
+}
+
 bool AppRouter::canPop() const {
   if (root_.empty()) return false;
   if (!root_.back().shell) return root_.size() > 1;

@@ -58,6 +58,10 @@ class APP_EXPORT AppRouter : public QObject {
   // Puts the location's page on top of the navigator it belongs to: the root
   // navigator for top-level routes, the branch's for shell routes.
   void push(const QString& location, std::any extra = {});
+  // Puts a page that is not a route of the table on top of the navigator
+  // of the page in front (inside the shell: that branch's, so the frame
+  // stays around it). The location stays that of the page beneath.
+  void pushPage(PlainPageBuilder build);
   // Removes the page in front; nothing happens when nothing can be popped.
   void pop();
   bool canPop() const;

@@ -2,10 +2,17 @@
 
 #include <QString>
 #include <any>
+#include <functional>
 
 #include "routing/route_table.h"
 
+class QWidget;
+
 namespace tarvano::routing {
+
+struct PageBuildContext;
+// Builds a pushed page that is not a route of the table.
+using PlainPageBuilder = std::function<QWidget*(const PageBuildContext&)>;
 
 // One page of a navigator's stack.
 struct RouteEntry {
@@ -19,6 +26,9 @@ struct RouteEntry {
   std::optional<RouteMatch> match;
   // The navigation's extra object.
   std::any extra;
+  // Set for a plain page: it is built by this, and its location is the one
+  // of the page it was pushed over.
+  PlainPageBuilder plainPage;
 
   bool isFallback() const { return !match.has_value(); }
 };

@@ -342,9 +342,19 @@ QWidget* RouterView::currentPage() const {
 }
 
 QWidget* RouterView::buildPage(const RouteEntry& entry, QWidget* parent) {
+  const bool mobile = isMobile(this);
+  if (entry.plainPage) {
+    PageBuildContext context{container_, *router_, entry, mobile, entry.extra, parent};
+    QWidget* page = nullptr;
+    try {
+      page = entry.plainPage(context);
+    } catch (...) {
+      reportUncaught(std::current_exception());
+    }
+    return page ? page : RoutePages::placeholder("PlainPage", context);
+  }
   if (entry.isFallback()) return new detail::RouteFallback(*router_, parent);
   const RouteMatch& m = *entry.match;
-  const bool mobile = isMobile(this);
   std::string_view name = pageNameOf(m, mobile);
   PageBuildContext context{container_, *router_, entry, mobile, entry.extra, parent};
   if (m.kind == RouteMatch::Kind::topLevel) {

@@ -56,6 +56,7 @@
 #include "providers/place_providers.h"
 #include "providers/kundali_providers/user_kundali_providers.h"
 #include "providers/provider_container.h"
+#include "providers/report_providers/report_providers.h"
 #include "providers/saved_kundali_providers/saved_kundali_providers.h"
 #include "routing/route_pages.h"
 #include "routing/route_inputs.h"
@@ -339,6 +340,7 @@ void AppStartup::runBody() {
   useOpenedBox(charts::chartTypeBoxProvider, "chartTypeBoxProvider", "chartTypeBox");
   useOpenedBox(user_kundali::userKundaliBoxProvider, "userKundaliBoxProvider", "user_kundali");
   useOpenedBox(panchang::panchangPrefsBoxProvider, "panchangPrefsBoxProvider", "panchang_prefs");
+  useOpenedBox(reports::generatedReportsBoxProvider, "generatedReportsBoxProvider", "generated_reports");
   container_->overrideWith(routing::railActionsProvider,
                            providers::Provider<routing::RailActions>("railActionsProvider", [](providers::Ref&) {
                              routing::RailActions actions;
@@ -375,7 +377,7 @@ void AppStartup::runBody() {
                                [](providers::Ref&) { return panchang::PanchangBannerBuilder(muhurta::createTodayAuspiciousBanner); }));
   kundali::registerKundaliPages(routing::RoutePages::shared());
   kundali_details::registerKundaliDetailsPages(routing::RoutePages::shared());
-  reports::registerReportPages(routing::RoutePages::shared());
+  reports::registerReportPages(routing::RoutePages::shared(), reports::reportPageOpener());
   panchang::registerPanchangPages(routing::RoutePages::shared());
   astrocartography::registerAstrocartographyPages(routing::RoutePages::shared());
   muhurta::registerMuhurtaPages(routing::RoutePages::shared());
@@ -395,6 +397,12 @@ void AppStartup::runBody() {
   state_ = State::runningApp;
   app_->start();
   QTimer::singleShot(0, this, GuardedZone::guard([dispatcher] { dispatcher->start(); }));
+  // Stored reports of charts that are gone are dropped once the first
+  // screen stands.
+  QPointer<providers::ProviderContainer> container(container_);
+  QTimer::singleShot(0, this, GuardedZone::guard([container] {
+                       if (container) reports::pruneGeneratedReports(*container);
+                     }));
 }
 
 void AppStartup::watchFirstFrame() {

@@ -62,4 +62,12 @@ void bindChartStyle(KundaliChartWidget* chart, providers::ProviderContainer& con
                    [chart, &notifier] { chart->setChartStyle(styleOf(notifier.state())); });
 }
 
+QWidget* bindChartStyles(QWidget* view, providers::ProviderContainer& container) {
+  if (auto* chart = dynamic_cast<KundaliChartWidget*>(view)) bindChartStyle(chart, container);
+  for (QWidget* child : view->findChildren<QWidget*>()) {
+    if (auto* chart = dynamic_cast<KundaliChartWidget*>(child)) bindChartStyle(chart, container);
+  }
+  return view;
+}
+
 }  // namespace tarvano::charts

@@ -12,6 +12,8 @@
 #include "providers/notifier.h"
 #include "providers/provider.h"
 
+class QWidget;
+
 namespace tarvano::storage {
 class Box;
 }
@@ -40,5 +42,7 @@ extern APP_EXPORT const providers::NotifierProvider<ChartTypeProviderNotifier> c
 // Keeps a chart view's style in step with chartTypeProvider for as long as
 // the view lives: none (an empty box) while loading or failed.
 APP_EXPORT void bindChartStyle(KundaliChartWidget* chart, providers::ProviderContainer& container);
+// The same for the view, when it is a chart view, and every chart view in it.
+APP_EXPORT QWidget* bindChartStyles(QWidget* view, providers::ProviderContainer& container);
 
 }  // namespace tarvano::charts

@@ -25,11 +25,7 @@ std::map<Key, SectionBuilder>& table() {
 
 // Every North Indian chart of a section follows the chosen chart style.
 QWidget* withChartStyle(QWidget* view, providers::ProviderContainer& container) {
-  if (auto* chart = dynamic_cast<charts::KundaliChartWidget*>(view)) charts::bindChartStyle(chart, container);
-  for (QWidget* child : view->findChildren<QWidget*>()) {
-    if (auto* chart = dynamic_cast<charts::KundaliChartWidget*>(child)) charts::bindChartStyle(chart, container);
-  }
-  return view;
+  return charts::bindChartStyles(view, container);
 }
 
 QWidget* plainText(const QString& text, QWidget* parent) {

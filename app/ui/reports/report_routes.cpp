@@ -2,6 +2,7 @@
 
 #include "routing/app_router.h"
 #include "routing/route_pages.h"
+#include "ui/reports/report_page.h"
 #include "ui/reports/report_selection_page.h"
 
 namespace tarvano::reports {
@@ -19,6 +20,17 @@ void registerReportPages(routing::RoutePages& pages, ReportOpener openReport) {
     if (router->canPop()) hooks.back = [router] { router->pop(); };
     return new ReportSelectionPage(c.container, std::move(hooks), c.parent);
   });
+}
+
+ReportOpener reportPageOpener() {
+  return [](routing::AppRouter& router, ReportType type, models::KundaliModelPtr chart) {
+    router.pushPage([type, chart](const routing::PageBuildContext& c) -> QWidget* {
+      routing::AppRouter* on = &c.router;
+      ReportPageHooks hooks;
+      hooks.back = [on] { on->pop(); };
+      return new ReportPage(c.container, chart, type, std::move(hooks), c.parent);
+    });
+  };
 }
 
 }  // namespace tarvano::reports

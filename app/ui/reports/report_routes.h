@@ -22,4 +22,9 @@ using ReportOpener = std::function<void(routing::AppRouter&, ReportType, models:
 // while it is empty.
 APP_EXPORT void registerReportPages(routing::RoutePages& pages, ReportOpener openReport = {});
 
+// Pushes the report page of the kind and chart as a plain page on the
+// navigator of the page in front (the selection page's branch), with a back
+// control that pops it.
+APP_EXPORT ReportOpener reportPageOpener();
+
 }  // namespace tarvano::reports
