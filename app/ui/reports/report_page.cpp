@@ -317,7 +317,7 @@ void ReportPage::showReport(const GeneratedReport& report) {
   c->setContentsMargins(0, 0, 0, 0);
   c->setSpacing(0);
 
-  auto* stripScroll = new QScrollArea(tabbed_);
+  auto* stripScroll = stripScroll_ = new QScrollArea(tabbed_);
   stripScroll->setObjectName(QStringLiteral("reportTabStrip"));
   stripScroll->setFrameShape(QFrame::NoFrame);
   stripScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -385,6 +385,7 @@ void ReportPage::selectTab(int index) {
   const auto chips = strip_->findChildren<kundali::KundaliDetailsButton*>();
   const int shown = std::clamp(tab_, 0, int(tabs_.size()) - 1);
   for (int i = 0; i < int(chips.size()); ++i) chips[i]->setSelected(i == shown);
+  if (shown < int(chips.size())) stripScroll_->ensureWidgetVisible(chips[shown], 16, 0);
   showTab();
 }
 

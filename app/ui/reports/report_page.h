@@ -90,6 +90,7 @@ class APP_EXPORT ReportPage : public QWidget {
   QStackedWidget* body_ = nullptr;
   QWidget* tabbed_ = nullptr;
   QWidget* strip_ = nullptr;
+  QScrollArea* stripScroll_ = nullptr;
   QScrollArea* content_ = nullptr;
 };
 

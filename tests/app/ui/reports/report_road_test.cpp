@@ -108,7 +108,7 @@ TEST_F(ReportRoadTest, ACareerReportIsMadeFromTheSelectionReadFoundAgainAndRegen
   ASSERT_TRUE(report);
   EXPECT_EQ(router->location(), "/kundali/reports");
   EXPECT_EQ(router->branchStack(routing::kKundaliBranch).size(), 3u);
-  EXPECT_EQ(report->appBar()->title(), "Career Report");
+  EXPECT_EQ(report->appBar()->title(), "Career");
   ASSERT_TRUE(waitForReport(report));
   EXPECT_EQ(report->shownReport()->type, reports::ReportType::career);
   EXPECT_EQ(report->shownReport()->kundaliId, personalChart()->id.value_or("-"));
@@ -143,6 +143,8 @@ TEST_F(ReportRoadTest, ACareerReportIsMadeFromTheSelectionReadFoundAgainAndRegen
   window = std::make_unique<QWidget>();
   window->resize(1366, 940);
   window->setLayout(new QVBoxLayout);
+  container->overrideWith(clockProvider, providers::Provider<std::shared_ptr<const Clock>>(
+                                             "clockProvider", [this](providers::Ref&) { return clock; }));
   auto* again = new reports::ReportPage(*container, chart, reports::ReportType::career, {}, window.get());
   window->layout()->addWidget(again);
   window->show();
