@@ -214,6 +214,38 @@ TEST_F(AppRouterTest, PushGoesToTheNavigatorOfTheRoute) {
   EXPECT_FALSE(router().canPop());
 }
 
+// A plain page joins the navigator of the page in front and keeps its
+// location; a branch switch and a refresh keep it.
+TEST_F(AppRouterTest, APlainPageStacksOnTheNavigatorInFront) {
+  router().go("/kundali/reports");
+  int built = 0;
+  router().pushPage([&built](const PageBuildContext&) -> QWidget* {
+    ++built;
+    return nullptr;
+  });
+  const auto& stack = router().branchStack(kKundaliBranch);
+  ASSERT_EQ(stack.size(), 3u);
+  EXPECT_TRUE(stack.back().plainPage);
+  EXPECT_EQ(router().location(), "/kundali/reports");
+  router().refresh();
+  router().goBranch(2);
+  router().goBranch(kKundaliBranch);
+  EXPECT_EQ(router().branchStack(kKundaliBranch).size(), 3u);
+  EXPECT_TRUE(router().currentEntry()->plainPage);
+  router().pop();
+  EXPECT_FALSE(router().currentEntry()->plainPage);
+  EXPECT_EQ(router().location(), "/kundali/reports");
+
+  // Over a top-level page it goes on the root navigator.
+  router().push("/cart");
+  router().pushPage([](const PageBuildContext&) -> QWidget* { return nullptr; });
+  EXPECT_EQ(router().rootStack().size(), 3u);
+  EXPECT_EQ(router().location(), "/cart");
+  router().pop();
+  EXPECT_EQ(router().rootStack().size(), 2u);
+  EXPECT_EQ(built, 0);  // the router only keeps the builder; views build
+}
+
 TEST_F(AppRouterTest, MuhurtaDetailWithoutItsDayGoesToTheList) {
   router().go("/muhurta/detail");
   EXPECT_EQ(router().location(), "/muhurta/list");

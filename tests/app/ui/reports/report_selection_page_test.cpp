@@ -24,29 +24,19 @@
 #include "sandbox.h"
 #include "styles/styles.h"
 #include "time/clock.h"
+#include "report_ui_support.h"
 #include "ui/reports/report_routes.h"
 #include "ui/reports/report_selection_page.h"
 
 namespace tarvano::reports {
 namespace {
 
-void settle() {
-  for (int i = 0; i < 4; ++i) {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
+using test::settle;
 
 class ReportSelectionPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static const bool loaded = [] {
-      localization::TranslationsManager::shared().loadAllTranslations(
-          localization::FolderAssetReader(tarvano::test::assetsDir()));
-      return true;
-    }();
-    (void)loaded;
-    styles::Styles::apply(styles::Styles().setWhiteTheme("en"));
+    test::prepareReportScreens();
     container = std::make_unique<providers::ProviderContainer>();
     window = std::make_unique<QWidget>();
     window->resize(420, 760);
