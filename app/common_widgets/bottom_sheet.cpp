@@ -139,12 +139,12 @@ void BottomSheetOverlay::paintEvent(QPaintEvent*) {
 }
 
 void BottomSheetOverlay::mousePressEvent(QMouseEvent* event) {
-  if (!panel_->geometry().contains(event->position().toPoint())) close();
+  if (dismissible_ && !panel_->geometry().contains(event->position().toPoint())) close();
 }
 
 void BottomSheetOverlay::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
-    close();
+    if (dismissible_) close();
     return;
   }
   QWidget::keyPressEvent(event);

@@ -34,6 +34,9 @@ class APP_EXPORT BottomSheetOverlay : public QWidget {
   void setPanelColor(const QColor& color);
   void close();
   bool isClosed() const { return closed_; }
+  // A sheet that is not dismissible closes only through close(): a click on
+  // the scrim and Escape do nothing.
+  void setDismissible(bool dismissible) { dismissible_ = dismissible; }
   double fraction() const { return fraction_; }
   void setFraction(double fraction);
 
@@ -55,6 +58,7 @@ class APP_EXPORT BottomSheetOverlay : public QWidget {
   Extent extent_;
   double fraction_ = 0;
   bool closed_ = false;
+  bool dismissible_ = true;
   int dragStartY_ = -1;
   double dragStartFraction_ = 0;
   std::function<void()> onClosed_;

@@ -189,7 +189,16 @@ void CommonTextFormField::applyStyle() {
   updateMultiLineHeight();
 }
 
+void CommonTextFormField::setFixedBoxWidth(std::optional<int> width) {
+  fixedBoxWidth_ = width;
+  updateWidth();
+}
+
 void CommonTextFormField::updateWidth() {
+  if (fixedBoxWidth_) {
+    box_->setFixedWidth(std::max(*fixedBoxWidth_, 0));
+    return;
+  }
   const int w = static_cast<int>(std::lround(BuildContextEx::getWidth(this, options_.widthFraction)));
   box_->setFixedWidth(std::max(w, 0));
 }

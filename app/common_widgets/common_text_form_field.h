@@ -65,6 +65,9 @@ class APP_EXPORT CommonTextFormField : public QWidget {
 
   QString text() const;
   void setText(const QString& text);
+  // A width in pixels in place of the window-width fraction (none goes
+  // back to the fraction).
+  void setFixedBoxWidth(std::optional<int> width);
 
   // Runs the validator: shows its message (and the error outline) or clears
   // them. True when the text is valid (or there is no validator).
@@ -94,6 +97,7 @@ class APP_EXPORT CommonTextFormField : public QWidget {
   QLabel* errorLabel_ = nullptr;
   QWidget* box_ = nullptr;
   std::optional<QString> error_;
+  std::optional<int> fixedBoxWidth_;
   bool formatting_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "common_widgets/common_button.h"
@@ -176,10 +177,33 @@ class CloseGlyphButton : public QAbstractButton {
   }
 };
 
-int cardWidthFor(const QWidget* window) {
+int cardWidthFor(const QWidget* window, int maxWidth) {
   return std::clamp(window->width() - 2 * kInsetH, std::min(kMinCardWidth, window->width()),
-                    DialogOverlay::kMaxCardWidth);
+                    std::max(maxWidth, std::min(kMinCardWidth, window->width())));
 }
+
+// A scrolling part that asks for its content's height and gives it up
+// first when the card is too low.
+class FitScrollArea : public QScrollArea {
+ public:
+  explicit FitScrollArea(QWidget* content, QWidget* parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    setWidget(content);
+    content->setAutoFillBackground(false);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int w) const override {
+    const QWidget* content = widget();
+    return content->hasHeightForWidth() ? content->heightForWidth(w) : content->sizeHint().height();
+  }
+  QSize sizeHint() const override { return {widget()->sizeHint().width(), heightForWidth(width())}; }
+  QSize minimumSizeHint() const override { return {0, 0}; }
+};
 
 }  // namespace
 
@@ -205,11 +229,16 @@ void DialogOverlay::setCard(QWidget* card) {
 void DialogOverlay::place() {
   setGeometry(window_->rect());
   if (!card_) return;
-  const int w = cardWidthFor(window_);
+  const int w = cardWidthFor(window_, maxCardWidth_);
   card_->setFixedWidth(w);
   const int h = card_->hasHeightForWidth() ? card_->heightForWidth(w) : card_->sizeHint().height();
   const int maxH = std::max(0, height() - 2 * kInsetV);
   card_->setGeometry((width() - w) / 2, (height() - std::min(h, maxH)) / 2, w, std::min(h, maxH));
+}
+
+void DialogOverlay::setMaxCardWidth(int width) {
+  maxCardWidth_ = width;
+  place();
 }
 
 void DialogOverlay::closeWith(bool result) {
@@ -249,28 +278,47 @@ bool DialogOverlay::eventFilter(QObject* watched, QEvent* event) {
 DialogOverlay* showConfirmDialog(QWidget* context, const QString& cancelLabel, const QString& confirmLabel,
                                  const QString& message, Glyph icon, const QString& title,
                                  std::function<void(bool)> onResult) {
+  return showConfirmDialog(context, cancelLabel, confirmLabel, message, icon, title, std::move(onResult),
+                           ConfirmDialogExtras{});
+}
+
+DialogOverlay* showConfirmDialog(QWidget* context, const QString& cancelLabel, const QString& confirmLabel,
+                                 const QString& message, Glyph icon, const QString& title,
+                                 std::function<void(bool)> onResult, ConfirmDialogExtras extras) {
   QWidget* window = context ? context->window() : QApplication::activeWindow();
   if (!window) {
+    delete extras.details;
     if (onResult) onResult(false);
     return nullptr;
   }
   auto* overlay = new DialogOverlay(window, true, std::move(onResult));
+  overlay->setMaxCardWidth(extras.maxCardWidth);
   const QColor accent = AppColors::brandStrong();
   auto* card = new DialogCard(AppColors::surface(), 20, AppColors::cardBorder(), overlay);
   auto* column = new QVBoxLayout(card);
   column->setContentsMargins(24, 28, 24, 20);
   column->setSpacing(0);
 
-  column->addWidget(new IconBadge(icon, accent, card), 0, Qt::AlignHCenter);
-  column->addSpacing(18);
-  QLabel* titleLabel = styledLabel(translated(title, context), AppText::heading(context), card);
+  auto* upper = new QWidget();
+  auto* upperColumn = new QVBoxLayout(upper);
+  upperColumn->setContentsMargins(0, 0, 0, 0);
+  upperColumn->setSpacing(0);
+  upperColumn->addWidget(new IconBadge(icon, accent, upper), 0, Qt::AlignHCenter);
+  upperColumn->addSpacing(18);
+  QLabel* titleLabel = styledLabel(translated(title, context), AppText::heading(context), upper);
   titleLabel->setObjectName(QStringLiteral("dialogTitle"));
-  column->addWidget(titleLabel);
-  column->addSpacing(10);
+  upperColumn->addWidget(titleLabel);
+  upperColumn->addSpacing(10);
   QLabel* messageLabel = styledLabel(translated(message, context),
-                                     AppText::body(context, AppColors::textSecondary()), card, 1.4);
+                                     AppText::body(context, AppColors::textSecondary()), upper, 1.4);
   messageLabel->setObjectName(QStringLiteral("dialogMessage"));
-  column->addWidget(messageLabel);
+  upperColumn->addWidget(messageLabel);
+  if (extras.details) {
+    upperColumn->addSpacing(18);
+    extras.details->setParent(upper);
+    upperColumn->addWidget(extras.details);
+  }
+  column->addWidget(new FitScrollArea(upper, card), 1);
   column->addSpacing(24);
 
   auto* row = new QHBoxLayout();

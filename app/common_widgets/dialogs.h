@@ -26,6 +26,8 @@ class APP_EXPORT DialogOverlay : public QWidget {
   ~DialogOverlay() override;
 
   void setCard(QWidget* card);
+  // The widest the card grows (kMaxCardWidth unless set).
+  void setMaxCardWidth(int width);
   QWidget* card() const { return card_; }
   void closeWith(bool result);
   bool isClosed() const { return closed_; }
@@ -41,6 +43,7 @@ class APP_EXPORT DialogOverlay : public QWidget {
   QWidget* window_;
   QWidget* card_ = nullptr;
   bool dismissible_;
+  int maxCardWidth_ = kMaxCardWidth;
   bool closed_ = false;
   std::function<void(bool)> onClosed_;
 };
@@ -52,6 +55,18 @@ class APP_EXPORT DialogOverlay : public QWidget {
 APP_EXPORT DialogOverlay* showConfirmDialog(QWidget* context, const QString& cancelLabel,
                                             const QString& confirmLabel, const QString& message, Glyph icon,
                                             const QString& title, std::function<void(bool)> onResult);
+
+// More of the confirmation dialog: a block under the message (18 below it,
+// taken over by the dialog) and the card's widest width. Everything above
+// the buttons scrolls when the window is too low, the buttons stay.
+struct ConfirmDialogExtras {
+  QWidget* details = nullptr;
+  int maxCardWidth = DialogOverlay::kMaxCardWidth;
+};
+APP_EXPORT DialogOverlay* showConfirmDialog(QWidget* context, const QString& cancelLabel,
+                                            const QString& confirmLabel, const QString& message, Glyph icon,
+                                            const QString& title, std::function<void(bool)> onResult,
+                                            ConfirmDialogExtras extras);
 
 // The message dialog: the title in brand, the message, one button that
 // closes the dialog and then calls onPressed, and a close glyph ("closeButton")

@@ -21,7 +21,10 @@ QWidget::RenderFlags backgroundFlag(const QWidget* w) {
 }  // namespace
 
 GlassMorphism::GlassMorphism(QWidget* child, double startOpacity, double endOpacity, QWidget* parent)
-    : QWidget(parent), child_(child), start_(startOpacity), end_(endOpacity) {
+    : GlassMorphism(child, startOpacity, endOpacity, Look{}, parent) {}
+
+GlassMorphism::GlassMorphism(QWidget* child, double startOpacity, double endOpacity, Look look, QWidget* parent)
+    : QWidget(parent), child_(child), start_(startOpacity), end_(endOpacity), look_(look) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   if (child_) layout->addWidget(child_);
@@ -67,7 +70,7 @@ QImage GlassMorphism::grabBehind() const {
 void GlassMorphism::refreshBackdrop() {
   refreshPending_ = false;
   if (!isVisible() || size().isEmpty()) return;
-  QImage blurred = blurImage(grabBehind(), kBlurSigma * devicePixelRatioF());
+  QImage blurred = blurImage(grabBehind(), look_.blurSigma * devicePixelRatioF());
   blurred.setDevicePixelRatio(devicePixelRatioF());
   if (blurred == backdrop_) return;
   backdrop_ = std::move(blurred);
@@ -98,12 +101,19 @@ void GlassMorphism::moveEvent(QMoveEvent* event) {
 void GlassMorphism::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  // The blur fills the rectangle; the rounded panel lies over it.
+  QPainterPath panel;
+  panel.addRoundedRect(QRectF(rect()), look_.radius, look_.radius);
+  // The blur fills the rectangle (or the panel); the rounded panel lies
+  // over it.
   if (backdrop_.size() == size() * devicePixelRatioF()) {
+    p.save();
+    if (look_.clipToPanel) p.setClipPath(panel);
     p.drawImage(QPointF(0, 0), backdrop_);
+    p.restore();
   } else {
     scheduleRefresh();
   }
+  if (look_.underlay.alpha() > 0) p.fillPath(panel, look_.underlay);
 
   QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
   QColor from(Qt::white);
@@ -112,8 +122,6 @@ void GlassMorphism::paintEvent(QPaintEvent*) {
   to.setAlphaF(static_cast<float>(end_));
   gradient.setColorAt(0, from);
   gradient.setColorAt(1, to);
-  QPainterPath panel;
-  panel.addRoundedRect(QRectF(rect()), kRadius, kRadius);
   p.fillPath(panel, gradient);
 }
 

@@ -21,7 +21,20 @@ class APP_EXPORT GlassMorphism : public QWidget {
   static constexpr double kBlurSigma = 9;
   static constexpr double kRadius = 20;
 
+  // How the panel is made; the defaults are the desktop panel's.
+  struct Look {
+    double blurSigma = kBlurSigma;
+    double radius = kRadius;
+    // The blurred backdrop clipped to the rounded panel (else to its
+    // rectangle).
+    bool clipToPanel = false;
+    // A fill under the gradient (none when transparent).
+    QColor underlay = Qt::transparent;
+  };
+
   GlassMorphism(QWidget* child, double startOpacity, double endOpacity, QWidget* parent = nullptr);
+  GlassMorphism(QWidget* child, double startOpacity, double endOpacity, Look look, QWidget* parent = nullptr);
+  const Look& look() const { return look_; }
   QWidget* child() const { return child_; }
 
   // What lies behind the panel, unblurred: the ancestors' own painting and
@@ -43,6 +56,7 @@ class APP_EXPORT GlassMorphism : public QWidget {
   QWidget* child_;
   double start_;
   double end_;
+  Look look_;
 };
 
 }  // namespace tarvano::widgets

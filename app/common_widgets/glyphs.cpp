@@ -81,6 +81,67 @@ void paintGlyph(QPainter& painter, Glyph glyph, const QRectF& rect, const QColor
       painter.drawPath(head);
       break;
     }
+    case Glyph::deleteForever: {
+      QPainterPath bin;
+      bin.addRoundedRect(QRectF(6, 7, 12, 14), 1.5, 1.5);
+      QPainterPath cross;
+      cross.moveTo(9.5, 11);
+      cross.lineTo(14.5, 16);
+      cross.moveTo(14.5, 11);
+      cross.lineTo(9.5, 16);
+      QPainterPathStroker stroker;
+      stroker.setWidth(1.8);
+      painter.fillPath(bin.subtracted(stroker.createStroke(cross)), color);
+      painter.fillRect(QRectF(4.5, 4, 15, 2), color);
+      painter.fillRect(QRectF(9.5, 2.5, 5, 2), color);
+      break;
+    }
+    case Glyph::visibility:
+    case Glyph::visibilityOff: {
+      QPen thin(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+      painter.setPen(thin);
+      QPainterPath eye;
+      eye.moveTo(2, 12);
+      eye.cubicTo(6, 5, 18, 5, 22, 12);
+      eye.cubicTo(18, 19, 6, 19, 2, 12);
+      painter.drawPath(eye);
+      painter.setBrush(color);
+      painter.drawEllipse(QPointF(12, 12), 3, 3);
+      if (glyph == Glyph::visibilityOff) painter.drawLine(QPointF(4, 3.5), QPointF(20, 20.5));
+      break;
+    }
+    case Glyph::copy: {
+      QPen thin(color, 1.8, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+      painter.setPen(thin);
+      painter.drawRoundedRect(QRectF(8, 7, 11, 14), 1.5, 1.5);
+      QPainterPath back;
+      back.moveTo(5, 17);
+      back.lineTo(5, 3);
+      back.lineTo(15, 3);
+      painter.drawPath(back);
+      break;
+    }
+    case Glyph::apple: {
+      QPainterPath fruit;
+      fruit.moveTo(12, 7.6);
+      fruit.cubicTo(9.8, 6.2, 4.6, 6.4, 4.4, 12.2);
+      fruit.cubicTo(4.3, 16.4, 7, 21.6, 9.4, 21.4);
+      fruit.cubicTo(10.8, 21.3, 11, 20.6, 12, 20.6);
+      fruit.cubicTo(13, 20.6, 13.2, 21.3, 14.6, 21.4);
+      fruit.cubicTo(16.6, 21.5, 18.6, 18, 19.4, 15.8);
+      fruit.cubicTo(17.4, 14.8, 16.6, 12.9, 16.9, 11.3);
+      fruit.cubicTo(17.1, 10, 17.9, 9, 18.8, 8.5);
+      fruit.cubicTo(17.4, 6.5, 14.2, 6.3, 12, 7.6);
+      fruit.closeSubpath();
+      QPainterPath leaf;
+      leaf.moveTo(12.2, 6.6);
+      leaf.cubicTo(12.1, 4.6, 13.6, 2.8, 15.6, 2.6);
+      leaf.cubicTo(15.7, 4.7, 14.2, 6.4, 12.2, 6.6);
+      leaf.closeSubpath();
+      painter.fillPath(fruit, color);
+      painter.fillPath(leaf, color);
+      break;
+    }
     case Glyph::help: {
       painter.setPen(pen);
       painter.drawEllipse(QPointF(12, 12), 9, 9);

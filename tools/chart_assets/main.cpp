@@ -29,6 +29,7 @@
 
 #include "drawing/north_indian_chart_geometry.h"
 #include "pdf_images.h"
+#include "sign_in_images.h"
 #include "utils/constants.h"
 
 namespace {
@@ -402,5 +403,6 @@ int main(int argc, char** argv) {
   QDir().mkpath(root + "/images");
   QDir().mkpath(root + "/svgs");
   ok &= chart_assets::writePdfImages(root, QString::fromLocal8Bit(argv[2]));
+  ok &= chart_assets::writeSignInImages(root);
   return ok ? 0 : 1;
 }
