@@ -61,6 +61,7 @@
 #include "routing/route_pages.h"
 #include "routing/route_inputs.h"
 #include "ui/funnel/funnel_routes.h"
+#include "ui/auth/auth_routes.h"
 #include "ui/kundali/kundali_routes.h"
 #include "ui/kundali_details/kundali_details_routes.h"
 #include "ui/muhurta/muhurta_routes.h"
@@ -383,6 +384,7 @@ void AppStartup::runBody() {
   muhurta::registerMuhurtaPages(routing::RoutePages::shared());
   saved_kundalis::registerSavedKundaliPages(routing::RoutePages::shared());
   funnel::registerFunnelPages(routing::RoutePages::shared());
+  accounts::registerAuthPages(routing::RoutePages::shared());
   // Links from outside: held until the first screen stands, then each goes
   // to its handler; a link that cannot be opened is said so on screen.
   const std::shared_ptr<links::LinkDispatcher> dispatcher = container_->read(links::linkDispatcherProvider);
