@@ -78,6 +78,17 @@ QString supportAddressOf(const AccountPageHooks& hooks) {
   return hooks.supportAddress.isEmpty() ? network::BuildSettings::compiled().supportEmail : hooks.supportAddress;
 }
 
+// The theme's thin divider.
+QWidget* dividerLine() {
+  auto* line = new QWidget();
+  line->setFixedHeight(1);
+  line->setAutoFillBackground(true);
+  QPalette pal = line->palette();
+  pal.setColor(QPalette::Window, AppColors::divider());
+  line->setPalette(pal);
+  return line;
+}
+
 class IconButton : public QAbstractButton {
  public:
   IconButton(widgets::Glyph glyph, int size, QWidget* parent) : QAbstractButton(parent), glyph_(glyph), size_(size) {
@@ -506,9 +517,7 @@ QWidget* AccountPage::accountView(const AstrologyUserPtr& user) {
     auto* details = new AccountWidgetMobile(container_, user, hooks_);
     account_ = details;
     column->addWidget(details);
-    auto* divider = new QFrame();
-    divider->setFrameShape(QFrame::HLine);
-    column->addWidget(divider);
+    column->addWidget(dividerLine());
     column->addSpacing(12);
     column->addWidget(new AccountActionsMobile(container_, hooks_));
     column->addStretch(1);
@@ -528,9 +537,7 @@ QWidget* AccountPage::accountView(const AstrologyUserPtr& user) {
   account_ = details;
   areaLayout->addWidget(details);
   column->addWidget(area);
-  auto* divider = new QFrame();
-  divider->setFrameShape(QFrame::HLine);
-  column->addWidget(divider);
+  column->addWidget(dividerLine());
   column->addStretch(1);
   scroll->setWidget(content);
   content->setAutoFillBackground(false);

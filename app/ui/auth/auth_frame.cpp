@@ -1,6 +1,7 @@
 #include "ui/auth/auth_frame.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -305,15 +306,19 @@ int AuthPageFrame::innerWidth() const {
 }
 
 void AuthPageFrame::refit() {
+  // Fields that just showed or hid their messages asked for a new layout;
+  // it must stand before the panel is measured.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   for (QWidget* w = content_; w && w != this; w = w->parentWidget()) {
     if (QLayout* l = w->layout()) l->invalidate();
     w->updateGeometry();
   }
-  if (outerScroll_ && outerScroll_->widget()) {
-    QWidget* area = outerScroll_->widget();
-    area->layout()->activate();
-    const int h = glass_->heightForWidth(glass_->width());
-    if (h > 0) glass_->setMinimumHeight(h);
+  if (outerScroll_ && content_->layout()) {
+    // A bounded panel is exactly as tall as its content at its width.
+    const int inner = innerWidth();
+    QLayout* l = content_->layout();
+    const int h = l->hasHeightForWidth() ? l->totalHeightForWidth(inner) : l->totalSizeHint().height();
+    glass_->setFixedHeight(h + spec_.fixedMargins.top() + spec_.fixedMargins.bottom());
   }
   place();
 }
@@ -329,7 +334,11 @@ void AuthPageFrame::place() {
   const QSize area = stage_->size();
   if (outerScroll_) {
     outerScroll_->setGeometry(stage_->rect());
-    glass_->setFixedWidth(std::min(*spec_.maxWidth, std::max(0, area.width() - 48)));
+    const int w = std::min(*spec_.maxWidth, std::max(0, area.width() - 48));
+    if (glass_->width() != w || glass_->minimumWidth() != w) {
+      glass_->setFixedWidth(w);
+      QTimer::singleShot(0, this, [this] { refit(); });
+    }
     return;
   }
   const int pw = int(std::lround(W * spec_.width));
@@ -492,7 +501,8 @@ QLabel* label(const QString& text, const styles::TextStyle& style, QWidget* pare
   auto* l = new QLabel(text, parent);
   l->setTextFormat(Qt::PlainText);
   l->setWordWrap(true);
-  if (centred) l->setAlignment(Qt::AlignHCenter);
+  // Any slack of a wrapped label goes below its text.
+  l->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
   applyStyle(l, style);
   return l;
 }

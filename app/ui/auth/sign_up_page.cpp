@@ -150,7 +150,8 @@ class SignUpSteps : public QWidget {
 SignupForm::SignupForm(providers::ProviderContainer& container, bool mobile, bool prefill, QWidget* parent)
     : QWidget(parent), container_(container), mobile_(mobile) {
   setObjectName(mobile ? QStringLiteral("SignupFormMobile") : QStringLiteral("SignupForm"));
-  const double fieldW = mobile ? 0.8 : 0.44;
+  // The panel's inner width (the phone's 80 % would run past its margins).
+  const double fieldW = mobile ? 0.74 : 0.44;
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(14);
