@@ -50,6 +50,13 @@ TEST(CatalogueShapes, SizesDomainsSectionsGatesDivisionsAndVariants) {
        {"education_dasha_activation", "education_transit_activation"},
        {"education_d24_lagna_strong", "education_d24_fourth_strong", "education_d24_weak"},
        {"education_5th_lord_strong", "education_9th_lord_strong", "education_mercury_intellect"}},
+      {kWealthRules(),
+       ReportDomain::wealth,
+       ReportType::wealth,
+       30,
+       {"wealth_dasha_activation", "wealth_transit_activation"},
+       {},
+       {"wealth_2nd_lord_dignified", "wealth_11th_lord_dignified", "wealth_dhana_2_11"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(id(c.type)));

@@ -31,7 +31,7 @@ std::vector<AstrologyRule> _intelligenceRules() {
                    2),
       education("education_5th_house_afflicted", "education_obstacles", E::natalConfiguration,
                 {{"learning_ability", -3}, {"concentration", -2}, {"education_obstacles", 3}},
-                when([](View d1) { return houseStrength(d1, 5) <= -3; }, {}, {5})),
+                houseStrengthAtMost(5, -3)),
       education("education_4th_5th_linked", "education_academic_strength", E::natalConfiguration,
                 {{"academic_strength", 4}, {"learning_ability", 3}}, lordsRelated(4, 5, "fourth_lord", "fifth_lord")),
   };

@@ -31,10 +31,7 @@ std::vector<AstrologyRule> _sixthHouseRules() {
           lordWhen(Varga::d1, 6, [](View v, const std::string& p) { return v.houseOf(p) == 6; }, {6})),
       job("job_6th_house_afflicted", "job_workplace_challenges", E::natalConfiguration,
           {{"job_stability", -3}, {"colleague_relations", -2}},
-          [](const Context& c) -> Match {
-            if (houseStrength(c.d1(), 6) > -3) return std::nullopt;
-            return RuleMatch{.houses = {6}};
-          }),
+          houseStrengthAtMost(6, -3)),
       job("job_saturn_supports_service", "job_current_strength", E::natalConfiguration,
           {{"employment_strength", 3}, {"job_stability", 3}},
           [](const Context& c) -> Match {
