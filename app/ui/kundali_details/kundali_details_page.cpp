@@ -259,8 +259,10 @@ void KundaliDetailsPageMobile::build() {
   title->setPalette(titlePalette);
   save_ = barButton(storageIcon(t.appBar.icon), "detailsSaveButton", appBar_);
   pdf_ = barButton(pdfIcon(t.appBar.icon), "detailsPdfButton", appBar_);
-  // As wide as the two buttons, so the title sits in the middle of the bar.
-  bar->addSpacing(96);
+  // As wide as the two buttons, so the title sits in the middle of the bar;
+  // on a narrow phone it gives way rather than push the page past the
+  // window's edge.
+  bar->addSpacerItem(new QSpacerItem(96, 0, QSizePolicy::Preferred, QSizePolicy::Minimum));
   bar->addWidget(title, 1);
   bar->addWidget(save_);
   bar->addWidget(pdf_);
@@ -288,7 +290,9 @@ void KundaliDetailsPageMobile::build() {
   bodyLayout->setContentsMargins(12, 12, 12, 12);
   column_->addWidget(body_, 1);
 
-  if (isPersonal(container_)) {
+  // Made whatever the kind: a page first built for a pair shows it once the
+  // chart shown is a personal one (showSection).
+  {
     auto* ask = new QPushButton(chatIcon(t.colorScheme.primary), QStringLiteral("Ask AI"), this);
     ask->setObjectName("detailsAskAiButton");
     ask->setIconSize(QSize(20, 20));

@@ -73,16 +73,6 @@ QWidget* infoCard(const QString& title, const std::vector<InfoRow>& rows, int la
   return new KundaliInfoWidget(title, infos(rows), labelWidth, parent);
 }
 
-// The phone forms scroll as one column.
-QWidget* scrolling(QWidget* content, QWidget* parent) {
-  auto* area = new QScrollArea(parent);
-  area->setObjectName("matchPhoneScroll");
-  area->setWidgetResizable(true);
-  area->setFrameShape(QFrame::NoFrame);
-  area->setWidget(content);
-  return area;
-}
-
 QVBoxLayout* columnOf(QWidget* widget, int spacing) {
   auto* layout = new QVBoxLayout(widget);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -146,7 +136,7 @@ MatchMakingBasicDetailsWidget::MatchMakingBasicDetailsWidget(models::KundaliMode
     layout->addWidget(sideBySide(a1, a2, content));
   }
   layout->addStretch(1);
-  if (phone) outer->addWidget(scrolling(content, this));
+  if (phone) outer->addWidget(content);
 }
 
 // --- gun melan ---
@@ -216,7 +206,7 @@ MatchMakingGunMelanWidget::MatchMakingGunMelanWidget(models::KundaliModelPtr fir
                                   lineAlign));
   }
   layout->addStretch(1);
-  if (phone) outer->addWidget(scrolling(content, this));
+  if (phone) outer->addWidget(content);
 }
 
 // --- manglik ---
@@ -266,7 +256,7 @@ MatchMakingManglikWidget::MatchMakingManglikWidget(models::KundaliModelPtr first
     layout->addLayout(row);
   }
   layout->addStretch(1);
-  if (phone) outer->addWidget(scrolling(content, this));
+  if (phone) outer->addWidget(content);
 }
 
 std::string MatchMakingManglikWidget::getManglikString(bool firstPerson) const {
@@ -437,7 +427,7 @@ MatchMakingGeneralDetailsWidget::MatchMakingGeneralDetailsWidget(models::Kundali
     layout->addLayout(row);
   }
   layout->addStretch(1);
-  if (phone) outer->addWidget(scrolling(content, this));
+  if (phone) outer->addWidget(content);
 }
 
 namespace {

@@ -1,6 +1,8 @@
 #include <QComboBox>
 
 #include "common_widgets/common_snack_bar.h"
+#include "chart/create_kundli_repo.h"
+#include "failing_ephemeris.h"
 #include "kundali_test_support.h"
 
 namespace tarvano::kundali::test {
@@ -261,6 +263,52 @@ TEST_F(KundaliPageTest, APairWithOneBadFormComputesNothing) {
   EXPECT_TRUE(currentChart()->id->empty());
   EXPECT_EQ(pushed, std::vector<QString>{"/kundali/kundali-details"});
   EXPECT_EQ(ratingMoments, 0);
+}
+
+// The woman's chart fails after the man's was computed: the pair shown
+// before stays whole, neither holder takes half of the new pair.
+TEST_F(KundaliPageTest, ASecondChartThatFailsLeavesBothHoldersAsTheyWere) {
+  auto eph = std::make_shared<tarvano::test::FailingEphemeris>();
+  int calls = 0;
+  int failAfter = -1;
+  eph->beforeCall = [&] {
+    ++calls;
+    if (failAfter >= 0 && calls > failAfter) throw std::runtime_error("ephemeris file missing");
+  };
+  container->overrideWith(ephemerisProvider, providers::Provider<std::shared_ptr<ephemeris::Ephemeris>>(
+                                                 "ephemerisProvider", [eph](providers::Ref&) { return eph; }));
+  container->notifier(kundaliTypeProvider).setState(KundaliType::matchMaking);
+  showPage();
+  fillForm(page->firstForm(), "Ravi", "05", "03", "1990", "10", "15", true, "Ind", "Pune");
+  fillForm(page->femaleForm(), "Sita", "07", "08", "1992", "11", "05", false, "Ind", "Mumbai");
+  clickCreate();
+  const models::KundaliModelPtr male = personalChart();
+  const models::KundaliModelPtr female = femaleChart();
+  ASSERT_EQ(*male->data->name, "Ravi");
+  ASSERT_EQ(*female->data->name, "Sita");
+  pushed.clear();
+
+  // What one chart of the man's new birth data asks of the ephemeris.
+  retype(page->firstForm()->nameField()->lineEdit(), "Arun");
+  retype(page->femaleForm()->nameField()->lineEdit(), "Gita");
+  KundaliFormDataExtension::commitInputs(page->firstForm()->formData(), *clock);
+  const models::KundaliDetailModelPtr arun =
+      KundaliFormDataExtension::createModel(page->firstForm()->formData(), *container);
+  container->read(createKundaliProvider)->updateKundaliDetailModel(arun);
+  calls = 0;
+  container->read(createKundliRepoProvider)->getPersonalKundali();
+  const int oneChart = calls;
+  ASSERT_GT(oneChart, 0);
+
+  // The man's chart is computed, the woman's fails.
+  calls = 0;
+  failAfter = oneChart;
+  clickCreate();
+  EXPECT_GT(calls, oneChart);
+  EXPECT_EQ(personalChart(), male);
+  EXPECT_EQ(femaleChart(), female);
+  EXPECT_TRUE(pushed.empty());
+  EXPECT_TRUE(dialogMessage().startsWith("Unable to generate kundali: ")) << dialogMessage().toStdString();
 }
 
 TEST_F(KundaliPageTest, SwitchingKindsKeepsBothFormsAndNewKundaliClearsThem) {

@@ -421,6 +421,83 @@ TEST_F(KundaliDetailsPageTest, PhonePageHasItsBarChipsAndSection) {
   EXPECT_EQ(page->header()->chipStrip()->sections(), (std::vector<T>{T::basic, T::general, T::mangalik, T::gunMelan}));
 }
 
+// The widget and every ancestor up to `root`, none of them a scroll area of
+// its own (a table that scrolls sideways is one).
+bool outsideInnerScrollers(const QWidget* widget, const QWidget* root) {
+  for (const QWidget* w = widget->parentWidget(); w && w != root; w = w->parentWidget()) {
+    if (qobject_cast<const QAbstractScrollArea*>(w)) return false;
+  }
+  return true;
+}
+
+// The phone page on a phone's width: the page within the window, the section
+// in the one scroll area the page has, every text of it inside that area's
+// width, and the last chip reachable whole.
+TEST_F(KundaliDetailsPageTest, ThePhonePageScrollsOnceAndCutsNothing) {
+  for (const int width : {400, 480}) {
+    for (KundaliType kind : {KundaliType::personal, KundaliType::matchMaking}) {
+      setChart(test::detailsChart(), kind);
+      container->notifier(kundali::kundaliDetailsTypeProvider).setState(T::basic);
+      auto* page = open<KundaliDetailsPageMobile>(width, 800);
+      const std::string where = std::to_string(width) + (kind == KundaliType::personal ? " personal" : " pair");
+      EXPECT_LE(page->width(), width) << where;
+
+      kundali::SectionChipStrip* strip = page->header()->chipStrip();
+      strip->horizontalScrollBar()->setValue(strip->horizontalScrollBar()->maximum());
+      QWidget* last = strip->chipFor(strip->sections().back());
+      EXPECT_LE(last->mapTo(window.get(), QPoint(last->width(), 0)).x(), width) << where;
+
+      for (KundaliDetailsType s : {T::basic, T::general, T::mangalik}) {
+        setSection(s);
+        const std::string at = where + " " + sectionValueName(s).toStdString();
+        QWidget* view = page->sectionView();
+        ASSERT_NE(view, nullptr) << at;
+        const QAbstractScrollArea* outer = nullptr;
+        for (QWidget* w = view->parentWidget(); w && !outer; w = w->parentWidget()) {
+          outer = qobject_cast<const QAbstractScrollArea*>(w);
+        }
+        ASSERT_NE(outer, nullptr) << at;
+        // The one vertical scroll area reaches the bottom of the page (12 of
+        // padding), so no shorter inner one leaves a blank panel.
+        EXPECT_GE(outer->mapTo(window.get(), QPoint(0, outer->height())).y(), 800 - 12) << at;
+        for (const QAbstractScrollArea* inner : view->findChildren<QAbstractScrollArea*>()) {
+          EXPECT_EQ(inner->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff)
+              << at << ": a second vertical scroller " << inner->objectName().toStdString();
+        }
+        const int right = outer->viewport()->width();
+        for (const QLabel* label : view->findChildren<QLabel*>()) {
+          if (!label->isVisibleTo(view) || label->text().isEmpty() || !outsideInnerScrollers(label, view)) continue;
+          const int x = label->mapTo(outer->viewport(), QPoint(0, 0)).x();
+          EXPECT_GE(x, 0) << at << ": " << label->text().toStdString();
+          EXPECT_LE(x + label->width(), right) << at << ": " << label->text().toStdString();
+        }
+      }
+    }
+  }
+}
+
+// A narrow phone: the app bar gives way, so the page and its chip strip
+// stay inside the window and the last chip can be seen whole.
+TEST_F(KundaliDetailsPageTest, OnANarrowPhoneTheLastChipIsInsideTheWindow) {
+  setChart(test::detailsChart());
+  auto* page = open<KundaliDetailsPageMobile>(330, 700);
+  EXPECT_LE(page->width(), 330);
+  kundali::SectionChipStrip* strip = page->header()->chipStrip();
+  strip->horizontalScrollBar()->setValue(strip->horizontalScrollBar()->maximum());
+  QWidget* last = strip->chipFor(strip->sections().back());
+  EXPECT_LE(last->mapTo(window.get(), QPoint(last->width(), 0)).x(), 330);
+}
+
+TEST_F(KundaliDetailsPageTest, APhonePageFirstBuiltForAPairOffersAskAiForAPersonalChart) {
+  setChart(test::detailsChart(), KundaliType::matchMaking);
+  auto* page = open<KundaliDetailsPageMobile>(400, 800);
+  ASSERT_NE(page->askAiButton(), nullptr);
+  EXPECT_FALSE(page->askAiButton()->isVisible());
+  setChart(test::detailsChart(), KundaliType::personal);
+  test::settle();
+  EXPECT_TRUE(page->askAiButton()->isVisible());
+}
+
 // Every chip of both kinds builds a view, for a computed chart, for one
 // without planet entries, for one whose planet records hold no fields and
 // for the empty chart held before any computation, on both pages.
@@ -473,7 +550,13 @@ TEST_F(KundaliDetailsPageTest, Screenshots) {
   setChart(test::detailsChart());
   open<KundaliDetailsPageMobile>(400, 800);
   test::saveScreen(window.get(), "details_phone_basic");
+  setSection(T::mangalik);
+  test::saveScreen(window.get(), "details_phone_mangalik");
+  setChart(test::detailsChart(), KundaliType::matchMaking);
+  test::settle();
+  test::saveScreen(window.get(), "details_phone_pair_mangalik");
 }
 
 }  // namespace
 }  // namespace tarvano::kundali_details
+
