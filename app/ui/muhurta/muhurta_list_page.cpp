@@ -301,6 +301,13 @@ void MuhurtaListView::buildBody(const MuhurtaScanState& state) {
   else if (state.loading && state.days.empty()) kind = BodyKind::loading;
   else if (!state.days.empty()) kind = BodyKind::list;
 
+  // More days of the same scan: added under those shown, where the user is,
+  // rather than every card built again.
+  if (kind == BodyKind::list && listContinues(state)) {
+    appendListRows(state);
+    return;
+  }
+
   int scrollValue = 0;
   if (body_ && bodyKind_ == BodyKind::list && kind == BodyKind::list && scroll_) {
     scrollValue = scroll_->verticalScrollBar()->value();
@@ -315,6 +322,9 @@ void MuhurtaListView::buildBody(const MuhurtaScanState& state) {
   showMore_ = nullptr;
   cards_.clear();
   headers_.clear();
+  listRows_ = nullptr;
+  listDates_.clear();
+  listRowCount_ = 0;
   bodyKind_ = kind;
 
   switch (kind) {
@@ -359,55 +369,14 @@ void MuhurtaListView::buildBody(const MuhurtaScanState& state) {
       centre->addWidget(content);
       auto* column = new QVBoxLayout(content);
       column->setContentsMargins(16, 4, 16, 24);
-      column->setSpacing(10);
-      for (const MuhurtaListRow& r : muhurtaListRows(state.days, wholeYear, state.hasMore)) {
-        switch (r.kind) {
-          case MuhurtaListRow::Kind::monthHeader: {
-            QLabel* header = styledLabel(qtext(r.caption).toUpper(),
-                                         AppText::labelSmall(content, AppColors::textSecondary()).withWeight(700),
-                                         content);
-            header->setObjectName(QStringLiteral("muhurtaMonthHeader"));
-            setLetterSpacing(header, 1.6);
-            header->setContentsMargins(2, 10, 0, 0);
-            column->addWidget(header);
-            headers_.push_back(header->text());
-            break;
-          }
-          case MuhurtaListRow::Kind::day: {
-            const MuhurtaDay& day = state.days[r.dayIndex];
-            RoundedBox* card = createMuhurtaDayCard(day, [this, day] {
-              if (hooks_.openDetail) hooks_.openDetail(day);
-            }, content);
-            card->setProperty("dayIndex", int(r.dayIndex));
-            column->addWidget(card);
-            cards_.push_back(card);
-            break;
-          }
-          case MuhurtaListRow::Kind::loadMore: {
-            showMore_ = new RoundedBox(content);
-            showMore_->setObjectName(QStringLiteral("muhurtaShowMore"));
-            showMore_->setRadius(12);
-            showMore_->setBorder(AppColors::divider());
-            showMore_->setMinimumHeight(44);
-            auto* row = new QHBoxLayout(showMore_);
-            row->setContentsMargins(12, 8, 12, 8);
-            row->addStretch(1);
-            if (state.loading) {
-              row->addWidget(new ProgressRing(16, muhurtaAccent(), showMore_));
-              row->addWidget(styledLabel(QStringLiteral("Scanning\u2026"), AppText::label(showMore_), showMore_));
-            } else {
-              row->addWidget(new MuhurtaIcon(MuhurtaGlyph::expandMore, 18, AppColors::textPrimary(), showMore_));
-              row->addWidget(styledLabel(QStringLiteral("Show more days"), AppText::label(showMore_).withWeight(600),
-                                         showMore_));
-              showMore_->setOnTap([this] { scan().loadMore(); });
-            }
-            row->addStretch(1);
-            column->addWidget(showMore_);
-            break;
-          }
-        }
-      }
+      column->setSpacing(0);
+      listRows_ = new QVBoxLayout();
+      listRows_->setContentsMargins(0, 0, 0, 0);
+      listRows_->setSpacing(10);
+      column->addLayout(listRows_);
       column->addStretch(1);
+      listKey_ = key_;
+      appendListRows(state);
       scroll_->setWidget(outerContent);
       body_ = scroll_;
       if (scrollValue > 0) {
@@ -421,6 +390,81 @@ void MuhurtaListView::buildBody(const MuhurtaScanState& state) {
   }
   bodyHolder_->addWidget(body_, 1);
   body_->show();
+}
+
+bool MuhurtaListView::listContinues(const MuhurtaScanState& state) const {
+  if (bodyKind_ != BodyKind::list || !listRows_ || !(listKey_ == key_)) return false;
+  if (state.days.size() < listDates_.size()) return false;
+  for (std::size_t i = 0; i < listDates_.size(); ++i) {
+    if (!(state.days[i].date == listDates_[i])) return false;
+  }
+  return true;
+}
+
+void MuhurtaListView::appendListRows(const MuhurtaScanState& state) {
+  QWidget* content = listRows_->parentWidget();
+  if (showMore_) {
+    listRows_->removeWidget(showMore_);
+    showMore_->hide();
+    showMore_->deleteLater();
+    showMore_ = nullptr;
+  }
+  const std::vector<MuhurtaListRow> rows = muhurtaListRows(state.days, !month_.has_value(), state.hasMore);
+  // The rows of the days shown stay as they are: the rows of a list's first
+  // days are the first rows of the longer list.
+  for (std::size_t i = listRowCount_; i < rows.size(); ++i) {
+    const MuhurtaListRow& r = rows[i];
+    switch (r.kind) {
+      case MuhurtaListRow::Kind::monthHeader: {
+        QLabel* header = styledLabel(qtext(r.caption).toUpper(),
+                                     AppText::labelSmall(content, AppColors::textSecondary()).withWeight(700), content);
+        header->setObjectName(QStringLiteral("muhurtaMonthHeader"));
+        setLetterSpacing(header, 1.6);
+        header->setContentsMargins(2, 10, 0, 0);
+        listRows_->addWidget(header);
+        headers_.push_back(header->text());
+        ++listRowCount_;
+        break;
+      }
+      case MuhurtaListRow::Kind::day: {
+        const MuhurtaDay& day = state.days[r.dayIndex];
+        RoundedBox* card = createMuhurtaDayCard(day, [this, day] {
+          if (hooks_.openDetail) hooks_.openDetail(day);
+        }, content);
+        card->setProperty("dayIndex", int(r.dayIndex));
+        listRows_->addWidget(card);
+        cards_.push_back(card);
+        ++listRowCount_;
+        break;
+      }
+      case MuhurtaListRow::Kind::loadMore: {
+        showMore_ = new RoundedBox(content);
+        showMore_->setObjectName(QStringLiteral("muhurtaShowMore"));
+        showMore_->setRadius(12);
+        showMore_->setBorder(AppColors::divider());
+        showMore_->setMinimumHeight(44);
+        auto* row = new QHBoxLayout(showMore_);
+        row->setContentsMargins(12, 8, 12, 8);
+        row->addStretch(1);
+        if (state.loading) {
+          row->addWidget(new ProgressRing(16, muhurtaAccent(), showMore_));
+          row->addWidget(styledLabel(QStringLiteral("Scanning\u2026"), AppText::label(showMore_), showMore_));
+        } else {
+          row->addWidget(new MuhurtaIcon(MuhurtaGlyph::expandMore, 18, AppColors::textPrimary(), showMore_));
+          row->addWidget(styledLabel(QStringLiteral("Show more days"), AppText::label(showMore_).withWeight(600),
+                                     showMore_));
+          showMore_->setOnTap([this] { scan().loadMore(); });
+        }
+        row->addStretch(1);
+        listRows_->addWidget(showMore_);
+        showMore_->show();
+        break;
+      }
+    }
+  }
+  listDates_.clear();
+  listDates_.reserve(state.days.size());
+  for (const MuhurtaDay& day : state.days) listDates_.push_back(day.date);
 }
 
 BottomSheetOverlay* MuhurtaListView::openMonthPicker() {

@@ -76,6 +76,11 @@ class APP_EXPORT MuhurtaListView : public QWidget {
   void showState(const MuhurtaScanState& state);
   void buildFilterBar();
   void buildBody(const MuhurtaScanState& state);
+  // Whether the list on screen shows the first days of the state, so the
+  // rest can be added under them.
+  bool listContinues(const MuhurtaScanState& state) const;
+  // Adds the rows of the state that the list lacks, and its show-more row.
+  void appendListRows(const MuhurtaScanState& state);
   void setMonthFilter(std::optional<DateTime> month);
 
   providers::ProviderContainer& container_;
@@ -99,6 +104,12 @@ class APP_EXPORT MuhurtaListView : public QWidget {
   RoundedBox* showMore_ = nullptr;
   std::vector<RoundedBox*> cards_;
   QStringList headers_;
+  // The list's rows so far: its column, the key and dates it shows and how
+  // many rows (headers and days) stand in it.
+  QVBoxLayout* listRows_ = nullptr;
+  MuhurtaScanKey listKey_;
+  std::vector<DateTime> listDates_;
+  std::size_t listRowCount_ = 0;
 };
 
 // The page of "/muhurta/list": the app bar titled with the selected event's

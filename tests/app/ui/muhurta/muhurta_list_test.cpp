@@ -1,4 +1,6 @@
 #include <QFileInfo>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "muhurta_test_support.h"
 
@@ -58,6 +60,40 @@ TEST_F(MuhurtaListTest, YearAheadPagesTenDaysAtATimeAsTheScannerFindsThem) {
   view->dayCards()[3]->tap();
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], expected[3]);
+}
+
+TEST_F(MuhurtaListTest, MoreDaysAreAddedUnderTheCardsWhereTheUserIs) {
+  MuhurtaListPage* page = openList(E::marriage);
+  MuhurtaListView* view = page->listView();
+  ASSERT_TRUE(loaded(view));
+  ASSERT_EQ(view->dayCards().size(), 10u);
+  const std::vector<RoundedBox*> first = view->dayCards();
+  const QStringList headersBefore = view->monthHeaders();
+  // The user scrolled down to the show-more row.
+  QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+  bar->setValue(bar->maximum());
+  settle();
+  const int where = bar->value();
+  ASSERT_GT(where, 0);
+  QScrollArea* area = view->scrollArea();
+
+  view->showMoreButton()->tap();
+  ASSERT_TRUE(loaded(view));
+  settle();
+  const std::size_t total = view->scan().state().days.size();
+  ASSERT_GT(total, 10u);
+  // The same list and the same first cards, the new ones after them.
+  EXPECT_EQ(view->scrollArea(), area);
+  ASSERT_EQ(view->dayCards().size(), total);
+  for (std::size_t i = 0; i < 10; ++i) EXPECT_EQ(view->dayCards()[i], first[i]) << i;
+  for (std::size_t i = 0; i < total; ++i) {
+    EXPECT_EQ(view->dayCards()[i]->property("dayIndex").toInt(), int(i)) << i;
+  }
+  // A month already headed is not headed again.
+  EXPECT_EQ(view->monthHeaders().mid(0, headersBefore.size()), headersBefore);
+  EXPECT_EQ(view->monthHeaders().removeDuplicates(), 0);
+  // The list stays where the user was.
+  EXPECT_EQ(bar->value(), where);
 }
 
 TEST_F(MuhurtaListTest, MonthFilterStepsClampsAndClears) {
