@@ -11,10 +11,19 @@ namespace tarvano::widgets {
 // next one would pass the right edge; runs top to bottom. An item wider than
 // the space is narrowed to it (and given its height for that width), so a
 // wide item never forces its parent wider than the window.
+// In the square-grid mode every run holds the given number of cells of equal
+// width instead, each as high as it is wide (a grid of tiles).
 class APP_EXPORT WrapLayout : public QLayout {
  public:
   WrapLayout(int horizontalSpacing, int verticalSpacing, QWidget* parent = nullptr);
   ~WrapLayout() override;
+
+  // Cells per run of the square grid; 0 (the default) wraps at size hints.
+  void setSquareColumns(int columns);
+  int squareColumns() const { return columns_; }
+  // Removes every item and deletes its widget (later: it may be the sender
+  // of the signal being handled).
+  void clearWidgets();
 
   void addItem(QLayoutItem* item) override;
   int count() const override;
@@ -33,6 +42,7 @@ class APP_EXPORT WrapLayout : public QLayout {
   QList<QLayoutItem*> items_;
   int hSpacing_;
   int vSpacing_;
+  int columns_ = 0;
 };
 
 }  // namespace tarvano::widgets

@@ -16,6 +16,7 @@
 #include "common_widgets/dialogs.h"
 #include "common_widgets/search_widget.h"
 #include "common_widgets/translate.h"
+#include "common_widgets/wrap_layout.h"
 #include "extensions/build_context_ex.h"
 #include "features/kundali_form/birth_form_rules.h"
 #include "features/saved_kundalis/saved_kundali_cards.h"
@@ -27,7 +28,6 @@
 #include "styles/app_text.h"
 #include "ui/saved_kundalis/saved_kundali_cards.h"
 #include "ui/kundali/widgets/porphyry_notice.h"
-#include "ui/saved_kundalis/wrap_layout.h"
 
 namespace tarvano::saved_kundalis {
 
@@ -115,7 +115,9 @@ SavedKundaliList::SavedKundaliList(providers::ProviderContainer& container, Save
   data->addWidget(search_, 0, Qt::AlignHCenter);
   data->addSpacing(phone ? 16 : int(std::lround(BuildContextEx::getHeight(this, 0.04))));
   cardsBox_ = new QWidget(dataBox_);
-  cardsLayout_ = new WrapLayout(16, phone && kind_ == Kind::personal ? 2 : 0, cardsBox_);
+  cardsLayout_ = new widgets::WrapLayout(16, 16, cardsBox_);
+  // Personal charts on the phone: two square tiles a row.
+  if (phone && kind_ == Kind::personal) cardsLayout_->setSquareColumns(2);
   data->addWidget(cardsBox_);
   column->addWidget(dataBox_);
   column->addStretch(1);

@@ -15,12 +15,12 @@ class QProgressBar;
 
 namespace tarvano::widgets {
 class SearchWidget;
+class WrapLayout;
 }
 
 namespace tarvano::saved_kundalis {
 
 class SavedKundaliCard;
-class WrapLayout;
 
 // Where the pages lead: the router's go.
 struct SavedKundalisPageHooks {
@@ -84,7 +84,7 @@ class APP_EXPORT SavedKundaliList : public QWidget {
   QWidget* dataBox_ = nullptr;
   widgets::SearchWidget* search_ = nullptr;
   QWidget* cardsBox_ = nullptr;
-  WrapLayout* cardsLayout_ = nullptr;
+  widgets::WrapLayout* cardsLayout_ = nullptr;
   std::vector<SavedKundaliCard*> cards_;
   PersonalKundalis shownPersonal_;
   MatchMakingKundalis shownPairs_;
