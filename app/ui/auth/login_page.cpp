@@ -275,7 +275,9 @@ void LoginFormWidget::submit() {
 
 void LoginFormWidget::onAuth(const AuthValue& value) {
   login_->setBusy(value.isLoading());
-  if (leaving_) return;
+  // A form covered by another page (the account page's, under a pushed
+  // sign-in) leaves the reaction to the one on screen.
+  if (leaving_ || !isVisible()) return;
   const AuthState* state = value.valueOrNull();
   if (state && *state == AuthState::authenticated) {
     // Left once, after this notification: a second report changes nothing.

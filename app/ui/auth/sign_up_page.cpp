@@ -92,7 +92,8 @@ class SignUpSteps : public QWidget {
 
   void onAuth(const AuthValue& value) {
     if (mobile_) AppLogger::d("AuthProvider update: " + describe(value), "auth");
-    if (leaving_) return;
+    // A page covered by another one leaves the reaction to the one on screen.
+    if (leaving_ || !isVisible()) return;
     if (value.isError()) {
       const QString text = authErrorText(value.providers::AsyncValueBase::error());
       if (mobile_) {
