@@ -57,6 +57,13 @@ TEST(CatalogueShapes, SizesDomainsSectionsGatesDivisionsAndVariants) {
        {"wealth_dasha_activation", "wealth_transit_activation"},
        {},
        {"wealth_2nd_lord_dignified", "wealth_11th_lord_dignified", "wealth_dhana_2_11"}},
+      {kForeignRules(),
+       ReportDomain::foreign,
+       ReportType::foreignSettlement,
+       26,
+       {"foreign_dasha_activation", "foreign_transit_activation"},
+       {"foreign_d4_property_abroad", "foreign_d4_roots_weak", "foreign_d9_supports"},
+       {"foreign_12th_lord_strong", "foreign_rahu_placement"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(id(c.type)));

@@ -190,7 +190,7 @@ TEST(ReportTexts, RealCareerReportResolvesEveryText) {
 TEST(ReportTexts, RealDomainReportsResolveEveryText) {
   const PageTexts texts;
   for (auto type : {ReportType::job, ReportType::property, ReportType::business, ReportType::trading,
-                    ReportType::education, ReportType::wealth}) {
+                    ReportType::education, ReportType::wealth, ReportType::foreignSettlement}) {
     SCOPED_TRACE(std::string(id(type)));
     const auto context = realContext(type);
     ASSERT_TRUE(context);
