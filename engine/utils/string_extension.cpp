@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "localization/pdf_language_names.h"
 #include "text/unicode.h"
 #include "text/utf8_codec.h"
 #include "utils/validators.h"
@@ -12,26 +13,6 @@ namespace tarvano::utils {
 namespace {
 
 using localization::PDFLanguages;
-
-struct LanguageName {
-  std::string_view name;
-  PDFLanguages value;
-};
-
-constexpr std::array<LanguageName, 12> kLanguageNames = {{
-    {"English", PDFLanguages::english},
-    {"Hindi", PDFLanguages::hindi},
-    {"Marathi", PDFLanguages::marathi},
-    {"Gujarati", PDFLanguages::gujarati},
-    {"Kannada", PDFLanguages::kannada},
-    {"Bengali", PDFLanguages::bengali},
-    {"Tamil", PDFLanguages::tamil},
-    {"Telugu", PDFLanguages::telugu},
-    {"German", PDFLanguages::german},
-    {"Dutch", PDFLanguages::dutch},
-    {"Spanish", PDFLanguages::spanish},
-    {"French", PDFLanguages::french},
-}};
 
 constexpr bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -59,8 +40,8 @@ std::string padTwo(int value) { return (value < 10 ? "0" : "") + std::to_string(
 }  // namespace
 
 PDFLanguages StringExtension::toPDFLanguage(std::string_view name) {
-  for (const LanguageName& entry : kLanguageNames) {
-    if (entry.name == name) return entry.value;
+  for (int i = 0; i < localization::kPDFLanguageCount; ++i) {
+    if (localization::kPDFLanguageDisplayNames[i] == name) return static_cast<PDFLanguages>(i);
   }
   return PDFLanguages::english;
 }
