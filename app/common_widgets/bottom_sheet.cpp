@@ -118,6 +118,11 @@ BottomSheetOverlay* BottomSheetOverlay::openOver(const QWidget* context) {
   return nullptr;
 }
 
+// Wide windows keep the sheet readable: at most the extent's width, centred.
+int BottomSheetOverlay::panelWidth() const {
+  return extent_.maxWidth > 0 ? std::min(window_->width(), extent_.maxWidth) : window_->width();
+}
+
 void BottomSheetOverlay::place() {
   setGeometry(window_->rect());
   const int windowHeight = window_->height();
@@ -125,11 +130,10 @@ void BottomSheetOverlay::place() {
   if (fraction_ > 0) {
     height = int(windowHeight * fraction_);
   } else {
-    const int wanted = panel_->layout()->totalHeightForWidth(std::min(window_->width(), 720));
+    const int wanted = panel_->layout()->totalHeightForWidth(panelWidth());
     height = std::min(wanted > 0 ? wanted : panel_->sizeHint().height(), int(windowHeight * extent_.maxFraction));
   }
-  // Wide windows keep the sheet readable: at most 720 wide, centred.
-  const int width = std::min(window_->width(), 720);
+  const int width = panelWidth();
   panel_->setGeometry((window_->width() - width) / 2, windowHeight - height, width, height);
 }
 

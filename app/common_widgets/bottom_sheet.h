@@ -21,6 +21,8 @@ class APP_EXPORT BottomSheetOverlay : public QWidget {
     double initial = 0.0;  // 0: as tall as the content wants (at most 0.9 of the window)
     double minFraction = 0.0;
     double maxFraction = 0.9;
+    // The widest the panel gets (centred); 0: the whole window width.
+    int maxWidth = 720;
   };
 
   BottomSheetOverlay(QWidget* window, Extent extent, std::function<void()> onClosed = {});
@@ -51,6 +53,7 @@ class APP_EXPORT BottomSheetOverlay : public QWidget {
 
  private:
   void place();
+  int panelWidth() const;
   QWidget* window_;
   QWidget* panel_;
   QWidget* handle_;

@@ -1,12 +1,12 @@
 #include "common_widgets/create_report_widget.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -17,9 +17,14 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "common_widgets/bottom_sheet.h"
 #include "common_widgets/dialogs.h"
+#include "common_widgets/multilingual_comment_field.h"
+#include "common_widgets/report_language_picker.h"
 #include "common_widgets/translate.h"
 #include "observability/logged_error.h"
+#include "observability/telemetry.h"
+#include "providers/engagement_providers/rating_prompt_service.h"
 #include "providers/provider_container.h"
 #include "styles/app_fonts.h"
 #include "ui/kundali_details/details_inputs.h"
@@ -48,10 +53,6 @@ struct CreatePdfOutcome {
 };
 
 namespace {
-
-const char* const kLanguageNames[localization::kPDFLanguageCount] = {
-    "English", "Hindi", "Marathi", "Gujarati", "Kannada", "Bengali",
-    "Tamil",   "Telugu", "German", "Dutch",    "Spanish", "French"};
 
 PDFLanguages pdfLanguageFromCode(const std::string& code) {
   static const std::pair<const char*, PDFLanguages> table[] = {
@@ -91,13 +92,23 @@ CreateReportServices withDefaults(CreateReportServices s, QWidget* parent) {
 
 CreateReportWidget::CreateReportWidget(providers::ProviderContainer& ref, std::vector<KundaliDetailsType> offered,
                                        CreateReportServices services, QWidget* parent)
-    : QDialog(parent), ref_(ref), offered_(std::move(offered)), services_(withDefaults(std::move(services), this)) {
+    : CreateReportWidget(ref, std::move(offered), std::move(services), parent, false) {}
+
+CreateReportWidget::CreateReportWidget(providers::ProviderContainer& ref, std::vector<KundaliDetailsType> offered,
+                                       CreateReportServices services, QWidget* parent, bool phone)
+    : QDialog(parent),
+      ref_(ref),
+      offered_(std::move(offered)),
+      services_(withDefaults(std::move(services), this)),
+      phone_(phone) {
+  const int screenWidth = parent ? parent->window()->width() : 1000;
   setObjectName(QStringLiteral("createReportDialog"));
   setWindowTitle(translated(QStringLiteral("createPdfTitle"), parent));
   setModal(true);
   setStyleSheet(QStringLiteral("QDialog#createReportDialog { background: white; }"
-                               "QPushButton { background: #631A25; color: white; border-radius: 8px; padding: 8px 18px; }"
-                               "QPushButton:disabled { background: #B58C92; }"
+                               "QPushButton#printButton, QPushButton#saveButton { background: #631A25; color: white;"
+                               " border-radius: 8px; padding: 8px 18px; }"
+                               "QPushButton#printButton:disabled, QPushButton#saveButton:disabled { background: #B58C92; }"
                                "QPushButton#closeButton { background: transparent; color: #631A25; padding: 2px 6px; }"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -109,30 +120,42 @@ CreateReportWidget::CreateReportWidget(providers::ProviderContainer& ref, std::v
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  QPalette white = scroll->viewport()->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  scroll->viewport()->setPalette(white);
+  scroll->viewport()->setAutoFillBackground(true);
   auto* panel = new QWidget(scroll);
   panel->setObjectName(QStringLiteral("createReportPanel"));
   panel->setStyleSheet(QStringLiteral("QWidget#createReportPanel { background: white; }"));
+  if (!phone_ && screenWidth >= 1300) {
+    panel->setMaximumWidth(screenWidth / 2);
+    scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  }
   auto* col = new QVBoxLayout(panel);
   col->setContentsMargins(15, 25, 15, 25);
-  auto* titleRow = new QHBoxLayout;
-  auto* title = new QLabel(translated(QStringLiteral("report_language"), parent), panel);
-  title->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 16px;"));
   auto* close = new QPushButton(QStringLiteral("\u2715"), panel);
   close->setObjectName(QStringLiteral("closeButton"));
   close->setToolTip(translated(QStringLiteral("close"), parent));
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
-  titleRow->addWidget(title, 1);
-  titleRow->addWidget(close);
-  col->addLayout(titleRow);
-
-  language_ = new QComboBox(panel);
-  language_->setObjectName(QStringLiteral("reportLanguagePicker"));
-  for (const char* name : kLanguageNames) language_->addItem(QString::fromLatin1(name));
-  language_->setCurrentIndex(static_cast<int>(ref_.read(pdf::pdfLanguageProvider)));
-  connect(language_, &QComboBox::currentIndexChanged, this, [this](int index) {
-    if (index >= 0) ref_.notifier(pdf::pdfLanguageProvider).setState(static_cast<PDFLanguages>(index));
-  });
-  col->addWidget(language_);
+  auto* titleRow = new QHBoxLayout;
+  if (phone_) {
+    // The phone has no title: the language segments come first, then the
+    // close button on its own row.
+    language_ = new ReportLanguagePicker(ref_, panel, ReportLanguagePicker::Look::segments);
+    col->addWidget(language_);
+    titleRow->addStretch(1);
+    titleRow->addWidget(close);
+    titleRow->addSpacing(screenWidth / 100);
+    col->addLayout(titleRow);
+  } else {
+    auto* title = new QLabel(translated(QStringLiteral("report_language"), parent), panel);
+    title->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 16px;"));
+    titleRow->addWidget(title, 1);
+    titleRow->addWidget(close);
+    col->addLayout(titleRow);
+    language_ = new ReportLanguagePicker(ref_, panel);
+    col->addWidget(language_);
+  }
 
   auto* pagesTitle = new QLabel(translated(QStringLiteral("select_pages"), parent), panel);
   pagesTitle->setStyleSheet(QStringLiteral("font-weight: 600; margin-top: 12px;"));
@@ -152,12 +175,9 @@ CreateReportWidget::CreateReportWidget(providers::ProviderContainer& ref, std::v
     col->addWidget(box);
   }
 
-  comment_ = new QPlainTextEdit(panel);
-  comment_->setObjectName(QStringLiteral("commentField"));
-  comment_->setPlaceholderText(translated(QStringLiteral("astrologers_comment"), parent));
-  comment_->setMinimumHeight(comment_->fontMetrics().lineSpacing() * 3 + 16);
-  comment_->setMaximumHeight(comment_->fontMetrics().lineSpacing() * 6 + 16);
-  col->addWidget(comment_);
+  commentField_ = new MultilingualCommentField(ref_, translated(QStringLiteral("astrologers_comment"), parent), 3, panel);
+  comment_ = commentField_->editor();
+  col->addWidget(commentField_);
 
   error_ = new QLabel(panel);
   error_->setObjectName(QStringLiteral("errorLabel"));
@@ -179,7 +199,10 @@ CreateReportWidget::CreateReportWidget(providers::ProviderContainer& ref, std::v
   save_->setObjectName(QStringLiteral("saveButton"));
   connect(print_, &QPushButton::clicked, this, &CreateReportWidget::startPrint);
   connect(save_, &QPushButton::clicked, this, &CreateReportWidget::startSave);
+  print_->setFixedWidth(std::max(120, screenWidth * (phone_ ? 32 : 20) / 100));
+  save_->setFixedWidth(std::max(120, screenWidth * (phone_ ? 45 : 20) / 100));
   buttons->addWidget(print_);
+  buttons->addSpacing(10);
   buttons->addWidget(save_);
   buttons->addStretch();
   col->addLayout(buttons);
@@ -220,6 +243,12 @@ CreateReportWidget::CreateReportWidget(providers::ProviderContainer& ref, std::v
 
 CreateReportWidget::~CreateReportWidget() {
   *alive_ = false;
+  // A sheet closed during a run: its end is never answered here, so the
+  // busy flag must not stay set.
+  if (running_) {
+    ref_.notifier(reportProvider).setState(false);
+    ref_.notifier(printStatusProvider).setState(-1);
+  }
 }
 
 QCheckBox* CreateReportWidget::checkBox(KundaliDetailsType type) const {
@@ -257,6 +286,7 @@ void CreateReportWidget::phase(int step) {
 void CreateReportWidget::start(bool print) {
   if (ref_.read(reportProvider)) return;
   ref_.notifier(reportProvider).setState(true);
+  running_ = true;
   error_->hide();
   notice_->hide();
   detail_->clear();
@@ -274,6 +304,8 @@ void CreateReportWidget::start(bool print) {
     phase(2);
     pdf::CreatePdfOptions options;
     options.comment = comment_->toPlainText().toStdString();
+    options.phoneOrder = phone_;
+    options.telemetrySite = phone_ ? "create_report_popup_mobile" : "create_report_popup";
     pdf::createPDF(ref_, std::move(options), [this, print, alive](pdf::CreatePdfResult result) {
       pdf::TextImageCache::onCaptureProgress = {};
       if (alive.expired()) return;
@@ -285,9 +317,34 @@ void CreateReportWidget::start(bool print) {
 }
 
 void CreateReportWidget::endRun() {
+  running_ = false;
   ref_.notifier(reportProvider).setState(false);
   ref_.notifier(printStatusProvider).setState(-1);
   stack_->setCurrentIndex(0);
+}
+
+void CreateReportWidget::noteReportSaved() {
+  if (const auto rating = ref_.read(engagement::ratingPromptServiceProvider)) {
+    rating->noteRatingMoment("reportSaved", engagement::kDefaultRatingDwellMs);
+  }
+}
+
+void CreateReportWidget::openAsFile(const QByteArray& pdf, const std::string& person, const QString& omitted) {
+  const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  QDir().mkpath(dir);
+  const QString path = QDir(dir).filePath(safeFileStem(person) + QStringLiteral("_kundali_report.pdf"));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(pdf) != pdf.size()) {
+    error_->setText(QStringLiteral("Error saving PDF: ") + file.errorString());
+    error_->show();
+    return;
+  }
+  file.close();
+  services_.open(path);
+  const QString how = phone_ ? QStringLiteral("Opened in your PDF viewer. Use the Print button there to print.")
+                             : QStringLiteral("Opened in your PDF viewer. Press Cmd+P (or File \u2192 Print) to print.");
+  notice_->setText(how + (omitted.isEmpty() ? QString() : QStringLiteral("\n") + omitted));
+  notice_->show();
 }
 
 QString CreateReportWidget::omittedText(const std::vector<std::string>& labels) const {
@@ -321,27 +378,47 @@ void CreateReportWidget::finished(bool print, CreatePdfOutcome outcome) {
     const models::KundaliModelPtr chart = ref_.read(kundali::personalKundaliProvider);
     const std::string person = chart && chart->data ? chart->data->name.value_or(std::string()) : std::string();
     const QString job = QString::fromStdString(person) + QStringLiteral(" Kundali Report");
-    if (services_.print && services_.print(result.pdf, job)) {
-      endRun();
-      accept();
-      return;
-    }
-    // No printing at hand: the file opens in the default viewer instead.
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QDir().mkpath(dir);
-    const QString path = QDir(dir).filePath(safeFileStem(person) + QStringLiteral("_kundali_report.pdf"));
-    QFile file(path);
     endRun();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(result.pdf) != result.pdf.size()) {
-      error_->setText(QStringLiteral("Error saving PDF: ") + file.errorString());
-      error_->show();
+    if (!services_.print) {
+      openAsFile(result.pdf, person, omitted);
+      noteReportSaved();
       return;
     }
-    file.close();
-    services_.open(path);
-    notice_->setText(QStringLiteral("Opened in your PDF viewer. Press Cmd+P (or File \u2192 Print) to print.") +
-                     (omitted.isEmpty() ? QString() : QStringLiteral("\n") + omitted));
-    notice_->show();
+    // The print dialog answers once; a time-out opens the file instead and
+    // a late answer is ignored.
+    auto settled = std::make_shared<bool>(false);
+    std::weak_ptr<bool> alive = alive_;
+    const QByteArray pdf = result.pdf;
+    const pdf::PdfDevLog log = ref_.read(pdf::pdfDevLogProvider);
+    const QString tag = phone_ ? QString() : QStringLiteral("[CreateReport][Print] ");
+    auto answer = [this, alive, settled, pdf, person, omitted, log, tag](bool printed, bool timedOut) {
+      if (*settled || alive.expired()) return;
+      *settled = true;
+      if (printed) {
+        if (log) log((tag + QStringLiteral("printed")).toStdString());
+        noteReportSaved();
+        accept();
+        return;
+      }
+      if (log) {
+        log((tag + (timedOut ? QStringLiteral("print call timed out; opening the file instead")
+                             : QStringLiteral("no printing; opening the file instead")))
+                .toStdString());
+      }
+      openAsFile(pdf, person, omitted);
+      noteReportSaved();
+    };
+    QTimer::singleShot(printTimeoutMs_, this, [answer] { answer(false, true); });
+    const nlohmann::ordered_json data = {{"site", phone_ ? "create_report_popup_mobile" : "create_report_popup"},
+                                         {"bytes", pdf.size()}};
+    try {
+      observability::Telemetry::trackBlocking(
+          "pdf.print", [&] { services_.print(pdf, job, [answer](bool printed) { answer(printed, false); }); }, data,
+          60000);
+    } catch (...) {
+      if (log) log((tag + QStringLiteral("print failed: ")).toStdString() + errorText(std::current_exception()));
+      answer(false, false);
+    }
     return;
   }
   lastSave_ = pdf::PDFSaver::savePDF(result.pdf, QString::fromStdString(name), services_.chooser);
@@ -365,19 +442,81 @@ void CreateReportWidget::finished(bool print, CreatePdfOutcome outcome) {
   showCustomDialog(host, translated(QStringLiteral("ok"), this),
                    translated(QStringLiteral("report_saved_successfully"), this) + QStringLiteral("\n") + path +
                        (omitted.isEmpty() ? QString() : QStringLiteral("\n\n") + omitted),
-                   [open, path] { open(path); }, translated(QStringLiteral("success"), this));
+                   [open, path, rating = ref_.read(engagement::ratingPromptServiceProvider)] {
+                     open(path);
+                     if (rating) rating->noteRatingMoment("reportSaved", engagement::kDefaultRatingDwellMs);
+                   },
+                   translated(QStringLiteral("success"), this));
+}
+
+namespace {
+
+// Puts the dialog's content into a bottom sheet over `window`: closing
+// either closes the other.
+void showInSheet(QWidget* window, CreateReportWidget* dialog, BottomSheetOverlay::Extent extent) {
+  dialog->setWindowFlags(Qt::Widget);
+  auto* sheet = new BottomSheetOverlay(window, extent);
+  sheet->setPanelColor(Qt::white);
+  sheet->setContent(dialog);
+  QObject::connect(dialog, &QDialog::finished, sheet, [sheet] { sheet->close(); });
+  // As tall as the choices want, up to the sheet's maximum (the content
+  // scrolls beyond it).
+  if (const auto* panel = dialog->findChild<QWidget*>(QStringLiteral("createReportPanel")); panel && window->height() > 0) {
+    sheet->setFraction(std::min(extent.maxFraction, double(panel->sizeHint().height() + 24) / window->height()));
+  }
+  dialog->show();
+  sheet->show();
+  sheet->raise();
+}
+
+void syncPdfLanguageWithAppLocale(providers::ProviderContainer& ref, QWidget* context) {
+  const PDFLanguages appLanguage = pdfLanguageFromCode(styles::AppFonts::languageOf(context));
+  if (ref.read(pdf::pdfLanguageProvider) != appLanguage) ref.notifier(pdf::pdfLanguageProvider).setState(appLanguage);
+}
+
+}  // namespace
+
+CreateReportContainer createReportContainerFor(int width) {
+  if (width >= 1100 && width < 1800) return CreateReportContainer::wideSheet;
+  if (width >= 1300) return CreateReportContainer::dialog;
+  return CreateReportContainer::sheet;
 }
 
 CreateReportWidget* showCreateReportPopUp(providers::ProviderContainer& ref, QWidget* context,
                                           const std::vector<KundaliDetailsType>& pages, CreateReportServices services) {
-  const PDFLanguages appLanguage = pdfLanguageFromCode(styles::AppFonts::languageOf(context));
-  if (ref.read(pdf::pdfLanguageProvider) != appLanguage) ref.notifier(pdf::pdfLanguageProvider).setState(appLanguage);
+  syncPdfLanguageWithAppLocale(ref, context);
   QWidget* window = context ? context->window() : nullptr;
   auto* dialog = new CreateReportWidget(ref, pages, std::move(services), window);
+  const int width = window ? window->width() : 0;
+  switch (window ? createReportContainerFor(width) : CreateReportContainer::dialog) {
+    case CreateReportContainer::sheet:
+      showInSheet(window, dialog, {0.0, 0.0, 0.9});
+      return dialog;
+    case CreateReportContainer::wideSheet:
+      showInSheet(window, dialog, {0.0, 0.0, 0.95, 0});
+      return dialog;
+    case CreateReportContainer::dialog:
+      break;
+  }
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  if (window) dialog->resize(std::max(420, window->width() / 2), std::min(720, std::max(480, window->height() * 9 / 10)));
+  if (window) dialog->resize(std::max(420, width / 2), std::min(720, std::max(480, window->height() * 9 / 10)));
   dialog->open();
   return dialog;
+}
+
+CreateReportWidgetMobile::CreateReportWidgetMobile(providers::ProviderContainer& ref,
+                                                   std::vector<KundaliDetailsType> offered,
+                                                   CreateReportServices services, QWidget* parent)
+    : CreateReportWidget(ref, std::move(offered), std::move(services), parent, true) {}
+
+CreateReportWidgetMobile* showCreateReportPopUpMobile(providers::ProviderContainer& ref, QWidget* context,
+                                                      const std::vector<KundaliDetailsType>& pages,
+                                                      CreateReportServices services) {
+  syncPdfLanguageWithAppLocale(ref, context);
+  QWidget* window = context->window();
+  auto* sheet = new CreateReportWidgetMobile(ref, pages, std::move(services), window);
+  showInSheet(window, sheet, {0.0, 0.0, 0.9});
+  return sheet;
 }
 
 }  // namespace tarvano::widgets

@@ -19,7 +19,6 @@
 #include "ui/pdf/pdf_saver.h"
 
 class QCheckBox;
-class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -32,6 +31,9 @@ class ProviderContainer;
 
 namespace tarvano::widgets {
 
+class MultilingualCommentField;
+class ReportLanguagePicker;
+
 // True while a Print or Save run of the kundali PDF is in progress.
 extern APP_EXPORT const providers::StateProvider<bool> reportProvider;
 // The step of the progress card: -1 idle, 0 to 4 the five steps.
@@ -43,9 +45,11 @@ APP_EXPORT const std::vector<QString>& printProgressLabels();
 // How a finished document leaves the dialog; the platform's by default.
 struct APP_EXPORT CreateReportServices {
   pdf::PdfFileChooser chooser;
-  // Hands the document to printing (job name given); false when it could
-  // not, and the file is then opened in the default viewer.
-  std::function<bool(const QByteArray& pdf, const QString& jobName)> print;
+  // Hands the document to printing (job name given) and calls `answer`
+  // once, true when it printed. An answer of false, or none within the
+  // print time-out, opens the file in the default viewer instead. Without
+  // a print service the file opens at once.
+  std::function<void(const QByteArray& pdf, const QString& jobName, std::function<void(bool printed)> answer)> print;
   // Opens a written file in its default application.
   std::function<void(const QString& path)> open;
 };
@@ -58,8 +62,11 @@ class APP_EXPORT CreateReportWidget : public QDialog {
                      CreateReportServices services, QWidget* parent);
   ~CreateReportWidget() override;
 
+  bool isPhoneLayout() const { return phone_; }
+
   QCheckBox* checkBox(kundali::KundaliDetailsType type) const;
-  QComboBox* languagePicker() const { return language_; }
+  ReportLanguagePicker* languagePicker() const { return language_; }
+  MultilingualCommentField* commentField() const { return commentField_; }
   QPlainTextEdit* comment() const { return comment_; }
   QPushButton* printButton() const { return print_; }
   QPushButton* saveButton() const { return save_; }
@@ -72,19 +79,32 @@ class APP_EXPORT CreateReportWidget : public QDialog {
   void startSave();
   void startPrint();
 
+  // How long the print dialog may take to answer (20 s).
+  void setPrintTimeoutMs(int ms) { printTimeoutMs_ = ms; }
+
+ protected:
+  // `phone`: the phone sheet's arrangement and page order.
+  CreateReportWidget(providers::ProviderContainer& ref, std::vector<kundali::KundaliDetailsType> offered,
+                     CreateReportServices services, QWidget* parent, bool phone);
+
  private:
   void start(bool print);
   void phase(int step);
   void finished(bool print, struct CreatePdfOutcome outcome);
   void endRun();
   QString omittedText(const std::vector<std::string>& labels) const;
+  // Writes the document into the documents folder under the person's name
+  // and opens it in the default viewer.
+  void openAsFile(const QByteArray& pdf, const std::string& person, const QString& omitted);
+  void noteReportSaved();
 
   providers::ProviderContainer& ref_;
   std::vector<kundali::KundaliDetailsType> offered_;
   CreateReportServices services_;
   std::vector<std::pair<kundali::KundaliDetailsType, QCheckBox*>> boxes_;
   QStackedWidget* stack_ = nullptr;
-  QComboBox* language_ = nullptr;
+  ReportLanguagePicker* language_ = nullptr;
+  MultilingualCommentField* commentField_ = nullptr;
   QPlainTextEdit* comment_ = nullptr;
   QPushButton* print_ = nullptr;
   QPushButton* save_ = nullptr;
@@ -94,14 +114,41 @@ class APP_EXPORT CreateReportWidget : public QDialog {
   QProgressBar* bar_ = nullptr;
   QLabel* detail_ = nullptr;
   pdf::PdfSaveResult lastSave_;
+  bool phone_ = false;
+  bool running_ = false;
+  int printTimeoutMs_ = 20000;
   // Cleared on destruction so a build that ends later finds no dialog.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
+// The phone twin: language segments above a close row, no title, wider
+// buttons, and the phone's page order.
+class APP_EXPORT CreateReportWidgetMobile : public CreateReportWidget {
+  Q_OBJECT
+
+ public:
+  CreateReportWidgetMobile(providers::ProviderContainer& ref, std::vector<kundali::KundaliDetailsType> offered,
+                           CreateReportServices services, QWidget* parent);
+};
+
+// What holds the dialog at a window width: below 1100 a bottom sheet of at
+// most 90 % of the height; from 1100 up to 1800 a sheet as wide as the
+// window of at most 95 %; from 1800 a centred dialog. The panel inside is
+// half the window wide from 1300 on.
+enum class CreateReportContainer { sheet, wideSheet, dialog };
+APP_EXPORT CreateReportContainer createReportContainerFor(int width);
+
 // Sets the PDF language to the app's, then opens the dialog over the
-// window of `context` (modal to it, not blocking) and returns it.
+// window of `context` (modal to it, not blocking) in the container of the
+// window's width, and returns it.
 APP_EXPORT CreateReportWidget* showCreateReportPopUp(providers::ProviderContainer& ref, QWidget* context,
                                                      const std::vector<kundali::KundaliDetailsType>& pages,
                                                      CreateReportServices services = {});
+
+// The phone's sheet (at most 90 % of the height) over the window of
+// `context`, after the same language sync.
+APP_EXPORT CreateReportWidgetMobile* showCreateReportPopUpMobile(providers::ProviderContainer& ref, QWidget* context,
+                                                                 const std::vector<kundali::KundaliDetailsType>& pages,
+                                                                 CreateReportServices services = {});
 
 }  // namespace tarvano::widgets

@@ -16,8 +16,13 @@ const providers::StateProvider<std::vector<kundali::KundaliDetailsType>> selecte
 const providers::Provider<DetailsPageServices> detailsPageServicesProvider("detailsPageServicesProvider", [](Ref& ref) {
   DetailsPageServices s;
   providers::ProviderContainer* container = &ref.container();
-  s.showCreateReport = [container](QWidget* context, const std::vector<kundali::KundaliDetailsType>& pages, bool) {
-    widgets::showCreateReportPopUp(*container, context, pages);
+  s.showCreateReport = [container](QWidget* context, const std::vector<kundali::KundaliDetailsType>& pages,
+                                   bool phone) {
+    if (phone) {
+      widgets::showCreateReportPopUpMobile(*container, context, pages);
+    } else {
+      widgets::showCreateReportPopUp(*container, context, pages);
+    }
   };
   s.noteChartOpened = [](providers::ProviderContainer&) {};
   s.autoStartDetailedReport = [](providers::ProviderContainer&, const models::KundaliModelPtr&) {};

@@ -4,8 +4,10 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 
+#include <algorithm>
 #include <memory>
 
+#include "observability/telemetry.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/provider_container.h"
 #include "text/utf16.h"
@@ -89,6 +91,20 @@ const std::vector<PdfStepRow>& kundaliPdfSteps() {
       {{"astrologerComment[hybrid]"}, When::comment, std::nullopt},
       {{"thankYou[hybrid]"}, When::always, std::nullopt},
   };
+  return rows;
+}
+
+const std::vector<PdfStepRow>& kundaliPdfPhoneSteps() {
+  static const std::vector<PdfStepRow> rows = [] {
+    std::vector<PdfStepRow> r = kundaliPdfSteps();
+    const auto labelled = [&r](const char* label) {
+      return std::find_if(r.begin(), r.end(), [label](const PdfStepRow& row) { return row.labels.front() == label; });
+    };
+    const PdfStepRow general = *labelled("generalPrediction[hybrid]");
+    r.erase(labelled("generalPrediction[hybrid]"));
+    r.insert(labelled("luckyRemedies[hybrid]") + 1, general);
+    return r;
+  }();
   return rows;
 }
 
@@ -199,8 +215,9 @@ class Build : public std::enable_shared_from_this<Build> {
 
   void next() {
     try {
-      while (row_ < kundaliPdfSteps().size()) {
-        const PdfStepRow& row = kundaliPdfSteps()[row_++];
+      const std::vector<PdfStepRow>& rows = options_.phoneOrder ? kundaliPdfPhoneSteps() : kundaliPdfSteps();
+      while (row_ < rows.size()) {
+        const PdfStepRow& row = rows[row_++];
         if (!applies(row)) continue;
         if (row.when == When::detailedReport) {
           detailedReport();
@@ -294,7 +311,12 @@ class Build : public std::enable_shared_from_this<Build> {
 
   void finish() {
     try {
-      result_.pdf = document_->finish();
+      if (options_.telemetrySite.empty()) {
+        result_.pdf = document_->finish();
+      } else {
+        result_.pdf = observability::Telemetry::trackBlocking(
+            "pdf.save", [this] { return document_->finish(); }, {{"site", options_.telemetrySite}});
+      }
       result_.pageCount = document_->pageCount();
     } catch (...) {
       fail(std::current_exception());

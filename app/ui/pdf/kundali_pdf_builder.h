@@ -92,6 +92,8 @@ struct APP_EXPORT PdfStepRow {
 };
 // The rows in the order the document shows them.
 APP_EXPORT const std::vector<PdfStepRow>& kundaliPdfSteps();
+// The phone's order: the general prediction after the lucky remedies.
+APP_EXPORT const std::vector<PdfStepRow>& kundaliPdfPhoneSteps();
 
 // A saved detailed AI report ready to be embedded: its texts and its page.
 struct APP_EXPORT DetailedReportPages {
@@ -113,6 +115,11 @@ struct APP_EXPORT CreatePdfOptions {
   std::string comment;
   // The registry to build from; the kundali PDF's own when null.
   const PdfPageRegistry* registry = nullptr;
+  // The phone sheet's page order (kundaliPdfPhoneSteps).
+  bool phoneOrder = false;
+  // The "site" of the "pdf.save" timing of the serialisation; untimed when
+  // empty.
+  std::string telemetrySite;
 };
 
 struct APP_EXPORT CreatePdfResult {

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -10,12 +11,14 @@
 #include <QPushButton>
 
 #include "common_widgets/create_report_widget.h"
+#include "common_widgets/report_language_picker.h"
 #include "computed_chart.h"
 #include "pdf_test_assets.h"
 #include "extensions/app_assets.h"
 #include "localization/asset_reader.h"
 #include "localization/translations_manager.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
+#include "providers/engagement_providers/rating_prompt_service.h"
 #include "providers/provider_container.h"
 #include "sandbox.h"
 #include "styles/app_fonts.h"
@@ -93,6 +96,9 @@ struct DialogFixture {
   std::vector<QString> opened;
   std::vector<int> steps;
   std::optional<QString> chosen;
+  std::vector<QString> jobs;
+  bool printAnswers = true;
+  std::function<void(bool)> lateAnswer;
   providers::ProviderSubscription subscription;
 
   explicit DialogFixture(std::vector<KundaliDetailsType> offered) {
@@ -114,7 +120,14 @@ struct DialogFixture {
     widgets::CreateReportServices services;
     services.chooser = [this](const QString&, const QString&) { return chosen; };
     services.open = [this](const QString& path) { opened.push_back(path); };
-    services.print = [](const QByteArray&, const QString&) { return false; };
+    services.print = [this](const QByteArray&, const QString& job, std::function<void(bool)> answer) {
+      jobs.push_back(job);
+      if (printAnswers) {
+        answer(false);
+      } else {
+        lateAnswer = std::move(answer);
+      }
+    };
     dialog = widgets::showCreateReportPopUp(*ref, window.get(), offered, std::move(services));
     subscription = ref->listen(widgets::printStatusProvider, [this](const int& step) { steps.push_back(step); });
   }
@@ -141,7 +154,7 @@ TEST(CreateReportDialogTest, SelectionLanguageAndCommentReachTheSavedDocument) {
   f.dialog->checkBox(KundaliDetailsType::kp)->setChecked(true);
   auto pages = f.ref->read(kundali_details::selectedPagesProvider);
   EXPECT_EQ(std::count(pages.begin(), pages.end(), KundaliDetailsType::kp), 1);
-  f.dialog->languagePicker()->setCurrentIndex(static_cast<int>(localization::PDFLanguages::hindi));
+  f.dialog->languagePicker()->chip(localization::PDFLanguages::hindi)->click();
   EXPECT_EQ(f.ref->read(pdfLanguageProvider), localization::PDFLanguages::hindi);
   f.dialog->comment()->setPlainText("Blessings");
 
@@ -206,6 +219,36 @@ TEST(CreateReportDialogTest, PrintWithoutAPrinterOpensTheFileFromTheDocumentsFol
   EXPECT_TRUE(f.dialog->noticeLabel()->text().startsWith("Opened in your PDF viewer."));
 }
 
+struct RecordingRatings : engagement::RatingPromptService {
+  std::vector<std::pair<std::string, int>> moments;
+  void noteRatingMoment(const std::string& trigger, int dwellMs) override { moments.emplace_back(trigger, dwellMs); }
+};
+
+TEST(CreateReportDialogTest, APrintDialogThatDoesNotAnswerInTimeOpensTheFile) {
+  DialogFixture f({});
+  auto ratings = std::make_shared<RecordingRatings>();
+  f.ref->overrideWith(engagement::ratingPromptServiceProvider,
+                      providers::Provider<std::shared_ptr<engagement::RatingPromptService>>(
+                          "ratings", [ratings](providers::Ref&) -> std::shared_ptr<engagement::RatingPromptService> {
+                            return ratings;
+                          }));
+  f.printAnswers = false;
+  f.dialog->setPrintTimeoutMs(0);
+  f.dialog->printButton()->click();
+  f.runUntilIdle();
+  for (int i = 0; i < 100 && f.opened.empty(); ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(f.jobs, std::vector<QString>{"Asha Rao Kundali Report"});
+  ASSERT_EQ(f.opened.size(), 1u);
+  EXPECT_TRUE(f.opened.front().endsWith("/Asha_Rao_kundali_report.pdf"));
+  EXPECT_EQ(ratings->moments, (std::vector<std::pair<std::string, int>>{{"reportSaved", 600}}));
+  // The print dialog's late answer changes nothing.
+  ASSERT_TRUE(f.lateAnswer);
+  f.lateAnswer(true);
+  EXPECT_TRUE(f.dialog->isVisible());
+  EXPECT_EQ(f.opened.size(), 1u);
+  EXPECT_EQ(ratings->moments.size(), 1u);
+}
+
 TEST(CreateReportDialogTest, TheDetailsPageButtonOpensTheDialogInTheAppLanguage) {
   setUpAssets();
   providers::ProviderContainer ref;
@@ -220,7 +263,8 @@ TEST(CreateReportDialogTest, TheDetailsPageButtonOpensTheDialogInTheAppLanguage)
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(ref.read(pdfLanguageProvider), localization::PDFLanguages::english);
-  EXPECT_EQ(dialog->languagePicker()->currentText(), "English");
+  EXPECT_TRUE(dialog->languagePicker()->chip(localization::PDFLanguages::english)->isChecked());
+  EXPECT_FALSE(dialog->languagePicker()->chip(localization::PDFLanguages::gujarati)->isChecked());
   EXPECT_TRUE(dialog->comment()->toPlainText().isEmpty());
   EXPECT_NE(dialog->checkBox(KundaliDetailsType::general), nullptr);
   EXPECT_EQ(dialog->checkBox(KundaliDetailsType::kp), nullptr);

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <stdexcept>
+
+#include "common_widgets/create_report_widget.h"
+#include "common_widgets/multilingual_comment_field.h"
+#include "common_widgets/report_language_picker.h"
+#include "models/user_records.h"
+#include "providers/auth_providers/auth_providers.h"
+#include "providers/provider_container.h"
+#include "ui/kundali_details/details_inputs.h"
+#include "ui/pdf/kundali_pdf_builder.h"
+#include "ui/pdf/pdf_export_state.h"
+
+namespace tarvano::widgets {
+namespace {
+
+using localization::PDFLanguages;
+
+QString cps(std::initializer_list<char32_t> points) {
+  QString out;
+  for (char32_t cp : points) out += QString::fromUcs4(&cp, 1);
+  return out;
+}
+
+struct FieldFixture {
+  explicit FieldFixture(PDFLanguages language) {
+    ref.notifier(pdf::pdfLanguageProvider).setState(language);
+    field = new MultilingualCommentField(ref, "Comment", 3, &window);
+    window.resize(600, 300);
+    field->resize(580, 200);
+    window.show();
+  }
+  QPlainTextEdit* editor() const { return field->editor(); }
+  QString text() const { return editor()->toPlainText(); }
+  void type(const QString& keys) { QTest::keyClicks(editor(), keys); }
+
+  providers::ProviderContainer ref;
+  QWidget window;
+  MultilingualCommentField* field = nullptr;
+};
+
+TEST(MultilingualCommentField, LiveModeRereadsTheWordOnEveryKey) {
+  FieldFixture f(PDFLanguages::hindi);
+  const QString na = cps({0x928}), nama = cps({0x928, 0x92E}), namas = cps({0x928, 0x92E, 0x938});
+  const QString namast = cps({0x928, 0x92E, 0x938, 0x94D, 0x924});
+  const QString namaste = cps({0x928, 0x92E, 0x938, 0x94D, 0x924, 0x947});
+  const std::vector<QString> shown = {na, na, nama, nama, namas, namast, namaste};
+  const QString keys = "namaste";
+  for (int i = 0; i < keys.size(); ++i) {
+    f.type(keys.mid(i, 1));
+    EXPECT_EQ(f.text(), shown[static_cast<std::size_t>(i)]) << i;
+  }
+  f.type(" Ram");  // the space ends the word; the capital rule applies to the new one
+  EXPECT_EQ(f.text(), namaste + " " + cps({0x930, 0x92E}));
+  EXPECT_EQ(f.editor()->textCursor().position(), f.text().size());
+}
+
+TEST(MultilingualCommentField, LiveModeAfterABackspaceStartsAfresh) {
+  FieldFixture f(PDFLanguages::hindi);
+  f.type("raam");
+  EXPECT_EQ(f.text(), cps({0x930, 0x93E, 0x92E}));
+  QTest::keyClick(f.editor(), Qt::Key_Backspace);
+  f.type("ka");
+  // The k is read on its own: no conjunct with the letters before it.
+  EXPECT_EQ(f.text(), cps({0x930, 0x93E, 0x915}));
+  // Typing in the middle converts nothing.
+  QTextCursor c = f.editor()->textCursor();
+  c.setPosition(1);
+  f.editor()->setTextCursor(c);
+  f.type("x");
+  EXPECT_EQ(f.text(), cps({0x930}) + "x" + cps({0x93E, 0x915}));
+}
+
+TEST(MultilingualCommentField, ConvertOnSpaceConvertsTheLastWordOnly) {
+  FieldFixture f(PDFLanguages::hindi);
+  f.field->toggleMode();
+  EXPECT_TRUE(f.field->modeToggle()->isChecked());
+  f.type("raam");
+  EXPECT_EQ(f.text(), "raam");
+  f.type(" ");
+  EXPECT_EQ(f.text(), cps({0x930, 0x93E, 0x92E}) + " ");
+  EXPECT_EQ(f.editor()->textCursor().position(), 4);
+  f.type("om, ");
+  EXPECT_EQ(f.text(), cps({0x930, 0x93E, 0x92E, ' ', 0x913, 0x92E, ',', ' '}));
+  // A word already in the script and a deletion stay as they are.
+  f.editor()->insertPlainText(cps({0x930, 0x92E}) + "a");
+  f.type(" ");
+  EXPECT_TRUE(f.text().endsWith(cps({0x930, 0x92E}) + "a "));
+  f.editor()->setPlainText("raam");
+  f.editor()->moveCursor(QTextCursor::End);
+  f.type(" ");
+  QTest::keyClick(f.editor(), Qt::Key_Backspace);
+  EXPECT_EQ(f.text(), cps({0x930, 0x93E, 0x92E}));
+}
+
+TEST(MultilingualCommentField, LanguagesWithoutScriptKeepTheText) {
+  for (PDFLanguages language : {PDFLanguages::english, PDFLanguages::german}) {
+    FieldFixture f(language);
+    f.type("namaste Ram ");
+    f.field->toggleMode();
+    f.type("raam ");
+    EXPECT_EQ(f.text(), "namaste Ram raam ");
+  }
+  FieldFixture english(PDFLanguages::english);
+  EXPECT_EQ(english.field->headerText(), "Type in English");
+  EXPECT_TRUE(english.field->modeToggle()->isHidden());
+  FieldFixture german(PDFLanguages::german);
+  EXPECT_EQ(german.field->headerText(), QString::fromUtf8("Type in Roman \u2014 German appears as you type"));
+  EXPECT_FALSE(german.field->modeToggle()->isHidden());
+}
+
+TEST(MultilingualCommentField, OwnLanguageOverridesTheDocumentLanguage) {
+  FieldFixture f(PDFLanguages::hindi);
+  EXPECT_EQ(f.field->modeToggle()->text(), QString::fromUtf8("Aa \u2192 \u0905"));
+  f.field->chooseLanguage(PDFLanguages::tamil);
+  EXPECT_TRUE(f.field->headerText().endsWith(QString::fromUtf8(" \u2022 custom")));
+  EXPECT_EQ(f.field->modeToggle()->text(), QString::fromUtf8("Aa \u2192 \u0B85"));
+  f.type("aMH");
+  EXPECT_EQ(f.text(), cps({0xB85, 0xBAE, 0xBCD}));
+  f.field->toggleMode();
+  EXPECT_EQ(f.field->headerText(),
+            QString::fromUtf8("Type in Roman \u2014 press space to convert to Tamil \u2022 custom"));
+  // The document language itself ends the field's own choice.
+  f.field->chooseLanguage(PDFLanguages::hindi);
+  EXPECT_FALSE(f.field->languageOverride().has_value());
+  EXPECT_FALSE(f.field->headerText().contains("custom"));
+  // Without an own choice the field follows the document language.
+  f.ref.notifier(pdf::pdfLanguageProvider).setState(PDFLanguages::telugu);
+  EXPECT_EQ(f.field->headerText(), QString::fromUtf8("Type in Roman \u2014 press space to convert to Telugu"));
+}
+
+TEST(ReportLanguagePicker, ChoiceSetsTheLanguageAndTheStoredProfile) {
+  providers::ProviderContainer ref;
+  QWidget window;
+  auto* picker = new ReportLanguagePicker(ref, &window);
+  ASSERT_EQ(picker->chips().size(), 12u);
+  EXPECT_EQ(picker->chips()[11]->text(), "French");
+  EXPECT_TRUE(picker->chip(PDFLanguages::english)->isChecked());
+  for (int tap = 0; tap < 2; ++tap) {  // the selected chip again keeps it and stores again
+    picker->chip(PDFLanguages::hindi)->click();
+    EXPECT_EQ(ref.read(pdf::pdfLanguageProvider), PDFLanguages::hindi);
+    EXPECT_TRUE(picker->chip(PDFLanguages::hindi)->isChecked());
+    EXPECT_FALSE(picker->chip(PDFLanguages::english)->isChecked());
+    const auto& profile = ref.read(accounts::userProvider);
+    ASSERT_TRUE(profile.hasValue());
+    EXPECT_EQ(profile.value()->selectedLanguage, std::optional<std::string>("Hindi"));
+  }
+  ref.notifier(pdf::pdfLanguageProvider).setState(PDFLanguages::dutch);
+  EXPECT_TRUE(picker->chip(PDFLanguages::dutch)->isChecked());
+}
+
+TEST(ReportLanguagePicker, WithoutALoadedProfileOnlyTheLanguageChanges) {
+  providers::ProviderContainer ref;
+  ref.overrideWith(accounts::userBoxProvider, providers::Provider<std::shared_ptr<storage::Box>>(
+                                                  "brokenUserBox", [](providers::Ref&) -> std::shared_ptr<storage::Box> {
+                                                    throw std::runtime_error("no store");
+                                                  }));
+  QWidget window;
+  auto* picker = new ReportLanguagePicker(ref, &window);
+  picker->chip(PDFLanguages::tamil)->click();
+  EXPECT_EQ(ref.read(pdf::pdfLanguageProvider), PDFLanguages::tamil);
+  EXPECT_TRUE(ref.read(accounts::userProvider).isError());
+}
+
+TEST(CreateReportContainer, WidthBreakpoints) {
+  const std::pair<int, CreateReportContainer> cases[] = {
+      {360, CreateReportContainer::sheet},         {1099, CreateReportContainer::sheet},
+      {1100, CreateReportContainer::wideSheet},    {1799, CreateReportContainer::wideSheet},
+      {1800, CreateReportContainer::dialog},       {2560, CreateReportContainer::dialog},
+  };
+  for (const auto& [width, container] : cases) EXPECT_EQ(createReportContainerFor(width), container) << width;
+}
+
+TEST(CreateReportContainer, SheetsHoldTheDialogAndCloseWithIt) {
+  providers::ProviderContainer ref;
+  QWidget window;
+  window.resize(1400, 900);
+  window.show();
+  const std::vector<kundali::KundaliDetailsType> pages = {kundali::KundaliDetailsType::basic};
+  QPointer<CreateReportWidget> dialog = showCreateReportPopUp(ref, &window, pages);
+  ASSERT_TRUE(dialog);
+  EXPECT_FALSE(dialog->isWindow());  // inside the window's sheet
+  EXPECT_FALSE(dialog->isPhoneLayout());
+  EXPECT_TRUE(dialog->isVisible());
+  dialog->reject();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(dialog.isNull());
+
+  window.resize(1900, 1000);
+  QPointer<CreateReportWidget> wide = showCreateReportPopUp(ref, &window, pages);
+  EXPECT_TRUE(wide->isWindow());
+  wide->reject();
+}
+
+TEST(CreateReportWidgetMobile, SegmentsStoreTheLanguageAndThePhoneOrderIsUsed) {
+  providers::ProviderContainer ref;
+  QWidget window;
+  window.resize(390, 800);
+  window.show();
+  CreateReportWidgetMobile* sheet = showCreateReportPopUpMobile(ref, &window, {kundali::KundaliDetailsType::basic});
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_TRUE(sheet->isPhoneLayout());
+  sheet->languagePicker()->chip(PDFLanguages::tamil)->click();
+  EXPECT_EQ(ref.read(pdf::pdfLanguageProvider), PDFLanguages::tamil);
+  EXPECT_EQ(ref.read(accounts::userProvider).value()->selectedLanguage, std::optional<std::string>("Tamil"));
+  EXPECT_EQ(sheet->languagePicker()->chip(PDFLanguages::tamil)->text(), QString::fromUtf8("\u2713 Tamil"));
+
+  const auto positionOf = [](const std::vector<pdf::PdfStepRow>& rows, const std::string& label) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].labels.front() == label) return i;
+    }
+    return rows.size();
+  };
+  const auto& desk = pdf::kundaliPdfSteps();
+  const auto& phone = pdf::kundaliPdfPhoneSteps();
+  ASSERT_EQ(desk.size(), phone.size());
+  EXPECT_EQ(positionOf(desk, "generalPrediction[hybrid]"), positionOf(desk, "general[hybrid]") + 1);
+  EXPECT_EQ(positionOf(phone, "generalPrediction[hybrid]"), positionOf(phone, "luckyRemedies[hybrid]") + 1);
+  EXPECT_EQ(positionOf(phone, "yoga[hybrid]"), positionOf(phone, "generalPrediction[hybrid]") + 1);
+}
+
+}  // namespace
+}  // namespace tarvano::widgets
