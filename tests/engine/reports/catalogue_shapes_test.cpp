@@ -64,6 +64,13 @@ TEST(CatalogueShapes, SizesDomainsSectionsGatesDivisionsAndVariants) {
        {"foreign_dasha_activation", "foreign_transit_activation"},
        {"foreign_d4_property_abroad", "foreign_d4_roots_weak", "foreign_d9_supports"},
        {"foreign_12th_lord_strong", "foreign_rahu_placement"}},
+      {kHealthRules(),
+       ReportDomain::health,
+       ReportType::health,
+       21,
+       {"health_dasha_care_period"},
+       {"health_d30_lagna_lord_strong", "health_d30_lagna_lord_weak"},
+       {"health_lagna_lord_dignified"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(id(c.type)));

@@ -190,7 +190,8 @@ TEST(ReportTexts, RealCareerReportResolvesEveryText) {
 TEST(ReportTexts, RealDomainReportsResolveEveryText) {
   const PageTexts texts;
   for (auto type : {ReportType::job, ReportType::property, ReportType::business, ReportType::trading,
-                    ReportType::education, ReportType::wealth, ReportType::foreignSettlement}) {
+                    ReportType::education, ReportType::wealth, ReportType::foreignSettlement,
+                    ReportType::health}) {
     SCOPED_TRACE(std::string(id(type)));
     const auto context = realContext(type);
     ASSERT_TRUE(context);

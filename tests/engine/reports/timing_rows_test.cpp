@@ -5,7 +5,8 @@
 namespace report_test {
 namespace {
 
-// Every catalogue's timing rows: a dasha row names the running lords and
+// Every catalogue's timing rows: a dasha row names the running lords (the
+// health row only the mahadasha lord) and
 // finds nothing outside the dasha timeline; a transit row leaves the decision
 // to its gates. Both wait for the natal promise.
 TEST(TimingRows, DashaRowsNameTheRunningLordsAndTransitRowsLeaveItToTheirGates) {
@@ -24,7 +25,9 @@ TEST(TimingRows, DashaRowsNameTheRunningLordsAndTransitRowsLeaveItToTheirGates) 
         const auto match = matchOf(rule, *context);
         ASSERT_TRUE(match);
         EXPECT_EQ(argIn(*match, "maha"), "Venus");
-        EXPECT_EQ(argIn(*match, "antar"), context->currentAntardasha()->lord);
+        // The health care period names the mahadasha alone.
+        const bool mahaOnly = rule.id == "health_dasha_care_period";
+        EXPECT_EQ(argIn(*match, "antar"), mahaOnly ? "" : context->currentAntardasha()->lord);
         context->dashas = later;
         EXPECT_FALSE(matchOf(rule, *context));
       } else if (rule.evidence == EvidenceKind::transit) {
