@@ -9,6 +9,7 @@
 
 #include "features/reports/analysis_context.h"
 #include "features/reports/domain_registry.h"
+#include "features/reports/domains/catalogue_rows.h"
 #include "features/reports/rule_catalogues.h"
 #include "features/yoga/rules/yoga_rule_support.h"
 
@@ -19,46 +20,10 @@ namespace tarvano::reports {
 
 namespace {
 
-using Match = std::optional<RuleMatch>;
-using Context = AstrologyAnalysisContext;
-using Weights = std::initializer_list<std::pair<std::string_view, int>>;
-
-std::map<ReportAxis, int> weights(Weights list) {
-  std::map<ReportAxis, int> map;
-  for (const auto& [id, weight] : list) map.emplace(axis(id), weight);
-  return map;
-}
+using namespace rows;
 
 AstrologyRule row(std::string id, std::string section, EvidenceKind evidence, Weights w, RulePredicate predicate) {
-  return AstrologyRule{.id = std::move(id),
-                       .domain = ReportDomain::career,
-                       .category = std::move(section),
-                       .evidence = evidence,
-                       .weights = weights(w),
-                       .predicate = std::move(predicate)};
-}
-
-AstrologyRule withVariants(AstrologyRule rule, int variants) {
-  rule.variants = variants;
-  return rule;
-}
-
-AstrologyRule onVarga(AstrologyRule rule, Varga varga) {
-  rule.varga = varga;
-  return rule;
-}
-
-// The 10th lord of D1 standing in one of the houses.
-RulePredicate tenthLordIn(std::initializer_list<int> houses, bool withHouseArg) {
-  const std::vector<int> wanted(houses);
-  return [wanted, withHouseArg](const Context& c) -> Match {
-    const auto lord = c.d1().lordOfHouse(10);
-    const int house = c.d1().houseOf(lord);
-    if (std::find(wanted.begin(), wanted.end(), house) == wanted.end()) return std::nullopt;
-    RuleMatch match{.args = {{"lord", lord}}, .planets = {lord}, .houses = {house}};
-    if (withHouseArg) match.args.emplace_back("house", yoga::_ordinal(house));
-    return match;
-  };
+  return rows::row(ReportDomain::career, std::move(id), std::move(section), evidence, w, std::move(predicate));
 }
 
 // A dignity test of the 10th lord of D1.
@@ -86,10 +51,7 @@ RulePredicate exchange(int a, int b, std::string keyA, std::string keyB) {
 // The grahas of the 10th of D1 that are, or are not, benefic.
 RulePredicate tenthOccupants(bool benefic) {
   return [benefic](const Context& c) -> Match {
-    std::vector<std::string> names;
-    for (const auto& graha : c.d1().planetsInHouse(10)) {
-      if (c.d1().isBenefic(graha) == benefic) names.push_back(graha);
-    }
+    const auto names = occupants(c.d1(), 10, benefic);
     if (names.empty()) return std::nullopt;
     return RuleMatch{.args = {{"planets", yoga::_list(names)}}, .planets = names, .houses = {10}};
   };
@@ -99,13 +61,6 @@ RulePredicate aspectsTenth(std::string graha) {
   return [graha](const Context& c) -> Match {
     if (!c.d1().aspectsHouse(graha, 10)) return std::nullopt;
     return RuleMatch{.planets = {graha}, .houses = {10}};
-  };
-}
-
-RulePredicate dignified(std::string graha) {
-  return [graha](const Context& c) -> Match {
-    if (!c.d1().isStrongByDignity(graha)) return std::nullopt;
-    return RuleMatch{.planets = {graha}};
   };
 }
 
@@ -133,23 +88,23 @@ std::vector<AstrologyRule> _tenthLordRules() {
   return {
       withVariants(row("career_10th_lord_in_10th", "career_tenth_lord", E::natalConfiguration,
                        {{"career_strength", 5}, {"career_stability", 4}, {"recognition", 3}, {"specialist_depth", 2}},
-                       tenthLordIn({10}, false)),
+                       lordIn(10, {10}, false)),
                    2),
       withVariants(row("career_10th_lord_in_11th", "career_tenth_lord", E::natalConfiguration,
                        {{"career_growth", 3}, {"professional_income", 4}, {"network_support", 3}, {"career_strength", 2}},
-                       tenthLordIn({11}, false)),
+                       lordIn(10, {11}, false)),
                    2),
       row("career_10th_lord_in_kendra", "career_tenth_lord", E::natalConfiguration,
-          {{"career_strength", 3}, {"career_stability", 3}, {"recognition", 2}}, tenthLordIn({1, 4, 7}, true)),
+          {{"career_strength", 3}, {"career_stability", 3}, {"recognition", 2}}, lordIn(10, {1, 4, 7})),
       row("career_10th_lord_in_trikona", "career_tenth_lord", E::natalConfiguration,
-          {{"career_strength", 3}, {"career_growth", 2}, {"recognition", 2}}, tenthLordIn({5, 9}, true)),
+          {{"career_strength", 3}, {"career_growth", 2}, {"recognition", 2}}, lordIn(10, {5, 9})),
       row("career_10th_lord_in_6th", "career_tenth_lord", E::natalConfiguration,
           {{"employment_fit", 4}, {"career_strength", 1}, {"career_stability", -2}, {"entrepreneurship", -2}},
-          tenthLordIn({6}, false)),
+          lordIn(10, {6}, false)),
       row("career_10th_lord_in_8th", "career_challenges", E::natalConfiguration,
-          {{"career_stability", -4}, {"career_strength", -2}, {"specialist_depth", 2}}, tenthLordIn({8}, false)),
+          {{"career_stability", -4}, {"career_strength", -2}, {"specialist_depth", 2}}, lordIn(10, {8}, false)),
       row("career_10th_lord_in_12th", "career_foreign", E::natalConfiguration,
-          {{"foreign_career", 4}, {"career_stability", -2}, {"recognition", -1}}, tenthLordIn({12}, false)),
+          {{"foreign_career", 4}, {"career_stability", -2}, {"recognition", -1}}, lordIn(10, {12}, false)),
       row("career_10th_lord_exalted", "career_strengths", E::planetDignity,
           {{"career_strength", 4}, {"recognition", 3}, {"career_growth", 2}},
           tenthLordWhen([](const yoga::YogaChartView& d1, const std::string& l) { return d1.isExalted(l); })),
@@ -258,33 +213,18 @@ std::vector<AstrologyRule> _yogaRules() {
   };
 }
 
-// A test of the lord of a house of D10.
-template <typename Test>
-RulePredicate d10LordOf(int house, Test test) {
-  return [house, test](const Context& c) -> Match {
-    const auto* d10 = c.chart(Varga::d10);
-    if (!d10) return std::nullopt;
-    const auto lord = d10->lordOfHouse(house);
-    if (!test(c, *d10, lord)) return std::nullopt;
-    return RuleMatch{.args = {{"lord", lord}}, .planets = {lord}};
-  };
-}
-
 std::vector<AstrologyRule> _dashamshaRules() {
-  using V = const yoga::YogaChartView&;
-  const auto strong = [](const Context&, V d10, const std::string& l) { return d10.isStrongByDignity(l); };
   return {
       onVarga(row("career_d10_lagna_lord_strong", "career_dashamsha", E::divisionalConfirmation,
-                  {{"career_strength", 3}, {"career_stability", 2}}, d10LordOf(1, strong)),
+                  {{"career_strength", 3}, {"career_stability", 2}}, lordWhen(Varga::d10, 1, strongByDignity)),
               Varga::d10),
       onVarga(row("career_d10_tenth_lord_strong", "career_dashamsha", E::divisionalConfirmation,
-                  {{"career_strength", 3}, {"career_growth", 2}, {"recognition", 2}}, d10LordOf(10, strong)),
+                  {{"career_strength", 3}, {"career_growth", 2}, {"recognition", 2}},
+                  lordWhen(Varga::d10, 10, strongByDignity)),
               Varga::d10),
       onVarga(row("career_d10_tenth_lord_weak", "career_challenges", E::divisionalConfirmation,
                   {{"career_strength", -3}, {"career_stability", -2}},
-                  d10LordOf(10, [](const Context&, V d10, const std::string& l) {
-                    return d10.isDebilitated(l) || d10.inDusthana(l);
-                  })),
+                  lordWhen(Varga::d10, 10, debilitatedOrInDusthana)),
               Varga::d10),
       // Names the D1 10th lord, found in the 10th of D10 or ruling it there.
       onVarga(row("career_d1_d10_agree", "career_dashamsha", E::divisionalConfirmation,
@@ -298,10 +238,6 @@ std::vector<AstrologyRule> _dashamshaRules() {
                   }),
               Varga::d10),
   };
-}
-
-bool inOrAspects(const yoga::YogaChartView& d1, const std::string& graha, int house) {
-  return d1.houseOf(graha) == house || d1.aspectsHouse(graha, house);
 }
 
 std::vector<AstrologyRule> _directionRules() {
@@ -319,7 +255,7 @@ std::vector<AstrologyRule> _directionRules() {
           [](const Context& c) -> Match {
             const auto& d1 = c.d1();
             const auto lord6 = d1.lordOfHouse(6);
-            if (!inOrAspects(d1, "Saturn", 10) && !inOrAspects(d1, lord6, 10)) return std::nullopt;
+            if (!onHouse(d1, "Saturn", 10) && !onHouse(d1, lord6, 10)) return std::nullopt;
             return RuleMatch{.args = {{"lord", lord6}}, .houses = {6, 10}};
           }),
       row("career_foreign_indication", "career_foreign", E::natalConfiguration, {{"foreign_career", 3}},
@@ -327,7 +263,7 @@ std::vector<AstrologyRule> _directionRules() {
             const auto& d1 = c.d1();
             const int rahu = d1.houseOf("Rahu");
             const bool rahuAngular = rahu == 1 || rahu == 4 || rahu == 7 || rahu == 10;
-            if (!rahuAngular && !inOrAspects(d1, d1.lordOfHouse(12), 10) && d1.houseOf(d1.lordOfHouse(9)) != 10) {
+            if (!rahuAngular && !onHouse(d1, d1.lordOfHouse(12), 10) && d1.houseOf(d1.lordOfHouse(9)) != 10) {
               return std::nullopt;
             }
             return RuleMatch{.houses = {9, 10, 12}};
@@ -343,35 +279,21 @@ std::vector<AstrologyRule> _directionRules() {
 }
 
 std::vector<AstrologyRule> _timingRules() {
-  auto transit = row("career_jupiter_transit_10th", "career_growth_potential", E::transit,
-                     {{"career_opportunity", 3}, {"career_growth", 2}},
-                     [](const Context&) -> Match { return RuleMatch{}; });
-  transit.gates = {Activation::natalPromise, Activation::transitActivation};
-  auto dasha = row("career_dasha_activation", "career_growth_potential", E::mahadasha,
-                   {{"career_opportunity", 3}, {"career_growth", 2}, {"career_strength", 1}},
-                   [](const Context& c) -> Match {
-                     const auto maha = c.currentMahadasha();
-                     if (!maha) return std::nullopt;
-                     RuleMatch match{.args = {{"maha", maha->lord}}};
-                     if (const auto antar = c.currentAntardasha()) match.args.emplace_back("antar", antar->lord);
-                     return match;
-                   });
-  dasha.gates = {Activation::natalPromise, Activation::dashaActivation};
-  return {transit, dasha};
+  return {
+      gated(row("career_jupiter_transit_10th", "career_growth_potential", E::transit,
+                {{"career_opportunity", 3}, {"career_growth", 2}}, always),
+            {Activation::natalPromise, Activation::transitActivation}),
+      gated(row("career_dasha_activation", "career_growth_potential", E::mahadasha,
+                {{"career_opportunity", 3}, {"career_growth", 2}, {"career_strength", 1}}, currentDasha),
+            {Activation::natalPromise, Activation::dashaActivation}),
+  };
 }
 
 }  // namespace
 
 const std::vector<AstrologyRule>& kCareerRules() {
-  static const std::vector<AstrologyRule> rules = [] {
-    std::vector<AstrologyRule> all;
-    for (auto group : {_tenthLordRules, _tenthHouseRules, _planetRules, _yogaRules, _dashamshaRules, _directionRules,
-                       _timingRules}) {
-      auto rows = group();
-      all.insert(all.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-    }
-    return all;
-  }();
+  static const std::vector<AstrologyRule> rules = joined(
+      {_tenthLordRules, _tenthHouseRules, _planetRules, _yogaRules, _dashamshaRules, _directionRules, _timingRules});
   return rules;
 }
 
