@@ -19,6 +19,7 @@
 #include "common_widgets/dialogs.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/translate.h"
+#include "features/reports/varga_lists.h"
 #include "providers/chart_type/chart_type_provider.h"
 #include "providers/engagement/engagement_hooks.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
@@ -173,30 +174,6 @@ const char* failureKey(ReportFailure failure) {
       break;
   }
   return "report_generation_failed";
-}
-
-struct VargaLists {
-  models::HouseListsPtr houses;
-  models::HouseSignsPtr signs;
-  models::PlanetsListPtr planets;
-};
-
-VargaLists listsOf(const models::KundaliModel& chart, Varga varga) {
-  switch (varga) {
-    case Varga::d1:
-      return {chart.ascedantHouses, chart.ascendantHouseNumbers, chart.ascendantPlanets};
-    case Varga::d4:
-      return {chart.d4Houses, chart.d4HouseNumbers, chart.d4Planets};
-    case Varga::d9:
-      return {chart.navamsaHouses, chart.navamsaHouseNumbers, chart.d9Planets};
-    case Varga::d10:
-      return {chart.d10Houses, chart.d10HouseNumbers, chart.d10Planets};
-    case Varga::d24:
-      return {chart.d24Houses, chart.d24HouseNumbers, chart.d24Planets};
-    case Varga::d30:
-      break;
-  }
-  return {chart.d30Houses, chart.d30HouseNumbers, chart.d30Planets};
 }
 
 bool filled(const models::HouseListsPtr& houses) { return houses && !houses->empty(); }
@@ -489,7 +466,7 @@ QWidget* ReportPage::charts(QWidget* parent) {
 }
 
 QWidget* ReportPage::vargaChart(Varga varga, QWidget* parent) {
-  const VargaLists lists = listsOf(*chart_, varga);
+  const VargaLists lists = vargaListsOf(*chart_, varga);
   if (!filled(lists.houses) || !filled(lists.signs)) return emptyText("report_varga_unavailable", parent);
   auto* box = new QWidget(parent);
   box->setObjectName(QStringLiteral("reportVargaChart"));

@@ -2,6 +2,7 @@
 
 #include "routing/app_router.h"
 #include "routing/route_pages.h"
+#include "ui/pdf/report/report_pdf_sheet.h"
 #include "ui/reports/report_page.h"
 #include "ui/reports/report_selection_page.h"
 
@@ -28,6 +29,10 @@ ReportOpener reportPageOpener() {
       routing::AppRouter* on = &c.router;
       ReportPageHooks hooks;
       hooks.back = [on] { on->pop(); };
+      providers::ProviderContainer* container = &c.container;
+      hooks.openPdf = [container](QWidget* page, const models::KundaliModelPtr& shown, const GeneratedReport& report) {
+        pdf::showReportPdfSheet(page, *container, shown, report);
+      };
       return new ReportPage(c.container, chart, type, std::move(hooks), c.parent);
     });
   };
