@@ -97,6 +97,25 @@ TEST_F(ReportPdfTest, CareerAndNextTwelveMonthsBuildInEnglishAndHindi) {
   }
 }
 
+TEST_F(ReportPdfTest, TimingWindowsPrintTheirFactorsInEveryScript) {
+  GeneratedReport report = generated(ReportType::career);
+  reports::ReportTimelineEntry w;
+  w.category = "career_growth";
+  w.start = DateTime::utc(2026, 3, 1);
+  w.end = DateTime::utc(2026, 8, 31);
+  w.strength = reports::PredictionStrength::strong;
+  w.interpretation = {"report_timing_career_growth_title", {}};
+  w.supporting = {{"Jupiter", {{"planet", "Jupiter"}}}, {"Sun, Moon", {}}};
+  w.challenging = {{"Saturn", {{"planet", "Saturn"}}}};
+  report.timeline = {w, w};
+  for (const PDFLanguages language : {PDFLanguages::english, PDFLanguages::hindi, PDFLanguages::tamil}) {
+    ref.notifier(pdfLanguageProvider).setState(language);
+    const ReportPdfResult result = buildReportPdfAndWait(ref, delhiChart(), report);
+    ASSERT_TRUE(result.ok()) << whatOf(result.error);
+    keep(result.pdf, "timeline_" + std::to_string(int(language)) + ".pdf");
+  }
+}
+
 TEST_F(ReportPdfTest, EveryTextOfThePagesWasCapturedAndFixedPagesFrameTheReport) {
   const GeneratedReport report = generated(ReportType::career);
   PDFPoppinsTextStyles::initialize();
