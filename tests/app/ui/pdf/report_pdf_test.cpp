@@ -72,15 +72,6 @@ class ReportPdfTest : public ::testing::Test {
   providers::ProviderContainer ref;
 };
 
-// With TARVANO_KEEP_REPORT_PDFS set (by hand, never in CI), the documents
-// are also copied there to be looked at.
-void keep(const QByteArray& pdf, const std::string& name) {
-  const char* dir = std::getenv("TARVANO_KEEP_REPORT_PDFS");
-  if (!dir) return;
-  QFile f(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromStdString(name)));
-  if (f.open(QIODevice::WriteOnly)) f.write(pdf);
-}
-
 TEST_F(ReportPdfTest, CareerAndNextTwelveMonthsBuildInEnglishAndHindi) {
   for (const ReportType type : {ReportType::career, ReportType::nextTwelveMonths}) {
     const GeneratedReport report = generated(type);
@@ -92,7 +83,6 @@ TEST_F(ReportPdfTest, CareerAndNextTwelveMonthsBuildInEnglishAndHindi) {
       EXPECT_GE(result.pageCount, 2);
       EXPECT_TRUE(result.pdf.startsWith("%PDF"));
       EXPECT_TRUE(result.pdf.contains("Dazivezaz Are"));
-      keep(result.pdf, std::string(reports::id(type)) + (language == PDFLanguages::hindi ? "_hi" : "_en") + ".pdf");
     }
   }
 }
@@ -112,7 +102,6 @@ TEST_F(ReportPdfTest, TimingWindowsPrintTheirFactorsInEveryScript) {
     ref.notifier(pdfLanguageProvider).setState(language);
     const ReportPdfResult result = buildReportPdfAndWait(ref, delhiChart(), report);
     ASSERT_TRUE(result.ok()) << whatOf(result.error);
-    keep(result.pdf, "timeline_" + std::to_string(int(language)) + ".pdf");
   }
 }
 
