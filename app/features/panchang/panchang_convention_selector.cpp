@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include "common_widgets/translate.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/glyphs.h"
 #include "features/panchang/panchang_providers.h"
@@ -142,7 +143,7 @@ PanchangConventionSelector::PanchangConventionSelector(providers::ProviderContai
   texts->setSpacing(2);
   auto* titleRow = new QHBoxLayout();
   titleRow->setSpacing(4);
-  auto* title = styledLabel(QString::fromUtf8(kTitle), AppText::labelMedium(this), this);
+  auto* title = styledLabel(widgets::translated(QString::fromUtf8(kTitle), this), AppText::labelMedium(this), this);
   title->setObjectName(QStringLiteral("conventionTitle"));
   titleRow->addWidget(title);
   info_ = new InfoButton(this);
@@ -165,9 +166,9 @@ PanchangConventionSelector::PanchangConventionSelector(providers::ProviderContai
   auto* segments = new QHBoxLayout(toggle);
   segments->setContentsMargins(2, 2, 2, 2);
   segments->setSpacing(0);
-  amanta_ = new ConventionSegment(QStringLiteral("Amanta"), toggle);
+  amanta_ = new ConventionSegment(widgets::translated(QStringLiteral("Amanta"), this), toggle);
   amanta_->setObjectName(QStringLiteral("amantaSegment"));
-  purnimanta_ = new ConventionSegment(QStringLiteral("Purnimanta"), toggle);
+  purnimanta_ = new ConventionSegment(widgets::translated(QStringLiteral("Purnimanta"), this), toggle);
   purnimanta_->setObjectName(QStringLiteral("purnimantaSegment"));
   segments->addWidget(amanta_);
   segments->addWidget(purnimanta_);
@@ -195,7 +196,8 @@ PanchangConventionSelector::PanchangConventionSelector(providers::ProviderContai
 void PanchangConventionSelector::refresh(LunarConvention convention) {
   amanta_->setSelected(convention == LunarConvention::amanta);
   purnimanta_->setSelected(convention == LunarConvention::purnimanta);
-  footnote_->setText(QString::fromUtf8(convention == LunarConvention::amanta ? kAmantaRegions : kPurnimantaRegions));
+  footnote_->setText(
+      widgets::translated(QString::fromUtf8(convention == LunarConvention::amanta ? kAmantaRegions : kPurnimantaRegions), this));
 }
 
 void PanchangConventionSelector::choose(LunarConvention convention) {
@@ -205,7 +207,7 @@ void PanchangConventionSelector::choose(LunarConvention convention) {
 }
 
 void PanchangConventionSelector::openExplanation() {
-  widgets::showCustomDialog(this, QStringLiteral("Got it"), explanationText(), {}, QString::fromUtf8(kTitle));
+  widgets::showCustomDialog(this, QStringLiteral("Got it"), explanationText(), {}, widgets::translated(QString::fromUtf8(kTitle), this));
 }
 
 }  // namespace tarvano::panchang

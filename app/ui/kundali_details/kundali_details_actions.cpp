@@ -105,7 +105,7 @@ void askAi(providers::ProviderContainer& container, QWidget* context) {
   if (services.openChat) {
     services.openChat(context, container.read(kundali::personalKundaliProvider));
   } else {
-    showComingLater(context, QStringLiteral("Ask AI"));
+    showComingLater(context, widgets::translated(QStringLiteral("Ask AI"), context));
   }
 }
 

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common_widgets/translate.h"
 #include "providers/provider_container.h"
 #include "routing/route_inputs.h"
 #include "routing/route_pages.h"
@@ -124,7 +125,8 @@ void KundaliDetailsPage::showSection() {
   const bool personal = isPersonal(container_);
   if (personal) autoStartReport(container_);
   if (scroll_) scroll_->retire();
-  QWidget* view = sectionViewFor(container_, false, nullptr);
+  // Built inside the frame, so its texts take the page's language.
+  QWidget* view = sectionViewFor(container_, false, frame_);
   scroll_ = new SectionScrollView(container_.read(kundali::kundaliDetailsTypeProvider), personal, view, &offsets_,
                                   frame_);
   frame_->layout()->addWidget(scroll_);
@@ -293,7 +295,7 @@ void KundaliDetailsPageMobile::build() {
   // Made whatever the kind: a page first built for a pair shows it once the
   // chart shown is a personal one (showSection).
   {
-    auto* ask = new QPushButton(chatIcon(t.colorScheme.primary), QStringLiteral("Ask AI"), this);
+    auto* ask = new QPushButton(chatIcon(t.colorScheme.primary), widgets::translated(QStringLiteral("Ask AI"), this), this);
     ask->setObjectName("detailsAskAiButton");
     ask->setIconSize(QSize(20, 20));
     ask->setCursor(Qt::PointingHandCursor);

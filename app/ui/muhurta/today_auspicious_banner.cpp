@@ -18,6 +18,7 @@
 #include "text/unicode.h"
 #include "ui/muhurta/widgets/muhurta_icons.h"
 #include "ui/muhurta/widgets/muhurta_widgets.h"
+#include "utils/name_translation.h"
 
 namespace tarvano::muhurta {
 
@@ -25,6 +26,11 @@ using styles::AppColors;
 using styles::AppText;
 
 namespace {
+
+// A day's name in the screen language; "Adhik Shravan" piece by piece.
+QString dayName(const AuspiciousDay& day, const QWidget* context) {
+  return qtext(utils::translateLunarMonth(day.name, widgets::translatorFor(context)));
+}
 
 QColor foreground(AuspiciousDayCategory c) {
   return argbColor(AuspiciousDayCategoryX::foreground(c, AppColors::isDark()));
@@ -145,10 +151,10 @@ void TodayAuspiciousBanner::refresh() {
   row->addWidget(categoryBadge(headline.category, 40, card_));
   auto* texts = new QVBoxLayout();
   texts->setSpacing(1);
-  QLabel* today = styledLabel(QStringLiteral("TODAY"), AppText::micro(card_, fg).withWeight(800), card_);
+  QLabel* today = styledLabel(widgets::translated(QStringLiteral("TODAY"), this), AppText::micro(card_, fg).withWeight(800), card_);
   setLetterSpacing(today, 1.6);
   texts->addWidget(today);
-  headline_ = styledLabel(qtext(headline.name), AppText::label(card_).withWeight(700), card_);
+  headline_ = styledLabel(dayName(headline, this), AppText::label(card_).withWeight(700), card_);
   headline_->setObjectName(QStringLiteral("todayBannerName"));
   texts->addWidget(headline_);
   if (!headline.subtitle.empty()) {
@@ -198,7 +204,7 @@ BottomSheetOverlay* TodayAuspiciousBanner::showPickerSheet() {
     row->addWidget(categoryBadge(day.category, 34, r));
     auto* texts = new QVBoxLayout();
     texts->setSpacing(1);
-    QLabel* name = styledLabel(qtext(day.name), AppText::label(r).withWeight(700), r);
+    QLabel* name = styledLabel(dayName(day, this), AppText::label(r).withWeight(700), r);
     name->setObjectName(QStringLiteral("pickerRowName"));
     texts->addWidget(name);
     if (!day.subtitle.empty()) texts->addWidget(styledLabel(qtext(day.subtitle), AppText::bodySmall(r), r, true));
@@ -260,7 +266,7 @@ BottomSheetOverlay* showAuspiciousDaySheet(providers::ProviderContainer& contain
   auto* headTexts = new QVBoxLayout(headBox);
   headTexts->setContentsMargins(0, 0, 0, 0);
   headTexts->setSpacing(3);
-  QLabel* name = styledLabel(qtext(day.name), AppText::heading(content), content, true);
+  QLabel* name = styledLabel(dayName(day, context), AppText::heading(content), content, true);
   name->setObjectName(QStringLiteral("sheetDayName"));
   headTexts->addWidget(name);
   if (!day.subtitle.empty()) {

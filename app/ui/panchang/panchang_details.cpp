@@ -17,6 +17,7 @@
 #include "extensions/build_context_ex.h"
 #include "features/panchang/panchang_convention_selector.h"
 #include "features/panchang/panchang_details_rows.h"
+#include "utils/name_translation.h"
 #include "providers/provider_container.h"
 #include "routing/uncaught.h"
 #include "styles/app_colors.h"
@@ -458,7 +459,7 @@ PanchangDetailsMobile::PanchangDetailsMobile(providers::ProviderContainer& conta
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(20);
   if (!chart_ || !panchangChartComplete(*chart_)) {
-    QLabel* missing = styledLabel(QStringLiteral("Some Panchang data is missing."), AppText::body(this), this);
+    QLabel* missing = styledLabel(tx(QStringLiteral("Some Panchang data is missing."), this), AppText::body(this), this);
     missing->setObjectName(QStringLiteral("panchangMissing"));
     missing->setAlignment(Qt::AlignCenter);
     column->addWidget(missing);
@@ -507,7 +508,8 @@ void PanchangDetailsMobile::refreshAvakada() {
       if (value.kind() == providers::AsyncValueBase::Kind::data) {
         const LunarConvention convention = container_.read(panchangPreferencesProvider).convention;
         const LunarMonthPair& pair = value.value();
-        maasa = qs(maasaText(convention == LunarConvention::amanta ? pair.amanta : pair.purnimanta));
+        maasa = qs(utils::translateLunarMonth(
+            maasaText(convention == LunarConvention::amanta ? pair.amanta : pair.purnimanta), widgets::translatorFor(this)));
       }
     }
     maasa_ = maasa;

@@ -103,8 +103,9 @@ TEST(BasicDetailsRowsTest, DesktopCardsInOrderWithTheirValues) {
       {"<western_day>", "<Friday>"},
       {"<indian_day>", "<Friday>"},
       {"<time>", "04:30 AM"},
-      {"<shakaSamvat>", "9 <Pausha> 1911"},
-      {"<vikramSamvat>", "9 <Pausha> 2046"},
+      // The month is looked up by its key: Pausha the month, never a nakshatra.
+      {"<shakaSamvat>", "9 <panchang_month_pausha> 1911"},
+      {"<vikramSamvat>", "9 <panchang_month_pausha> 2046"},
       {"<city>", "New Delhi"},
       {"<country>", "India"},
       {"<latitude>", "28.0"},

@@ -240,7 +240,7 @@ KundaliDetailsHeader::KundaliDetailsHeader(providers::ProviderContainer& contain
   auto* create = new HeaderActionButton(widgets::translated(QStringLiteral("createReport"), this), false, content_);
   create->setObjectName("detailsCreateReportButton");
   createReport_ = create;
-  auto* ask = new HeaderActionButton(QStringLiteral("Ask AI"), true, content_);
+  auto* ask = new HeaderActionButton(widgets::translated(QStringLiteral("Ask AI"), this), true, content_);
   ask->setObjectName("detailsAskAiButton");
   askAi_ = ask;
 

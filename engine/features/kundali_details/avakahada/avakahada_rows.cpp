@@ -4,6 +4,7 @@
 
 #include "models/kundali_model.h"
 #include "utils/ac_helpers.h"
+#include "utils/name_translation.h"
 
 namespace tarvano::kundali_details {
 
@@ -56,7 +57,7 @@ std::vector<AvakahadaRow> avakahadaRows(const models::KundaliModel& chart, const
 
   std::string nakshatraText;
   if (phone) {
-    nakshatraText = translate(nakshatra.value_or(kMissing) + " - " + pada.value_or(kMissing));
+    nakshatraText = utils::translatePieces(nakshatra.value_or(kMissing) + " - " + pada.value_or(kMissing), translate);
   } else if (nakshatra) {
     nakshatraText = translate(*nakshatra) + " - " + pada.value_or(kMissing);
   } else {

@@ -7,6 +7,7 @@
 #include "time/time_zone.h"
 #include "utils/ac_helpers.h"
 #include "utils/helpers.h"
+#include "utils/name_translation.h"
 #include "utils/vedic_day.h"
 
 namespace tarvano::kundali_details {
@@ -57,7 +58,7 @@ std::string samvat(const models::KundaliModel& chart, const models::Planets& sun
       chart.panchang && chart.panchang->tithi ? text::intToText(*chart.panchang->tithi) : std::string();
   std::string month = kMissing;
   if (sun.rawPosition && std::isfinite(*sun.rawPosition)) {
-    month = translate(utils::ACHelpers::getShakaMonth(*sun.rawPosition));
+    month = utils::translateLunarMonth(utils::ACHelpers::getShakaMonth(*sun.rawPosition), translate);
   }
   return tithi + " " + month + " " + std::to_string(year);
 }

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <optional>
 
 #include "common_widgets/dialogs.h"
 #include "details_fixture.h"
@@ -73,9 +74,10 @@ class KundaliDetailsPageTest : public ::testing::Test {
   KundaliDetailsType section() { return container->read(kundali::kundaliDetailsTypeProvider); }
 
   template <class Page>
-  Page* open(int width, int height) {
+  Page* open(int width, int height, std::optional<QLocale> locale = std::nullopt) {
     window = std::make_unique<QWidget>();
     window->setAttribute(Qt::WA_DontShowOnScreen);
+    if (locale) window->setLocale(*locale);
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     auto* page = new Page(*container, window.get());
@@ -357,6 +359,30 @@ TEST_F(KundaliDetailsPageTest, BasicSectionShowsTheChartsValues) {
   const auto cards = screen->findChildren<QWidget*>("kundaliInfoWidget");
   ASSERT_EQ(cards.size(), 2);
   EXPECT_NEAR(cards[0]->width(), cards[1]->width(), 2);
+}
+
+// The names the engines keep in English reach a Hindi screen in Hindi:
+// the Moon's sign, its nakshatra with the pada, the tithi, the paksha and
+// the lunar month of the samvat (Pausha, read as the month).
+TEST_F(KundaliDetailsPageTest, BasicSectionInHindiShowsTheNamesInHindi) {
+  setChart(test::detailsChart());
+  auto* page = open<KundaliDetailsPage>(1280, 800, QLocale(QLocale::Hindi, QLocale::India));
+  auto* screen = dynamic_cast<BasicKundaliDetailsScreen*>(page->sectionView());
+  ASSERT_NE(screen, nullptr);
+  const QStringList labels = rowTexts(screen, "userDetailLabel");
+  const QStringList values = rowTexts(screen, "userDetailValue");
+  const auto valueOf = [&](const char* hindiLabel) {
+    const int at = labels.indexOf(QString::fromUtf8(hindiLabel));
+    return at < 0 ? QStringLiteral("(no row)") : values[at];
+  };
+  EXPECT_EQ(valueOf("चंद्र राशि"), QStringLiteral("मेष"));
+  EXPECT_TRUE(valueOf("नक्षत्र").startsWith(QStringLiteral("अश्विनी - पद - "))) << valueOf("नक्षत्र").toStdString();
+  EXPECT_EQ(valueOf("चंद्र पक्ष"), QStringLiteral("शुक्ल पक्ष"));
+  EXPECT_EQ(valueOf("तिथि"), QStringLiteral("नवमी"));
+  EXPECT_TRUE(valueOf("शक संवत").contains(QStringLiteral(" पौष "))) << valueOf("शक संवत").toStdString();
+  test::saveScreen(window.get(), "details_desktop_basic_hi");
+  open<KundaliDetailsPageMobile>(400, 800, QLocale(QLocale::Tamil, QLocale::India));
+  test::saveScreen(window.get(), "details_phone_basic_ta");
 }
 
 TEST_F(KundaliDetailsPageTest, AChartWithoutPlanetsShowsTheUnavailableText) {

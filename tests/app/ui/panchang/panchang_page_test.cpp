@@ -395,6 +395,51 @@ TEST_F(PanchangPageTest, DesktopDetailsOfAChartWithoutPlanetsShowDashes) {
   for (std::size_t i = 2; i < rows.size(); ++i) EXPECT_EQ(rows[i].second, "---") << rows[i].first.toStdString();
 }
 
+// In an Indian language the names the engines give in English (the tithi,
+// paksha, yoga, karana, sign and nakshatra) are shown in that language.
+TEST_F(PanchangPageTest, InHindiAndTamilTheDaysNamesAreTranslated) {
+  const auto& translations = localization::TranslationsManager::shared();
+  for (const auto& [language, code] : {std::pair{QLocale::Hindi, "hi"}, std::pair{QLocale::Tamil, "ta"}}) {
+    window.reset();
+    settle();
+    window = std::make_unique<QWidget>();
+    window->resize(1280, 800);
+    window->setLocale(QLocale(language, QLocale::India));
+    auto* l = new QVBoxLayout(window.get());
+    l->setContentsMargins(0, 0, 0, 0);
+    showPage();
+    setUpPanchang(*container, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownChart() != nullptr; }, 20000));
+    ASSERT_TRUE(waitForExtras());
+    const models::Panchang& p = *shownChart()->panchang;
+    const auto rows = cardRows(card("avakadaCard"));
+    const auto valueOf = [&](const std::string& key) {
+      const QString label = QString::fromStdString(translations.getTranslation(key, code));
+      for (const auto& [name, value] : rows) {
+        if (name == label) return value.toStdString();
+      }
+      return std::string("(no row)");
+    };
+    for (const auto& [key, english] : {std::pair{"tithi", *p.tithiName}, std::pair{"moonPaksha", *p.moonPaksha},
+                                       std::pair{"yog", *p.yoga}, std::pair{"karan", *p.karan}}) {
+      const std::string shown = valueOf(key);
+      EXPECT_NE(shown, english) << code << " " << key;
+      EXPECT_EQ(shown, translations.getTranslation(english, code)) << code << " " << key;
+    }
+    EXPECT_EQ(translations.getTranslation("Shukla Paksha", "hi"), "शुक्ल पक्ष");
+    QTest::qWait(300);
+    saveShot(QStringLiteral("panchang_desktop_") + code);
+    if (!qEnvironmentVariableIsEmpty("PANCHANG_SHOTS")) {
+      auto* scroll = page->findChild<QScrollArea*>();
+      for (int offset : {700, 1600}) {
+        scroll->verticalScrollBar()->setValue(offset);
+        settle();
+        saveShot(QStringLiteral("panchang_desktop_%1_%2").arg(code).arg(offset));
+      }
+    }
+  }
+}
+
 TEST_F(PanchangPageTest, Screenshots) {
   if (qEnvironmentVariableIsEmpty("PANCHANG_SHOTS")) GTEST_SKIP() << "set PANCHANG_SHOTS to a folder";
   showPage();

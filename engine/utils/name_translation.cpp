@@ -1,0 +1,102 @@
+#include "utils/name_translation.h"
+
+#include <array>
+#include <vector>
+
+namespace tarvano::utils {
+
+namespace {
+
+constexpr std::array<std::string_view, 14> kMonths = {
+    "Chaitra", "Vaishakha", "Jyeshtha", "Ashadha", "Shravan", "Shravana", "Bhadrapada",
+    "Ashwin",  "Kartik",    "Kartika",  "Margashirsha", "Pausha", "Magha", "Phalguna"};
+
+constexpr std::string_view kAdhik = "Adhik ";
+
+}  // namespace
+
+std::string lunarMonthKey(std::string_view englishName) {
+  for (std::string_view month : kMonths) {
+    if (month != englishName) continue;
+    std::string key = "panchang_month_";
+    for (char c : month) key += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return key;
+  }
+  return std::string(englishName);
+}
+
+namespace {
+
+// The month by its key; a translation that lacks the key gets the name.
+std::string monthByKey(std::string_view month, const TranslateFn& translate) {
+  const std::string key = lunarMonthKey(month);
+  std::string shown = translate(key);
+  return shown == key ? translate(std::string(month)) : shown;
+}
+
+}  // namespace
+
+std::string translateLunarMonth(std::string_view text, const TranslateFn& translate) {
+  if (text.substr(0, kAdhik.size()) == kAdhik) {
+    const std::string_view month = text.substr(kAdhik.size());
+    if (lunarMonthKey(month) != month) return translate("Adhik") + " " + monthByKey(month, translate);
+  }
+  return monthByKey(text, translate);
+}
+
+namespace {
+
+std::vector<std::string> splitOn(const std::string& text, std::string_view separator) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t at = text.find(separator, from);
+    parts.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
+    if (at == std::string::npos) return parts;
+    from = at + separator.size();
+  }
+}
+
+std::string translateWords(const std::string& part, const TranslateFn& translate) {
+  const std::string whole = translate(part);
+  if (whole != part) return whole;
+  const std::vector<std::string> words = splitOn(part, " ");
+  if (words.size() < 2) return part;
+  std::string out;
+  for (std::size_t i = 0; i < words.size();) {
+    // The longest run of words from i that has a translation; else the word.
+    std::size_t end = i + 1;
+    std::string shown = words[i];
+    for (std::size_t j = words.size(); j > i; --j) {
+      std::string run = words[i];
+      for (std::size_t k = i + 1; k < j; ++k) run += " " + words[k];
+      const std::string translated = translate(run);
+      if (translated != run || j == i + 1) {
+        end = j;
+        shown = translated;
+        break;
+      }
+    }
+    if (!out.empty()) out += " ";
+    out += shown;
+    i = end;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string translatePieces(const std::string& text, const TranslateFn& translate) {
+  const std::string whole = translate(text);
+  if (whole != text) return whole;
+  std::string out;
+  bool first = true;
+  for (const std::string& part : splitOn(text, " - ")) {
+    if (!first) out += " - ";
+    first = false;
+    out += translateWords(part, translate);
+  }
+  return out;
+}
+
+}  // namespace tarvano::utils

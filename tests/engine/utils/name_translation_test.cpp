@@ -1,0 +1,61 @@
+#include "utils/name_translation.h"
+
+#include <gtest/gtest.h>
+
+#include "localization/asset_reader.h"
+#include "localization/translations_manager.h"
+#include "sandbox.h"
+
+namespace tarvano::utils {
+namespace {
+
+const localization::TranslationsManager& shipped() {
+  static const auto* manager = [] {
+    auto* m = new localization::TranslationsManager();
+    m->loadAllTranslations(localization::FolderAssetReader(test::assetsDir()));
+    return m;
+  }();
+  return *manager;
+}
+
+TranslateFn in(const std::string& code) {
+  return [code](const std::string& text) { return shipped().getTranslation(text, code); };
+}
+
+TEST(NameTranslation, MonthsReadAsMonthsWhereANakshatraSharesTheSpelling) {
+  struct Case {
+    const char* text;
+    const char* hindi;
+  };
+  for (const Case& c : {Case{"Shravana", "श्रावण"}, Case{"Shravan", "श्रावण"}, Case{"Jyeshtha", "ज्येष्ठ"},
+                        Case{"Magha", "माघ"}, Case{"Kartika", "कार्तिक"}, Case{"Adhik Shravan", "अधिक श्रावण"},
+                        Case{"—", "—"}}) {
+    EXPECT_EQ(translateLunarMonth(c.text, in("hi")), c.hindi) << c.text;
+  }
+  // Looked up by text, the shared spellings are the nakshatras.
+  EXPECT_EQ(in("hi")("Shravana"), "श्रवण");
+  EXPECT_EQ(in("hi")("Jyeshtha"), "ज्येष्ठा");
+  EXPECT_EQ(lunarMonthKey("Pushya"), "Pushya");
+  EXPECT_EQ(translateLunarMonth("Shravan", in("en")), "Shravan");
+}
+
+TEST(NameTranslation, JoinedValuesAreTranslatedPieceByPiece) {
+  struct Case {
+    const char* text;
+    const char* code;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"Ashwini - Pada 1", "hi", "अश्विनी - पद 1"},
+                        Case{"Purva Phalguni 3", "hi", "पूर्वा फाल्गुनी 3"},
+                        Case{"Shukla Pratipada", "ta", "சுக்ல பிரதமை"},
+                        Case{"Shukla Paksha", "hi", "शुक्ल पक्ष"},
+                        Case{"Rohini 2", "de", "Rohini 2"},
+                        Case{"Aries 12", "fr", "Bélier 12"},
+                        Case{"--- - ---", "hi", "--- - ---"},
+                        Case{"Ashwini - Pada 1", "en", "Ashwini - Pada 1"}}) {
+    EXPECT_EQ(translatePieces(c.text, in(c.code)), c.shown) << c.text << " " << c.code;
+  }
+}
+
+}  // namespace
+}  // namespace tarvano::utils
