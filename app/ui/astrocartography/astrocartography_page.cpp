@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -221,8 +222,30 @@ AcgInfoPage::AcgInfoPage(std::function<void()> back, QWidget* parent) : QWidget(
   auto* bar = new widgets::CommonAppBar(acgText("acg_info_title", this), this);
   bar->setOnBack(std::move(back));
   QVBoxLayout* column = widgets::pageColumnUnder(bar, this);
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("acgInfoScroll"));
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setWidgetResizable(true);
+  column->addWidget(scroll_, 1);
+  build();
+}
 
+void AcgInfoPage::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // The texts carry their colours: a theme switch builds them anew, keeping
+  // the reading position.
+  const auto type = event->type();
+  if ((type == QEvent::PaletteChange || type == QEvent::ApplicationPaletteChange || type == QEvent::StyleChange) &&
+      builtDark_ != AppColors::isDark())
+    build();
+}
+
+void AcgInfoPage::build() {
+  builtDark_ = AppColors::isDark();
+  const int position = scroll_->widget() ? scroll_->verticalScrollBar()->value() : 0;
   auto* content = new QWidget();
+  content->setObjectName(QStringLiteral("acgInfoContent"));
   auto* list = new QVBoxLayout(content);
   list->setContentsMargins(20, 16, 20, 24);
   list->setSpacing(14);
@@ -273,14 +296,8 @@ AcgInfoPage::AcgInfoPage(std::function<void()> back, QWidget* parent) : QWidget(
   drow->addWidget(acgLabel(acgText("acg_info_disclaimer", this), AppText::caption(this), disclaimer, true));
   list->addWidget(disclaimer);
   list->addStretch(1);
-
-  auto* scroll = new QScrollArea(this);
-  scroll->setObjectName(QStringLiteral("acgInfoScroll"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setWidgetResizable(true);
-  scroll->setWidget(content);
-  column->addWidget(scroll, 1);
+  scroll_->setWidget(content);  // drops the previous content
+  scroll_->verticalScrollBar()->setValue(position);
 }
 
 // --- the page

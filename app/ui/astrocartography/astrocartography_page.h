@@ -12,6 +12,7 @@
 
 class QStackedWidget;
 class QLabel;
+class QScrollArea;
 class QUrl;
 
 namespace tarvano::providers {
@@ -38,6 +39,14 @@ struct AstrocartographyPageHooks {
 class APP_EXPORT AcgInfoPage : public QWidget {
  public:
   AcgInfoPage(std::function<void()> back, QWidget* parent = nullptr);
+
+ protected:
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void build();
+  QScrollArea* scroll_ = nullptr;
+  bool builtDark_ = false;
 };
 
 // The screen of "/astrocartography": the chosen chart's lines on the world

@@ -16,6 +16,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "common_widgets/bottom_sheet.h"
 #include "common_widgets/translate.h"
@@ -332,6 +333,73 @@ TEST_F(AcgPageTest, TheLegendSnapsByVelocityAndTellsTheMapItsHeight) {
   shot("acg_info_desktop");
 }
 
+TEST_F(AcgPageTest, TheInfoPageRecoloursWhenTheThemeSwitchesWhileItIsOpen) {
+  withOwnChart();
+  showPage();
+  ASSERT_TRUE(waitForMap());
+  page->openInfo();
+  settle();
+  AcgInfoPage* info = page->infoPage();
+  ASSERT_TRUE(info && info->isVisible());
+  const auto ledeColour = [&] {
+    auto* content = info->findChild<QWidget*>(QStringLiteral("acgInfoContent"));
+    const QList<QLabel*> labels = content ? content->findChildren<QLabel*>() : QList<QLabel*>();
+    return labels.isEmpty() ? QColor() : labels.front()->palette().color(QPalette::WindowText);
+  };
+  const QColor light = ledeColour();
+  styles::Styles::apply(styles::Styles().setDarkTheme("en"));
+  settle();
+  const QColor dark = ledeColour();
+  EXPECT_TRUE(dark.isValid());
+  EXPECT_NE(dark, light);
+  EXPECT_LT(dark.lightness(), 255);
+  EXPECT_GT(dark.lightness(), light.lightness());  // light text on the dark page
+  EXPECT_EQ(info->findChildren<QWidget*>(QStringLiteral("acgAngleCard")).size(), 4);
+  styles::Styles::apply(styles::Styles().setWhiteTheme("en"));
+  settle();
+  EXPECT_EQ(ledeColour(), light);
+  EXPECT_TRUE(info->isVisible());
+}
+
+TEST_F(AcgPageTest, WheelAndDoubleClickZoomKeepThePointUnderThePointer) {
+  withOwnChart();
+  showPage();
+  ASSERT_TRUE(waitForMap());
+  AcgMap* map = page->map();
+  const auto wheelAt = [&](QPointF at, int delta) {
+    QWheelEvent wheel(at, map->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(map, &wheel);
+  };
+  struct Case {
+    GeoPoint camera;
+    double zoom;
+    QPointF pointer;
+    int delta;
+  };
+  // Off centre in each quadrant, in and out, away from the camera's limits.
+  for (const Case& c : {Case{{20, 77}, 3, {200, 150}, 120}, Case{{20, 77}, 4, {map->width() - 150.0, 400}, -120},
+                        Case{{-10, -50}, 5, {900, 500}, 240}, Case{{45, 10}, 6.5, {100, 600}, 120}}) {
+    map->setCamera(c.camera, c.zoom);
+    const GeoPoint before = map->toGeo(c.pointer);
+    wheelAt(c.pointer, c.delta);
+    EXPECT_NEAR(map->zoom(), c.zoom + c.delta / 240.0, 1e-9);
+    const QPointF after = map->toScreen(before);
+    EXPECT_NEAR(after.x(), c.pointer.x(), 0.01) << c.zoom;
+    EXPECT_NEAR(after.y(), c.pointer.y(), 0.01) << c.zoom;
+  }
+  // A double click zooms in one step about the same point and opens nothing.
+  map->setCamera({20, 77}, 3);
+  const QPointF at(300, 250);
+  const GeoPoint before = map->toGeo(at);
+  QTest::mouseDClick(map, Qt::LeftButton, {}, at.toPoint());
+  settle();
+  EXPECT_NEAR(map->zoom(), 4, 1e-9);
+  EXPECT_NEAR(map->toScreen(before).x(), at.x(), 0.01);
+  EXPECT_NEAR(map->toScreen(before).y(), at.y(), 0.01);
+  EXPECT_EQ(openSheet(), nullptr);
+}
+
 TEST_F(AcgPageTest, NatalPlacementsPrintThePadaLabelOnceAndRoundDegreesDown) {
   AcgBodyPosition p{134.99, "Leo", "Magha", "Pada 2", false};
   QWidget context;
@@ -423,6 +491,16 @@ TEST_F(AcgPageTest, Screenshots) {
   shot("acg_desktop_zoom_4");
   page->map()->setCamera({28.6, 77.2}, 6);
   shot("acg_desktop_zoom_6");
+  // The far north, where long outlines meet the map's edges.
+  for (const auto& [lat, lon, zoom, name] : {std::tuple{66.0, 30.0, 5.0, "acg_desktop_north_5"},
+                                             std::tuple{66.0, 100.0, 3.0, "acg_desktop_north_3"},
+                                             std::tuple{66.0, -100.0, 6.0, "acg_desktop_north_6"},
+                                             std::tuple{68.0, 170.0, 7.0, "acg_desktop_north_7"},
+                                             std::tuple{66.0, 60.0, 8.0, "acg_desktop_north_8"},
+                                             std::tuple{70.0, 100.0, 7.5, "acg_desktop_north_7_5"}}) {
+    page->map()->setCamera({lat, lon}, zoom);
+    shot(name);
+  }
   window->resize(400, 820);
   settle();
   page->map()->setCamera({28.6, 77.2}, 2.4);
