@@ -5,6 +5,7 @@
 // and TARVANO_ACG_DATA_DIR override the folders).
 #include <benchmark/benchmark.h>
 
+#include "acg_bench_input.h"
 #include "bench_assets.h"
 #include "ephemeris/swiss_ephemeris.h"
 #include "features/astrocartography/acg_data.h"
@@ -16,18 +17,7 @@ namespace {
 using namespace tarvano;
 using namespace tarvano::astrocartography;
 
-AcgChartInput input() {
-  AcgChartInput in;
-  in.name = "Asha";
-  in.year = 1990;
-  in.month = 1;
-  in.day = 5;
-  in.hour = 3.5;
-  in.latitude = 28.6139;
-  in.longitude = 77.2090;
-  in.siderealMode = 1;
-  return in;
-}
+AcgChartInput input() { return bench::acgInput(); }
 
 struct Fixture {
   Fixture() { ephemeris::SwissEphemeris::setDataPath(bench::assetsPath("emp", "TARVANO_EPHE_DIR").string()); }

@@ -216,8 +216,7 @@ class IntentPill final : public AcgTappable {
   }
 
  private:
-  // Small pictures drawn from strokes: a globe for all intents, a heart, a
-  // house, a bolt, a star for the rest.
+  // Small pictures drawn from strokes, one per intent and a globe for all.
   void paintIcon(QPainter& p, const QRectF& r, const QColor& c) const {
     p.save();
     p.setPen(QPen(c, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -241,14 +240,61 @@ class IntentPill final : public AcgTappable {
       p.drawPolyline(QPolygonF({QPointF(m.x() + 2, r.top()), QPointF(r.left() + 3, m.y() + 1), QPointF(m.x(), m.y() + 1),
                                 QPointF(m.x() - 2, r.bottom()), QPointF(r.right() - 3, m.y() - 1),
                                 QPointF(m.x(), m.y() - 1), QPointF(m.x() + 2, r.top())}));
-    } else {
-      QPolygonF star;
-      for (int i = 0; i < 10; ++i) {
-        const double a = -M_PI / 2 + i * M_PI / 5;
-        const double rad = (i % 2 ? 0.22 : 0.5) * r.width();
-        star << QPointF(m.x() + rad * std::cos(a), m.y() + rad * std::sin(a));
+    } else if (*intent_ == AcgIntent::career) {  // a rising arrow
+      p.drawPolyline(QPolygonF({QPointF(r.left(), r.bottom() - 2), QPointF(m.x() - 1, m.y() + 1),
+                                QPointF(m.x() + 2, m.y() + 3), QPointF(r.right(), r.top() + 2)}));
+      p.drawPolyline(QPolygonF({QPointF(r.right() - 5, r.top() + 2), QPointF(r.right(), r.top() + 2),
+                                QPointF(r.right(), r.top() + 7)}));
+    } else if (*intent_ == AcgIntent::job) {  // a briefcase
+      p.drawRoundedRect(QRectF(r.left(), r.top() + 4, r.width(), r.height() - 5), 2, 2);
+      p.drawRect(QRectF(m.x() - 3, r.top() + 1, 6, 3));
+      p.drawLine(QPointF(r.left(), m.y() + 2), QPointF(r.right(), m.y() + 2));
+    } else if (*intent_ == AcgIntent::money) {  // a piggy bank
+      p.drawEllipse(QRectF(r.left() + 1, r.top() + 3, r.width() - 3, r.height() - 6));
+      p.drawLine(QPointF(r.left() + 4, r.bottom() - 4), QPointF(r.left() + 4, r.bottom()));
+      p.drawLine(QPointF(r.right() - 5, r.bottom() - 4), QPointF(r.right() - 5, r.bottom()));
+      p.drawLine(QPointF(m.x() - 2, r.top() + 5), QPointF(m.x() + 2, r.top() + 5));  // the slot
+      p.drawEllipse(QRectF(r.right() - 3, m.y() - 1.5, 3, 3));                       // the snout
+    } else if (*intent_ == AcgIntent::study) {  // a graduation cap
+      p.drawPolygon(QPolygonF({QPointF(r.left(), m.y() - 2), QPointF(m.x(), r.top() + 2), QPointF(r.right(), m.y() - 2),
+                               QPointF(m.x(), m.y() + 2)}));
+      p.drawPolyline(QPolygonF({QPointF(r.left() + 3, m.y()), QPointF(r.left() + 3, r.bottom() - 3),
+                                QPointF(m.x(), r.bottom() - 1), QPointF(r.right() - 3, r.bottom() - 3),
+                                QPointF(r.right() - 3, m.y())}));
+    } else if (*intent_ == AcgIntent::vacation) {  // a sun
+      p.drawEllipse(m, r.width() / 5, r.width() / 5);
+      for (int i = 0; i < 8; ++i) {
+        const double a = i * M_PI / 4;
+        p.drawLine(m + QPointF(std::cos(a), std::sin(a)) * (r.width() * 0.33),
+                   m + QPointF(std::cos(a), std::sin(a)) * (r.width() * 0.5));
       }
-      p.drawPolygon(star);
+    } else if (*intent_ == AcgIntent::spiritual) {  // a lamp's flame
+      QPainterPath flame;
+      flame.moveTo(m.x(), r.top());
+      flame.cubicTo(r.right() + 1, m.y(), r.right() - 1, r.bottom(), m.x(), r.bottom());
+      flame.cubicTo(r.left() + 1, r.bottom(), r.left() - 1, m.y(), m.x(), r.top());
+      p.drawPath(flame);
+    } else if (*intent_ == AcgIntent::finalRest) {  // a flower of three petals
+      for (double a : {-M_PI / 2, -M_PI / 2 - 0.9, -M_PI / 2 + 0.9}) {
+        p.save();
+        p.translate(m.x(), r.bottom() - 2);
+        p.rotate((a + M_PI / 2) * 180 / M_PI);
+        p.drawEllipse(QRectF(-2.5, -r.height() + 3, 5, r.height() - 3));
+        p.restore();
+      }
+      p.drawLine(QPointF(r.left(), r.bottom()), QPointF(r.right(), r.bottom()));
+    } else {  // sparkles for a fresh start
+      const auto sparkle = [&](QPointF at, double rad) {
+        QPolygonF star;
+        for (int i = 0; i < 8; ++i) {
+          const double a = -M_PI / 2 + i * M_PI / 4;
+          const double d = (i % 2 ? 0.3 : 1.0) * rad;
+          star << at + QPointF(d * std::cos(a), d * std::sin(a));
+        }
+        p.drawPolygon(star);
+      };
+      sparkle(QPointF(m.x() - 1.5, m.y() + 1.5), r.width() * 0.42);
+      sparkle(QPointF(r.right() - 2.5, r.top() + 2.5), r.width() * 0.2);
     }
     p.restore();
   }
