@@ -95,7 +95,7 @@ TEST(PdfGunMelanTest, ASidePrintsThePadaAsWordAndNumberAndAnUnknownNakshatraFail
   EXPECT_EQ(result.male.rows[4].value, "[pada] - 3");
   EXPECT_EQ(result.female.rows[3].value, "[Phalguni]");
   EXPECT_EQ(result.totalLine.rfind("[totalGun]: ", 0), 0u);
-  // 13 specs of the page's frame and texts plus two per row.
+  // Six pieces for the page's titles, headings, total and nadi line, plus a title and a value per row (7 rows for each person).
   EXPECT_EQ(matchMakingGunMelanPieces(*moonIn("Rohini", "Pada 3"), *moonIn("Hasta", "Pada 1"), tr).size(), 6u + 28u);
 
   // The table has no position for an unknown name (index -1): the page is
