@@ -31,7 +31,9 @@
 #include "ui/kundali_details/kundali_details_types.h"
 #include "ui/pdf/hybrid/text_image_cache.h"
 #include "ui/pdf/kundali_pdf_builder.h"
+#include "features/pdf/report_pdf_texts.h"
 #include "ui/pdf/pdf_export_state.h"
+#include "ui/pdf/report/report_pdf_sheet.h"
 
 namespace tarvano::widgets {
 
@@ -53,29 +55,6 @@ struct CreatePdfOutcome {
 };
 
 namespace {
-
-PDFLanguages pdfLanguageFromCode(const std::string& code) {
-  static const std::pair<const char*, PDFLanguages> table[] = {
-      {"hi", PDFLanguages::hindi},   {"mr", PDFLanguages::marathi}, {"bn", PDFLanguages::bengali},
-      {"gu", PDFLanguages::gujarati}, {"ta", PDFLanguages::tamil},   {"te", PDFLanguages::telugu},
-      {"kn", PDFLanguages::kannada}, {"de", PDFLanguages::german},  {"nl", PDFLanguages::dutch},
-      {"es", PDFLanguages::spanish}, {"fr", PDFLanguages::french}};
-  const std::string lang = code.substr(0, code.find_first_of("-_"));
-  for (const auto& [c, l] : table) {
-    if (lang == c) return l;
-  }
-  return PDFLanguages::english;
-}
-
-QString safeFileStem(const std::string& name) {
-  QString stem = QString::fromStdString(name);
-  if (stem.isEmpty()) return QStringLiteral("kundali");
-  for (QChar& c : stem) {
-    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-    if (!ok) c = '_';
-  }
-  return stem;
-}
 
 std::string errorText(const std::exception_ptr& error) {
   const observability::LoggedError e = observability::LoggedError::fromException(error);
@@ -332,7 +311,7 @@ void CreateReportWidget::noteReportSaved() {
 void CreateReportWidget::openAsFile(const QByteArray& pdf, const std::string& person, const QString& omitted) {
   const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   QDir().mkpath(dir);
-  const QString path = QDir(dir).filePath(safeFileStem(person) + QStringLiteral("_kundali_report.pdf"));
+  const QString path = QDir(dir).filePath(QString::fromStdString(pdf::safePdfFileStem(person) + "_kundali_report.pdf"));
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(pdf) != pdf.size()) {
     error_->setText(QStringLiteral("Error saving PDF: ") + file.errorString());
@@ -470,7 +449,7 @@ void showInSheet(QWidget* window, CreateReportWidget* dialog, BottomSheetOverlay
 }
 
 void syncPdfLanguageWithAppLocale(providers::ProviderContainer& ref, QWidget* context) {
-  const PDFLanguages appLanguage = pdfLanguageFromCode(styles::AppFonts::languageOf(context));
+  const PDFLanguages appLanguage = pdf::pdfLanguageFromLocale(styles::AppFonts::languageOf(context));
   if (ref.read(pdf::pdfLanguageProvider) != appLanguage) ref.notifier(pdf::pdfLanguageProvider).setState(appLanguage);
 }
 
