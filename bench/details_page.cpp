@@ -15,20 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "bench_support.h"
-#include "chart/chart_settings.h"
-#include "chart/chart_state_holders.h"
-#include "chart/create_kundli_repo.h"
-#include "ephemeris/swiss_ephemeris.h"
-#include "extensions/app_assets.h"
-#include "localization/asset_reader.h"
-#include "localization/translations_manager.h"
-#include "observability/app_logger.h"
-#include "providers/create_kundali_providers/create_kundali_providers.h"
+#include "app_bench_support.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
 #include "providers/provider_container.h"
 #include "styles/app_fonts.h"
-#include "time/clock.h"
 #include "ui/kundali_details/section_views.h"
 
 namespace {
@@ -40,27 +30,9 @@ const DateTime kNow = DateTime::utc(2026, 3, 2, 9, 41, 37);
 
 struct Page {
   Page() {
-    const std::string assets = std::filesystem::path(bench::ephemerisDir()).parent_path().string();
-    AppAssets::setRoot(QString::fromStdString(assets));
-    styles::AppFonts::registerFonts(styles::AppFonts::defaultFolder());
-    localization::TranslationsManager::shared().loadAllTranslations(localization::FolderAssetReader(assets));
-    ephemeris::SwissEphemeris::setDataPath(bench::ephemerisDir());
-    observability::AppLogger::setSinks({});
-
-    ephemeris::SwissEphemeris swiss;
-    FixedClock clock{kNow};
-    chart::ChartStateHolders holders;
-    chart::CreateKundaliProvider input;
-    chart::AyanmasMode ayanamsa;
-    chart::CreateKundliRepo repo{swiss, clock, holders, input, ayanamsa};
-    input.updateKundaliDetailModel(bench::birthData(4.5));
-    chart = repo.getPersonalKundali();
-
-    auto fixed = std::make_shared<const FixedClock>(kNow);
-    container.overrideWith(kundali::clockProvider,
-                           providers::Provider<std::shared_ptr<const Clock>>(
-                               "clockProvider",
-                               [fixed](providers::Ref&) -> std::shared_ptr<const Clock> { return fixed; }));
+    bench::setUpApp();
+    chart = bench::personalChart(bench::birthData(4.5), kNow);
+    bench::fixClock(container, kNow);
     container.notifier(kundali::personalKundaliProvider).setState(chart);
     window.setAttribute(Qt::WA_DontShowOnScreen);
     new QVBoxLayout(&window);

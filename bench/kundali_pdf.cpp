@@ -12,20 +12,10 @@
 #include <memory>
 #include <string>
 
-#include "bench_support.h"
-#include "chart/chart_settings.h"
-#include "chart/chart_state_holders.h"
-#include "chart/create_kundli_repo.h"
-#include "ephemeris/swiss_ephemeris.h"
-#include "extensions/app_assets.h"
-#include "localization/asset_reader.h"
-#include "localization/translations_manager.h"
-#include "observability/app_logger.h"
-#include "providers/create_kundali_providers/create_kundali_providers.h"
+#include "app_bench_support.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
 #include "providers/provider_container.h"
 #include "styles/app_fonts.h"
-#include "time/clock.h"
 #include "ui/kundali_details/details_inputs.h"
 #include "ui/pdf/hybrid/text_image_cache.h"
 #include "ui/pdf/kundali_pdf_builder.h"
@@ -40,12 +30,7 @@ const DateTime kNow = DateTime::utc(2026, 3, 2, 9, 41, 37);
 
 struct Document {
   Document() {
-    const std::string assets = std::filesystem::path(bench::ephemerisDir()).parent_path().string();
-    AppAssets::setRoot(QString::fromStdString(assets));
-    styles::AppFonts::registerFonts(styles::AppFonts::defaultFolder());
-    localization::TranslationsManager::shared().loadAllTranslations(localization::FolderAssetReader(assets));
-    ephemeris::SwissEphemeris::setDataPath(bench::ephemerisDir());
-    observability::AppLogger::setSinks({});
+    bench::setUpApp();
     pdf::TextImageCache::devLog = [](const std::string&) {};
 
     models::KundaliDetailModelFields f;
@@ -63,23 +48,11 @@ struct Document {
     f.latitude = 28.6139;
     f.longitude = 77.2090;
     f.timezone = "Asia/Kolkata";
-    ephemeris::SwissEphemeris swiss;
-    FixedClock clock{kNow};
-    chart::ChartStateHolders holders;
-    chart::CreateKundaliProvider input;
-    chart::AyanmasMode ayanamsa;
-    chart::CreateKundliRepo repo{swiss, clock, holders, input, ayanamsa};
-    input.updateKundaliDetailModel(models::KundaliDetailModel::create(f));
-
-    auto fixed = std::make_shared<const FixedClock>(kNow);
-    container.overrideWith(kundali::clockProvider,
-                           providers::Provider<std::shared_ptr<const Clock>>(
-                               "clockProvider",
-                               [fixed](providers::Ref&) -> std::shared_ptr<const Clock> { return fixed; }));
+    bench::fixClock(container, kNow);
     container.overrideWith(pdf::pdfDevLogProvider, providers::Provider<pdf::PdfDevLog>("pdfDevLogProvider", [](providers::Ref&) {
                              return pdf::PdfDevLog([](const std::string&) {});
                            }));
-    container.notifier(kundali::personalKundaliProvider).setState(repo.getPersonalKundali());
+    container.notifier(kundali::personalKundaliProvider).setState(bench::personalChart(models::KundaliDetailModel::create(f), kNow));
     container.notifier(kundali::kundaliTypeProvider).setState(kundali::KundaliType::personal);
     std::vector<KundaliDetailsType> all;
     for (int i = 0; i <= static_cast<int>(KundaliDetailsType::gunMelan); ++i) all.push_back(static_cast<KundaliDetailsType>(i));
