@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include "common_widgets/centred_column.h"
 #include "common_widgets/common_app_bar.h"
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/dialogs.h"
@@ -108,27 +109,6 @@ class BarIcon : public QAbstractButton {
 
  private:
   Kind kind_;
-};
-
-// A column of blocks at most kMaxContentWidth wide, centred, 16 from the
-// edges on narrow windows.
-class ContentColumn : public QWidget {
- public:
-  explicit ContentColumn(QWidget* parent) : QWidget(parent), column_(new QVBoxLayout(this)) {
-    column_->setSpacing(16);
-    place();
-  }
-  QVBoxLayout* column() const { return column_; }
-
- protected:
-  void resizeEvent(QResizeEvent*) override { place(); }
-
- private:
-  void place() {
-    const int side = std::max(16, (width() - kMaxContentWidth) / 2);
-    column_->setContentsMargins(side, 16, side, 24);
-  }
-  QVBoxLayout* column_;
 };
 
 // A tinted panel; accent-bordered for the disclaimer.
@@ -370,7 +350,7 @@ void ReportPage::showTab() {
   if (!content_ || tabs_.empty()) return;
   const int index = std::clamp(tab_, 0, int(tabs_.size()) - 1);
   presentChart_.close();
-  auto* column = new ContentColumn(content_);
+  auto* column = new widgets::CentredColumn(kMaxContentWidth, 16, content_);
   column->setObjectName(QStringLiteral("reportTabBody"));
   column->column()->addWidget(tabs_[std::size_t(index)].build(column));
   column->column()->addStretch(1);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "common_widgets/centred_column.h"
 #include "common_widgets/common_app_bar.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/translate.h"
@@ -83,27 +84,6 @@ class Chevron : public QWidget {
   }
 };
 
-// The scrolled column: at most kMaxListWidth wide, centred, 16 from the
-// edges on narrow windows.
-class CentredColumn : public QWidget {
- public:
-  explicit CentredColumn(QWidget* parent) : QWidget(parent), column_(new QVBoxLayout(this)) {
-    column_->setSpacing(12);
-    place();
-  }
-  QVBoxLayout* column() const { return column_; }
-
- protected:
-  void resizeEvent(QResizeEvent*) override { place(); }
-
- private:
-  void place() {
-    const int side = std::max(16, (width() - kMaxListWidth) / 2);
-    column_->setContentsMargins(side, 16, side, 24);
-  }
-  QVBoxLayout* column_;
-};
-
 }  // namespace
 
 ReportCard::ReportCard(ReportType type, QWidget* parent) : QAbstractButton(parent), type_(type) {
@@ -172,7 +152,7 @@ ReportSelectionPage::ReportSelectionPage(providers::ProviderContainer& container
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* body = new CentredColumn(scroll);
+  auto* body = new widgets::CentredColumn(kMaxListWidth, 12, scroll);
   QWidget* list = body;
   auto* items = body->column();
   QLabel* heading = muhurta::styledLabel(keyText("report_select_title", this),
