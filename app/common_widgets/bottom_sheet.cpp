@@ -1,12 +1,17 @@
 #include "common_widgets/bottom_sheet.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 #include "styles/app_colors.h"
 
@@ -15,6 +20,12 @@ namespace tarvano::widgets {
 using styles::AppColors;
 
 namespace {
+
+// A drag released this far (of the window's height) below the smallest
+// height closes a sheet that closes on a drag down; less springs back.
+constexpr double kCloseDistance = 0.05;
+// Pixels of sheet or content movement per wheel notch (120 units).
+constexpr double kWheelNotchPixels = 60;
 
 class SheetPanel final : public QWidget {
  public:
@@ -106,7 +117,113 @@ void BottomSheetOverlay::close() {
 
 void BottomSheetOverlay::setFraction(double fraction) {
   fraction_ = std::clamp(fraction, extent_.minFraction, extent_.maxFraction);
+  overDrag_ = -1;
   place();
+}
+
+void BottomSheetOverlay::followScroll(QScrollArea* scroll) {
+  scroll_ = scroll;
+  scroll->viewport()->installEventFilter(this);
+}
+
+void BottomSheetOverlay::dragBy(double pixels) { moveSheet(pixels, extent_.closeOnDragDown); }
+
+void BottomSheetOverlay::moveSheet(double pixels, bool mayClose) {
+  if (closed_ || extent_.initial <= 0 || window_->height() <= 0) return;
+  const double current = overDrag_ >= 0 ? overDrag_ : fraction_;
+  const double next = current - pixels / window_->height();
+  if (mayClose && next < extent_.minFraction) {
+    fraction_ = extent_.minFraction;
+    overDrag_ = std::max(0.0, next);
+    place();
+    return;
+  }
+  setFraction(next);
+}
+
+void BottomSheetOverlay::releaseDrag() {
+  if (closed_ || overDrag_ < 0) return;
+  const bool farEnough = overDrag_ < extent_.minFraction - kCloseDistance;
+  overDrag_ = -1;
+  if (farEnough) {
+    close();
+    return;
+  }
+  place();
+}
+
+bool BottomSheetOverlay::shareDrag(double pixels, bool mayClose) {
+  if (!scroll_ || extent_.initial <= 0 || window_->height() <= 0) return false;
+  QScrollBar* bar = scroll_->verticalScrollBar();
+  const double height = window_->height();
+  bool moved = false;
+  if (pixels < 0) {
+    // Up: the sheet rises to its tallest first, then the content scrolls.
+    const double room = std::max(0.0, (extent_.maxFraction - fraction_) * height);
+    const double taken = std::min(room, -pixels);
+    if (taken > 0) {
+      moveSheet(-taken, mayClose);
+      moved = true;
+    }
+    const int rest = int(std::lround(-pixels - taken));
+    if (rest > 0 && bar->value() < bar->maximum()) {
+      bar->setValue(bar->value() + rest);
+      moved = true;
+    }
+    return moved;
+  }
+  // Down: the content scrolls back to its top first, then the sheet lowers.
+  const double scrolled = std::min<double>(bar->value() - bar->minimum(), pixels);
+  if (scrolled > 0) {
+    bar->setValue(bar->value() - int(std::lround(scrolled)));
+    moved = true;
+  }
+  const double rest = pixels - scrolled;
+  if (rest > 0 && (overDrag_ >= 0 || fraction_ > extent_.minFraction || mayClose)) {
+    moveSheet(rest, mayClose);
+    moved = true;
+  }
+  return moved;
+}
+
+bool BottomSheetOverlay::filterScroll(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Wheel: {
+      auto* wheel = static_cast<QWheelEvent*>(event);
+      const double pixels = wheel->pixelDelta().y() != 0 ? wheel->pixelDelta().y()
+                                                          : wheel->angleDelta().y() / 120.0 * kWheelNotchPixels;
+      // A wheel never closes the sheet: it stops at the smallest height.
+      shareDrag(pixels, false);
+      return true;
+    }
+    case QEvent::MouseButtonPress: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() != Qt::LeftButton) return false;
+      scrollPressY_ = mouse->globalPosition().y();
+      lastDragY_ = scrollPressY_;
+      scrollDragging_ = false;
+      return true;
+    }
+    case QEvent::MouseMove: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (scrollPressY_ < 0 || !(mouse->buttons() & Qt::LeftButton)) return false;
+      const double y = mouse->globalPosition().y();
+      if (!scrollDragging_ && std::abs(y - scrollPressY_) < QApplication::startDragDistance()) return true;
+      scrollDragging_ = true;
+      shareDrag(y - lastDragY_, extent_.closeOnDragDown);
+      lastDragY_ = y;
+      return true;
+    }
+    case QEvent::MouseButtonRelease: {
+      if (scrollPressY_ < 0) return false;
+      scrollPressY_ = -1;
+      if (scrollDragging_) releaseDrag();
+      scrollDragging_ = false;
+      return true;
+    }
+    default:
+      return false;
+  }
 }
 
 BottomSheetOverlay* BottomSheetOverlay::openOver(const QWidget* context) {
@@ -127,8 +244,9 @@ void BottomSheetOverlay::place() {
   setGeometry(window_->rect());
   const int windowHeight = window_->height();
   int height = 0;
-  if (fraction_ > 0) {
-    height = int(windowHeight * fraction_);
+  const double fraction = overDrag_ >= 0 ? overDrag_ : fraction_;
+  if (fraction > 0 || overDrag_ >= 0) {
+    height = int(std::lround(windowHeight * fraction));
   } else {
     const int wanted = panel_->layout()->totalHeightForWidth(panelWidth());
     height = std::min(wanted > 0 ? wanted : panel_->sizeHint().height(), int(windowHeight * extent_.maxFraction));
@@ -139,7 +257,7 @@ void BottomSheetOverlay::place() {
 
 void BottomSheetOverlay::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), QColor(0, 0, 0, 138));
+  p.fillRect(rect(), QColor(0, 0, 0, std::clamp(extent_.scrimAlpha, 0, 255)));
 }
 
 void BottomSheetOverlay::mousePressEvent(QMouseEvent* event) {
@@ -156,20 +274,22 @@ void BottomSheetOverlay::keyPressEvent(QKeyEvent* event) {
 
 bool BottomSheetOverlay::eventFilter(QObject* watched, QEvent* event) {
   if (watched == window_ && event->type() == QEvent::Resize) place();
+  if (scroll_ && watched == scroll_->viewport() && extent_.initial > 0) return filterScroll(event);
   if (watched == handle_ && extent_.initial > 0) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (event->type() == QEvent::MouseButtonPress) {
-      dragStartY_ = int(mouse->globalPosition().y());
-      dragStartFraction_ = fraction_;
+      lastDragY_ = mouse->globalPosition().y();
       return true;
     }
-    if (event->type() == QEvent::MouseMove && dragStartY_ >= 0 && window_->height() > 0) {
-      const double moved = (dragStartY_ - mouse->globalPosition().y()) / window_->height();
-      setFraction(dragStartFraction_ + moved);
+    if (event->type() == QEvent::MouseMove && lastDragY_ >= 0) {
+      const double y = mouse->globalPosition().y();
+      dragBy(y - lastDragY_);
+      lastDragY_ = y;
       return true;
     }
     if (event->type() == QEvent::MouseButtonRelease) {
-      dragStartY_ = -1;
+      lastDragY_ = -1;
+      releaseDrag();
       return true;
     }
   }

@@ -8,6 +8,8 @@
 
 #include "app_export.h"
 
+class QScrollArea;
+
 namespace tarvano::widgets {
 
 // A modal sheet over the whole window: a dimming scrim and a panel at the
@@ -15,6 +17,11 @@ namespace tarvano::widgets {
 // (dragging the handle moves it between minFraction and maxFraction).
 // Escape or a click on the scrim closes it; it closes once and deletes
 // itself; onClosed runs then.
+//
+// A sheet can also close when dragged down below its smallest height, and
+// a scroll area in its content can share the drag: pulling the content up
+// first raises the sheet to its tallest, then scrolls; pulling it down
+// first scrolls back to the top, then lowers the sheet.
 class APP_EXPORT BottomSheetOverlay : public QWidget {
  public:
   struct Extent {
@@ -23,6 +30,11 @@ class APP_EXPORT BottomSheetOverlay : public QWidget {
     double maxFraction = 0.9;
     // The widest the panel gets (centred); 0: the whole window width.
     int maxWidth = 720;
+    // The scrim's opacity, 0..255.
+    int scrimAlpha = 138;
+    // A drag released below minFraction closes the sheet (else the sheet
+    // stops at minFraction).
+    bool closeOnDragDown = false;
   };
 
   BottomSheetOverlay(QWidget* window, Extent extent, std::function<void()> onClosed = {});
@@ -42,6 +54,16 @@ class APP_EXPORT BottomSheetOverlay : public QWidget {
   double fraction() const { return fraction_; }
   void setFraction(double fraction);
 
+  // Lets the scroll area (inside the content) share the sheet's drag, for
+  // the mouse wheel and for a press-and-drag on its viewport.
+  void followScroll(QScrollArea* scroll);
+
+  // The drag gestures (the handle and a followed scroll area feed them;
+  // tests drive them directly): a move by `pixels` (negative: up), then the
+  // release.
+  void dragBy(double pixels);
+  void releaseDrag();
+
   // The open sheet over the window of `context`, or null.
   static BottomSheetOverlay* openOver(const QWidget* context);
 
@@ -54,6 +76,13 @@ class APP_EXPORT BottomSheetOverlay : public QWidget {
  private:
   void place();
   int panelWidth() const;
+  // The part of a drag that the sheet's height does not take scrolls the
+  // followed area; returns whether anything moved.
+  bool shareDrag(double pixels, bool mayClose);
+  // Moves the sheet by a drag of `pixels`; below the smallest height only
+  // when it may close.
+  void moveSheet(double pixels, bool mayClose);
+  bool filterScroll(QEvent* event);
   QWidget* window_;
   QWidget* panel_;
   QWidget* handle_;
@@ -62,8 +91,13 @@ class APP_EXPORT BottomSheetOverlay : public QWidget {
   double fraction_ = 0;
   bool closed_ = false;
   bool dismissible_ = true;
-  int dragStartY_ = -1;
-  double dragStartFraction_ = 0;
+  double lastDragY_ = -1;
+  // The height while a drag goes below minFraction (a sheet that closes on
+  // a drag down follows the pointer there); -1 otherwise.
+  double overDrag_ = -1;
+  QScrollArea* scroll_ = nullptr;
+  double scrollPressY_ = -1;
+  bool scrollDragging_ = false;
   std::function<void()> onClosed_;
 };
 
