@@ -121,12 +121,6 @@ const providers::Provider<panchang::LunarConvention> muhurtaConventionProvider(
     "muhurtaConventionProvider",
     [](providers::Ref& ref) { return ref.watch(panchang::panchangPreferencesProvider).convention; });
 
-const providers::Provider<DayTimer> muhurtaDayTimerProvider("muhurtaDayTimerProvider", [](providers::Ref&) -> DayTimer {
-  return [](QObject* context, std::chrono::milliseconds delay, std::function<void()> callback) {
-    QTimer::singleShot(delay, context, std::move(callback));
-  };
-});
-
 // --- today's auspicious days ---
 
 struct TodayAuspiciousDaysNotifier::Run {
@@ -195,11 +189,8 @@ void TodayAuspiciousDaysNotifier::step(std::uint64_t generation) {
 
 void TodayAuspiciousDaysNotifier::scheduleMidnight() {
   const DateTime now = ref().read(kundali::clockProvider)->now();
-  const std::int64_t us = nextLocalMidnight(now).difference(now).inMicroseconds();
-  // Rounded up, so the timer never fires before the date has changed.
-  const std::chrono::milliseconds delay((us + 999) / 1000);
   const std::uint64_t generation = generation_;
-  ref().read(muhurtaDayTimerProvider)(this, delay, [this, generation] {
+  ref().read(providers::oneShotTimerProvider)(this, providers::delayUntil(now, nextLocalMidnight(now)), [this, generation] {
     if (generation != generation_) return;
     routing::runGuarded([this] { onMidnight(); });
   });

@@ -22,6 +22,7 @@
 #include "features/panchang/lunar_calendar.h"
 #include "providers/async_value.h"
 #include "providers/notifier.h"
+#include "providers/one_shot_timer.h"
 #include "providers/provider.h"
 #include "time/date_time.h"
 
@@ -74,14 +75,9 @@ extern APP_EXPORT const providers::StateProvider<std::optional<DateTime>> select
 // panchang preferences' convention.
 extern APP_EXPORT const providers::Provider<panchang::LunarConvention> muhurtaConventionProvider;
 
-// Runs `callback` once after `delay`, unless `context` is gone by then.
-// The default is a QTimer; tests replace it to fire midnight at will.
-using DayTimer = std::function<void(QObject* context, std::chrono::milliseconds delay, std::function<void()> callback)>;
-extern APP_EXPORT const providers::Provider<DayTimer> muhurtaDayTimerProvider;
-
 // Today's auspicious days at the reference place, in the engine's order.
 // Computed when first watched, when the convention changes, and again at
-// each local midnight (the banner never shows yesterday's days as today's;
+// each local midnight (the timer of providers::oneShotTimerProvider) (the banner never shows yesterday's days as today's;
 // it shows nothing while the new day is computed).
 class APP_EXPORT TodayAuspiciousDaysNotifier : public providers::Notifier<providers::AsyncValue<std::vector<AuspiciousDay>>> {
   Q_OBJECT

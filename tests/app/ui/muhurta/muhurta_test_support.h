@@ -100,7 +100,7 @@ class MuhurtaUiTest : public ::testing::Test {
     container->overrideWith(kundali::clockProvider,
                             providers::Provider<std::shared_ptr<const Clock>>(
                                 "clockProvider", [this](providers::Ref&) -> std::shared_ptr<const Clock> { return clock; }));
-    container->overrideWith(muhurtaDayTimerProvider, providers::Provider<DayTimer>("muhurtaDayTimerProvider", [this](providers::Ref&) -> DayTimer {
+    container->overrideWith(providers::oneShotTimerProvider, providers::Provider<providers::OneShotTimer>("oneShotTimerProvider", [this](providers::Ref&) -> providers::OneShotTimer {
       return [this](QObject*, std::chrono::milliseconds delay, std::function<void()> callback) {
         timers.push_back({delay, std::move(callback)});
       };
