@@ -39,30 +39,6 @@ QColor tint(AuspiciousDayCategory c) {
   return argbColor(AuspiciousDayCategoryX::tintBackground(c, AppColors::isDark()));
 }
 
-// One line, cut with an ellipsis to the width it gets.
-class ElidedLabel final : public QLabel {
- public:
-  ElidedLabel(const QString& text, const styles::TextStyle& style, QWidget* parent) : QLabel(parent), full_(text) {
-    setFont(style.font());
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, style.color);
-    setPalette(p);
-    setMinimumWidth(40);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setText(full_);
-  }
-  const QString& fullText() const { return full_; }
-
- protected:
-  void resizeEvent(QResizeEvent* e) override {
-    QLabel::resizeEvent(e);
-    setText(fontMetrics().elidedText(full_, Qt::ElideRight, width()));
-  }
-
- private:
-  QString full_;
-};
-
 QWidget* categoryBadge(AuspiciousDayCategory c, int diameter, QWidget* parent) {
   return new MuhurtaIconBadge(categoryGlyph(c), diameter, diameter * 11 / 20, withOpacity(foreground(c), 0.15),
                               foreground(c), parent);

@@ -52,32 +52,6 @@ void paintCard(QWidget* w, bool bordered) {
   p.drawRoundedRect(QRectF(w->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
 
-// The thin rounded bar of a metric over its faint track.
-class StrengthBar : public QWidget {
- public:
-  StrengthBar(double fill, QColor colour, QWidget* parent) : QWidget(parent), fill_(fill), colour_(colour) {
-    setFixedHeight(6);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  }
-  double fill() const { return fill_; }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(AppColors::isDark() ? QColor(255, 255, 255, 36) : QColor(0, 0, 0, 31));
-    const QRectF track(rect());
-    p.drawRoundedRect(track, 3, 3);
-    p.setBrush(colour_);
-    p.drawRoundedRect(QRectF(0, 0, track.width() * fill_, track.height()), 3, 3);
-  }
-
- private:
-  double fill_;
-  QColor colour_;
-};
-
 // A pill holding a strength label in the primary text colour.
 class StrengthTag : public QWidget {
  public:
@@ -209,6 +183,24 @@ QString reportParagraphText(const ReportParagraph& paragraph, const QWidget* con
 
 QString reportKeyText(const std::string& key, const QWidget* context) {
   return widgets::translated(QString::fromStdString(key), context);
+}
+
+StrengthBar::StrengthBar(double fill, QColor colour, QWidget* parent)
+    : QWidget(parent), fill_(fill), colour_(colour) {
+  setObjectName(QStringLiteral("strengthBar"));
+  setFixedHeight(6);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void StrengthBar::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(AppColors::isDark() ? QColor(255, 255, 255, 36) : QColor(0, 0, 0, 31));
+  const QRectF track(rect());
+  p.drawRoundedRect(track, 3, 3);
+  p.setBrush(colour_);
+  p.drawRoundedRect(QRectF(0, 0, track.width() * fill_, track.height()), 3, 3);
 }
 
 double strengthFill(PredictionStrength strength) {

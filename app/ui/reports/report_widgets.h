@@ -31,6 +31,22 @@ APP_EXPORT QString reportKeyText(const std::string& key, const QWidget* context)
 APP_EXPORT double strengthFill(PredictionStrength strength);
 APP_EXPORT QColor strengthColour(PredictionStrength strength);
 
+// A thin rounded bar over a faint track, filled from the left to `fill`
+// (0..1) of its width in `colour`.
+class APP_EXPORT StrengthBar : public QWidget {
+ public:
+  StrengthBar(double fill, QColor colour, QWidget* parent = nullptr);
+  double fill() const { return fill_; }
+  const QColor& colour() const { return colour_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  double fill_;
+  QColor colour_;
+};
+
 // The summary title and one row per metric; nothing at all without metrics.
 class APP_EXPORT ReportMetricPanel : public QWidget {
  public:

@@ -42,6 +42,23 @@ QLabel* styledLabel(const QString& text, const styles::TextStyle& style, QWidget
   return label;
 }
 
+ElidedLabel::ElidedLabel(const QString& text, const styles::TextStyle& style, QWidget* parent)
+    : QLabel(parent), full_(text) {
+  setFont(style.font());
+  QPalette p = palette();
+  p.setColor(QPalette::WindowText, style.color);
+  setPalette(p);
+  setTextFormat(Qt::PlainText);
+  setMinimumWidth(40);
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  setText(full_);
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent* event) {
+  QLabel::resizeEvent(event);
+  setText(fontMetrics().elidedText(full_, Qt::ElideRight, width()));
+}
+
 void setLetterSpacing(QLabel* label, double pixels) {
   QFont f = label->font();
   f.setLetterSpacing(QFont::AbsoluteSpacing, pixels);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QLabel>
 #include <QLayout>
 #include <QString>
 #include <QWidget>
@@ -15,8 +16,6 @@
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/wrap_layout.h"
 #include "styles/text_style.h"
-
-class QLabel;
 
 namespace tarvano::muhurta {
 
@@ -37,6 +36,19 @@ APP_EXPORT QString qtext(std::string_view utf8);
 // A label in a style; `wrap` lets it break lines.
 APP_EXPORT QLabel* styledLabel(const QString& text, const styles::TextStyle& style, QWidget* parent,
                                bool wrap = false);
+// A label on one line, cut with an ellipsis to the width it gets.
+class APP_EXPORT ElidedLabel : public QLabel {
+ public:
+  ElidedLabel(const QString& text, const styles::TextStyle& style, QWidget* parent);
+  const QString& fullText() const { return full_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QString full_;
+};
+
 // Wide letter spacing (captions, "TODAY", month headers).
 APP_EXPORT void setLetterSpacing(QLabel* label, double pixels);
 
