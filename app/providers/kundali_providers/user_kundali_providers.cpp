@@ -70,6 +70,12 @@ void UserKundaliNotifier::clear() {
   }));
 }
 
+const providers::Provider<models::KundaliModelPtr> primaryUserKundaliModelProvider(
+    "primaryUserKundaliModelProvider", [](providers::Ref& ref) -> models::KundaliModelPtr {
+      const models::UserKundaliPtr user = heldChart(ref.watch(userKundaliProvider));
+      return user ? user->kundaliModel : nullptr;
+    });
+
 const providers::Provider<models::PlanetsPtr> userAscendantPlanetProvider(
     "userAscendantPlanetProvider",
     [](providers::Ref& ref) { return ascendantPlanetOf(heldChart(ref.watch(userKundaliProvider))); });

@@ -49,6 +49,10 @@ class APP_EXPORT UserKundaliNotifier : public providers::Notifier<providers::Asy
 
 extern APP_EXPORT const providers::NotifierProvider<UserKundaliNotifier> userKundaliProvider;
 
+// The chart of the user's own record once loaded; null while loading, on an
+// error and when there is no record.
+extern APP_EXPORT const providers::Provider<models::KundaliModelPtr> primaryUserKundaliModelProvider;
+
 extern APP_EXPORT const providers::Provider<models::PlanetsPtr> userAscendantPlanetProvider;
 extern APP_EXPORT const providers::Provider<models::PlanetsPtr> userSunPlanetProvider;
 extern APP_EXPORT const providers::Provider<models::PlanetsPtr> userMoonPlanetProvider;
