@@ -56,4 +56,17 @@ void BoxSubscription::cancel() {
   id_ = 0;
 }
 
+std::size_t deleteBarKeysWhere(Box& box, const std::function<bool(std::string_view, std::string_view)>& drop) {
+  std::vector<BoxKey> gone;
+  for (const BoxKey& key : box.keys()) {
+    if (!key.isText()) continue;
+    const std::string_view text = key.text();
+    const std::size_t bar = text.rfind('|');
+    if (bar == std::string_view::npos) continue;
+    if (drop(text.substr(0, bar), text.substr(bar + 1))) gone.push_back(key);
+  }
+  if (!gone.empty()) box.deleteAll(gone);
+  return gone.size();
+}
+
 }  // namespace tarvano::storage

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -120,5 +121,10 @@ class Box {
   // Every change from now on, one event per frame written or removed.
   [[nodiscard]] virtual BoxSubscription watch(BoxListener listener) = 0;
 };
+
+// Deletes, in one write, the text keys "head|tail" (split at the last "|")
+// for which drop(head, tail) holds; keys that are not texts or hold no "|"
+// stay. The number of keys deleted; throws what the box throws.
+std::size_t deleteBarKeysWhere(Box& box, const std::function<bool(std::string_view head, std::string_view tail)>& drop);
 
 }  // namespace tarvano::storage

@@ -1,7 +1,6 @@
 #include "features/reports/generated_report_store.h"
 
 #include <exception>
-#include <vector>
 
 #include "storage/box.h"
 
@@ -49,16 +48,8 @@ std::optional<GeneratedReport> GeneratedReportStore::find(const std::string& kun
 
 std::size_t GeneratedReportStore::pruneExcept(const std::set<std::string>& liveChartIds) const {
   try {
-    std::vector<storage::BoxKey> gone;
-    for (const storage::BoxKey& key : box_->keys()) {
-      if (!key.isText()) continue;
-      const std::string& text = key.text();
-      const std::size_t bar = text.rfind('|');
-      if (bar == std::string::npos) continue;
-      if (!liveChartIds.contains(text.substr(0, bar))) gone.push_back(key);
-    }
-    if (!gone.empty()) box_->deleteAll(gone);
-    return gone.size();
+    return storage::deleteBarKeysWhere(
+        *box_, [&](std::string_view chartId, std::string_view) { return !liveChartIds.contains(std::string(chartId)); });
   } catch (const std::exception& error) {
     if (log_) log_(std::string("GeneratedReportStore.prune failed: ") + error.what());
   } catch (...) {
