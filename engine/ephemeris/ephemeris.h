@@ -228,4 +228,14 @@ class Ephemeris {
   virtual double siderealTime(double tjdUt) = 0;
 };
 
+// Selects a predefined sidereal mode as the charts are computed: no epoch and
+// no ayanamsa value of our own (t0 and ayanT0 zero). The custom mode
+// (ayanamsa::user, with or without option bits) is refused with an
+// EphemerisError before anything is set: it needs a reference epoch and an
+// ayanamsa there that no setting supplies, and with zeros every sign would
+// come out wrong.
+void setPredefinedSiderealMode(Ephemeris& ephemeris, int mode);
+// The refusal alone, for a computation that must fail before it starts.
+void refuseCustomSiderealMode(int mode);
+
 }  // namespace tarvano::ephemeris

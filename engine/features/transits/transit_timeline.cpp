@@ -124,6 +124,7 @@ int signOfLongitude(double longitude) {
 }
 
 int houseFrom(int sign, int referenceSign) { return ((sign - referenceSign) % 12 + 12) % 12 + 1; }
+int signOfHouse(int house, int referenceSign) { return ((referenceSign + house - 2) % 12 + 12) % 12 + 1; }
 
 const TransitTimeline& TransitTimeline::empty() {
   static const TransitTimeline instance;
@@ -331,9 +332,8 @@ TransitTimeline TransitTimelineCalculator::compute(const DateTime& from, int lag
   // Held for the whole scan, so no other computation changes the mode.
   const ephemeris::Ephemeris::Session session = ephemeris_->session();
   ephemeris::Ephemeris& eph = *ephemeris_;
-  // The mode itself, as the chart is computed: no epoch of our own, which
-  // would stand in for the mode's reference for the custom mode.
-  eph.setSiderealMode(siderealMode, 0, 0);
+  // The mode itself, as the chart is computed; the custom mode is refused.
+  ephemeris::setPredefinedSiderealMode(eph, siderealMode);
 
   TransitTimeline timeline;
   timeline.start = start;

@@ -40,6 +40,8 @@ std::string_view signName(int signNumber);
 int signOfLongitude(double longitude);
 // The house of sign s counted from reference sign r (1 .. 12).
 int houseFrom(int sign, int referenceSign);
+// The sign of house h counted from reference sign r (1 .. 12).
+int signOfHouse(int house, int referenceSign);
 
 // The body enters `signNumber` at `time`; the start record of a body says
 // that it stands there at the span's start.
@@ -112,9 +114,10 @@ class TransitTimelineCalculator {
 
   // The span from `from` (taken in UTC) for `days` days, or else to midnight
   // UTC of the same date five years later. Sets the ephemeris's sidereal mode
-  // to `siderealMode` for this and every later computation. The empty
-  // timeline for a lagna or Moon sign below 1 or a span that is not
-  // positive; ephemeris failures are thrown as EphemerisError.
+  // to `siderealMode` (with no epoch of its own) for this and every later
+  // computation. The empty timeline for a lagna or Moon sign below 1 or a
+  // span that is not positive; ephemeris failures, and the custom mode
+  // (ayanamsa::user), which is refused, are thrown as EphemerisError.
   TransitTimeline compute(const DateTime& from, int lagnaSign, int moonSign, int siderealMode,
                           std::optional<int> days = std::nullopt) const;
 

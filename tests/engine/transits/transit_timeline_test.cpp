@@ -325,11 +325,12 @@ TEST_F(RealEphemeris, SpeedBoundsExceedTheFastestMotion) {
   }
 }
 
-// Every offered mode, the custom one included, is set as it is: an epoch
-// taken from the mode in force before would replace the custom mode's own.
+// Every predefined mode is set as it is: an epoch taken from the mode in
+// force before would stand in for the mode's own reference. The custom mode
+// has no epoch any setting could supply, so the scan refuses it and leaves
+// the mode in force untouched.
 TEST(TransitTimeline, TheScanSetsTheModeItselfWithoutAnEpoch) {
-  for (const int mode : {eph::ayanamsa::lahiri, eph::ayanamsa::krishnamurti, eph::ayanamsa::trueCitra,
-                         eph::ayanamsa::user}) {
+  for (const int mode : {eph::ayanamsa::lahiri, eph::ayanamsa::krishnamurti, eph::ayanamsa::trueCitra}) {
     eph::FakeEphemeris fake;
     standStill(fake);
     fake.setSiderealMode(eph::ayanamsa::faganBradley, 2451545.0, 22.5);
@@ -337,5 +338,18 @@ TEST(TransitTimeline, TheScanSetsTheModeItselfWithoutAnEpoch) {
     EXPECT_FALSE(t.isEmpty()) << mode;
     EXPECT_EQ(fake.siderealMode(), mode);
     EXPECT_EQ(fake.siderealEpoch(), std::make_pair(0.0, 0.0)) << mode;
+  }
+  for (const int mode : {eph::ayanamsa::user, eph::ayanamsa::user | eph::ayanamsa::userUtBit}) {
+    eph::FakeEphemeris fake;
+    standStill(fake);
+    fake.setSiderealMode(eph::ayanamsa::faganBradley, 2451545.0, 22.5);
+    try {
+      Calc(fake).compute(DateTime::utc(2026, 1, 1), 1, 7, mode, 30);
+      ADD_FAILURE() << "the custom mode " << mode << " was accepted";
+    } catch (const eph::EphemerisError& error) {
+      EXPECT_NE(std::string(error.what()).find("custom sidereal mode"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(fake.siderealMode(), eph::ayanamsa::faganBradley);
+    EXPECT_EQ(fake.siderealEpoch(), std::make_pair(2451545.0, 22.5));
   }
 }
