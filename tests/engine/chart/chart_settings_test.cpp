@@ -34,6 +34,8 @@ TEST(Ayanamsa, LahiriUntilAnotherIsChosen) {
   EXPECT_EQ(mode.state().name(), "Krishnamurti");
   EXPECT_THROW(mode.update(47), std::invalid_argument);
   EXPECT_THROW(mode.update(-1), std::invalid_argument);
+  // The custom mode is never offered: the chart scans refuse it.
+  EXPECT_THROW(mode.update(255), std::invalid_argument);
   EXPECT_EQ(mode.state().name(), "Krishnamurti");  // unchanged
 }
 

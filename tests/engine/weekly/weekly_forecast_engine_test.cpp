@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "../reports/report_fixture.h"
 #include "../reports/report_fixture_rules.h"
+#include "english_texts.h"
 #include "features/weekly/weekly_forecast_engine.h"
 #include "features/weekly/weekly_forecast_store.h"
 #include "storage/memory_box.h"
@@ -185,4 +187,27 @@ TEST(WeeklyForecastEngine, QuietWeekAndTheDashaLayer) {
   ASSERT_TRUE(withDasha->currentPratyantardasha());
   EXPECT_EQ(Engine(analyzer).generate(*withDasha, WeeklySky{}, kWeek).categories[1].confidence,
             PredictionConfidence::moderate);
+}
+
+TEST(WeeklyForecastEngine, EveryKeyItCanWriteHasAnEnglishText) {
+  const auto context = contextWithId("abc");
+  std::set<std::string> keys;
+  for (ReportDomain domain : kWeeklyDomains) {
+    keys.insert(WeeklyCategory{domain}.titleKey());
+    for (int score : {10, 30, 50, 70, 90}) {
+      for (const char* id : {"abc", "abd"}) {  // variants 1 and 2
+        for (const auto& p : Engine::_paragraphs(*context, domain, {}, id, score, kWeek)) keys.insert(p.key);
+      }
+      keys.insert(Engine::_overallKey({WeeklyCategory{domain, score}}));
+    }
+    for (WeeklyTone tone : {WeeklyTone::supportive, WeeklyTone::challenging, WeeklyTone::mixed}) {
+      const ReportParagraph driver = Engine::_driverParagraph(*context, domain, {hit(WeeklyBody::sun, tone, 3, 1.6)});
+      EXPECT_EQ(tarvano::test::placeholdersOf(tarvano::test::english(driver.key)),
+                (std::set<std::string>{"planet", "house"}))
+          << driver.key;
+      keys.insert(driver.key);
+    }
+  }
+  EXPECT_EQ(keys.size(), 4u + 40u + 5u + 16u);
+  for (const std::string& key : keys) EXPECT_NE(tarvano::test::english(key), "") << key;
 }
