@@ -1,5 +1,9 @@
 #include "ui/funnel/funnel_delivery_view.h"
 
+#include "ui/funnel/funnel_card.h"
+#include "ui/funnel/funnel_pdf_service.h"
+#include "ui/funnel/funnel_report_shelf.h"
+
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -29,29 +33,11 @@
 namespace tarvano::funnel {
 namespace {
 
-const QColor kGold(0xE8, 0xB5, 0x03);
-const QColor kGoldLight(0xF6, 0xD3, 0x65);
-const QColor kGoldDeep(0xC9, 0x9A, 0x5B);
-const QColor kLight(0xE9, 0xEE, 0xF8);
-const QColor kMuted(0xE9, 0xEE, 0xF8, 150);
-const QColor kDark(0x05, 0x09, 0x12);
-const QColor kTick(0x5F, 0xD0, 0x8A);
-const QColor kSalmon(0xFF, 0xB4, 0xA2);
+using namespace palette;
 constexpr int kNarrowCard = 400;
 
-QColor white(int percent) { return QColor(255, 255, 255, percent * 255 / 100); }
-
 QLabel* text(const QString& content, int size, const QColor& color, QWidget* parent, int weight = 400) {
-  auto* l = new QLabel(content, parent);
-  l->setWordWrap(true);
-  QFont f = l->font();
-  f.setPixelSize(size);
-  f.setWeight(QFont::Weight(weight));
-  l->setFont(f);
-  QPalette p = l->palette();
-  p.setColor(QPalette::WindowText, color);
-  l->setPalette(p);
-  return l;
+  return funnelLabel(content, size, color, parent, weight);
 }
 
 QString cleaned(const std::optional<std::string>& value) {
@@ -110,52 +96,13 @@ class MarkIcon final : public QWidget {
   QColor color_;
 };
 
-void paintDownload(QPainter& p, const QRectF& r, const QColor& color) {
-  p.setPen(QPen(color, r.width() / 9.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  p.setBrush(Qt::NoBrush);
-  const qreal x = r.center().x();
-  p.drawLine(QPointF(x, r.top() + r.height() * 0.1), QPointF(x, r.top() + r.height() * 0.62));
-  p.drawPolyline(QPolygonF{QPointF(x - r.width() * 0.24, r.top() + r.height() * 0.4),
-                           QPointF(x, r.top() + r.height() * 0.64), QPointF(x + r.width() * 0.24, r.top() + r.height() * 0.4)});
-  p.drawLine(QPointF(r.left() + r.width() * 0.15, r.bottom() - r.height() * 0.12),
-             QPointF(r.right() - r.width() * 0.15, r.bottom() - r.height() * 0.12));
-}
-
-// The frame of every block: faint white fill, thin white border, soft shadow.
-class FunnelCard final : public QWidget {
- public:
-  explicit FunnelCard(QWidget* parent) : QWidget(parent) {
-    layout_ = new QVBoxLayout(this);
-    layout_->setContentsMargins(18, 18, 18, 21);
-    layout_->setSpacing(0);
-  }
-  QVBoxLayout* column() const { return layout_; }
-  int innerWidth() const { return width() - 36; }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -3.5);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 70));
-    p.drawRoundedRect(box.translated(0, 3), 16, 16);
-    p.setBrush(white(4));
-    p.setPen(QPen(white(10), 1));
-    p.drawRoundedRect(box, 16, 16);
-  }
-
- private:
-  QVBoxLayout* layout_;
-};
-
 QWidget* sectionTitle(const QString& title, Mark mark, QWidget* parent) {
   auto* row = new QWidget(parent);
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 0, 0, 0);
   h->setSpacing(8);
-  h->addWidget(new MarkIcon(mark, 17, kGold, row));
-  h->addWidget(text(title, 15, kLight, row, 600), 1);
+  h->addWidget(new MarkIcon(mark, 17, gold, row));
+  h->addWidget(text(title, 15, light, row, 600), 1);
   return row;
 }
 
@@ -167,7 +114,7 @@ class Tick final : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(kTick, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(tick, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPolyline(QPolygonF{QPointF(2.5, 7.5), QPointF(5.8, 10.6), QPointF(11.5, 3.8)});
   }
 };
@@ -178,7 +125,7 @@ QWidget* headedList(const QString& heading, const QStringList& items, QWidget* p
   auto* v = new QVBoxLayout(box);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
-  QLabel* head = text(heading.toUpper(), 10, kMuted, box, 700);
+  QLabel* head = text(heading.toUpper(), 10, muted, box, 700);
   QFont f = head->font();
   f.setLetterSpacing(QFont::AbsoluteSpacing, 0.9);
   head->setFont(f);
@@ -188,7 +135,7 @@ QWidget* headedList(const QString& heading, const QStringList& items, QWidget* p
     auto* row = new QHBoxLayout();
     row->setSpacing(7);
     row->addWidget(new Tick(box), 0, Qt::AlignTop);
-    QLabel* t = text(item, 12, kLight, box);
+    QLabel* t = text(item, 12, light, box);
     row->addWidget(t, 1);
     v->addLayout(row);
     v->addSpacing(7);
@@ -249,7 +196,7 @@ class Chip final : public QLabel {
     f.setPixelSize(11);
     setFont(f);
     QPalette p = palette();
-    p.setColor(QPalette::WindowText, kGoldLight);
+    p.setColor(QPalette::WindowText, goldLight);
     setPalette(p);
   }
 
@@ -275,7 +222,7 @@ QWidget* aboutCard(QWidget* parent) {
                                                 "chart is calculated with the Swiss Ephemeris for your exact birth "
                                                 "time and place, and every reading comes from your own chart, not "
                                                 "from your sun sign."),
-                                 13, kMuted, card));
+                                 13, muted, card));
   card->column()->addSpacing(12);
   auto* chips = new QWidget(card);
   auto* wrap = new widgets::WrapLayout(7, 7, chips);
@@ -329,7 +276,7 @@ class GetTheApp final : public QWidget {
     col->addWidget(text(QStringLiteral("Save unlimited kundalis, read the daily panchang, follow your transits and ask "
                                        "the AI astrologer about your own chart. iPhone, iPad, Android, Mac and "
                                        "Windows."),
-                        13, kMuted, card_));
+                        13, muted, card_));
     col->addSpacing(12);
     auto* button = new FunnelButton(FunnelButton::Kind::ghost, QStringLiteral("Download the app"),
                                     FunnelButton::Icon::download, card_);
@@ -358,13 +305,13 @@ QWidget* supportFooter(const FunnelDeliveryServices& services, QWidget* parent) 
   auto* v = new QVBoxLayout(box);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(5);
-  QLabel* ask = text(QStringLiteral("Need help with your report?"), 13, kLight, box, 600);
+  QLabel* ask = text(QStringLiteral("Need help with your report?"), 13, light, box, 600);
   ask->setAlignment(Qt::AlignHCenter);
   v->addWidget(ask);
   QStringList parts;
   for (const QString& part : {services.supportName, services.supportEmail, services.supportPhone})
     if (!part.trimmed().isEmpty() && part.trimmed() != QStringLiteral("---")) parts << part.trimmed();
-  QLabel* contact = text(parts.join(QStringLiteral("  \u00B7  ")), 12, kMuted, box);
+  QLabel* contact = text(parts.join(QStringLiteral("  \u00B7  ")), 12, muted, box);
   contact->setAlignment(Qt::AlignHCenter);
   contact->setTextInteractionFlags(Qt::TextSelectableByMouse);
   v->addWidget(contact);
@@ -385,15 +332,15 @@ QWidget* masthead(QWidget* parent) {
     v->addWidget(l);
     v->addSpacing(12);
   }
-  QLabel* title = text(QStringLiteral("Your personal <span style=\"color:%1\">kundali is ready</span>").arg(kGold.name()),
-                       26, kLight, box, 700);
+  QLabel* title = text(QStringLiteral("Your personal <span style=\"color:%1\">kundali is ready</span>").arg(gold.name()),
+                       26, light, box, 700);
   title->setTextFormat(Qt::RichText);
   title->setAlignment(Qt::AlignHCenter);
   v->addWidget(title);
   v->addSpacing(8);
   QLabel* small = text(QStringLiteral("Calculated from your exact birth time and place with the Swiss Ephemeris. "
                                       "Download it as a print-ready PDF."),
-                       13, kMuted, box);
+                       13, muted, box);
   small->setAlignment(Qt::AlignHCenter);
   v->addWidget(small);
   return box;
@@ -480,7 +427,7 @@ class FunnelDeliveryView final : public QWidget {
     const qreal w = width(), h = height();
     glow(QPointF(0, h * 0.35), w * 0.8, QColor(0x4F, 0x15, 0x1E), 35);
     glow(QPointF(w, 0), w * 0.6, QColor(0xFF, 0x8A, 0x3D), 10);
-    glow(QPointF(w / 2, -h * 0.1), w * 0.6, kGold, 16);
+    glow(QPointF(w / 2, -h * 0.1), w * 0.6, gold, 16);
   }
 };
 
@@ -507,8 +454,9 @@ const std::vector<FunnelLanguage>& funnelLanguages() {
 const providers::Provider<FunnelDeliveryServices> funnelDeliveryServicesProvider(
     "funnelDeliveryServicesProvider", [](providers::Ref& ref) {
       FunnelDeliveryServices s;
-      s.download = [](providers::ProviderContainer&, QWidget*, std::function<void(std::optional<QString>)> done) {
-        done(QStringLiteral("The PDF report cannot be made in this version of the app yet."));
+      s.download = &FunnelPdfService::download;
+      s.reportShelf = [](providers::ProviderContainer& container, QWidget* parent) -> QWidget* {
+        return new FunnelReportShelf(container, parent);
       };
       s.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
       const pdf::PdfContactDefaults& contact = ref.watch(pdf::pdfContactDefaultsProvider);
@@ -587,17 +535,17 @@ void FunnelButton::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setOpacity(isEnabled() ? 1.0 : 0.55);
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  const bool gold = kind_ == Kind::gold;
-  if (gold) {
+  const bool isGold = kind_ == Kind::gold;
+  if (isGold) {
     if (isEnabled()) {
       p.setPen(Qt::NoPen);
       p.setBrush(QColor(0xE8, 0xB5, 0x03, 60));
       p.drawRoundedRect(box.translated(0, 2), 12, 12);
     }
     QLinearGradient fill(box.topLeft(), box.bottomRight());
-    fill.setColorAt(0, kGoldLight);
-    fill.setColorAt(0.45, kGold);
-    fill.setColorAt(1, kGoldDeep);
+    fill.setColorAt(0, goldLight);
+    fill.setColorAt(0.45, palette::gold);
+    fill.setColorAt(1, goldDeep);
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
   } else {
@@ -606,9 +554,9 @@ void FunnelButton::paintEvent(QPaintEvent*) {
   }
   p.drawRoundedRect(box, 12, 12);
 
-  const QColor ink = gold ? kDark : kLight;
-  const QColor iconInk = gold ? kDark : kGoldLight;
-  const int iconSize = gold ? 18 : 17;
+  const QColor ink = isGold ? dark : light;
+  const QColor iconInk = isGold ? dark : goldLight;
+  const int iconSize = isGold ? 18 : 17;
   const QFontMetrics fm(font());
   // A few pixels of slack: a label measured to the pixel would wrap.
   const int textWidth = std::min(fm.horizontalAdvance(text()) + 4, width() - 36 - iconSize - 9);
@@ -618,11 +566,11 @@ void FunnelButton::paintEvent(QPaintEvent*) {
   if (busy_) {
     const qreal s = 16;
     const QRectF ring(iconRect.center().x() - s / 2, iconRect.center().y() - s / 2, s, s);
-    p.setPen(QPen(gold ? kDark : kGoldLight, 2, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(isGold ? dark : goldLight, 2, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     p.drawArc(ring.adjusted(1, 1, -1, -1), -phase_ * 10 * 16, 270 * 16);
   } else if (icon_ == Icon::download) {
-    paintDownload(p, iconRect, iconInk);
+    paintFunnelDownloadIcon(p, iconRect, iconInk);
   }
   p.setPen(ink);
   p.setFont(font());
@@ -638,10 +586,10 @@ FunnelActionBar::FunnelActionBar(providers::ProviderContainer& container, QWidge
   card_ = card;
   outer->addWidget(card_);
   QVBoxLayout* v = card->column();
-  name_ = text(QString(), 17, kLight, card_, 600);
+  name_ = text(QString(), 17, light, card_, 600);
   name_->setAlignment(Qt::AlignHCenter);
   name_->setObjectName(QStringLiteral("chartName"));
-  facts_ = text(QString(), 12, kMuted, card_);
+  facts_ = text(QString(), 12, muted, card_);
   facts_->setAlignment(Qt::AlignHCenter);
   facts_->setObjectName(QStringLiteral("chartFacts"));
   v->addWidget(name_);
@@ -651,7 +599,7 @@ FunnelActionBar::FunnelActionBar(providers::ProviderContainer& container, QWidge
 
   auto* pickerRow = new QHBoxLayout();
   pickerRow->setSpacing(8);
-  pickerRow->addWidget(new MarkIcon(Mark::translate, 18, kGold, card_));
+  pickerRow->addWidget(new MarkIcon(Mark::translate, 18, gold, card_));
   picker_ = new QComboBox(card_);
   picker_->setObjectName(QStringLiteral("languagePicker"));
   for (const FunnelLanguage& l : funnelLanguages())
@@ -668,7 +616,7 @@ FunnelActionBar::FunnelActionBar(providers::ProviderContainer& container, QWidge
                                FunnelButton::Icon::download, card_);
   download_->setObjectName(QStringLiteral("downloadFullReport"));
   v->addWidget(download_);
-  messageLabel_ = text(QString(), 12, kSalmon, card_);
+  messageLabel_ = text(QString(), 12, salmon, card_);
   messageLabel_->setObjectName(QStringLiteral("downloadMessage"));
   messageLabel_->setAlignment(Qt::AlignHCenter);
   v->addSpacing(10);
@@ -718,8 +666,11 @@ void FunnelActionBar::startDownload() {
   message_.reset();
   showState();
   QPointer<FunnelActionBar> self(this);
+  QPointer<providers::ProviderContainer> container(&container_);
   const auto& services = container_.read(funnelDeliveryServicesProvider);
-  const auto finish = [self](std::optional<QString> message) {
+  const auto finish = [self, container](std::optional<QString> message) {
+    // The progress is over whether or not the bar is still shown.
+    if (container) container->notifier(funnelExportProgressProvider).setState(std::nullopt);
     if (!self) return;
     self->downloading_ = false;
     self->message_ = std::move(message);

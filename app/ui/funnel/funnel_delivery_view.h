@@ -30,15 +30,13 @@ class ProviderContainer;
 
 namespace tarvano::funnel {
 
-// The work of other subsystems the view uses; the defaults stand in until
-// those subsystems exist.
+// The work the view hands on; tests replace it.
 struct APP_EXPORT FunnelDeliveryServices {
-  // FunnelPdfService.download: makes and hands over the kundali PDF, then
-  // calls back with the message to show (none on success). The default
-  // says that this version cannot make the PDF.
+  // Makes and hands over the kundali PDF, then calls back with the message
+  // to show (none on success); FunnelPdfService::download by default.
   std::function<void(providers::ProviderContainer&, QWidget* context, std::function<void(std::optional<QString>)>)>
       download;
-  // FunnelReportShelf; none (the default) shows nothing.
+  // The report shelf (FunnelReportShelf by default); none shows nothing.
   std::function<QWidget*(providers::ProviderContainer&, QWidget* parent)> reportShelf;
   // Opens a web address in the system browser.
   std::function<void(const QUrl&)> openUrl;

@@ -311,6 +311,7 @@ class Build : public std::enable_shared_from_this<Build> {
 
   void finish() {
     try {
+      if (options_.beforeSerialise) options_.beforeSerialise();
       if (options_.telemetrySite.empty()) {
         result_.pdf = document_->finish();
       } else {

@@ -120,6 +120,9 @@ struct APP_EXPORT CreatePdfOptions {
   // The "site" of the "pdf.save" timing of the serialisation; untimed when
   // empty.
   std::string telemetrySite;
+  // Runs once every page is added, before the document is serialised
+  // (so progress can name the compression).
+  std::function<void()> beforeSerialise;
 };
 
 struct APP_EXPORT CreatePdfResult {

@@ -33,15 +33,6 @@ constexpr int kCardRadius = 14;
 constexpr int kTileSide = 44;
 constexpr int kMaxListWidth = 760;
 
-MuhurtaGlyph glyphOf(ReportType type) {
-  using G = MuhurtaGlyph;
-  constexpr std::array<G, kReportTypes.size()> glyphs{
-      G::sparkles, G::heartOutline, G::trendingUp, G::briefcase,     G::spa,    G::house,
-      G::savings,  G::storefront,   G::lineChart,  G::flightTakeoff, G::school, G::calendar,
-  };
-  return glyphs[std::size_t(type)];
-}
-
 QString keyText(const std::string& key, const QWidget* context) {
   return widgets::translated(QString::fromStdString(key), context);
 }
@@ -86,6 +77,15 @@ class Chevron : public QWidget {
 
 }  // namespace
 
+MuhurtaGlyph reportGlyph(ReportType type) {
+  using G = MuhurtaGlyph;
+  constexpr std::array<G, kReportTypes.size()> glyphs{
+      G::sparkles, G::heartOutline, G::trendingUp, G::briefcase,     G::spa,    G::house,
+      G::savings,  G::storefront,   G::lineChart,  G::flightTakeoff, G::school, G::calendar,
+  };
+  return glyphs[std::size_t(type)];
+}
+
 ReportCard::ReportCard(ReportType type, QWidget* parent) : QAbstractButton(parent), type_(type) {
   setObjectName(QStringLiteral("reportCard_%1").arg(QString::fromUtf8(id(type).data(), qsizetype(id(type).size()))));
   setCursor(Qt::PointingHandCursor);
@@ -95,7 +95,7 @@ ReportCard::ReportCard(ReportType type, QWidget* parent) : QAbstractButton(paren
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(14, 14, 14, 14);
   row->setSpacing(14);
-  row->addWidget(new IconTile(glyphOf(type), this), 0, Qt::AlignVCenter);
+  row->addWidget(new IconTile(reportGlyph(type), this), 0, Qt::AlignVCenter);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(3);
   QLabel* title = muhurta::styledLabel(keyText(titleKey(type), this), AppText::label(this).withWeight(600), this,

@@ -16,6 +16,7 @@
 #include "sandbox.h"
 #include "styles/styles.h"
 #include "ui/funnel/funnel_delivery_view.h"
+#include "ui/funnel/funnel_pdf_service.h"
 #include "ui/pdf/pdf_export_state.h"
 
 namespace tarvano::funnel {
@@ -111,7 +112,10 @@ TEST_F(FunnelDeliveryViewTest, OneDownloadAtATimeInTheChosenLanguage) {
   EXPECT_TRUE(button->isBusy());
   EXPECT_EQ(button->text(), QStringLiteral("Preparing PDF\u2026"));
 
+  // The bar clears the progress a download leaves.
+  container.notifier(funnelExportProgressProvider).setState(FunnelExportProgress{{"a"}, 0, 1, 2});
   pending(QStringLiteral("The download failed. Please try again."));
+  EXPECT_FALSE(container.read(funnelExportProgressProvider).has_value());
   EXPECT_FALSE(bar()->isDownloading());
   EXPECT_TRUE(button->isEnabled());
   EXPECT_EQ(button->text(), QStringLiteral("Download full report"));
