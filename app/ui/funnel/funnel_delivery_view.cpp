@@ -496,6 +496,9 @@ FunnelButton::FunnelButton(Kind kind, QString label, Icon icon, QWidget* parent)
 
 void FunnelButton::setAction(std::function<void()> action) {
   action_ = std::move(action);
+  // A focused button that turns disabled hands the focus on, and the page
+  // would scroll to whatever takes it; let it go first.
+  if (!action_ && hasFocus()) clearFocus();
   setEnabled(static_cast<bool>(action_));
 }
 

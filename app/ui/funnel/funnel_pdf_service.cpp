@@ -257,8 +257,11 @@ QString funnelPdfFileName(const std::optional<std::string>& chartName) {
 
 const providers::Provider<FunnelPdfShare> funnelPdfShareProvider("funnelPdfShareProvider", [](providers::Ref&) {
   return FunnelPdfShare([](const QByteArray& pdf, const QString& fileName, QWidget* context) {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString suggested = folder.isEmpty() ? fileName : QDir(folder).filePath(fileName);
+    // The documents folder when there is one, else the home folder (never
+    // wherever the program happened to start).
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+    const QString suggested = QDir(folder).filePath(fileName);
     return pdf::PDFSaver::savePDF(pdf, suggested, pdf::PDFSaver::systemChooser(context));
   });
 });

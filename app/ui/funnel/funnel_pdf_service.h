@@ -61,7 +61,8 @@ APP_EXPORT std::vector<QString> funnelStepTexts(const std::vector<kundali::Kunda
 APP_EXPORT QString funnelPdfFileName(const std::optional<std::string>& chartName);
 
 // How a finished PDF leaves the link pages. The desktop's default is the
-// save panel (PDFSaver), opened in the documents folder under `fileName`.
+// save panel (PDFSaver), opened in the documents (else the home) folder
+// under `fileName`.
 using FunnelPdfShare = std::function<pdf::PdfSaveResult(const QByteArray& pdf, const QString& fileName, QWidget* context)>;
 extern APP_EXPORT const providers::Provider<FunnelPdfShare> funnelPdfShareProvider;
 

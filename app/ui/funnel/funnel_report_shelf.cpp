@@ -89,6 +89,12 @@ void FunnelReportTile::setPreparing(bool preparing) {
   update();
 }
 
+void FunnelReportTile::setTakesTaps(bool takes) {
+  takesTaps_ = takes;
+  setCursor(takes ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  update();
+}
+
 void FunnelReportTile::resizeEvent(QResizeEvent* event) {
   QAbstractButton::resizeEvent(event);
   placeRing();
@@ -127,7 +133,7 @@ void FunnelReportTile::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
-  p.setBrush(palette::white(isDown() ? 10 : underMouse() && isEnabled() ? 8 : 6));
+  p.setBrush(palette::white(takesTaps_ && isDown() ? 10 : takesTaps_ && underMouse() ? 8 : 6));
   p.drawRoundedRect(QRectF(rect()), 12, 12);
 
   const double w = textWidth(width());
@@ -203,8 +209,7 @@ void FunnelReportShelf::showState() {
   setVisible(container_.read(funnelSessionProvider).has_value());
   for (FunnelReportTile* t : tiles_) {
     t->setPreparing(preparing_ == t->type());
-    // While one report is prepared no tile takes a tap.
-    t->setEnabled(!preparing_);
+    t->setTakesTaps(!preparing_);
   }
   messageLabel_->setText(message_.value_or(QString()));
   messageLabel_->setVisible(message_.has_value());

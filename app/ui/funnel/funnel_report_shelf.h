@@ -32,6 +32,11 @@ class APP_EXPORT FunnelReportTile : public QAbstractButton {
   reports::ReportType type() const { return type_; }
   void setPreparing(bool preparing);
   bool isPreparing() const { return preparing_; }
+  // While any report is prepared no tile takes a tap. The tiles stay
+  // enabled: disabling the focused one would move the focus, and the page's
+  // scroll area with it, to the next button far below.
+  void setTakesTaps(bool takes);
+  bool takesTaps() const { return takesTaps_; }
   QString subtitle() const { return subtitle_; }
 
   QSize sizeHint() const override;
@@ -49,6 +54,7 @@ class APP_EXPORT FunnelReportTile : public QAbstractButton {
   reports::ReportType type_;
   QString subtitle_;
   bool preparing_ = false;
+  bool takesTaps_ = true;
   QWidget* ring_ = nullptr;
 };
 

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -18,6 +20,7 @@
 #include "storage/memory_box.h"
 #include "styles/styles.h"
 #include "time/clock.h"
+#include "ui/funnel/funnel_delivery_view.h"
 #include "ui/funnel/funnel_pdf_service.h"
 #include "ui/funnel/funnel_report_shelf.h"
 #include "ui/pdf/hybrid/text_image_cache.h"
@@ -123,13 +126,13 @@ TEST_F(FunnelReportShelfTest, TheFirstTapWritesAndStoresTheReportTheSecondShares
   shelf->tap(ReportType::career);
   ASSERT_EQ(shelf->preparing(), ReportType::career);
   EXPECT_TRUE(shelf->tile(ReportType::career)->isPreparing());
-  EXPECT_FALSE(shelf->tile(ReportType::wealth)->isEnabled());
+  EXPECT_FALSE(shelf->tile(ReportType::wealth)->takesTaps());
   // Another report while one is prepared: nothing.
-  shelf->tap(ReportType::wealth);
+  shelf->tile(ReportType::wealth)->click();
   EXPECT_EQ(shelf->preparing(), ReportType::career);
   ASSERT_TRUE(settled());
   EXPECT_FALSE(shelf->message().has_value()) << shelf->message()->toStdString();
-  EXPECT_TRUE(shelf->tile(ReportType::wealth)->isEnabled());
+  EXPECT_TRUE(shelf->tile(ReportType::wealth)->takesTaps());
   EXPECT_FALSE(storedFor(ReportType::wealth).has_value());
 
   const std::optional<reports::GeneratedReport> first = storedFor(ReportType::career);
@@ -164,12 +167,55 @@ TEST_F(FunnelReportShelfTest, AChartTheReportsCannotReadSaysSoAndTheTileReturns)
   ASSERT_TRUE(settled());
   EXPECT_EQ(shelf->message(), QStringLiteral("That report could not be built from this chart."));
   EXPECT_FALSE(shelf->tile(ReportType::health)->isPreparing());
-  EXPECT_TRUE(shelf->tile(ReportType::health)->isEnabled());
+  EXPECT_TRUE(shelf->tile(ReportType::health)->takesTaps());
   EXPECT_TRUE(shared.empty());
   // A new tap clears the message.
   shelf->tap(ReportType::health);
   EXPECT_FALSE(shelf->message().has_value());
   ASSERT_TRUE(settled());
+}
+
+// A tapped tile or download button keeps the page where it is: neither
+// hands its focus on to a button further down.
+TEST_F(FunnelReportShelfTest, TappingKeepsThePageWhereItIs) {
+  std::function<void(std::optional<QString>)> pending;
+  container->overrideWith(funnelDeliveryServicesProvider,
+                          providers::Provider<FunnelDeliveryServices>([&pending](providers::Ref&) {
+                            FunnelDeliveryServices s;
+                            s.download = [&pending](providers::ProviderContainer&, QWidget*,
+                                                    std::function<void(std::optional<QString>)> done) {
+                              pending = std::move(done);
+                            };
+                            s.reportShelf = [](providers::ProviderContainer& c, QWidget* parent) -> QWidget* {
+                              return new FunnelReportShelf(c, parent);
+                            };
+                            return s;
+                          }));
+  container->notifier(kundali::personalKundaliProvider).setState(chart());
+  container->notifier(funnelSessionProvider).setState(FunnelSession{});
+  std::unique_ptr<QWidget> view(createFunnelDeliveryView(*container, nullptr));
+  view->resize(600, 700);
+  view->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  QScrollBar* scroll = view->findChild<QScrollArea*>()->verticalScrollBar();
+  ASSERT_EQ(scroll->value(), 0);
+
+  auto* button = view->findChild<FunnelButton*>(QStringLiteral("downloadFullReport"));
+  ASSERT_TRUE(button);
+  QTest::mouseClick(button, Qt::LeftButton);
+  ASSERT_TRUE(pending);
+  EXPECT_EQ(scroll->value(), 0);
+  pending(std::nullopt);
+
+  auto* shelfView = dynamic_cast<FunnelReportShelf*>(view->findChild<QWidget*>(QStringLiteral("funnelReportShelf")));
+  ASSERT_TRUE(shelfView);
+  FunnelReportTile* tile = shelfView->tile(ReportType::loveMarriage);
+  QTest::mouseClick(tile, Qt::LeftButton);
+  EXPECT_EQ(shelfView->preparing(), ReportType::loveMarriage);
+  QApplication::processEvents();
+  EXPECT_EQ(scroll->value(), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !shelfView->preparing().has_value(); }, 60000));
+  EXPECT_EQ(scroll->value(), 0);
 }
 
 }  // namespace
