@@ -57,6 +57,7 @@
 #include "providers/kundali_providers/user_kundali_providers.h"
 #include "providers/provider_container.h"
 #include "providers/report_providers/report_providers.h"
+#include "providers/weekly_providers/weekly_providers.h"
 #include "providers/saved_kundali_providers/saved_kundali_providers.h"
 #include "routing/route_pages.h"
 #include "routing/route_inputs.h"
@@ -342,6 +343,7 @@ void AppStartup::runBody() {
   useOpenedBox(user_kundali::userKundaliBoxProvider, "userKundaliBoxProvider", "user_kundali");
   useOpenedBox(panchang::panchangPrefsBoxProvider, "panchangPrefsBoxProvider", "panchang_prefs");
   useOpenedBox(reports::generatedReportsBoxProvider, "generatedReportsBoxProvider", "generated_reports");
+  useOpenedBox(weekly::weeklyForecastBoxProvider, "weeklyForecastBoxProvider", "weekly_forecast");
   container_->overrideWith(routing::railActionsProvider,
                            providers::Provider<routing::RailActions>("railActionsProvider", [](providers::Ref&) {
                              routing::RailActions actions;
