@@ -126,6 +126,20 @@ void BottomSheetOverlay::followScroll(QScrollArea* scroll) {
   scroll->viewport()->installEventFilter(this);
 }
 
+QScrollArea* BottomSheetOverlay::scrollingBody(QWidget** body, QWidget* parent) {
+  auto* scroll = new QScrollArea(parent);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->viewport()->setAutoFillBackground(false);
+  auto* inner = new QWidget(scroll);
+  scroll->setWidget(inner);
+  // After setWidget, which turns the fill on.
+  inner->setAutoFillBackground(false);
+  if (body) *body = inner;
+  return scroll;
+}
+
 void BottomSheetOverlay::dragBy(double pixels) { moveSheet(pixels, extent_.closeOnDragDown); }
 
 void BottomSheetOverlay::moveSheet(double pixels, bool mayClose) {

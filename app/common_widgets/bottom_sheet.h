@@ -58,6 +58,10 @@ class APP_EXPORT BottomSheetOverlay : public QWidget {
   // the mouse wheel and for a press-and-drag on its viewport.
   void followScroll(QScrollArea* scroll);
 
+  // A scroll area for the content: vertical only, no frame, see-through,
+  // holding a see-through body widget (returned in `body`) to lay out in.
+  static QScrollArea* scrollingBody(QWidget** body, QWidget* parent = nullptr);
+
   // The drag gestures (the handle and a followed scroll area feed them;
   // tests drive them directly): a move by `pixels` (negative: up), then the
   // release.

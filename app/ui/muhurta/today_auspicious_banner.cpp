@@ -208,15 +208,9 @@ BottomSheetOverlay* showAuspiciousDaySheet(providers::ProviderContainer& contain
   QWidget* window = context->window();
   auto* sheet = new BottomSheetOverlay(window, {0.75, 0.5, 0.95});
   sheet->setObjectName(QStringLiteral("auspiciousDaySheet"));
-  auto* scroll = new QScrollArea();
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->viewport()->setAutoFillBackground(false);
-  auto* content = new QWidget(scroll);
+  QWidget* content = nullptr;
+  QScrollArea* scroll = BottomSheetOverlay::scrollingBody(&content);
   content->setObjectName(QStringLiteral("auspiciousDaySheetBody"));
-  scroll->setWidget(content);
-  content->setAutoFillBackground(false);
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(20, 4, 20, 24);
   column->setSpacing(10);
