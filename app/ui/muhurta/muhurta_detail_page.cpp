@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "common_widgets/common_app_bar.h"
+#include "common_widgets/translate.h"
 #include "features/muhurta/muhurta_presentation.h"
 #include "providers/muhurta_providers/muhurta_providers.h"
 #include "routing/uncaught.h"
@@ -15,6 +16,7 @@
 #include "styles/app_text.h"
 #include "ui/muhurta/widgets/muhurta_icons.h"
 #include "ui/muhurta/widgets/muhurta_widgets.h"
+#include "utils/name_translation.h"
 
 namespace tarvano::muhurta {
 
@@ -76,12 +78,13 @@ QWidget* auspiciousDayRow(const AuspiciousDay& day, QWidget* parent) {
   row->addWidget(new MuhurtaIcon(categoryGlyph(day.category), 22, fg, box), 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout();
   texts->setSpacing(2);
-  QLabel* name = styledLabel(qtext(day.name), AppText::label(box, fg).withWeight(700), box);
+  QLabel* name = styledLabel(qtext(utils::translateLunarMonth(day.name, widgets::translatorFor(parent))),
+                             AppText::label(box, fg).withWeight(700), box);
   name->setObjectName(QStringLiteral("auspiciousDayName"));
   texts->addWidget(name);
   if (!day.subtitle.empty()) {
     // A fixed 54 % black on the tint, in both themes.
-    texts->addWidget(styledLabel(qtext(day.subtitle), AppText::bodySmall(box, styles::AppTextTone::secondary,
+    texts->addWidget(styledLabel(shownSubtitle(day.subtitle, parent), AppText::bodySmall(box, styles::AppTextTone::secondary,
                                                                          QColor(0, 0, 0, 138)),
                                  box, true));
   }
@@ -94,12 +97,13 @@ QWidget* miniChip(const QString& label, const std::string& value, QWidget* paren
   chip->setObjectName(QStringLiteral("miniChip"));
   chip->setFill(AppColors::surfaceAlt());
   chip->setRadius(8);
-  chip->setProperty("chipText", label + QLatin1Char(' ') + qtext(value));
+  const QString shown = shownName(value, parent);
+  chip->setProperty("chipText", label + QLatin1Char(' ') + shown);
   auto* row = new QHBoxLayout(chip);
   row->setContentsMargins(8, 4, 8, 4);
   row->setSpacing(4);
   row->addWidget(styledLabel(label, AppText::labelSmall(chip, AppColors::textSecondary()), chip));
-  row->addWidget(styledLabel(qtext(value), AppText::labelSmall(chip, AppColors::textPrimary()).withWeight(700), chip));
+  row->addWidget(styledLabel(shown, AppText::labelSmall(chip, AppColors::textPrimary()).withWeight(700), chip));
   return chip;
 }
 
@@ -113,22 +117,23 @@ QWidget* windowCard(const MuhurtaWindow& w, QWidget* parent) {
   column->setContentsMargins(16, 14, 16, 14);
   column->setSpacing(8);
   auto* top = new QHBoxLayout();
-  QLabel* name = styledLabel(qtext(w.name()), AppText::subheading(card), card);
+  QLabel* name = styledLabel(shownText(w.name(), parent), AppText::subheading(card), card);
   name->setObjectName(QStringLiteral("windowName"));
   top->addWidget(name);
   top->addStretch(1);
   top->addWidget(createScoreBadge(w.score, card));
   column->addLayout(top);
-  QLabel* times = styledLabel(qtext(formatClockRange(w.start, w.end)), AppText::body(card, AppColors::textSecondary()), card);
+  QLabel* times = styledLabel(qtext(formatClockRange(w.start, w.end, widgets::translatorFor(parent))),
+                              AppText::body(card, AppColors::textSecondary()), card);
   times->setObjectName(QStringLiteral("windowTimes"));
   column->addWidget(times);
   auto* chips = new QWidget(card);
   auto* wrap = new MuhurtaWrapLayout(6, 6, chips);
-  wrap->addWidget(miniChip(QStringLiteral("Tithi"), w.tithi, chips));
-  wrap->addWidget(miniChip(QStringLiteral("Nakshatra"), w.nakshatra, chips));
-  wrap->addWidget(miniChip(QStringLiteral("Moon"), w.moonSign, chips));
-  wrap->addWidget(miniChip(QStringLiteral("Yoga"), w.yoga, chips));
-  wrap->addWidget(miniChip(QStringLiteral("Karana"), w.karana, chips));
+  wrap->addWidget(miniChip(shownText("tithi", parent), w.tithi, chips));
+  wrap->addWidget(miniChip(shownText("nakshatra", parent), w.nakshatra, chips));
+  wrap->addWidget(miniChip(shownText("moon", parent), w.moonSign, chips));
+  wrap->addWidget(miniChip(shownText("muhurta_chip_yoga", parent), w.yoga, chips));
+  wrap->addWidget(miniChip(shownText("muhurta_chip_karana", parent), w.karana, chips));
   column->addWidget(chips);
   return card;
 }
@@ -144,10 +149,11 @@ QWidget* doshaRow(const DoshaPeriod& d, QWidget* parent) {
   dot->setRadius(4);
   dot->setFill(AppColors::textMuted());
   row->addWidget(dot);
-  QLabel* name = styledLabel(qtext(label(d.kind)), AppText::body(box), box);
+  QLabel* name = styledLabel(shownText(label(d.kind), parent), AppText::body(box), box);
   name->setObjectName(QStringLiteral("doshaName"));
   row->addWidget(name, 1);
-  QLabel* times = styledLabel(qtext(formatClockRange(d.start, d.end)), AppText::body(box, AppColors::textSecondary()), box);
+  QLabel* times = styledLabel(qtext(formatClockRange(d.start, d.end, widgets::translatorFor(parent))),
+                              AppText::body(box, AppColors::textSecondary()), box);
   times->setObjectName(QStringLiteral("doshaTimes"));
   row->addWidget(times);
   return box;
@@ -189,27 +195,30 @@ MuhurtaDetailPage::MuhurtaDetailPage(providers::ProviderContainer& container, Mu
   column->setContentsMargins(16, 16, 16, 16);
   column->setSpacing(8);
 
-  QLabel* date = styledLabel(qtext(detailDate(day_.date)), AppText::heading(content), content);
+  QLabel* date = styledLabel(shownDate(day_.date, MuhurtaDateStyle::detail, this), AppText::heading(content), content);
   date->setObjectName(QStringLiteral("detailDate"));
   column->addWidget(date);
   auto* pills = new QHBoxLayout();
   pills->setSpacing(8);
-  pills->addWidget(pill(MuhurtaGlyph::sun, QStringLiteral("Sunrise ") + qtext(formatClock(day_.sunrise)), content));
-  pills->addWidget(pill(MuhurtaGlyph::crescent, QStringLiteral("Sunset ") + qtext(formatClock(day_.sunset)), content));
+  const utils::TranslateFn translate = widgets::translatorFor(this);
+  pills->addWidget(pill(MuhurtaGlyph::sun,
+                        shownText("muhurta_sunrise_at", this, {{"time", formatClock(day_.sunrise, translate)}}), content));
+  pills->addWidget(pill(MuhurtaGlyph::crescent,
+                        shownText("muhurta_sunset_at", this, {{"time", formatClock(day_.sunset, translate)}}), content));
   pills->addStretch(1);
   column->addLayout(pills);
 
   if (!day_.auspiciousDays.empty()) {
-    column->addWidget(sectionCaption(QStringLiteral("AUSPICIOUS DAY"), content));
+    column->addWidget(sectionCaption(shownText("muhurta_section_auspicious_day", this), content));
     for (const AuspiciousDay& a : day_.auspiciousDays) column->addWidget(auspiciousDayRow(a, content));
   }
-  column->addWidget(sectionCaption(QStringLiteral("AUSPICIOUS WINDOWS"), content));
-  if (day_.windows.empty()) column->addWidget(blankBlock(QStringLiteral("No auspicious windows on this day."), content));
+  column->addWidget(sectionCaption(shownText("muhurta_section_windows", this), content));
+  if (day_.windows.empty()) column->addWidget(blankBlock(shownText("muhurta_no_windows", this), content));
   for (const MuhurtaWindow& w : day_.windows) column->addWidget(windowCard(w, content));
 
-  column->addWidget(sectionCaption(QStringLiteral("AVOID (DOSHAS)"), content));
+  column->addWidget(sectionCaption(shownText("muhurta_section_avoid", this), content));
   if (day_.doshaPeriods.empty()) {
-    column->addWidget(blankBlock(QStringLiteral("No dosha periods today."), content));
+    column->addWidget(blankBlock(shownText("muhurta_no_doshas", this), content));
   } else {
     auto* doshas = new RoundedBox(content);
     doshas->setFill(AppColors::card());
@@ -223,12 +232,12 @@ MuhurtaDetailPage::MuhurtaDetailPage(providers::ProviderContainer& container, Mu
   }
 
   if (!day_.notes.empty()) {
-    column->addWidget(sectionCaption(QStringLiteral("NOTES"), content));
+    column->addWidget(sectionCaption(shownText("muhurta_section_notes", this), content));
     for (const std::string& note : day_.notes) {
       auto* row = new QHBoxLayout();
       row->setSpacing(8);
       row->addWidget(new MuhurtaIcon(MuhurtaGlyph::info, 16, AppColors::textSecondary(), content), 0, Qt::AlignTop);
-      QLabel* text = styledLabel(qtext(note), AppText::body(content, AppColors::textSecondary()), content, true);
+      QLabel* text = styledLabel(shownText(note, this), AppText::body(content, AppColors::textSecondary()), content, true);
       text->setObjectName(QStringLiteral("detailNote"));
       row->addWidget(text, 1);
       column->addLayout(row);

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "common_widgets/common_app_bar.h"
+#include "common_widgets/translate.h"
 #include "extensions/build_context_ex.h"
 #include "features/muhurta/muhurta_presentation.h"
 #include "providers/muhurta_providers/muhurta_providers.h"
@@ -46,7 +47,7 @@ QWidget* emptyResultView(QWidget* parent) {
   column->setContentsMargins(0, 24, 0, 24);
   column->setSpacing(10);
   column->addWidget(new MuhurtaIcon(MuhurtaGlyph::searchOff, 40, AppColors::textMuted(), box), 0, Qt::AlignHCenter);
-  QLabel* text = styledLabel(QStringLiteral("No Muhurtas match your search."),
+  QLabel* text = styledLabel(shownText("muhurta_no_match", parent),
                              AppText::body(box, AppColors::textSecondary()), box);
   text->setAlignment(Qt::AlignHCenter);
   column->addWidget(text);
@@ -76,7 +77,7 @@ MuhurtaHomePage::MuhurtaHomePage(providers::ProviderContainer& container, Muhurt
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(0, 0, 0, 0);
   column_->setSpacing(0);
-  appBar_ = new widgets::CommonAppBar(QStringLiteral("Muhurta"), this);
+  appBar_ = new widgets::CommonAppBar(QStringLiteral("muhurta_title"), this);
   column_->addWidget(appBar_);
   container_.listen(selectedMuhurtaEventProvider, this, [this](const MuhurtaEventType&) { refreshEvents(); });
   arrange(true);
@@ -156,8 +157,8 @@ void MuhurtaHomePage::arrange(bool force) {
     bodyColumn->addWidget(head_);
   }
   headColumn->setSpacing(10);
-  headColumn->addWidget(styledLabel(QStringLiteral("Find auspicious timings"), AppText::heading(headHost), headHost));
-  headColumn->addWidget(styledLabel(QStringLiteral("Pick an event to see Muhurtas for the year ahead."),
+  headColumn->addWidget(styledLabel(shownText("muhurta_home_heading", this), AppText::heading(headHost), headHost, true));
+  headColumn->addWidget(styledLabel(shownText("muhurta_home_intro", this),
                                     AppText::body(headHost, AppColors::textSecondary()), headHost, true));
 
   // The search field.
@@ -175,7 +176,7 @@ void MuhurtaHomePage::arrange(bool force) {
   edit_ = new QLineEdit(field);
   edit_->setObjectName(QStringLiteral("muhurtaSearchEdit"));
   edit_->setFrame(false);
-  edit_->setPlaceholderText(QStringLiteral("Search Muhurta"));
+  edit_->setPlaceholderText(shownText("muhurta_search_hint", this));
   edit_->setFont(AppText::body(field).font());
   edit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
   edit_->setText(query_);
@@ -228,6 +229,7 @@ void MuhurtaHomePage::refreshEvents() {
   }
   empty_ = nullptr;
   const std::string query = query_.toStdString();
+  const utils::TranslateFn translate = widgets::translatorFor(this);
   const MuhurtaEventType selected = container_.read(selectedMuhurtaEventProvider);
   QWidget* host = eventsHolder_->parentWidget();
   events_ = new QWidget(host);
@@ -236,7 +238,7 @@ void MuhurtaHomePage::refreshEvents() {
   if (layout_ == Layout::desktop) {
     auto* column = new QVBoxLayout(events_);
     column->setContentsMargins(0, 0, 0, 0);
-    const std::vector<MuhurtaEventType> matching = matchingMuhurtaEvents(muhurtaEventsByPopularity(), query);
+    const std::vector<MuhurtaEventType> matching = matchingMuhurtaEvents(muhurtaEventsByPopularity(), query, translate);
     if (matching.empty()) {
       empty_ = emptyResultView(events_);
       column->addWidget(empty_);
@@ -255,7 +257,7 @@ void MuhurtaHomePage::refreshEvents() {
         else chip->setBorder(AppColors::divider());
         auto* row = new QHBoxLayout(chip);
         row->setContentsMargins(16, 8, 16, 8);
-        QLabel* text = styledLabel(qtext(label(e)),
+        QLabel* text = styledLabel(shownText(label(e), this),
                                    AppText::label(chip, on ? QColor(Qt::white) : AppColors::textPrimary()).withWeight(600),
                                    chip);
         text->setObjectName(QStringLiteral("muhurtaEventChipText"));
@@ -271,10 +273,10 @@ void MuhurtaHomePage::refreshEvents() {
     column->setSpacing(10);
     std::vector<MuhurtaEventType> popular;
     for (MuhurtaEventType e : popularMuhurtaEvents) {
-      if (muhurtaEventMatches(e, query)) popular.push_back(e);
+      if (muhurtaEventMatches(e, query, translate)) popular.push_back(e);
     }
     if (!popular.empty()) {
-      column->addWidget(sectionTitle(QStringLiteral("POPULAR"), events_));
+      column->addWidget(sectionTitle(shownText("muhurta_section_popular", this), events_));
       auto* strip = new QScrollArea(events_);
       strip->setFrameShape(QFrame::NoFrame);
       strip->setFixedHeight(110);
@@ -297,8 +299,8 @@ void MuhurtaHomePage::refreshEvents() {
         inner->setContentsMargins(12, 10, 12, 10);
         inner->setSpacing(4);
         inner->addWidget(badgeFor(e, 36, 20, card));
-        inner->addWidget(styledLabel(qtext(label(e)), AppText::label(card).withWeight(700), card));
-        inner->addWidget(styledLabel(qtext(muhurtaEventStyle(e).shortDescription), AppText::caption(card), card));
+        inner->addWidget(styledLabel(shownText(label(e), this), AppText::label(card).withWeight(700), card, true));
+        inner->addWidget(styledLabel(shownText(muhurtaEventStyle(e).shortDescription, this), AppText::caption(card), card, true));
         card->setOnTap([this, e] { open(e); });
         row->addWidget(card);
       }
@@ -307,9 +309,9 @@ void MuhurtaHomePage::refreshEvents() {
       column->addWidget(strip);
       column->addSpacing(8);
     }
-    column->addWidget(sectionTitle(QStringLiteral("ALL CATEGORIES"), events_));
+    column->addWidget(sectionTitle(shownText("muhurta_section_all", this), events_));
     std::vector<MuhurtaEventType> all(allMuhurtaEventTypes.begin(), allMuhurtaEventTypes.end());
-    const std::vector<MuhurtaEventType> matching = matchingMuhurtaEvents(all, query);
+    const std::vector<MuhurtaEventType> matching = matchingMuhurtaEvents(all, query, translate);
     if (matching.empty()) {
       empty_ = emptyResultView(events_);
       column->addWidget(empty_);
@@ -332,10 +334,11 @@ void MuhurtaHomePage::refreshEvents() {
         inner->setSpacing(4);
         inner->addStretch(1);
         inner->addWidget(badgeFor(e, 46, 24, tile), 0, Qt::AlignHCenter);
-        QLabel* name = styledLabel(qtext(label(e)), AppText::label(tile).withWeight(700), tile);
+        QLabel* name = styledLabel(shownText(label(e), this), AppText::label(tile).withWeight(700), tile, true);
         name->setAlignment(Qt::AlignHCenter);
         inner->addWidget(name);
-        QLabel* description = styledLabel(qtext(muhurtaEventStyle(e).shortDescription), AppText::caption(tile), tile);
+        QLabel* description =
+            styledLabel(shownText(muhurtaEventStyle(e).shortDescription, this), AppText::caption(tile), tile, true);
         description->setAlignment(Qt::AlignHCenter);
         inner->addWidget(description);
         inner->addStretch(1);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "common_widgets/common_app_bar.h"
+#include "common_widgets/translate.h"
 #include "features/muhurta/muhurta_presentation.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/muhurta_providers/muhurta_providers.h"
@@ -17,6 +18,7 @@
 #include "time/clock.h"
 #include "ui/muhurta/widgets/muhurta_icons.h"
 #include "ui/muhurta/widgets/muhurta_widgets.h"
+#include "utils/name_translation.h"
 
 namespace tarvano::muhurta {
 
@@ -66,7 +68,7 @@ QWidget* createScoreBadge(MuhurtaScore score, QWidget* parent) {
   badge->setRadius(10);
   auto* row = new QHBoxLayout(badge);
   row->setContentsMargins(10, 3, 10, 3);
-  row->addWidget(styledLabel(qtext(label(score)), AppText::labelSmall(badge, c).withWeight(700), badge));
+  row->addWidget(styledLabel(shownText(label(score), parent), AppText::labelSmall(badge, c).withWeight(700), badge));
   badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   return badge;
 }
@@ -82,7 +84,8 @@ QWidget* createAuspiciousChip(const AuspiciousDay& day, QWidget* parent) {
   row->setContentsMargins(8, 4, 10, 4);
   row->setSpacing(5);
   row->addWidget(new MuhurtaIcon(categoryGlyph(day.category), 14, fg, chip));
-  row->addWidget(styledLabel(qtext(day.name), AppText::labelSmall(chip, fg).withWeight(600), chip));
+  row->addWidget(styledLabel(qtext(utils::translateLunarMonth(day.name, widgets::translatorFor(parent))),
+                             AppText::labelSmall(chip, fg).withWeight(600), chip));
   chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   return chip;
 }
@@ -99,7 +102,8 @@ RoundedBox* createMuhurtaDayCard(const MuhurtaDay& day, std::function<void()> on
   column->setSpacing(8);
 
   auto* top = new QHBoxLayout();
-  QLabel* date = styledLabel(qtext(dayCardDate(day.date)), AppText::subheading(card), card);
+  const utils::TranslateFn translate = widgets::translatorFor(parent);
+  QLabel* date = styledLabel(shownDate(day.date, MuhurtaDateStyle::dayCard, parent), AppText::subheading(card), card);
   date->setObjectName(QStringLiteral("dayCardDate"));
   top->addWidget(date);
   top->addStretch(1);
@@ -110,12 +114,13 @@ RoundedBox* createMuhurtaDayCard(const MuhurtaDay& day, std::function<void()> on
   for (const MuhurtaWindow& w : windows) {
     auto* line = new QWidget(card);
     line->setObjectName(QStringLiteral("muhurtaLine"));
-    const std::string range = formatClockRange(w.start, w.end);
-    line->setProperty("lineText", qtext(std::string(w.name()) + std::string(windowSeparator) + range));
+    const std::string range = formatClockRange(w.start, w.end, translate);
+    const QString name = shownText(w.name(), parent);
+    line->setProperty("lineText", name + qtext(windowSeparator) + qtext(range));
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(styledLabel(qtext(w.name()), AppText::body(line).withWeight(600), line));
+    row->addWidget(styledLabel(name, AppText::body(line).withWeight(600), line));
     row->addWidget(styledLabel(qtext(windowSeparator), AppText::body(line, AppColors::textMuted()), line));
     row->addWidget(styledLabel(qtext(range), AppText::body(line, AppColors::textSecondary()), line));
     row->addStretch(1);
@@ -123,7 +128,7 @@ RoundedBox* createMuhurtaDayCard(const MuhurtaDay& day, std::function<void()> on
   }
   if (!windows.empty()) {
     QLabel* panchang =
-        styledLabel(qtext(sunrisePanchangLine(windows.front())), AppText::bodySmall(card), card, true);
+        styledLabel(qtext(sunrisePanchangLine(windows.front(), translate)), AppText::bodySmall(card), card, true);
     panchang->setObjectName(QStringLiteral("dayCardPanchang"));
     column->addWidget(panchang);
   }
@@ -140,7 +145,7 @@ RoundedBox* createMuhurtaDayCard(const MuhurtaDay& day, std::function<void()> on
       more->setRadius(12);
       auto* row = new QHBoxLayout(more);
       row->setContentsMargins(10, 4, 10, 4);
-      row->addWidget(styledLabel(qtext(strip.moreText()), AppText::labelSmall(more).withWeight(600), more));
+      row->addWidget(styledLabel(qtext(strip.moreText(translate)), AppText::labelSmall(more).withWeight(600), more));
       wrap->addWidget(more);
     }
     column->addWidget(chips);
@@ -172,7 +177,7 @@ MuhurtaListView::MuhurtaListView(providers::ProviderContainer& container, Muhurt
   summary_ = styledLabel(QString(), AppText::subheading(head), head);
   summary_->setObjectName(QStringLiteral("muhurtaSummary"));
   headColumn->addWidget(summary_);
-  QLabel* reference = styledLabel(qtext(referenceLine), AppText::caption(head), head);
+  QLabel* reference = styledLabel(shownText(referenceLine, this), AppText::caption(head), head);
   reference->setObjectName(QStringLiteral("muhurtaReference"));
   headColumn->addWidget(reference);
   outer->addWidget(headHolder);
@@ -244,7 +249,8 @@ void MuhurtaListView::buildFilterBar() {
   row->setSpacing(8);
   const QColor colour = hasMonth ? orange : neutral;
   row->addWidget(new MuhurtaIcon(hasMonth ? MuhurtaGlyph::calendar : MuhurtaGlyph::tune, 18, colour, filterButton_));
-  filterText_ = styledLabel(hasMonth ? qtext(monthYearLong(*month_)) : QStringLiteral("Filter by month"),
+  filterText_ = styledLabel(hasMonth ? shownDate(*month_, MuhurtaDateStyle::monthYearLong, this)
+                                     : shownText("muhurta_filter_by_month", this),
                             AppText::label(filterButton_, colour).withWeight(600), filterButton_);
   filterText_->setObjectName(QStringLiteral("muhurtaFilterText"));
   row->addWidget(filterText_, 1);
@@ -290,7 +296,7 @@ void MuhurtaListView::buildFilterBar() {
 }
 
 void MuhurtaListView::showState(const MuhurtaScanState& state) {
-  summary_->setText(qtext(scanSummaryText(state)));
+  summary_->setText(qtext(scanSummaryText(state, widgets::translatorFor(this))));
   buildBody(state);
 }
 
@@ -329,7 +335,7 @@ void MuhurtaListView::buildBody(const MuhurtaScanState& state) {
 
   switch (kind) {
     case BodyKind::error:
-      body_ = emptyState(MuhurtaGlyph::error, qtext(scanErrorText(state.error)), this);
+      body_ = emptyState(MuhurtaGlyph::error, qtext(scanErrorText(state.error, widgets::translatorFor(this))), this);
       body_->setObjectName(QStringLiteral("muhurtaErrorView"));
       break;
     case BodyKind::loading: {
@@ -338,7 +344,7 @@ void MuhurtaListView::buildBody(const MuhurtaScanState& state) {
       auto* column = new QVBoxLayout(body_);
       column->addStretch(1);
       column->addWidget(new ProgressRing(36, muhurtaAccent(), body_), 0, Qt::AlignHCenter);
-      QLabel* text = styledLabel(QStringLiteral("Scanning a year of Panchang\u2026"),
+      QLabel* text = styledLabel(shownText("muhurta_scanning_year", this),
                                  AppText::body(body_, AppColors::textSecondary()), body_);
       text->setAlignment(Qt::AlignHCenter);
       column->addSpacing(12);
@@ -348,8 +354,7 @@ void MuhurtaListView::buildBody(const MuhurtaScanState& state) {
     }
     case BodyKind::empty:
       body_ = emptyState(MuhurtaGlyph::eventBusy,
-                         wholeYear ? QStringLiteral("No auspicious days found in the next year.")
-                                   : QStringLiteral("No auspicious days this month.\nUse the arrows or pick another month."),
+                         wholeYear ? shownText("muhurta_none_in_year", this) : shownText("muhurta_none_in_month", this),
                          this);
       body_->setObjectName(QStringLiteral("muhurtaEmptyView"));
       break;
@@ -416,7 +421,9 @@ void MuhurtaListView::appendListRows(const MuhurtaScanState& state) {
     const MuhurtaListRow& r = rows[i];
     switch (r.kind) {
       case MuhurtaListRow::Kind::monthHeader: {
-        QLabel* header = styledLabel(qtext(r.caption).toUpper(),
+        // A header always comes just before the first day of its month.
+        const MuhurtaDay& first = state.days[rows[i + 1].dayIndex];
+        QLabel* header = styledLabel(shownDate(first.date, MuhurtaDateStyle::monthYearLong, this).toUpper(),
                                      AppText::labelSmall(content, AppColors::textSecondary()).withWeight(700), content);
         header->setObjectName(QStringLiteral("muhurtaMonthHeader"));
         setLetterSpacing(header, 1.6);
@@ -448,10 +455,10 @@ void MuhurtaListView::appendListRows(const MuhurtaScanState& state) {
         row->addStretch(1);
         if (state.loading) {
           row->addWidget(new ProgressRing(16, muhurtaAccent(), showMore_));
-          row->addWidget(styledLabel(QStringLiteral("Scanning\u2026"), AppText::label(showMore_), showMore_));
+          row->addWidget(styledLabel(shownText("Scanning\u2026", this), AppText::label(showMore_), showMore_));
         } else {
           row->addWidget(new MuhurtaIcon(MuhurtaGlyph::expandMore, 18, AppColors::textPrimary(), showMore_));
-          row->addWidget(styledLabel(QStringLiteral("Show more days"), AppText::label(showMore_).withWeight(600),
+          row->addWidget(styledLabel(shownText("muhurta_show_more_days", this), AppText::label(showMore_).withWeight(600),
                                      showMore_));
           showMore_->setOnTap([this] { scan().loadMore(); });
         }
@@ -475,7 +482,7 @@ BottomSheetOverlay* MuhurtaListView::openMonthPicker() {
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(20, 4, 20, 24);
   column->setSpacing(14);
-  column->addWidget(styledLabel(QStringLiteral("Filter by month"), AppText::heading(content), content));
+  column->addWidget(styledLabel(shownText("muhurta_filter_by_month", this), AppText::heading(content), content));
   auto* chips = new QWidget(content);
   auto* wrap = new MuhurtaWrapLayout(8, 8, chips);
   QPointer<BottomSheetOverlay> guard = sheet;
@@ -498,9 +505,9 @@ BottomSheetOverlay* MuhurtaListView::openMonthPicker() {
     });
     wrap->addWidget(c);
   };
-  chip(QStringLiteral("All months"), !month_.has_value(), std::nullopt);
+  chip(shownText("muhurta_all_months", this), !month_.has_value(), std::nullopt);
   for (const DateTime& m : filterMonths(bounds)) {
-    chip(qtext(monthYearShort(m)), month_ && isSameMonth(*month_, m), m);
+    chip(shownDate(m, MuhurtaDateStyle::monthYearShort, this), month_ && isSameMonth(*month_, m), m);
   }
   column->addWidget(chips);
   sheet->setContent(content);

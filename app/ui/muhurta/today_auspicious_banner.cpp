@@ -73,7 +73,9 @@ void openJaapCounterStandIn(QWidget* context, const JaapCounterRequest& request)
   column->addWidget(bar);
   column->addWidget(new routing::PlaceholderPage(
                         QStringLiteral("JaapCounterScreen"),
-                        request.mantraText + QStringLiteral(" \u00B7 goal %1 mala(s)").arg(request.goalMalas), page),
+                        request.mantraText + QStringLiteral(" \u00B7 ") +
+                            shownText("muhurta_jaap_goal", context, {{"count", std::to_string(request.goalMalas)}}),
+                        page),
                     1);
   page->setGeometry(window->rect());
   page->show();
@@ -134,7 +136,7 @@ void TodayAuspiciousBanner::refresh() {
   headline_->setObjectName(QStringLiteral("todayBannerName"));
   texts->addWidget(headline_);
   if (!headline.subtitle.empty()) {
-    auto* subtitle = new ElidedLabel(qtext(headline.subtitle), AppText::bodySmall(card_), card_);
+    auto* subtitle = new ElidedLabel(shownSubtitle(headline.subtitle, this), AppText::bodySmall(card_), card_);
     subtitle->setObjectName(QStringLiteral("todayBannerSubtitle"));
     texts->addWidget(subtitle);
   }
@@ -165,7 +167,7 @@ BottomSheetOverlay* TodayAuspiciousBanner::showPickerSheet() {
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(20, 4, 20, 24);
   column->setSpacing(10);
-  column->addWidget(styledLabel(QStringLiteral("Today's auspicious days"), AppText::heading(content), content));
+  column->addWidget(styledLabel(shownText("muhurta_today_days", this), AppText::heading(content), content));
   QPointer<BottomSheetOverlay> guard = sheet;
   QPointer<QWidget> self = this;
   for (const AuspiciousDay& day : ranked_) {
@@ -183,7 +185,9 @@ BottomSheetOverlay* TodayAuspiciousBanner::showPickerSheet() {
     QLabel* name = styledLabel(dayName(day, this), AppText::label(r).withWeight(700), r);
     name->setObjectName(QStringLiteral("pickerRowName"));
     texts->addWidget(name);
-    if (!day.subtitle.empty()) texts->addWidget(styledLabel(qtext(day.subtitle), AppText::bodySmall(r), r, true));
+    if (!day.subtitle.empty()) {
+      texts->addWidget(styledLabel(shownSubtitle(day.subtitle, this), AppText::bodySmall(r), r, true));
+    }
     row->addLayout(texts, 1);
     row->addWidget(new MuhurtaIcon(MuhurtaGlyph::chevronRight, 18, fg, r));
     providers::ProviderContainer* c = &container_;
@@ -240,7 +244,7 @@ BottomSheetOverlay* showAuspiciousDaySheet(providers::ProviderContainer& contain
   name->setObjectName(QStringLiteral("sheetDayName"));
   headTexts->addWidget(name);
   if (!day.subtitle.empty()) {
-    QLabel* subtitle = styledLabel(qtext(day.subtitle), AppText::bodySmall(content), content, true);
+    QLabel* subtitle = styledLabel(shownSubtitle(day.subtitle, context), AppText::bodySmall(content), content, true);
     subtitle->setObjectName(QStringLiteral("sheetSubtitle"));
     headTexts->addWidget(subtitle);
   }
@@ -252,24 +256,26 @@ BottomSheetOverlay* showAuspiciousDaySheet(providers::ProviderContainer& contain
     deity->setRadius(10);
     auto* deityRow = new QHBoxLayout(deity);
     deityRow->setContentsMargins(8, 2, 8, 2);
-    deityRow->addWidget(styledLabel(qtext(entry->deity), AppText::labelSmall(deity, fg).withWeight(700), deity));
+    deityRow->addWidget(styledLabel(shownText(entry->deity, context), AppText::labelSmall(deity, fg).withWeight(700), deity));
     deity->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     headTexts->addWidget(deity);
   }
   header->addWidget(headBox, 1);
   column->addLayout(header);
 
-  const std::string description = entry && !entry->description.empty() ? entry->description : day.subtitle;
-  if (!description.empty()) {
-    QLabel* text = styledLabel(qtext(description), AppText::body(content), content, true);
+  const bool described = entry && !entry->description.empty();
+  const QString description =
+      described ? shownText(entry->description, context) : shownSubtitle(day.subtitle, context);
+  if (!description.isEmpty()) {
+    QLabel* text = styledLabel(description, AppText::body(content), content, true);
     text->setObjectName(QStringLiteral("sheetDescription"));
     column->addWidget(text);
   }
 
   if (entry && !entry->poojas.empty()) {
-    column->addWidget(sectionLabel(QStringLiteral("RECOMMENDED POOJA"), content));
+    column->addWidget(sectionLabel(shownText("muhurta_section_pooja", context), content));
     for (const std::string& pooja : entry->poojas) {
-      QLabel* line = styledLabel(QStringLiteral("\u2022  ") + qtext(pooja), AppText::body(content), content, true);
+      QLabel* line = styledLabel(QStringLiteral("\u2022  ") + shownText(pooja, context), AppText::body(content), content, true);
       line->setObjectName(QStringLiteral("sheetPooja"));
       column->addWidget(line);
     }
@@ -277,7 +283,7 @@ BottomSheetOverlay* showAuspiciousDaySheet(providers::ProviderContainer& contain
 
   if (entry && entry->hasMantra()) {
     const AuspiciousMantra& mantra = *entry->mantra;
-    column->addWidget(sectionLabel(QStringLiteral("MANTRA"), content));
+    column->addWidget(sectionLabel(shownText("muhurta_section_mantra", context), content));
     auto* block = new RoundedBox(content);
     block->setObjectName(QStringLiteral("mantraBlock"));
     block->setFill(tint(day.category));
@@ -301,12 +307,13 @@ BottomSheetOverlay* showAuspiciousDaySheet(providers::ProviderContainer& contain
       rp.setColor(QPalette::Window, withOpacity(fg, 0.25));
       rule->setPalette(rp);
       blockColumn->addWidget(rule);
-      blockColumn->addWidget(styledLabel(qtext(mantra.meaning), AppText::bodySmall(block), block, true));
+      blockColumn->addWidget(styledLabel(shownText(mantra.meaning, context), AppText::bodySmall(block), block, true));
     }
     auto* countRow = new QHBoxLayout();
     countRow->setSpacing(6);
     countRow->addWidget(new MuhurtaIcon(MuhurtaGlyph::repeat, 16, fg, block));
-    QLabel* count = styledLabel(QStringLiteral("Recommended: %1 times").arg(mantra.recommendedCount),
+    QLabel* count = styledLabel(shownText("muhurta_recommended_times", context,
+                                          {{"count", std::to_string(mantra.recommendedCount)}}),
                                 AppText::labelSmall(block, fg).withWeight(600), block);
     count->setObjectName(QStringLiteral("mantraCount"));
     countRow->addWidget(count);
@@ -346,7 +353,7 @@ BottomSheetOverlay* showAuspiciousDaySheet(providers::ProviderContainer& contain
   }
 
   if (entry && !entry->stotra.empty()) {
-    column->addWidget(sectionLabel(QStringLiteral("STOTRA"), content));
+    column->addWidget(sectionLabel(shownText("muhurta_section_stotra", context), content));
     auto* box = new RoundedBox(content);
     box->setObjectName(QStringLiteral("stotraBox"));
     box->setFill(AppColors::surfaceAlt());
@@ -366,7 +373,7 @@ BottomSheetOverlay* showAuspiciousDaySheet(providers::ProviderContainer& contain
     box->setRadius(12);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(14, 12, 14, 12);
-    row->addWidget(styledLabel(QStringLiteral("Detailed pooja and mantra info for this day will be added soon."),
+    row->addWidget(styledLabel(shownText("muhurta_pooja_coming_soon", context),
                                AppText::body(box, AppColors::textSecondary()), box, true));
     column->addWidget(box);
   }

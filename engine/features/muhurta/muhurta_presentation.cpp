@@ -6,7 +6,9 @@
 #include <stdexcept>
 
 #include "features/muhurta/muhurta_repository.h"
+#include "localization/localized_text.h"
 #include "text/unicode.h"
+#include "utils/name_translation.h"
 
 namespace tarvano::muhurta {
 
@@ -21,23 +23,33 @@ std::string_view monthName(int month) { return kMonths[std::clamp(month, 1, 12) 
 std::string_view weekdayName(int weekday) { return kWeekdays[std::clamp(weekday, 1, 7) - 1]; }
 std::string shortName(std::string_view full) { return std::string(full.substr(0, 3)); }
 
+// An English text in the translation's language, "{name}" filled in.
+std::string said(const utils::TranslateFn& translate, std::string_view english,
+                 const localization::LocalizedText::Args& values = {}) {
+  const std::string templ = translate ? translate(std::string(english)) : std::string(english);
+  return values.empty() ? templ : localization::fillPlaceholders(templ, values);
+}
+
 }  // namespace
 
 // --- times and dates ---
 
-std::string formatClock(const LocalFields& f) {
+std::string formatClock(const LocalFields& f, const utils::TranslateFn& translate) {
   const int hour12 = f.hour % 12 == 0 ? 12 : f.hour % 12;
   std::string text = std::to_string(hour12) + ":";
   if (f.minute < 10) text += '0';
   text += std::to_string(f.minute);
-  text += f.hour < 12 ? " AM" : " PM";
+  text += ' ';
+  text += said(translate, f.hour < 12 ? "AM" : "PM");
   return text;
 }
 
-std::string formatClock(const ZonedTime& time) { return formatClock(time.fields()); }
+std::string formatClock(const ZonedTime& time, const utils::TranslateFn& translate) {
+  return formatClock(time.fields(), translate);
+}
 
-std::string formatClockRange(const ZonedTime& start, const ZonedTime& end) {
-  return formatClock(start) + " \u2013 " + formatClock(end);
+std::string formatClockRange(const ZonedTime& start, const ZonedTime& end, const utils::TranslateFn& translate) {
+  return formatClock(start, translate) + " \u2013 " + formatClock(end, translate);
 }
 
 std::string monthYearLong(const DateTime& date) {
@@ -95,18 +107,18 @@ std::vector<DateTime> filterMonths(const MuhurtaMonthBounds& bounds) {
 
 // --- list ---
 
-std::string scanSummaryText(std::size_t n, bool loading, bool hasMore) {
-  if (n == 0) return loading ? "Scanning\u2026" : "No Auspicious Days";
-  const std::string word = n == 1 ? "Auspicious Day" : "Auspicious Days";
-  const std::string count = std::to_string(n) + " " + word;
-  return hasMore ? "First " + count : count;
+std::string scanSummaryText(std::size_t n, bool loading, bool hasMore, const utils::TranslateFn& translate) {
+  if (n == 0) return said(translate, loading ? "Scanning\u2026" : "No Auspicious Days");
+  if (n == 1 && !hasMore) return said(translate, "1 Auspicious Day");
+  return said(translate, hasMore ? "First {count} Auspicious Days" : "{count} Auspicious Days",
+              {{"count", std::to_string(n)}});
 }
 
-std::string scanSummaryText(const MuhurtaScanState& state) {
-  return scanSummaryText(state.days.size(), state.loading, state.hasMore);
+std::string scanSummaryText(const MuhurtaScanState& state, const utils::TranslateFn& translate) {
+  return scanSummaryText(state.days.size(), state.loading, state.hasMore, translate);
 }
 
-std::string scanErrorText(const std::exception_ptr& error) {
+std::string scanErrorText(const std::exception_ptr& error, const utils::TranslateFn& translate) {
   std::string what = "Unknown error";
   if (error) {
     try {
@@ -116,7 +128,7 @@ std::string scanErrorText(const std::exception_ptr& error) {
     } catch (...) {
     }
   }
-  return "Failed to scan Muhurtas:\n" + what;
+  return said(translate, "Failed to scan Muhurtas:\n{error}", {{"error", what}});
 }
 
 std::vector<MuhurtaListRow> muhurtaListRows(const std::vector<MuhurtaDay>& days, bool wholeYear, bool hasMore) {
@@ -146,12 +158,14 @@ std::vector<MuhurtaWindow> topWindows(const MuhurtaDay& day) {
   return windows;
 }
 
-std::string sunrisePanchangLine(const MuhurtaWindow& w) {
-  return w.nakshatra + "  \u2022  " + w.tithi + "  \u2022  Moon in " + w.moonSign;
+std::string sunrisePanchangLine(const MuhurtaWindow& w, const utils::TranslateFn& translate) {
+  const auto name = [&](const std::string& text) { return translate ? utils::translatePieces(text, translate) : text; };
+  return name(w.nakshatra) + "  \u2022  " + name(w.tithi) + "  \u2022  " +
+         said(translate, "Moon in {sign}", {{"sign", name(w.moonSign)}});
 }
 
-std::string AuspiciousChipStrip::moreText() const {
-  return more == 0 ? std::string() : "+" + std::to_string(more) + " more";
+std::string AuspiciousChipStrip::moreText(const utils::TranslateFn& translate) const {
+  return more == 0 ? std::string() : said(translate, "+{count} more", {{"count", std::to_string(more)}});
 }
 
 AuspiciousChipStrip auspiciousChipStrip(const std::vector<AuspiciousDay>& days) {
@@ -191,19 +205,21 @@ std::vector<MuhurtaEventType> muhurtaEventsByPopularity() {
   return order;
 }
 
-bool muhurtaEventMatches(MuhurtaEventType event, std::string_view query) {
+bool muhurtaEventMatches(MuhurtaEventType event, std::string_view query, const utils::TranslateFn& translate) {
   if (query.empty()) return true;
   const std::string q = text::toLowerUnicode(query);
-  const std::string label = text::toLowerUnicode(muhurta::label(event));
-  const std::string description = text::toLowerUnicode(muhurtaEventStyle(event).shortDescription);
-  return label.find(q) != std::string::npos || description.find(q) != std::string::npos;
+  const auto holds = [&](std::string_view english) {
+    if (text::toLowerUnicode(english).find(q) != std::string::npos) return true;
+    return translate && text::toLowerUnicode(translate(std::string(english))).find(q) != std::string::npos;
+  };
+  return holds(muhurta::label(event)) || holds(muhurtaEventStyle(event).shortDescription);
 }
 
 std::vector<MuhurtaEventType> matchingMuhurtaEvents(const std::vector<MuhurtaEventType>& order,
-                                                    std::string_view query) {
+                                                    std::string_view query, const utils::TranslateFn& translate) {
   std::vector<MuhurtaEventType> found;
   for (MuhurtaEventType e : order) {
-    if (muhurtaEventMatches(e, query)) found.push_back(e);
+    if (muhurtaEventMatches(e, query, translate)) found.push_back(e);
   }
   return found;
 }

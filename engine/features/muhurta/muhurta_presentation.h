@@ -18,6 +18,7 @@
 #include "features/muhurta/muhurta_scanner.h"
 #include "time/date_time.h"
 #include "time/local_fields.h"
+#include "utils/translate_fn.h"
 
 namespace tarvano::muhurta {
 
@@ -25,12 +26,13 @@ struct MuhurtaScanState;
 
 // --- times and dates (English month and weekday names) ---
 
-// "6:42 AM" ("h:mm a") of wall-clock fields.
-std::string formatClock(const LocalFields& fields);
+// "6:42 AM" ("h:mm a") of wall-clock fields; a translation (by English
+// text) gives the day halves of the screen's language.
+std::string formatClock(const LocalFields& fields, const utils::TranslateFn& translate = {});
 // The zoned time's own wall clock, whatever the device zone.
-std::string formatClock(const ZonedTime& time);
+std::string formatClock(const ZonedTime& time, const utils::TranslateFn& translate = {});
 // "9:00 AM – 10:00 AM".
-std::string formatClockRange(const ZonedTime& start, const ZonedTime& end);
+std::string formatClockRange(const ZonedTime& start, const ZonedTime& end, const utils::TranslateFn& translate = {});
 // "December 2026" ("MMMM yyyy") and "Dec 2026" ("MMM yyyy") of a local date.
 std::string monthYearLong(const DateTime& date);
 std::string monthYearShort(const DateTime& date);
@@ -58,13 +60,17 @@ std::vector<DateTime> filterMonths(const MuhurtaMonthBounds& bounds);
 
 // --- the list ---
 
+// The list's texts take an optional translation (by English text); without
+// one they are English.
+
 // "Scanning…", "No Auspicious Days", "First 10 Auspicious Days",
 // "3 Auspicious Days", "1 Auspicious Day".
-std::string scanSummaryText(std::size_t dayCount, bool loading, bool hasMore);
-std::string scanSummaryText(const MuhurtaScanState& state);
+std::string scanSummaryText(std::size_t dayCount, bool loading, bool hasMore,
+                            const utils::TranslateFn& translate = {});
+std::string scanSummaryText(const MuhurtaScanState& state, const utils::TranslateFn& translate = {});
 inline constexpr std::string_view referenceLine = "Reference Ujjain (IST)";
 // "Failed to scan Muhurtas:\n" and the error's text.
-std::string scanErrorText(const std::exception_ptr& error);
+std::string scanErrorText(const std::exception_ptr& error, const utils::TranslateFn& translate = {});
 
 struct MuhurtaListRow {
   enum class Kind { monthHeader, day, loadMore };
@@ -83,14 +89,14 @@ std::vector<MuhurtaWindow> topWindows(const MuhurtaDay& day);
 // The separator between a window's name and its times.
 inline constexpr std::string_view windowSeparator = "  \u00B7  ";
 // "Rohini  •  Panchami  •  Moon in Taurus".
-std::string sunrisePanchangLine(const MuhurtaWindow& window);
+std::string sunrisePanchangLine(const MuhurtaWindow& window, const utils::TranslateFn& translate = {});
 
 // The first three auspicious days and the count beyond them.
 struct AuspiciousChipStrip {
   std::vector<AuspiciousDay> shown;
   std::size_t more = 0;
   // "+2 more"; empty without more.
-  std::string moreText() const;
+  std::string moreText(const utils::TranslateFn& translate = {}) const;
 };
 AuspiciousChipStrip auspiciousChipStrip(const std::vector<AuspiciousDay>& days);
 
@@ -114,11 +120,13 @@ inline constexpr std::array<MuhurtaEventType, 4> popularMuhurtaEvents = {
 // The popular events, then the others in declaration order.
 std::vector<MuhurtaEventType> muhurtaEventsByPopularity();
 // An empty query, or the lower-cased query inside the lower-cased label or
-// short description. The query is not trimmed.
-bool muhurtaEventMatches(MuhurtaEventType event, std::string_view query);
+// short description, in English or, given a translation, in the screen's
+// language. The query is not trimmed.
+bool muhurtaEventMatches(MuhurtaEventType event, std::string_view query, const utils::TranslateFn& translate = {});
 // The events of `order` that match.
 std::vector<MuhurtaEventType> matchingMuhurtaEvents(const std::vector<MuhurtaEventType>& order,
-                                                    std::string_view query);
+                                                    std::string_view query,
+                                                    const utils::TranslateFn& translate = {});
 
 // --- the auspicious day sheet ---
 

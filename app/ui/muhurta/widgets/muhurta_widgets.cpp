@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,7 +12,12 @@
 
 #include <algorithm>
 
+#include "common_widgets/translate.h"
+#include "features/muhurta/muhurta_presentation.h"
+#include "localization/localized_text.h"
 #include "styles/app_colors.h"
+#include "styles/app_fonts.h"
+#include "utils/name_translation.h"
 
 namespace tarvano::muhurta {
 
@@ -30,6 +36,71 @@ QColor muhurtaHighlight() { return argbColor(0xFFFFA941); }
 QColor muhurtaAccent() { return AppColors::pick(0xFF631A25, 0xFFCD5060); }
 
 QString qtext(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+QString shownText(std::string_view keyOrText, const QWidget* context,
+                  const std::vector<std::pair<std::string, std::string>>& values) {
+  const std::string text = widgets::translatorFor(context)(std::string(keyOrText));
+  return qtext(values.empty() ? text : localization::fillPlaceholders(text, values));
+}
+
+QString shownName(const std::string& text, const QWidget* context) {
+  return qtext(utils::translatePieces(text, widgets::translatorFor(context)));
+}
+
+QString shownSubtitle(const std::string& text, const QWidget* context) {
+  const utils::TranslateFn translate = widgets::translatorFor(context);
+  if (const std::string whole = translate(text); whole != text) return qtext(whole);
+  static constexpr std::string_view kDash = " \u2014 ";
+  const auto part = [&](const std::string& piece) {
+    if (const std::string whole = translate(piece); whole != piece) return whole;
+    const std::size_t space = piece.find(' ');
+    const std::string first = piece.substr(0, space);
+    if (utils::lunarMonthKey(first) == first) return utils::translatePieces(piece, translate);
+    std::string out = utils::translateLunarMonth(first, translate);
+    if (space != std::string::npos) out += " " + utils::translatePieces(piece.substr(space + 1), translate);
+    return out;
+  };
+  std::string out;
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t at = text.find(kDash, from);
+    out += part(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
+    if (at == std::string::npos) break;
+    out += kDash;
+    from = at + kDash.size();
+  }
+  return qtext(out);
+}
+
+QString shownDate(const DateTime& date, MuhurtaDateStyle style, const QWidget* context) {
+  const std::string language = styles::AppFonts::languageOf(context);
+  if (language == "en") {
+    switch (style) {
+      case MuhurtaDateStyle::monthYearLong: return qtext(monthYearLong(date));
+      case MuhurtaDateStyle::monthYearShort: return qtext(monthYearShort(date));
+      case MuhurtaDateStyle::dayCard: return qtext(dayCardDate(date));
+      case MuhurtaDateStyle::detail: return qtext(detailDate(date));
+    }
+  }
+  const QLocale locale(QString::fromStdString(language));
+  const LocalFields f = date.fields();
+  const QString year = QString::number(f.year);
+  // German writes the day as an ordinal: "14. Dezember".
+  const QString day = QString::number(f.day) + (language == "de" ? QStringLiteral(".") : QString());
+  switch (style) {
+    case MuhurtaDateStyle::monthYearLong:
+      return locale.standaloneMonthName(f.month, QLocale::LongFormat) + QLatin1Char(' ') + year;
+    case MuhurtaDateStyle::monthYearShort:
+      return locale.standaloneMonthName(f.month, QLocale::ShortFormat) + QLatin1Char(' ') + year;
+    case MuhurtaDateStyle::dayCard:
+      return day + QLatin1Char(' ') + locale.monthName(f.month, QLocale::ShortFormat) + QLatin1Char(' ') + year +
+             QStringLiteral(" (") + locale.dayName(f.weekday, QLocale::ShortFormat) + QLatin1Char(')');
+    case MuhurtaDateStyle::detail:
+      break;
+  }
+  return locale.dayName(f.weekday, QLocale::LongFormat) + QStringLiteral(", ") + day + QLatin1Char(' ') +
+         locale.monthName(f.month, QLocale::LongFormat) + QLatin1Char(' ') + year;
+}
 
 QLabel* styledLabel(const QString& text, const styles::TextStyle& style, QWidget* parent, bool wrap) {
   auto* label = new QLabel(text, parent);

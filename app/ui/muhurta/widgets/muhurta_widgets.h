@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app_export.h"
@@ -16,6 +18,7 @@
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/wrap_layout.h"
 #include "styles/text_style.h"
+#include "time/date_time.h"
 
 namespace tarvano::muhurta {
 
@@ -32,6 +35,23 @@ APP_EXPORT QColor muhurtaHighlight();
 APP_EXPORT QColor muhurtaAccent();
 
 APP_EXPORT QString qtext(std::string_view utf8);
+
+// --- texts in the widget's language ---
+
+// A key or an English text; "{name}" placeholders filled with the values.
+APP_EXPORT QString shownText(std::string_view keyOrText, const QWidget* context,
+                             const std::vector<std::pair<std::string, std::string>>& values = {});
+// A value made of panchang names ("Shukla Panchami", "Taurus"), piece by piece.
+APP_EXPORT QString shownName(const std::string& text, const QWidget* context);
+// An auspicious day's subtitle: as a whole when the translation knows it,
+// else each part between " — " on its own, a lunar date ("Bhadrapada Shukla
+// Chaturthi") with the month taken as a month, not as a nakshatra.
+APP_EXPORT QString shownSubtitle(const std::string& text, const QWidget* context);
+
+enum class MuhurtaDateStyle { monthYearLong, monthYearShort, dayCard, detail };
+// The dates of the muhurta screens with the month and weekday names of the
+// widget's language and western digits (the times beside them have them too).
+APP_EXPORT QString shownDate(const DateTime& date, MuhurtaDateStyle style, const QWidget* context);
 
 // A label in a style; `wrap` lets it break lines.
 APP_EXPORT QLabel* styledLabel(const QString& text, const styles::TextStyle& style, QWidget* parent,
