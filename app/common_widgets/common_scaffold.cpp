@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "common_widgets/glyphs.h"
+#include "common_widgets/translate.h"
 
 namespace tarvano::widgets {
 
@@ -15,8 +16,8 @@ class BackArrowButton : public QAbstractButton {
   explicit BackArrowButton(QWidget* parent) : QAbstractButton(parent) {
     setFixedSize(48, 48);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(QStringLiteral("Back"));
-    setAccessibleName(QStringLiteral("Back"));
+    setToolTip(translated(QStringLiteral("back"), parent));
+    setAccessibleName(translated(QStringLiteral("back"), parent));
   }
 
  protected:

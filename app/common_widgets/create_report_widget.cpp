@@ -194,7 +194,7 @@ CreateReportWidget::CreateReportWidget(providers::ProviderContainer& ref, std::v
   card->setObjectName(QStringLiteral("printProgressCard"));
   auto* cardCol = new QVBoxLayout(card);
   cardCol->setContentsMargins(20, 18, 20, 18);
-  auto* heading = new QLabel(QStringLiteral("Generating PDF"), card);
+  auto* heading = new QLabel(translated(QStringLiteral("pdf_generating"), card), card);
   heading->setStyleSheet(QStringLiteral("color: #631A25; font-weight: 600; font-size: 16px;"));
   cardCol->addWidget(heading);
   for (const QString& label : printProgressLabels()) {
@@ -213,7 +213,7 @@ CreateReportWidget::CreateReportWidget(providers::ProviderContainer& ref, std::v
   detail_ = new QLabel(card);
   detail_->setObjectName(QStringLiteral("progressDetail"));
   cardCol->addWidget(detail_);
-  auto* foot = new QLabel(QStringLiteral("Please keep this window open."), card);
+  auto* foot = new QLabel(translated(QStringLiteral("pdf_keep_window_open"), card), card);
   foot->setStyleSheet(QStringLiteral("font-style: italic; color: #757575;"));
   cardCol->addWidget(foot);
   cardCol->addStretch();
@@ -314,7 +314,7 @@ void CreateReportWidget::openAsFile(const QByteArray& pdf, const std::string& pe
   const QString path = QDir(dir).filePath(QString::fromStdString(pdf::safePdfFileStem(person) + "_kundali_report.pdf"));
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(pdf) != pdf.size()) {
-    error_->setText(QStringLiteral("Error saving PDF: ") + file.errorString());
+    error_->setText(translated(QStringLiteral("pdf_save_error"), this).replace(QStringLiteral("{error}"), file.errorString()));
     error_->show();
     return;
   }
@@ -345,7 +345,8 @@ void CreateReportWidget::finished(bool print, CreatePdfOutcome outcome) {
   const pdf::CreatePdfResult& result = outcome.result;
   if (!result.ok()) {
     endRun();
-    error_->setText(QStringLiteral("The PDF could not be created: ") + QString::fromStdString(errorText(result.error)));
+    error_->setText(translated(QStringLiteral("pdf_create_error"), this)
+                        .replace(QStringLiteral("{error}"), QString::fromStdString(errorText(result.error))));
     error_->show();
     return;
   }

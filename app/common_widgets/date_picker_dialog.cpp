@@ -59,7 +59,7 @@ void showDatePickerDialog(QWidget* context, const QDate& today, std::function<vo
   auto* cancel =
       new CommonButton(translated(QStringLiteral("Cancel"), context), [overlay] { overlay->closeWith(false); }, card);
   cancel->setObjectName(QStringLiteral("pickerCancel"));
-  auto* ok = new CommonButton(QStringLiteral("OK"), {}, card);
+  auto* ok = new CommonButton(translated(QStringLiteral("ok"), context), {}, card);
   ok->setObjectName(QStringLiteral("pickerOk"));
   ok->setOnTap([overlay, calendar, onPicked = std::move(onPicked)] {
     const QDate picked = calendar->selectedDate();

@@ -39,9 +39,10 @@ bool isRomanWord(const QString& word) {
   return std::all_of(word.begin(), word.end(), isRomanUnit);
 }
 
-QString displayNameOf(PDFLanguages language) {
+// The language's name in the screen's language (by its English name).
+QString displayNameOf(PDFLanguages language, const QWidget* context) {
   const std::string_view name = localization::displayName(language);
-  return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+  return translated(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())), context);
 }
 
 // The letter A of the language's script, shown on the mode toggle.
@@ -149,7 +150,7 @@ void MultilingualCommentField::showLanguageMenu() {
   const PDFLanguages shown = effectiveLanguage();
   for (int i = 0; i < localization::kPDFLanguageCount; ++i) {
     const auto language = static_cast<PDFLanguages>(i);
-    QAction* action = menu.addAction(displayNameOf(language));
+    QAction* action = menu.addAction(displayNameOf(language, this));
     if (language == shown) {
       QFont bold = action->font();
       bold.setBold(true);
@@ -162,17 +163,18 @@ void MultilingualCommentField::showLanguageMenu() {
 
 void MultilingualCommentField::refreshHeader() {
   const PDFLanguages language = effectiveLanguage();
-  const QString name = displayNameOf(language);
+  const QString name = displayNameOf(language, this);
+  // Looked up by their English texts, which also stand when no translation is loaded.
   QString text;
   if (language == PDFLanguages::english) {
     text = translated(QStringLiteral("Type in English"), this);
-  } else if (onSpaceMode_) {
-    text = translated(QStringLiteral("Type in Roman \u2014 press space to convert to "), this) + name;
   } else {
-    text = translated(QStringLiteral("Type in Roman \u2014 "), this) + name +
-           translated(QStringLiteral(" appears as you type"), this);
+    text = translated(onSpaceMode_ ? QStringLiteral("Type in Roman \u2014 press space to convert to {language}")
+                                   : QStringLiteral("Type in Roman \u2014 {language} appears as you type"),
+                      this)
+               .replace(QStringLiteral("{language}"), name);
   }
-  if (languageOverride_) text += QStringLiteral(" \u2022 custom");
+  if (languageOverride_) text += QStringLiteral(" \u2022 ") + translated(QStringLiteral("custom"), this);
   headerText_ = text;
   label_->setText(label_->fontMetrics().elidedText(text, Qt::ElideRight, std::max(0, label_->width())));
   label_->setToolTip(text);

@@ -99,4 +99,24 @@ std::string translatePieces(const std::string& text, const TranslateFn& translat
   return out;
 }
 
+std::string translateDayHalves(const std::string& clockText, const TranslateFn& translate) {
+  if (!translate) return clockText;
+  std::string out;
+  out.reserve(clockText.size());
+  std::size_t i = 0;
+  while (i < clockText.size()) {
+    // A day half follows a digit and a space and ends the text or a word.
+    const bool half = i >= 2 && clockText[i - 1] == ' ' && clockText[i - 2] >= '0' && clockText[i - 2] <= '9' &&
+                      clockText.compare(i + 1, 1, "M") == 0 && (clockText[i] == 'A' || clockText[i] == 'P') &&
+                      (i + 2 == clockText.size() || clockText[i + 2] == ' ');
+    if (half) {
+      out += translate(clockText[i] == 'A' ? "AM" : "PM");
+      i += 2;
+    } else {
+      out += clockText[i++];
+    }
+  }
+  return out;
+}
+
 }  // namespace tarvano::utils

@@ -25,4 +25,8 @@ std::string translateLunarMonth(std::string_view text, const TranslateFn& transl
 // stay as they are.
 std::string translatePieces(const std::string& text, const TranslateFn& translate);
 
+// A clock text that ends in " AM" or " PM" ("06:41 AM", "9:00 AM – 10:00 PM")
+// with every day half in the translation's language; other texts unchanged.
+std::string translateDayHalves(const std::string& clockText, const TranslateFn& translate);
+
 }  // namespace tarvano::utils

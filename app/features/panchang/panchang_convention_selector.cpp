@@ -27,16 +27,8 @@ constexpr const char* kTitle = "Panchang system";
 constexpr const char* kAmantaRegions = "Maharashtra, South India, Gujarat";
 constexpr const char* kPurnimantaRegions = "UP, MP, Bihar, Rajasthan, Punjab";
 
-QString explanationText() {
-  return QStringLiteral(
-             "Lunar months can be measured from one Amavasya to the next (Amanta \u2014 used in Maharashtra, South "
-             "India, Gujarat) or from one Purnima to the next (Purnimanta \u2014 used in most of North India).\n\n"
-             "Festival dates stay the same in both systems \u2014 only the lunar month names on krishna paksha days "
-             "differ. For example, Krishna Janmashtami is ") +
-         QStringLiteral("\"Shravan Krishna Ashtami\"") + QStringLiteral(" in Amanta and ") +
-         QStringLiteral("\"Bhadrapada Krishna Ashtami\"") +
-         QStringLiteral(" in Purnimanta \u2014 same day, different label.");
-}
+// How the two systems name the lunar months, as one text to translate.
+QString explanationText() { return QStringLiteral("panchang_convention_explanation"); }
 
 QLabel* styledLabel(const QString& text, const styles::TextStyle& style, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -53,7 +45,7 @@ class InfoButton : public QAbstractButton {
   explicit InfoButton(QWidget* parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(QStringLiteral("About the panchang systems"));
+    setAccessibleName(widgets::translated(QStringLiteral("panchang_convention_about"), parent));
   }
   QSize sizeHint() const override { return {24, 24}; }
 
@@ -207,7 +199,7 @@ void PanchangConventionSelector::choose(LunarConvention convention) {
 }
 
 void PanchangConventionSelector::openExplanation() {
-  widgets::showCustomDialog(this, QStringLiteral("Got it"), explanationText(), {}, widgets::translated(QString::fromUtf8(kTitle), this));
+  widgets::showCustomDialog(this, QStringLiteral("got_it"), explanationText(), {}, widgets::translated(QString::fromUtf8(kTitle), this));
 }
 
 }  // namespace tarvano::panchang

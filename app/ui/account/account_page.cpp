@@ -261,7 +261,7 @@ QWidget* AccountWidget::header(const AccountPageHooks& hooks) {
   row->addStretch(1);
   contact_ = new widgets::CommonButton(keyText("contactUs", this), [this] { actions_->contact(false); }, bar);
   delete_ = new widgets::CommonButton(keyText("deleteAccount", this), [this] { actions_->remove(); }, bar);
-  refresh_ = new widgets::CommonButton(QStringLiteral("Refresh"), [this] { actions_->refresh(); }, bar);
+  refresh_ = new widgets::CommonButton(widgets::translated(QStringLiteral("refresh"), this), [this] { actions_->refresh(); }, bar);
   contact_->setObjectName(QStringLiteral("contactButton"));
   delete_->setObjectName(QStringLiteral("deleteButton"));
   refresh_->setObjectName(QStringLiteral("refreshButton"));
@@ -341,7 +341,7 @@ AccountActionsMobile::AccountActionsMobile(providers::ProviderContainer& contain
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(10);
   contact_ = new widgets::CommonButton(keyText("contactUs", this), [this] { actions_->contact(true); }, this);
-  refresh_ = new widgets::CommonButton(QStringLiteral("Refresh"), [this] { actions_->refresh(); }, this);
+  refresh_ = new widgets::CommonButton(widgets::translated(QStringLiteral("refresh"), this), [this] { actions_->refresh(); }, this);
   delete_ = new widgets::CommonButton(keyText("deleteAccount", this), [this] { actions_->remove(); }, this);
   contact_->setObjectName(QStringLiteral("contactButton"));
   refresh_->setObjectName(QStringLiteral("refreshButton"));

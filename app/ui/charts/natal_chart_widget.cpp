@@ -19,6 +19,7 @@
 #include "styles/app_text.h"
 #include "ui/charts/natal_chart_table_widget.h"
 #include "utils/constants.h"
+#include "common_widgets/translate.h"
 
 namespace tarvano::charts {
 
@@ -269,7 +270,7 @@ constexpr Guide kGuides[] = {
 class CardHeader : public QAbstractButton {
  public:
   explicit CardHeader(QWidget* parent) : QAbstractButton(parent) {
-    setText(QStringLiteral("How to read this chart"));
+    setText(widgets::translated(QStringLiteral("chart_how_to_read"), parent));
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFont(styles::AppText::label(parent).font());

@@ -252,7 +252,7 @@ void KundaliDetailsPageMobile::build() {
   auto* bar = new QHBoxLayout(appBar_);
   bar->setContentsMargins(4, 0, 4, 0);
   bar->setSpacing(0);
-  auto* title = new QLabel(QStringLiteral("Kundali Details"), appBar_);
+  auto* title = new QLabel(widgets::translated(QStringLiteral("kundali_details_title"), this), appBar_);
   title->setObjectName("detailsAppBarTitle");
   title->setAlignment(Qt::AlignCenter);
   title->setFont(t.appBar.title.font());

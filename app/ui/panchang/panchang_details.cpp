@@ -176,7 +176,8 @@ QWidget* bandRow(const PanchangBand& band, const QString& label, QWidget* parent
   name->setObjectName(QStringLiteral("bandLabel"));
   name->setFixedWidth(142);
   l->addWidget(name);
-  QLabel* times = styledLabel(qs(bandSpanText(band.start, band.end)), AppText::body(parent).withWeight(600), row);
+  QLabel* times = styledLabel(qs(bandSpanText(band.start, band.end, widgets::translatorFor(parent))),
+                              AppText::body(parent).withWeight(600), row);
   times->setObjectName(QStringLiteral("bandTimes"));
   l->addWidget(times, 1);
   return row;
@@ -295,9 +296,9 @@ void PanchangExtrasSections::show(const ExtrasValue& value) {
         {"Shaka Samvat", qs(a.shakaSamvat)},
         {"Ritu (Season)", tx(qs(a.ritu), this)},
         {"Ayana", tx(qs(a.ayana), this)},
-        {"Dinamana (Day)", qs(a.dayLength)},
-        {"Ratrimana (Night)", qs(a.nightLength)},
-        {"Madhyahna", qs(bandClockText(a.midday))},
+        {"Dinamana (Day)", qs(spanText(a.daySpan, widgets::translatorFor(this)))},
+        {"Ratrimana (Night)", qs(spanText(a.nightSpan, widgets::translatorFor(this)))},
+        {"Madhyahna", qs(bandClockText(a.midday, widgets::translatorFor(this)))},
         {"Disha Shool", tx(qs(x.dishaShool), this)},
     };
     for (const auto& [label, text] : rows) {

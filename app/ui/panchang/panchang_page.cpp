@@ -276,7 +276,7 @@ void PanchangPage::computeNow() {
     } catch (const std::exception& error) {
       // The previous panchang stays; the user learns why nothing changed,
       // in a sentence rather than the error's own text.
-      widgets::showCustomDialog(this, QStringLiteral("Ok"), tx(QString::fromStdString(panchangErrorMessage(error.what())), this),
+      widgets::showCustomDialog(this, QStringLiteral("ok"), tx(QString::fromStdString(panchangErrorMessage(error.what())), this),
                                 {}, widgets::translated(QStringLiteral("panchangComputeFailed"), this));
       return;
     }

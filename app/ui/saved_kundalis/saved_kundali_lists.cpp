@@ -185,7 +185,10 @@ void SavedKundaliList::refresh() {
 
   progress_->setVisible(state->isLoading());
   error_->setVisible(state->isError());
-  if (state->isError()) error_->setText(QStringLiteral("Error: ") + qs(errorText(state->error())));
+  if (state->isError()) {
+    error_->setText(widgets::translated(QStringLiteral("error_with_message"), this)
+                        .replace(QStringLiteral("{error}"), qs(errorText(state->error()))));
+  }
   dataBox_->setVisible(!state->isLoading() && !state->isError());
 
   cardsLayout_->clearWidgets();

@@ -10,6 +10,7 @@
 #include "time/time_zone.h"
 #include "utils/ac_helpers.h"
 #include "utils/helpers.h"
+#include "utils/name_translation.h"
 
 namespace tarvano::panchang {
 
@@ -71,7 +72,7 @@ std::vector<PanchangDetailRow> panchangUserDetailRows(const models::KundaliModel
       {"name", d ? orAbsent(d->name) : kAbsent},
       {"dob", d ? orAbsent(d->dob) : kAbsent},
       {"day", day == kAbsent ? day : translate(day)},
-      {"time", "06:00 AM"},
+      {"time", utils::translateDayHalves("06:00 AM", translate)},
       {"city", d ? orAbsent(d->city) : kAbsent},
       {"country", d ? orAbsent(d->country) : kAbsent},
       {"latitude", coordinate(d ? d->latitude : std::nullopt, phone)},
@@ -88,7 +89,7 @@ std::vector<PanchangDetailRow> panchangAvakadaRows(const models::KundaliModel& c
   const models::Planets* moon = planetAt(chart, 2);
   const models::Panchang* p = chart.panchang.get();
   const auto moonField = [&](const std::optional<std::string> models::PlanetsFields::*field) {
-    return moon ? orAbsent(moon->*field) : kAbsent;
+    return moon ? utils::translateDayHalves(orAbsent(moon->*field), translate) : kAbsent;
   };
   const auto moonName = [&](const std::optional<std::string> models::PlanetsFields::*field) {
     return moon ? translatedOrAbsent(moon->*field, translate) : kAbsent;
@@ -113,8 +114,8 @@ std::vector<PanchangDetailRow> panchangAvakadaRows(const models::KundaliModel& c
   };
 
   std::vector<PanchangDetailRow> rows{
-      {"sunRising", dayExtras ? bandClockText(dayExtras->sunrise) : std::string(kAbsent)},
-      {"sunSetting", dayExtras ? bandClockText(dayExtras->sunset) : std::string(kAbsent)},
+      {"sunRising", dayExtras ? bandClockText(dayExtras->sunrise, translate) : std::string(kAbsent)},
+      {"sunSetting", dayExtras ? bandClockText(dayExtras->sunset, translate) : std::string(kAbsent)},
       {"moonRising", moonField(&models::PlanetsFields::risingTime)},
       {"moonSetting", moonField(&models::PlanetsFields::setingTime)},
       {"moonSign", moonName(&models::PlanetsFields::zodiacSign)},
@@ -144,16 +145,16 @@ std::string maasaText(const LunarMonth& month) {
   return month.isAdhik ? "Adhik " + name : name;
 }
 
-std::string bandClockText(const ZonedTime& time) {
+std::string bandClockText(const ZonedTime& time, const utils::TranslateFn& translate) {
   const LocalFields f = time.fields();
   const int hour12 = f.hour % 12 == 0 ? 12 : f.hour % 12;
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%02d:%02d %s", hour12, f.minute, f.hour < 12 ? "AM" : "PM");
-  return buffer;
+  return utils::translateDayHalves(buffer, translate);
 }
 
-std::string bandSpanText(const ZonedTime& start, const ZonedTime& end) {
-  return bandClockText(start) + " \u2013 " + bandClockText(end);
+std::string bandSpanText(const ZonedTime& start, const ZonedTime& end, const utils::TranslateFn& translate) {
+  return bandClockText(start, translate) + " \u2013 " + bandClockText(end, translate);
 }
 
 }  // namespace tarvano::panchang

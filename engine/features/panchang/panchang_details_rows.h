@@ -60,9 +60,10 @@ bool panchangChartComplete(const models::KundaliModel& chart);
 // "Adhik Shravan", "Shravan"; "—" for an unknown month.
 std::string maasaText(const LunarMonth& month);
 
-// "06:41 AM": the wall-clock time in the time's own zone.
-std::string bandClockText(const ZonedTime& time);
+// "06:41 AM": the wall-clock time in the time's own zone; a translation (by
+// English text) gives the day halves of the screen's language.
+std::string bandClockText(const ZonedTime& time, const utils::TranslateFn& translate = {});
 // "06:41 AM – 08:05 AM".
-std::string bandSpanText(const ZonedTime& start, const ZonedTime& end);
+std::string bandSpanText(const ZonedTime& start, const ZonedTime& end, const utils::TranslateFn& translate = {});
 
 }  // namespace tarvano::panchang

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "features/muhurta/muhurta_dosha_engine.h"
+#include "localization/localized_text.h"
 #include "utils/astro_math.h"
 
 namespace tarvano::panchang {
@@ -122,11 +123,15 @@ std::vector<PanchangBand> PanchangExtrasCalculator::_choghadiya(const ZonedTime&
   return bands;
 }
 
-std::string PanchangExtrasCalculator::_lengthText(Duration span) {
+std::string spanText(Duration span, const utils::TranslateFn& translate) {
   const std::int64_t hours = span.inHours();
   const std::int64_t minutes = span.inMinutes() - 60 * hours;
-  return std::to_string(hours) + "h " + std::to_string(minutes) + "m";
+  constexpr const char* kEnglish = "{hours}h {minutes}m";
+  return localization::fillPlaceholders(translate ? translate(kEnglish) : std::string(kEnglish),
+                                        {{"hours", std::to_string(hours)}, {"minutes", std::to_string(minutes)}});
 }
+
+std::string PanchangExtrasCalculator::_lengthText(Duration span) { return spanText(span); }
 
 PanchangExtras PanchangExtrasCalculator::compute(const DateTime& date, const std::optional<NakshatraWindow>& window,
                                                  const ZonedTime& nextSunrise, const ZonedTime& sunrise,
@@ -203,8 +208,10 @@ PanchangExtras PanchangExtrasCalculator::compute(const DateTime& date, const std
   a.vikramSamvat = std::to_string(f.year + (newYearBegun ? 57 : 56));
   a.shakaSamvat = std::to_string(f.year - (newYearBegun ? 78 : 79));
   a.midday = sunrise.add(sunset.difference(sunrise) / 2);
-  a.dayLength = _lengthText(sunset.difference(sunrise));
-  a.nightLength = _lengthText(nextSunrise.difference(sunset));
+  a.daySpan = sunset.difference(sunrise);
+  a.nightSpan = nextSunrise.difference(sunset);
+  a.dayLength = _lengthText(a.daySpan);
+  a.nightLength = _lengthText(a.nightSpan);
   return x;
 }
 

@@ -8,6 +8,7 @@
 #include "features/panchang/muhurta_panchang_engine.h"
 #include "features/panchang/zoned_time.h"
 #include "time/date_time.h"
+#include "utils/translate_fn.h"
 
 namespace tarvano::panchang {
 
@@ -34,8 +35,14 @@ struct PanchangAlmanac {
   std::string ayana;  // "Uttarayana" or "Dakshinayana"
   std::string dayLength;    // "12h 5m"
   std::string nightLength;
+  Duration daySpan;         // sunrise to sunset, for texts in other languages
+  Duration nightSpan;
   ZonedTime midday;
 };
+
+// "12h 5m" of whole hours and minutes; a translation (by English text) gives
+// the units of the screen's language.
+std::string spanText(Duration span, const utils::TranslateFn& translate = {});
 
 struct PanchangExtras {
   std::vector<PanchangBand> inauspicious;     // Rahu Kaal, Gulika Kaal, Yamaganda, by start

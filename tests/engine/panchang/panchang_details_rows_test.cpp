@@ -109,7 +109,8 @@ TEST(PanchangDetailRows, UserRowsShowThePlaceAndTheLocalWeekday) {
       {"dob", "02/03/2026"},
       // 2 March 2026 in Tokyo is a Monday, though 1 March (UTC) is a Sunday.
       {"day", "<Monday>"},
-      {"time", "06:00 AM"},
+      // The day halves of the times are translated too.
+      {"time", "06:00 <AM>"},
       {"city", "Tokyo"},
       {"country", "Japan"},
       {"latitude", "35.6895"},
@@ -148,10 +149,10 @@ TEST(PanchangDetailRows, AvakadaRowsReadTheSunMoonAndPanchang) {
   day.sunset = ZonedTime::fromLocal(tokyo, 2024, 5, 21, 18, 43);
   const auto rows = panchangAvakadaRows(*chartWith(tokyoData(), true, true), mark, std::nullopt, &day);
   const std::vector<PanchangDetailRow> expected{
-      {"sunRising", "04:27 AM"},
-      {"sunSetting", "06:43 PM"},
-      {"moonRising", "11:20 AM"},
-      {"moonSetting", "01:02 AM"},
+      {"sunRising", "04:27 <AM>"},
+      {"sunSetting", "06:43 <PM>"},
+      {"moonRising", "11:20 <AM>"},
+      {"moonSetting", "01:02 <AM>"},
       {"moonSign", "<Taurus>"},
       {"moonPaksha", "<Shukla Paksha>"},
       {"moonPhase", "<Waxing Gibbous>"},
@@ -170,7 +171,7 @@ TEST(PanchangDetailRows, AvakadaRowsReadTheSunMoonAndPanchang) {
   const auto phone =
       panchangAvakadaRows(*chartWith(tokyoData(), true, true), mark, std::string("Adhik Shravan"), &day);
   ASSERT_EQ(phone.size(), 17u);
-  EXPECT_EQ(phone[0].value, "04:27 AM");
+  EXPECT_EQ(phone[0].value, "04:27 <AM>");
   EXPECT_EQ(phone[5].label, "moonPaksha");
   EXPECT_EQ(phone[6], (PanchangDetailRow{"Maasa", "Adhik Shravan"}));
   EXPECT_EQ(phone[7].label, "moonPhase");

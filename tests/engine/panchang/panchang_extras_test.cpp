@@ -297,6 +297,12 @@ TEST(PanchangExtrasAlmanac, DirectionSamvatSeasonAndLengths) {
                                                   Duration::milliseconds(900)),
             "11h 59m");
   EXPECT_EQ(PanchangExtrasCalculator::_lengthText(Duration({.hours = 12, .minutes = 5})), "12h 5m");
+  // The spans stay for texts in other languages, which fill their own units.
+  EXPECT_EQ(spanText(a.daySpan), "11h 46m");
+  EXPECT_EQ(spanText(a.nightSpan, [](const std::string& english) {
+              return english == "{hours}h {minutes}m" ? std::string("{hours} Std. {minutes} Min.") : english;
+            }),
+            "12 Std. 12 Min.");
   EXPECT_EQ(toString(PanchangQuality::bad), "PanchangQuality.bad");
 }
 

@@ -57,5 +57,25 @@ TEST(NameTranslation, JoinedValuesAreTranslatedPieceByPiece) {
   }
 }
 
+// Only a day half after a time's digits is translated: names and words that
+// hold "AM" or "PM" stay as they are.
+TEST(NameTranslation, DayHalvesOfClockTexts) {
+  struct Case {
+    const char* text;
+    const char* code;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"06:41 AM", "hi", "06:41 पूर्वाह्न"},
+                        Case{"9:00 AM \u2013 1:05 PM", "ta", "9:00 மு.ப. \u2013 1:05 பி.ப."},
+                        Case{"11:20 PM", "de", "11:20 nachm."},
+                        Case{"06:41 AM", "en", "06:41 AM"},
+                        Case{"AMAVASYA PM", "hi", "AMAVASYA PM"},
+                        Case{"10 AMU", "hi", "10 AMU"},
+                        Case{"---", "hi", "---"}}) {
+    EXPECT_EQ(translateDayHalves(c.text, in(c.code)), c.shown) << c.text << " " << c.code;
+  }
+  EXPECT_EQ(translateDayHalves("06:41 AM", {}), "06:41 AM");
+}
+
 }  // namespace
 }  // namespace tarvano::utils

@@ -286,7 +286,8 @@ void KundaliDetailsHeader::step(int delta) {
 void KundaliDetailsHeader::refresh() {
   const auto& saved = container_.read(saved_kundalis::savedPersonalKundaliProvider);
   if (saved.isError()) {
-    error_->setText(QStringLiteral("Error ") + QString::fromStdString(saved.errorMessage()));
+    error_->setText(widgets::translated(QStringLiteral("error_with_message"), this)
+                        .replace(QStringLiteral("{error}"), QString::fromStdString(saved.errorMessage())));
     error_->show();
     content_->hide();
     return;
@@ -338,7 +339,8 @@ KundaliDetailsHeaderMobile::KundaliDetailsHeaderMobile(providers::ProviderContai
 void KundaliDetailsHeaderMobile::refresh() {
   const auto& saved = container_.read(saved_kundalis::savedPersonalKundaliProvider);
   if (saved.isError()) {
-    error_->setText(QStringLiteral("Error: ") + QString::fromStdString(saved.errorMessage()));
+    error_->setText(widgets::translated(QStringLiteral("error_with_message"), this)
+                        .replace(QStringLiteral("{error}"), QString::fromStdString(saved.errorMessage())));
     error_->show();
     strip_->hide();
     return;

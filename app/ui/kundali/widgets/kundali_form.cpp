@@ -239,8 +239,8 @@ void KundaliForm::build() {
   auto* periodRow = new QHBoxLayout(period);
   periodRow->setContentsMargins(0, 0, 0, 0);
   periodRow->setSpacing(1);
-  am_ = new PeriodSegment(QStringLiteral("AM"), true, period);
-  pm_ = new PeriodSegment(QStringLiteral("PM"), false, period);
+  am_ = new PeriodSegment(widgets::translated(QStringLiteral("time_am"), this), true, period);
+  pm_ = new PeriodSegment(widgets::translated(QStringLiteral("time_pm"), this), false, period);
   periodRow->addWidget(am_, 1);
   periodRow->addWidget(pm_, 1);
   clock_ = new FormIconButton(QStringLiteral("assets/icons/timer.svg"), QStringLiteral("clock"), card);
@@ -484,7 +484,7 @@ void KundaliForm::openTimePicker() {
   auto* cancel = new widgets::CommonButton(widgets::translated(QStringLiteral("Cancel"), this),
                                            [overlay] { overlay->closeWith(false); }, card);
   cancel->setObjectName(QStringLiteral("pickerCancel"));
-  auto* ok = new widgets::CommonButton(QStringLiteral("OK"), {}, card);
+  auto* ok = new widgets::CommonButton(widgets::translated(QStringLiteral("ok"), this), {}, card);
   ok->setObjectName(QStringLiteral("pickerOk"));
   ok->setOnTap([overlay, edit, self] {
     const QTime picked = edit->time();

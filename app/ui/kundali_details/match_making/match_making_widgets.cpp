@@ -15,6 +15,7 @@
 #include "ui/kundali_details/section_views.h"
 #include "ui/kundali_details/widgets/detail_blocks.h"
 #include "time/clock.h"
+#include "common_widgets/translate.h"
 
 namespace tarvano::kundali_details {
 
@@ -335,7 +336,7 @@ MatchMakingTableWidget::MatchMakingTableWidget(models::PlanetsListPtr planets, b
   auto* layout = columnOf(this, 0);
   const models::PlanetsList rows = planets ? *planets : models::PlanetsList{};
   if (phone && rows.empty()) {
-    layout->addWidget(styledLabel(QStringLiteral("No planet data available."), AppText::body(this),
+    layout->addWidget(styledLabel(widgets::translated(QStringLiteral("no_planet_data"), this), AppText::body(this),
                                   "matchTableEmpty", this, Qt::AlignHCenter));
     return;
   }

@@ -33,6 +33,7 @@
 #include "text/utf16.h"
 #include "time/clock.h"
 #include "ui/kundali_details/widgets/custom_text_box.h"
+#include "common_widgets/translate.h"
 
 namespace tarvano::kundali {
 
@@ -172,7 +173,7 @@ AddCustomPlaceDialog::AddCustomPlaceDialog(providers::ProviderContainer& contain
   column->setContentsMargins(phone ? 16 : 24, 12, phone ? 16 : 24, 12);
   column->setSpacing(phone ? 10 : 12);
 
-  auto* title = new QLabel(QStringLiteral("Add Custom Place"), content);
+  auto* title = new QLabel(widgets::translated(QStringLiteral("add_custom_place_title"), this), content);
   title->setFont(AppText::heading(this, AppColors::brand()).font());
   QPalette tp = title->palette();
   tp.setColor(QPalette::WindowText, AppColors::brand());
@@ -259,7 +260,7 @@ AddCustomPlaceDialog::AddCustomPlaceDialog(providers::ProviderContainer& contain
   error_->hide();
   column->addWidget(error_);
 
-  auto* saveButton = new widgets::CommonButton(QStringLiteral("Save"), [this] { save(); }, content);
+  auto* saveButton = new widgets::CommonButton(widgets::translated(QStringLiteral("save"), this), [this] { save(); }, content);
   saveButton->setObjectName(QStringLiteral("customPlaceSave"));
   if (!phone) saveButton->setButtonWidth(200);
   save_ = saveButton;
