@@ -16,9 +16,9 @@ std::string manglikHouseToken(int n) {
   return std::to_string(n) + suffix;
 }
 
-std::string fillManglikVerdict(std::string_view verdictTemplate, int house) {
+std::string fillManglikVerdict(std::string_view verdictTemplate, int house, const TranslateFn& translate) {
   static constexpr std::string_view kPlaceholder = "{house}";
-  const std::string token = manglikHouseToken(house);
+  const std::string token = translate ? translate(manglikHouseToken(house)) : manglikHouseToken(house);
   std::string out;
   std::size_t from = 0;
   for (std::size_t at; (at = verdictTemplate.find(kPlaceholder, from)) != std::string_view::npos;) {

@@ -168,7 +168,7 @@ void reportAuthFailure(QWidget* context, const QString& text, bool mobile) {
     widgets::CommonSnackBar::show(context, QString::fromStdString(stripExceptionPrefix(text.toStdString())), true);
     return;
   }
-  widgets::showCustomDialog(context, QStringLiteral("Ok"), text, {}, QStringLiteral("Error"));
+  widgets::showCustomDialog(context, QStringLiteral("ok"), text, {}, QStringLiteral("Error"));
 }
 
 LoginFormWidget::LoginFormWidget(providers::ProviderContainer& container, AuthNavigation nav, bool mobile,

@@ -107,7 +107,7 @@ class SignUpSteps : public QWidget {
       } else {
         // The backend's own words follow, so the user knows what to mend.
         const QString why = QString::fromStdString(stripExceptionPrefix(text.toStdString()));
-        widgets::showCustomDialog(this, QStringLiteral("Ok"),
+        widgets::showCustomDialog(this, QStringLiteral("ok"),
                                   why.isEmpty() ? QStringLiteral("Something went wrong")
                                                 : QStringLiteral("Something went wrong\n") + why,
                                   {}, QStringLiteral("Error"));

@@ -168,7 +168,11 @@ void KundaliPage::build() {
   ayanamsa_ = new QComboBox(ayanamsaBox);
   ayanamsa_->setObjectName(QStringLiteral("ayanamsaBox"));
   ayanamsa_->setFocusPolicy(Qt::NoFocus);
-  for (const chart::AyanamsaEntry& entry : chart::ayanamsaTable) ayanamsa_->addItem(qs(entry.name), entry.siderealMode);
+  // The names of the Indian ayanamsas read in the screen's script; the
+  // technical variants keep the ephemeris' names.
+  for (const chart::AyanamsaEntry& entry : chart::ayanamsaTable) {
+    ayanamsa_->addItem(widgets::translated(qs(std::string(entry.name)), this), entry.siderealMode);
+  }
   // The open menu is at most about 300 high.
   ayanamsa_->setMaxVisibleItems(10);
   ayanamsa_->setStyleSheet(comboBoxStyleSheet(8, QStringLiteral("8px 12px")));
@@ -222,7 +226,7 @@ void KundaliPage::resetKundaliForms() {
 }
 
 void KundaliPage::showError(const QString& message) {
-  widgets::showCustomDialog(this, QStringLiteral("Ok"), message, {}, QStringLiteral("enter_valid_form_data"));
+  widgets::showCustomDialog(this, QStringLiteral("ok"), message, {}, QStringLiteral("enter_valid_form_data"));
 }
 
 bool KundaliPage::stillShown() const { return isVisible(); }

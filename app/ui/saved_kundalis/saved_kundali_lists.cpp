@@ -232,7 +232,7 @@ void SavedKundaliList::open(std::size_t index) {
     const std::exception_ptr error = std::current_exception();
     routing::reportUncaught(error);
     if (self && isVisible()) {
-      widgets::showCustomDialog(this, QStringLiteral("Ok"),
+      widgets::showCustomDialog(this, QStringLiteral("ok"),
                                 qs(kundali_form::kundaliErrorMessage(errorText(error))), {},
                                 widgets::translated(QStringLiteral("open_kundali_failed"), this));
     }

@@ -360,7 +360,10 @@ TEST(DoshaRows, ManglikVerdictByMarsHouse) {
   const std::vector<std::tuple<int, bool, std::string>> cases = {
       {1, true, "1st"}, {2, false, "2nd"}, {3, false, "3rd"}, {4, true, "4th"}, {7, true, "7th"},
       {8, true, "8th"}, {11, false, "11th"}, {12, true, "12th"}};
-  const utils::TranslateFn verdicts = [](const std::string& key) { return key + " {house}"; };
+  // The verdicts hold the house; the ordinals stand as given.
+  const utils::TranslateFn verdicts = [](const std::string& key) {
+    return key.rfind("manglik_verdict", 0) == 0 ? key + " {house}" : key;
+  };
   for (const auto& [house, manglik, token] : cases) {
     const auto chart = chartOf(15.0, {{"Mars", 100.0, house}});
     const ManglikReading r = manglikReading(*chart, verdicts);
@@ -370,6 +373,12 @@ TEST(DoshaRows, ManglikVerdictByMarsHouse) {
     EXPECT_EQ(r.highlightHouse, manglik ? std::optional<int>(house) : std::nullopt) << house;
   }
   EXPECT_FALSE(manglikReading(*chartOf(15.0, {{"Mars", std::nullopt}}), verdicts).available);
+  // The ordinal is the language's own.
+  const utils::TranslateFn hindi = [](const std::string& key) {
+    if (key == "manglik_verdict_yes") return std::string("मंगल {house} भाव में है");
+    return key == "8th" ? std::string("आठवें") : key;
+  };
+  EXPECT_EQ(manglikReading(*chartOf(15.0, {{"Mars", 100.0, 8}}), hindi).verdict, "मंगल आठवें भाव में है");
   EXPECT_FALSE(manglikReading(*chartOf(15.0, {}), verdicts).available);
 }
 

@@ -85,8 +85,8 @@ TEST(AvakahadaRowsTest, EighteenRowsInOrderWithTheirValues) {
                 "[Aries]", "[Ashwini] - Pada 1", "[Ketu]", utils::ACHelpers::getBirthLetters("Ashwini", "Pada 1", "en"),
                 "[Panchami]", "[Siddhi]", "[Bava]", "[" + utils::ACHelpers::getNadi("Ashwini") + "]",
                 "[" + utils::ACHelpers::getGanFromNakshtra("Ashwini") + "]",
-                "[" + utils::ACHelpers::getVarnaFromRashi("Aries") + "]", "[Gold]", "07:14 AM", "05:38 PM",
-                "10:02 AM", "--", "[Shukla Paksha]", "[Waxing Crescent]", "61"}));
+                "[" + utils::ACHelpers::getVarnaFromRashi("Aries") + "]", "[Gold]", "07:14 [AM]", "05:38 [PM]",
+                "10:02 [AM]", "--", "[Shukla Paksha]", "[Waxing Crescent]", "61"}));
 }
 
 TEST(AvakahadaRowsTest, PhoneTranslatesWholeValuesAndTheJoinedNakshatra) {

@@ -114,7 +114,7 @@ TEST(PdfGunMelanTest, ASidePrintsThePadaAsWordAndNumberAndAnUnknownNakshatraFail
 
 TEST(PdfManglikTest, MarsInTheTwelfthIsManglikAndInTheSecondIsNot) {
   const MMManglikData data = readMatchMakingManglik(*withMars(12, "Ravi"), *withMars(2, "Asha"), tr);
-  EXPECT_EQ(data.maleTitle, "Ravi [isMangalik] 12th [house].");
+  EXPECT_EQ(data.maleTitle, "Ravi [isMangalik] [12th] [house].");
   EXPECT_TRUE(data.maleManglik);
   EXPECT_EQ(data.maleMarsHouse, 12);
   EXPECT_EQ(data.femaleTitle, "Asha [isNotMangalik].");

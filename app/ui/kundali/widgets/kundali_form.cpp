@@ -221,9 +221,9 @@ void KundaliForm::build() {
 
   auto* dateRow = new QHBoxLayout();
   dateRow->setSpacing(8);
-  day_ = segmentField(QStringLiteral("DD"), 2, card);
-  month_ = segmentField(QStringLiteral("MM"), 2, card);
-  year_ = segmentField(QStringLiteral("YYYY"), 4, card);
+  day_ = segmentField(widgets::translated(QStringLiteral("hint_day"), this), 2, card);
+  month_ = segmentField(widgets::translated(QStringLiteral("hint_month"), this), 2, card);
+  year_ = segmentField(widgets::translated(QStringLiteral("hint_year"), this), 4, card);
   calendar_ = new FormIconButton(QStringLiteral("assets/icons/calendar_month.svg"), QStringLiteral("calendar"), card);
   dateRow->addWidget(day_, 1);
   dateRow->addWidget(month_, 1);
@@ -233,8 +233,8 @@ void KundaliForm::build() {
 
   auto* timeRow = new QHBoxLayout();
   timeRow->setSpacing(8);
-  hour_ = segmentField(QStringLiteral("HH"), 2, card);
-  minute_ = segmentField(QStringLiteral("MM"), 2, card);
+  hour_ = segmentField(widgets::translated(QStringLiteral("hint_hour"), this), 2, card);
+  minute_ = segmentField(widgets::translated(QStringLiteral("hint_minute"), this), 2, card);
   auto* period = new PeriodFrame(card);
   auto* periodRow = new QHBoxLayout(period);
   periodRow->setContentsMargins(0, 0, 0, 0);

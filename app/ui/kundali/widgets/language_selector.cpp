@@ -7,6 +7,7 @@
 #include "localization/languages.h"
 #include "providers/provider_container.h"
 #include "ui/kundali/widgets/form_styles.h"
+#include "common_widgets/translate.h"
 
 namespace tarvano::kundali {
 
@@ -27,7 +28,7 @@ LanguageSelector::LanguageSelector(providers::ProviderContainer& container, QWid
   setFocusPolicy(Qt::NoFocus);
   setSizeAdjustPolicy(QComboBox::AdjustToContents);
   for (const AppLanguage& language : kAppLanguages) {
-    addItem(QString::fromUtf8(language.label.data(), qsizetype(language.label.size())),
+    addItem(widgets::translated(QString::fromUtf8(language.label.data(), qsizetype(language.label.size())), this),
             QString::fromUtf8(language.code.data(), qsizetype(language.code.size())));
   }
   const AppLocaleHooks& hooks = container_.read(appLocaleHooksProvider);

@@ -169,7 +169,7 @@ void BaseManglikWidget::relabel() {
         style_->toStdString(), drawing::Size{static_cast<double>(side_), static_cast<double>(side_)});
     for (const int house : kManglikHouses) {
       const drawing::Point centre = geometry.cell(house).labelCentre;
-      QLabel* mars = analysis::label(QStringLiteral("Mars"), AppText::label(this, QColor(Qt::black)), "manglikMarsLabel",
+      QLabel* mars = analysis::label(widgets::translated(QStringLiteral("mars"), this), AppText::label(this, QColor(Qt::black)), "manglikMarsLabel",
                                      nullptr, Qt::AlignCenter);
       mars->setWordWrap(false);
       auto* placed = new charts::ChartLabel(QPointF(centre.x, centre.y + kGapAboveDiagram), mars, this);

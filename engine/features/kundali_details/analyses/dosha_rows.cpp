@@ -67,7 +67,8 @@ ManglikReading manglikReading(const models::KundaliModel& chart, const utils::Tr
   reading.house = *mars;
   reading.manglik = isManglikHouse(*mars);
   reading.verdict =
-      utils::fillManglikVerdict(translate(reading.manglik ? "manglik_verdict_yes" : "manglik_verdict_no"), *mars);
+      utils::fillManglikVerdict(translate(reading.manglik ? "manglik_verdict_yes" : "manglik_verdict_no"), *mars,
+                                translate);
   if (reading.manglik) reading.highlightHouse = *mars;
   return reading;
 }

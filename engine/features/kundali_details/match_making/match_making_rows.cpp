@@ -236,7 +236,8 @@ std::string manglikSentence(const models::KundaliModel& chart, bool firstPerson,
                             const MatchTranslators& tr) {
   const std::string name = chart.data ? orMissing(chart.data->name) : std::string(kMissing);
   if (const std::optional<int> house = manglikHouse(chart)) {
-    return name + " " + tr.key("isMangalik") + " " + utils::manglikHouseToken(*house) + " " + tr.key("house") + ".";
+    return name + " " + tr.key("isMangalik") + " " + tr.value(utils::manglikHouseToken(*house)) + " " + tr.key("house") +
+           ".";
   }
   std::string sentence = name + " " + tr.key("isNotMangalik");
   if (firstPerson || !dropFinalStopForSecond) sentence += ".";
