@@ -2,8 +2,10 @@
 // the land and cities redrawn for the new camera, then a real chart's 48
 // lines, the flowing dots and the birth marker. At zoom 1 and zoom 6 on
 // a desktop-sized map (zoom 1 is held at the smallest zoom that fills it);
-// each should stay under 16 ms (one frame). Needs the
-// App library and runs off screen; reads <build>/assets.
+// each should stay under 16 ms (one frame). The map paints its layers on
+// worker threads, so the times are wall-clock and the CPU column counts
+// every thread of the process. Needs the App library and runs off screen;
+// reads <build>/assets.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -77,7 +79,7 @@ void paintLoop(benchmark::State& state, AcgMap& m) {
   }
 }
 void BM_MapPaint(benchmark::State& state) { paintLoop(state, *map().map); }
-BENCHMARK(BM_MapPaint)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapPaint)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The land and cities alone, to tell their share from the lines'.
 void BM_MapPaintWithoutLines(benchmark::State& state) {
@@ -89,7 +91,23 @@ void BM_MapPaintWithoutLines(benchmark::State& state) {
   m.setLines(lines);
   m.finishReveal();
 }
-BENCHMARK(BM_MapPaintWithoutLines)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapPaintWithoutLines)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// A frame of the flow animation: camera and lines stay, so only the dots
+// and the birth marker are drawn over the kept land and lines.
+void BM_MapFlowFrame(benchmark::State& state) {
+  AcgMap& m = *map().map;
+  m.setCamera({28.6, 77.2}, double(state.range(0)));
+  QImage image(m.size(), QImage::Format_ARGB32_Premultiplied);
+  double t = 0;
+  for (auto _ : state) {
+    t = t > 0.98 ? 0 : t + 0.01;
+    m.setFlowValue(t);
+    QPainter painter(&image);
+    m.render(painter);
+  }
+}
+BENCHMARK(BM_MapFlowFrame)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 

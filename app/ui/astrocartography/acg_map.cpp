@@ -5,12 +5,17 @@
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSemaphore>
 #include <QSettings>
+#include <QThread>
+#include <QThreadPool>
 #include <QVariantAnimation>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 #include "common_widgets/svg_icon.h"
 #include "features/astrocartography/acg_map_math.h"
@@ -29,6 +34,9 @@ constexpr double kStrokeWidth = 2.4;
 constexpr double kBorderWidth = 1.2;
 constexpr double kSimplifyPixels = 0.3;
 constexpr double kDragThreshold = 4.0;
+// Lines are cut this far outside what is drawn, beyond their stroke.
+constexpr double kClipMargin = 8.0;
+constexpr int kMaxBands = 4;
 constexpr const char* kAttribution = "Boundaries: Natural Earth (India view)";
 constexpr const char* kTermsUrl = "https://www.naturalearthdata.com/about/terms-of-use/";
 
@@ -48,6 +56,105 @@ double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b) {
   t = std::clamp(t, 0.0, 1.0);
   const QPointF q = a + d * t;
   return std::hypot(p.x() - q.x(), p.y() - q.y());
+}
+
+// A stretch of a polyline inside a rectangle and the length of the polyline
+// before it, so that dashes go on where they were.
+struct Run {
+  QPolygonF points;
+  double offset = 0;
+};
+
+// The part [t0, t1] of the segment a-b inside r (Liang-Barsky); false when
+// none is.
+bool clipSegment(const QPointF& a, const QPointF& b, const QRectF& r, double& t0, double& t1) {
+  t0 = 0;
+  t1 = 1;
+  const double dx = b.x() - a.x(), dy = b.y() - a.y();
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) {
+      if (t > t1) return false;
+      t0 = std::max(t0, t);
+    } else {
+      if (t < t0) return false;
+      t1 = std::min(t1, t);
+    }
+  }
+  return true;
+}
+
+// The stretches of a polyline inside r: a line far longer than the view
+// (every line at a high zoom) is stroked and dashed only where it shows.
+std::vector<Run> clipPolyline(const QPolygonF& poly, const QRectF& r) {
+  std::vector<Run> runs;
+  double length = 0;
+  bool open = false;
+  for (qsizetype i = 1; i < poly.size(); ++i) {
+    const QPointF a = poly[i - 1], b = poly[i];
+    const double segmentLength = std::hypot(b.x() - a.x(), b.y() - a.y());
+    double t0 = 0, t1 = 1;
+    if (!clipSegment(a, b, r, t0, t1)) {
+      open = false;
+    } else {
+      if (!open || t0 > 0) {
+        runs.push_back({QPolygonF(), length + t0 * segmentLength});
+        runs.back().points << (t0 > 0 ? a + (b - a) * t0 : a);
+      }
+      runs.back().points << (t1 < 1 ? a + (b - a) * t1 : b);
+      open = t1 >= 1;
+    }
+    length += segmentLength;
+  }
+  return runs;
+}
+
+// Paints an image in horizontal bands at once on the worker threads, each
+// band through its own painter on its own rows (so the pixels are those one
+// painter would make), and waits for them; a band no worker is free for is
+// painted here. paint gets the band in logical pixels and may only read
+// shared state.
+void paintInBands(QImage& image, const std::function<void(QPainter&, const QRectF&)>& paint) {
+  const int rows = image.height();
+  const int columns = image.width();
+  if (rows <= 0 || columns <= 0) return;
+  uchar* const bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  const QImage::Format format = image.format();
+  const qreal dpr = image.devicePixelRatio();
+  const int bands = std::clamp(std::min(QThread::idealThreadCount(), kMaxBands), 1, std::max(1, rows / 64));
+  const auto band = [&](int i) {
+    const int top = rows * i / bands, bottom = rows * (i + 1) / bands;
+    QImage part(bits + top * stride, columns, bottom - top, stride, format);
+    part.setDevicePixelRatio(dpr);
+    QPainter p(&part);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(0, -top / dpr);
+    paint(p, QRectF(0, top / dpr, columns / dpr, (bottom - top) / dpr));
+  };
+  QSemaphore done;
+  int started = 0;
+  for (int i = 0; i < bands; ++i) {
+    const bool queued = QThreadPool::globalInstance()->tryStart([&band, &done, i] {
+      try {
+        band(i);
+      } catch (...) {
+        // A band that could not be painted keeps its old pixels.
+      }
+      done.release();
+    });
+    if (queued)
+      ++started;
+    else
+      band(i);
+  }
+  done.acquire(started);
 }
 
 }  // namespace
@@ -110,6 +217,10 @@ void AcgMap::loadBasemap() {
     citiesLoader->load(this, [this, world](std::exception_ptr, AcgCities cities) {
       world_ = world;
       cities_ = cities;
+      cityPlaces_.clear();
+      if (cities_)
+        for (const AcgCity& c : *cities_)
+          cityPlaces_.emplace_back(Mercator::x(c.point.longitude), Mercator::y(c.point.latitude));
       baseKey_.clear();
       update();
     });
@@ -121,6 +232,7 @@ QUrl AcgMap::boundaryTermsUrl() {
 }
 
 void AcgMap::setLines(std::vector<AcgLine> lines) {
+  ++linesVersion_;
   std::string signature;
   for (const AcgLine& l : lines) signature += (signature.empty() ? "" : ",") + l.id();
   if (signature != signature_) {
@@ -185,9 +297,12 @@ void AcgMap::cameraChanged(bool byGesture) {
   update();
 }
 
+QPointF AcgMap::screenOf(double x, double y, double s) const {
+  return {(x - cx_) * s + width() / 2.0, (y - cy_) * s + height() / 2.0};
+}
+
 QPointF AcgMap::toScreen(const GeoPoint& p) const {
-  const double s = worldSize();
-  return {(Mercator::x(p.longitude) - cx_) * s + width() / 2.0, (Mercator::y(p.latitude) - cy_) * s + height() / 2.0};
+  return screenOf(Mercator::x(p.longitude), Mercator::y(p.latitude), worldSize());
 }
 
 GeoPoint AcgMap::toGeo(const QPointF& screen) const {
@@ -246,6 +361,7 @@ std::vector<const AcgCity*> AcgMap::citiesForZoom() const {
 std::vector<QPolygonF> AcgMap::projectedSegments(const AcgLine& line) const {
   const double p = shownIds_.count(line.id()) ? 1.0 : revealProgress();
   const bool running = reveal_->state() == QAbstractAnimation::Running;
+  const double s = worldSize();
   std::vector<QPolygonF> out;
   for (const AcgSegment& seg : line.segments) {
     const AcgSegment shown = running ? revealedSegment(seg, p) : seg;
@@ -253,7 +369,7 @@ std::vector<QPolygonF> AcgMap::projectedSegments(const AcgLine& line) const {
     QPolygonF poly;
     poly.reserve(qsizetype(shown.size()));
     for (const GeoPoint& g : shown) {
-      const QPointF q = toScreen(g);
+      const QPointF q = screenOf(Mercator::x(g.longitude), Mercator::y(g.latitude), s);
       // Points closer than a fraction of a pixel add nothing.
       if (!poly.isEmpty() && std::abs(q.x() - poly.back().x()) + std::abs(q.y() - poly.back().y()) < kSimplifyPixels)
         continue;
@@ -303,88 +419,127 @@ const AcgMap::LandLevel& AcgMap::landFor(bool detailed, int bucket) const {
   return *slot;
 }
 
-void AcgMap::paintBase(QPainter& p) {
-  p.fillRect(rect(), AppColors::pick(0xFFD5E8EB, 0xFF12171C));
+void AcgMap::paintBase(QImage& image) {
+  const QColor sea = AppColors::pick(0xFFD5E8EB, 0xFF12171C);
+  const LandLevel* level = nullptr;
+  QTransform toView, toLevel;
   if (world_) {
     const bool detailed = drawsDetailedLand();
     const int bucket = std::clamp(int(std::floor(zoom_)), 0, int(kAcgMaxZoom));
-    const LandLevel& level = landFor(detailed, bucket);
+    level = &landFor(detailed, bucket);
     const double scale = std::pow(2.0, zoom_ - bucket);
     const double s = worldSize();
     // Level pixels -> screen pixels.
-    QTransform t;
-    t.translate(width() / 2.0 - cx_ * s, height() / 2.0 - cy_ * s);
-    t.scale(scale, scale);
-    const QRectF view = t.inverted().mapRect(QRectF(rect()).adjusted(-2, -2, 2, 2));
-    QPainterPath path;
-    path.setFillRule(Qt::OddEvenFill);
-    for (std::size_t i = 0; i < level.rings.size(); ++i)
-      if (level.bounds[i].intersects(view)) path.addPolygon(level.rings[i]);
-    p.save();
-    p.setTransform(t);
-    QPen outline(AppColors::pick(0xFFBFB8AC, 0xFF454C53), 0.6);
-    outline.setCosmetic(true);
-    outline.setJoinStyle(Qt::RoundJoin);
-    outline.setCapStyle(Qt::RoundCap);
-    p.setPen(outline);
-    p.setBrush(AppColors::pick(0xFFF3EFE7, 0xFF262B30));
-    p.drawPath(path);
-    p.restore();
+    toView.translate(width() / 2.0 - cx_ * s, height() / 2.0 - cy_ * s);
+    toView.scale(scale, scale);
+    toLevel = toView.inverted();
   }
+  const QColor outlineColor = AppColors::pick(0xFFBFB8AC, 0xFF454C53);
+  const QColor landColor = AppColors::pick(0xFFF3EFE7, 0xFF262B30);
+
+  struct CityMark {
+    QPointF at;
+    QString name;
+    bool capital;
+  };
+  std::vector<CityMark> marks;
   if (cities_) {
     const std::int64_t threshold = cityPopulationThreshold(zoom_);
-    const QColor dot = AppColors::pick(0xFF9A9187, 0xFF8A9198);
-    const QColor label = AppColors::pick(0xFF6B645C, 0xFFB9C0C7);
-    QFont regular = font();
-    regular.setPointSizeF(8.5);
-    QFont capital = regular;
-    capital.setWeight(QFont::DemiBold);
-    p.setPen(Qt::NoPen);
     const QRectF view = QRectF(rect()).adjusted(-100, -10, 10, 10);
-    for (const AcgCity& c : *cities_) {
+    const double s = worldSize();
+    for (std::size_t i = 0; i < cities_->size(); ++i) {
+      const AcgCity& c = (*cities_)[i];
       if (c.population < threshold) continue;
-      const QPointF at = toScreen(c.point);
-      if (!view.contains(at)) continue;
-      const double r = c.isCapital ? 2.2 : 1.6;
-      p.setPen(Qt::NoPen);
-      p.setBrush(dot);
-      p.drawEllipse(at, r, r);
-      p.setFont(c.isCapital ? capital : regular);
-      p.setPen(label);
-      const QRectF box(at.x() + 4, at.y() - 6, 96, 12);
+      const QPointF at = screenOf(cityPlaces_[i].x(), cityPlaces_[i].y(), s);
+      if (view.contains(at)) marks.push_back({at, QString::fromStdString(c.name), c.isCapital});
+    }
+  }
+  const QColor dot = AppColors::pick(0xFF9A9187, 0xFF8A9198);
+  const QColor label = AppColors::pick(0xFF6B645C, 0xFFB9C0C7);
+  QFont regularFont = font();
+  regularFont.setPointSizeF(8.5);
+  QFont capitalFont = regularFont;
+  capitalFont.setWeight(QFont::DemiBold);
+
+  paintInBands(image, [&](QPainter& p, const QRectF& band) {
+    p.fillRect(band, sea);
+    if (level) {
+      const QTransform transform = toView;
+      const QRectF view = QTransform(toLevel).mapRect(band.adjusted(-2, -2, 2, 2));
+      QPainterPath path;
+      path.setFillRule(Qt::OddEvenFill);
+      for (std::size_t i = 0; i < level->rings.size(); ++i)
+        if (level->bounds[i].intersects(view)) path.addPolygon(level->rings[i]);
       p.save();
-      p.setClipRect(box);
-      p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QString::fromStdString(c.name));
+      p.setTransform(transform, true);
+      QPen outline(outlineColor, 0.6);
+      outline.setCosmetic(true);
+      outline.setJoinStyle(Qt::RoundJoin);
+      outline.setCapStyle(Qt::RoundCap);
+      p.setPen(outline);
+      p.setBrush(landColor);
+      p.drawPath(path);
       p.restore();
     }
-  }
+    for (const CityMark& c : marks) {
+      // The dot and the label's clip box, with room for smoothing.
+      if (!QRectF(c.at.x() - 4, c.at.y() - 7, 105, 14).intersects(band)) continue;
+      const double r = c.capital ? 2.2 : 1.6;
+      p.setPen(Qt::NoPen);
+      p.setBrush(dot);
+      p.drawEllipse(c.at, r, r);
+      p.setFont(c.capital ? capitalFont : regularFont);
+      p.setPen(label);
+      const QRectF box(c.at.x() + 4, c.at.y() - 6, 96, 12);
+      p.save();
+      p.setClipRect(box);
+      p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, c.name);
+      p.restore();
+    }
+  });
 }
 
-void AcgMap::paintLines(QPainter& p) {
+void AcgMap::paintLines(QImage& image) const {
+  if (lines_.empty()) return;
   const bool dark = AppColors::isDark();
   const QColor border = withAlpha(dark ? QColor(0x1E, 0x1D, 0x1B) : QColor(Qt::white), 0.55);
-  for (bool dashed : {false, true}) {
-    for (const AcgLine& line : lines_) {
-      if (isMeridian(line.angle) == dashed) continue;
-      const QColor color = argb(bodyColor(line.body, dark));
-      for (const QPolygonF& poly : projectedSegments(line)) {
-        QPen under(border, kStrokeWidth + 2 * kBorderWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        QPen over(color, kStrokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        if (dashed) {
-          // Dash 7, gap 5 pixels; QPen dashes are in stroke widths.
-          under.setDashPattern({7.0 / under.widthF(), 5.0 / under.widthF()});
-          over.setDashPattern({7.0 / kStrokeWidth, 5.0 / kStrokeWidth});
-          under.setCapStyle(Qt::FlatCap);
-          over.setCapStyle(Qt::FlatCap);
+  struct Stroke {
+    std::vector<QPolygonF> segments;
+    QColor color;
+    bool dashed;
+  };
+  // The solid lines first and the dashed ones over them, each in line order.
+  std::vector<Stroke> strokes;
+  for (bool dashed : {false, true})
+    for (const AcgLine& line : lines_)
+      if (isMeridian(line.angle) != dashed)
+        strokes.push_back({projectedSegments(line), argb(bodyColor(line.body, dark)), dashed});
+  paintInBands(image, [&](QPainter& p, const QRectF& band) {
+    const QRectF keep = band.adjusted(-kClipMargin, -kClipMargin, kClipMargin, kClipMargin);
+    p.setBrush(Qt::NoBrush);
+    for (const Stroke& stroke : strokes) {
+      QPen under(border, kStrokeWidth + 2 * kBorderWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+      QPen over(stroke.color, kStrokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+      if (stroke.dashed) {
+        // Dash 7, gap 5 pixels; QPen dashes are in stroke widths.
+        under.setDashPattern({7.0 / under.widthF(), 5.0 / under.widthF()});
+        over.setDashPattern({7.0 / kStrokeWidth, 5.0 / kStrokeWidth});
+        under.setCapStyle(Qt::FlatCap);
+        over.setCapStyle(Qt::FlatCap);
+      }
+      for (const QPolygonF& poly : stroke.segments) {
+        const std::vector<Run> runs = clipPolyline(poly, keep);
+        // The border under the whole segment, then its colour.
+        for (QPen* pen : {&under, &over}) {
+          for (const Run& run : runs) {
+            if (stroke.dashed) pen->setDashOffset(run.offset / pen->widthF());
+            p.setPen(*pen);
+            p.drawPolyline(run.points);
+          }
         }
-        p.setBrush(Qt::NoBrush);
-        p.setPen(under);
-        p.drawPolyline(poly);
-        p.setPen(over);
-        p.drawPolyline(poly);
       }
     }
-  }
+  });
 }
 
 void AcgMap::paintMotion(QPainter& p) {
@@ -414,9 +569,10 @@ void AcgMap::paintMotion(QPainter& p) {
   p.drawEllipse(at, 12, 12);
   p.setBrush(accent());
   p.drawEllipse(at, 9.5, 9.5);
-  const QImage star = widgets::renderSvg(QStringLiteral("assets/icons/star.svg"), QSize(13, 13), QColor(Qt::white),
-                                         devicePixelRatioF());
-  if (!star.isNull()) p.drawImage(QRectF(at.x() - 6.5, at.y() - 6.5, 13, 13), star);
+  if (star_.isNull() || star_.devicePixelRatio() != devicePixelRatioF())
+    star_ = widgets::renderSvg(QStringLiteral("assets/icons/star.svg"), QSize(13, 13), QColor(Qt::white),
+                               devicePixelRatioF());
+  if (!star_.isNull()) p.drawImage(QRectF(at.x() - 6.5, at.y() - 6.5, 13, 13), star_);
 }
 
 QRect AcgMap::attributionRect() const {
@@ -440,28 +596,47 @@ void AcgMap::paintAttribution(QPainter& p) {
   p.drawText(r, Qt::AlignCenter, QString::fromUtf8(kAttribution));
 }
 
+QString AcgMap::baseKey(qreal dpr) const {
+  return QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8")
+      .arg(cx_, 0, 'g', 17)
+      .arg(cy_, 0, 'g', 17)
+      .arg(zoom_, 0, 'g', 17)
+      .arg(width())
+      .arg(height())
+      .arg(AppColors::isDark())
+      .arg(dpr)
+      .arg(world_ != nullptr);
+}
+
 void AcgMap::render(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing);
   const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-  const QString key = QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8")
-                          .arg(cx_, 0, 'g', 17)
-                          .arg(cy_, 0, 'g', 17)
-                          .arg(zoom_, 0, 'g', 17)
-                          .arg(width())
-                          .arg(height())
-                          .arg(AppColors::isDark())
-                          .arg(dpr)
-                          .arg(world_ != nullptr);
+  const QString key = baseKey(dpr);
   if (key != baseKey_ || base_.isNull()) {
-    base_ = QPixmap(size() * dpr);
+    // The old pixels are painted over; only a new size needs new memory.
+    if (base_.size() != size() * dpr) base_ = QImage(size() * dpr, QImage::Format_RGB32);
     base_.setDevicePixelRatio(dpr);
-    QPainter bp(&base_);
-    bp.setRenderHint(QPainter::Antialiasing);
-    paintBase(bp);
+    paintBase(base_);
     baseKey_ = key;
+    sceneKey_.clear();
   }
-  p.drawPixmap(0, 0, base_);
-  paintLines(p);
+  const bool revealing = reveal_->state() == QAbstractAnimation::Running;
+  const QString sceneKey = QStringLiteral("%1;%2;%3")
+                               .arg(key)
+                               .arg(linesVersion_)
+                               .arg(revealing ? QString::number(revealProgress(), 'g', 17) : QStringLiteral("whole"));
+  if (lines_.empty()) {
+    p.drawImage(QPointF(0, 0), base_);
+  } else {
+    if (sceneKey != sceneKey_ || scene_.isNull()) {
+      if (scene_.size() != base_.size()) scene_ = QImage(base_.size(), base_.format());
+      scene_.setDevicePixelRatio(dpr);
+      std::memcpy(scene_.bits(), base_.constBits(), std::size_t(base_.sizeInBytes()));
+      paintLines(scene_);
+      sceneKey_ = sceneKey;
+    }
+    p.drawImage(QPointF(0, 0), scene_);
+  }
   paintMotion(p);
   paintAttribution(p);
 }

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QPixmap>
+#include <QImage>
 #include <QPointF>
 #include <QUrl>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -82,6 +83,8 @@ class APP_EXPORT AcgMap : public QWidget {
   static QUrl boundaryTermsUrl();
 
   // Draws everything into a painter (the paint event and the benchmark).
+  // The land, cities and lines are kept between frames that change only
+  // the flowing dots and the birth marker.
   void render(QPainter& painter);
 
  protected:
@@ -104,11 +107,14 @@ class APP_EXPORT AcgMap : public QWidget {
   void clampCamera();
   double worldSize() const;
   const LandLevel& landFor(bool detailed, int bucket) const;
-  void paintBase(QPainter& p);
-  void paintLines(QPainter& p);
+  QString baseKey(qreal dpr) const;
+  void paintBase(QImage& image);
+  void paintLines(QImage& image) const;
   void paintMotion(QPainter& p);
   void paintAttribution(QPainter& p);
   std::vector<QPolygonF> projectedSegments(const AcgLine& line) const;
+  // A point in world units on the screen, for a world of s pixels.
+  QPointF screenOf(double x, double y, double s) const;
 
   providers::ProviderContainer& container_;
   std::vector<AcgLine> lines_;
@@ -124,6 +130,7 @@ class APP_EXPORT AcgMap : public QWidget {
 
   AcgWorldPtr world_;
   AcgCities cities_;
+  std::vector<QPointF> cityPlaces_;  // the cities in world units
   mutable std::map<std::pair<bool, int>, std::unique_ptr<LandLevel>> land_;
 
   std::optional<std::string> pendingHit_;
@@ -134,9 +141,16 @@ class APP_EXPORT AcgMap : public QWidget {
   QVariantAnimation* fling_;
   double flow_ = 0;
 
-  // The drawn land and cities, kept while camera, size and theme stay.
-  QPixmap base_;
+  // The drawn land and cities, kept while camera, size and theme stay,
+  // and the same with the lines over them, kept while the lines and their
+  // reveal stay too.
+  QImage base_;
   QString baseKey_;
+  QImage scene_;
+  QString sceneKey_;
+  // Counts changes of the lines: a new chart may bring the same line ids.
+  std::uint64_t linesVersion_ = 0;
+  QImage star_;
 
   // Pointer state.
   QPointF pressPos_;

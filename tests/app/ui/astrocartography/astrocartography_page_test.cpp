@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QTest>
 #include <QUrl>
@@ -398,6 +400,76 @@ TEST_F(AcgPageTest, WheelAndDoubleClickZoomKeepThePointUnderThePointer) {
   EXPECT_NEAR(map->toScreen(before).x(), at.x(), 0.01);
   EXPECT_NEAR(map->toScreen(before).y(), at.y(), 0.01);
   EXPECT_EQ(openSheet(), nullptr);
+}
+
+// The map drawn into an image, as its paint event draws it.
+QImage paintMap(AcgMap* map) {
+  QImage image(map->size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  map->render(painter);
+  return image;
+}
+
+TEST_F(AcgPageTest, PanningByWholePixelsMovesTheDrawingAndTheDashesWithIt) {
+  withOwnChart();
+  showPage();
+  ASSERT_TRUE(waitForMap());
+  AcgMap* map = page->map();
+  // The middle of a dashed line in the middle of the view.
+  const AcgSegment* dashed = nullptr;
+  for (const AcgLine& l : map->lines())
+    if (!isMeridian(l.angle) && !dashed) dashed = longestSegment(l);
+  ASSERT_TRUE(dashed);
+  const GeoPoint middle = (*dashed)[dashed->size() / 2];
+  for (const double zoom : {4.0, 7.5}) {
+    map->setCamera(middle, zoom);
+    const QImage before = paintMap(map);
+    const QPoint shift(37, -23);
+    map->setCamera(map->toGeo(QPointF(map->width() / 2.0, map->height() / 2.0) - QPointF(shift)), zoom);
+    const QImage after = paintMap(map);
+    // The attribution stays where it is; everything else moves along, the
+    // dashes too, however much of their line lies outside the view.
+    const QRect chip = map->attributionRect().adjusted(-2, -2, 2, 2);
+    int moved = 0, wrong = 0;
+    for (int y = 0; y < after.height(); ++y) {
+      for (int x = 0; x < after.width(); ++x) {
+        const QPoint from = QPoint(x, y) - shift;
+        if (!before.rect().contains(from) || chip.contains(from) || chip.contains(x, y)) continue;
+        const QRgb a = before.pixel(from), b = after.pixel(x, y);
+        ++moved;
+        if (std::abs(qRed(a) - qRed(b)) > 8 || std::abs(qGreen(a) - qGreen(b)) > 8 || std::abs(qBlue(a) - qBlue(b)) > 8)
+          ++wrong;
+      }
+    }
+    EXPECT_GT(moved, after.width() * after.height() / 2) << zoom;
+    EXPECT_EQ(wrong, 0) << zoom;
+  }
+}
+
+TEST_F(AcgPageTest, TheKeptDrawingFollowsTheFlowAndANewChartWithTheSameLineIds) {
+  withOwnChart();
+  showPage();
+  ASSERT_TRUE(waitForMap());
+  AcgMap* map = page->map();
+  map->setCamera({20, 77}, 3);
+  map->setFlowValue(0.3);
+  const QImage first = paintMap(map);
+  map->setFlowValue(0.6);
+  EXPECT_FALSE(paintMap(map) == first);  // the dots moved on
+  map->setFlowValue(0.3);
+  EXPECT_TRUE(paintMap(map) == first);  // and left nothing behind
+
+  // Another chart may bring lines with the same ids in other places.
+  const std::vector<AcgLine> lines = map->lines();
+  std::vector<AcgLine> moved = lines;
+  for (AcgLine& l : moved)
+    for (AcgSegment& segment : l.segments)
+      for (GeoPoint& g : segment) g.longitude += 5;
+  map->setLines(moved);
+  EXPECT_FALSE(paintMap(map) == first);
+  map->setLines(lines);
+  EXPECT_TRUE(paintMap(map) == first);
 }
 
 TEST_F(AcgPageTest, NatalPlacementsPrintThePadaLabelOnceAndRoundDegreesDown) {
