@@ -2,6 +2,9 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QStyle>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -93,7 +96,8 @@ ResponsiveBlock::ResponsiveBlock(int width, QWidget* child, bool scroll, QWidget
     child_->setParent(this);
   }
   child_->installEventFilter(this);
-  place();
+  // Placed on the first resize: measuring the child now would lay it out
+  // once more before the section is shown.
 }
 
 QSize ResponsiveBlock::sizeHint() const { return QSize(width_, heightForWidth(width_)); }
@@ -153,69 +157,209 @@ LabelledBlock::LabelledBlock(const QString& label, const QString& body, QWidget*
 
 // ---------------------------------------------------------------------------
 
-DetailTable::DetailTable(QWidget* parent) : QWidget(parent), grid_(new QGridLayout(this)) {
-  grid_->setContentsMargins(0, 0, 0, 0);
-  grid_->setHorizontalSpacing(0);
-  grid_->setVerticalSpacing(0);
+DetailTable::DetailTable(QWidget* parent) : QWidget(parent) {
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
 }
 
+DetailTable::~DetailTable() = default;
+
 void DetailTable::setColumnStretch(int column, int stretch) {
-  grid_->setColumnStretch(column, stretch);
+  if (column < 0) return;
+  if (static_cast<int>(stretches_.size()) <= column) stretches_.resize(static_cast<std::size_t>(column) + 1, 0);
+  stretches_[static_cast<std::size_t>(column)] = stretch;
   stretched_ = true;
+  forget();
+}
+
+void DetailTable::evenColumns(int count) {
+  if (stretched_) return;
+  if (static_cast<int>(stretches_.size()) < count) stretches_.resize(static_cast<std::size_t>(count), 0);
+  for (int c = 0; c < count; ++c) {
+    if (stretches_[static_cast<std::size_t>(c)] == 0) stretches_[static_cast<std::size_t>(c)] = 1;
+  }
+}
+
+void DetailTable::addCells(const QStringList& texts, const TextStyle& style, QMargins padding) {
+  std::vector<Cell> row;
+  row.reserve(static_cast<std::size_t>(texts.size()));
+  for (const QString& text : texts) row.push_back(Cell{text, style, padding});
+  rows_.push_back(std::move(row));
+  evenColumns(static_cast<int>(texts.size()));
+  forget();
+}
+
+void DetailTable::addHeader(const QStringList& titles) {
+  addCells(titles, AppText::label(this, styles::accentColor()), QMargins(0, 8, 0, 8));
+}
+
+void DetailTable::addRow(const QStringList& cells, QMargins padding, const std::optional<styles::TextStyle>& style) {
+  QStringList shown;
+  for (const QString& cell : cells) {
+    shown << QString::fromStdString(utils::StringExtension::capitaliseFirstLetter(cell.toStdString()));
+  }
+  addCells(shown, style.value_or(AppText::body(this)), padding);
+}
+
+QString DetailTable::cellText(int row, int column) const {
+  if (row < 0 || row >= rowCount() || column < 0) return {};
+  const auto& cells = rows_[static_cast<std::size_t>(row)];
+  return column < static_cast<int>(cells.size()) ? cells[static_cast<std::size_t>(column)].text : QString();
+}
+
+int DetailTable::columnCount() const {
+  std::size_t columns = 0;
+  for (const auto& row : rows_) columns = std::max(columns, row.size());
+  return static_cast<int>(columns);
+}
+
+QFont DetailTable::cellFont(const Cell& cell) const { return cell.style.font().resolve(font()); }
+
+namespace {
+
+// How a wrapping, top-left aligned label measures and draws its text.
+constexpr int kCellFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+
+}  // namespace
+
+int DetailTable::cellHeight(const Cell& cell, int columnWidth) const {
+  const QFontMetrics metrics(cellFont(cell));
+  const int textWidth = columnWidth - cell.padding.left() - cell.padding.right();
+  const QRect box = metrics.boundingRect(0, 0, textWidth, 2000, kCellFlags, cell.text);
+  return box.height() + cell.padding.top() + cell.padding.bottom();
+}
+
+void DetailTable::forget() {
+  layouts_.clear();
+  updateGeometry();
+  update();
+}
+
+void DetailTable::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) forget();
+  QWidget::changeEvent(event);
+}
+
+const DetailTable::Layout& DetailTable::layoutAt(int width) const {
+  for (const Layout& layout : layouts_) {
+    if (layout.width == width) return layout;
+  }
+  if (layouts_.size() >= 4) layouts_.erase(layouts_.begin());
+  Layout layout;
+  layout.width = width;
+  const int columns = columnCount();
+  // The columns share the width by their stretches exactly as a grid of
+  // cells that ignore their own widths would share it.
+  QGridLayout grid;
+  grid.setContentsMargins(0, 0, 0, 0);
+  grid.setSpacing(0);
+  for (int c = 0; c < columns; ++c) {
+    grid.addItem(new QSpacerItem(0, 0, QSizePolicy::Ignored, QSizePolicy::Minimum), 0, c);
+    if (c < static_cast<int>(stretches_.size())) grid.setColumnStretch(c, stretches_[static_cast<std::size_t>(c)]);
+  }
+  grid.setGeometry(QRect(0, 0, std::max(width, 0), 0));
+  for (int c = 0; c < columns; ++c) {
+    const QRect r = grid.cellRect(0, c);
+    layout.columnX.push_back(r.x());
+    layout.columnWidth.push_back(r.width());
+  }
+  // Each row is as high as its tallest cell at its column's width.
+  for (const auto& row : rows_) {
+    int height = 0;
+    for (std::size_t c = 0; c < row.size(); ++c) height = std::max(height, cellHeight(row[c], layout.columnWidth[c]));
+    layout.rowHeight.push_back(height);
+  }
+  layouts_.push_back(std::move(layout));
+  return layouts_.back();
+}
+
+int DetailTable::heightForWidth(int width) const {
+  int height = 0;
+  for (const int h : layoutAt(width).rowHeight) height += h;
+  return height;
 }
 
 namespace {
 
-QLabel* tableCell(const QString& text, const TextStyle& style, QMargins padding, QWidget* parent) {
-  QLabel* cell = styledLabel(text, style, parent);
-  cell->setContentsMargins(padding);
-  cell->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  // Columns share the width by their stretches, not by their texts.
-  QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  policy.setHeightForWidth(true);
-  cell->setSizePolicy(policy);
-  cell->setMinimumWidth(0);
-  return cell;
+// A wrapping label's preferred height (at its own first guess of a width)
+// and its one-line height, for a text in the font.
+std::pair<int, int> labelHeights(const QFontMetrics& metrics, const QString& text, int margins) {
+  const int w = metrics.averageCharWidth() * 80 - margins;
+  QRect box = metrics.boundingRect(0, 0, w, 2000, kCellFlags, text);
+  if (box.height() < 4 * metrics.lineSpacing() && box.width() > w / 2)
+    box = metrics.boundingRect(0, 0, w / 2, 2000, kCellFlags, text);
+  if (box.height() < 2 * metrics.lineSpacing() && box.width() > w / 4)
+    box = metrics.boundingRect(0, 0, w / 4, 2000, kCellFlags, text);
+  const int oneLine = metrics.boundingRect(0, 0, QWIDGETSIZE_MAX - margins, 2000, kCellFlags, text).height();
+  return {box.height(), std::min(oneLine, box.height())};
 }
 
 }  // namespace
 
-void DetailTable::evenColumns(int count) {
-  if (stretched_) return;
-  for (int c = 0; c < count; ++c) {
-    if (grid_->columnStretch(c) == 0) grid_->setColumnStretch(c, 1);
+QSize DetailTable::sizeHint() const {
+  // Cells ignore their widths; a row is as high as its tallest cell's
+  // preferred shape.
+  int height = 0;
+  for (const auto& row : rows_) {
+    int rowHeight = 0;
+    for (const Cell& cell : row) {
+      const auto [preferred, oneLine] =
+          labelHeights(QFontMetrics(cellFont(cell)), cell.text, cell.padding.left() + cell.padding.right());
+      rowHeight = std::max(rowHeight, std::max(preferred, oneLine) + cell.padding.top() + cell.padding.bottom());
+    }
+    height += rowHeight;
   }
+  return {0, height};
 }
 
-void DetailTable::addHeader(const QStringList& titles) {
-  const TextStyle style = AppText::label(this, styles::accentColor());
-  for (int c = 0; c < titles.size(); ++c) {
-    QLabel* cell = tableCell(titles[c], style, QMargins(0, 8, 0, 8), this);
-    cell->setObjectName("tableHeaderCell");
-    grid_->addWidget(cell, rows_, c);
+QSize DetailTable::minimumSizeHint() const {
+  // Every cell on one line.
+  int height = 0;
+  for (const auto& row : rows_) {
+    int rowHeight = 0;
+    for (const Cell& cell : row) {
+      const int oneLine =
+          labelHeights(QFontMetrics(cellFont(cell)), cell.text, cell.padding.left() + cell.padding.right()).second;
+      rowHeight = std::max(rowHeight, oneLine + cell.padding.top() + cell.padding.bottom());
+    }
+    height += rowHeight;
   }
-  evenColumns(static_cast<int>(titles.size()));
-  ++rows_;
+  return {0, height};
 }
 
-void DetailTable::addRow(const QStringList& cells, QMargins padding, const std::optional<styles::TextStyle>& style) {
-  const TextStyle cellStyle = style.value_or(AppText::body(this));
-  for (int c = 0; c < cells.size(); ++c) {
-    const QString shown =
-        QString::fromStdString(utils::StringExtension::capitaliseFirstLetter(cells[c].toStdString()));
-    QLabel* cell = tableCell(shown, cellStyle, padding, this);
-    cell->setObjectName("tableRowCell");
-    grid_->addWidget(cell, rows_, c);
-  }
-  evenColumns(static_cast<int>(cells.size()));
-  ++rows_;
+QRect DetailTable::cellRect(int row, int column) const {
+  if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return {};
+  const Layout& layout = layoutAt(width());
+  int y = 0;
+  for (int r = 0; r < row; ++r) y += layout.rowHeight[static_cast<std::size_t>(r)];
+  return {layout.columnX[static_cast<std::size_t>(column)], y, layout.columnWidth[static_cast<std::size_t>(column)],
+          layout.rowHeight[static_cast<std::size_t>(row)]};
 }
 
-QString DetailTable::cellText(int row, int column) const {
-  if (row < 0 || row >= rows_ || column < 0) return {};
-  QLayoutItem* item = grid_->itemAtPosition(row, column);
-  if (!item || !item->widget()) return {};
-  return item->widget()->property("plainText").toString();
+void DetailTable::paintEvent(QPaintEvent* event) {
+  const Layout& layout = layoutAt(width());
+  QPainter painter(this);
+  const QRect dirty = event->rect();
+  int y = 0;
+  for (std::size_t r = 0; r < rows_.size(); ++r) {
+    const int h = layout.rowHeight[r];
+    if (y + h > dirty.top() && y <= dirty.bottom()) {
+      for (std::size_t c = 0; c < rows_[r].size(); ++c) {
+        const Cell& cell = rows_[r][c];
+        if (cell.text.isEmpty()) continue;
+        const QRect bounds(layout.columnX[c], y, layout.columnWidth[c], h);
+        const QRect box = bounds.marginsRemoved(cell.padding);
+        // A glyph that overhangs its cell is cut at the cell's edge.
+        painter.setClipRect(bounds);
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::WindowText, cell.style.color);
+        painter.setFont(cellFont(cell));
+        style()->drawItemText(&painter, box, kCellFlags, palette, isEnabled(), cell.text, QPalette::WindowText);
+      }
+    }
+    y += h;
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -17,7 +17,6 @@
 #include "providers/kundali_providers/current_kundali_providers.h"
 #include "styles/text_style.h"
 
-class QGridLayout;
 class QScrollArea;
 
 namespace tarvano::kundali_details {
@@ -65,10 +64,13 @@ class APP_EXPORT LabelledBlock : public QWidget {
 // widths unless stretches are set). Header cells: the label style in the
 // accent colour, 8 above and below. Body cells: the text with its first
 // letter upper-cased, the body style unless one is given, 6 below unless a
-// padding is given.
+// padding is given. The cells wrap and are measured and drawn as wrapping
+// labels would be, but by the table itself: a section holds hundreds of
+// cells, and a widget for each made switching to it slow.
 class APP_EXPORT DetailTable : public QWidget {
  public:
   explicit DetailTable(QWidget* parent = nullptr);
+  ~DetailTable() override;
 
   void setColumnStretch(int column, int stretch);
   // tableHeaderWidget
@@ -77,18 +79,48 @@ class APP_EXPORT DetailTable : public QWidget {
   void addRow(const QStringList& cells, QMargins padding = QMargins(0, 0, 0, 6),
               const std::optional<styles::TextStyle>& style = std::nullopt);
 
-  int rowCount() const { return rows_; }
+  int rowCount() const { return static_cast<int>(rows_.size()); }
   // The shown text of a cell (header rows count), empty outside the table.
   QString cellText(int row, int column) const;
+  // Where a cell lies at the table's present width (empty outside it).
+  QRect cellRect(int row, int column) const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  struct Cell {
+    QString text;
+    styles::TextStyle style;
+    QMargins padding;
+  };
+  struct Layout {
+    int width = -1;
+    std::vector<int> columnX, columnWidth, rowHeight;
+  };
+
+  void addCells(const QStringList& texts, const styles::TextStyle& style, QMargins padding);
   // Columns without a stretch of their own share the width equally, until a
   // caller sets stretches.
   void evenColumns(int count);
+  int columnCount() const;
+  QFont cellFont(const Cell& cell) const;
+  // A wrapping label's height for the cell at the column's width.
+  int cellHeight(const Cell& cell, int columnWidth) const;
+  const Layout& layoutAt(int width) const;
+  void forget();
 
-  QGridLayout* grid_;
-  int rows_ = 0;
+  std::vector<std::vector<Cell>> rows_;
+  std::vector<int> stretches_;
   bool stretched_ = false;
+  // The last widths asked for: layouts ask the same few again and again.
+  mutable std::vector<Layout> layouts_;
 };
 
 // One row of a card list.
