@@ -1,10 +1,12 @@
 // A section switch on the chart details page, as a user makes it: the
-// section's view built for a real chart, laid out at the desktop width and
-// painted once. One benchmark per section. Needs the App library (built
+// section's view built for a real chart inside the page's section frame and
+// scroll view, laid out and painted once, at the desktop width and at a
+// phone's. One benchmark per section and layout. Needs the App library (built
 // with the benchmarks when the tree builds App) and runs off screen.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFrame>
 #include <QImage>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -19,7 +21,9 @@
 #include "providers/kundali_providers/current_kundali_providers.h"
 #include "providers/provider_container.h"
 #include "styles/app_fonts.h"
+#include "styles/styles.h"
 #include "ui/kundali_details/section_views.h"
+#include "ui/kundali_details/widgets/section_scroll_view.h"
 
 namespace {
 
@@ -28,36 +32,89 @@ using kundali::KundaliDetailsType;
 
 const DateTime kNow = DateTime::utc(2026, 3, 2, 9, 41, 37);
 
+// The section frame of the details page at one width: the desktop page's
+// rounded frame (or the phone page's rounded box) with the section in the
+// page's own scroll view, so the section is laid out at the viewport's width
+// and only what the viewport shows is painted, as on the page.
 struct Page {
   Page() {
     bench::setUpApp();
     chart = bench::personalChart(bench::birthData(4.5), kNow);
     bench::fixClock(container, kNow);
     container.notifier(kundali::personalKundaliProvider).setState(chart);
-    window.setAttribute(Qt::WA_DontShowOnScreen);
-    new QVBoxLayout(&window);
-    window.resize(1160, 900);
-    window.show();
   }
 
-  // Builds, lays out and paints the section, then drops it.
-  void show(KundaliDetailsType section) {
-    kundali_details::SectionInputs inputs{container, chart, nullptr, nullptr, false};
-    QWidget* view = kundali_details::buildSectionView(kundali::KundaliType::personal, section, inputs, &window);
-    window.layout()->addWidget(view);
+  struct Window {
+    explicit Window(bool phone) : phone(phone) {
+      window.setAttribute(Qt::WA_DontShowOnScreen);
+      auto* column = new QVBoxLayout(&window);
+      column->setContentsMargins(0, 0, 0, 0);
+      frame = new QFrame(&window);
+      frame->setObjectName("detailsSectionFrame");
+      const QString fill = styles::Styles::current().colorScheme.primary.name(QColor::HexArgb);
+      frame->setStyleSheet(
+          QStringLiteral("QFrame#detailsSectionFrame { background: %1; border-radius: 5px; }").arg(fill));
+      auto* inner = new QVBoxLayout(frame);
+      // The desktop page pads its frame by 3 % of the window; the phone
+      // page pads its body by 12.
+      if (phone) {
+        inner->setContentsMargins(12, 12, 12, 12);
+      } else {
+        inner->setContentsMargins(35, 27, 35, 0);
+      }
+      column->addWidget(frame);
+      window.resize(phone ? 390 : 1160, phone ? 844 : 720);
+      window.show();
+      QApplication::processEvents();
+    }
+    bool phone;
+    QWidget window;
+    QFrame* frame = nullptr;
+  };
+
+  Window& window(bool phone) {
+    std::unique_ptr<Window>& w = phone ? phoneWindow : desktopWindow;
+    if (!w) w = std::make_unique<Window>(phone);
+    return *w;
+  }
+
+  // Builds the section into the frame, lets it lay out, paints the window
+  // once, then drops the section.
+  void show(KundaliDetailsType section, bool phone) {
+    Window& w = window(phone);
+    kundali_details::SectionInputs inputs{container, chart, nullptr, nullptr, phone};
+    QWidget* content = nullptr;
+    QWidget* view = nullptr;
+    if (phone) {
+      // The phone page puts the section in a rounded box of its own.
+      auto* box = new QFrame;
+      box->setObjectName("detailsSectionBox");
+      box->setStyleSheet(QStringLiteral("QFrame#detailsSectionBox { background: %1; border-radius: 8px; }")
+                             .arg(styles::Styles::current().colorScheme.primary.name(QColor::HexArgb)));
+      auto* boxLayout = new QVBoxLayout(box);
+      boxLayout->setContentsMargins(12, 12, 12, 12);
+      view = kundali_details::buildSectionView(kundali::KundaliType::personal, section, inputs, box);
+      boxLayout->addWidget(view);
+      boxLayout->addStretch(1);
+      content = box;
+    } else {
+      view = kundali_details::buildSectionView(kundali::KundaliType::personal, section, inputs, w.frame);
+      content = view;
+    }
+    auto* scroll = new kundali_details::SectionScrollView(section, true, content, nullptr, w.frame);
+    w.frame->layout()->addWidget(scroll);
     QApplication::processEvents();
-    const int height = view->hasHeightForWidth() ? view->heightForWidth(1160) : view->sizeHint().height();
-    view->resize(1160, std::max(900, height));
-    QImage image(1160, 900, QImage::Format_ARGB32_Premultiplied);
+    QImage image(w.window.size(), QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
-    view->render(&painter);
+    w.window.render(&painter);
     painter.end();
-    delete view;
+    delete scroll;
   }
 
   models::KundaliModelPtr chart;
   providers::ProviderContainer container;
-  QWidget window;
+  std::unique_ptr<Window> desktopWindow;
+  std::unique_ptr<Window> phoneWindow;
 };
 
 Page& page() {
@@ -65,15 +122,16 @@ Page& page() {
   return *p;
 }
 
-void BM_SectionSwitch(benchmark::State& state, KundaliDetailsType section) {
+void BM_SectionSwitch(benchmark::State& state, KundaliDetailsType section, bool phone) {
   Page& p = page();
-  p.show(section);  // the first build of a section warms its caches
-  for (auto _ : state) p.show(section);
+  p.show(section, phone);  // the first build of a section warms its caches
+  for (auto _ : state) p.show(section, phone);
 }
 
 const std::pair<const char*, KundaliDetailsType> kSections[] = {
     {"basic", KundaliDetailsType::basic},
     {"general", KundaliDetailsType::general},
+    {"generalPrediction", KundaliDetailsType::generalPrediction},
     {"navamsa", KundaliDetailsType::navamansh},
     {"natalChart", KundaliDetailsType::natalChart},
     {"numerology", KundaliDetailsType::numerology},
@@ -95,13 +153,16 @@ const std::pair<const char*, KundaliDetailsType> kSections[] = {
     {"varshaphal", KundaliDetailsType::varshaphal},
     {"avakadaChakra", KundaliDetailsType::avakadaChakra},
     {"maitri", KundaliDetailsType::maitri},
+    {"detailedReport", KundaliDetailsType::detailedReport},
     {"remedies", KundaliDetailsType::remedies},
 };
 
 const bool kRegistered = [] {
-  for (const auto& [name, section] : kSections) {
-    benchmark::RegisterBenchmark((std::string("BM_SectionSwitch/") + name).c_str(), BM_SectionSwitch, section)
-        ->Unit(benchmark::kMillisecond);
+  for (const bool phone : {false, true}) {
+    for (const auto& [name, section] : kSections) {
+      const std::string title = std::string(phone ? "BM_SectionSwitchPhone/" : "BM_SectionSwitch/") + name;
+      benchmark::RegisterBenchmark(title.c_str(), BM_SectionSwitch, section, phone)->Unit(benchmark::kMillisecond);
+    }
   }
   return true;
 }();
