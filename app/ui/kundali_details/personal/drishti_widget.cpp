@@ -3,6 +3,8 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QStyle>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -26,23 +28,71 @@ using styles::AppText;
 constexpr int kFirstColumn = 96;
 constexpr int kCuspColumn = 62;
 
-// A cell of two centred lines.
+// A cell of two centred lines (or one), 6 above and below, 2 between them,
+// drawn by the cell itself: a grid holds 130 of them, and two labels in a
+// column for each made switching to the section slow. The lines are
+// measured, placed and drawn as two one-line labels in that column would be.
+class TwoLineCell : public QWidget {
+ public:
+  struct Line {
+    QString text;
+    styles::TextStyle style;
+  };
+
+  TwoLineCell(std::vector<Line> lines, int width, QWidget* parent) : QWidget(parent), lines_(std::move(lines)) {
+    setFixedWidth(width);
+  }
+
+  QSize sizeHint() const override {
+    int height = kMargins.top() + kMargins.bottom();
+    for (std::size_t i = 0; i < lines_.size(); ++i) height += lineHeight(lines_[i]) + (i > 0 ? kSpacing : 0);
+    return {width(), height};
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    // The column a box layout would make of the lines at this height.
+    QVBoxLayout column;
+    column.setContentsMargins(kMargins);
+    column.setSpacing(kSpacing);
+    std::vector<QLayoutItem*> items;
+    for (const Line& line : lines_) {
+      auto* item = new LayoutSlot(0, lineHeight(line), QSizePolicy::Preferred, QSizePolicy::Preferred);
+      items.push_back(item);
+      column.addItem(item);
+    }
+    column.setGeometry(rect());
+    QPainter painter(this);
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      const QRect box = items[i]->geometry();
+      QPalette palette = this->palette();
+      palette.setColor(QPalette::WindowText, lines_[i].style.color);
+      painter.setClipRect(box);
+      painter.setFont(font(lines_[i]));
+      style()->drawItemText(&painter, box, Qt::AlignHCenter, palette, isEnabled(), lines_[i].text,
+                            QPalette::WindowText);
+    }
+  }
+
+ private:
+  static constexpr QMargins kMargins{2, 6, 2, 6};
+  static constexpr int kSpacing = 2;
+
+  QFont font(const Line& line) const { return line.style.font().resolve(QWidget::font()); }
+  int lineHeight(const Line& line) const {
+    return QFontMetrics(font(line)).boundingRect(0, 0, 2000, 2000, 0, line.text).height();
+  }
+
+  std::vector<Line> lines_;
+};
+
 QWidget* twoLines(const QString& top, const styles::TextStyle& topStyle, const QString& bottom,
                   const styles::TextStyle& bottomStyle, int width, const char* name, QWidget* parent) {
-  auto* cell = new QWidget(parent);
+  std::vector<TwoLineCell::Line> lines{{top, topStyle}};
+  if (!bottom.isNull()) lines.push_back({bottom, bottomStyle});
+  auto* cell = new TwoLineCell(std::move(lines), width, parent);
   cell->setObjectName(name);
-  cell->setFixedWidth(width);
-  auto* layout = new QVBoxLayout(cell);
-  layout->setContentsMargins(2, 6, 2, 6);
-  layout->setSpacing(2);
-  QLabel* a = analysis::label(top, topStyle, "aspectCellTop", cell, Qt::AlignHCenter);
-  a->setWordWrap(false);
-  layout->addWidget(a);
-  if (!bottom.isNull()) {
-    QLabel* b = analysis::label(bottom, bottomStyle, "aspectCellBottom", cell, Qt::AlignHCenter);
-    b->setWordWrap(false);
-    layout->addWidget(b);
-  }
   return cell;
 }
 

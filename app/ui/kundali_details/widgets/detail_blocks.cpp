@@ -255,7 +255,7 @@ const DetailTable::Layout& DetailTable::layoutAt(int width) const {
   grid.setContentsMargins(0, 0, 0, 0);
   grid.setSpacing(0);
   for (int c = 0; c < columns; ++c) {
-    grid.addItem(new QSpacerItem(0, 0, QSizePolicy::Ignored, QSizePolicy::Minimum), 0, c);
+    grid.addItem(new LayoutSlot(0, 0, QSizePolicy::Ignored, QSizePolicy::Minimum), 0, c);
     if (c < static_cast<int>(stretches_.size())) grid.setColumnStretch(c, stretches_[static_cast<std::size_t>(c)]);
   }
   grid.setGeometry(QRect(0, 0, std::max(width, 0), 0));

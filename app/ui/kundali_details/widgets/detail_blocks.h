@@ -8,6 +8,7 @@
 #include <QMargins>
 #include <QString>
 #include <QStringList>
+#include <QSpacerItem>
 #include <QWidget>
 
 #include <optional>
@@ -26,6 +27,16 @@ namespace tarvano::kundali_details {
 APP_EXPORT QString storageKeyFor(bool isPersonal, kundali::KundaliDetailsType section);
 // The section's name as spelled in KundaliDetailsType.
 APP_EXPORT QString sectionValueName(kundali::KundaliDetailsType section);
+
+// A layout slot that stands for a widget: a spacer that a layout places
+// like a visible widget of that size policy (spacing around it included),
+// for views that draw their parts themselves but place them as widgets in
+// a layout would be placed.
+class APP_EXPORT LayoutSlot : public QSpacerItem {
+ public:
+  using QSpacerItem::QSpacerItem;
+  bool isEmpty() const override { return false; }
+};
 
 // Gives its child exactly `width` when that much is available; with less,
 // the child keeps `width` inside a horizontal scroll view (scroll) or
