@@ -2,11 +2,14 @@
 
 #include <QFrame>
 #include <QGridLayout>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QStyle>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <optional>
 
 #include "features/drishti/cusp_drishti.h"
 #include "features/kundali_details/analyses/drishti_rows.h"
@@ -37,6 +40,9 @@ class TwoLineCell : public QWidget {
   struct Line {
     QString text;
     styles::TextStyle style;
+    // Resolved and measured once (again after a font change).
+    mutable std::optional<QFont> font;
+    mutable int height = -1;
   };
 
   TwoLineCell(std::vector<Line> lines, int width, QWidget* parent) : QWidget(parent), lines_(std::move(lines)) {
@@ -51,6 +57,16 @@ class TwoLineCell : public QWidget {
   QSize minimumSizeHint() const override { return sizeHint(); }
 
  protected:
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::FontChange) {
+      for (const Line& line : lines_) {
+        line.font.reset();
+        line.height = -1;
+      }
+      updateGeometry();
+    }
+    QWidget::changeEvent(event);
+  }
   void paintEvent(QPaintEvent*) override {
     // The column a box layout would make of the lines at this height.
     QVBoxLayout column;
@@ -79,9 +95,13 @@ class TwoLineCell : public QWidget {
   static constexpr QMargins kMargins{2, 6, 2, 6};
   static constexpr int kSpacing = 2;
 
-  QFont font(const Line& line) const { return line.style.font().resolve(QWidget::font()); }
+  const QFont& font(const Line& line) const {
+    if (!line.font) line.font = line.style.font().resolve(QWidget::font());
+    return *line.font;
+  }
   int lineHeight(const Line& line) const {
-    return QFontMetrics(font(line)).boundingRect(0, 0, 2000, 2000, 0, line.text).height();
+    if (line.height < 0) line.height = QFontMetrics(font(line)).boundingRect(0, 0, 2000, 2000, 0, line.text).height();
+    return line.height;
   }
 
   std::vector<Line> lines_;
@@ -89,8 +109,8 @@ class TwoLineCell : public QWidget {
 
 QWidget* twoLines(const QString& top, const styles::TextStyle& topStyle, const QString& bottom,
                   const styles::TextStyle& bottomStyle, int width, const char* name, QWidget* parent) {
-  std::vector<TwoLineCell::Line> lines{{top, topStyle}};
-  if (!bottom.isNull()) lines.push_back({bottom, bottomStyle});
+  std::vector<TwoLineCell::Line> lines{{top, topStyle, std::nullopt, -1}};
+  if (!bottom.isNull()) lines.push_back({bottom, bottomStyle, std::nullopt, -1});
   auto* cell = new TwoLineCell(std::move(lines), width, parent);
   cell->setObjectName(name);
   return cell;

@@ -184,7 +184,7 @@ void DetailTable::evenColumns(int count) {
 void DetailTable::addCells(const QStringList& texts, const TextStyle& style, QMargins padding) {
   std::vector<Cell> row;
   row.reserve(static_cast<std::size_t>(texts.size()));
-  for (const QString& text : texts) row.push_back(Cell{text, style, padding});
+  for (const QString& text : texts) row.push_back(Cell{text, style, padding, std::nullopt});
   rows_.push_back(std::move(row));
   evenColumns(static_cast<int>(texts.size()));
   forget();
@@ -214,7 +214,10 @@ int DetailTable::columnCount() const {
   return static_cast<int>(columns);
 }
 
-QFont DetailTable::cellFont(const Cell& cell) const { return cell.style.font().resolve(font()); }
+const QFont& DetailTable::cellFont(const Cell& cell) const {
+  if (!cell.font) cell.font = cell.style.font().resolve(font());
+  return *cell.font;
+}
 
 namespace {
 
@@ -232,6 +235,9 @@ int DetailTable::cellHeight(const Cell& cell, int columnWidth) const {
 
 void DetailTable::forget() {
   layouts_.clear();
+  for (const auto& row : rows_) {
+    for (const Cell& cell : row) cell.font.reset();
+  }
   updateGeometry();
   update();
 }

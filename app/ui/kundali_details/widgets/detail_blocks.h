@@ -110,6 +110,9 @@ class APP_EXPORT DetailTable : public QWidget {
     QString text;
     styles::TextStyle style;
     QMargins padding;
+    // The style's font resolved against the table's, once: a font made
+    // afresh looks its glyphs up afresh.
+    mutable std::optional<QFont> font;
   };
   struct Layout {
     int width = -1;
@@ -121,7 +124,7 @@ class APP_EXPORT DetailTable : public QWidget {
   // caller sets stretches.
   void evenColumns(int count);
   int columnCount() const;
-  QFont cellFont(const Cell& cell) const;
+  const QFont& cellFont(const Cell& cell) const;
   // A wrapping label's height for the cell at the column's width.
   int cellHeight(const Cell& cell, int columnWidth) const;
   const Layout& layoutAt(int width) const;
