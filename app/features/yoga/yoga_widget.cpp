@@ -6,6 +6,7 @@
 #include <QLayoutItem>
 #include <QVBoxLayout>
 
+#include "common_widgets/measured_label.h"
 #include "common_widgets/section_layouts.h"
 #include "features/yoga/presentation/yoga_presentation.h"
 #include "features/yoga/services/yoga_engine.h"
@@ -23,7 +24,7 @@ using styles::AppText;
 using styles::TextStyle;
 
 QLabel* textLabel(const std::string& text, const TextStyle& style, const char* name, QWidget* parent) {
-  auto* label = new QLabel(QString::fromStdString(text), parent);
+  auto* label = new widgets::MeasuredLabel(QString::fromStdString(text), parent);
   label->setObjectName(name);
   label->setWordWrap(true);
   label->setTextFormat(Qt::PlainText);
@@ -66,7 +67,7 @@ QLabel* chips(const std::vector<std::string>& categories, QWidget* parent) {
     parts << QStringLiteral("<span style=\"background-color:%1;\">&nbsp;%2&nbsp;</span>")
                  .arg(fill, QString::fromStdString(category).toHtmlEscaped());
   }
-  auto* label = new QLabel(parts.join(QStringLiteral(" ")), parent);
+  auto* label = new widgets::MeasuredLabel(parts.join(QStringLiteral(" ")), parent);
   label->setObjectName("yogaCategories");
   label->setTextFormat(Qt::RichText);
   label->setWordWrap(true);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "common_widgets/measured_label.h"
 #include "common_widgets/translate.h"
 #include "providers/chart_type/chart_type_provider.h"
 #include "styles/app_colors.h"
@@ -27,7 +28,7 @@ QColor muted() { return AppColors::textMuted(); }
 
 QLabel* label(const QString& text, const styles::TextStyle& style, const char* objectName, QWidget* parent,
               Qt::Alignment alignment) {
-  auto* l = new QLabel(text, parent);
+  auto* l = new widgets::MeasuredLabel(text, parent);
   l->setObjectName(objectName);
   l->setTextFormat(Qt::PlainText);
   l->setWordWrap(true);
@@ -53,15 +54,16 @@ namespace {
 // A wrapping label across the full width whose text stays within maxWidth,
 // centred: the side margins grow with the width, so the label's height
 // always follows its text.
-class CappedLabel : public QLabel {
+class CappedLabel : public widgets::MeasuredLabel {
  public:
-  CappedLabel(const QString& text, int maxWidth, QWidget* parent) : QLabel(text, parent), maxWidth_(maxWidth) {}
+  CappedLabel(const QString& text, int maxWidth, QWidget* parent)
+      : widgets::MeasuredLabel(text, parent), maxWidth_(maxWidth) {}
 
  protected:
   void resizeEvent(QResizeEvent* event) override {
     const int side = std::max(0, (event->size().width() - maxWidth_) / 2);
     if (contentsMargins().left() != side) setContentsMargins(side, 0, side, 0);
-    QLabel::resizeEvent(event);
+    widgets::MeasuredLabel::resizeEvent(event);
   }
 
  private:

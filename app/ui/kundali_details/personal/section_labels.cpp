@@ -2,6 +2,7 @@
 
 #include <QFrame>
 
+#include "common_widgets/measured_label.h"
 #include "localization/translations_manager.h"
 #include "styles/app_colors.h"
 #include "styles/app_fonts.h"
@@ -18,7 +19,7 @@ styles::TextStyle sectionHeadingStyle(const QWidget* context) {
 
 QLabel* styledLabel(const QString& text, const styles::TextStyle& style, const char* objectName, QWidget* parent,
                     Qt::Alignment alignment) {
-  auto* label = new QLabel(parent);
+  auto* label = new widgets::MeasuredLabel(parent);
   label->setObjectName(QString::fromLatin1(objectName));
   label->setWordWrap(true);
   label->setFont(style.font());

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "common_widgets/measured_label.h"
 #include "localization/translations_manager.h"
 #include "styles/app_fonts.h"
 #include "styles/styles.h"
@@ -13,7 +14,7 @@ namespace tarvano::kundali_details::section_parts {
 
 QLabel* styledText(const QString& text, const styles::TextStyle& style, const char* objectName, QWidget* parent,
                    Qt::Alignment alignment) {
-  return styledText(new QLabel(text, parent), style, objectName, alignment);
+  return styledText(new widgets::MeasuredLabel(text, parent), style, objectName, alignment);
 }
 
 QLabel* styledText(QLabel* label, const styles::TextStyle& style, const char* objectName, Qt::Alignment alignment) {

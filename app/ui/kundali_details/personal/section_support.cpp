@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "common_widgets/measured_label.h"
 #include "common_widgets/translate.h"
 #include "common_widgets/window_size_watcher.h"
 #include "extensions/build_context_ex.h"
@@ -28,7 +29,7 @@ QString trText(const std::string& keyOrText, const QWidget* context) {
 }
 
 QLabel* sectionLabel(const QString& text, const styles::TextStyle& style, const char* objectName, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
+  auto* label = new widgets::MeasuredLabel(text, parent);
   label->setObjectName(QString::fromLatin1(objectName));
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);

@@ -22,6 +22,7 @@
 #include "ui/kundali_details/section_views.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/provider_container.h"
+#include "common_widgets/measured_label.h"
 #include "common_widgets/translate.h"
 
 namespace tarvano::kundali_details {
@@ -91,46 +92,9 @@ class RowLine : public QWidget {
   }
 };
 
-// A cell whose text and font are set once: its sizes are measured once. A
-// table's layout asks every cell again and again, and each answer of a
-// wrapping label lays the text out anew.
-class RowCell : public QLabel {
- public:
-  using QLabel::QLabel;
-  QSize sizeHint() const override {
-    if (!hint_.isValid()) hint_ = QLabel::sizeHint();
-    return hint_;
-  }
-  QSize minimumSizeHint() const override {
-    if (!minimum_.isValid()) minimum_ = QLabel::minimumSizeHint();
-    return minimum_;
-  }
-  int heightForWidth(int width) const override {
-    for (const auto& [w, h] : heights_)
-      if (w == width) return h;
-    const int h = QLabel::heightForWidth(width);
-    if (heights_.size() >= 8) heights_.erase(heights_.begin());
-    heights_.emplace_back(width, h);
-    return h;
-  }
-
- protected:
-  void changeEvent(QEvent* event) override {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-      heights_.clear();
-      hint_ = minimum_ = QSize();
-    }
-    QLabel::changeEvent(event);
-  }
-
- private:
-  mutable std::vector<std::pair<int, int>> heights_;
-  mutable QSize hint_, minimum_;
-};
-
 // Cells that share the line by weight, not by the length of their text.
 QLabel* weightedCell(const QString& text, const TextStyle& style, const char* name, QWidget* parent) {
-  QLabel* cell = section_parts::styledText(new RowCell(text, parent), style, name, Qt::AlignLeft | Qt::AlignTop);
+  QLabel* cell = section_parts::styledText(new widgets::MeasuredLabel(text, parent), style, name, Qt::AlignLeft | Qt::AlignTop);
   QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   cell->setSizePolicy(policy);

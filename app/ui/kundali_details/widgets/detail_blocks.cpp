@@ -13,6 +13,7 @@
 
 #include <array>
 
+#include "common_widgets/measured_label.h"
 #include "styles/app_text.h"
 #include "styles/styles.h"
 #include "utils/string_extension.h"
@@ -36,7 +37,7 @@ constexpr std::array<const char*, 27> kSectionNames = {
 // A plain-text label in the style; a line height other than the font's own
 // needs the rich-text path, with the text escaped so it shows as written.
 QLabel* styledLabel(const QString& text, const TextStyle& style, QWidget* parent) {
-  auto* label = new QLabel(parent);
+  auto* label = new widgets::MeasuredLabel(parent);
   label->setFont(style.font());
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, style.color);
