@@ -3,13 +3,16 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -79,16 +82,110 @@ class RowArrow : public QWidget {
   bool open_ = false;
 };
 
-// The clickable line of a row.
+// A cell of a row's line that the line draws itself: sized, placed and
+// drawn exactly as a wrapping, top-left aligned label of the cells' size
+// policy would be. Only the lord stays a label; the dates and the length
+// of the 99 rows a section opens with are these.
+class TextCellItem : public QLayoutItem {
+ public:
+  TextCellItem(QString text, TextStyle style, const QWidget* owner)
+      : text_(std::move(text)), style_(std::move(style)), owner_(owner) {}
+
+  const QString& text() const { return text_; }
+  // The owner's font changed: measure again.
+  void forget() {
+    font_.reset();
+    preferred_ = minimum_ = -1;
+    heights_.clear();
+  }
+
+  QSize sizeHint() const override {
+    // A label's first guess (expanded to its minimum), its width ignored.
+    return {0, std::max(preferredHeight(), minimumHeight())};
+  }
+  QSize minimumSize() const override { return {0, minimumHeight()}; }
+  QSize maximumSize() const override { return {QLAYOUTSIZE_MAX, QLAYOUTSIZE_MAX}; }
+  Qt::Orientations expandingDirections() const override { return {}; }
+  bool isEmpty() const override { return false; }
+  void setGeometry(const QRect& rect) override { rect_ = rect; }
+  QRect geometry() const override { return rect_; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override {
+    for (const auto& [w, h] : heights_) {
+      if (w == width) return h;
+    }
+    const int h = measure(width).height();
+    if (heights_.size() >= 8) heights_.erase(heights_.begin());
+    heights_.emplace_back(width, h);
+    return h;
+  }
+  void paint(QPainter& painter, const QWidget& on, const QColor& color) const {
+    if (text_.isEmpty()) return;
+    QPalette palette = on.palette();
+    palette.setColor(QPalette::WindowText, color);
+    painter.save();
+    painter.setClipRect(rect_);
+    painter.setFont(font());
+    on.style()->drawItemText(&painter, rect_, kFlags, palette, on.isEnabled(), text_, QPalette::WindowText);
+    painter.restore();
+  }
+
+ private:
+  static constexpr int kFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+
+  const QFont& font() const {
+    if (!font_) font_ = style_.font().resolve(owner_->font());
+    return *font_;
+  }
+  QRect measure(int width) const { return QFontMetrics(font()).boundingRect(0, 0, width, 2000, kFlags, text_); }
+  int preferredHeight() const {
+    if (preferred_ < 0) {
+      const QFontMetrics metrics(font());
+      const int w = metrics.averageCharWidth() * 80;
+      QRect box = measure(w);
+      if (box.height() < 4 * metrics.lineSpacing() && box.width() > w / 2) box = measure(w / 2);
+      if (box.height() < 2 * metrics.lineSpacing() && box.width() > w / 4) box = measure(w / 4);
+      preferred_ = box.height();
+    }
+    return preferred_;
+  }
+  int minimumHeight() const {
+    if (minimum_ < 0) minimum_ = std::min(measure(QWIDGETSIZE_MAX).height(), preferredHeight());
+    return minimum_;
+  }
+
+  QString text_;
+  TextStyle style_;
+  const QWidget* owner_;
+  mutable std::optional<QFont> font_;
+  QRect rect_;
+  mutable int preferred_ = -1;
+  mutable int minimum_ = -1;
+  mutable std::vector<std::pair<int, int>> heights_;
+};
+
+// The clickable line of a row; it draws its own text cells.
 class RowLine : public QWidget {
  public:
   explicit RowLine(QWidget* parent) : QWidget(parent) {}
   std::function<void()> onTap;
+  std::vector<TextCellItem*> cells;
+  QColor color;
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap) onTap();
     QWidget::mouseReleaseEvent(event);
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    for (const TextCellItem* cell : cells) cell->paint(painter, *this, color);
+  }
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+      for (TextCellItem* cell : cells) cell->forget();
+    }
+    QWidget::changeEvent(event);
   }
 };
 
@@ -142,10 +239,14 @@ DashaPeriodRow::DashaPeriodRow(dashas::DashaTimelinePtr timeline, dashas::DashaP
   TextStyle style = rowStyle(this, compact_).withWeight(running_ ? 700 : 600);
   if (running_) style = style.withColor(accent);
   cells->addWidget(weightedCell(QString::fromStdString(text.lord), style, "dashaRowLord", line), kWeights[0]);
-  cells->addWidget(weightedCell(QString::fromStdString(text.start), style, "dashaRowStart", line), kWeights[1]);
-  cells->addWidget(weightedCell(QString::fromStdString(text.end), style, "dashaRowEnd", line), kWeights[2]);
-  if (!compact_) {
-    cells->addWidget(weightedCell(QString::fromStdString(text.length), style, "dashaRowLength", line), kWeights[3]);
+  line->color = style.color;
+  std::vector<std::string> drawn{text.start, text.end};
+  if (!compact_) drawn.push_back(text.length);
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    auto* cell = new TextCellItem(QString::fromStdString(drawn[i]), style, line);
+    line->cells.push_back(cell);
+    cells->addItem(cell);
+    cells->setStretch(cells->count() - 1, kWeights[i + 1]);
   }
   column->addWidget(line);
 
@@ -157,11 +258,10 @@ DashaPeriodRow::DashaPeriodRow(dashas::DashaTimelinePtr timeline, dashas::DashaP
 
 QStringList DashaPeriodRow::lineTexts() const {
   QStringList out;
-  for (const char* name : {"dashaRowLord", "dashaRowStart", "dashaRowEnd", "dashaRowLength"}) {
-    if (auto* label = line_->findChild<QLabel*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly)) {
-      out << label->text();
-    }
+  if (auto* label = line_->findChild<QLabel*>(QStringLiteral("dashaRowLord"), Qt::FindDirectChildrenOnly)) {
+    out << label->text();
   }
+  for (const TextCellItem* cell : static_cast<const RowLine*>(line_)->cells) out << cell->text();
   return out;
 }
 
