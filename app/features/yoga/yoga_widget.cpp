@@ -4,6 +4,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLayoutItem>
+#include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include "common_widgets/measured_label.h"
@@ -35,11 +37,36 @@ QLabel* textLabel(const std::string& text, const TextStyle& style, const char* n
   return label;
 }
 
+// A filled box with a 1-pixel outline and corners of radius 10, drawn by
+// itself. A style sheet per box drew the same, but put every label of the
+// card under a style sheet of its own, to be parsed and matched again for
+// each of them.
+class Box : public QFrame {
+ public:
+  Box(const QColor& fill, const QColor& border, QWidget* parent) : QFrame(parent), fill_(fill), border_(border) {
+    // The outline's pixel is not the content's, as with a styled frame.
+    setContentsMargins(1, 1, 1, 1);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9.5, 9.5);
+    painter.fillPath(path, fill_);
+    painter.setPen(QPen(border_, 1));
+    painter.drawPath(path);
+  }
+
+ private:
+  QColor fill_;
+  QColor border_;
+};
+
 QFrame* box(const char* name, const QColor& fill, const QColor& border, QWidget* parent) {
-  auto* frame = new QFrame(parent);
+  auto* frame = new Box(fill, border, parent);
   frame->setObjectName(name);
-  frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 10px; }")
-                           .arg(QString::fromLatin1(name), fill.name(QColor::HexArgb), border.name(QColor::HexArgb)));
   return frame;
 }
 
