@@ -4,11 +4,10 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLayoutItem>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include "common_widgets/measured_label.h"
+#include "common_widgets/outlined_box.h"
 #include "common_widgets/section_layouts.h"
 #include "features/yoga/presentation/yoga_presentation.h"
 #include "features/yoga/services/yoga_engine.h"
@@ -37,35 +36,8 @@ QLabel* textLabel(const std::string& text, const TextStyle& style, const char* n
   return label;
 }
 
-// A filled box with a 1-pixel outline and corners of radius 10, drawn by
-// itself. A style sheet per box drew the same, but put every label of the
-// card under a style sheet of its own, to be parsed and matched again for
-// each of them.
-class Box : public QFrame {
- public:
-  Box(const QColor& fill, const QColor& border, QWidget* parent) : QFrame(parent), fill_(fill), border_(border) {
-    // The outline's pixel is not the content's, as with a styled frame.
-    setContentsMargins(1, 1, 1, 1);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9.5, 9.5);
-    painter.fillPath(path, fill_);
-    painter.setPen(QPen(border_, 1));
-    painter.drawPath(path);
-  }
-
- private:
-  QColor fill_;
-  QColor border_;
-};
-
 QFrame* box(const char* name, const QColor& fill, const QColor& border, QWidget* parent) {
-  auto* frame = new Box(fill, border, parent);
+  auto* frame = new widgets::OutlinedBox(fill, border, 10, parent);
   frame->setObjectName(name);
   return frame;
 }

@@ -17,6 +17,7 @@
 #include "ui/kundali_details/section_views.h"
 #include "ui/kundali_details/widgets/detail_blocks.h"
 #include "styles/styles.h"
+#include "common_widgets/outlined_box.h"
 #include "common_widgets/translate.h"
 
 namespace tarvano::kundali_details {
@@ -36,14 +37,11 @@ constexpr int kDateColumn = 84;
 QWidget* card(const DashaCardContent& content, const std::vector<std::string>& titles, DashaCardsView& view,
               QWidget* parent) {
   const QColor accent = styles::accentColor();
-  auto* frame = new QFrame(parent);
-  frame->setObjectName(content.running ? "dashaCardRunning" : "dashaCard");
   QColor faint = accent;
   faint.setAlphaF(0.08f);
-  frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
-                           .arg(frame->objectName(),
-                                content.running ? faint.name(QColor::HexArgb) : QStringLiteral("transparent"),
-                                (content.running ? accent : AppColors::divider()).name(QColor::HexArgb)));
+  auto* frame = new widgets::OutlinedBox(content.running ? faint : QColor(Qt::transparent),
+                                         content.running ? accent : AppColors::divider(), 12, parent);
+  frame->setObjectName(content.running ? "dashaCardRunning" : "dashaCard");
   auto* column = new QVBoxLayout(frame);
   column->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
   column->setSpacing(0);

@@ -3,6 +3,7 @@
 #include <QFrame>
 
 #include "common_widgets/measured_label.h"
+#include "common_widgets/outlined_box.h"
 #include "localization/translations_manager.h"
 #include "styles/app_colors.h"
 #include "styles/app_fonts.h"
@@ -43,13 +44,9 @@ QLabel* styledLabel(const QString& text, const styles::TextStyle& style, const c
 }
 
 QFrame* roundedPanel(const char* objectName, QWidget* parent, const QColor& fill, int radius) {
-  auto* frame = new QFrame(parent);
+  auto* frame = new widgets::OutlinedBox(fill.isValid() ? fill : styles::AppColors::panel(),
+                                         styles::AppColors::cardBorder(), radius, parent);
   frame->setObjectName(QString::fromLatin1(objectName));
-  const QColor colour = fill.isValid() ? fill : styles::AppColors::panel();
-  frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: %4px; }")
-                           .arg(QString::fromLatin1(objectName), colour.name(QColor::HexArgb),
-                                styles::AppColors::cardBorder().name(QColor::HexArgb))
-                           .arg(radius));
   return frame;
 }
 
