@@ -23,6 +23,7 @@
 #include "time/clock.h"
 #include "ui/kundali_details/personal/section_parts.h"
 #include "ui/kundali_details/section_views.h"
+#include "ui/kundali_details/widgets/detail_blocks.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/provider_container.h"
 #include "common_widgets/measured_label.h"
@@ -46,41 +47,29 @@ constexpr int kDesktopTableWidth = 460;
 // Readable text over a fill.
 QColor onColor(const QColor& fill) { return fill.lightness() > 165 ? QColor(0x21, 0x1A, 0x1A) : QColor(Qt::white); }
 
-// The 16-pixel arrow of a row that opens: down while open, right while closed.
-class RowArrow : public QWidget {
- public:
-  RowArrow(QColor color, QWidget* parent) : QWidget(parent), color_(color) { setFixedSize(kArrowSlot, 16); }
-  void setOpen(bool open) {
-    open_ = open;
-    update();
+// The 16-pixel arrow of a row that opens, in a slot 20 wide: down while
+// open, right while closed.
+void paintArrow(QPainter& p, const QPoint& at, const QColor& color, bool open) {
+  p.save();
+  p.translate(at);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(color);
+  const QRectF box(2, 0, 16, 16);
+  QPainterPath path;
+  if (open) {
+    path.moveTo(box.left() + 3, box.top() + 5);
+    path.lineTo(box.right() - 3, box.top() + 5);
+    path.lineTo(box.center().x(), box.bottom() - 4);
+  } else {
+    path.moveTo(box.left() + 5, box.top() + 3);
+    path.lineTo(box.right() - 4, box.center().y());
+    path.lineTo(box.left() + 5, box.bottom() - 3);
   }
-  bool isOpen() const { return open_; }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(color_);
-    const QRectF box(2, 0, 16, 16);
-    QPainterPath path;
-    if (open_) {
-      path.moveTo(box.left() + 3, box.top() + 5);
-      path.lineTo(box.right() - 3, box.top() + 5);
-      path.lineTo(box.center().x(), box.bottom() - 4);
-    } else {
-      path.moveTo(box.left() + 5, box.top() + 3);
-      path.lineTo(box.right() - 4, box.center().y());
-      path.lineTo(box.left() + 5, box.bottom() - 3);
-    }
-    path.closeSubpath();
-    p.drawPath(path);
-  }
-
- private:
-  QColor color_;
-  bool open_ = false;
-};
+  path.closeSubpath();
+  p.drawPath(path);
+  p.restore();
+}
 
 // A cell of a row's line that the line draws itself: sized, placed and
 // drawn exactly as a wrapping, top-left aligned label of the cells' size
@@ -164,13 +153,23 @@ class TextCellItem : public QLayoutItem {
   mutable std::vector<std::pair<int, int>> heights_;
 };
 
-// The clickable line of a row; it draws its own text cells.
+// The clickable line of a row; it draws its own arrow and text cells.
 class RowLine : public QWidget {
  public:
   explicit RowLine(QWidget* parent) : QWidget(parent) {}
   std::function<void()> onTap;
   std::vector<TextCellItem*> cells;
   QColor color;
+  // Where the arrow goes (a row without sub-periods has none), its colour
+  // and whether it points down.
+  QLayoutItem* arrow = nullptr;
+  QColor arrowColor;
+  bool open = false;
+
+  void setOpen(bool now) {
+    open = now;
+    update();
+  }
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override {
@@ -179,6 +178,7 @@ class RowLine : public QWidget {
   }
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
+    if (arrow) paintArrow(painter, arrow->geometry().topLeft(), arrowColor, open);
     for (const TextCellItem* cell : cells) cell->paint(painter, *this, color);
   }
   void changeEvent(QEvent* event) override {
@@ -227,10 +227,10 @@ DashaPeriodRow::DashaPeriodRow(dashas::DashaTimelinePtr timeline, dashas::DashaP
   cells->setSpacing(kGap);
   const QColor accent = styles::accentColor();
   if (hasChildren_) {
-    auto* arrow = new RowArrow(running_ ? accent : AppColors::textMuted(), line);
-    arrow->setObjectName("dashaRowArrow");
-    arrow_ = arrow;
-    cells->addWidget(arrow, 0, Qt::AlignTop);
+    // Placed as the arrow's own 20 by 16 widget, aligned to the top, was.
+    line->arrow = new LayoutSlot(kArrowSlot, 16, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    line->arrowColor = running_ ? accent : AppColors::textMuted();
+    cells->addItem(line->arrow);
     line->setCursor(Qt::PointingHandCursor);
     line->onTap = [this] { toggle(); };
   } else {
@@ -275,11 +275,11 @@ void DashaPeriodRow::toggle() {
     delete childBox_;
     childBox_ = nullptr;
   }
-  if (auto* arrow = static_cast<RowArrow*>(arrow_)) arrow->setOpen(expanded_);
+  if (hasChildren_) static_cast<RowLine*>(line_)->setOpen(expanded_);
 }
 
 void DashaPeriodRow::showChildren() {
-  if (auto* arrow = static_cast<RowArrow*>(arrow_)) arrow->setOpen(true);
+  if (hasChildren_) static_cast<RowLine*>(line_)->setOpen(true);
   // The sub-periods come from the timeline's cache: opening again repeats
   // no computation.
   const std::vector<dashas::DashaPeriod> children = dashaRowChildren(*timeline_, period_);

@@ -71,7 +71,6 @@ class APP_EXPORT DashaPeriodRow : public QWidget {
   bool hasChildren_ = false;
   bool expanded_ = false;
   QWidget* line_ = nullptr;
-  QWidget* arrow_ = nullptr;
   QWidget* childBox_ = nullptr;
   std::vector<DashaPeriodRow*> children_;
 };
