@@ -84,15 +84,16 @@ class TextCellItem : public QLayoutItem {
   // The owner's font changed: measure again.
   void forget() {
     font_.reset();
-    preferred_ = minimum_ = -1;
+    textHeights_.reset();
     heights_.clear();
   }
 
   QSize sizeHint() const override {
     // A label's first guess (expanded to its minimum), its width ignored.
-    return {0, std::max(preferredHeight(), minimumHeight())};
+    const LabelHeights h = heights();
+    return {0, std::max(h.preferred, h.minimum)};
   }
-  QSize minimumSize() const override { return {0, minimumHeight()}; }
+  QSize minimumSize() const override { return {0, heights().minimum}; }
   QSize maximumSize() const override { return {QLAYOUTSIZE_MAX, QLAYOUTSIZE_MAX}; }
   Qt::Orientations expandingDirections() const override { return {}; }
   bool isEmpty() const override { return false; }
@@ -127,20 +128,9 @@ class TextCellItem : public QLayoutItem {
     return *font_;
   }
   QRect measure(int width) const { return QFontMetrics(font()).boundingRect(0, 0, width, 2000, kFlags, text_); }
-  int preferredHeight() const {
-    if (preferred_ < 0) {
-      const QFontMetrics metrics(font());
-      const int w = metrics.averageCharWidth() * 80;
-      QRect box = measure(w);
-      if (box.height() < 4 * metrics.lineSpacing() && box.width() > w / 2) box = measure(w / 2);
-      if (box.height() < 2 * metrics.lineSpacing() && box.width() > w / 4) box = measure(w / 4);
-      preferred_ = box.height();
-    }
-    return preferred_;
-  }
-  int minimumHeight() const {
-    if (minimum_ < 0) minimum_ = std::min(measure(QWIDGETSIZE_MAX).height(), preferredHeight());
-    return minimum_;
+  LabelHeights heights() const {
+    if (!textHeights_) textHeights_ = wrappingLabelHeights(QFontMetrics(font()), text_);
+    return *textHeights_;
   }
 
   QString text_;
@@ -148,8 +138,7 @@ class TextCellItem : public QLayoutItem {
   const QWidget* owner_;
   mutable std::optional<QFont> font_;
   QRect rect_;
-  mutable int preferred_ = -1;
-  mutable int minimum_ = -1;
+  mutable std::optional<LabelHeights> textHeights_;
   mutable std::vector<std::pair<int, int>> heights_;
 };
 

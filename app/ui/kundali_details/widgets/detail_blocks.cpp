@@ -287,11 +287,7 @@ int DetailTable::heightForWidth(int width) const {
   return height;
 }
 
-namespace {
-
-// A wrapping label's preferred height (at its own first guess of a width)
-// and its one-line height, for a text in the font.
-std::pair<int, int> labelHeights(const QFontMetrics& metrics, const QString& text, int margins) {
+LabelHeights wrappingLabelHeights(const QFontMetrics& metrics, const QString& text, int margins) {
   const int w = metrics.averageCharWidth() * 80 - margins;
   QRect box = metrics.boundingRect(0, 0, w, 2000, kCellFlags, text);
   if (box.height() < 4 * metrics.lineSpacing() && box.width() > w / 2)
@@ -302,8 +298,6 @@ std::pair<int, int> labelHeights(const QFontMetrics& metrics, const QString& tex
   return {box.height(), std::min(oneLine, box.height())};
 }
 
-}  // namespace
-
 QSize DetailTable::sizeHint() const {
   // Cells ignore their widths; a row is as high as its tallest cell's
   // preferred shape.
@@ -311,9 +305,10 @@ QSize DetailTable::sizeHint() const {
   for (const auto& row : rows_) {
     int rowHeight = 0;
     for (const Cell& cell : row) {
-      const auto [preferred, oneLine] =
-          labelHeights(QFontMetrics(cellFont(cell)), cell.text, cell.padding.left() + cell.padding.right());
-      rowHeight = std::max(rowHeight, std::max(preferred, oneLine) + cell.padding.top() + cell.padding.bottom());
+      const LabelHeights heights =
+          wrappingLabelHeights(QFontMetrics(cellFont(cell)), cell.text, cell.padding.left() + cell.padding.right());
+      rowHeight = std::max(rowHeight,
+                           std::max(heights.preferred, heights.minimum) + cell.padding.top() + cell.padding.bottom());
     }
     height += rowHeight;
   }
@@ -327,7 +322,8 @@ QSize DetailTable::minimumSizeHint() const {
     int rowHeight = 0;
     for (const Cell& cell : row) {
       const int oneLine =
-          labelHeights(QFontMetrics(cellFont(cell)), cell.text, cell.padding.left() + cell.padding.right()).second;
+          wrappingLabelHeights(QFontMetrics(cellFont(cell)), cell.text, cell.padding.left() + cell.padding.right())
+              .minimum;
       rowHeight = std::max(rowHeight, oneLine + cell.padding.top() + cell.padding.bottom());
     }
     height += rowHeight;

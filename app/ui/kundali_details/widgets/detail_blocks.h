@@ -5,6 +5,7 @@
 // label-and-value card list with its rows. They hold no state and read no
 // providers; they only arrange what their callers hand them.
 
+#include <QFontMetrics>
 #include <QMargins>
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,15 @@ class APP_EXPORT LayoutSlot : public QSpacerItem {
   using QSpacerItem::QSpacerItem;
   bool isEmpty() const override { return false; }
 };
+
+// What a wrapping, top-left aligned plain-text label asks of its layout for
+// a text in the font, its side margins taken off: its preferred height (at
+// its own first guess of a width) and its one-line (minimum) height.
+struct LabelHeights {
+  int preferred;
+  int minimum;
+};
+APP_EXPORT LabelHeights wrappingLabelHeights(const QFontMetrics& metrics, const QString& text, int margins = 0);
 
 // Gives its child exactly `width` when that much is available; with less,
 // the child keeps `width` inside a horizontal scroll view (scroll) or
