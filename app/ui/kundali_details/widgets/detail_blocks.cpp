@@ -236,6 +236,8 @@ int DetailTable::cellHeight(const Cell& cell, int columnWidth) const {
 
 void DetailTable::forget() {
   layouts_.clear();
+  sizeHint_.reset();
+  minimumSizeHint_.reset();
   for (const auto& row : rows_) {
     for (const Cell& cell : row) cell.font.reset();
   }
@@ -299,6 +301,7 @@ LabelHeights wrappingLabelHeights(const QFontMetrics& metrics, const QString& te
 }
 
 QSize DetailTable::sizeHint() const {
+  if (sizeHint_) return *sizeHint_;
   // Cells ignore their widths; a row is as high as its tallest cell's
   // preferred shape.
   int height = 0;
@@ -312,10 +315,12 @@ QSize DetailTable::sizeHint() const {
     }
     height += rowHeight;
   }
-  return {0, height};
+  sizeHint_ = QSize(0, height);
+  return *sizeHint_;
 }
 
 QSize DetailTable::minimumSizeHint() const {
+  if (minimumSizeHint_) return *minimumSizeHint_;
   // Every cell on one line.
   int height = 0;
   for (const auto& row : rows_) {
@@ -328,7 +333,8 @@ QSize DetailTable::minimumSizeHint() const {
     }
     height += rowHeight;
   }
-  return {0, height};
+  minimumSizeHint_ = QSize(0, height);
+  return *minimumSizeHint_;
 }
 
 QRect DetailTable::cellRect(int row, int column) const {

@@ -145,6 +145,7 @@ class APP_EXPORT DetailTable : public QWidget {
   bool stretched_ = false;
   // The last widths asked for: layouts ask the same few again and again.
   mutable std::vector<Layout> layouts_;
+  mutable std::optional<QSize> sizeHint_, minimumSizeHint_;
 };
 
 // One row of a card list.
