@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 
+#include "common_widgets/translate.h"
 #include "common_widgets/wrap_layout.h"
 #include "localization/pdf_language_names.h"
 #include "models/user_records.h"
@@ -24,9 +25,10 @@ const QString kSegmentStyle = QStringLiteral(
     " padding: 6px 14px; }"
     "QPushButton:checked { background: rgba(99,26,37,26); color: #631A25; font-weight: 600; }");
 
-QString nameOf(PDFLanguages language) {
+// The language's name in the screen's language (by its English name).
+QString nameOf(PDFLanguages language, const QWidget* context) {
   const std::string_view name = localization::displayName(language);
-  return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+  return widgets::translated(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())), context);
 }
 
 }  // namespace
@@ -38,7 +40,7 @@ ReportLanguagePicker::ReportLanguagePicker(providers::ProviderContainer& ref, QW
   layout->setContentsMargins(0, 0, 0, 0);
   for (int i = 0; i < localization::kPDFLanguageCount; ++i) {
     const auto language = static_cast<PDFLanguages>(i);
-    auto* chip = new QPushButton(nameOf(language), this);
+    auto* chip = new QPushButton(nameOf(language, this), this);
     chip->setObjectName(QStringLiteral("languageChip"));
     chip->setCheckable(true);
     chip->setCursor(Qt::PointingHandCursor);
@@ -61,7 +63,7 @@ void ReportLanguagePicker::refresh(PDFLanguages shown) {
     const auto language = static_cast<PDFLanguages>(i);
     chips_[i]->setChecked(language == shown);
     if (look_ == Look::segments) {
-      chips_[i]->setText(language == shown ? QStringLiteral("\u2713 ") + nameOf(language) : nameOf(language));
+      chips_[i]->setText(language == shown ? QStringLiteral("\u2713 ") + nameOf(language, this) : nameOf(language, this));
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "ui/kundali_details/widgets/detail_blocks.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QPainter>
 #include <QPaintEvent>
@@ -11,6 +12,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 #include "common_widgets/measured_label.h"
@@ -435,7 +437,18 @@ KundaliInfoWidget::KundaliInfoWidget(const QString& title, const std::vector<Inf
     : QWidget(parent) {
   setObjectName("kundaliInfoWidget");
   QVBoxLayout* column = infoColumn(title, this);
-  for (const Info& info : infos) column->addWidget(new UserDetailWidget(info.label, info.value, labelWidth, this));
+  // Labels wrap between words, but a word longer than the column would be
+  // cut ("மேற்கத்திய" in Tamil): the column widens to the longest word, up
+  // to twice its width.
+  const QFontMetrics metrics(AppText::subheading(this).withSize(16).font());
+  int widest = 0;
+  for (const Info& info : infos) {
+    for (const QString& word : info.label.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+      widest = std::max(widest, metrics.horizontalAdvance(word) + 2);
+    }
+  }
+  const int width = std::clamp(widest, labelWidth, 2 * labelWidth);
+  for (const Info& info : infos) column->addWidget(new UserDetailWidget(info.label, info.value, width, this));
 }
 
 KundaliInfoWidgetMobile::KundaliInfoWidgetMobile(const QString& title, const std::vector<Info>& infos,

@@ -151,10 +151,10 @@ std::optional<BasicDetailsRows> basicDetailsRows(const models::KundaliModel& cha
   avakahada("gan", translate(utils::ACHelpers::getGanFromNakshtra(nakshatra)));
   avakahada("varna", translate(utils::ACHelpers::getVarnaFromRashi(sign)));
   avakahada("paya", translate(utils::ACHelpers::getPayaFromRashi(sign)));
-  avakahada("sunRising", orMissing(sun.risingTime));
-  avakahada("sunSetting", orMissing(sun.setingTime));
-  avakahada("moonRising", orMissing(moon.risingTime));
-  avakahada("moonSetting", orMissing(moon.setingTime));
+  avakahada("sunRising", utils::translateDayHalves(orMissing(sun.risingTime), translate));
+  avakahada("sunSetting", utils::translateDayHalves(orMissing(sun.setingTime), translate));
+  avakahada("moonRising", utils::translateDayHalves(orMissing(moon.risingTime), translate));
+  avakahada("moonSetting", utils::translateDayHalves(orMissing(moon.setingTime), translate));
   avakahada("moonPaksha", fromPanchang(&models::PanchangFields::moonPaksha));
   avakahada("moonPhase", fromPanchang(&models::PanchangFields::moonPhase));
   avakahada("moonPhaseAngle",
