@@ -36,7 +36,7 @@ constexpr double kSimplifyPixels = 0.3;
 constexpr double kDragThreshold = 4.0;
 // Lines are cut this far outside what is drawn, beyond their stroke.
 constexpr double kClipMargin = 8.0;
-constexpr int kMaxBands = 4;
+constexpr int kMaxBands = 8;
 constexpr const char* kAttribution = "Boundaries: Natural Earth (India view)";
 constexpr const char* kTermsUrl = "https://www.naturalearthdata.com/about/terms-of-use/";
 

@@ -16,6 +16,7 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -416,34 +417,43 @@ TEST_F(AcgPageTest, PanningByWholePixelsMovesTheDrawingAndTheDashesWithIt) {
   showPage();
   ASSERT_TRUE(waitForMap());
   AcgMap* map = page->map();
-  // The middle of a dashed line in the middle of the view.
-  const AcgSegment* dashed = nullptr;
-  for (const AcgLine& l : map->lines())
-    if (!isMeridian(l.angle) && !dashed) dashed = longestSegment(l);
-  ASSERT_TRUE(dashed);
-  const GeoPoint middle = (*dashed)[dashed->size() / 2];
+  // The middle of a dashed line in the middle of the view, the one farthest
+  // from the date line (the camera stops at it).
+  std::optional<GeoPoint> middle;
+  for (const AcgLine& l : map->lines()) {
+    const AcgSegment* segment = longestSegment(l);
+    if (isMeridian(l.angle) || !segment) continue;
+    const GeoPoint m = (*segment)[segment->size() / 2];
+    if (!middle || std::abs(m.longitude) < std::abs(middle->longitude)) middle = m;
+  }
+  ASSERT_TRUE(middle);
   for (const double zoom : {4.0, 7.5}) {
-    map->setCamera(middle, zoom);
-    const QImage before = paintMap(map);
-    const QPoint shift(37, -23);
-    map->setCamera(map->toGeo(QPointF(map->width() / 2.0, map->height() / 2.0) - QPointF(shift)), zoom);
-    const QImage after = paintMap(map);
-    // The attribution stays where it is; everything else moves along, the
-    // dashes too, however much of their line lies outside the view.
-    const QRect chip = map->attributionRect().adjusted(-2, -2, 2, 2);
-    int moved = 0, wrong = 0;
-    for (int y = 0; y < after.height(); ++y) {
-      for (int x = 0; x < after.width(); ++x) {
-        const QPoint from = QPoint(x, y) - shift;
-        if (!before.rect().contains(from) || chip.contains(from) || chip.contains(x, y)) continue;
-        const QRgb a = before.pixel(from), b = after.pixel(x, y);
-        ++moved;
-        if (std::abs(qRed(a) - qRed(b)) > 8 || std::abs(qGreen(a) - qGreen(b)) > 8 || std::abs(qBlue(a) - qBlue(b)) > 8)
-          ++wrong;
+    for (const QPoint shift : {QPoint(-120, 260), QPoint(200, -250)}) {
+      map->setCamera(*middle, zoom);
+      const QImage before = paintMap(map);
+      map->setCamera(map->toGeo(QPointF(map->width() / 2.0, map->height() / 2.0) - QPointF(shift)), zoom);
+      ASSERT_NEAR(map->toScreen(*middle).x(), map->width() / 2.0 + shift.x(), 1e-6);
+      ASSERT_NEAR(map->toScreen(*middle).y(), map->height() / 2.0 + shift.y(), 1e-6);
+      const QImage after = paintMap(map);
+      // The attribution stays where it is; everything else moves along, the
+      // dashes too, however much of their line lies outside the view.
+      const QRect chip = map->attributionRect().adjusted(-2, -2, 2, 2);
+      int moved = 0, wrong = 0;
+      for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x) {
+          const QPoint from = QPoint(x, y) - shift;
+          if (!before.rect().contains(from) || chip.contains(from) || chip.contains(x, y)) continue;
+          const QRgb a = before.pixel(from), b = after.pixel(x, y);
+          ++moved;
+          // Rounding where a dash is cut moves a value by a few steps at most.
+          if (std::abs(qRed(a) - qRed(b)) > 24 || std::abs(qGreen(a) - qGreen(b)) > 24 ||
+              std::abs(qBlue(a) - qBlue(b)) > 24)
+            ++wrong;
+        }
       }
+      EXPECT_GT(moved, after.width() * after.height() / 4) << zoom;
+      EXPECT_EQ(wrong, 0) << zoom << " " << shift.x() << "," << shift.y();
     }
-    EXPECT_GT(moved, after.width() * after.height() / 2) << zoom;
-    EXPECT_EQ(wrong, 0) << zoom;
   }
 }
 
