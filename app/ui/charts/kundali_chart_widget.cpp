@@ -50,13 +50,11 @@ std::vector<T> rotated(const std::vector<T>& list, int offset) {
   return out;
 }
 
-QLabel* styledLabel(const QString& text, const styles::TextStyle& style, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
+void styleLabel(QLabel* label, const styles::TextStyle& style) {
   label->setFont(style.font());
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, style.color);
   label->setPalette(palette);
-  return label;
 }
 
 // The tappable circle of a sign number: the chart paints the number; the
@@ -153,6 +151,15 @@ class ResetButton : public QAbstractButton {
   QColor color_;
 };
 
+// The layouts above ask a row's height at the width of the whole column;
+// the hint is never wider than the chart, so it answers for the width it
+// is really given.
+class ChartHint : public QLabel {
+ public:
+  ChartHint(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+  int heightForWidth(int w) const override { return QLabel::heightForWidth(std::min(w, maximumWidth())); }
+};
+
 // The rounded banner of a re-rooted chart.
 class OverrideBanner : public QWidget {
  public:
@@ -177,9 +184,31 @@ class OverrideBanner : public QWidget {
 
 }  // namespace
 
+// The drawing: a square as wide as the space offered, up to the chart's
+// side, so a phone narrower than the chart shows it whole, only smaller.
 class KundaliChartCanvas : public QWidget {
  public:
-  explicit KundaliChartCanvas(KundaliChartWidget* owner) : QWidget(owner), owner_(owner) {}
+  explicit KundaliChartCanvas(KundaliChartWidget* owner) : QWidget(owner), owner_(owner) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setSide(0);
+  }
+
+  // The full side; 0 shows nothing.
+  void setSide(int side) {
+    side_ = side;
+    setMaximumSize(side, side);
+    updateGeometry();
+  }
+
+  QSize sizeHint() const override { return {side_, side_}; }
+  QSize minimumSizeHint() const override {
+    const int least = std::min(side_, kLeastSide);
+    return {least, least};
+  }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int w) const override { return std::clamp(w, 0, side_); }
 
   void setChart(std::optional<KundaliChartPaint> chart, bool tappable) {
     chart_ = std::move(chart);
@@ -192,12 +221,8 @@ class KundaliChartCanvas : public QWidget {
     }
     buttons_.clear();
     if (chart_ && tappable) {
-      const double side = width();
-      const double d = KundaliChartPainter::signNumberCircleDiameter(side);
       for (int house = 1; house <= 12; ++house) {
         auto* button = new SignNumberButton(this);
-        const QPointF c = KundaliChartPainter::signNumberCentre(house, side, chart_->chartStyle);
-        button->setGeometry(QRectF(c.x() - d / 2, c.y() - d / 2, d, d).toAlignedRect());
         const std::int64_t sign = chart_->signs[static_cast<std::size_t>(house - 1)];
         button->setText(QString::number(sign));
         button->setAccessibleName(englishSignName(sign) + QStringLiteral(", ") +
@@ -211,11 +236,16 @@ class KundaliChartCanvas : public QWidget {
         button->show();
         buttons_.push_back(button);
       }
+      placeButtons();
     }
     update();
   }
 
  protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    placeButtons();
+  }
   void paintEvent(QPaintEvent*) override {
     if (!chart_) return;
     QPainter p(this);
@@ -223,7 +253,22 @@ class KundaliChartCanvas : public QWidget {
   }
 
  private:
+  // Below this the labels could not be read any more.
+  static constexpr int kLeastSide = 200;
+
+  // Over the numbers of the square actually drawn.
+  void placeButtons() {
+    if (!chart_) return;
+    const double side = std::min(width(), height());
+    const double d = KundaliChartPainter::signNumberCircleDiameter(side);
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+      const QPointF c = KundaliChartPainter::signNumberCentre(static_cast<int>(i) + 1, side, chart_->chartStyle);
+      buttons_[i]->setGeometry(QRectF(c.x() - d / 2, c.y() - d / 2, d, d).toAlignedRect());
+    }
+  }
+
   KundaliChartWidget* owner_;
+  int side_ = 0;
   std::optional<KundaliChartPaint> chart_;
   std::vector<QAbstractButton*> buttons_;
 };
@@ -301,6 +346,20 @@ void KundaliChartWidget::updateSide() {
   rebuild();
 }
 
+void KundaliChartWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  fitBanner();
+}
+
+// A layout asks a widget with a layout of its own for its height at the
+// whole column's width, so the banner, never wider than the chart, gets
+// the height of the width it really has.
+void KundaliChartWidget::fitBanner() {
+  if (!controls_ || ascendantOffset_ == 0 || !controls_->layout()) return;
+  const int height = controls_->layout()->totalHeightForWidth(std::min(width(), side_));
+  if (controls_->minimumHeight() != height || controls_->maximumHeight() != height) controls_->setFixedHeight(height);
+}
+
 void KundaliChartWidget::rebuild() {
   const ChartTranslate translate = translatorFor(this);
   const styles::TextStyle titleStyle = styles::AppText::value(this);
@@ -313,10 +372,10 @@ void KundaliChartWidget::rebuild() {
   const bool tappable = canOverride();
   const QColor accent = chartAccent();
   if (!chartStyle_) {
-    canvas_->setFixedSize(0, 0);
+    canvas_->setSide(0);
     canvas_->setChart(std::nullopt, false);
   } else {
-    canvas_->setFixedSize(side_, side_);
+    canvas_->setSide(side_);
     KundaliChartPaint chart;
     chart.chartStyle = *chartStyle_;
     std::vector<std::int64_t> signs = displayedSigns();
@@ -365,15 +424,17 @@ void KundaliChartWidget::rebuild() {
     } else {
       const styles::TextStyle caption =
           styles::AppText::caption(this, styles::AppTextTone::muted, styles::AppColors::textMuted());
-      auto* hint = styledLabel(translate(QStringLiteral("tapSignToChangeAscendant")), caption, this);
+      auto* hint = new ChartHint(translate(QStringLiteral("tapSignToChangeAscendant")), this);
+      styleLabel(hint, caption);
       hint->setObjectName(QStringLiteral("ascendantHint"));
       hint->setAlignment(Qt::AlignCenter);
       hint->setWordWrap(true);
-      hint->setFixedWidth(side_);
+      hint->setMaximumWidth(side_);
       controls_ = hint;
     }
-    // Below the chart, above the closing gap.
-    layout_->insertWidget(layout_->count() - 1, controls_, 0, Qt::AlignLeft);
+    // Below the chart, above the closing gap, at most as wide as the chart.
+    layout_->insertWidget(layout_->count() - 1, controls_);
+    fitBanner();
   }
 }
 

@@ -54,7 +54,8 @@ class APP_EXPORT KundaliChartWidget : public QWidget {
 
   // How many houses the displayed chart is turned (0..11).
   int ascendantOffset() const { return ascendantOffset_; }
-  // 320 below a window width of 850, else 400.
+  // The chart's full side: 320 below a window width of 850, else 400. The
+  // drawing stays square and shrinks below it where less width is offered.
   int side() const { return side_; }
   // Re-rooting is offered: allowed, no highlighted house, 12 signs and 12
   // house lists.
@@ -72,10 +73,14 @@ class APP_EXPORT KundaliChartWidget : public QWidget {
   // The chart's drawing area (a child widget) and the label text below it.
   QWidget* canvas() const;
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void setOffset(int offset);
   void updateSide();
   void rebuild();
+  void fitBanner();
 
   Config config_;
   std::optional<QString> chartStyle_;

@@ -137,8 +137,17 @@ QSize CentredFlow::sizeHint() const {
 
 QSize CentredFlow::minimumSizeHint() const {
   int width = 0;
-  for (const QWidget* child : children_) width = std::max(width, child->sizeHint().width());
+  for (const QWidget* child : children_) width = std::max(width, placedSize(child, 0).width());
   return {width, heightForWidth(width)};
+}
+
+QSize CentredFlow::placedSize(const QWidget* child, int width) {
+  QSize s = child->sizeHint();
+  if (s.width() <= width) return s;
+  const int least = std::max(child->minimumSize().width(), child->minimumSizeHint().width());
+  s.setWidth(std::min(s.width(), std::max(width, least)));
+  if (child->hasHeightForWidth()) s.setHeight(child->heightForWidth(s.width()));
+  return s;
 }
 
 int CentredFlow::heightForWidth(int width) const { return arrange(width, false); }
@@ -165,7 +174,7 @@ int CentredFlow::arrange(int width, bool apply) const {
     int rowWidth = 0;
     int rowHeight = 0;
     while (end < children_.size()) {
-      const QSize s = children_[end]->sizeHint();
+      const QSize s = placedSize(children_[end], width);
       const int next = rowWidth + (end > i ? spacing_ : 0) + s.width();
       if (end > i && next > width) break;
       rowWidth = next;
@@ -175,7 +184,7 @@ int CentredFlow::arrange(int width, bool apply) const {
     if (apply) {
       int x = std::max(0, (width - rowWidth) / 2);
       for (std::size_t k = i; k < end; ++k) {
-        const QSize s = children_[k]->sizeHint();
+        const QSize s = placedSize(children_[k], width);
         children_[k]->setGeometry(x, y, s.width(), s.height());
         x += s.width() + spacing_;
       }

@@ -58,7 +58,8 @@ APP_EXPORT QWidget* panel(int width, QWidget* child, QWidget* parent);
 APP_EXPORT void gap(QVBoxLayout* layout, int height);
 
 // Children at their preferred sizes in centred rows that wrap, `spacing`
-// apart horizontally and between rows.
+// apart horizontally and between rows; a child wider than the flow shrinks
+// to it as far as it can (a chart drawing does).
 class APP_EXPORT CentredFlow : public QWidget {
  public:
   CentredFlow(std::vector<QWidget*> children, int spacing, QWidget* parent = nullptr);
@@ -73,6 +74,7 @@ class APP_EXPORT CentredFlow : public QWidget {
 
  private:
   int arrange(int width, bool apply) const;
+  static QSize placedSize(const QWidget* child, int width);
   std::vector<QWidget*> children_;
   int spacing_;
 };

@@ -4,6 +4,9 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 #include "drawing/north_indian_chart_geometry.h"
 #include "extensions/build_context_ex.h"
 #include "common_widgets/window_size_watcher.h"
@@ -28,6 +31,8 @@ using analysis::qstr;
 using styles::AppText;
 
 constexpr int kGapAboveDiagram = 50;
+// The diagram shrinks with a narrow phone, never below this.
+constexpr int kLeastSide = 200;
 
 // A titled paragraph of the kalsarpa details, inset 100 on a desktop-wide
 // window and 10 otherwise.
@@ -130,6 +135,9 @@ KalsarpaWidget::KalsarpaWidget(models::KundaliModelPtr chart, QWidget* parent) :
 BaseManglikWidget::BaseManglikWidget(providers::ProviderContainer* container, QWidget* parent)
     : QWidget(parent), style_(QStringLiteral("assets/images/kundali_one.png")) {
   setObjectName("baseManglikWidget");
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
   side_ = Responsive::isMobile(parent ? parent : this) ? 320 : 400;
   new widgets::WindowSizeWatcher(this, [this] {
     const int side = Responsive::isMobile(this) ? 320 : 400;
@@ -155,6 +163,19 @@ QSize BaseManglikWidget::sizeHint() const {
   return {side_, kGapAboveDiagram + side_};
 }
 
+QSize BaseManglikWidget::minimumSizeHint() const {
+  if (!style_) return {0, 0};
+  const int least = std::min(side_, kLeastSide);
+  return {least, kGapAboveDiagram + least};
+}
+
+int BaseManglikWidget::heightForWidth(int width) const {
+  if (!style_) return 0;
+  return kGapAboveDiagram + std::clamp(width, 0, side_);
+}
+
+int BaseManglikWidget::drawnSide() const { return std::clamp(width(), 0, side_); }
+
 void BaseManglikWidget::setStyle(std::optional<QString> assetPath) {
   style_ = std::move(assetPath);
   relabel();
@@ -163,28 +184,44 @@ void BaseManglikWidget::setStyle(std::optional<QString> assetPath) {
 void BaseManglikWidget::relabel() {
   for (QWidget* label : labels_) delete label;
   labels_.clear();
-  setFixedSize(sizeHint());
+  setMaximumSize(sizeHint());
+  updateGeometry();
   if (style_) {
-    const auto geometry = drawing::NorthIndianChartGeometry::forAsset(
-        style_->toStdString(), drawing::Size{static_cast<double>(side_), static_cast<double>(side_)});
-    for (const int house : kManglikHouses) {
-      const drawing::Point centre = geometry.cell(house).labelCentre;
+    for (std::size_t i = 0; i < std::size(kManglikHouses); ++i) {
       QLabel* mars = analysis::label(widgets::translated(QStringLiteral("mars"), this), AppText::label(this, QColor(Qt::black)), "manglikMarsLabel",
                                      nullptr, Qt::AlignCenter);
       mars->setWordWrap(false);
-      auto* placed = new charts::ChartLabel(QPointF(centre.x, centre.y + kGapAboveDiagram), mars, this);
+      auto* placed = new charts::ChartLabel(QPointF(), mars, this);
       placed->show();
       labels_.push_back(placed);
     }
+    placeLabels();
   }
   update();
+}
+
+void BaseManglikWidget::placeLabels() {
+  if (!style_ || labels_.empty()) return;
+  const double side = drawnSide();
+  const auto geometry =
+      drawing::NorthIndianChartGeometry::forAsset(style_->toStdString(), drawing::Size{side, side});
+  for (std::size_t i = 0; i < labels_.size(); ++i) {
+    const drawing::Point centre = geometry.cell(kManglikHouses[i]).labelCentre;
+    labels_[i]->setPosition(QPointF(centre.x, centre.y + kGapAboveDiagram));
+  }
+}
+
+void BaseManglikWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  placeLabels();
 }
 
 void BaseManglikWidget::paintEvent(QPaintEvent*) {
   if (!style_) return;
   QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  charts::drawAssetImage(painter, QRectF(0, kGapAboveDiagram, side_, side_), *style_);
+  const int side = drawnSide();
+  charts::drawAssetImage(painter, QRectF(0, kGapAboveDiagram, side, side), *style_);
 }
 
 ManglikWidget::ManglikWidget(models::KundaliModelPtr chart, providers::ProviderContainer* container, QWidget* parent)

@@ -12,6 +12,10 @@ namespace tarvano::providers {
 class ProviderContainer;
 }
 
+namespace tarvano::charts {
+class ChartLabel;
+}
+
 namespace tarvano::kundali_details {
 
 // The kalsarpa section: the verdict (the dosha and its type when all seven
@@ -23,25 +27,31 @@ class APP_EXPORT KalsarpaWidget : public QWidget {
 };
 
 // The manglik houses diagram: "Mars" on houses 1, 4, 7, 8 and 12 over the
-// current chart style (400 square, 320 on a window narrower than 850);
-// nothing while the style is loading or failed. The default style without
-// a container.
+// current chart style (400 square, 320 on a window narrower than 850, and
+// smaller where less width is offered); nothing while the style is loading
+// or failed. The default style without a container.
 class APP_EXPORT BaseManglikWidget : public QWidget {
  public:
   explicit BaseManglikWidget(providers::ProviderContainer* container, QWidget* parent = nullptr);
 
   QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void setStyle(std::optional<QString> assetPath);
   void relabel();
+  void placeLabels();
+  int drawnSide() const;
 
   std::optional<QString> style_;
   int side_ = 400;
-  std::vector<QWidget*> labels_;
+  std::vector<charts::ChartLabel*> labels_;
 };
 
 // The manglik section (desktop): the verdict of Mars's house, the diagram

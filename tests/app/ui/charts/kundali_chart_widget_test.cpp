@@ -156,9 +156,45 @@ TEST_F(KundaliChartWidgetTest, SideFollowsTheWindowAndTheStyleMayBeMissing) {
   EXPECT_EQ(chart->canvas()->size(), QSize(320, 320));
 
   chart->setChartStyle(std::nullopt);
+  QApplication::processEvents();
   EXPECT_EQ(chart->canvas()->size(), QSize(0, 0));
   chart->setChartStyle(QStringLiteral("assets/images/kundali_three.png"));
+  QApplication::processEvents();
   EXPECT_EQ(chart->canvas()->size(), QSize(320, 320));
+}
+
+// Offered less than its side, the drawing shrinks, square, and the sign
+// numbers stay tappable where they are drawn; given room again it is 320.
+TEST_F(KundaliChartWidgetTest, ANarrowPlaceShrinksTheChartAndItsTapTargets) {
+  auto* chart = new KundaliChartWidget(config());
+  std::unique_ptr<QWidget> window(test::hostIn(chart, 280));
+  QApplication::processEvents();
+  EXPECT_EQ(chart->side(), 320);
+  EXPECT_EQ(chart->canvas()->size(), QSize(280, 280));
+  EXPECT_LE(chart->width(), 280);
+  const QString style = QStringLiteral("assets/images/kundali_one.png");
+  for (int house = 1; house <= 12; ++house) {
+    QAbstractButton* button = signButton(*chart, house);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(chart->canvas()->rect().contains(button->geometry())) << house;
+    const QPointF drawn = KundaliChartPainter::signNumberCentre(house, 280, style);
+    EXPECT_NEAR(button->geometry().center().x(), drawn.x(), 1.5) << house;
+    EXPECT_NEAR(button->geometry().center().y(), drawn.y(), 1.5) << house;
+  }
+  auto* hint = chart->findChild<QLabel*>(QStringLiteral("ascendantHint"));
+  ASSERT_NE(hint, nullptr);
+  EXPECT_LE(hint->width(), 280);
+  // The banner of a re-rooted chart takes its own height, not the chart's.
+  signButton(*chart, 4)->click();
+  EXPECT_EQ(chart->ascendantOffset(), 3);
+  QApplication::processEvents();
+  EXPECT_EQ(chart->canvas()->size(), QSize(280, 280));
+
+  window->resize(700, 900);
+  QApplication::processEvents();
+  EXPECT_EQ(chart->canvas()->size(), QSize(320, 320));
+  const QPointF drawn = KundaliChartPainter::signNumberCentre(1, 320, style);
+  EXPECT_NEAR(signButton(*chart, 1)->geometry().center().x(), drawn.x(), 1.5);
 }
 
 PlanetsFields body(const char* name, int sign, double longitude) {

@@ -23,6 +23,7 @@
 #include "storage/box.h"
 #include "time/clock.h"
 #include "ui/kundali/widgets/kundali_details_button.h"
+#include "ui/charts/kundali_chart_widget.h"
 #include "ui/kundali/widgets/kundali_details_header.h"
 #include "ui/kundali_details/details_inputs.h"
 #include "ui/kundali_details/kundali_details_routes.h"
@@ -86,6 +87,27 @@ class KundaliDetailsPageTest : public ::testing::Test {
     window->show();
     test::settle();
     return page;
+  }
+
+  // The phone page on its basic section for a chart of the kind; `where`
+  // names the case in failures.
+  KundaliDetailsPageMobile* openPhone(int width, KundaliType kind, std::string& where) {
+    setChart(test::detailsChart(), kind);
+    container->notifier(kundali::kundaliDetailsTypeProvider).setState(T::basic);
+    where = std::to_string(width) + (kind == KundaliType::personal ? " personal" : " pair");
+    return open<KundaliDetailsPageMobile>(width, 800);
+  }
+
+  // Shows the section; the scroll area its view scrolls in (null without
+  // a view).
+  const QAbstractScrollArea* showSection(KundaliDetailsPageMobile* page, KundaliDetailsType s) {
+    setSection(s);
+    QWidget* view = page->sectionView();
+    if (!view) return nullptr;
+    for (QWidget* w = view->parentWidget(); w; w = w->parentWidget()) {
+      if (auto* area = qobject_cast<const QAbstractScrollArea*>(w)) return area;
+    }
+    return nullptr;
   }
 
   std::vector<KundaliDetailsType> chipSections(const kundali::SectionChipStrip* strip) {
@@ -462,10 +484,8 @@ bool outsideInnerScrollers(const QWidget* widget, const QWidget* root) {
 TEST_F(KundaliDetailsPageTest, ThePhonePageScrollsOnceAndCutsNothing) {
   for (const int width : {400, 480}) {
     for (KundaliType kind : {KundaliType::personal, KundaliType::matchMaking}) {
-      setChart(test::detailsChart(), kind);
-      container->notifier(kundali::kundaliDetailsTypeProvider).setState(T::basic);
-      auto* page = open<KundaliDetailsPageMobile>(width, 800);
-      const std::string where = std::to_string(width) + (kind == KundaliType::personal ? " personal" : " pair");
+      std::string where;
+      auto* page = openPhone(width, kind, where);
       EXPECT_LE(page->width(), width) << where;
 
       kundali::SectionChipStrip* strip = page->header()->chipStrip();
@@ -474,15 +494,10 @@ TEST_F(KundaliDetailsPageTest, ThePhonePageScrollsOnceAndCutsNothing) {
       EXPECT_LE(last->mapTo(window.get(), QPoint(last->width(), 0)).x(), width) << where;
 
       for (KundaliDetailsType s : {T::basic, T::general, T::mangalik}) {
-        setSection(s);
         const std::string at = where + " " + sectionValueName(s).toStdString();
-        QWidget* view = page->sectionView();
-        ASSERT_NE(view, nullptr) << at;
-        const QAbstractScrollArea* outer = nullptr;
-        for (QWidget* w = view->parentWidget(); w && !outer; w = w->parentWidget()) {
-          outer = qobject_cast<const QAbstractScrollArea*>(w);
-        }
+        const QAbstractScrollArea* outer = showSection(page, s);
         ASSERT_NE(outer, nullptr) << at;
+        QWidget* view = page->sectionView();
         // The one vertical scroll area reaches the bottom of the page (12 of
         // padding), so no shorter inner one leaves a blank panel.
         EXPECT_GE(outer->mapTo(window.get(), QPoint(0, outer->height())).y(), 800 - 12) << at;
@@ -500,6 +515,50 @@ TEST_F(KundaliDetailsPageTest, ThePhonePageScrollsOnceAndCutsNothing) {
       }
     }
   }
+}
+
+// On phones narrower than the chart's 320 the drawings of every section
+// shrink to the width there is, square and whole; a desktop keeps 400.
+TEST_F(KundaliDetailsPageTest, SectionChartsFitNarrowPhones) {
+  for (const int width : {360, 390}) {
+    for (KundaliType kind : {KundaliType::personal, KundaliType::matchMaking}) {
+      std::string where;
+      auto* page = openPhone(width, kind, where);
+      int seen = 0;
+      for (KundaliDetailsType s : page->header()->chipStrip()->sections()) {
+        const std::string at = where + " " + sectionValueName(s).toStdString();
+        const QAbstractScrollArea* outer = showSection(page, s);
+        ASSERT_NE(outer, nullptr) << at;
+        QWidget* view = page->sectionView();
+        const int right = outer->viewport()->width();
+        for (const charts::KundaliChartWidget* chart : test::widgetsOf<charts::KundaliChartWidget>(view)) {
+          if (!chart->isVisibleTo(view) || !outsideInnerScrollers(chart, view)) continue;
+          const QWidget* canvas = chart->canvas();
+          ++seen;
+          EXPECT_EQ(canvas->width(), canvas->height()) << at;
+          EXPECT_GE(canvas->width(), 200) << at;
+          const int x = canvas->mapTo(outer->viewport(), QPoint(0, 0)).x();
+          EXPECT_GE(x, 0) << at;
+          EXPECT_LE(x + canvas->width(), right) << at << ": " << chart->config().title.toStdString();
+          // Nothing below the drawing is cut either.
+          EXPECT_LE(chart->mapTo(outer->viewport(), QPoint(chart->width(), 0)).x(), right) << at;
+        }
+        test::saveScreen(view, QStringLiteral("details_phone_%1_%2_%3")
+                                   .arg(width)
+                                   .arg(kind == KundaliType::personal ? "personal" : "pair")
+                                   .arg(sectionValueName(s)));
+      }
+      // (The pair's charts stand in a block that scrolls sideways.)
+      EXPECT_GT(seen, kind == KundaliType::personal ? 6 : 1) << where;
+    }
+  }
+  setChart(test::detailsChart());
+  container->notifier(kundali::kundaliDetailsTypeProvider).setState(T::general);
+  auto* page = open<KundaliDetailsPage>(1280, 800);
+  const auto desktop = test::widgetsOf<charts::KundaliChartWidget>(page->sectionView());
+  ASSERT_FALSE(desktop.empty());
+  for (const charts::KundaliChartWidget* chart : desktop) EXPECT_EQ(chart->canvas()->size(), QSize(400, 400));
+  test::saveScreen(page->sectionView(), QStringLiteral("details_desktop_1280_general"));
 }
 
 // A narrow phone: the app bar gives way, so the page and its chip strip
