@@ -2,16 +2,26 @@
 
 #include "features/pdf/app_promo_links.h"
 #include "localization/translations_manager.h"
+#include "models/user_records.h"
+#include "providers/auth_providers/auth_providers.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/provider_container.h"
 #include "time/clock.h"
+#include "utils/string_extension.h"
 
 namespace tarvano::pdf {
 
 using providers::Ref;
 
-const providers::StateProvider<localization::PDFLanguages> pdfLanguageProvider(
-    "pdfLanguageProvider", [](Ref&) { return localization::PDFLanguages::english; });
+localization::PDFLanguages PdfLanguageNotifier::build() {
+  const auto& profile = ref().watch(accounts::userProvider);
+  if (profile.isLoading() || profile.isError()) return hasState() ? state() : localization::PDFLanguages::english;
+  const models::UserModelPtr* loaded = profile.valueOrNull();
+  if (!loaded || !*loaded || !(*loaded)->selectedLanguage) return localization::PDFLanguages::english;
+  return utils::StringExtension::toPDFLanguage(*(*loaded)->selectedLanguage);
+}
+
+const providers::NotifierProvider<PdfLanguageNotifier> pdfLanguageProvider("pdfLanguageProvider");
 
 const providers::StateProvider<std::optional<DateTime>> pdfBuildTimeProvider(
     "pdfBuildTimeProvider", [](Ref&) { return std::optional<DateTime>(); });

@@ -22,8 +22,16 @@ class ProviderContainer;
 
 namespace tarvano::pdf {
 
-// The language of every text of a PDF document; English at start.
-extern APP_EXPORT const providers::StateProvider<localization::PDFLanguages> pdfLanguageProvider;
+// The language of every text of a PDF document. It starts as the language
+// stored in the local profile (English when the profile holds none or a
+// name that is no document language) and returns to the profile's language
+// whenever a new profile is published; anyone may set it meanwhile. While
+// the profile is being written or has failed, the language stays as it is.
+class APP_EXPORT PdfLanguageNotifier : public providers::Notifier<localization::PDFLanguages> {
+ public:
+  localization::PDFLanguages build() override;
+};
+extern APP_EXPORT const providers::NotifierProvider<PdfLanguageNotifier> pdfLanguageProvider;
 
 // The build time of the current document; empty until a build sets it.
 extern APP_EXPORT const providers::StateProvider<std::optional<DateTime>> pdfBuildTimeProvider;

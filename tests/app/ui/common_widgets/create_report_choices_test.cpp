@@ -15,6 +15,7 @@
 #include "models/user_records.h"
 #include "providers/auth_providers/auth_providers.h"
 #include "providers/provider_container.h"
+#include "storage/box.h"
 #include "ui/kundali_details/details_inputs.h"
 #include "ui/pdf/kundali_pdf_builder.h"
 #include "ui/pdf/pdf_export_state.h"
@@ -168,6 +169,76 @@ TEST(ReportLanguagePicker, WithoutALoadedProfileOnlyTheLanguageChanges) {
   picker->chip(PDFLanguages::tamil)->click();
   EXPECT_EQ(ref.read(pdf::pdfLanguageProvider), PDFLanguages::tamil);
   EXPECT_TRUE(ref.read(accounts::userProvider).isError());
+}
+
+// A container whose local profile holds `language` as its stored choice.
+void storeProfileLanguage(providers::ProviderContainer& ref, std::optional<std::string> language) {
+  models::UserModelChanges changes;
+  changes.selectedLanguage = std::move(language);
+  ref.read(accounts::userBoxProvider)
+      ->put(storage::BoxKey(accounts::kUserKey), storage::Value(models::UserModel::empty()->copyWith(changes)));
+}
+
+// The picker's first value is the profile's stored language: its exact
+// display name, else English.
+TEST(ReportLanguagePicker, StartsFromTheProfilesStoredLanguage) {
+  const std::pair<std::optional<std::string>, PDFLanguages> cases[] = {
+      {"Tamil", PDFLanguages::tamil}, {"Hindi", PDFLanguages::hindi},     {"French", PDFLanguages::french},
+      {"hindi", PDFLanguages::english}, {"Klingon", PDFLanguages::english}, {std::nullopt, PDFLanguages::english},
+  };
+  for (const auto& [stored, expected] : cases) {
+    providers::ProviderContainer ref;
+    storeProfileLanguage(ref, stored);
+    QWidget window;
+    auto* picker = new ReportLanguagePicker(ref, &window);
+    const std::string what = stored.value_or("(none)");
+    EXPECT_EQ(ref.read(pdf::pdfLanguageProvider), expected) << what;
+    for (int i = 0; i < localization::kPDFLanguageCount; ++i) {
+      const auto language = static_cast<PDFLanguages>(i);
+      EXPECT_EQ(picker->chip(language)->isChecked(), language == expected) << what << " chip " << i;
+    }
+  }
+}
+
+// A profile published later brings its language along; a choice is
+// stored and stays; a write that fails keeps the chosen language.
+TEST(ReportLanguagePicker, FollowsTheProfileAndKeepsAChoiceWhoseWriteFails) {
+  providers::ProviderContainer ref;
+  storeProfileLanguage(ref, "Bengali");
+  QWidget window;
+  auto* picker = new ReportLanguagePicker(ref, &window);
+  ASSERT_TRUE(picker->chip(PDFLanguages::bengali)->isChecked());
+
+  models::UserModelChanges german;
+  german.selectedLanguage = "German";
+  ref.notifier(accounts::userProvider).updateUser(ref.read(accounts::userProvider).value()->copyWith(german));
+  EXPECT_EQ(ref.read(pdf::pdfLanguageProvider), PDFLanguages::german);
+  EXPECT_TRUE(picker->chip(PDFLanguages::german)->isChecked());
+
+  picker->chip(PDFLanguages::marathi)->click();
+  EXPECT_EQ(ref.read(pdf::pdfLanguageProvider), PDFLanguages::marathi);
+  EXPECT_EQ(ref.read(accounts::userProvider).value()->selectedLanguage, std::optional<std::string>("Marathi"));
+
+  ref.read(accounts::userBoxProvider)->close();
+  picker->chip(PDFLanguages::kannada)->click();
+  EXPECT_TRUE(ref.read(accounts::userProvider).isError());
+  EXPECT_EQ(ref.read(pdf::pdfLanguageProvider), PDFLanguages::kannada);
+  EXPECT_TRUE(picker->chip(PDFLanguages::kannada)->isChecked());
+}
+
+// Opening the export dialog still starts it in the screen's language.
+TEST(ReportLanguagePicker, TheDialogOpensInTheScreensLanguageOverTheProfiles) {
+  providers::ProviderContainer ref;
+  storeProfileLanguage(ref, "Gujarati");
+  EXPECT_EQ(ref.read(pdf::pdfLanguageProvider), PDFLanguages::gujarati);
+  QWidget window;
+  window.setLocale(QLocale(QLocale::Hindi, QLocale::India));
+  window.resize(1400, 900);
+  window.show();
+  QPointer<CreateReportWidget> dialog = showCreateReportPopUp(ref, &window, {kundali::KundaliDetailsType::basic});
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(ref.read(pdf::pdfLanguageProvider), PDFLanguages::hindi);
+  dialog->reject();
 }
 
 TEST(CreateReportContainer, WidthBreakpoints) {
