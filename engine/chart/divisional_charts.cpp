@@ -35,25 +35,24 @@ double positionInSignOf(const Planets& p) {
 
 models::HouseListsPtr houseListsOf(const PlanetsList& planets, std::optional<std::int64_t> PlanetsFields::*house,
                                    std::size_t from) {
-  // Each list is allocated once, at its size.
-  std::array<std::size_t, 12> counts{};
-  std::vector<int> houses(planets.size(), -1);
+  // The index of a record's list, or 12 for none.
+  const auto listOf = [&](const Planets& p) -> std::size_t {
+    const std::optional<std::int64_t>& h = p.*house;
+    return h && *h >= 1 && *h <= 12 ? static_cast<std::size_t>(*h - 1) : 12;
+  };
+  // The twelve lists share one allocation, each list's records allocated
+  // once, at its size.
+  std::array<std::size_t, 13> counts{};
+  for (std::size_t i = from; i < planets.size(); ++i) ++counts[listOf(*planets[i])];
+  const auto lists = std::make_shared<std::array<PlanetsList, 12>>();
+  for (std::size_t h = 0; h < 12; ++h) (*lists)[h].reserve(counts[h]);
   for (std::size_t i = from; i < planets.size(); ++i) {
-    const std::optional<std::int64_t>& h = (*planets[i]).*house;
-    if (!h || *h < 1 || *h > 12) continue;
-    houses[i] = static_cast<int>(*h - 1);
-    ++counts[static_cast<std::size_t>(houses[i])];
+    const std::size_t h = listOf(*planets[i]);
+    if (h < 12) (*lists)[h].push_back(planets[i]);
   }
-  std::array<std::shared_ptr<PlanetsList>, 12> lists;
-  for (std::size_t h = 0; h < 12; ++h) {
-    lists[h] = std::make_shared<PlanetsList>();
-    lists[h]->reserve(counts[h]);
-  }
-  for (std::size_t i = from; i < planets.size(); ++i)
-    if (houses[i] >= 0) lists[static_cast<std::size_t>(houses[i])]->push_back(planets[i]);
   auto result = std::make_shared<HouseLists>();
   result->reserve(12);
-  for (auto& list : lists) result->push_back(std::move(list));
+  for (const PlanetsList& list : *lists) result->emplace_back(lists, &list);
   return result;
 }
 
@@ -116,15 +115,16 @@ int DChartHelpers::divisionalSign(int division, int s, double m, double longitud
 }
 
 DivisionResult divisionalChart(int division, const PlanetsList& ascendantPlanets) {
-  auto copies = std::make_shared<PlanetsList>();
-  copies->reserve(ascendantPlanets.size());
+  std::vector<Planets::Placement> placements;
+  placements.reserve(ascendantPlanets.size());
   int firstSign = 0;
   for (std::size_t i = 0; i < ascendantPlanets.size(); ++i) {
     const Planets& p = *ascendantPlanets[i];
     const int d = DChartHelpers::divisionalSign(division, signOf(p), positionInSignOf(p), *p.rawPosition);
     if (i == 0) firstSign = d;
-    copies->push_back(Planets::withSign(p, d, signNameOf(d), wholeSignHouse(d, firstSign)));
+    placements.push_back({d, signNameOf(d), wholeSignHouse(d, firstSign)});
   }
+  const auto copies = std::make_shared<const PlanetsList>(Planets::withSigns(ascendantPlanets, placements));
   DivisionResult result;
   result.housesWithPlanets = houseListsOf(*copies, &PlanetsFields::houseNumber);
   result.houseNumber = houseSignsFrom(firstSign);

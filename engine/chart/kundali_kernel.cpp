@@ -20,7 +20,6 @@ namespace eph = tarvano::ephemeris;
 using models::Planets;
 using models::PlanetsFields;
 using models::PlanetsList;
-using models::PlanetsPtr;
 
 namespace {
 
@@ -80,10 +79,10 @@ void requireFinite(double value, const char* what) {
   if (!std::isfinite(value)) throw ChartError(std::string("The ") + what + " cannot be computed for this place and time.");
 }
 
-PlanetsPtr withHouse(const PlanetsFields& fields, int house) {
+PlanetsFields withHouse(const PlanetsFields& fields, int house) {
   PlanetsFields f = fields;
   f.houseNumber = house;
-  return Planets::create(std::move(f));
+  return f;
 }
 
 std::string clockText(const LocalFields& f) {
@@ -154,12 +153,16 @@ int bhavaFromStarts(const std::vector<double>& starts, double longitude) {
   return 1;
 }
 
-models::PlanetsList _buildRahuKetu(ephemeris::Ephemeris& ephemeris, const std::vector<double>& bhavaStarts,
-                                   const std::vector<double>& bhavaMadhyas, int ascendantSign, double julianDay) {
+namespace {
+
+// The fields of Rahu and Ketu, as _buildRahuKetu makes their records.
+std::vector<PlanetsFields> rahuKetuFields(eph::Ephemeris& ephemeris, const std::vector<double>& bhavaStarts,
+                                          const std::vector<double>& bhavaMadhyas, int ascendantSign,
+                                          double julianDay) {
   const eph::NodesApsides nodes = ephemeris.nodApsUt(julianDay, eph::body::moon, kSidereal, eph::nodes::mean);
   const std::pair<const char*, double> bodies[] = {{"Rahu", nodes.ascending.longitude},
                                                    {"Ketu", nodes.descending.longitude}};
-  PlanetsList list;
+  std::vector<PlanetsFields> list;
   list.reserve(2);
   for (const auto& [name, longitude] : bodies) {
     requireFinite(longitude, "lunar node");
@@ -170,9 +173,16 @@ models::PlanetsList _buildRahuKetu(ephemeris::Ephemeris& ephemeris, const std::v
     f.isRetrograde = true;
     f.adjustedHouseNumber = bhavaFromStarts(bhavaStarts, longitude);
     f.kpHouseNumber = bhavaFromStarts(bhavaMadhyas, longitude);
-    list.push_back(Planets::create(std::move(f)));
+    list.push_back(std::move(f));
   }
   return list;
+}
+
+}  // namespace
+
+models::PlanetsList _buildRahuKetu(ephemeris::Ephemeris& ephemeris, const std::vector<double>& bhavaStarts,
+                                   const std::vector<double>& bhavaMadhyas, int ascendantSign, double julianDay) {
+  return Planets::createAll(rahuKetuFields(ephemeris, bhavaStarts, bhavaMadhyas, ascendantSign, julianDay));
 }
 
 std::string _computeRiseOrSetTime(ephemeris::Ephemeris& ephemeris, int body, const std::optional<std::string>& zone,
@@ -218,15 +228,22 @@ KundaliComputeResult _runKundaliKernel(ephemeris::Ephemeris& ephemeris, const Ku
   fillPosition(ascendantFields, ascendant, false);
   ascendantFields.houseNumber = 1;
 
-  const PlanetsList nodes = _buildRahuKetu(*session, starts, madhyas, ascendantSign, jd);
+  std::vector<PlanetsFields> nodes = rahuKetuFields(*session, starts, madhyas, ascendantSign, jd);
 
-  auto ascendantList = std::make_shared<PlanetsList>();
-  auto moonList = std::make_shared<PlanetsList>();
-  auto sunList = std::make_shared<PlanetsList>();
-  ascendantList->reserve(13);
-  moonList->reserve(12);
-  sunList->reserve(12);
-  ascendantList->push_back(Planets::create(std::move(ascendantFields)));
+  // The fields of the three lists first (the ascendant list, then the Moon's,
+  // then the Sun's), then every record in one block.
+  const std::size_t bodies = utils::planets.size() + nodes.size();
+  const std::size_t moonFrom = bodies + 1;
+  const std::size_t sunFrom = moonFrom + bodies;
+  std::vector<PlanetsFields> fields(sunFrom + bodies);
+  // Body k (the planets, then the nodes) in the three lists.
+  const auto place = [&](std::size_t k, PlanetsFields&& f) {
+    const int sign = static_cast<int>(f.zodiacNumber.value_or(0));
+    fields[moonFrom + k] = withHouse(f, wholeSignHouse(sign, moonSign));
+    fields[sunFrom + k] = withHouse(f, wholeSignHouse(sign, sunSign));
+    fields[1 + k] = std::move(f);
+  };
+  fields[0] = std::move(ascendantFields);
 
   double sunLongitude = 0;
   double moonLongitude = 0;
@@ -263,24 +280,21 @@ KundaliComputeResult _runKundaliKernel(ephemeris::Ephemeris& ephemeris, const Ku
       f.setingTime = _computeRiseOrSetTime(*session, body, input.timezone, RiseOrSet::set, jd, input.latitude,
                                            input.longitude);
     }
-    const int sign = static_cast<int>(*f.zodiacNumber);
-    ascendantList->push_back(withHouse(f, wholeSignHouse(sign, ascendantSign)));
-    moonList->push_back(withHouse(f, wholeSignHouse(sign, moonSign)));
-    sunList->push_back(withHouse(f, wholeSignHouse(sign, sunSign)));
+    f.houseNumber = wholeSignHouse(static_cast<int>(*f.zodiacNumber), ascendantSign);
+    place(i, std::move(f));
   }
+  for (std::size_t j = 0; j < nodes.size(); ++j) place(utils::planets.size() + j, std::move(nodes[j]));
 
-  for (const PlanetsPtr& node : nodes) {
-    ascendantList->push_back(node);
-    const int sign = static_cast<int>(node->zodiacNumber.value_or(0));
-    const PlanetsFields& f = *node;
-    moonList->push_back(withHouse(f, wholeSignHouse(sign, moonSign)));
-    sunList->push_back(withHouse(f, wholeSignHouse(sign, sunSign)));
-  }
+  const PlanetsList records = Planets::createAll(std::move(fields));
+  const auto part = [&](std::size_t from, std::size_t to) {
+    return std::make_shared<const PlanetsList>(records.begin() + static_cast<std::ptrdiff_t>(from),
+                                               records.begin() + static_cast<std::ptrdiff_t>(to));
+  };
 
   KundaliComputeResult result;
-  result.ascendantPlanets = std::move(ascendantList);
-  result.moonPlanets = std::move(moonList);
-  result.sunPlanets = std::move(sunList);
+  result.ascendantPlanets = part(0, moonFrom);
+  result.moonPlanets = part(moonFrom, sunFrom);
+  result.sunPlanets = part(sunFrom, records.size());
   result.ascendantSign = ascendantSign;
   result.moonSign = moonSign;
   result.sunSign = sunSign;

@@ -1,5 +1,9 @@
 #include "models/planets.h"
 
+#include <stdexcept>
+#include <tuple>
+#include <utility>
+
 #include "models/record_support.h"
 
 namespace tarvano::models {
@@ -44,10 +48,32 @@ Planets::Planets(Token, const PlanetsFields& fields, std::int64_t zodiacNumber, 
   this->houseNumber = houseNumber;
 }
 
-PlanetsPtr Planets::withSign(const Planets& from, std::int64_t zodiacNumber, std::string_view zodiacSign,
-                             std::int64_t houseNumber) {
-  return std::make_shared<Planets>(Token{}, static_cast<const PlanetsFields&>(from), zodiacNumber, zodiacSign,
-                                   houseNumber);
+template <class Make>
+PlanetsList Planets::createShared(std::size_t n, Make&& make) {
+  // A chart makes some two hundred records: two allocations for each group
+  // instead of one per record.
+  const auto block = std::make_shared<std::vector<std::optional<Planets>>>(n);
+  PlanetsList list;
+  list.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    std::optional<Planets>& slot = (*block)[i];
+    std::apply([&](auto&&... args) { slot.emplace(Token{}, std::forward<decltype(args)>(args)...); }, make(i));
+    list.emplace_back(block, &*slot);
+  }
+  return list;
+}
+
+PlanetsList Planets::createAll(std::vector<PlanetsFields> fields) {
+  return createShared(fields.size(), [&](std::size_t i) { return std::forward_as_tuple(std::move(fields[i])); });
+}
+
+PlanetsList Planets::withSigns(const PlanetsList& from, const std::vector<Placement>& placements) {
+  if (placements.size() != from.size()) throw std::invalid_argument("withSigns: one placement per record");
+  return createShared(from.size(), [&](std::size_t i) {
+    const Placement& to = placements[i];
+    return std::forward_as_tuple(static_cast<const PlanetsFields&>(*from[i]), to.zodiacNumber, to.zodiacSign,
+                                 to.houseNumber);
+  });
 }
 
 nlohmann::ordered_json Planets::toJson() const {

@@ -45,8 +45,10 @@ using PlanetsList = std::vector<PlanetsPtr>;
 using PlanetsListPtr = std::shared_ptr<const PlanetsList>;
 
 // A chart record: built once through create, never changed, shared by
-// pointer and compared by identity. A divisional chart derives its records
-// from the birth chart's with withSign, copying the fields once.
+// pointer and compared by identity. A chart's records are made together
+// with createAll, and a divisional chart derives its records from the birth
+// chart's with withSigns, copying the fields once: one block holds the
+// records made together and lives as long as any of them.
 class Planets final : public storage::Record, public PlanetsFields {
   struct Token {
     explicit Token() = default;
@@ -54,10 +56,18 @@ class Planets final : public storage::Record, public PlanetsFields {
 
  public:
   static PlanetsPtr create(PlanetsFields fields = {});
-  // A copy of the record standing in another sign and house, every other
+  // One record of each of the fields, in order.
+  static PlanetsList createAll(std::vector<PlanetsFields> fields);
+  // Where withSigns puts a record.
+  struct Placement {
+    std::int64_t zodiacNumber = 0;
+    std::string_view zodiacSign;
+    std::int64_t houseNumber = 0;
+  };
+  // A copy of each record of `from` standing in the sign and house of the
+  // placement at its index (there must be one per record), every other
   // field the same.
-  static PlanetsPtr withSign(const Planets& from, std::int64_t zodiacNumber, std::string_view zodiacSign,
-                             std::int64_t houseNumber);
+  static PlanetsList withSigns(const PlanetsList& from, const std::vector<Placement>& placements);
 
   Planets(Token, PlanetsFields fields) : PlanetsFields(std::move(fields)) {}
   Planets(Token, const PlanetsFields& fields, std::int64_t zodiacNumber, std::string_view zodiacSign,
@@ -71,6 +81,12 @@ class Planets final : public storage::Record, public PlanetsFields {
   // share, with kpHouseNumber before adjustedZodiacNumber; the sub-lord and
   // the rising and setting times are left out.
   std::string toString() const;
+
+ private:
+  // n records in one block, record i built from the arguments make(i)
+  // gives.
+  template <class Make>
+  static PlanetsList createShared(std::size_t n, Make&& make);
 };
 
 class PlanetsAdapter final : public storage::RecordAdapter<Planets> {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,26 @@ TEST(DivisionalCharts, HouseListsLeaveOutRecordsWithoutAValidHouse) {
   for (const auto& h : *houses) placed += h->size();
   EXPECT_EQ(placed, 3u);
   EXPECT_EQ(houseListsOf(list, &PlanetsFields::houseNumber, 1)->at(2)->size(), 1u);
+}
+
+TEST(DivisionalCharts, RecordsAndHouseListsLiveWhileAnyOfThemIsHeldAndNoLonger) {
+  const PlanetsList list = {body("Ascendant", 10), body("Sun", 100), body("Moon", 200)};
+  DivisionResult d = divisionalChart(9, list);
+  PlanetsPtr kept = d.dplanets->at(1);
+  std::weak_ptr<const Planets> other = d.dplanets->at(2);
+  models::PlanetsListPtr house = d.housesWithPlanets->at(0);
+  std::weak_ptr<const models::PlanetsList> otherHouse = d.housesWithPlanets->at(5);
+  d = {};
+  EXPECT_EQ(*kept->name, "Sun");
+  EXPECT_EQ(*kept->nakshatra, "Test nakshatra of Sun");
+  EXPECT_FALSE(other.expired());
+  EXPECT_FALSE(otherHouse.expired());
+  ASSERT_EQ(house->size(), 1u);
+  EXPECT_EQ(*house->at(0)->name, "Ascendant");
+  house.reset();
+  EXPECT_TRUE(otherHouse.expired());
+  kept.reset();
+  EXPECT_TRUE(other.expired());
 }
 
 TEST(DivisionalCharts, HoraFollowsTheAscendantsHora) {
