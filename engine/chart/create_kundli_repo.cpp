@@ -235,8 +235,15 @@ void CreateKundliRepo::createHoraKundali(int, const PlanetsList& ascendantPlanet
 
 DivisionResult CreateKundliRepo::createDKundali(int division, const PlanetsList& ascendantPlanets) {
   DivisionResult result = divisionalChart(division, ascendantPlanets);
-  const int first = result.houseNumber->empty() ? 0 : static_cast<int>(result.houseNumber->front());
-  devLog(" " + std::to_string(division) + " " + std::to_string(first));
+  // The line is only built when someone reads it.
+  if (devLog_) {
+    const int first = result.houseNumber->empty() ? 0 : static_cast<int>(result.houseNumber->front());
+    std::string line = " ";
+    line += std::to_string(division);
+    line += ' ';
+    line += std::to_string(first);
+    devLog(line);
+  }
   return result;
 }
 

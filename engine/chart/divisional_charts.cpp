@@ -31,6 +31,16 @@ double positionInSignOf(const Planets& p) {
   return positiveMod(*p.rawPosition, 30.0);
 }
 
+// Twelve house lists in one allocation, which each list shares.
+using HouseBlock = std::array<PlanetsList, 12>;
+
+models::HouseListsPtr housesOf(const std::shared_ptr<HouseBlock>& lists) {
+  auto houses = std::make_shared<HouseLists>();
+  houses->reserve(lists->size());
+  for (const PlanetsList& list : *lists) houses->emplace_back(lists, &list);
+  return houses;
+}
+
 }  // namespace
 
 models::HouseListsPtr houseListsOf(const PlanetsList& planets, std::optional<std::int64_t> PlanetsFields::*house,
@@ -40,25 +50,38 @@ models::HouseListsPtr houseListsOf(const PlanetsList& planets, std::optional<std
     const std::optional<std::int64_t>& h = p.*house;
     return h && *h >= 1 && *h <= 12 ? static_cast<std::size_t>(*h - 1) : 12;
   };
-  // The twelve lists share one allocation, each list's records allocated
-  // once, at its size.
+  // Each list's records allocated once, at its size.
   std::array<std::size_t, 13> counts{};
   for (std::size_t i = from; i < planets.size(); ++i) ++counts[listOf(*planets[i])];
-  const auto lists = std::make_shared<std::array<PlanetsList, 12>>();
+  const auto lists = std::make_shared<HouseBlock>();
   for (std::size_t h = 0; h < 12; ++h) (*lists)[h].reserve(counts[h]);
   for (std::size_t i = from; i < planets.size(); ++i) {
     const std::size_t h = listOf(*planets[i]);
     if (h < 12) (*lists)[h].push_back(planets[i]);
   }
-  auto result = std::make_shared<HouseLists>();
-  result->reserve(12);
-  for (const PlanetsList& list : *lists) result->emplace_back(lists, &list);
-  return result;
+  return housesOf(lists);
 }
 
-models::HouseSignsPtr houseSignsFrom(int firstSign) {
+namespace {
+
+models::HouseSignsPtr makeHouseSigns(int firstSign) {
   const std::vector<int> signs = utils::ACHelpers::generatePersonalAstrologyHouseNumbers(firstSign);
   return std::make_shared<const models::HouseSigns>(signs.begin(), signs.end());
+}
+
+}  // namespace
+
+models::HouseSignsPtr houseSignsFrom(int firstSign) {
+  // Every chart has some twenty of these lists and there are only twelve:
+  // made once and shared, never changed (nor ever released, so a chart
+  // outliving static destruction can still hold one).
+  static const std::array<models::HouseSignsPtr, 12>* const shared = [] {
+    auto* lists = new std::array<models::HouseSignsPtr, 12>;
+    for (int sign = 1; sign <= 12; ++sign) (*lists)[static_cast<std::size_t>(sign - 1)] = makeHouseSigns(sign);
+    return lists;
+  }();
+  if (firstSign >= 1 && firstSign <= 12) return (*shared)[static_cast<std::size_t>(firstSign - 1)];
+  return makeHouseSigns(firstSign);
 }
 
 int DChartHelpers::getD30Chart(int sign, double m) {
@@ -135,6 +158,8 @@ DivisionResult divisionalChart(int division, const PlanetsList& ascendantPlanets
 HoraChart horaChart(const PlanetsList& ascendantPlanets) {
   PlanetsList sunGroup;
   PlanetsList moonGroup;
+  sunGroup.reserve(ascendantPlanets.size());
+  moonGroup.reserve(ascendantPlanets.size());
   bool ascendantInSunsHora = false;
   for (std::size_t i = 0; i < ascendantPlanets.size(); ++i) {
     const PlanetsPtr& p = ascendantPlanets[i];
@@ -148,19 +173,17 @@ HoraChart horaChart(const PlanetsList& ascendantPlanets) {
     (sunsHora ? sunGroup : moonGroup).push_back(p);
   }
 
-  auto houses = std::make_shared<HouseLists>();
-  houses->reserve(12);
-  const PlanetsList& first = ascendantInSunsHora ? sunGroup : moonGroup;
-  const PlanetsList& second = ascendantInSunsHora ? moonGroup : sunGroup;
-  houses->push_back(std::make_shared<const PlanetsList>(first));
-  houses->push_back(std::make_shared<const PlanetsList>(second));
-  for (int h = 3; h <= 12; ++h) houses->push_back(std::make_shared<const PlanetsList>());
-
-  auto planets = std::make_shared<PlanetsList>(std::move(sunGroup));
+  auto planets = std::make_shared<PlanetsList>();
+  planets->reserve(sunGroup.size() + moonGroup.size());
+  planets->insert(planets->end(), sunGroup.begin(), sunGroup.end());
   planets->insert(planets->end(), moonGroup.begin(), moonGroup.end());
 
+  const auto lists = std::make_shared<HouseBlock>();
+  (*lists)[0] = std::move(ascendantInSunsHora ? sunGroup : moonGroup);
+  (*lists)[1] = std::move(ascendantInSunsHora ? moonGroup : sunGroup);
+
   HoraChart chart;
-  chart.houses = std::move(houses);
+  chart.houses = housesOf(lists);
   chart.houseNumbers = houseSignsFrom(ascendantInSunsHora ? 5 : 4);
   chart.planets = std::move(planets);
   return chart;

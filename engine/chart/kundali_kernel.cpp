@@ -79,10 +79,10 @@ void requireFinite(double value, const char* what) {
   if (!std::isfinite(value)) throw ChartError(std::string("The ") + what + " cannot be computed for this place and time.");
 }
 
-PlanetsFields withHouse(const PlanetsFields& fields, int house) {
-  PlanetsFields f = fields;
-  f.houseNumber = house;
-  return f;
+// `to` becomes a copy of `from` counted in another house.
+void copyWithHouse(PlanetsFields& to, const PlanetsFields& from, int house) {
+  to = from;
+  to.houseNumber = house;
 }
 
 std::string clockText(const LocalFields& f) {
@@ -239,8 +239,8 @@ KundaliComputeResult _runKundaliKernel(ephemeris::Ephemeris& ephemeris, const Ku
   // Body k (the planets, then the nodes) in the three lists.
   const auto place = [&](std::size_t k, PlanetsFields&& f) {
     const int sign = static_cast<int>(f.zodiacNumber.value_or(0));
-    fields[moonFrom + k] = withHouse(f, wholeSignHouse(sign, moonSign));
-    fields[sunFrom + k] = withHouse(f, wholeSignHouse(sign, sunSign));
+    copyWithHouse(fields[moonFrom + k], f, wholeSignHouse(sign, moonSign));
+    copyWithHouse(fields[sunFrom + k], f, wholeSignHouse(sign, sunSign));
     fields[1 + k] = std::move(f);
   };
   fields[0] = std::move(ascendantFields);

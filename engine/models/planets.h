@@ -69,7 +69,7 @@ class Planets final : public storage::Record, public PlanetsFields {
   // field the same.
   static PlanetsList withSigns(const PlanetsList& from, const std::vector<Placement>& placements);
 
-  Planets(Token, PlanetsFields fields) : PlanetsFields(std::move(fields)) {}
+  Planets(Token, PlanetsFields&& fields) : PlanetsFields(std::move(fields)) {}
   Planets(Token, const PlanetsFields& fields, std::int64_t zodiacNumber, std::string_view zodiacSign,
           std::int64_t houseNumber);
   Planets(const Planets&) = delete;

@@ -1,10 +1,10 @@
 #include "utils/helpers.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
-#include <vector>
 
 #include "text/number_text.h"
 #include "time/format_exception.h"
@@ -35,15 +35,17 @@ std::string Helpers::decimalDegreeToDMS(double degrees) {
 }
 
 double Helpers::DMS2DecimalDegree(std::string_view position) {
-  std::vector<std::string_view> parts;
+  // The first three parts between colons; any further ones are not read.
+  std::array<std::string_view, 3> parts;
+  std::size_t count = 0;
   std::size_t from = 0;
-  while (true) {
+  while (count < parts.size()) {
     const std::size_t colon = position.find(':', from);
-    parts.push_back(position.substr(from, colon == std::string_view::npos ? std::string_view::npos : colon - from));
+    parts[count++] = position.substr(from, colon == std::string_view::npos ? std::string_view::npos : colon - from);
     if (colon == std::string_view::npos) break;
     from = colon + 1;
   }
-  if (parts.size() < 3) throw std::out_of_range("DMS2DecimalDegree: a position needs degrees:minutes:seconds");
+  if (count < 3) throw std::out_of_range("DMS2DecimalDegree: a position needs degrees:minutes:seconds");
   double values[3];
   for (int i = 0; i < 3; ++i) {
     const std::optional<double> v = text::parseDouble(parts[i]);

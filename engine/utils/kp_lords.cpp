@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "utils/astro_math.h"
 #include "utils/constants.h"
@@ -23,11 +26,15 @@ std::vector<std::string> kpNakshatraLords() {
   return lords;
 }
 
-std::vector<KpSubdivision> kpSubdivisions(std::string_view lord, double span) {
+namespace {
+
+// Calls visit(planet, start, span) for the nine subdivisions of lord's arc
+// in order until it returns true; false for a lord outside the dasha
+// sequence.
+template <class Visit>
+bool walkSubdivisions(std::string_view lord, double span, Visit&& visit) {
   const std::optional<int> first = detail::dashaPosition(lord);
-  if (!first) return {};
-  std::vector<KpSubdivision> subs;
-  subs.reserve(9);
+  if (!first) return false;
   int years = 0;
   double boundary = 0.0;
   for (int i = 0; i < 9; ++i) {
@@ -36,19 +43,37 @@ std::vector<KpSubdivision> kpSubdivisions(std::string_view lord, double span) {
     // Each boundary is computed from the running total, not by adding spans,
     // so the last one equals the whole span.
     const double next = years * span / kTotalYears;
-    subs.push_back({std::string(planetsInDashaSequence[pos]), boundary, next - boundary});
+    if (visit(planetsInDashaSequence[pos], boundary, next - boundary)) break;
     boundary = next;
   }
+  return true;
+}
+
+}  // namespace
+
+std::vector<KpSubdivision> kpSubdivisions(std::string_view lord, double span) {
+  std::vector<KpSubdivision> subs;
+  subs.reserve(9);
+  walkSubdivisions(lord, span, [&](std::string_view planet, double start, double width) {
+    subs.push_back({std::string(planet), start, width});
+    return false;
+  });
   return subs;
 }
 
 KpSubdivision kpSubdivisionAt(std::string_view lord, double offset, double span) {
-  std::vector<KpSubdivision> subs = kpSubdivisions(lord, span);
-  if (subs.empty()) return {std::string(lord), 0.0, span};
-  for (KpSubdivision& s : subs) {
-    if (offset < s.start + s.span) return std::move(s);
-  }
-  return std::move(subs.back());
+  // Walked without building the list: the chart asks this twice per body.
+  std::string_view planet;
+  double start = 0.0;
+  double width = 0.0;
+  const bool known = walkSubdivisions(lord, span, [&](std::string_view p, double from, double w) {
+    planet = p;
+    start = from;
+    width = w;
+    return offset < from + w;
+  });
+  if (!known) return {std::string(lord), 0.0, span};
+  return {std::string(planet), start, width};
 }
 
 KpLords kpLordsAt(double longitude) {
