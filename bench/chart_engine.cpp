@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 #include <swephexp.h>
 
+#include <vector>
+
 #include "bench_support.h"
 
 #include "chart/chart_settings.h"
@@ -38,13 +40,20 @@ struct Engine {
   CreateKundliRepo repo{swiss, clock, holders, input, ayanamsa};
 };
 
+// The birth data of the iterations, made before the timing: pausing the
+// timer around it would cost more than a tenth of a chart.
+std::vector<models::KundaliDetailModelPtr> birthHours() {
+  std::vector<models::KundaliDetailModelPtr> births;
+  for (int k = 0; k < 500; ++k) births.push_back(birthData(4.5 + k * 0.05));
+  return births;
+}
+
 void BM_CompleteChart(benchmark::State& state) {
   Engine e;
-  int i = 0;
+  const std::vector<models::KundaliDetailModelPtr> births = birthHours();
+  std::size_t i = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    e.input.updateKundaliDetailModel(birthData(4.5 + (i++ % 500) * 0.05));
-    state.ResumeTiming();
+    e.input.updateKundaliDetailModel(births[i++ % births.size()]);
     benchmark::DoNotOptimize(e.repo.getPersonalKundali());
   }
 }
@@ -56,9 +65,7 @@ void BM_PresentMomentChart(benchmark::State& state) {
   e.repo.getPersonalKundali();
   int i = 0;
   for (auto _ : state) {
-    state.PauseTiming();
     e.clock.advance(Duration::minutes(3 + (i++ % 7)));
-    state.ResumeTiming();
     benchmark::DoNotOptimize(e.repo.getPersonalKundali(true));
   }
 }
