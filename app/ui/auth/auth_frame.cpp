@@ -413,7 +413,7 @@ class LoginPromptScreen : public QWidget {
     };
     wrapper_ = new AuthWrapper(container, inner, isMobileWidth(), nullptr);
     chrome_ = new widgets::AuthChrome(wrapper_, false, this);
-    skip_ = auth_ui::textButton(QStringLiteral("Skip"), AppText::subheading(this, styles::AppTextTone::primary, Qt::white),
+    skip_ = auth_ui::textButton(widgets::translated(QStringLiteral("Skip"), this), AppText::subheading(this, styles::AppTextTone::primary, Qt::white),
                                 this);
     skip_->setObjectName(QStringLiteral("skipButton"));
     connect(skip_, &QAbstractButton::clicked, this, [this] { close(); });

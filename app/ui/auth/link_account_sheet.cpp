@@ -20,6 +20,7 @@
 #include "styles/app_text.h"
 #include "styles/styles.h"
 #include "ui/auth/auth_frame.h"
+#include "common_widgets/translate.h"
 
 namespace tarvano::accounts {
 
@@ -110,7 +111,7 @@ LinkAccountSheet::LinkAccountSheet(providers::ProviderContainer& container, std:
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(24, 4, 24, 24);
   column->setSpacing(12);
-  column->addWidget(textLabel(QStringLiteral("Already have an account?"), AppText::heading(this), this));
+  column->addWidget(textLabel(widgets::translated(QStringLiteral("Already have an account?"), this), AppText::heading(this), this));
   column->addWidget(textLabel(
       QStringLiteral("You signed in with Apple using a hidden email, so we could not match you to an existing "
                      "account. Sign in once with your old details and we will link the two accounts, so your saved "
@@ -140,11 +141,11 @@ LinkAccountSheet::LinkAccountSheet(providers::ProviderContainer& container, std:
   secret_->setObjectName(QStringLiteral("linkSecretField"));
   column->addWidget(secret_);
   const styles::TextStyle linkStyle = AppText::label(this, AppColors::brandStrong()).withWeight(600);
-  sendCode_ = auth_ui::textButton(QStringLiteral("Send me a code"), linkStyle, this);
+  sendCode_ = auth_ui::textButton(widgets::translated(QStringLiteral("Send me a code"), this), linkStyle, this);
   sendCode_->setObjectName(QStringLiteral("sendCodeButton"));
   connect(sendCode_, &QAbstractButton::clicked, this, [this] { sendOtp(); });
   column->addWidget(sendCode_, 0, Qt::AlignLeft);
-  resend_ = auth_ui::textButton(QStringLiteral("Resend code"), linkStyle, this);
+  resend_ = auth_ui::textButton(widgets::translated(QStringLiteral("Resend code"), this), linkStyle, this);
   resend_->setObjectName(QStringLiteral("resendCodeButton"));
   connect(resend_, &QAbstractButton::clicked, this, [this] { sendOtp(); });
   column->addWidget(resend_, 0, Qt::AlignRight);
@@ -152,10 +153,10 @@ LinkAccountSheet::LinkAccountSheet(providers::ProviderContainer& container, std:
   error_->setObjectName(QStringLiteral("linkError"));
   column->addWidget(error_);
 
-  link_ = new widgets::CommonButton(QStringLiteral("Link my account"), [this] { linkNow(); }, this);
+  link_ = new widgets::CommonButton(widgets::translated(QStringLiteral("Link my account"), this), [this] { linkNow(); }, this);
   link_->setObjectName(QStringLiteral("linkButton"));
   column->addWidget(link_);
-  skip_ = auth_ui::textButton(QStringLiteral("I'm new here — skip"), AppText::label(this, AppColors::textSecondary()),
+  skip_ = auth_ui::textButton(widgets::translated(QStringLiteral("I'm new here — skip"), this), AppText::label(this, AppColors::textSecondary()),
                               this);
   skip_->setObjectName(QStringLiteral("skipLinkButton"));
   connect(skip_, &QAbstractButton::clicked, this, [this] { skipNow(); });

@@ -193,7 +193,7 @@ LoginFormWidget::LoginFormWidget(providers::ProviderContainer& container, AuthNa
   column->addWidget(password_, 0, Qt::AlignHCenter);
 
   const styles::TextStyle linkStyle = AppText::label(this, Qt::white).withWeight(mobile ? 600 : 500);
-  forgot_ = auth_ui::textButton(QStringLiteral("Forgot password?"), linkStyle, this, mobile);
+  forgot_ = auth_ui::textButton(widgets::translated(QStringLiteral("Forgot password?"), this), linkStyle, this, mobile);
   forgot_->setObjectName(QStringLiteral("forgotButton"));
   connect(forgot_, &QAbstractButton::clicked, this,
           [this] { container_.notifier(authScreenProvider).setState(AuthScreen::resetPassword); });

@@ -19,6 +19,7 @@
 #include "styles/app_text.h"
 #include "ui/auth/login_page.h"
 #include "utils/validators.h"
+#include "common_widgets/translate.h"
 
 namespace tarvano::accounts {
 
@@ -52,9 +53,9 @@ ResetPasswordPage::ResetPasswordPage(providers::ProviderContainer& container, co
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(14);
-  column->addWidget(centred(QStringLiteral("Reset Password"),
+  column->addWidget(centred(widgets::translated(QStringLiteral("Reset Password"), this),
                             AppText::subheading(body, styles::AppTextTone::primary, Qt::white), body));
-  subtitle_ = centred(QStringLiteral("Enter your account email — we'll send you a reset code."),
+  subtitle_ = centred(widgets::translated(QStringLiteral("Enter your account email — we'll send you a reset code."), this),
                       AppText::body(body, Qt::white), body);
   subtitle_->setObjectName(QStringLiteral("resetSubtitle"));
   column->addWidget(subtitle_);
@@ -93,12 +94,12 @@ ResetPasswordPage::ResetPasswordPage(providers::ProviderContainer& container, co
   codeBlock_->hide();
   column->addWidget(codeBlock_);
 
-  main_ = new AuthButton(QStringLiteral("Send Code"), [this] { codeSent_ ? reset() : sendOtp(); }, body);
+  main_ = new AuthButton(widgets::translated(QStringLiteral("Send Code"), this), [this] { codeSent_ ? reset() : sendOtp(); }, body);
   main_->setObjectName(QStringLiteral("mainButton"));
   main_->setTextStyle(AppText::labelLarge(body));
   column->addWidget(main_);
 
-  resend_ = auth_ui::textButton(QStringLiteral("Resend code"), AppText::label(body, Qt::white), body);
+  resend_ = auth_ui::textButton(widgets::translated(QStringLiteral("Resend code"), this), AppText::label(body, Qt::white), body);
   resend_->setObjectName(QStringLiteral("resendButton"));
   resend_->hide();
   connect(resend_, &QAbstractButton::clicked, this, [this] {
@@ -106,7 +107,7 @@ ResetPasswordPage::ResetPasswordPage(providers::ProviderContainer& container, co
   });
   column->addWidget(resend_, 0, Qt::AlignHCenter);
 
-  back_ = auth_ui::textButton(QStringLiteral("Back to login"), AppText::label(body, kOrange).withWeight(600), body);
+  back_ = auth_ui::textButton(widgets::translated(QStringLiteral("Back to login"), this), AppText::label(body, kOrange).withWeight(600), body);
   back_->setObjectName(QStringLiteral("backToLogin"));
   connect(back_, &QAbstractButton::clicked, this,
           [this] { container_.notifier(authScreenProvider).setState(AuthScreen::login); });
@@ -138,10 +139,10 @@ void ResetPasswordPage::setBusy(bool busy) {
 
 void ResetPasswordPage::showCodeStep() {
   codeSent_ = true;
-  subtitle_->setText(QStringLiteral("Enter the code sent to your email and choose a new password."));
+  subtitle_->setText(widgets::translated(QStringLiteral("Enter the code sent to your email and choose a new password."), this));
   codeBlock_->show();
   resend_->show();
-  main_->setLabel(QStringLiteral("Reset Password"));
+  main_->setLabel(widgets::translated(QStringLiteral("Reset Password"), this));
   refit();
 }
 

@@ -14,6 +14,7 @@
 #include "extensions/build_context_ex.h"
 #include "styles/app_text.h"
 #include "ui/auth/auth_frame.h"
+#include "common_widgets/translate.h"
 
 namespace tarvano::accounts {
 
@@ -94,7 +95,7 @@ SocialSignInButtons::SocialSignInButtons(providers::ProviderContainer& container
 
   const styles::TextStyle label = AppText::labelLarge(this).withSize(15).withWeight(600);
   if (offerApple) {
-    apple_ = new AuthButton(QStringLiteral("Continue with Apple"), [this] {
+    apple_ = new AuthButton(widgets::translated(QStringLiteral("Continue with Apple"), this), [this] {
       if (!isBlocked()) container_.notifier(authProvider).loginWithApple();
     }, group_);
     apple_->setObjectName(QStringLiteral("appleButton"));
@@ -103,7 +104,7 @@ SocialSignInButtons::SocialSignInButtons(providers::ProviderContainer& container
     apple_->setIcon({widgets::Glyph::apple, {}, 22, Qt::white});
     column->addWidget(apple_, 0, Qt::AlignHCenter);
   }
-  google_ = new AuthButton(QStringLiteral("Continue with Google"), [this] {
+  google_ = new AuthButton(widgets::translated(QStringLiteral("Continue with Google"), this), [this] {
     if (!isBlocked()) container_.notifier(authProvider).loginWithGoogle();
   }, group_);
   google_->setObjectName(QStringLiteral("googleButton"));
