@@ -33,8 +33,14 @@ DateTime pdfBuildTime(providers::ProviderContainer& ref) {
   return now;
 }
 
-const providers::Provider<std::optional<PdfProfile>> pdfProfileProvider(
-    "pdfProfileProvider", [](Ref&) { return std::optional<PdfProfile>(); });
+const providers::Provider<std::optional<PdfProfile>> pdfProfileProvider("pdfProfileProvider", [](Ref& ref) {
+  const auto& profile = ref.watch(accounts::userProvider);
+  if (profile.isLoading() || profile.isError()) return std::optional<PdfProfile>();
+  const models::UserModelPtr* loaded = profile.valueOrNull();
+  if (!loaded || !*loaded) return std::optional<PdfProfile>();
+  const models::UserModel& user = **loaded;
+  return std::optional<PdfProfile>(PdfProfile{user.officeName, user.name, user.email, user.phone});
+});
 
 const providers::Provider<PdfContactDefaults> pdfContactDefaultsProvider("pdfContactDefaultsProvider",
                                                                          [](Ref&) { return PdfContactDefaults{}; });

@@ -40,14 +40,15 @@ extern APP_EXPORT const providers::StateProvider<std::optional<DateTime>> pdfBui
 // then stored, so every page of one document uses the same instant.
 APP_EXPORT DateTime pdfBuildTime(providers::ProviderContainer& ref);
 
-// The lines of the signed-in user's profile the documents print.
+// The lines of the local profile the documents print.
 struct APP_EXPORT PdfProfile {
   std::optional<std::string> officeName;
   std::optional<std::string> name;
   std::optional<std::string> email;
   std::optional<std::string> phone;
 };
-// None until the accounts subsystem provides a loaded profile.
+// The local profile's lines; none while the profile is loading, has failed
+// or is absent.
 extern APP_EXPORT const providers::Provider<std::optional<PdfProfile>> pdfProfileProvider;
 
 // What the footer prints for a missing, blank or "null" profile value.

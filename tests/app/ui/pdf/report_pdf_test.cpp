@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -17,11 +19,17 @@
 #include "computed_chart.h"
 #include "features/reports/generated_report_store.h"
 #include "features/reports/report_service.h"
+#include "models/user_records.h"
 #include "pdf_test_assets.h"
+#include "providers/auth_providers/auth_providers.h"
+#include "providers/kundali_providers/current_kundali_providers.h"
 #include "providers/provider_container.h"
+#include "sandbox.h"
+#include "storage/box.h"
 #include "storage/memory_box.h"
 #include "styles/styles.h"
 #include "time/clock.h"
+#include "ui/pdf/common/fixed_pages.h"
 #include "ui/pdf/hybrid/text_image_cache.h"
 #include "ui/pdf/pdf_export_state.h"
 #include "ui/pdf/report/report_pdf.h"
@@ -125,6 +133,97 @@ TEST_F(ReportPdfTest, EveryTextOfThePagesWasCapturedAndFixedPagesFrameTheReport)
   const ReportPdfResult noChart = buildReportPdfAndWait(ref, nullptr, report);
   ASSERT_TRUE(noChart.ok());
   EXPECT_EQ(noChart.pageCount, plain.pageCount - 1);
+}
+
+// A chart as the saved-charts list keeps it: the birth record with the
+// texts the form stored.
+models::KundaliModelPtr savedChart() {
+  models::KundaliDetailModelFields birth = test::delhiBirth();
+  birth.dob = "05/01/1990";
+  birth.tob = "10:00 AM";
+  birth.city = "New Delhi";
+  birth.country = "India";
+  models::KundaliModelFields f = *test::computeChart(birth);
+  f.id = "saved-1";
+  return models::KundaliModel::create(std::move(f));
+}
+
+QString pdfPageText(const QByteArray& pdf, int page) {
+  const QString path = QString::fromStdString(test::sandboxDir()) + "/cover_report.pdf";
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return {};
+  f.write(pdf);
+  f.close();
+  QProcess p;
+  p.start("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), path, "-"});
+  p.waitForFinished(30000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The cover of a report shows the saved chart in session, its weekday and
+// the local profile's lines, in the document language; it opens the
+// document, and a chart without a birth record cannot have one.
+TEST_F(ReportPdfTest, TheCoverShowsTheSavedChartsBirthAndTheAstrologer) {
+  const models::KundaliModelPtr chart = savedChart();
+  ref.notifier(kundali::personalKundaliProvider).setState(chart);
+  models::UserModelChanges astrologer;
+  astrologer.officeName = "Jyoti Kendra";
+  astrologer.name = "Pandit Ravi Sharma";
+  astrologer.phone = "+91 98100 00000";
+  ref.read(accounts::userBoxProvider)
+      ->put(storage::BoxKey(accounts::kUserKey), storage::Value(models::UserModel::empty()->copyWith(astrologer)));
+  const GeneratedReport report = generated(ReportType::career);
+
+  for (const PDFLanguages language : {PDFLanguages::english, PDFLanguages::hindi}) {
+    ref.notifier(pdfLanguageProvider).setState(language);
+    const utils::TranslateFn tr = pdfTranslator(ref);
+    PdfBuildContext ctx{ref, tr, {}, kundali::KundaliType::personal};
+    const CoverData cover = readCover(ctx);
+    EXPECT_EQ(cover.title, tr("kundali"));
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const CoverRow& r : cover.rows) {
+      EXPECT_FALSE(r.second) << r.label;
+      rows.emplace_back(r.label, r.value);
+    }
+    // 5 January 1990 was a Friday, also at 10:00 in New Delhi.
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {tr("name"), "Asha"},      {tr("dob"), "05/01/1990"}, {tr("day"), tr("Friday")},
+        {tr("time"), "10:00 AM"}, {tr("city"), "New Delhi"}, {tr("country"), "India"}};
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(coverProfileLines(cover.profile),
+              (std::vector<std::string>{"Jyoti Kendra", "Pandit Ravi Sharma", "+91 98100 00000"}));
+    const TextPieces pieces = coverPieces(ctx);
+    EXPECT_NE(std::find(pieces.begin(), pieces.end(), coverProfilePiece("Pandit Ravi Sharma")), pieces.end());
+    EXPECT_NE(std::find(pieces.begin(), pieces.end(), coverValuePiece("New Delhi")), pieces.end());
+  }
+  ref.notifier(pdfLanguageProvider).setState(PDFLanguages::english);
+
+  const ReportPdfResult plain = buildReportPdfAndWait(ref, chart, report);
+  const ReportPdfResult covered = buildReportPdfAndWait(ref, chart, report, {true, false, false});
+  ASSERT_TRUE(plain.ok()) << whatOf(plain.error);
+  ASSERT_TRUE(covered.ok()) << whatOf(covered.error);
+  EXPECT_EQ(covered.pageCount, plain.pageCount + 1);
+  // The brand line is the cover's one real text; the report follows.
+  EXPECT_TRUE(pdfPageText(covered.pdf, 1).contains(pdfCoverBrandLine()));
+  EXPECT_FALSE(pdfPageText(covered.pdf, 2).contains(pdfCoverBrandLine()));
+  const ReportPdfResult all = buildReportPdfAndWait(ref, chart, report, {true, true, true});
+  ASSERT_TRUE(all.ok()) << whatOf(all.error);
+  EXPECT_EQ(all.pageCount, plain.pageCount + 3);
+  if (const char* dir = std::getenv("TARVANO_SCREENS_DIR"); dir && *dir) {
+    QFile out(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("report_with_cover.pdf")));
+    if (out.open(QIODevice::WriteOnly)) out.write(all.pdf);
+  }
+
+  // A chart held without its birth record fails the build with the cover
+  // and nothing else.
+  models::KundaliModelFields bare = *chart;
+  bare.data = nullptr;
+  ref.notifier(kundali::personalKundaliProvider).setState(models::KundaliModel::create(std::move(bare)));
+  const ReportPdfResult failed = buildReportPdfAndWait(ref, chart, report, {true, false, false});
+  EXPECT_FALSE(failed.ok());
+  EXPECT_TRUE(failed.pdf.isEmpty());
+  EXPECT_FALSE(whatOf(failed.error).empty());
+  EXPECT_TRUE(buildReportPdfAndWait(ref, chart, report).ok());
 }
 
 struct SheetRun {
