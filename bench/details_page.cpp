@@ -83,25 +83,24 @@ struct Page {
   void show(KundaliDetailsType section, bool phone) {
     Window& w = window(phone);
     kundali_details::SectionInputs inputs{container, chart, nullptr, nullptr, phone};
-    QWidget* content = nullptr;
-    QWidget* view = nullptr;
+    // As the page does: the section is built inside the scroll view's
+    // viewport, where it stays.
+    auto* scroll = new kundali_details::SectionScrollView(section, true, nullptr, nullptr, w.frame);
     if (phone) {
       // The phone page puts the section in a rounded box of its own.
-      auto* box = new QFrame;
+      auto* box = new QFrame(scroll->viewport());
       box->setObjectName("detailsSectionBox");
       box->setStyleSheet(QStringLiteral("QFrame#detailsSectionBox { background: %1; border-radius: 8px; }")
                              .arg(styles::Styles::current().colorScheme.primary.name(QColor::HexArgb)));
       auto* boxLayout = new QVBoxLayout(box);
       boxLayout->setContentsMargins(12, 12, 12, 12);
-      view = kundali_details::buildSectionView(kundali::KundaliType::personal, section, inputs, box);
-      boxLayout->addWidget(view);
+      boxLayout->addWidget(kundali_details::buildSectionView(kundali::KundaliType::personal, section, inputs, box));
       boxLayout->addStretch(1);
-      content = box;
+      scroll->setContent(box);
     } else {
-      view = kundali_details::buildSectionView(kundali::KundaliType::personal, section, inputs, w.frame);
-      content = view;
+      scroll->setContent(
+          kundali_details::buildSectionView(kundali::KundaliType::personal, section, inputs, scroll->viewport()));
     }
-    auto* scroll = new kundali_details::SectionScrollView(section, true, content, nullptr, w.frame);
     w.frame->layout()->addWidget(scroll);
     QApplication::processEvents();
     QImage image(w.window.size(), QImage::Format_ARGB32_Premultiplied);

@@ -125,10 +125,11 @@ void KundaliDetailsPage::showSection() {
   const bool personal = isPersonal(container_);
   if (personal) autoStartReport(container_);
   if (scroll_) scroll_->retire();
-  // Built inside the frame, so its texts take the page's language.
-  QWidget* view = sectionViewFor(container_, false, frame_);
-  scroll_ = new SectionScrollView(container_.read(kundali::kundaliDetailsTypeProvider), personal, view, &offsets_,
+  scroll_ = new SectionScrollView(container_.read(kundali::kundaliDetailsTypeProvider), personal, nullptr, &offsets_,
                                   frame_);
+  // Built where it is shown: inside the frame, so its texts take the page's
+  // language, and not moved afterwards, so it is styled once.
+  scroll_->setContent(sectionViewFor(container_, false, scroll_->viewport()));
   frame_->layout()->addWidget(scroll_);
 }
 
@@ -317,7 +318,10 @@ void KundaliDetailsPageMobile::showSection() {
   if (personal) autoStartReport(container_);
   if (askAi_) askAi_->setVisible(personal);
   if (scroll_) scroll_->retire();
-  auto* box = new QFrame;
+  scroll_ = new SectionScrollView(container_.read(kundali::kundaliDetailsTypeProvider), personal, nullptr, &offsets_,
+                                  body_);
+  // Built where it is shown, so it is styled once.
+  auto* box = new QFrame(scroll_->viewport());
   box->setObjectName("detailsSectionBox");
   box->setStyleSheet(QStringLiteral("QFrame#detailsSectionBox { background: %1; border-radius: 8px; }")
                          .arg(theme().colorScheme.primary.name(QColor::HexArgb)));
@@ -326,8 +330,7 @@ void KundaliDetailsPageMobile::showSection() {
   section_ = sectionViewFor(container_, true, box);
   boxLayout->addWidget(section_);
   boxLayout->addStretch(1);
-  scroll_ = new SectionScrollView(container_.read(kundali::kundaliDetailsTypeProvider), personal, box, &offsets_,
-                                  body_);
+  scroll_->setContent(box);
   body_->layout()->addWidget(scroll_);
   placeAskAi();
 }

@@ -99,8 +99,11 @@ QWidget* unavailable(const QString& text, QWidget* parent) {
 QWidget* panel(int width, QWidget* child, QWidget* parent) {
   auto* frame = new QFrame;
   frame->setObjectName("analysisPanel");
-  frame->setStyleSheet(QStringLiteral("QFrame#analysisPanel { border: 1px solid %1; border-radius: 12px; }")
-                           .arg(muted().name(QColor::HexArgb)));
+  // The section frame's colour, given outright: a style sheet that draws a
+  // border fills with the window colour otherwise.
+  frame->setStyleSheet(
+      QStringLiteral("QFrame#analysisPanel { background: %2; border: 1px solid %1; border-radius: 12px; }")
+          .arg(muted().name(QColor::HexArgb), styles::Styles::current().colorScheme.primary.name(QColor::HexArgb)));
   auto* inner = new QVBoxLayout(frame);
   inner->setContentsMargins(12, 6, 12, 6);
   inner->addWidget(child);

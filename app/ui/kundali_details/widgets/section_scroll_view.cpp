@@ -20,6 +20,10 @@ SectionScrollView::SectionScrollView(kundali::KundaliDetailsType section, bool i
   QScrollBar* bar = verticalScrollBar();
   connect(bar, &QScrollBar::rangeChanged, this, [this](int, int maximum) { rangeChanged(maximum); });
   connect(bar, &QScrollBar::valueChanged, this, [this](int value) { valueChanged(value); });
+  if (child) setContent(child);
+}
+
+void SectionScrollView::setContent(QWidget* child) {
   setWidget(child);
   // setWidget turns the child's own fill on; the frame behind it shows instead.
   child->setAutoFillBackground(false);

@@ -20,9 +20,14 @@ using SectionScrollOffsets = QHash<QString, int>;
 // charts and pairs.
 class APP_EXPORT SectionScrollView : public QScrollArea {
  public:
+  // A null child leaves the view empty until setContent.
   SectionScrollView(kundali::KundaliDetailsType section, bool isPersonal, QWidget* child,
                     SectionScrollOffsets* offsets, QWidget* parent = nullptr);
   ~SectionScrollView() override;
+
+  // Shows the child. A child built with viewport() as its parent is not
+  // moved, so Qt does not style the whole section a second time.
+  void setContent(QWidget* child);
 
   const QString& storageKey() const { return key_; }
   // Stops writing offsets and goes away on the next turn of the event loop:
