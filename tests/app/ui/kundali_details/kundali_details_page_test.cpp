@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
@@ -21,6 +23,7 @@
 #include "routing/route_inputs.h"
 #include "routing/route_pages.h"
 #include "storage/box.h"
+#include "styles/styles.h"
 #include "time/clock.h"
 #include "ui/kundali/widgets/kundali_details_button.h"
 #include "ui/charts/kundali_chart_widget.h"
@@ -613,6 +616,37 @@ TEST_F(KundaliDetailsPageTest, RoutesBuildBothPages) {
   registerKundaliDetailsPages(pages);
   EXPECT_TRUE(pages.hasBuilder("KundaliDetailsPage"));
   EXPECT_TRUE(pages.hasBuilder("KundaliDetailsPageMobile"));
+}
+
+// The bordered panels of a section fill with the frame's colour, light and
+// dark, on both pages.
+TEST_F(KundaliDetailsPageTest, PanelsFillWithTheFrameColour) {
+  struct LightAgain {
+    ~LightAgain() { styles::Styles::apply(styles::Styles().setWhiteTheme("en")); }
+  } lightAgain;
+  setChart(test::detailsChart());
+  for (const bool dark : {false, true}) {
+    styles::Styles::apply(dark ? styles::Styles().setDarkTheme("en") : styles::Styles().setWhiteTheme("en"));
+    const QColor fill = styles::Styles::current().colorScheme.primary;
+    for (const bool phone : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (dark ? "dark " : "light ") << (phone ? "phone" : "desktop"));
+      setSection(T::jaimini);
+      QWidget* viewport = nullptr;
+      if (phone) {
+        viewport = open<KundaliDetailsPageMobile>(390, 844)->sectionScrollView()->viewport();
+      } else {
+        viewport = open<KundaliDetailsPage>(1160, 720)->sectionScrollView()->viewport();
+      }
+      std::vector<QFrame*> panels;
+      for (auto* frame : test::widgetsOf<QFrame>(viewport)) {
+        if (frame->objectName() == "analysisPanel") panels.push_back(frame);
+      }
+      ASSERT_FALSE(panels.empty());
+      // Left of the contents (12 in) and clear of the rounded corners.
+      const QImage image = panels.front()->grab().toImage();
+      EXPECT_EQ(image.pixelColor(6, image.height() / 2).rgb(), fill.rgb());
+    }
+  }
 }
 
 TEST_F(KundaliDetailsPageTest, Screenshots) {
