@@ -27,6 +27,7 @@
 #include "styles/app_fonts.h"
 #include "styles/styles.h"
 #include "ui/astrocartography/acg_map.h"
+#include "qt_bench_main.h"
 
 namespace {
 
@@ -111,11 +112,4 @@ BENCHMARK(BM_MapFlowFrame)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->Measu
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return tarvano::bench::runOffscreenBenchmarks(argc, argv); }

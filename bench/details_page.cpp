@@ -24,6 +24,7 @@
 #include "styles/styles.h"
 #include "ui/kundali_details/section_views.h"
 #include "ui/kundali_details/widgets/section_scroll_view.h"
+#include "qt_bench_main.h"
 
 namespace {
 
@@ -168,11 +169,4 @@ const bool kRegistered = [] {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return tarvano::bench::runOffscreenBenchmarks(argc, argv); }

@@ -20,6 +20,7 @@
 #include "ui/pdf/hybrid/text_image_cache.h"
 #include "ui/pdf/kundali_pdf_builder.h"
 #include "ui/pdf/pdf_export_state.h"
+#include "qt_bench_main.h"
 
 namespace {
 
@@ -99,11 +100,4 @@ BENCHMARK_CAPTURE(BM_FullKundaliPdf, hindi, localization::PDFLanguages::hindi, "
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return tarvano::bench::runOffscreenBenchmarks(argc, argv); }

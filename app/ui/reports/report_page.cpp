@@ -217,13 +217,8 @@ void ReportPage::show(const providers::AsyncValue<ReportResult>& value) {
     c->addStretch(1);
     c->addWidget(new widgets::ProgressRing(40, styles::accentColor(), waiting), 0, Qt::AlignCenter);
     c->addStretch(1);
-    while (body_->count() > 0) {
-      QWidget* old = body_->widget(0);
-      body_->removeWidget(old);
-      old->deleteLater();
-    }
     tabbed_ = nullptr;
-    body_->addWidget(waiting);
+    replaceBody(waiting);
     return;
   }
   if (value.isError() || !result) {
@@ -231,6 +226,16 @@ void ReportPage::show(const providers::AsyncValue<ReportResult>& value) {
     return;
   }
   showFailure(result->failure().value_or(ReportFailure::noEngine));
+}
+
+// The body shows one thing at a time: loading, a failure or the tabs.
+void ReportPage::replaceBody(QWidget* content) {
+  while (body_->count() > 0) {
+    QWidget* old = body_->widget(0);
+    body_->removeWidget(old);
+    old->deleteLater();
+  }
+  body_->addWidget(content);
 }
 
 void ReportPage::showFailure(ReportFailure failure) {
@@ -245,13 +250,8 @@ void ReportPage::showFailure(ReportFailure failure) {
   l->setAlignment(Qt::AlignCenter);
   c->addWidget(l);
   c->addStretch(1);
-  while (body_->count() > 0) {
-    QWidget* old = body_->widget(0);
-    body_->removeWidget(old);
-    old->deleteLater();
-  }
   tabbed_ = nullptr;
-  body_->addWidget(box);
+  replaceBody(box);
 }
 
 void ReportPage::showReport(const GeneratedReport& report) {
@@ -263,11 +263,6 @@ void ReportPage::showReport(const GeneratedReport& report) {
   if (report_ && report_->id == report.id && tabbed_) return;
   report_ = report;
   buildTabs();
-  while (body_->count() > 0) {
-    QWidget* old = body_->widget(0);
-    body_->removeWidget(old);
-    old->deleteLater();
-  }
   tabbed_ = new QWidget(body_);
   tabbed_->setObjectName(QStringLiteral("reportTabs"));
   auto* c = new QVBoxLayout(tabbed_);
@@ -312,7 +307,7 @@ void ReportPage::showReport(const GeneratedReport& report) {
   content_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   content_->viewport()->setAutoFillBackground(false);
   c->addWidget(content_, 1);
-  body_->addWidget(tabbed_);
+  replaceBody(tabbed_);
   showTab();
 }
 

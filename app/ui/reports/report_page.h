@@ -61,6 +61,7 @@ class APP_EXPORT ReportPage : public QWidget {
 
   void show(const providers::AsyncValue<ReportResult>& value);
   void showFailure(ReportFailure failure);
+  void replaceBody(QWidget* content);
   void showReport(const GeneratedReport& report);
   void buildTabs();
   void showTab();
