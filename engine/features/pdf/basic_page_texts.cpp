@@ -40,21 +40,8 @@ const models::PlanetsList& chartPlanets(const models::KundaliModel& chart) {
   return chart.ascendantPlanets ? *chart.ascendantPlanets : none;
 }
 
-std::vector<BasicRow> pdfBirthDetailRows(const models::KundaliModel& chart, const utils::TranslateFn& tr,
-                                         std::string_view who) {
-  const std::string of = " of " + std::string(who);
-  if (!chart.data) throw PdfChartDataError("The chart" + of + " has no birth data for the basic details page.");
-  const models::KundaliDetailModel& d = *chart.data;
-  if (!d.year || !d.month || !d.day) {
-    throw PdfChartDataError("The birth data" + of + " has no birth date for the basic details page.");
-  }
-  try {
-    utils::Helpers::getDayOfWeekFromDate(
-        DateTime::utc(*d.year, *d.month, *d.day, d.hour.value_or(0), d.minute.value_or(0)), d.timezone.value_or(""));
-  } catch (const std::exception&) {
-    throw PdfChartDataError("The birth time zone \"" + d.timezone.value_or("") + "\"" + of +
-                            " is not known, so the basic details page cannot give the birth weekday.");
-  }
+std::vector<BasicRow> pdfBirthDetailRows(const models::KundaliModel& chart, const utils::TranslateFn& tr) {
+  // A chart without birth data, a date or a known zone prints "---" there.
   return kundali_details::birthDetailRows(chart, both(tr));
 }
 
@@ -83,8 +70,7 @@ std::vector<BasicRow> pdfAvakahadaRows(const models::KundaliModel& chart, const 
 std::vector<BasicSection> readBasic(const models::KundaliModel& chart, const utils::TranslateFn& tr,
                                     std::string_view languageCode) {
   std::vector<BasicSection> sections;
-  sections.push_back({tr("userDetails"), pdfBirthDetailRows(chart, tr, "this person")});
-  if (!chart.panchang) throw PdfChartDataError("The chart has no panchang for the basic details page.");
+  sections.push_back({tr("userDetails"), pdfBirthDetailRows(chart, tr)});
   sections.push_back({tr("avakadaChakra"), pdfAvakahadaRows(chart, tr, languageCode, true)});
   return sections;
 }

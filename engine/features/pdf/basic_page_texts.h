@@ -36,11 +36,9 @@ struct BasicSection {
 const models::PlanetsList& chartPlanets(const models::KundaliModel& chart);
 
 // The nine birth detail rows (name, dob, day, time, city, country,
-// latitude, longitude, timeZone). Throws PdfChartDataError when the chart
-// has no birth data, no birth year, month or day, or a zone the zone
-// database does not know: the weekday cannot be given then.
-std::vector<BasicRow> pdfBirthDetailRows(const models::KundaliModel& chart, const utils::TranslateFn& tr,
-                                         std::string_view who);
+// latitude, longitude, timeZone); "---" for what the chart lacks (the day
+// too when the date or the zone is unknown).
+std::vector<BasicRow> pdfBirthDetailRows(const models::KundaliModel& chart, const utils::TranslateFn& tr);
 
 // The avakahada rows of the Sun (entry 1 of the planet list), the Moon
 // (entry 2) and the panchang: the rising and setting times, the ten Moon and
@@ -49,9 +47,8 @@ std::vector<BasicRow> pdfBirthDetailRows(const models::KundaliModel& chart, cons
 std::vector<BasicRow> pdfAvakahadaRows(const models::KundaliModel& chart, const utils::TranslateFn& tr,
                                        std::string_view languageCode, bool full);
 
-// User details, then the avakahada chakra (18 rows). Throws
-// PdfChartDataError as pdfBirthDetailRows does, and for a chart without a
-// panchang.
+// User details, then the avakahada chakra (18 rows), "---" for what the
+// chart lacks.
 std::vector<BasicSection> readBasic(const models::KundaliModel& chart, const utils::TranslateFn& tr,
                                     std::string_view languageCode);
 

@@ -45,15 +45,11 @@ MMGunMelanSide gunMelanSide(const models::KundaliModel& chart, const kd::GunMela
 std::vector<BasicSection> readMatchMakingBasic(const models::KundaliModel& male, const models::KundaliModel& female,
                                                const utils::TranslateFn& tr, std::string_view languageCode) {
   std::vector<BasicSection> sections;
-  sections.push_back({tr("userDetails"), pdfBirthDetailRows(male, tr, "the male chart")});
-  sections.push_back({tr("userDetails"), pdfBirthDetailRows(female, tr, "the female chart")});
+  sections.push_back({tr("userDetails"), pdfBirthDetailRows(male, tr)});
+  sections.push_back({tr("userDetails"), pdfBirthDetailRows(female, tr)});
+  // A chart without a panchang prints "---" in those rows.
   for (const auto* chart : {&male, &female}) {
-    if (!chart->panchang) {
-      throw PdfChartDataError(std::string("The ") + (chart == &male ? "male" : "female") +
-                              " chart has no panchang for the basic details page.");
-    }
-    sections.push_back(
-        {tr("avakadaChakra"), kd::avakadaRows(*chart, both(tr), languageCode, false)});
+    sections.push_back({tr("avakadaChakra"), kd::avakadaRows(*chart, both(tr), languageCode, false)});
   }
   return sections;
 }

@@ -19,8 +19,7 @@ namespace tarvano::pdf {
 // --- Basic details ----------------------------------------------------------
 
 // Male and female user details, then male and female avakahada chakra (ten
-// rows each). Throws PdfChartDataError when a chart lacks its birth data,
-// birth date, a known zone or its panchang.
+// rows each); "---" for what a chart lacks.
 std::vector<BasicSection> readMatchMakingBasic(const models::KundaliModel& male, const models::KundaliModel& female,
                                                const utils::TranslateFn& tr, std::string_view languageCode);
 // The side headings over the two columns (12 pt bold maroon, 320).

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -148,7 +149,7 @@ TEST(PdfAvakahadaTest, ShortPlanetListsShowDashesInsteadOfReadingPastTheEnd) {
   EXPECT_EQ(full[0].value, *real->ascendantPlanets->at(1)->risingTime);
 }
 
-TEST(PdfBasicPageTest, TheBasicPageNeedsBirthDataWithAKnownZoneAndAPanchang) {
+TEST(PdfBasicPageTest, TheBasicPageShowsTheBirthDataAndTheAvakahadaChakra) {
   const auto real = delhi();
   const auto sections = readBasic(*real, same, "en");
   ASSERT_EQ(sections.size(), 2u);
@@ -163,20 +164,51 @@ TEST(PdfBasicPageTest, TheBasicPageNeedsBirthDataWithAKnownZoneAndAPanchang) {
   EXPECT_EQ(pair[0].rows, sections[0].rows);
   EXPECT_EQ(pair[2].rows.size(), 10u);
   EXPECT_EQ(matchMakingBasicPieces(*real, *chennai(), tr, "en").size(), 83u);
+}
 
-  models::KundaliModelFields noPanchang = *real;
-  noPanchang.panchang = nullptr;
-  EXPECT_THROW(readBasic(*models::KundaliModel::create(noPanchang), same, "en"), PdfChartDataError);
-  models::KundaliModelFields badZone = *real;
-  models::KundaliDetailModelFields birth = *real->data;
-  birth.timezone = "Mars/Olympus";
-  badZone.data = models::KundaliDetailModel::create(birth);
-  try {
-    readBasic(*models::KundaliModel::create(badZone), same, "en");
-    FAIL();
-  } catch (const PdfChartDataError& e) {
-    EXPECT_NE(std::string(e.what()).find("Mars/Olympus"), std::string::npos) << e.what();
+TEST(PdfBasicPageTest, WhatTheChartLacksPrintsAsDashes) {
+  const auto real = delhi();
+  const auto valueOf = [](const std::vector<BasicSection>& sections, std::size_t section, const std::string& label) {
+    for (const auto& r : sections.at(section).rows) {
+      if (r.label == label) return r.value;
+    }
+    return std::string("(no row)");
+  };
+  struct Case {
+    const char* what;
+    std::function<void(models::KundaliModelFields&, models::KundaliDetailModelFields&)> change;
+    std::vector<std::pair<std::size_t, std::string>> dashed;  // (section, row label)
+  };
+  const Case cases[] = {
+      {"no panchang", [](auto& c, auto&) { c.panchang = nullptr; },
+       {{1, "tithi"}, {1, "yog"}, {1, "karan"}, {1, "moonPaksha"}, {1, "moonPhase"}, {1, "moonPhaseAngle"}}},
+      {"no birth date", [](auto&, auto& b) { b.year.reset(); b.month.reset(); b.day.reset(); b.dob.reset(); },
+       {{0, "dob"}, {0, "day"}}},
+      {"an unknown zone", [](auto&, auto& b) { b.timezone = "Mars/Olympus"; }, {{0, "day"}}},
+      {"no zone", [](auto&, auto& b) { b.timezone.reset(); }, {{0, "day"}, {0, "timeZone"}}},
+  };
+  for (const Case& c : cases) {
+    models::KundaliModelFields chart = *real;
+    models::KundaliDetailModelFields birth = *real->data;
+    c.change(chart, birth);
+    chart.data = models::KundaliDetailModel::create(birth);
+    const auto changed = models::KundaliModel::create(chart);
+    std::vector<BasicSection> sections;
+    ASSERT_NO_THROW(sections = readBasic(*changed, same, "en")) << c.what;
+    ASSERT_EQ(sections.size(), 2u);
+    EXPECT_EQ(sections[0].rows.size(), 9u) << c.what;
+    EXPECT_EQ(sections[1].rows.size(), 18u) << c.what;
+    for (const auto& [section, label] : c.dashed) EXPECT_EQ(valueOf(sections, section, label), "---") << c.what << " " << label;
+    // What is there is still printed.
+    EXPECT_EQ(valueOf(sections, 0, "name"), *real->data->name) << c.what;
+    EXPECT_EQ(personalBasicPieces(*changed, tr, "en").size(), 1u + 2u + 2u * 27u) << c.what;
+    EXPECT_NO_THROW(readMatchMakingBasic(*changed, *chennai(), same, "en")) << c.what;
   }
+  // A chart without birth data at all.
+  models::KundaliModelFields bare = *real;
+  bare.data = nullptr;
+  const auto none = readBasic(*models::KundaliModel::create(bare), same, "en");
+  for (const auto& r : none[0].rows) EXPECT_EQ(r.value, "---") << r.label;
 }
 
 TEST(PdfChartPagesTest, TheNavamsaComesFromTheRecordBeingPrinted) {
