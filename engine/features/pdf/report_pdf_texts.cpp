@@ -7,6 +7,7 @@
 #include "features/pdf/shared_page_texts.h"
 #include "features/reports/report_vocabulary.h"
 #include "features/reports/varga_lists.h"
+#include "text/safe_names.h"
 #include "text/utf16.h"
 
 namespace tarvano::pdf {
@@ -29,7 +30,9 @@ std::string safePdfFileStem(const std::string& name) {
 }
 
 std::string reportPdfFileName(const GeneratedReport& report) {
-  return safePdfFileStem(report.birth.name) + "_" + std::string(reports::id(report.type)) + "_report.pdf";
+  const std::string suffix = "_" + std::string(reports::id(report.type)) + "_report.pdf";
+  // A long name is cut so the whole name fits the file system's 255 bytes.
+  return text::safeFileName(safePdfFileStem(report.birth.name), 255 - suffix.size(), "kundali") + suffix;
 }
 
 namespace {

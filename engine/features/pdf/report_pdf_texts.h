@@ -18,7 +18,8 @@
 namespace tarvano::pdf {
 
 // "<name or kundali>_<type id>_report.pdf" with every UTF-16 code unit of
-// the name outside [A-Za-z0-9_-] replaced by "_".
+// the name outside [A-Za-z0-9_-] replaced by "_", the name cut so that the
+// whole fits in 255 bytes.
 std::string reportPdfFileName(const reports::GeneratedReport& report);
 // The name part alone: "kundali" when empty, else the name made safe.
 std::string safePdfFileStem(const std::string& name);

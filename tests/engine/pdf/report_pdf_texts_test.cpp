@@ -39,6 +39,14 @@ TEST(ReportPdfFileName, KeepsOnlySafeCharactersOfTheName) {
     r.birth.name = c.name;
     EXPECT_EQ(reportPdfFileName(r), c.file) << c.name;
   }
+  // A very long name is cut so the whole file name fits in 255 bytes, with
+  // its ending kept.
+  GeneratedReport longName;
+  longName.type = ReportType::career;
+  longName.birth.name = std::string(10000, 'a');
+  const std::string file = reportPdfFileName(longName);
+  EXPECT_EQ(file.size(), 255u);
+  EXPECT_EQ(file, std::string(255 - 18, 'a') + "_career_report.pdf");
 }
 
 TEST(ReportPdfRange, EnglishMonthsAndFullYears) {
