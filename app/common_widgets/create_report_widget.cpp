@@ -1,10 +1,12 @@
 #include "common_widgets/create_report_widget.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QLabel>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -14,10 +16,11 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "common_widgets/bottom_sheet.h"
+#include "common_widgets/common_snack_bar.h"
+#include "common_widgets/glyphs.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/multilingual_comment_field.h"
 #include "common_widgets/report_language_picker.h"
@@ -34,6 +37,7 @@
 #include "features/pdf/report_pdf_texts.h"
 #include "ui/pdf/pdf_export_state.h"
 #include "ui/pdf/report/report_pdf_sheet.h"
+#include "text/safe_names.h"
 
 namespace tarvano::widgets {
 
@@ -63,7 +67,7 @@ std::string errorText(const std::exception_ptr& error) {
 
 CreateReportServices withDefaults(CreateReportServices s, QWidget* parent) {
   if (!s.chooser) s.chooser = pdf::PDFSaver::systemChooser(parent);
-  if (!s.open) s.open = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+  s.printing = pdf::platformPrintServices(std::move(s.printing));
   return s;
 }
 
@@ -84,18 +88,74 @@ CreateReportWidget::CreateReportWidget(providers::ProviderContainer& ref, std::v
   setObjectName(QStringLiteral("createReportDialog"));
   setWindowTitle(translated(QStringLiteral("createPdfTitle"), parent));
   setModal(true);
+  setFocusPolicy(Qt::StrongFocus);
   setStyleSheet(QStringLiteral("QDialog#createReportDialog { background: white; }"
                                "QPushButton#printButton, QPushButton#saveButton { background: #631A25; color: white;"
-                               " border-radius: 8px; padding: 8px 18px; }"
+                               " border-radius: 8px; padding: 8px 12px; }"
                                "QPushButton#printButton:disabled, QPushButton#saveButton:disabled { background: #B58C92; }"
-                               "QPushButton#closeButton { background: transparent; color: #631A25; padding: 2px 6px; }"));
+                               "QPushButton#closeButton { background: rgba(99,26,37,20); border: 1px solid rgba(99,26,37,70);"
+                               " border-radius: 18px; }"
+                               "QPushButton#closeButton:hover { background: rgba(99,26,37,45); }"
+                               "QPushButton#closeButton:focus { border: 2px solid #631A25; }"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   stack_ = new QStackedWidget(this);
   outer->addWidget(stack_);
 
-  // The choices.
-  auto* scroll = new QScrollArea(stack_);
+  // The choices: a title row and the buttons that always show, and between
+  // them a body that scrolls when the window is too low for it. Nothing is
+  // wider than the window: the panel is as wide as the sheet (half the
+  // window from 1300 on), and every row wraps or shrinks to it.
+  auto* choices = new QWidget(stack_);
+  auto* centring = new QHBoxLayout(choices);
+  centring->setContentsMargins(0, 0, 0, 0);
+  auto* column = new QWidget(choices);
+  column->setObjectName(QStringLiteral("createReportPanel"));
+  column->setStyleSheet(QStringLiteral("QWidget#createReportPanel { background: white; }"));
+  if (!phone_ && screenWidth >= 1300) column->setMaximumWidth(screenWidth / 2);
+  centring->addStretch(1);
+  centring->addWidget(column, 1000);
+  centring->addStretch(1);
+  auto* choicesColumn = new QVBoxLayout(column);
+  choicesColumn->setContentsMargins(0, 0, 0, 0);
+  choicesColumn->setSpacing(0);
+
+  auto* header = new QWidget(column);
+  header->setObjectName(QStringLiteral("createReportHeader"));
+  auto* titleRow = new QHBoxLayout(header);
+  titleRow->setContentsMargins(15, 16, 15 + (phone_ ? screenWidth / 100 : 0), 8);
+  close_ = new QPushButton(header);
+  close_->setObjectName(QStringLiteral("closeButton"));
+  close_->setToolTip(translated(QStringLiteral("close"), parent));
+  close_->setAccessibleName(translated(QStringLiteral("close"), parent));
+  close_->setCursor(Qt::PointingHandCursor);
+  close_->setFixedSize(36, 36);
+  {
+    QPixmap glyph(QSize(40, 40) * devicePixelRatioF());
+    glyph.setDevicePixelRatio(devicePixelRatioF());
+    glyph.fill(Qt::transparent);
+    QPainter p(&glyph);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintGlyph(p, Glyph::close, QRectF(8, 8, 24, 24), QColor(0x63, 0x1A, 0x25));
+    p.end();
+    close_->setIcon(QIcon(glyph));
+    close_->setIconSize(QSize(20, 20));
+  }
+  connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+  if (!phone_) {
+    // The phone has no title; its language segments open the body.
+    auto* title = new QLabel(translated(QStringLiteral("report_language"), parent), header);
+    title->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 16px;"));
+    title->setWordWrap(true);
+    titleRow->addWidget(title, 1);
+  } else {
+    titleRow->addStretch(1);
+  }
+  titleRow->addWidget(close_, 0, Qt::AlignTop);
+  choicesColumn->addWidget(header);
+
+  auto* scroll = new QScrollArea(column);
+  scroll->setObjectName(QStringLiteral("createReportBody"));
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -104,45 +164,25 @@ CreateReportWidget::CreateReportWidget(providers::ProviderContainer& ref, std::v
   scroll->viewport()->setPalette(white);
   scroll->viewport()->setAutoFillBackground(true);
   auto* panel = new QWidget(scroll);
-  panel->setObjectName(QStringLiteral("createReportPanel"));
-  panel->setStyleSheet(QStringLiteral("QWidget#createReportPanel { background: white; }"));
-  if (!phone_ && screenWidth >= 1300) {
-    panel->setMaximumWidth(screenWidth / 2);
-    scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  }
+  panel->setObjectName(QStringLiteral("createReportChoices"));
+  panel->setPalette(white);
+  panel->setAutoFillBackground(true);
   auto* col = new QVBoxLayout(panel);
-  col->setContentsMargins(15, 25, 15, 25);
-  auto* close = new QPushButton(QStringLiteral("\u2715"), panel);
-  close->setObjectName(QStringLiteral("closeButton"));
-  close->setToolTip(translated(QStringLiteral("close"), parent));
-  connect(close, &QPushButton::clicked, this, &QDialog::reject);
-  auto* titleRow = new QHBoxLayout;
-  if (phone_) {
-    // The phone has no title: the language segments come first, then the
-    // close button on its own row.
-    language_ = new ReportLanguagePicker(ref_, panel, ReportLanguagePicker::Look::segments);
-    col->addWidget(language_);
-    titleRow->addStretch(1);
-    titleRow->addWidget(close);
-    titleRow->addSpacing(screenWidth / 100);
-    col->addLayout(titleRow);
-  } else {
-    auto* title = new QLabel(translated(QStringLiteral("report_language"), parent), panel);
-    title->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 16px;"));
-    titleRow->addWidget(title, 1);
-    titleRow->addWidget(close);
-    col->addLayout(titleRow);
-    language_ = new ReportLanguagePicker(ref_, panel);
-    col->addWidget(language_);
-  }
+  col->setContentsMargins(15, 0, 15, 8);
+  language_ = new ReportLanguagePicker(ref_, panel, phone_ ? ReportLanguagePicker::Look::segments
+                                                           : ReportLanguagePicker::Look::chips);
+  col->addWidget(language_);
 
   auto* pagesTitle = new QLabel(translated(QStringLiteral("select_pages"), parent), panel);
   pagesTitle->setStyleSheet(QStringLiteral("font-weight: 600; margin-top: 12px;"));
+  pagesTitle->setWordWrap(true);
   col->addWidget(pagesTitle);
   const auto selected = ref_.read(kundali_details::selectedPagesProvider);
   for (const KundaliDetailsType type : offered_) {
     auto* box = new QCheckBox(kundali_details::sectionTitle(type, parent), panel);
     box->setLayoutDirection(Qt::RightToLeft);  // the box at the right of its title
+    box->setMinimumWidth(0);
+    box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     box->setChecked(std::find(selected.begin(), selected.end(), type) != selected.end());
     connect(box, &QCheckBox::toggled, this, [this, type](bool on) {
       auto pages = ref_.read(kundali_details::selectedPagesProvider);
@@ -169,25 +209,34 @@ CreateReportWidget::CreateReportWidget(providers::ProviderContainer& ref, std::v
   notice_->setWordWrap(true);
   notice_->hide();
   col->addWidget(notice_);
+  col->addStretch();
+  scroll->setWidget(panel);
+  choicesColumn->addWidget(scroll, 1);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  print_ = new QPushButton(translated(QStringLiteral("print"), parent), panel);
+  auto* footer = new QWidget(column);
+  footer->setObjectName(QStringLiteral("createReportButtons"));
+  auto* buttons = new QHBoxLayout(footer);
+  buttons->setContentsMargins(15, 10, 15, 16);
+  buttons->addStretch(1);
+  print_ = new QPushButton(translated(QStringLiteral("print"), parent), footer);
   print_->setObjectName(QStringLiteral("printButton"));
-  save_ = new QPushButton(translated(QStringLiteral("save_as_pdf"), parent), panel);
+  save_ = new QPushButton(translated(QStringLiteral("save_as_pdf"), parent), footer);
   save_->setObjectName(QStringLiteral("saveButton"));
   connect(print_, &QPushButton::clicked, this, &CreateReportWidget::startPrint);
   connect(save_, &QPushButton::clicked, this, &CreateReportWidget::startSave);
-  print_->setFixedWidth(std::max(120, screenWidth * (phone_ ? 32 : 20) / 100));
-  save_->setFixedWidth(std::max(120, screenWidth * (phone_ ? 45 : 20) / 100));
-  buttons->addWidget(print_);
+  // Their share of the window's width, but never wider than half the row.
+  print_->setMaximumWidth(std::max(120, screenWidth * (phone_ ? 32 : 20) / 100));
+  save_->setMaximumWidth(std::max(120, screenWidth * (phone_ ? 45 : 20) / 100));
+  for (QPushButton* button : {print_, save_}) {
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setMinimumWidth(std::min(button->sizeHint().width(), 120));
+  }
+  buttons->addWidget(print_, 4);
   buttons->addSpacing(10);
-  buttons->addWidget(save_);
-  buttons->addStretch();
-  col->addLayout(buttons);
-  col->addStretch();
-  scroll->setWidget(panel);
-  stack_->addWidget(scroll);
+  buttons->addWidget(save_, 4);
+  buttons->addStretch(1);
+  choicesColumn->addWidget(footer);
+  stack_->addWidget(choices);
 
   // The progress card.
   auto* card = new QWidget(stack_);
@@ -308,24 +357,6 @@ void CreateReportWidget::noteReportSaved() {
   }
 }
 
-void CreateReportWidget::openAsFile(const QByteArray& pdf, const std::string& person, const QString& omitted) {
-  const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  QDir().mkpath(dir);
-  const QString path = QDir(dir).filePath(QString::fromStdString(pdf::safePdfFileStem(person) + "_kundali_report.pdf"));
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(pdf) != pdf.size()) {
-    error_->setText(translated(QStringLiteral("pdf_save_error"), this).replace(QStringLiteral("{error}"), file.errorString()));
-    error_->show();
-    return;
-  }
-  file.close();
-  services_.open(path);
-  const QString how = phone_ ? QStringLiteral("Opened in your PDF viewer. Use the Print button there to print.")
-                             : QStringLiteral("Opened in your PDF viewer. Press Cmd+P (or File \u2192 Print) to print.");
-  notice_->setText(how + (omitted.isEmpty() ? QString() : QStringLiteral("\n") + omitted));
-  notice_->show();
-}
-
 QString CreateReportWidget::omittedText(const std::vector<std::string>& labels) const {
   QStringList names;
   for (const std::string& label : labels) {
@@ -355,53 +386,11 @@ void CreateReportWidget::finished(bool print, CreatePdfOutcome outcome) {
   const std::string name = pdf::getFileName(ref_);
   if (print) {
     phase(4);
-    const models::KundaliModelPtr chart = ref_.read(kundali::personalKundaliProvider);
-    const std::string person = chart && chart->data ? chart->data->name.value_or(std::string()) : std::string();
-    const QString job = QString::fromStdString(person) + QStringLiteral(" Kundali Report");
-    endRun();
-    if (!services_.print) {
-      openAsFile(result.pdf, person, omitted);
-      noteReportSaved();
-      return;
-    }
-    // The print dialog answers once; a time-out opens the file instead and
-    // a late answer is ignored.
-    auto settled = std::make_shared<bool>(false);
-    std::weak_ptr<bool> alive = alive_;
-    const QByteArray pdf = result.pdf;
-    const pdf::PdfDevLog log = ref_.read(pdf::pdfDevLogProvider);
-    const QString tag = phone_ ? QString() : QStringLiteral("[CreateReport][Print] ");
-    auto answer = [this, alive, settled, pdf, person, omitted, log, tag](bool printed, bool timedOut) {
-      if (*settled || alive.expired()) return;
-      *settled = true;
-      if (printed) {
-        if (log) log((tag + QStringLiteral("printed")).toStdString());
-        noteReportSaved();
-        accept();
-        return;
-      }
-      if (log) {
-        log((tag + (timedOut ? QStringLiteral("print call timed out; opening the file instead")
-                             : QStringLiteral("no printing; opening the file instead")))
-                .toStdString());
-      }
-      openAsFile(pdf, person, omitted);
-      noteReportSaved();
-    };
-    QTimer::singleShot(printTimeoutMs_, this, [answer] { answer(false, true); });
-    const nlohmann::ordered_json data = {{"site", phone_ ? "create_report_popup_mobile" : "create_report_popup"},
-                                         {"bytes", pdf.size()}};
-    try {
-      observability::Telemetry::trackBlocking(
-          "pdf.print", [&] { services_.print(pdf, job, [answer](bool printed) { answer(printed, false); }); }, data,
-          60000);
-    } catch (...) {
-      if (log) log((tag + QStringLiteral("print failed: ")).toStdString() + errorText(std::current_exception()));
-      answer(false, false);
-    }
+    printDocument(result.pdf, omitted);
     return;
   }
-  lastSave_ = pdf::PDFSaver::savePDF(result.pdf, QString::fromStdString(name), services_.chooser);
+  lastSave_ = pdf::PDFSaver::savePDF(result.pdf, QString::fromStdString(name), services_.chooser,
+                                     services_.printing.fileSystem);
   phase(4);
   endRun();
   switch (lastSave_.outcome) {
@@ -417,7 +406,7 @@ void CreateReportWidget::finished(bool print, CreatePdfOutcome outcome) {
   notice_->setText(lastSave_.message + (omitted.isEmpty() ? QString() : QStringLiteral("\n") + omitted));
   notice_->show();
   const QString path = lastSave_.path;
-  auto open = services_.open;
+  auto open = services_.printing.open;
   QWidget* host = parentWidget() ? parentWidget() : this;
   showCustomDialog(host, translated(QStringLiteral("ok"), this),
                    translated(QStringLiteral("report_saved_successfully"), this) + QStringLiteral("\n") + path +
@@ -427,6 +416,90 @@ void CreateReportWidget::finished(bool print, CreatePdfOutcome outcome) {
                      if (rating) rating->noteRatingMoment("reportSaved", engagement::kDefaultRatingDwellMs);
                    },
                    translated(QStringLiteral("success"), this));
+}
+
+void CreateReportWidget::printDocument(const QByteArray& pdf, const QString& omitted) {
+  const models::KundaliModelPtr chart = ref_.read(kundali::personalKundaliProvider);
+  const std::string person = chart && chart->data ? chart->data->name.value_or(std::string()) : std::string();
+  const QString job = QString::fromStdString(text::stripControlAndBidi(person)) + QStringLiteral(" Kundali Report");
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const QString fallback =
+      QDir(folder).filePath(pdf::pdfFileNameFrom(pdf::safePdfFileStem(person), "_kundali_report.pdf"));
+  std::weak_ptr<bool> alive = alive_;
+  const nlohmann::ordered_json data = {{"site", phone_ ? "create_report_popup_mobile" : "create_report_popup"},
+                                       {"bytes", pdf.size()}};
+  // The progress card stays while the print dialog is open and the pages
+  // go to the printer.
+  try {
+    observability::Telemetry::trackBlocking(
+        "pdf.print",
+        [&] {
+          pdf::printPdf(pdf, job, fallback, window(), services_.printing,
+                        [this, alive, omitted](pdf::PdfPrintResult result) {
+                          if (!alive.expired()) printed(result, omitted);
+                        });
+        },
+        data, 60000);
+  } catch (...) {
+    pdf::PdfPrintResult failed;
+    failed.error = QString::fromStdString(errorText(std::current_exception()));
+    printed(failed, omitted);
+  }
+}
+
+void CreateReportWidget::printed(const pdf::PdfPrintResult& result, const QString& omitted) {
+  using Outcome = pdf::PdfPrintResult::Outcome;
+  endRun();
+  const pdf::PdfDevLog log = ref_.read(pdf::pdfDevLogProvider);
+  const QString tag = phone_ ? QString() : QStringLiteral("[CreateReport][Print] ");
+  const auto note = [&](const QString& line) {
+    if (log) log((tag + line).toStdString());
+  };
+  switch (result.outcome) {
+    case Outcome::printed: {
+      note(QStringLiteral("printed %1 pages").arg(result.pages));
+      noteReportSaved();
+      QWidget* host = parentWidget() ? parentWidget()->window() : nullptr;
+      const QString sent = translated(QStringLiteral("pdf_sent_to_printer"), this);
+      accept();
+      if (host) CommonSnackBar::show(host, sent);
+      return;
+    }
+    case Outcome::cancelled:
+      note(QStringLiteral("print dialog cancelled"));
+      return;
+    case Outcome::openedInViewer: {
+      note(QStringLiteral("no printer; opened ") + result.path);
+      const QString how = phone_ ? QStringLiteral("Opened in your PDF viewer. Use the Print button there to print.")
+                                 : QStringLiteral("Opened in your PDF viewer. Press Ctrl+P (or File \u2192 Print) to print.");
+      notice_->setText(how + (omitted.isEmpty() ? QString() : QStringLiteral("\n") + omitted));
+      notice_->show();
+      noteReportSaved();
+      return;
+    }
+    case Outcome::openFailed:
+      note(QStringLiteral("no printer, and opening the file failed: ") + result.error);
+      error_->setText(translated(QStringLiteral("pdf_open_in_viewer_failed"), this)
+                          .replace(QStringLiteral("{error}"), result.error));
+      error_->show();
+      return;
+    case Outcome::failed:
+      note(QStringLiteral("print failed: ") + result.error);
+      error_->setText(translated(QStringLiteral("pdf_print_failed"), this).replace(QStringLiteral("{error}"), result.error));
+      error_->show();
+      return;
+  }
+}
+
+void CreateReportWidget::keyPressEvent(QKeyEvent* event) {
+  // Escape closes the dialog, also inside a sheet and while focus is in the
+  // comment; a run in progress keeps it open.
+  if (event->key() == Qt::Key_Escape) {
+    if (!running_) reject();
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 namespace {
@@ -439,14 +512,25 @@ void showInSheet(QWidget* window, CreateReportWidget* dialog, BottomSheetOverlay
   sheet->setPanelColor(Qt::white);
   sheet->setContent(dialog);
   QObject::connect(dialog, &QDialog::finished, sheet, [sheet] { sheet->close(); });
-  // As tall as the choices want, up to the sheet's maximum (the content
-  // scrolls beyond it).
-  if (const auto* panel = dialog->findChild<QWidget*>(QStringLiteral("createReportPanel")); panel && window->height() > 0) {
-    sheet->setFraction(std::min(extent.maxFraction, double(panel->sizeHint().height() + 24) / window->height()));
+  // As tall as the choices want, up to the sheet's maximum: the title row
+  // and the buttons always show, the body scrolls beyond it.
+  if (window->height() > 0) {
+    const auto* column = dialog->findChild<QWidget*>(QStringLiteral("createReportPanel"));
+    const int sheetWidth = extent.maxWidth > 0 ? std::min(window->width(), extent.maxWidth) : window->width();
+    const int width = column ? std::min(sheetWidth, column->maximumWidth()) : sheetWidth;
+    int wanted = 22;  // the sheet's handle
+    for (const char* part : {"createReportHeader", "createReportChoices", "createReportButtons"}) {
+      const auto* w = dialog->findChild<QWidget*>(QLatin1String(part));
+      if (!w) continue;
+      // The language chips wrap: their height depends on the width.
+      wanted += w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height();
+    }
+    sheet->setFraction(std::min(extent.maxFraction, double(wanted) / window->height()));
   }
   dialog->show();
   sheet->show();
   sheet->raise();
+  dialog->setFocus();  // so Escape reaches it
 }
 
 void syncPdfLanguageWithAppLocale(providers::ProviderContainer& ref, QWidget* context) {

@@ -16,9 +16,11 @@
 #include "app_export.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
 #include "providers/provider.h"
+#include "ui/pdf/pdf_printer.h"
 #include "ui/pdf/pdf_saver.h"
 
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -45,13 +47,9 @@ APP_EXPORT const std::vector<QString>& printProgressLabels();
 // How a finished document leaves the dialog; the platform's by default.
 struct APP_EXPORT CreateReportServices {
   pdf::PdfFileChooser chooser;
-  // Hands the document to printing (job name given) and calls `answer`
-  // once, true when it printed. An answer of false, or none within the
-  // print time-out, opens the file in the default viewer instead. Without
-  // a print service the file opens at once.
-  std::function<void(const QByteArray& pdf, const QString& jobName, std::function<void(bool printed)> answer)> print;
-  // Opens a written file in its default application.
-  std::function<void(const QString& path)> open;
+  // The printers, the print dialog, the viewer of the fall-back and the
+  // disk every file is written to.
+  pdf::PdfPrintServices printing;
 };
 
 class APP_EXPORT CreateReportWidget : public QDialog {
@@ -68,6 +66,7 @@ class APP_EXPORT CreateReportWidget : public QDialog {
   ReportLanguagePicker* languagePicker() const { return language_; }
   MultilingualCommentField* commentField() const { return commentField_; }
   QPlainTextEdit* comment() const { return comment_; }
+  QPushButton* closeButton() const { return close_; }
   QPushButton* printButton() const { return print_; }
   QPushButton* saveButton() const { return save_; }
   QLabel* errorLabel() const { return error_; }
@@ -79,10 +78,9 @@ class APP_EXPORT CreateReportWidget : public QDialog {
   void startSave();
   void startPrint();
 
-  // How long the print dialog may take to answer (20 s).
-  void setPrintTimeoutMs(int ms) { printTimeoutMs_ = ms; }
-
  protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
   // `phone`: the phone sheet's arrangement and page order.
   CreateReportWidget(providers::ProviderContainer& ref, std::vector<kundali::KundaliDetailsType> offered,
                      CreateReportServices services, QWidget* parent, bool phone);
@@ -91,11 +89,11 @@ class APP_EXPORT CreateReportWidget : public QDialog {
   void start(bool print);
   void phase(int step);
   void finished(bool print, struct CreatePdfOutcome outcome);
+  // Prints the document, or opens it in the viewer when no printer exists.
+  void printDocument(const QByteArray& pdf, const QString& omitted);
+  void printed(const pdf::PdfPrintResult& result, const QString& omitted);
   void endRun();
   QString omittedText(const std::vector<std::string>& labels) const;
-  // Writes the document into the documents folder under the person's name
-  // and opens it in the default viewer.
-  void openAsFile(const QByteArray& pdf, const std::string& person, const QString& omitted);
   void noteReportSaved();
 
   providers::ProviderContainer& ref_;
@@ -106,6 +104,7 @@ class APP_EXPORT CreateReportWidget : public QDialog {
   ReportLanguagePicker* language_ = nullptr;
   MultilingualCommentField* commentField_ = nullptr;
   QPlainTextEdit* comment_ = nullptr;
+  QPushButton* close_ = nullptr;
   QPushButton* print_ = nullptr;
   QPushButton* save_ = nullptr;
   QLabel* error_ = nullptr;
@@ -116,7 +115,6 @@ class APP_EXPORT CreateReportWidget : public QDialog {
   pdf::PdfSaveResult lastSave_;
   bool phone_ = false;
   bool running_ = false;
-  int printTimeoutMs_ = 20000;
   // Cleared on destruction so a build that ends later finds no dialog.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

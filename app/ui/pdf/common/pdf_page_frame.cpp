@@ -64,6 +64,12 @@ PdfPage defaultPDFStyle(Block content) {
   return page;
 }
 
+PdfPage unframedPage(Block content) {
+  PdfPage page = defaultPDFStyle(std::move(content));
+  page.framed = false;
+  return page;
+}
+
 PdfPage spanningMultiPage(Blocks blocks, Block footer) {
   PdfPage page;
   page.kind = PdfPage::Kind::flowing;
@@ -88,8 +94,8 @@ int addPage(PdfDocument& document, const PdfPage& page) {
     }
     case PdfPage::Kind::fixed: {
       QPainter& painter = document.newPage();
-      drawFrameBorder(painter);
-      const double inset = kFixedPageMargin + kFixedPagePadding + kFrameBorderWidth;
+      if (page.framed) drawFrameBorder(painter);
+      const double inset = page.framed ? kFixedPageMargin + kFixedPagePadding + kFrameBorderWidth : kFixedPageMargin;
       const QRectF area(inset, inset, kA4Width - 2 * inset, kA4Height - 2 * inset);
       for (const auto& b : page.blocks) paintFitted(painter, b, area, HAlign::left, true);
       return 1;

@@ -32,12 +32,18 @@ struct APP_EXPORT PdfPage {
   Blocks blocks;
   // Flowing pages only: repeated under the body of every sheet.
   Block footer;
+  // Fixed pages only: the black border and its padding (else the content
+  // fills the sheet inside its margin).
+  bool framed = true;
 };
 
 // One fixed page: A4, margin 21.6, a 2-point black border, 15 points of
 // padding; content 518.08 by 764.69 points. A single page never breaks:
 // content taller than the frame is scaled down to fit.
 APP_EXPORT PdfPage defaultPDFStyle(Block content);
+// One fixed page without border: A4, margin 21.6 on every side, content
+// 552.08 by 798.69 points.
+APP_EXPORT PdfPage unframedPage(Block content);
 // Flowing sheets: margin 36.6, the same border as fixed pages drawn on each
 // sheet, blocks centred across 522.08 points; breaks between blocks and
 // between the children of breakable columns.

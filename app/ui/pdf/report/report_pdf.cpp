@@ -229,7 +229,8 @@ std::optional<PdfPage> buildChartPages(const TextImageCache& cache, const models
       blocks.push_back(row(std::move(pair), VAlign::top));
     }
   }
-  return defaultPDFStyle(column(std::move(blocks), HAlign::center));
+  // Unlike the kundali pages, this page has no border.
+  return unframedPage(column(std::move(blocks), HAlign::center));
 }
 
 namespace {

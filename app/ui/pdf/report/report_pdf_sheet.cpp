@@ -1,16 +1,12 @@
 #include "ui/pdf/report/report_pdf_sheet.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDebug>
-#include <QDesktopServices>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -19,6 +15,7 @@
 #include "common_widgets/common_button.h"
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/progress_ring.h"
+#include "common_widgets/report_language_picker.h"
 #include "common_widgets/translate.h"
 #include "features/pdf/report_pdf_texts.h"
 #include "observability/logged_error.h"
@@ -26,7 +23,6 @@
 #include "styles/app_fonts.h"
 #include "styles/app_text.h"
 #include "styles/styles.h"
-#include "ui/funnel/funnel_delivery_view.h"
 #include "ui/muhurta/widgets/muhurta_widgets.h"
 #include "ui/pdf/pdf_export_state.h"
 #include "ui/pdf/report/report_pdf.h"
@@ -74,9 +70,7 @@ ReportPdfSheet::ReportPdfSheet(providers::ProviderContainer& ref, models::Kundal
       messageHost_(messageHost) {
   setObjectName(QStringLiteral("ReportPdfSheet"));
   if (!services_.chooser) services_.chooser = PDFSaver::systemChooser(this);
-  if (!services_.open) {
-    services_.open = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
-  }
+  services_.printing = platformPrintServices(std::move(services_.printing));
   auto* c = new QVBoxLayout(this);
   c->setContentsMargins(20, 20, 20, 28);
   c->setSpacing(0);
@@ -88,16 +82,9 @@ ReportPdfSheet::ReportPdfSheet(providers::ProviderContainer& ref, models::Kundal
   c->addWidget(muhurta::styledLabel(sheetText("report_pdf_language", context), styles::AppText::labelSmall(this), this, true));
   c->addSpacing(8);
 
-  language_ = new QComboBox(this);
-  language_->setObjectName(QStringLiteral("reportPdfLanguage"));
-  const PDFLanguages current = ref_.read(pdfLanguageProvider);
-  for (const funnel::FunnelLanguage& l : funnel::funnelLanguages()) {
-    language_->addItem(QString::fromUtf8(l.label), int(l.language));
-    if (l.language == current) language_->setCurrentIndex(language_->count() - 1);
-  }
-  connect(language_, &QComboBox::activated, this, [this](int index) {
-    ref_.notifier(pdfLanguageProvider).setState(static_cast<PDFLanguages>(language_->itemData(index).toInt()));
-  });
+  // The picker of the kundali dialog: the choice is also kept in the
+  // profile as the preferred document language.
+  language_ = new widgets::ReportLanguagePicker(ref_, this);
   c->addWidget(language_);
   c->addSpacing(20);
 
@@ -168,24 +155,8 @@ void notifyOn(QWidget* host, const std::string& key) {
   widgets::CommonSnackBar::show(host, sheetText(key, host));
 }
 
-// Writes the document into the documents folder (replacing an earlier one)
-// and opens it in the default viewer. Needs nothing of the closed sheet.
-void openAsFile(const ReportPdfServices& services, QWidget* host, const QByteArray& pdf, const QString& fileName) {
-  QString dir = services.documentsDir;
-  if (dir.isEmpty()) dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  if (dir.isEmpty() || !QDir().mkpath(dir)) {
-    logLine(services, "Report PDF open-as-file failed: no documents folder");
-    return;
-  }
-  const QString path = QDir(dir).filePath(fileName);
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit()) {
-    logLine(services, "Report PDF open-as-file failed: " + file.errorString().toStdString());
-    return;
-  }
-  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  if (services.open) services.open(path);
-  notifyOn(host, "report_pdf_opened_externally");
+void notifyText(QWidget* host, const QString& text) {
+  if (host) widgets::CommonSnackBar::show(host, text);
 }
 
 }  // namespace
@@ -196,30 +167,40 @@ void ReportPdfSheet::print(const QByteArray& pdf) {
     return;
   }
   const QString fileName = QString::fromStdString(reportPdfFileName(report_));
-  // The sheet closes before the print dialog answers; what follows keeps
-  // its own copy of what it needs.
+  QString dir = services_.documentsDir;
+  if (dir.isEmpty()) dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const QString fallback = QDir(dir).filePath(fileName);
+  // The sheet closes before the print dialog shows; what follows keeps its
+  // own copy of what it needs.
   QPointer<QWidget> host = messageHost_;
   const ReportPdfServices services = services_;
+  QWidget* window = host ? host->window() : nullptr;
   closeSheet();
-  if (!services.print) {
-    openAsFile(services, host, pdf, fileName);
-    return;
-  }
-  auto settled = std::make_shared<bool>(false);
-  auto fallback = [services, host, pdf, fileName, settled] {
-    if (*settled) return;
-    *settled = true;
-    openAsFile(services, host, pdf, fileName);
-  };
-  QTimer::singleShot(services.printTimeoutMs, host ? static_cast<QObject*>(host.data()) : qApp, fallback);
-  services.print(pdf, fileName, [services, fallback, settled](bool printed) {
-    if (*settled) return;
-    if (printed) {
-      *settled = true;
-      return;
+  printPdf(pdf, fileName, fallback, window, services.printing, [services, host](const PdfPrintResult& result) {
+    using Outcome = PdfPrintResult::Outcome;
+    switch (result.outcome) {
+      case Outcome::printed:
+        notifyOn(host, "pdf_sent_to_printer");
+        return;
+      case Outcome::cancelled:
+        return;
+      case Outcome::openedInViewer:
+        if (host) {
+          notifyText(host, sheetText("report_pdf_opened_externally", host) + QStringLiteral(" ") +
+                               sheetText("report_pdf_press_ctrl_p", host));
+        }
+        return;
+      case Outcome::openFailed:
+        logLine(services, "Report PDF open-as-file failed: " + result.error.toStdString());
+        if (host) {
+          notifyText(host, sheetText("pdf_open_in_viewer_failed", host).replace(QStringLiteral("{error}"), result.error));
+        }
+        return;
+      case Outcome::failed:
+        logLine(services, "Report PDF print call failed: " + result.error.toStdString());
+        if (host) notifyText(host, sheetText("pdf_print_failed", host).replace(QStringLiteral("{error}"), result.error));
+        return;
     }
-    logLine(services, "Report PDF print call failed");
-    fallback();
   });
 }
 
@@ -230,13 +211,16 @@ void ReportPdfSheet::save(const QByteArray& pdf) {
     notify("report_pdf_failed");
     return;
   }
-  const PdfSaveResult result =
-      PDFSaver::savePDF(pdf, QString::fromStdString(reportPdfFileName(report_)), services_.chooser);
+  const PdfSaveResult result = PDFSaver::savePDF(pdf, QString::fromStdString(reportPdfFileName(report_)),
+                                                services_.chooser, services_.printing.fileSystem);
   // Closing the sheet deletes it; the page under it keeps the message.
   QPointer<QWidget> host = messageHost_;
   if (!result.saved()) log("Report PDF save did not produce a file: " + result.message.toStdString());
   closeSheet();
   if (result.saved()) notifyOn(host, "report_saved_successfully");
+  // A write that failed says why (the disk is full, no permission); a
+  // cancelled panel says nothing.
+  if (result.outcome == PdfSaveResult::Outcome::failed) notifyText(host, result.message);
 }
 
 

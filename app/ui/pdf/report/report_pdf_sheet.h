@@ -16,9 +16,8 @@
 #include "localization/pdf_languages.h"
 #include "features/reports/report_records.h"
 #include "models/kundali_model.h"
+#include "ui/pdf/pdf_printer.h"
 #include "ui/pdf/pdf_saver.h"
-
-class QComboBox;
 
 namespace tarvano::providers {
 class ProviderContainer;
@@ -26,6 +25,7 @@ class ProviderContainer;
 namespace tarvano::widgets {
 class BottomSheetOverlay;
 class CommonButton;
+class ReportLanguagePicker;
 }  // namespace tarvano::widgets
 
 namespace tarvano::pdf {
@@ -33,17 +33,13 @@ namespace tarvano::pdf {
 // How a finished document leaves the sheet; the platform's by default.
 struct APP_EXPORT ReportPdfServices {
   PdfFileChooser chooser;
-  // Starts a print job (name given) and calls `answered` once it is done or
-  // failed (true: printed). Empty: no print service, the file is opened.
-  std::function<void(const QByteArray& pdf, const QString& jobName, std::function<void(bool printed)> answered)> print;
-  // Opens a written file in its default application.
-  std::function<void(const QString& path)> open;
+  // The printers, the print dialog, the viewer of the fall-back (used when
+  // no printer exists) and the disk every file is written to.
+  PdfPrintServices printing;
   // Where the print fall-back writes the file; the documents folder when empty.
   QString documentsDir;
   // Where the developer log lines go; Qt's debug output when empty.
   std::function<void(const std::string&)> log;
-  // How long printing may stay unanswered before the file is opened.
-  int printTimeoutMs = 20000;
   // The pause before a build starts, so the busy state paints first.
   int buildDelayMs = 250;
 };
@@ -53,7 +49,7 @@ class APP_EXPORT ReportPdfSheet : public QWidget {
   ReportPdfSheet(providers::ProviderContainer& ref, models::KundaliModelPtr chart, reports::GeneratedReport report,
                  ReportPdfServices services, QWidget* messageHost, QWidget* parent = nullptr);
 
-  QComboBox* languagePicker() const { return language_; }
+  widgets::ReportLanguagePicker* languagePicker() const { return language_; }
   widgets::CommonButton* printButton() const { return print_; }
   widgets::CommonButton* saveButton() const { return save_; }
   bool isBusy() const { return busy_; }
@@ -75,7 +71,7 @@ class APP_EXPORT ReportPdfSheet : public QWidget {
   reports::GeneratedReport report_;
   ReportPdfServices services_;
   QPointer<QWidget> messageHost_;
-  QComboBox* language_ = nullptr;
+  widgets::ReportLanguagePicker* language_ = nullptr;
   widgets::CommonButton* print_ = nullptr;
   widgets::CommonButton* save_ = nullptr;
   QWidget* busyRow_ = nullptr;

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
+#include <cstdlib>
 #include <stdexcept>
 
+#include "common_widgets/bottom_sheet.h"
 #include "common_widgets/create_report_widget.h"
 #include "common_widgets/multilingual_comment_field.h"
 #include "common_widgets/report_language_picker.h"
@@ -17,8 +22,10 @@
 #include "providers/provider_container.h"
 #include "storage/box.h"
 #include "ui/kundali_details/details_inputs.h"
+#include "ui/kundali_details/kundali_details_types.h"
 #include "ui/pdf/kundali_pdf_builder.h"
 #include "ui/pdf/pdf_export_state.h"
+#include "../pdf/pdf_test_assets.h"
 
 namespace tarvano::widgets {
 namespace {
@@ -269,6 +276,92 @@ TEST(CreateReportContainer, SheetsHoldTheDialogAndCloseWithIt) {
   QPointer<CreateReportWidget> wide = showCreateReportPopUp(ref, &window, pages);
   EXPECT_TRUE(wide->isWindow());
   wide->reject();
+}
+
+// The part of `w` that shows inside `window` (clipped by every parent).
+QRect visibleIn(const QWidget* w, const QWidget* window) {
+  QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+  for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+    r &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+  }
+  return r & window->rect();
+}
+
+// At every window size the sheet fits: nothing is wider than the window,
+// the close control and both buttons show whole (the page rows scroll when
+// the window is too low), and the close control is a real target.
+TEST(CreateReportContainer, TheSheetFitsTheWindowAtEverySize) {
+  pdf::test_support::setUpPdfAssets();  // the real texts, so their widths count
+  const std::pair<int, int> sizes[] = {{500, 800}, {1100, 800}, {1280, 800}, {1440, 900}, {1440, 600}};
+  for (const bool personal : {true, false}) {
+    const auto pages = kundali_details::getPDFTypes(personal, true, true);
+    for (const auto& [width, height] : sizes) {
+      const std::string at = std::to_string(width) + "x" + std::to_string(height) + (personal ? " personal" : " pair");
+      providers::ProviderContainer ref;
+      QWidget window;
+      window.resize(width, height);
+      window.show();
+      ref.notifier(kundali_details::selectedPagesProvider).setState(pages);
+      QPointer<CreateReportWidget> dialog = showCreateReportPopUp(ref, &window, pages);
+      ASSERT_TRUE(dialog) << at;
+      QCoreApplication::processEvents();
+      const QRect shown = visibleIn(dialog, &window);
+      EXPECT_LE(dialog->width(), width) << at;
+      for (QWidget* part : {static_cast<QWidget*>(dialog->closeButton()), static_cast<QWidget*>(dialog->printButton()),
+                            static_cast<QWidget*>(dialog->saveButton())}) {
+        ASSERT_TRUE(part->isVisible()) << at;
+        EXPECT_EQ(visibleIn(part, &window).size(), part->size()) << at << " " << part->objectName().toStdString();
+        EXPECT_TRUE(shown.contains(visibleIn(part, &window))) << at;
+      }
+      // Labels are not cut: the texts fit their buttons, and every page row
+      // is as wide as the body, not wider.
+      for (QPushButton* button : {dialog->printButton(), dialog->saveButton()}) {
+        EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()) + 16) << at;
+      }
+      for (const auto type : pages) {
+        QCheckBox* box = dialog->checkBox(type);
+        ASSERT_NE(box, nullptr);
+        EXPECT_LE(box->mapTo(dialog, QPoint(box->width(), 0)).x(), dialog->width()) << at;
+      }
+      EXPECT_GE(dialog->closeButton()->width(), 32) << at;
+      EXPECT_GE(dialog->closeButton()->height(), 32) << at;
+      if (const char* dir = std::getenv("TARVANO_SCREENS_DIR"); dir && *dir) {
+        window.grab().save(QDir(QString::fromLocal8Bit(dir))
+                               .filePath(QStringLiteral("create_report_%1_%2x%3.png")
+                                             .arg(personal ? "personal" : "pair")
+                                             .arg(width)
+                                             .arg(height)));
+      }
+      dialog->reject();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
+}
+
+// Escape closes the sheet and the dialog, wherever the focus is in it.
+TEST(CreateReportContainer, EscapeClosesTheSheet) {
+  for (const int width : {500, 1440, 1900}) {
+    for (const bool inComment : {false, true}) {
+      providers::ProviderContainer ref;
+      QWidget window;
+      window.resize(width, 900);
+      window.show();
+      QApplication::setActiveWindow(&window);
+      QPointer<CreateReportWidget> dialog = showCreateReportPopUp(ref, &window, {kundali::KundaliDetailsType::basic});
+      ASSERT_TRUE(dialog);
+      QPointer<BottomSheetOverlay> sheet = BottomSheetOverlay::openOver(&window);
+      if (inComment) dialog->comment()->setFocus();
+      QCoreApplication::processEvents();
+      QWidget* target = inComment ? static_cast<QWidget*>(dialog->comment())
+                                  : QApplication::focusWidget() ? QApplication::focusWidget() : dialog.data();
+      QTest::keyClick(target, Qt::Key_Escape);
+      QCoreApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_TRUE(!dialog || !dialog->isVisible()) << width << " comment " << inComment;
+      EXPECT_TRUE(!sheet || sheet->isClosed()) << width;
+      if (dialog) delete dialog.data();
+    }
+  }
 }
 
 TEST(CreateReportWidgetMobile, SegmentsStoreTheLanguageAndThePhoneOrderIsUsed) {

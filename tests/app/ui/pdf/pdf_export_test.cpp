@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -8,7 +10,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QFileInfo>
 
 #include "common_widgets/create_report_widget.h"
 #include "common_widgets/report_language_picker.h"
@@ -20,6 +25,8 @@
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/engagement_providers/rating_prompt_service.h"
 #include "providers/provider_container.h"
+#include "../../../engine/storage/storage_test_support.h"
+#include "file_printer.h"
 #include "sandbox.h"
 #include "styles/app_fonts.h"
 #include "ui/kundali_details/details_inputs.h"
@@ -87,27 +94,105 @@ TEST(PdfSaverTest, OutcomeIsReportedAsItHappenedNotGuessedFromTheSuffix) {
   EXPECT_EQ(threw.message, "Error saving PDF: panel");
 }
 
+// A full disk or a folder that cannot be written: the older file stays as
+// it was, no temporary file is left beside it, and the message names why.
+TEST(PdfSaverTest, AFailedWriteKeepsTheOlderFileAndNamesTheCause) {
+  const QString folder = sandboxPath("kept");
+  QDir().mkpath(folder);
+  const QString path = QDir(folder).filePath("report.pdf");
+  const QByteArray older("%PDF-1.4 the older report");
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(older);
+  }
+  const QByteArray newer = "%PDF-1.4 " + QByteArray(64 * 1024, 'x');
+  struct Case {
+    const char* what;
+    std::function<void(storage_test::FaultyFileSystem&)> fault;
+    QString message;
+  };
+  const Case cases[] = {
+      {"a full disk", [](auto& fs) { fs.freeBytes = 4096; }, "Error saving PDF: the disk is full"},
+      {"a folder without permission",
+       [](auto& fs) { fs.fault = [](const std::string& op, const std::string&) { return op == "open" ? EACCES : 0; }; },
+       "Error saving PDF: no permission to write in " + folder},
+      {"a failed sync", [](auto& fs) { fs.fault = [](const std::string& op, const std::string&) { return op == "sync" ? ENOSPC : 0; }; },
+       "Error saving PDF: the disk is full"},
+      {"a read-only disk",
+       [](auto& fs) { fs.fault = [](const std::string& op, const std::string&) { return op == "rename" ? EROFS : 0; }; },
+       "Error saving PDF: the disk is read-only"},
+  };
+  for (const Case& c : cases) {
+    auto fs = std::make_shared<storage_test::FaultyFileSystem>();
+    c.fault(*fs);
+    const PdfSaveResult r = PDFSaver::savePDF(newer, "x", answering(path), fs);
+    EXPECT_EQ(r.outcome, Outcome::failed) << c.what;
+    EXPECT_EQ(r.message, c.message) << c.what;
+    EXPECT_EQ(readAll(path), older) << c.what;
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"report.pdf"}) << c.what;
+  }
+  // The disk itself: a folder that does not exist.
+  const PdfSaveResult missing = PDFSaver::savePDF(newer, "x", answering(sandboxPath("no/such/out.pdf")));
+  EXPECT_EQ(missing.message, "Error saving PDF: the folder " + sandboxPath("no/such") + " does not exist");
+  // And a write that succeeds replaces the file, readable by its owner only.
+  const PdfSaveResult saved = PDFSaver::savePDF(newer, "x", answering(path));
+  ASSERT_TRUE(saved.saved()) << saved.message.toStdString();
+  EXPECT_EQ(readAll(path), newer);
+  EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+}
+
+// The suggested name comes from the chart's name without control or bidi
+// characters or folders, and fits the file system; accepted as suggested,
+// the file is saved inside the chosen folder.
+TEST(PdfSaverTest, TheSuggestedNameIsMadeSafeAndStaysInTheChosenFolder) {
+  const QString folder = sandboxPath("chosen");
+  QDir().mkpath(folder);
+  struct Case {
+    std::string name;
+    QString suggested;  // empty: only checked for its length
+  };
+  const Case cases[] = {
+      {"Asha\u202E\x07 Rao\u2066 Kundali Report", "Asha Rao Kundali Report"},
+      {"/etc/cron.d/job Kundali Report", "_etc_cron.d_job Kundali Report"},
+      {"../../up Kundali Report", "_.._up Kundali Report"},
+      {std::string(10000, 'n') + " Kundali Report", {}},
+  };
+  for (const Case& c : cases) {
+    QString suggested;
+    const PdfFileChooser inFolder = [&](const QString&, const QString& name) -> std::optional<QString> {
+      suggested = name;
+      return QDir(folder).filePath(name);
+    };
+    const PdfSaveResult r = PDFSaver::savePDF("%PDF-1.4", QString::fromStdString(c.name), inFolder);
+    ASSERT_TRUE(r.saved()) << r.message.toStdString();
+    if (!c.suggested.isEmpty()) EXPECT_EQ(suggested, c.suggested);
+    EXPECT_LE(QFileInfo(r.path).fileName().toUtf8().size(), 255);
+    EXPECT_EQ(QFileInfo(r.path).absolutePath(), folder) << r.path.toStdString();
+    EXPECT_FALSE(suggested.contains('/'));
+  }
+}
+
 void setUpAssets() { test_support::setUpPdfAssets(); }
 
 struct DialogFixture {
   std::unique_ptr<providers::ProviderContainer> ref = std::make_unique<providers::ProviderContainer>();
   std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
-  widgets::CreateReportWidget* dialog = nullptr;
-  std::vector<QString> opened;
+  QPointer<widgets::CreateReportWidget> dialog;
   std::vector<int> steps;
   std::optional<QString> chosen;
-  std::vector<QString> jobs;
-  bool printAnswers = true;
-  std::function<void(bool)> lateAnswer;
+  QString suggested;
+  test::FilePrinter printer;
+  std::shared_ptr<storage_test::FaultyFileSystem> disk = std::make_shared<storage_test::FaultyFileSystem>();
   providers::ProviderSubscription subscription;
 
-  explicit DialogFixture(std::vector<KundaliDetailsType> offered) {
+  explicit DialogFixture(std::vector<KundaliDetailsType> offered, std::string name = "Asha Rao") {
     setUpAssets();
     ref->overrideWith(pdfDevLogProvider, providers::Provider<PdfDevLog>("pdfDevLogProvider", [](providers::Ref&) {
                         return PdfDevLog([](const std::string&) {});
                       }));
     auto birth = test::delhiBirth();
-    birth.name = "Asha Rao";
+    birth.name = name;
     birth.dob = "05/01/1990";
     birth.tob = "10:00 AM";
     birth.city = "New Delhi";
@@ -117,17 +202,15 @@ struct DialogFixture {
     ref->notifier(kundali_details::selectedPagesProvider).setState(offered);
     window->resize(1400, 900);
     window->show();
+    printer.outputPath = sandboxPath("printer_output.pdf");
+    QFile::remove(printer.outputPath);
     widgets::CreateReportServices services;
-    services.chooser = [this](const QString&, const QString&) { return chosen; };
-    services.open = [this](const QString& path) { opened.push_back(path); };
-    services.print = [this](const QByteArray&, const QString& job, std::function<void(bool)> answer) {
-      jobs.push_back(job);
-      if (printAnswers) {
-        answer(false);
-      } else {
-        lateAnswer = std::move(answer);
-      }
+    services.chooser = [this](const QString&, const QString& name) {
+      suggested = name;
+      return chosen;
     };
+    services.printing = printer.services();
+    services.printing.fileSystem = disk;
     dialog = widgets::showCreateReportPopUp(*ref, window.get(), offered, std::move(services));
     subscription = ref->listen(widgets::printStatusProvider, [this](const int& step) { steps.push_back(step); });
   }
@@ -209,14 +292,48 @@ TEST(CreateReportDialogTest, CancelShowsNothingAndAFailedBuildKeepsTheDialogWith
   EXPECT_EQ(f.ref->read(widgets::printStatusProvider), -1);
 }
 
-TEST(CreateReportDialogTest, PrintWithoutAPrinterOpensTheFileFromTheDocumentsFolder) {
-  DialogFixture f({});
+// A chart without a panchang, a birth date or a known zone still makes its
+// kundali PDF: the basic details page prints "---" for what is absent.
+TEST(CreateReportDialogTest, AChartWithoutPanchangDateOrZoneStillMakesThePdf) {
+  DialogFixture f({KundaliDetailsType::basic});
+  models::KundaliModelFields chart = *f.ref->read(kundali::personalKundaliProvider);
+  models::KundaliDetailModelFields birth = *chart.data;
+  birth.year.reset();
+  birth.month.reset();
+  birth.day.reset();
+  birth.timezone = "Mars/Olympus";
+  chart.data = models::KundaliDetailModel::create(birth);
+  chart.panchang = nullptr;
+  f.ref->notifier(kundali::personalKundaliProvider).setState(models::KundaliModel::create(chart));
+  f.chosen = sandboxPath("dashes");
+  f.dialog->saveButton()->click();
+  f.runUntilIdle();
+  ASSERT_EQ(f.dialog->lastSave().outcome, Outcome::saved) << f.dialog->errorLabel()->text().toStdString();
+  // Cover, app promotion, basic details, thank-you.
+  EXPECT_EQ(test::pdfFilePageCount(sandboxPath("dashes.pdf")), 4);
+  if (const char* dir = std::getenv("TARVANO_SCREENS_DIR"); dir && *dir) {
+    QFile::remove(QDir(QString::fromLocal8Bit(dir)).filePath("basic_dashes.pdf"));
+    QFile::copy(sandboxPath("dashes.pdf"), QDir(QString::fromLocal8Bit(dir)).filePath("basic_dashes.pdf"));
+  }
+}
+
+// A chart whose name is a path with a bidi mark saves under a safe name in
+// the folder chosen, and prints under a clean job name.
+TEST(CreateReportDialogTest, AChartNamedLikeAPathSavesInsideTheChosenFolder) {
+  DialogFixture f({}, "/home/other/Asha\u202E");
+  const QString folder = sandboxPath("picked");
+  QDir().mkpath(folder);
+  f.chosen = QDir(folder).filePath("_home_other_Asha Kundali Report");
+  f.dialog->saveButton()->click();
+  f.runUntilIdle();
+  EXPECT_EQ(f.suggested, "_home_other_Asha Kundali Report");
+  ASSERT_EQ(f.dialog->lastSave().outcome, Outcome::saved) << f.dialog->lastSave().message.toStdString();
+  EXPECT_EQ(QFileInfo(f.dialog->lastSave().path).absolutePath(), folder);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"_home_other_Asha Kundali Report.pdf"});
+
   f.dialog->printButton()->click();
   f.runUntilIdle();
-  ASSERT_EQ(f.opened.size(), 1u);
-  EXPECT_TRUE(f.opened.front().endsWith("/Asha_Rao_kundali_report.pdf")) << f.opened.front().toStdString();
-  EXPECT_TRUE(readAll(f.opened.front()).startsWith("%PDF"));
-  EXPECT_TRUE(f.dialog->noticeLabel()->text().startsWith("Opened in your PDF viewer."));
+  EXPECT_EQ(f.printer.jobNames, std::vector<QString>{"/home/other/Asha Kundali Report"});
 }
 
 struct RecordingRatings : engagement::RatingPromptService {
@@ -224,29 +341,106 @@ struct RecordingRatings : engagement::RatingPromptService {
   void noteRatingMoment(const std::string& trigger, int dwellMs) override { moments.emplace_back(trigger, dwellMs); }
 };
 
-TEST(CreateReportDialogTest, APrintDialogThatDoesNotAnswerInTimeOpensTheFile) {
-  DialogFixture f({});
+std::shared_ptr<RecordingRatings> recordRatings(providers::ProviderContainer& ref) {
   auto ratings = std::make_shared<RecordingRatings>();
-  f.ref->overrideWith(engagement::ratingPromptServiceProvider,
-                      providers::Provider<std::shared_ptr<engagement::RatingPromptService>>(
-                          "ratings", [ratings](providers::Ref&) -> std::shared_ptr<engagement::RatingPromptService> {
-                            return ratings;
-                          }));
-  f.printAnswers = false;
-  f.dialog->setPrintTimeoutMs(0);
+  ref.overrideWith(engagement::ratingPromptServiceProvider,
+                   providers::Provider<std::shared_ptr<engagement::RatingPromptService>>(
+                       "ratings", [ratings](providers::Ref&) -> std::shared_ptr<engagement::RatingPromptService> {
+                         return ratings;
+                       }));
+  return ratings;
+}
+
+// Print goes through the print dialog to the printer: every page of the
+// document (cover, app promotion and thank-you without sections), or the
+// range chosen in the dialog.
+TEST(CreateReportDialogTest, PrintSendsThePagesToThePrinterChosenInThePrintDialog) {
+  struct Case {
+    std::optional<std::pair<int, int>> range;
+    int pages;
+  };
+  for (const Case& c : {Case{std::nullopt, 3}, Case{std::make_pair(2, 3), 2}, Case{std::make_pair(3, 9), 1}}) {
+    DialogFixture f({});
+    auto ratings = recordRatings(*f.ref);
+    f.printer.range = c.range;
+    f.dialog->printButton()->click();
+    f.runUntilIdle();
+    EXPECT_EQ(f.printer.jobNames, std::vector<QString>{"Asha Rao Kundali Report"});
+    EXPECT_EQ(test::pdfFilePageCount(f.printer.outputPath), c.pages);
+    if (const char* dir = std::getenv("TARVANO_SCREENS_DIR"); dir && *dir && !c.range) {
+      QFile::remove(QDir(QString::fromLocal8Bit(dir)).filePath("printed.pdf"));
+      QFile::copy(f.printer.outputPath, QDir(QString::fromLocal8Bit(dir)).filePath("printed.pdf"));
+    }
+    EXPECT_TRUE(f.printer.opened.empty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(f.dialog) << "the dialog closes once printed";
+    EXPECT_EQ(ratings->moments, (std::vector<std::pair<std::string, int>>{{"reportSaved", 600}}));
+    EXPECT_FALSE(f.ref->read(widgets::reportProvider));
+    EXPECT_EQ(f.ref->read(widgets::printStatusProvider), -1);
+  }
+}
+
+TEST(CreateReportDialogTest, ACancelledPrintDialogPrintsAndOpensNothing) {
+  DialogFixture f({});
+  f.printer.accept = false;
   f.dialog->printButton()->click();
   f.runUntilIdle();
-  for (int i = 0; i < 100 && f.opened.empty(); ++i) QCoreApplication::processEvents();
-  EXPECT_EQ(f.jobs, std::vector<QString>{"Asha Rao Kundali Report"});
-  ASSERT_EQ(f.opened.size(), 1u);
-  EXPECT_TRUE(f.opened.front().endsWith("/Asha_Rao_kundali_report.pdf"));
-  EXPECT_EQ(ratings->moments, (std::vector<std::pair<std::string, int>>{{"reportSaved", 600}}));
-  // The print dialog's late answer changes nothing.
-  ASSERT_TRUE(f.lateAnswer);
-  f.lateAnswer(true);
+  EXPECT_EQ(f.printer.jobNames.size(), 1u);
+  EXPECT_FALSE(QFile::exists(f.printer.outputPath));
+  EXPECT_TRUE(f.printer.opened.empty());
+  ASSERT_TRUE(f.dialog);
   EXPECT_TRUE(f.dialog->isVisible());
-  EXPECT_EQ(f.opened.size(), 1u);
-  EXPECT_EQ(ratings->moments.size(), 1u);
+  EXPECT_FALSE(f.dialog->showingProgress());
+  EXPECT_FALSE(f.dialog->errorLabel()->isVisibleTo(f.dialog));
+  EXPECT_FALSE(f.dialog->noticeLabel()->isVisibleTo(f.dialog));
+}
+
+// Without any printer the file is written to the documents folder and
+// opened in the viewer, whose Ctrl+P prints it; a viewer that does not open
+// is a failure the person reads, and so is a full disk, which leaves the
+// file of an earlier run as it was.
+TEST(CreateReportDialogTest, WithoutAPrinterTheFileOpensInTheViewerOrTheFailureIsShown) {
+  const QString expected = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                               .filePath("Asha_Rao_kundali_report.pdf");
+  {
+    DialogFixture f({});
+    f.printer.printerExists = false;
+    f.dialog->printButton()->click();
+    f.runUntilIdle();
+    EXPECT_TRUE(f.printer.jobNames.empty()) << "no print dialog without a printer";
+    ASSERT_EQ(f.printer.opened, std::vector<QString>{expected});
+    EXPECT_EQ(test::pdfFilePageCount(expected), 3);
+    EXPECT_TRUE(f.dialog->noticeLabel()->text().startsWith("Opened in your PDF viewer. Press Ctrl+P"))
+        << f.dialog->noticeLabel()->text().toStdString();
+    EXPECT_FALSE(f.dialog->errorLabel()->isVisibleTo(f.dialog));
+  }
+  {
+    DialogFixture f({});
+    f.printer.printerExists = false;
+    f.printer.viewerOpens = false;
+    f.dialog->printButton()->click();
+    f.runUntilIdle();
+    EXPECT_EQ(f.printer.opened.size(), 1u);
+    EXPECT_FALSE(f.dialog->noticeLabel()->isVisibleTo(f.dialog));
+    ASSERT_TRUE(f.dialog->errorLabel()->isVisibleTo(f.dialog));
+    EXPECT_TRUE(f.dialog->errorLabel()->text().contains("no PDF viewer could open"))
+        << f.dialog->errorLabel()->text().toStdString();
+  }
+  {
+    const QByteArray earlier = readAll(expected);
+    ASSERT_TRUE(earlier.startsWith("%PDF"));
+    DialogFixture f({KundaliDetailsType::basic});
+    f.printer.printerExists = false;
+    f.disk->freeBytes = 1000;
+    f.dialog->printButton()->click();
+    f.runUntilIdle();
+    EXPECT_TRUE(f.printer.opened.empty());
+    ASSERT_TRUE(f.dialog->errorLabel()->isVisibleTo(f.dialog));
+    EXPECT_TRUE(f.dialog->errorLabel()->text().contains("the disk is full")) << f.dialog->errorLabel()->text().toStdString();
+    EXPECT_EQ(readAll(expected), earlier);
+    EXPECT_EQ(QDir(QFileInfo(expected).absolutePath()).entryList({"*.part"}, QDir::Files | QDir::Hidden),
+              QStringList());
+  }
 }
 
 TEST(CreateReportDialogTest, TheDetailsPageButtonOpensTheDialogInTheAppLanguage) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QComboBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -16,10 +17,12 @@
 
 #include "common_widgets/bottom_sheet.h"
 #include "common_widgets/common_button.h"
+#include "common_widgets/report_language_picker.h"
 #include "computed_chart.h"
 #include "features/reports/generated_report_store.h"
 #include "features/reports/report_service.h"
 #include "models/user_records.h"
+#include "file_printer.h"
 #include "pdf_test_assets.h"
 #include "providers/auth_providers/auth_providers.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
@@ -238,11 +241,14 @@ ReportPdfServices servicesFor(SheetRun& run, std::optional<QString> chosen) {
     ++run.chooserCalls;
     return chosen;
   };
-  s.open = [&run](const QString& path) { run.opened.push_back(path); };
+  s.printing.hasPrinter = [] { return false; };
+  s.printing.open = [&run](const QString& path) {
+    run.opened.push_back(path);
+    return true;
+  };
   s.log = [&run](const std::string& line) { run.log.push_back(line); };
   s.documentsDir = QDir::temp().filePath(QStringLiteral("docs"));
   s.buildDelayMs = 0;
-  s.printTimeoutMs = 0;
   return s;
 }
 
@@ -291,12 +297,11 @@ TEST_F(ReportPdfTest, TheSheetOpensInTheScreenLanguageSavesAndFallsBackToOpening
   ASSERT_EQ(cancelled.log.size(), 1u);
   EXPECT_EQ(cancelled.log[0].rfind("Report PDF save did not produce a file: ", 0), 0u);
 
-  // A print that never answers writes the file to the documents folder and
-  // opens it; a second run replaces it.
+  // Without a printer the file is written to the documents folder and
+  // opened; a second run replaces it.
   for (int i = 0; i < 2; ++i) {
     SheetRun printed;
     ReportPdfServices s = servicesFor(printed, std::nullopt);
-    s.print = [](const QByteArray&, const QString&, std::function<void(bool)>) {};
     sheet = showReportPdfSheet(page, ref, delhiChart(), report, s);
     static_cast<ReportPdfSheet*>(sheet->content())->startPrint();
     waitUntil([&] { return !printed.opened.empty(); });
@@ -304,6 +309,77 @@ TEST_F(ReportPdfTest, TheSheetOpensInTheScreenLanguageSavesAndFallsBackToOpening
     EXPECT_EQ(printed.opened[0], QDir(s.documentsDir).filePath(QStringLiteral("Asha_career_report.pdf")));
     EXPECT_FALSE(sheet);
   }
+}
+
+// The sheet fits the window at every size with both buttons whole.
+TEST_F(ReportPdfTest, TheSheetFitsTheWindowAtEverySize) {
+  const GeneratedReport report = generated(ReportType::career);
+  for (const auto& [width, height] : {std::pair{500, 800}, {1100, 800}, {1280, 800}, {1440, 900}}) {
+    QWidget window;
+    window.resize(width, height);
+    auto* page = new QWidget(&window);
+    window.show();
+    SheetRun run;
+    QPointer<widgets::BottomSheetOverlay> sheet =
+        showReportPdfSheet(page, ref, delhiChart(), report, servicesFor(run, std::nullopt));
+    ASSERT_TRUE(sheet);
+    QCoreApplication::processEvents();
+    auto* view = static_cast<ReportPdfSheet*>(sheet->content());
+    const QRect panel(sheet->panel()->mapTo(&window, QPoint(0, 0)), sheet->panel()->size());
+    EXPECT_TRUE(window.rect().contains(panel)) << width;
+    for (QWidget* button : {static_cast<QWidget*>(view->printButton()), static_cast<QWidget*>(view->saveButton())}) {
+      const QRect r(button->mapTo(&window, QPoint(0, 0)), button->size());
+      EXPECT_TRUE(panel.contains(r)) << width;
+    }
+    if (const char* dir = std::getenv("TARVANO_SCREENS_DIR"); dir && *dir) {
+      window.grab().save(
+          QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("report_pdf_sheet_%1x%2.png").arg(width).arg(height)));
+    }
+    sheet->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// With a printer, Print shows the print dialog and every page of the
+// report reaches the printer; the language is the report language picker,
+// whose choice the profile keeps; the chart page has no border.
+TEST_F(ReportPdfTest, TheSheetPrintsThroughThePrintDialogInThePickedLanguage) {
+  QWidget window;
+  window.resize(1440, 900);
+  auto* page = new QWidget(&window);
+  window.show();
+  const GeneratedReport report = generated(ReportType::career);
+
+  SheetRun run;
+  test::FilePrinter printer;
+  printer.outputPath = QDir(QString::fromStdString(test::sandboxDir())).filePath(QStringLiteral("report_printed.pdf"));
+  ReportPdfServices s = servicesFor(run, std::nullopt);
+  s.printing = printer.services();
+  QPointer<widgets::BottomSheetOverlay> sheet = showReportPdfSheet(page, ref, delhiChart(), report, s);
+  ASSERT_TRUE(sheet);
+  auto* view = static_cast<ReportPdfSheet*>(sheet->content());
+  widgets::ReportLanguagePicker* picker = view->languagePicker();
+  ASSERT_NE(picker, nullptr);
+  picker->chip(PDFLanguages::tamil)->click();
+  EXPECT_EQ(ref.read(pdfLanguageProvider), PDFLanguages::tamil);
+  EXPECT_EQ(ref.read(accounts::userProvider).value()->selectedLanguage, std::optional<std::string>("Tamil"));
+
+  view->startPrint();
+  waitUntil([&] { return QFile::exists(printer.outputPath) && !sheet; });
+  EXPECT_EQ(printer.jobNames, std::vector<QString>{"Asha_career_report.pdf"});
+  const ReportPdfResult built = buildReportPdfAndWait(ref, delhiChart(), report);
+  ASSERT_TRUE(built.ok());
+  EXPECT_EQ(test::pdfFilePageCount(printer.outputPath), built.pageCount);
+  EXPECT_TRUE(printer.opened.empty());
+
+  PDFPoppinsTextStyles::initialize();
+  PDFAssets::initialize(PDFAssets::kundaliPdfAssetPaths());
+  TextImageCache cache;
+  cache.precapture(reportSpecs(ref, report, *delhiChart()));
+  const std::optional<PdfPage> chartPage = buildChartPages(cache, *delhiChart(), ref, report);
+  ASSERT_TRUE(chartPage);
+  EXPECT_FALSE(chartPage->framed);
+  EXPECT_TRUE(buildReportPages(cache, ref, report).kind == PdfPage::Kind::flowing);
 }
 
 }  // namespace
