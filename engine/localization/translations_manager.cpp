@@ -86,44 +86,87 @@ TranslationsManager& TranslationsManager::shared() {
 
 const std::array<std::string_view, 12>& TranslationsManager::loadOrder() { return kLoadOrder; }
 
+void TranslationsManager::setDevLog(DevLog log) {
+  const std::lock_guard lock(logMutex_);
+  devLog_ = std::move(log);
+}
+
 void TranslationsManager::log(const std::string& line) const {
+  const std::lock_guard lock(logMutex_);
   if (devLog_) devLog_(line);
 }
 
-TranslationMap& TranslationsManager::mapFor(std::string_view code) { return maps_[languageIndex(code)]; }
+TranslationsManager::Slot& TranslationsManager::slotFor(std::string_view code) const {
+  return slots_[languageIndex(code)];
+}
+
+bool TranslationsManager::isDecoded(std::string_view code) const {
+  return slotFor(code).decoded.load(std::memory_order_acquire);
+}
 
 const TranslationMap& TranslationsManager::getTranslationsForLanguage(std::string_view code) const {
-  return maps_[languageIndex(code)];
+  const std::size_t index = languageIndex(code);
+  ensureDecoded(index);
+  return slots_[index].map;
 }
+
+std::size_t TranslationsManager::decodeInto(const AssetReader& assets, std::string_view code,
+                                            TranslationMap& map) const {
+  const std::string path = assetPath(code);
+  std::string text;
+  try {
+    text = assets.readText(path);
+  } catch (const AssetError& e) {
+    throw TranslationLoadError(std::string(code), e.what());
+  }
+  Json decoded;
+  try {
+    decoded = Json::parse(text);
+  } catch (const Json::exception& e) {
+    throw TranslationLoadError(std::string(code), path + ": invalid JSON: " + e.what());
+  }
+  if (!decoded.is_object()) {
+    throw TranslationLoadError(std::string(code),
+                               path + ": expected a JSON object, found " + std::string(decoded.type_name()));
+  }
+  for (const auto& [key, value] : decoded.items()) {
+    std::string textForm;
+    appendTextForm(value, textForm);
+    map.set(key, std::move(textForm));
+  }
+  return decoded.size();
+}
+
+void TranslationsManager::ensureDecoded(std::size_t index) const {
+  Slot& slot = slots_[index];
+  if (slot.decoded.load(std::memory_order_acquire)) return;
+  const std::lock_guard lock(slot.mutex);
+  if (slot.decoded.load(std::memory_order_relaxed)) return;
+  if (lazyAssets_) {
+    const std::string_view code = kSupportedLanguages[index];
+    try {
+      const std::size_t entries = decodeInto(*lazyAssets_, code, slot.map);
+      log(std::string(code) + " ENTRIES : " + std::to_string(entries));
+    } catch (const TranslationLoadError& e) {
+      // Tried once: the language shows English rather than reading a broken
+      // file on every lookup.
+      log("Error loading " + std::string(code) + " translations: " + e.what());
+    }
+  }
+  slot.decoded.store(true, std::memory_order_release);
+}
+
+void TranslationsManager::prefetch(std::string_view code) const { ensureDecoded(languageIndex(code)); }
 
 void TranslationsManager::loadAllTranslations(const AssetReader& assets) {
   std::optional<TranslationLoadError> firstError;
   for (std::string_view code : kLoadOrder) {
-    const std::string path = assetPath(code);
+    Slot& slot = slotFor(code);
+    const std::lock_guard lock(slot.mutex);
     try {
-      std::string text;
-      try {
-        text = assets.readText(path);
-      } catch (const AssetError& e) {
-        throw TranslationLoadError(std::string(code), e.what());
-      }
-      Json decoded;
-      try {
-        decoded = Json::parse(text);
-      } catch (const Json::exception& e) {
-        throw TranslationLoadError(std::string(code), path + ": invalid JSON: " + e.what());
-      }
-      if (!decoded.is_object()) {
-        throw TranslationLoadError(std::string(code),
-                                   path + ": expected a JSON object, found " + std::string(decoded.type_name()));
-      }
-      log(std::string(code) + " ENTRIES : " + std::to_string(decoded.size()));
-      TranslationMap& map = mapFor(code);
-      for (const auto& [key, value] : decoded.items()) {
-        std::string textForm;
-        appendTextForm(value, textForm);
-        map.set(key, std::move(textForm));
-      }
+      const std::size_t entries = decodeInto(assets, code, slot.map);
+      log(std::string(code) + " ENTRIES : " + std::to_string(entries));
+      slot.decoded.store(true, std::memory_order_release);
     } catch (const TranslationLoadError& e) {
       log("Error loading " + std::string(code) + " translations: " + e.what());
       if (!firstError) firstError = e;
@@ -139,10 +182,48 @@ void TranslationsManager::loadAllTranslations(const AssetReader& assets) {
   loaded_ = true;
 }
 
+void TranslationsManager::loadTranslations(std::shared_ptr<const AssetReader> assets, std::string_view startLanguage) {
+  const auto fail = [this](const TranslationLoadError& e) {
+    log("Error loading " + e.languageCode() + " translations: " + e.what());
+    log(std::string("Error loading translations: ") + e.what());
+    throw e;
+  };
+  for (std::string_view code : kLoadOrder) {
+    if (!assets->exists(assetPath(code))) {
+      fail(TranslationLoadError(std::string(code), "Unable to load asset: \"" + assetPath(code) + "\""));
+    }
+  }
+  const std::string_view start = kSupportedLanguages[languageIndex(startLanguage)];
+  std::string summary = "translations: ";
+  std::size_t waiting = 0;
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    const std::string_view code = kSupportedLanguages[i];
+    Slot& slot = slots_[i];
+    const std::lock_guard lock(slot.mutex);
+    if (code != kFallbackLanguage && code != start) {
+      // Read again from the new source when first asked, like a second load.
+      slot.decoded.store(false, std::memory_order_release);
+      ++waiting;
+      continue;
+    }
+    try {
+      const std::size_t entries = decodeInto(*assets, code, slot.map);
+      summary += std::string(code) + " " + std::to_string(entries) + " entries, ";
+    } catch (const TranslationLoadError& e) {
+      fail(e);
+    }
+    slot.decoded.store(true, std::memory_order_release);
+  }
+  lazyAssets_ = std::move(assets);
+  valueToKey_.reset();
+  log(summary + std::to_string(waiting) + " languages decoded when first used");
+  loaded_ = true;
+}
+
 const std::unordered_map<std::string, std::vector<std::string>>& TranslationsManager::valueToKey() const {
   if (!valueToKey_) {
     std::unordered_map<std::string, std::vector<std::string>> reverse;
-    const TranslationMap& english = maps_[0];
+    const TranslationMap& english = getTranslationsForLanguage(kFallbackLanguage);
     reverse.reserve(english.size());
     for (const auto& [key, text] : english.entries()) reverse[text].push_back(key);
     valueToKey_ = std::move(reverse);
@@ -172,7 +253,7 @@ std::string TranslationsManager::getTranslation(const std::string& keyOrText, st
   for (const std::string& key : keys) {
     if (const std::string* text = map.find(key)) return *text;
   }
-  if (const std::string* text = maps_[0].find(keys.front())) return *text;
+  if (const std::string* text = getTranslationsForLanguage(kFallbackLanguage).find(keys.front())) return *text;
   return keyOrText;
 }
 
@@ -191,13 +272,13 @@ std::string TranslationsManager::getTranslationForPDF(const std::string& keyOrTe
       if (const std::string* text = map.find(key)) return *text;
     }
   }
-  if (const std::string* text = maps_[0].find(keyOrText)) return *text;
+  if (const std::string* text = getTranslationsForLanguage(kFallbackLanguage).find(keyOrText)) return *text;
   return keyOrText;
 }
 
 std::string TranslationsManager::translateKey(const std::string& key, std::string_view languageCode) const {
   if (const std::string* text = getTranslationsForLanguage(languageCode).find(key)) return *text;
-  if (const std::string* text = maps_[0].find(key)) return *text;
+  if (const std::string* text = getTranslationsForLanguage(kFallbackLanguage).find(key)) return *text;
   return key;
 }
 

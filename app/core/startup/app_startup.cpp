@@ -141,6 +141,8 @@ AppStartup::AppStartup(StartupEnvironment environment, QObject* parent)
 }
 
 AppStartup::~AppStartup() {
+  // Languages decoded later log through this object.
+  if (localization_) localization::TranslationsManager::shared().setDevLog({});
   // The root and the container refer to the localisation layer, the
   // observer and the boxes: they go first.
   delete app_.data();
@@ -219,10 +221,14 @@ void AppStartup::runBody() {
   localization_ = std::make_unique<localization::LocalizationLayer>(translations, *env_.prefs);
   localization_->initialize(env_.deviceLocaleName);
 
-  // 10. Every translation file; a missing or broken one stops the start.
+  // 10. Every translation file; a missing one, or a broken English or start
+  // language file, stops the start. Only those two are decoded here: the
+  // others when first asked, so the window does not wait for languages
+  // nobody may use.
   step_ = 10;
   translations.setDevLog([this](const std::string& line) { devLog("translations", line); });
-  translations.loadAllTranslations(localization::FolderAssetReader(env_.assetsRoot.toStdString()));
+  translations.loadTranslations(std::make_shared<localization::FolderAssetReader>(env_.assetsRoot.toStdString()),
+                                localization_->currentLanguage());
 
   // 11. The store folder (and the one-time copy of legacy boxes).
   step_ = 11;
