@@ -285,6 +285,12 @@ TEST_F(AppStartupTest, TranslationFilesAtStepTen) {
     for (const QString& name : QDir(source).entryList({"*.json"}, QDir::Files)) {
       QFile::copy(source + "/" + name, assets.path() + "/translations/" + name);
     }
+    // The ephemeris files, for the start that goes on.
+    QDir().mkpath(assets.path() + "/emp");
+    const QString ephemeris = QString::fromStdString(tarvano::test::assetsDir()) + "/emp";
+    for (const QString& name : QDir(ephemeris).entryList(QDir::Files)) {
+      QFile::copy(ephemeris + "/" + name, assets.path() + "/emp/" + name);
+    }
     QFile::remove(assets.path() + "/translations/" + c.file);
     if (c.content) {
       QFile file(assets.path() + "/translations/" + c.file);
@@ -301,7 +307,8 @@ TEST_F(AppStartupTest, TranslationFilesAtStepTen) {
       EXPECT_EQ(startup->storeBoot(), nullptr);
       continue;
     }
-    ASSERT_EQ(startup->state(), AppStartup::State::runningApp);
+    ASSERT_EQ(startup->state(), AppStartup::State::runningApp)
+        << startup->stoppedAtStep() << (zoneErrors().empty() ? "" : zoneErrors()[0].message);
     EXPECT_EQ(startup->localization()->currentLanguage(), "hi");
     const auto& translations = localization::TranslationsManager::shared();
     EXPECT_FALSE(translations.isDecoded("fr"));

@@ -125,18 +125,23 @@ TEST(TranslationsLoad, NonTextValuesAreKeptInTheirTextForm) {
   MemoryAssetReader assets = twelveFiles();
   assets.put("translations/en.json",
              R"({"int": 5, "neg": -3, "float": 2.5, "whole": 1.0, "yes": true, "none": null,
-                 "list": [1, "a", false], "map": {"k": "v", "n": 2}})");
+                 "list": [1, "a", false], "map": {"k": "v", "n": 2},
+                 "deep": [[1, 2], {"a": [true, null]}, {}, []], "twice": "first", "twice": "second"})");
   TranslationsManager manager;
   manager.loadAllTranslations(assets);
   const TranslationMap& en = manager.getTranslationsForLanguage("en");
   const std::pair<std::string, std::string> expected[] = {
       {"int", "5"},     {"neg", "-3"},      {"float", "2.5"},        {"whole", "1.0"},
       {"yes", "true"},  {"none", "null"},   {"list", "[1, a, false]"}, {"map", "{k: v, n: 2}"},
+      {"deep", "[[1, 2], {a: [true, null]}, {}, []]"}, {"twice", "second"},
   };
   for (const auto& [key, text] : expected) {
     ASSERT_TRUE(en.contains(key)) << key;
     EXPECT_EQ(*en.find(key), text) << key;
   }
+  // A key given twice keeps its first place and its last text.
+  ASSERT_EQ(en.size(), std::size(expected));
+  EXPECT_EQ(en.entries().back().first, "twice");
 }
 
 TEST(TranslationsLoad, BadFilesFailTheLoadAndOtherLanguagesKeepTheirEntries) {
