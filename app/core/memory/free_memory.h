@@ -1,6 +1,8 @@
 #pragma once
 
+#if defined(__GLIBC__)
 #include <malloc.h>
+#endif
 
 namespace tarvano {
 
@@ -9,6 +11,10 @@ namespace tarvano {
 // worker leaves the process as big as its peak until this runs. Costs a
 // walk over the heap: call it when something large has just been freed,
 // not per frame.
-inline void returnFreeMemoryToSystem() { malloc_trim(0); }
+inline void returnFreeMemoryToSystem() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
 
 }  // namespace tarvano

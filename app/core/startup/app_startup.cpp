@@ -19,6 +19,7 @@
 #include "channel/binary_messenger.h"
 #include "common_widgets/common_snack_bar.h"
 #include "core/links/link_dispatcher.h"
+#include "core/memory/free_memory.h"
 #include "core/localization/localization_layer.h"
 #include "core/network/backend_client.h"
 #include "core/network/backend_health_check.h"
@@ -429,6 +430,11 @@ bool AppStartup::eventFilter(QObject* watched, QEvent* event) {
                          StartupTrace::mark(kFirstFrameMark);
                          emit firstFramePainted();
                        }));
+    // What the start-up parsed and dropped (translation files, boxes, the
+    // shell's first build once the splash has handed over) stays in the
+    // heap as free pages unless they are handed back.
+    QTimer::singleShot(0, this, [] { returnFreeMemoryToSystem(); });
+    QTimer::singleShot(kSettledAfterFirstFrameMs, this, [] { returnFreeMemoryToSystem(); });
   }
   return QObject::eventFilter(watched, event);
 }
