@@ -1,5 +1,6 @@
 #include "localization/asset_reader.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -22,6 +23,15 @@ bool isSafeRelativePath(const std::string& path) {
 
 }  // namespace
 
+bool AssetReader::exists(const std::string& path) const {
+  try {
+    readText(path);
+    return true;
+  } catch (const AssetError&) {
+    return false;
+  }
+}
+
 FolderAssetReader::FolderAssetReader(std::string root) : root_(std::move(root)) {
   while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
 }
@@ -35,6 +45,12 @@ std::string FolderAssetReader::readText(const std::string& path) const {
   text << in.rdbuf();
   if (in.bad()) throw AssetError("Unable to read asset: \"" + path + "\"");
   return std::move(text).str();
+}
+
+bool FolderAssetReader::exists(const std::string& path) const {
+  if (!isSafeRelativePath(path)) return false;
+  std::error_code error;
+  return std::filesystem::is_regular_file(root_ + "/" + path, error);
 }
 
 std::string MemoryAssetReader::readText(const std::string& path) const {

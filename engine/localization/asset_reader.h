@@ -20,6 +20,9 @@ class AssetReader {
   virtual ~AssetReader() = default;
   // The asset's bytes as text (UTF-8 expected); throws AssetError.
   virtual std::string readText(const std::string& path) const = 0;
+  // Whether the asset can be read, without reading it where the source
+  // allows.
+  virtual bool exists(const std::string& path) const;
 };
 
 // Assets below one folder on disk. Absolute paths and ".." segments are
@@ -28,6 +31,7 @@ class FolderAssetReader final : public AssetReader {
  public:
   explicit FolderAssetReader(std::string root);
   std::string readText(const std::string& path) const override;
+  bool exists(const std::string& path) const override;
   const std::string& root() const { return root_; }
 
  private:

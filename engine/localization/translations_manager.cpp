@@ -2,6 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
 #include "localization/asset_reader.h"
 #include "localization/languages.h"
 #include "text/number_text.h"
@@ -25,55 +29,113 @@ std::size_t languageIndex(std::string_view code) {
   return 0;  // English
 }
 
+// Reads a translation file's members in file order straight into (key,
+// text) pairs. A DOM of ordered_json would find each key by a linear search
+// through the members before it: quadratic in the thousands of keys a file
+// has, and most of a start-up's wait.
+//
 // A value that is not a text is kept in the text form the translation files
 // were written for: numbers as the app prints them, lists and maps as
 // "[a, b]" and "{k: v}".
-void appendTextForm(const Json& value, std::string& out) {
-  switch (value.type()) {
-    case Json::value_t::string:
-      out += value.get_ref<const std::string&>();
-      break;
-    case Json::value_t::number_integer:
-      out += std::to_string(value.get<std::int64_t>());
-      break;
-    case Json::value_t::number_unsigned:
-      out += std::to_string(value.get<std::uint64_t>());
-      break;
-    case Json::value_t::number_float:
-      out += text::numberToText(value.get<double>());
-      break;
-    case Json::value_t::boolean:
-      out += value.get<bool>() ? "true" : "false";
-      break;
-    case Json::value_t::array: {
-      out += '[';
-      bool first = true;
-      for (const Json& item : value) {
-        if (!first) out += ", ";
-        first = false;
-        appendTextForm(item, out);
-      }
-      out += ']';
-      break;
+class MemberReader final : public nlohmann::json_sax<Json> {
+ public:
+  using Members = std::vector<std::pair<std::string, std::string>>;
+
+  Members members;
+  std::string error;       // the parser's message
+  std::string foundType;   // set when the document is not an object
+
+  bool null() override { return scalar("null"); }
+  bool boolean(bool value) override { return scalar(value ? "true" : "false"); }
+  bool number_integer(number_integer_t value) override { return scalar(std::to_string(value)); }
+  bool number_unsigned(number_unsigned_t value) override { return scalar(std::to_string(value)); }
+  bool number_float(number_float_t value, const string_t&) override { return scalar(text::numberToText(value)); }
+  bool string(string_t& value) override {
+    if (depth_ == 0) return notAnObject("string");
+    if (depth_ == 1) {
+      members.emplace_back(std::move(key_), std::move(value));
+      return true;
     }
-    case Json::value_t::object: {
-      out += '{';
-      bool first = true;
-      for (const auto& [name, item] : value.items()) {
-        if (!first) out += ", ";
-        first = false;
-        out += name;
-        out += ": ";
-        appendTextForm(item, out);
-      }
-      out += '}';
-      break;
-    }
-    default:
-      out += "null";
-      break;
+    separate();
+    text_ += value;
+    return true;
   }
-}
+  bool binary(binary_t&) override { return notAnObject("binary"); }
+  bool start_object(std::size_t) override { return open('{'); }
+  bool key(string_t& value) override {
+    if (depth_ == 1) {
+      key_ = std::move(value);
+      return true;
+    }
+    separate();
+    text_ += value;
+    text_ += ": ";
+    afterKey_ = true;
+    return true;
+  }
+  bool end_object() override { return close('}'); }
+  bool start_array(std::size_t) override {
+    if (depth_ == 0) return notAnObject("array");
+    return open('[');
+  }
+  bool end_array() override { return close(']'); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    error = e.what();
+    return false;
+  }
+
+ private:
+  bool notAnObject(const char* type) {
+    foundType = type;
+    return false;
+  }
+  bool scalar(const std::string& textForm) {
+    if (depth_ == 0) return notAnObject(textForm == "true" || textForm == "false" ? "boolean"
+                                        : textForm == "null"                     ? "null"
+                                                                                 : "number");
+    if (depth_ == 1) {
+      members.emplace_back(std::move(key_), textForm);
+      return true;
+    }
+    separate();
+    text_ += textForm;
+    return true;
+  }
+  // A nested value after another in its list or map.
+  void separate() {
+    if (afterKey_) {
+      afterKey_ = false;
+      return;
+    }
+    if (!first_.empty()) {
+      if (!first_.back()) text_ += ", ";
+      first_.back() = false;
+    }
+  }
+  bool open(char bracket) {
+    if (depth_++ == 0) return true;  // the document's own object
+    separate();
+    text_ += bracket;
+    first_.push_back(true);
+    return true;
+  }
+  bool close(char bracket) {
+    if (--depth_ == 0) return true;
+    text_ += bracket;
+    first_.pop_back();
+    if (depth_ == 1) {
+      members.emplace_back(std::move(key_), std::move(text_));
+      text_.clear();
+    }
+    return true;
+  }
+
+  int depth_ = 0;
+  std::string key_;
+  std::string text_;         // the text form of the nested value being read
+  std::vector<bool> first_;  // per open nested list or map: nothing written yet
+  bool afterKey_ = false;
+};
 
 std::string assetPath(std::string_view code) { return "translations/" + std::string(code) + ".json"; }
 
@@ -86,44 +148,85 @@ TranslationsManager& TranslationsManager::shared() {
 
 const std::array<std::string_view, 12>& TranslationsManager::loadOrder() { return kLoadOrder; }
 
+void TranslationsManager::setDevLog(DevLog log) {
+  const std::lock_guard lock(logMutex_);
+  devLog_ = std::move(log);
+}
+
 void TranslationsManager::log(const std::string& line) const {
+  const std::lock_guard lock(logMutex_);
   if (devLog_) devLog_(line);
 }
 
-TranslationMap& TranslationsManager::mapFor(std::string_view code) { return maps_[languageIndex(code)]; }
+TranslationsManager::Slot& TranslationsManager::slotFor(std::string_view code) const {
+  return slots_[languageIndex(code)];
+}
+
+bool TranslationsManager::isDecoded(std::string_view code) const {
+  return slotFor(code).decoded.load(std::memory_order_acquire);
+}
 
 const TranslationMap& TranslationsManager::getTranslationsForLanguage(std::string_view code) const {
-  return maps_[languageIndex(code)];
+  const std::size_t index = languageIndex(code);
+  ensureDecoded(index);
+  return slots_[index].map;
 }
+
+std::size_t TranslationsManager::decodeInto(const AssetReader& assets, std::string_view code,
+                                            TranslationMap& map) const {
+  const std::string path = assetPath(code);
+  std::string text;
+  try {
+    text = assets.readText(path);
+  } catch (const AssetError& e) {
+    throw TranslationLoadError(std::string(code), e.what());
+  }
+  MemberReader reader;
+  const bool parsed = Json::sax_parse(text, &reader);
+  if (!reader.foundType.empty()) {
+    throw TranslationLoadError(std::string(code), path + ": expected a JSON object, found " + reader.foundType);
+  }
+  if (!parsed) throw TranslationLoadError(std::string(code), path + ": invalid JSON: " + reader.error);
+  // Applied only once the whole file has been read: a broken file changes
+  // nothing.
+  std::unordered_set<std::string_view> keys;
+  for (auto& [key, value] : reader.members) {
+    keys.insert(key);
+    map.set(key, std::move(value));
+  }
+  return keys.size();
+}
+
+void TranslationsManager::ensureDecoded(std::size_t index) const {
+  Slot& slot = slots_[index];
+  if (slot.decoded.load(std::memory_order_acquire)) return;
+  const std::lock_guard lock(slot.mutex);
+  if (slot.decoded.load(std::memory_order_relaxed)) return;
+  if (lazyAssets_) {
+    const std::string_view code = kSupportedLanguages[index];
+    try {
+      const std::size_t entries = decodeInto(*lazyAssets_, code, slot.map);
+      log(std::string(code) + " ENTRIES : " + std::to_string(entries));
+    } catch (const TranslationLoadError& e) {
+      // Tried once: the language shows English rather than reading a broken
+      // file on every lookup.
+      log("Error loading " + std::string(code) + " translations: " + e.what());
+    }
+  }
+  slot.decoded.store(true, std::memory_order_release);
+}
+
+void TranslationsManager::prefetch(std::string_view code) const { ensureDecoded(languageIndex(code)); }
 
 void TranslationsManager::loadAllTranslations(const AssetReader& assets) {
   std::optional<TranslationLoadError> firstError;
   for (std::string_view code : kLoadOrder) {
-    const std::string path = assetPath(code);
+    Slot& slot = slotFor(code);
+    const std::lock_guard lock(slot.mutex);
     try {
-      std::string text;
-      try {
-        text = assets.readText(path);
-      } catch (const AssetError& e) {
-        throw TranslationLoadError(std::string(code), e.what());
-      }
-      Json decoded;
-      try {
-        decoded = Json::parse(text);
-      } catch (const Json::exception& e) {
-        throw TranslationLoadError(std::string(code), path + ": invalid JSON: " + e.what());
-      }
-      if (!decoded.is_object()) {
-        throw TranslationLoadError(std::string(code),
-                                   path + ": expected a JSON object, found " + std::string(decoded.type_name()));
-      }
-      log(std::string(code) + " ENTRIES : " + std::to_string(decoded.size()));
-      TranslationMap& map = mapFor(code);
-      for (const auto& [key, value] : decoded.items()) {
-        std::string textForm;
-        appendTextForm(value, textForm);
-        map.set(key, std::move(textForm));
-      }
+      const std::size_t entries = decodeInto(assets, code, slot.map);
+      log(std::string(code) + " ENTRIES : " + std::to_string(entries));
+      slot.decoded.store(true, std::memory_order_release);
     } catch (const TranslationLoadError& e) {
       log("Error loading " + std::string(code) + " translations: " + e.what());
       if (!firstError) firstError = e;
@@ -139,10 +242,48 @@ void TranslationsManager::loadAllTranslations(const AssetReader& assets) {
   loaded_ = true;
 }
 
+void TranslationsManager::loadTranslations(std::shared_ptr<const AssetReader> assets, std::string_view startLanguage) {
+  const auto fail = [this](const TranslationLoadError& e) {
+    log("Error loading " + e.languageCode() + " translations: " + e.what());
+    log(std::string("Error loading translations: ") + e.what());
+    throw e;
+  };
+  for (std::string_view code : kLoadOrder) {
+    if (!assets->exists(assetPath(code))) {
+      fail(TranslationLoadError(std::string(code), "Unable to load asset: \"" + assetPath(code) + "\""));
+    }
+  }
+  const std::string_view start = kSupportedLanguages[languageIndex(startLanguage)];
+  std::string summary = "translations: ";
+  std::size_t waiting = 0;
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    const std::string_view code = kSupportedLanguages[i];
+    Slot& slot = slots_[i];
+    const std::lock_guard lock(slot.mutex);
+    if (code != kFallbackLanguage && code != start) {
+      // Read again from the new source when first asked, like a second load.
+      slot.decoded.store(false, std::memory_order_release);
+      ++waiting;
+      continue;
+    }
+    try {
+      const std::size_t entries = decodeInto(*assets, code, slot.map);
+      summary += std::string(code) + " " + std::to_string(entries) + " entries, ";
+    } catch (const TranslationLoadError& e) {
+      fail(e);
+    }
+    slot.decoded.store(true, std::memory_order_release);
+  }
+  lazyAssets_ = std::move(assets);
+  valueToKey_.reset();
+  log(summary + std::to_string(waiting) + " languages decoded when first used");
+  loaded_ = true;
+}
+
 const std::unordered_map<std::string, std::vector<std::string>>& TranslationsManager::valueToKey() const {
   if (!valueToKey_) {
     std::unordered_map<std::string, std::vector<std::string>> reverse;
-    const TranslationMap& english = maps_[0];
+    const TranslationMap& english = getTranslationsForLanguage(kFallbackLanguage);
     reverse.reserve(english.size());
     for (const auto& [key, text] : english.entries()) reverse[text].push_back(key);
     valueToKey_ = std::move(reverse);
@@ -172,7 +313,7 @@ std::string TranslationsManager::getTranslation(const std::string& keyOrText, st
   for (const std::string& key : keys) {
     if (const std::string* text = map.find(key)) return *text;
   }
-  if (const std::string* text = maps_[0].find(keys.front())) return *text;
+  if (const std::string* text = getTranslationsForLanguage(kFallbackLanguage).find(keys.front())) return *text;
   return keyOrText;
 }
 
@@ -191,13 +332,13 @@ std::string TranslationsManager::getTranslationForPDF(const std::string& keyOrTe
       if (const std::string* text = map.find(key)) return *text;
     }
   }
-  if (const std::string* text = maps_[0].find(keyOrText)) return *text;
+  if (const std::string* text = getTranslationsForLanguage(kFallbackLanguage).find(keyOrText)) return *text;
   return keyOrText;
 }
 
 std::string TranslationsManager::translateKey(const std::string& key, std::string_view languageCode) const {
   if (const std::string* text = getTranslationsForLanguage(languageCode).find(key)) return *text;
-  if (const std::string* text = maps_[0].find(key)) return *text;
+  if (const std::string* text = getTranslationsForLanguage(kFallbackLanguage).find(key)) return *text;
   return key;
 }
 

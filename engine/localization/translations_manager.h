@@ -1,7 +1,10 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -28,11 +31,13 @@ class TranslationLoadError : public std::runtime_error {
   std::string languageCode_;
 };
 
-// All twelve string maps in memory, so any text can be translated into any
-// language at any time (the screen language, a document's language), plus
-// the reverse lookup from an English text to its key.
+// The twelve string maps, so any text can be translated into any language at
+// any time (the screen language, a document's language), plus the reverse
+// lookup from an English text to its key. A map is decoded from its file
+// when first needed (loadTranslations) or all at once (loadAllTranslations).
 //
-// Not thread-safe: loads and lookups happen on one thread (the UI thread).
+// Lookups happen on one thread (the UI thread); prefetch() may run on any
+// thread, and a lookup of a language being decoded there waits for it.
 class TranslationsManager {
  public:
   using DevLog = std::function<void(const std::string&)>;
@@ -45,14 +50,28 @@ class TranslationsManager {
   static TranslationsManager& shared();
 
   // Where the load lines ("en ENTRIES : 12", "Error loading ...") go; none
-  // by default.
-  void setDevLog(DevLog log) { devLog_ = std::move(log); }
+  // by default. A language decoded later logs from the thread that asked
+  // for it.
+  void setDevLog(DevLog log);
 
   // Reads "translations/<code>.json" for all twelve languages. Every file is
   // tried; entries of the files that loaded are kept (added or replaced,
   // never removed). Throws TranslationLoadError for the first file (in load
   // order) that is missing, is not valid JSON or is not a JSON object.
   void loadAllTranslations(const AssetReader& assets);
+  // The start-up's load: checks that all twelve files are there, decodes
+  // English (every lookup falls back to it) and the start language now and
+  // each other language when it is first looked up or prefetched, so the
+  // languages nobody uses take no time and no memory. Throws
+  // TranslationLoadError for a missing file or a broken English or start
+  // language file; a broken file found later is logged, and its language
+  // shows English. Logs one summary line.
+  void loadTranslations(std::shared_ptr<const AssetReader> assets, std::string_view startLanguage);
+  // Decodes a language now unless it is already: for a caller about to need
+  // it, from a worker thread so the UI thread does not wait. Any thread.
+  void prefetch(std::string_view code) const;
+  // Whether the language's map has been decoded (or tried and failed).
+  bool isDecoded(std::string_view code) const;
   // True once a load read every file; a failed load leaves it as it was,
   // so a later caller can try again.
   bool isLoaded() const { return loaded_; }
@@ -80,7 +99,19 @@ class TranslationsManager {
   static const std::array<std::string_view, 12>& loadOrder();
 
  private:
-  TranslationMap& mapFor(std::string_view code);
+  // One language: its map, filled once under the lock, then read freely.
+  struct Slot {
+    std::mutex mutex;
+    std::atomic<bool> decoded{false};
+    TranslationMap map;
+  };
+
+  Slot& slotFor(std::string_view code) const;
+  // Decodes the language from the lazy source unless that happened already.
+  void ensureDecoded(std::size_t index) const;
+  // Reads and decodes one file into the slot's map (its lock held); the
+  // number of members, or TranslationLoadError.
+  std::size_t decodeInto(const AssetReader& assets, std::string_view code, TranslationMap& map) const;
   // Every key of each English text, in file order.
   const std::unordered_map<std::string, std::vector<std::string>>& valueToKey() const;
   // The keys that may carry the text's translation: those of an English
@@ -88,8 +119,10 @@ class TranslationsManager {
   std::vector<std::string> candidateKeys(const std::string& keyOrText) const;
   void log(const std::string& line) const;
 
-  std::array<TranslationMap, 12> maps_;  // in the order of kSupportedLanguages
+  mutable std::array<Slot, 12> slots_;  // in the order of kSupportedLanguages
+  std::shared_ptr<const AssetReader> lazyAssets_;
   mutable std::optional<std::unordered_map<std::string, std::vector<std::string>>> valueToKey_;
+  mutable std::mutex logMutex_;
   DevLog devLog_;
   bool loaded_ = false;
 };

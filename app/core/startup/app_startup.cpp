@@ -19,6 +19,7 @@
 #include "channel/binary_messenger.h"
 #include "common_widgets/common_snack_bar.h"
 #include "core/links/link_dispatcher.h"
+#include "core/memory/free_memory.h"
 #include "core/localization/localization_layer.h"
 #include "core/network/backend_client.h"
 #include "core/network/backend_health_check.h"
@@ -141,6 +142,8 @@ AppStartup::AppStartup(StartupEnvironment environment, QObject* parent)
 }
 
 AppStartup::~AppStartup() {
+  // Languages decoded later log through this object.
+  if (localization_) localization::TranslationsManager::shared().setDevLog({});
   // The root and the container refer to the localisation layer, the
   // observer and the boxes: they go first.
   delete app_.data();
@@ -219,10 +222,14 @@ void AppStartup::runBody() {
   localization_ = std::make_unique<localization::LocalizationLayer>(translations, *env_.prefs);
   localization_->initialize(env_.deviceLocaleName);
 
-  // 10. Every translation file; a missing or broken one stops the start.
+  // 10. Every translation file; a missing one, or a broken English or start
+  // language file, stops the start. Only those two are decoded here: the
+  // others when first asked, so the window does not wait for languages
+  // nobody may use.
   step_ = 10;
   translations.setDevLog([this](const std::string& line) { devLog("translations", line); });
-  translations.loadAllTranslations(localization::FolderAssetReader(env_.assetsRoot.toStdString()));
+  translations.loadTranslations(std::make_shared<localization::FolderAssetReader>(env_.assetsRoot.toStdString()),
+                                localization_->currentLanguage());
 
   // 11. The store folder (and the one-time copy of legacy boxes).
   step_ = 11;
@@ -423,6 +430,11 @@ bool AppStartup::eventFilter(QObject* watched, QEvent* event) {
                          StartupTrace::mark(kFirstFrameMark);
                          emit firstFramePainted();
                        }));
+    // What the start-up parsed and dropped (translation files, boxes, the
+    // shell's first build once the splash has handed over) stays in the
+    // heap as free pages unless they are handed back.
+    QTimer::singleShot(0, this, [] { returnFreeMemoryToSystem(); });
+    QTimer::singleShot(kSettledAfterFirstFrameMs, this, [] { returnFreeMemoryToSystem(); });
   }
   return QObject::eventFilter(watched, event);
 }

@@ -86,6 +86,8 @@ class APP_EXPORT AppStartup : public QObject {
 
   static constexpr int kFlushDelaysMs[3] = {10000, 45000, 120000};
   static constexpr const char* kFirstFrameMark = "first frame painted";
+  // By then the splash has paused and faded into the home (2200 + 350 ms).
+  static constexpr int kSettledAfterFirstFrameMs = 3000;
 
   explicit AppStartup(StartupEnvironment environment, QObject* parent = nullptr);
   ~AppStartup() override;

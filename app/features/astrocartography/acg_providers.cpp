@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/memory/free_memory.h"
 #include "extensions/app_assets.h"
 #include "features/astrocartography/astrocartography_calculator.h"
 #include "models/personal_kundali_hive_model.h"
@@ -21,6 +22,11 @@ namespace tarvano::astrocartography {
 
 using providers::Ref;
 
+// The value is kept until release() (the astrocartography page closing),
+// then only while something still holds it; it is freed with the last
+// holder and its pages handed back to the system: the outlines and cities
+// take megabytes that nothing shows once the map has closed. The next load
+// after that reads the files again.
 template <class T>
 class AcgOnceLoader {
  public:
@@ -30,26 +36,38 @@ class AcgOnceLoader {
   explicit AcgOnceLoader(std::function<T()> job) : job_(std::move(job)) {}
 
   void load(QObject* owner, QObject* context, Done done) {
-    if (value_) {
-      done(nullptr, value_);
+    if (Ptr value = loaded()) {
+      kept_ = value;
+      done(nullptr, value);
       return;
     }
     waiting_.push_back({QPointer<QObject>(context), std::move(done)});
     if (running_) return;
     running_ = true;
     std::function<T()> job = job_;
-    repos::whenSettled<Ptr>(repos::runInBackground<Ptr>([job] { return std::make_shared<const T>(job()); }), owner,
-                            [this](std::exception_ptr error, std::optional<Ptr> value) {
+    repos::whenSettled<Ptr>(repos::runInBackground<Ptr>([job] {
+                              return Ptr(new T(job()), [](const T* value) {
+                                delete value;
+                                returnFreeMemoryToSystem();
+                              });
+                            }),
+                            owner, [this](std::exception_ptr error, std::optional<Ptr> value) {
                               running_ = false;
-                              if (!error) value_ = *value;  // a failure is not kept
+                              Ptr loaded;
+                              if (!error) {
+                                loaded = *value;
+                                kept_ = loaded;  // a failure is not kept
+                                alive_ = loaded;
+                              }
                               std::vector<Waiter> waiting = std::move(waiting_);
                               waiting_.clear();
                               for (Waiter& w : waiting)
-                                if (w.context) w.done(error, error ? nullptr : value_);
+                                if (w.context) w.done(error, loaded);
                             });
   }
 
-  Ptr loaded() const { return value_; }
+  Ptr loaded() const { return kept_ ? kept_ : alive_.lock(); }
+  void release() { kept_.reset(); }
 
  private:
   struct Waiter {
@@ -57,7 +75,8 @@ class AcgOnceLoader {
     Done done;
   };
   std::function<T()> job_;
-  Ptr value_;
+  Ptr kept_;
+  std::weak_ptr<const T> alive_;
   bool running_ = false;
   std::vector<Waiter> waiting_;
 };
@@ -68,6 +87,7 @@ AcgCitiesLoader::AcgCitiesLoader(std::function<std::string()> read, QObject* par
 AcgCitiesLoader::~AcgCitiesLoader() = default;
 void AcgCitiesLoader::load(QObject* context, Done done) { loader_->load(this, context, std::move(done)); }
 AcgCities AcgCitiesLoader::loaded() const { return loader_->loaded(); }
+void AcgCitiesLoader::release() { loader_->release(); }
 
 AcgWorldLoader::AcgWorldLoader(std::function<std::string(const char*)> read, QObject* parent)
     : QObject(parent), loader_(std::make_unique<AcgOnceLoader<AcgWorld>>([read] {
@@ -80,6 +100,7 @@ AcgWorldLoader::AcgWorldLoader(std::function<std::string(const char*)> read, QOb
 AcgWorldLoader::~AcgWorldLoader() = default;
 void AcgWorldLoader::load(QObject* context, Done done) { loader_->load(this, context, std::move(done)); }
 AcgWorldPtr AcgWorldLoader::loaded() const { return loader_->loaded(); }
+void AcgWorldLoader::release() { loader_->release(); }
 
 const providers::Provider<AcgAssetReader> acgAssetReaderProvider("acgAssetReaderProvider", [](Ref&) {
   return AcgAssetReader([](const char* asset) {

@@ -41,9 +41,9 @@ using AcgWorldPtr = std::shared_ptr<const AcgWorld>;
 using AcgHits = std::vector<AcgPlaceHit>;
 using AcgHitsValue = providers::AsyncValue<AcgHits>;
 
-// A load that runs once on a worker and is kept; callers that ask while it
-// runs share it; a failure is handed to every waiting caller and forgotten,
-// so the next call loads again. UI thread only.
+// A load that runs once on a worker and is kept until release(); callers
+// that ask while it runs share it; a failure is handed to every waiting
+// caller and forgotten, so the next call loads again. UI thread only.
 template <class T>
 class AcgOnceLoader;
 
@@ -57,6 +57,8 @@ class APP_EXPORT AcgCitiesLoader : public QObject {
   // context is gone by then.
   void load(QObject* context, Done done);
   AcgCities loaded() const;
+  // Keeps the list only while a holder of it lives (the screen closed).
+  void release();
 
  private:
   std::unique_ptr<AcgOnceLoader<std::vector<AcgCity>>> loader_;
@@ -70,6 +72,8 @@ class APP_EXPORT AcgWorldLoader : public QObject {
   ~AcgWorldLoader() override;
   void load(QObject* context, Done done);
   AcgWorldPtr loaded() const;
+  // Keeps the outlines only while a holder of them lives (the screen closed).
+  void release();
 
  private:
   std::unique_ptr<AcgOnceLoader<AcgWorld>> loader_;

@@ -304,7 +304,11 @@ void AcgInfoPage::build() {
 
 AstrocartographyPage::AstrocartographyPage(providers::ProviderContainer& container, AstrocartographyPageHooks hooks,
                                            QWidget* parent)
-    : QWidget(parent), container_(container), hooks_(std::move(hooks)) {
+    : QWidget(parent),
+      container_(container),
+      hooks_(std::move(hooks)),
+      worldLoader_(container.read(acgWorldLoaderProvider)),
+      citiesLoader_(container.read(acgCitiesLoaderProvider)) {
   setObjectName(QStringLiteral("astrocartographyPage"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -349,7 +353,10 @@ AstrocartographyPage::AstrocartographyPage(providers::ProviderContainer& contain
   refresh();
 }
 
-AstrocartographyPage::~AstrocartographyPage() = default;
+AstrocartographyPage::~AstrocartographyPage() {
+  worldLoader_->release();
+  citiesLoader_->release();
+}
 
 void AstrocartographyPage::setState(BodyState state) {
   state_ = state;

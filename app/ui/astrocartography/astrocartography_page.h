@@ -85,6 +85,10 @@ class APP_EXPORT AstrocartographyPage : public QWidget {
 
   providers::ProviderContainer& container_;
   AstrocartographyPageHooks hooks_;
+  // Released when the page closes: the outlines and cities then go with the
+  // map.
+  std::shared_ptr<AcgWorldLoader> worldLoader_;
+  std::shared_ptr<AcgCitiesLoader> citiesLoader_;
   QStackedWidget* pages_ = nullptr;
   QWidget* main_ = nullptr;
   widgets::CommonAppBar* bar_ = nullptr;

@@ -269,6 +269,19 @@ TEST(AcgState, TheOutlinesLoadOnceAndAFailedLoadIsRetried) {
   load();
   EXPECT_EQ(world, loader->loaded());
   EXPECT_EQ(s.reads.load(), reads);  // no asset read again
+
+  // Released (the page has closed), the outlines stay while a map still
+  // holds them, are freed with it, and the next map reads them again.
+  loader->release();
+  EXPECT_EQ(world, loader->loaded());
+  std::weak_ptr<const AcgWorld> held = world;
+  world.reset();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return held.expired(); }, 5000));
+  EXPECT_FALSE(loader->loaded());
+  load();
+  ASSERT_TRUE(world);
+  EXPECT_EQ(world->detailed.size(), 5u);
+  EXPECT_GT(s.reads.load(), reads);
 }
 
 }  // namespace

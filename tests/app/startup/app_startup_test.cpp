@@ -26,6 +26,8 @@
 #include "core/updates/desktop_updater.h"
 #include "ephemeris/swiss_ephemeris.h"
 #include "desktop_home.h"
+#include "localization/languages.h"
+#include "localization/translations_manager.h"
 #include "prefs/prefs_store.h"
 #include "providers/place_providers.h"
 #include "providers/provider_container.h"
@@ -257,24 +259,37 @@ TEST_F(AppStartupTest, ASecondInstanceHoldingTheBoxesStopsTheStartAfterThreeAtte
   EXPECT_EQ(sink->startingWith("Box \"kundaliBox\" is locked, retry 2/3").size(), 1u);
 }
 
-TEST_F(AppStartupTest, ABrokenTranslationFileStopsTheStartAtStepTen) {
+// A missing file, or a broken file of English or of the start language,
+// stops the start; a broken file of another language is only decoded when
+// that language is first asked for, and then shows English.
+TEST_F(AppStartupTest, TranslationFilesAtStepTen) {
   struct Case {
     const char* name;
     const char* file;
     const char* content;  // null: the file is missing
+    const char* savedLanguage;
+    bool stops;
   } cases[] = {
-      {"missing", "ta.json", nullptr},
-      {"not a JSON object", "de.json", "[\"a\"]"},
-      {"not JSON", "fr.json", "{"},
+      {"missing", "ta.json", nullptr, "en", true},
+      {"English not a JSON object", "en.json", "[\"a\"]", "en", true},
+      {"start language not JSON", "fr.json", "{", "fr", true},
+      {"another language not JSON", "fr.json", "{", "hi", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sink->records.clear();
+    devLines.clear();
     QTemporaryDir assets;
     QDir().mkpath(assets.path() + "/translations");
     const QString source = QString::fromStdString(tarvano::test::assetsDir()) + "/translations";
     for (const QString& name : QDir(source).entryList({"*.json"}, QDir::Files)) {
       QFile::copy(source + "/" + name, assets.path() + "/translations/" + name);
+    }
+    // The ephemeris files, for the start that goes on.
+    QDir().mkpath(assets.path() + "/emp");
+    const QString ephemeris = QString::fromStdString(tarvano::test::assetsDir()) + "/emp";
+    for (const QString& name : QDir(ephemeris).entryList(QDir::Files)) {
+      QFile::copy(ephemeris + "/" + name, assets.path() + "/emp/" + name);
     }
     QFile::remove(assets.path() + "/translations/" + c.file);
     if (c.content) {
@@ -282,13 +297,53 @@ TEST_F(AppStartupTest, ABrokenTranslationFileStopsTheStartAtStepTen) {
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
       file.write(c.content);
     }
+    prefs->setString("locale", c.savedLanguage);
     StartupEnvironment env = environment();
     env.assetsRoot = assets.path();
-    AppStartup startup(env);
-    startup.main();
-    expectStoppedWithoutScreen(startup, 10);
-    EXPECT_EQ(startup.storeBoot(), nullptr);
+    auto startup = std::make_unique<AppStartup>(env);
+    startup->main();
+    if (c.stops) {
+      expectStoppedWithoutScreen(*startup, 10);
+      EXPECT_EQ(startup->storeBoot(), nullptr);
+      continue;
+    }
+    ASSERT_EQ(startup->state(), AppStartup::State::runningApp)
+        << startup->stoppedAtStep() << (zoneErrors().empty() ? "" : zoneErrors()[0].message);
+    EXPECT_EQ(startup->localization()->currentLanguage(), "hi");
+    const auto& translations = localization::TranslationsManager::shared();
+    EXPECT_FALSE(translations.isDecoded("fr"));
+    EXPECT_EQ(translations.getTranslation("account", "fr"), "Account");
+    EXPECT_TRUE(devLogHas("translations: Error loading fr translations: "));
+    startup.reset();
+    window.setCentralWidget(nullptr);
   }
+  prefs->remove("locale");
+}
+
+// One line for the load, and only English and the start language decoded.
+TEST_F(AppStartupTest, TheStartDecodesOnlyEnglishAndTheStartLanguage) {
+  prefs->setString("locale", "ta");
+  AppStartup startup(environment());
+  startup.main();
+  ASSERT_EQ(startup.state(), AppStartup::State::runningApp);
+  const auto& translations = localization::TranslationsManager::shared();
+  std::vector<std::string> decoded;
+  for (std::string_view code : localization::kSupportedLanguages) {
+    if (translations.isDecoded(code)) decoded.emplace_back(code);
+  }
+  EXPECT_EQ(decoded, (std::vector<std::string>{"en", "ta"}));
+  std::vector<std::string> loadLines;
+  for (const std::string& line : devLines) {
+    if (line.rfind("translations: ", 0) == 0) loadLines.push_back(line);
+  }
+  ASSERT_EQ(loadLines.size(), 1u);
+  EXPECT_NE(loadLines[0].find("en "), std::string::npos) << loadLines[0];
+  EXPECT_NE(loadLines[0].find("ta "), std::string::npos) << loadLines[0];
+  EXPECT_NE(loadLines[0].find("10 languages decoded when first used"), std::string::npos) << loadLines[0];
+  // A language asked for later is there, from its own file.
+  EXPECT_EQ(translations.getTranslation("account", "de"), "Konto");
+  EXPECT_TRUE(translations.isDecoded("de"));
+  prefs->remove("locale");
 }
 
 TEST_F(AppStartupTest, AnUnresolvableLocalZoneLeavesUtcAndTheStartGoesOn) {

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "localization/asset_reader.h"
 #include "localization/languages.h"
@@ -119,18 +125,23 @@ TEST(TranslationsLoad, NonTextValuesAreKeptInTheirTextForm) {
   MemoryAssetReader assets = twelveFiles();
   assets.put("translations/en.json",
              R"({"int": 5, "neg": -3, "float": 2.5, "whole": 1.0, "yes": true, "none": null,
-                 "list": [1, "a", false], "map": {"k": "v", "n": 2}})");
+                 "list": [1, "a", false], "map": {"k": "v", "n": 2},
+                 "deep": [[1, 2], {"a": [true, null]}, {}, []], "twice": "first", "twice": "second"})");
   TranslationsManager manager;
   manager.loadAllTranslations(assets);
   const TranslationMap& en = manager.getTranslationsForLanguage("en");
   const std::pair<std::string, std::string> expected[] = {
       {"int", "5"},     {"neg", "-3"},      {"float", "2.5"},        {"whole", "1.0"},
       {"yes", "true"},  {"none", "null"},   {"list", "[1, a, false]"}, {"map", "{k: v, n: 2}"},
+      {"deep", "[[1, 2], {a: [true, null]}, {}, []]"}, {"twice", "second"},
   };
   for (const auto& [key, text] : expected) {
     ASSERT_TRUE(en.contains(key)) << key;
     EXPECT_EQ(*en.find(key), text) << key;
   }
+  // A key given twice keeps its first place and its last text.
+  ASSERT_EQ(en.size(), std::size(expected));
+  EXPECT_EQ(en.entries().back().first, "twice");
 }
 
 TEST(TranslationsLoad, BadFilesFailTheLoadAndOtherLanguagesKeepTheirEntries) {
@@ -215,8 +226,147 @@ TEST(FolderAssetReader, ReadsBelowItsRootOnly) {
   for (const char* path : {"../assets-root/secret.txt", "translations/../secret.txt", "/etc/passwd",
                            "translations//en.json", "", "translations\\en.json"}) {
     EXPECT_THROW(reader.readText(path), AssetError) << path;
+    EXPECT_FALSE(reader.exists(path)) << path;
   }
   EXPECT_THROW(reader.readText("translations/de.json"), AssetError);
+  EXPECT_TRUE(reader.exists("translations/en.json"));
+  EXPECT_FALSE(reader.exists("translations/de.json"));
+  EXPECT_FALSE(reader.exists("translations"));  // a folder is no asset
+}
+
+// Counts the reads of each file, to see which languages were decoded.
+class CountingReader final : public AssetReader {
+ public:
+  explicit CountingReader(MemoryAssetReader files) : files_(std::move(files)) {}
+  std::string readText(const std::string& path) const override {
+    const std::lock_guard lock(mutex_);
+    ++reads_[path];
+    return files_.readText(path);
+  }
+  bool exists(const std::string& path) const override { return files_.exists(path); }
+  int reads(const std::string& code) const {
+    const std::lock_guard lock(mutex_);
+    return reads_["translations/" + code + ".json"];
+  }
+
+ private:
+  MemoryAssetReader files_;
+  mutable std::mutex mutex_;
+  mutable std::map<std::string, int> reads_;
+};
+
+MemoryAssetReader greetings() {
+  MemoryAssetReader assets = twelveFiles();
+  assets.put("translations/en.json", R"({"greeting": "Hello", "sign_aries": "Aries"})");
+  assets.put("translations/hi.json", R"({"greeting": "नमस्ते", "sign_aries": "मेष"})");
+  assets.put("translations/de.json", R"({"greeting": "Hallo"})");
+  assets.put("translations/fr.json", R"({"greeting": "Bonjour"})");
+  return assets;
+}
+
+TEST(TranslationsOnDemand, OnlyEnglishAndTheStartLanguageAreDecodedAtTheStart) {
+  auto reader = std::make_shared<CountingReader>(greetings());
+  TranslationsManager manager;
+  std::vector<std::string> log;
+  manager.setDevLog([&](const std::string& line) { log.push_back(line); });
+  manager.loadTranslations(reader, "hi");
+
+  EXPECT_TRUE(manager.isLoaded());
+  for (std::string_view code : kSupportedLanguages) {
+    const bool atStart = code == "en" || code == "hi";
+    EXPECT_EQ(manager.isDecoded(code), atStart) << code;
+    EXPECT_EQ(reader->reads(std::string(code)), atStart ? 1 : 0) << code;
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"translations: en 2 entries, hi 2 entries, 10 languages decoded when first used"}));
+
+  // Every road to a language's map decodes it, once.
+  EXPECT_EQ(manager.getTranslation("Hello", "de"), "Hallo");
+  EXPECT_EQ(manager.getTranslationForPDF("greeting", PDFLanguages::french), "Bonjour");
+  EXPECT_EQ(manager.translateKey("sign_aries", "ta"), "Aries");  // ta has no text: English
+  EXPECT_EQ(manager.getTranslation("greeting", "de"), "Hallo");
+  EXPECT_EQ(reader->reads("de"), 1);
+  EXPECT_EQ(reader->reads("fr"), 1);
+  EXPECT_EQ(reader->reads("ta"), 1);
+  EXPECT_EQ(reader->reads("en"), 1);
+  EXPECT_EQ(log.back(), "ta ENTRIES : 0");
+}
+
+TEST(TranslationsOnDemand, TheStartFailsOnlyForWhatItNeeds) {
+  struct Case {
+    const char* what;
+    const char* file;
+    std::optional<std::string> text;  // none: missing
+    bool fails;
+  } cases[] = {
+      {"another language missing", "ta", std::nullopt, true},
+      {"English broken", "en", std::string("[]"), true},
+      {"start language broken", "hi", std::string("{"), true},
+      {"another language broken", "de", std::string("{"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryAssetReader files = greetings();
+    const std::string path = std::string("translations/") + c.file + ".json";
+    if (c.text) {
+      files.put(path, *c.text);
+    } else {
+      files.erase(path);
+    }
+    TranslationsManager manager;
+    std::vector<std::string> log;
+    manager.setDevLog([&](const std::string& line) { log.push_back(line); });
+    if (c.fails) {
+      try {
+        manager.loadTranslations(std::make_shared<CountingReader>(files), "hi");
+        ADD_FAILURE() << "load succeeded";
+      } catch (const TranslationLoadError& e) {
+        EXPECT_EQ(e.languageCode(), c.file);
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), std::string("Error loading translations: ") + e.what());
+      }
+      EXPECT_FALSE(manager.isLoaded());
+      continue;
+    }
+    manager.loadTranslations(std::make_shared<CountingReader>(files), "hi");
+    // The broken file is found when the language is asked for; it then
+    // shows English, and is not read again on every lookup.
+    EXPECT_EQ(manager.getTranslation("greeting", "de"), "Hello");
+    EXPECT_EQ(manager.getTranslation("greeting", "de"), "Hello");
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& l) { return l.rfind("Error loading de translations: ", 0) == 0; }),
+              1);
+    EXPECT_EQ(manager.getTranslation("greeting", "fr"), "Bonjour");
+  }
+}
+
+TEST(TranslationsOnDemand, APrefetchOnAWorkerAndALookupOnTheUiThreadDecodeOnce) {
+  auto reader = std::make_shared<CountingReader>(greetings());
+  TranslationsManager manager;
+  manager.loadTranslations(reader, "en");
+  std::thread worker([&] {
+    for (std::string_view code : kSupportedLanguages) manager.prefetch(code);
+  });
+  EXPECT_EQ(manager.getTranslation("greeting", "fr"), "Bonjour");
+  EXPECT_EQ(manager.getTranslation("greeting", "de"), "Hallo");
+  worker.join();
+  for (std::string_view code : kSupportedLanguages) {
+    EXPECT_TRUE(manager.isDecoded(code)) << code;
+    EXPECT_EQ(reader->reads(std::string(code)), 1) << code;
+  }
+}
+
+// A start after another (tests, a second start-up) reads from its own files.
+TEST(TranslationsOnDemand, ASecondStartReadsItsOwnFiles) {
+  TranslationsManager manager;
+  manager.loadTranslations(std::make_shared<CountingReader>(greetings()), "en");
+  EXPECT_EQ(manager.getTranslation("greeting", "de"), "Hallo");
+  MemoryAssetReader changed = greetings();
+  changed.put("translations/de.json", R"({"greeting": "Guten Tag"})");
+  changed.put("translations/en.json", R"({"greeting": "Hi"})");
+  manager.loadTranslations(std::make_shared<CountingReader>(changed), "en");
+  EXPECT_EQ(manager.getTranslation("greeting", "en"), "Hi");
+  EXPECT_EQ(manager.getTranslation("greeting", "de"), "Guten Tag");
+  EXPECT_EQ(manager.getTranslation("sign_aries", "de"), "Aries");  // nothing removed
 }
 
 }  // namespace

@@ -191,6 +191,26 @@ TEST_F(AcgPageTest, WithoutAChartThePageSaysSoAndOffersNoActions) {
   EXPECT_NE(text->text(), QStringLiteral("acg_no_chart"));
 }
 
+// What the map loaded is freed when its page closes, and the next page
+// loads it again.
+TEST_F(AcgPageTest, ClosingThePageFreesTheOutlinesAndCities) {
+  withOwnChart();
+  showPage();
+  ASSERT_TRUE(waitForMap());
+  const std::weak_ptr<const AcgWorld> world = container->read(acgWorldLoaderProvider)->loaded();
+  const std::weak_ptr<const std::vector<AcgCity>> cities = container->read(acgCitiesLoaderProvider)->loaded();
+  ASSERT_FALSE(world.expired());
+  ASSERT_FALSE(cities.expired());
+  delete page;
+  page = nullptr;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return world.expired() && cities.expired(); }, 5000));
+  EXPECT_FALSE(container->read(acgWorldLoaderProvider)->loaded());
+
+  showPage();
+  ASSERT_TRUE(waitForMap());
+  EXPECT_TRUE(page->map()->hasWorld());
+}
+
 TEST_F(AcgPageTest, TheLegendSelectionDecidesTheLinesAndOnlyNewLinesGrowIn) {
   withOwnChart();
   showPage();
