@@ -109,7 +109,8 @@ QuickKundaliPage::QuickKundaliPage(providers::ProviderContainer& container, Funn
   bar_->setObjectName(QStringLiteral("quickKundaliAppBar"));
   bar_->setOnBack([this] { goBack(); });
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  escape->setContext(Qt::WidgetWithChildrenShortcut);
+  // Only while the page is shown: a covered or hidden page takes no keys.
+  escape->setContext(Qt::WindowShortcut);
   connect(escape, &QShortcut::activated, this, [this] { goBack(); });
   QVBoxLayout* page = widgets::pageColumnUnder(bar_, this);
   auto* outer = new QHBoxLayout();

@@ -236,7 +236,6 @@ TEST_F(QuickKundaliPageTest, TheLinkPageLeadsBackIntoTheAppByItsBackControlOrEsc
     ASSERT_TRUE(page->backButton());
     EXPECT_TRUE(page->backButton()->isVisible());
     page->activateWindow();
-    page->setFocus();
     leave(page);
     settle();
     EXPECT_EQ(router->location(), "/kundali");
