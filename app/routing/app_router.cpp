@@ -248,6 +248,18 @@ void AppRouter::pop() {
   commit(before, chain);
 }
 
+bool AppRouter::popToBranchRoot() {
+  if (root_.empty() || !root_.back().shell) return false;
+  auto& stack = branches_[std::size_t(currentBranch_)];
+  if (stack.size() <= 1) return false;
+  const auto before = frontInfo();
+  const auto chain = frontChain();
+  stack.resize(1);
+  error_.clear();
+  commit(before, chain);
+  return true;
+}
+
 void AppRouter::goBranch(int index) {
   if (index < 0 || index >= kBranchCount) return;
   const auto& stack = branches_[std::size_t(index)];

@@ -65,6 +65,9 @@ class APP_EXPORT AppRouter : public QObject {
   // Removes the page in front; nothing happens when nothing can be popped.
   void pop();
   bool canPop() const;
+  // With the shell in front: removes every page above the current branch's
+  // first one, which stays as it was. False when there was none.
+  bool popToBranchRoot();
   // Shows branch `index` with the page stack it had, or goes to its first
   // route when it has none.
   void goBranch(int index);

@@ -59,9 +59,13 @@ class AppBarButton : public QAbstractButton {
   }
   void setKind(Kind kind) {
     kind_ = kind;
-    setToolTip(kind == Kind::back ? QStringLiteral("Back") : QStringLiteral("Open navigation menu"));
-    setAccessibleName(toolTip());
+    retranslate();
     update();
+  }
+  void retranslate() {
+    setToolTip(kind_ == Kind::back ? widgets::translated(QStringLiteral("back"), this)
+                                   : QStringLiteral("Open navigation menu"));
+    setAccessibleName(toolTip());
   }
   Kind kind() const { return kind_; }
   void setColor(const QColor& color) {
@@ -71,6 +75,10 @@ class AppBarButton : public QAbstractButton {
   QColor color() const { return color_; }
 
  protected:
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::LocaleChange) retranslate();
+    QAbstractButton::changeEvent(event);
+  }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -299,8 +307,11 @@ void CustomNavigationRail::tap(HomeScreen value) {
   const RailActions actions = container_.read(railActionsProvider);
   switch (value) {
     case HomeScreen::kundali:
-      if (HomeScreenExtensions::isSelected(HomeScreen::kundali, container_) && router->canPop()) {
-        router->pop();
+      // The current entry leads back to the birth form, however deep the
+      // branch's pages go (details, reports, a report).
+      if (HomeScreenExtensions::isSelected(HomeScreen::kundali, container_) &&
+          router->currentBranch() == kKundaliBranch && router->popToBranchRoot()) {
+        return;
       } else {
         HomeScreenExtensions::select(HomeScreen::kundali, container_);
         router->go(QStringLiteral("/kundali"));
@@ -434,9 +445,17 @@ void ResponsiveNavigationRail::setOnDetailsPage(bool onDetailsPage) {
   refreshLeading();
 }
 
+bool ResponsiveNavigationRail::backApplies() const { return onDetailsPage_ && router_ && router_->canPop(); }
+
 bool ResponsiveNavigationRail::showsBackButton() const {
+  if (wide_) return back_ && !back_->isHidden();
   auto* button = static_cast<AppBarButton*>(leading_);
-  return !wide_ && button && button->kind() == AppBarButton::Kind::back;
+  return button && button->kind() == AppBarButton::Kind::back;
+}
+
+QAbstractButton* ResponsiveNavigationRail::backButton() const {
+  if (wide_) return back_;
+  return showsBackButton() ? leading_ : nullptr;
 }
 
 bool ResponsiveNavigationRail::isDrawerOpen() const { return drawer_ && drawer_->isVisible(); }
@@ -456,7 +475,11 @@ QMargins ResponsiveNavigationRail::pagePadding() const {
   if (!padPage_) return {};
   const double W = mediaW(this);
   const double H = mediaH(this);
-  if (wide_) return QMargins(int(std::lround(0.02 * W)), int(std::lround(0.03 * H)), int(std::lround(0.01 * W)), 0);
+  if (wide_) {
+    // The back button stands in a row of its own above the page.
+    const int top = backApplies() ? kWideBackRow : int(std::lround(0.03 * H));
+    return QMargins(int(std::lround(0.02 * W)), top, int(std::lround(0.01 * W)), 0);
+  }
   return QMargins(int(std::lround(0.06 * W)), int(std::lround(0.025 * H)), int(std::lround(0.03 * W)), 0);
 }
 
@@ -468,10 +491,12 @@ void ResponsiveNavigationRail::buildMode(bool wide) {
   delete inlineRail_;
   delete divider_;
   delete leading_;
+  delete back_;
   delete drawer_;
   inlineRail_ = nullptr;
   divider_ = nullptr;
   leading_ = nullptr;
+  back_ = nullptr;
   drawer_ = nullptr;
   drawerRail_ = nullptr;
   wide_ = wide;
@@ -485,6 +510,16 @@ void ResponsiveNavigationRail::buildMode(bool wide) {
         QStringLiteral("background: %1;").arg(styles::Styles::current().divider.name(QColor::HexArgb)));
     inlineRail_->show();
     divider_->show();
+    auto* back = new AppBarButton(this);
+    back->setObjectName(QStringLiteral("railBackButton"));
+    back->setKind(AppBarButton::Kind::back);
+    connect(back, &QAbstractButton::clicked, this, [this] {
+      runGuarded([this] {
+        if (router_ && backApplies()) router_->pop();
+      });
+    });
+    back_ = back;
+    refreshLeading();
     return;
   }
   auto* button = new AppBarButton(this);
@@ -510,10 +545,17 @@ void ResponsiveNavigationRail::buildMode(bool wide) {
 }
 
 void ResponsiveNavigationRail::refreshLeading() {
+  if (auto* back = static_cast<AppBarButton*>(back_.data())) {
+    const bool shown = backApplies();
+    back->setColor(appBarIconColor());
+    if (shown != !back->isHidden()) {
+      back->setVisible(shown);
+      relayout();
+    }
+  }
   auto* button = static_cast<AppBarButton*>(leading_);
   if (!button) return;
-  const bool back = onDetailsPage_ && router_ && router_->canPop();
-  button->setKind(back ? AppBarButton::Kind::back : AppBarButton::Kind::drawer);
+  button->setKind(backApplies() ? AppBarButton::Kind::back : AppBarButton::Kind::drawer);
   button->setColor(appBarIconColor());
 }
 
@@ -527,6 +569,10 @@ void ResponsiveNavigationRail::relayout() {
     inlineRail_->setGeometry(0, 0, railW, height());
     divider_->setGeometry(railW, 0, 1, height());
     pageArea_->setGeometry(railW + 1, 0, int(std::lround(0.79 * W)), height());
+    // In the row above the page, its icon in line with the page's left edge.
+    const int backX = railW + 1 + pagePadding().left() - 16;
+    back_->setGeometry(std::max(railW + 1, backX), (kWideBackRow - 56) / 2, 56, 56);
+    back_->raise();
     return;
   }
   pageArea_->setGeometry(rect());

@@ -116,9 +116,17 @@ class APP_EXPORT ResponsiveNavigationRail : public QWidget {
   bool isWide() const { return wide_; }
   CustomNavigationRail* inlineRail() const { return inlineRail_; }
   CustomNavigationRail* drawerRail() const { return drawerRail_; }
+  // Height of the row that holds the back button above a wide page.
+  static constexpr int kWideBackRow = 56;
+
   // Narrow layout: the app bar's leading button (back or drawer).
   QAbstractButton* leadingButton() const { return leading_; }
+  // On the details page with a page to go back to, at every width: the
+  // app bar's leading button when narrow, a button above the page when
+  // wide.
   bool showsBackButton() const;
+  // The button that goes back; null when narrow and it does not apply.
+  QAbstractButton* backButton() const;
   bool isDrawerOpen() const;
   void openDrawer();
   void closeDrawer();
@@ -134,6 +142,7 @@ class APP_EXPORT ResponsiveNavigationRail : public QWidget {
   void relayout();
   void buildMode(bool wide);
   void refreshLeading();
+  bool backApplies() const;
 
   providers::ProviderContainer& container_;
   QPointer<AppRouter> router_;
@@ -146,6 +155,7 @@ class APP_EXPORT ResponsiveNavigationRail : public QWidget {
   CustomNavigationRail* inlineRail_ = nullptr;
   QWidget* divider_ = nullptr;
   QAbstractButton* leading_ = nullptr;
+  QPointer<QAbstractButton> back_;
   QWidget* drawer_ = nullptr;
   CustomNavigationRail* drawerRail_ = nullptr;
 };

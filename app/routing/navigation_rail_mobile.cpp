@@ -4,10 +4,12 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 #include "common_widgets/translate.h"
 #include "providers/provider_container.h"
 #include "routing/app_router.h"
+#include "routing/route_table.h"
 #include "routing/uncaught.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
@@ -31,6 +33,27 @@ PhoneBottomBar::PhoneBottomBar(providers::ProviderContainer& container, AppRoute
   setFixedHeight(kHeight);
   setCursor(Qt::PointingHandCursor);
   container_.listen(homeScreenProviderMobile, this, [this](const HomeScreen&) { update(); });
+  connect(&router, &AppRouter::changed, this, [this] { runGuarded([this] { followBranch(); }); });
+  followBranch();
+}
+
+void PhoneBottomBar::followBranch() {
+  // Pages reached without the bar (a redirect, a card, a chart opened
+  // elsewhere) still belong to one of its items: the bar shows the item of
+  // the branch in front.
+  if (!router_ || router_->rootStack().empty() || !router_->rootStack().back().shell) return;
+  const int branch = router_->currentBranch();
+  for (const HomeScreen value : kItems) {
+    const std::optional<RouteMatch> match = matchPath(HomeScreenExtensions::barPath(value));
+    if (!match || match->branch != branch) continue;
+    if (container_.read(homeScreenProviderMobile) != value) HomeScreenExtensions::selectMobile(value, container_);
+    return;
+  }
+}
+
+void PhoneBottomBar::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LocaleChange) update();
+  QWidget::changeEvent(event);
 }
 
 int PhoneBottomBar::indexOf(HomeScreen value) {

@@ -46,8 +46,11 @@ class APP_EXPORT PhoneBottomBar : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  void followBranch();
+
   providers::ProviderContainer& container_;
   QPointer<AppRouter> router_;
 };

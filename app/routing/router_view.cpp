@@ -1,11 +1,14 @@
 #include "routing/router_view.h"
 
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <algorithm>
 
 #include "common_widgets/translate.h"
+#include "common_widgets/translates_itself.h"
 #include "common_widgets/window_size_watcher.h"
 #include "providers/provider_container.h"
 #include "routing/android_back_guard.h"
@@ -17,6 +20,7 @@
 #include "routing/route_inputs.h"
 #include "routing/route_pages.h"
 #include "routing/uncaught.h"
+#include "styles/app_fonts.h"
 
 namespace tarvano::routing {
 
@@ -75,21 +79,17 @@ void NavigatorView::sync(const std::vector<Page>& pages) {
   bool topIsNew = false;
 
   for (const Page& page : pages) {
-    Slot slot{page.key, page.location, page.transition, nullptr};
+    Slot slot{page.key, page.location, page.transition, nullptr, page.build, {}};
     for (std::size_t i = 0; i < old.size(); ++i) {
       if (!kept[i] && old[i].widget && old[i].key == page.key && old[i].location == page.location) {
         kept[i] = true;
         slot.widget = old[i].widget;
+        slot.language = old[i].language;
         break;
       }
     }
     const bool fresh = !slot.widget;
-    if (fresh) {
-      QWidget* w = page.build ? page.build(this) : nullptr;
-      if (!w) w = new QWidget(this);
-      if (w->parentWidget() != this) w->setParent(this);
-      slot.widget = w;
-    }
+    if (fresh) buildSlot(slot);
     topIsNew = fresh;
     slots_.push_back(std::move(slot));
   }
@@ -128,6 +128,46 @@ void NavigatorView::sync(const std::vector<Page>& pages) {
     return;
   }
   for (QWidget* w : removed) discard(w);
+}
+
+QWidget* NavigatorView::buildSlot(Slot& slot) {
+  QWidget* w = slot.build ? slot.build(this) : nullptr;
+  if (!w) w = new QWidget(this);
+  if (w->parentWidget() != this) w->setParent(this);
+  slot.widget = w;
+  slot.language = styles::AppFonts::languageOf(this);
+  return w;
+}
+
+void NavigatorView::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::LocaleChange || rebuildPending_) return;
+  // On the next turn: the control that switched the language may be on a
+  // page, and a view that is only passing between frames comes back to the
+  // language its pages were built in.
+  rebuildPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    rebuildPending_ = false;
+    runGuarded([this] { rebuildForLanguage(); });
+  });
+}
+
+void NavigatorView::rebuildForLanguage() {
+  const std::string language = styles::AppFonts::languageOf(this);
+  bool rebuilt = false;
+  for (Slot& slot : slots_) {
+    if (!slot.widget || slot.language == language) continue;
+    if (slot.widget->property(widgets::kTranslatesItselfProperty).toBool()) {
+      slot.language = language;
+      continue;
+    }
+    if (!rebuilt) finishTransition();
+    rebuilt = true;
+    QWidget* old = slot.widget;
+    buildSlot(slot);
+    discard(old);
+  }
+  if (rebuilt) place();
 }
 
 void NavigatorView::place() {
@@ -241,6 +281,9 @@ void BranchContainer::resizeEvent(QResizeEvent*) {
 
 ShellFrame::ShellFrame(providers::ProviderContainer& container, AppRouter& router, QWidget* parent)
     : QWidget(parent), container_(container), router_(&router) {
+  // The frame's rail and bars follow the language themselves; the branches'
+  // navigators rebuild their pages.
+  setProperty(widgets::kTranslatesItselfProperty, true);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

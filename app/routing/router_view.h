@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app_export.h"
@@ -29,7 +30,10 @@ class AppRouter;
 
 // A stack of pages: the top one is shown, the covered ones are kept hidden.
 // A new page in front slides in with its transition; a page that leaves
-// while the one beneath stays plays it backwards.
+// while the one beneath stays plays it backwards. When the app language
+// changes, every page is built again from its state (its texts are looked
+// up when it is built), in its place in the stack, unless it carries
+// widgets::kTranslatesItselfProperty.
 class APP_EXPORT NavigatorView : public QWidget {
   Q_OBJECT
 
@@ -54,6 +58,7 @@ class APP_EXPORT NavigatorView : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   struct Slot {
@@ -61,7 +66,11 @@ class APP_EXPORT NavigatorView : public QWidget {
     QString location;
     PageTransitionKind transition;
     QPointer<QWidget> widget;
+    std::function<QWidget*(QWidget* parent)> build;
+    std::string language;  // the language the page was built in
   };
+  QWidget* buildSlot(Slot& slot);
+  void rebuildForLanguage();
   void place();
   void animate(QWidget* page, PageTransitionKind kind, bool forward, std::function<void()> done);
 
@@ -70,6 +79,7 @@ class APP_EXPORT NavigatorView : public QWidget {
   QPointer<QWidget> animated_;
   double offset_ = 0;
   std::function<void()> finish_;
+  bool rebuildPending_ = false;
 };
 
 // The shell's branches in an indexed stack: a navigator per branch that has

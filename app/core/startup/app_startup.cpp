@@ -65,6 +65,7 @@
 #include "ui/funnel/funnel_routes.h"
 #include "ui/auth/auth_routes.h"
 #include "ui/kundali/kundali_routes.h"
+#include "ui/kundali/widgets/language_selector.h"
 #include "ui/kundali_details/kundali_details_routes.h"
 #include "ui/muhurta/muhurta_routes.h"
 #include "ui/muhurta/today_auspicious_banner.h"
@@ -351,6 +352,16 @@ void AppStartup::runBody() {
   useOpenedBox(panchang::panchangPrefsBoxProvider, "panchangPrefsBoxProvider", "panchang_prefs");
   useOpenedBox(reports::generatedReportsBoxProvider, "generatedReportsBoxProvider", "generated_reports");
   useOpenedBox(weekly::weeklyForecastBoxProvider, "weeklyForecastBoxProvider", "weekly_forecast");
+  // Every language control switches the language through the layer, which
+  // saves the choice for the next start and tells the screens.
+  localization::LocalizationLayer* layer = localization_.get();
+  container_->overrideWith(kundali::appLocaleHooksProvider,
+                           providers::Provider<kundali::AppLocaleHooks>("appLocaleHooksProvider", [layer](providers::Ref&) {
+                             kundali::AppLocaleHooks hooks;
+                             hooks.currentLanguage = [layer] { return layer->currentLanguage(); };
+                             hooks.setAppLocale = [layer](const std::string& code) { layer->setLanguage(code); };
+                             return hooks;
+                           }));
   container_->overrideWith(routing::railActionsProvider,
                            providers::Provider<routing::RailActions>("railActionsProvider", [](providers::Ref&) {
                              routing::RailActions actions;

@@ -1,5 +1,6 @@
 #include "ui/funnel/funnel_routes.h"
 
+#include <QPointer>
 #include <QUrlQuery>
 
 #include <any>
@@ -62,8 +63,16 @@ void registerFunnelPages(routing::RoutePages& pages) {
     const auto* link = std::any_cast<FunnelLinkParams>(&c.argument);
     if (!link) return nullptr;
     routing::AppRouter* router = &c.router;
+    QPointer<routing::AppRouter> guard(router);
     return new QuickKundaliPage(
-        c.container, *link, [router](const QString& path) { router->go(path); }, c.parent);
+        c.container, *link, [router](const QString& path) { router->go(path); }, c.parent, [guard] {
+          if (!guard) return;
+          if (guard->canPop()) {
+            guard->pop();
+          } else {
+            guard->go(QStringLiteral("/kundali"));
+          }
+        });
   });
 }
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -12,7 +13,9 @@
 
 #include "chart/chart_settings.h"
 #include "chart/create_kundli_repo.h"
+#include "common_widgets/common_app_bar.h"
 #include "common_widgets/glyphs.h"
+#include "common_widgets/translates_itself.h"
 #include "observability/app_logger.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/funnel_session_provider.h"
@@ -90,14 +93,28 @@ QPushButton* button(const QString& text, bool filled, QWidget* parent) {
 }  // namespace
 
 QuickKundaliPage::QuickKundaliPage(providers::ProviderContainer& container, FunnelLinkParams link,
-                                   std::function<void(const QString&)> go, QWidget* parent)
+                                   std::function<void(const QString&)> go, QWidget* parent,
+                                   std::function<void()> back)
     : QWidget(parent),
       container_(container),
       link_(std::move(link)),
       go_(std::move(go)),
+      back_(std::move(back)),
       stage_(link_.timeAssumed ? Stage::confirmTime : Stage::building) {
   setObjectName(QStringLiteral("QuickKundaliPage"));
-  auto* outer = new QHBoxLayout(this);
+  // Its texts are not looked up, and building it again would build the
+  // charts again.
+  setProperty(widgets::kTranslatesItselfProperty, true);
+  bar_ = new widgets::CommonAppBar(QString(), this);
+  bar_->setObjectName(QStringLiteral("quickKundaliAppBar"));
+  bar_->setOnBack([this] { goBack(); });
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  // Only while the page is shown: a covered or hidden page takes no keys.
+  escape->setContext(Qt::WindowShortcut);
+  connect(escape, &QShortcut::activated, this, [this] { goBack(); });
+  QVBoxLayout* page = widgets::pageColumnUnder(bar_, this);
+  auto* outer = new QHBoxLayout();
+  page->addLayout(outer, 1);
   outer->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
   outer->addStretch(1);
   content_ = new QWidget(this);
@@ -110,6 +127,16 @@ QuickKundaliPage::QuickKundaliPage(providers::ProviderContainer& container, Funn
   showStage();
   // The charts are built once the first frame is on screen.
   if (stage_ == Stage::building) QTimer::singleShot(0, this, [this] { build(); });
+}
+
+QAbstractButton* QuickKundaliPage::backButton() const { return bar_->backButton(); }
+
+void QuickKundaliPage::goBack() {
+  if (back_) {
+    back_();
+  } else if (go_) {
+    go_(QStringLiteral("/kundali"));
+  }
 }
 
 void QuickKundaliPage::confirmAssumedTime() {

@@ -9,8 +9,13 @@
 #include "app_export.h"
 #include "features/funnel/funnel_link.h"
 
+class QAbstractButton;
 class QLabel;
 class QVBoxLayout;
+
+namespace tarvano::widgets {
+class CommonAppBar;
+}
 
 namespace tarvano::providers {
 class ProviderContainer;
@@ -27,11 +32,14 @@ class APP_EXPORT QuickKundaliPage : public QWidget {
  public:
   enum class Stage { confirmTime, building, failed };
 
-  // `go` replaces the current location ("/kundali" or the chart details).
+  // `go` replaces the current location ("/kundali" or the chart details);
+  // `back` leaves the page by its app bar or Escape (without one: "/kundali").
   QuickKundaliPage(providers::ProviderContainer& container, FunnelLinkParams link,
-                   std::function<void(const QString&)> go, QWidget* parent = nullptr);
+                   std::function<void(const QString&)> go, QWidget* parent = nullptr,
+                   std::function<void()> back = {});
 
   Stage stage() const { return stage_; }
+  QAbstractButton* backButton() const;
   const QString& errorMessage() const { return error_; }
 
   // Continue on the confirmation: builds the charts.
@@ -43,14 +51,17 @@ class APP_EXPORT QuickKundaliPage : public QWidget {
  private:
   void showStage();
   void build();
+  void goBack();
 
   providers::ProviderContainer& container_;
   FunnelLinkParams link_;
   std::function<void(const QString&)> go_;
+  std::function<void()> back_;
   Stage stage_;
   QString error_;
   QWidget* content_ = nullptr;
   QVBoxLayout* column_ = nullptr;
+  widgets::CommonAppBar* bar_ = nullptr;
 };
 
 }  // namespace tarvano::funnel

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common_widgets/glyphs.h"
 #include "common_widgets/translate.h"
 #include "providers/provider_container.h"
 #include "routing/route_inputs.h"
@@ -173,6 +174,10 @@ QIcon storageIcon(const QColor& color) {
   });
 }
 
+QIcon backIcon(const QColor& color) {
+  return paintedIcon([color](QPainter& p) { widgets::paintGlyph(p, widgets::Glyph::arrowBack, QRectF(0, 0, 24, 24), color); });
+}
+
 // A page with a folded corner and "PDF" across it.
 QIcon pdfIcon(const QColor& color) {
   return paintedIcon([color](QPainter& p) {
@@ -220,8 +225,9 @@ QToolButton* barButton(const QIcon& icon, const char* name, QWidget* parent) {
 
 }  // namespace
 
-KundaliDetailsPageMobile::KundaliDetailsPageMobile(providers::ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), container_(container) {
+KundaliDetailsPageMobile::KundaliDetailsPageMobile(providers::ProviderContainer& container, QWidget* parent,
+                                                   std::function<void()> back)
+    : QWidget(parent), container_(container), onBack_(std::move(back)) {
   setObjectName("kundaliDetailsPageMobile");
   build();
 }
@@ -265,7 +271,16 @@ void KundaliDetailsPageMobile::build() {
   // As wide as the two buttons, so the title sits in the middle of the bar;
   // on a narrow phone it gives way rather than push the page past the
   // window's edge.
-  bar->addSpacerItem(new QSpacerItem(96, 0, QSizePolicy::Preferred, QSizePolicy::Minimum));
+  if (onBack_) {
+    back_ = barButton(backIcon(t.appBar.icon), "detailsBackButton", appBar_);
+    back_->setToolTip(widgets::translated(QStringLiteral("back"), this));
+    back_->setAccessibleName(back_->toolTip());
+    connect(back_, &QAbstractButton::clicked, this, [this] {
+      if (onBack_) onBack_();
+    });
+    bar->addWidget(back_);
+  }
+  bar->addSpacerItem(new QSpacerItem(back_ ? 48 : 96, 0, QSizePolicy::Preferred, QSizePolicy::Minimum));
   bar->addWidget(title, 1);
   bar->addWidget(save_);
   bar->addWidget(pdf_);

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 #include "app_export.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
 #include "ui/kundali_details/widgets/section_scroll_view.h"
@@ -55,15 +57,18 @@ class APP_EXPORT KundaliDetailsPage : public QWidget {
   QWidget* delivery_ = nullptr;
 };
 
-// The phone twin: an app bar "Kundali Details" with save and PDF buttons,
-// the chip strip, a divider, and the section in a rounded box; "Ask AI"
-// floats over it for one person.
+// The phone twin: an app bar "Kundali Details" with a back button (when
+// there is a way back), save and PDF buttons, the chip strip, a divider,
+// and the section in a rounded box; "Ask AI" floats over it for one person.
 class APP_EXPORT KundaliDetailsPageMobile : public QWidget {
  public:
-  explicit KundaliDetailsPageMobile(providers::ProviderContainer& container, QWidget* parent = nullptr);
+  explicit KundaliDetailsPageMobile(providers::ProviderContainer& container, QWidget* parent = nullptr,
+                                    std::function<void()> back = {});
 
   kundali::KundaliDetailsHeaderMobile* header() const { return header_; }
   QWidget* appBar() const { return appBar_; }
+  // Null without a way back.
+  QAbstractButton* backButton() const { return back_; }
   QAbstractButton* saveButton() const { return save_; }
   QAbstractButton* pdfButton() const { return pdf_; }
   // Null for a pair.
@@ -80,9 +85,11 @@ class APP_EXPORT KundaliDetailsPageMobile : public QWidget {
   void placeAskAi();
 
   providers::ProviderContainer& container_;
+  std::function<void()> onBack_;
   SectionScrollOffsets offsets_;
   QVBoxLayout* column_ = nullptr;
   QWidget* appBar_ = nullptr;
+  QAbstractButton* back_ = nullptr;
   QAbstractButton* save_ = nullptr;
   QAbstractButton* pdf_ = nullptr;
   QAbstractButton* askAi_ = nullptr;

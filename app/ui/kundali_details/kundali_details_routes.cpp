@@ -1,5 +1,8 @@
 #include "ui/kundali_details/kundali_details_routes.h"
 
+#include <QPointer>
+
+#include "routing/app_router.h"
 #include "routing/route_pages.h"
 #include "ui/kundali_details/kundali_details_page.h"
 
@@ -10,7 +13,10 @@ void registerKundaliDetailsPages(routing::RoutePages& pages) {
     return new KundaliDetailsPage(c.container, c.parent);
   });
   pages.setBuilder("KundaliDetailsPageMobile", [](const routing::PageBuildContext& c) -> QWidget* {
-    return new KundaliDetailsPageMobile(c.container, c.parent);
+    QPointer<routing::AppRouter> router(&c.router);
+    return new KundaliDetailsPageMobile(c.container, c.parent, [router] {
+      if (router && router->canPop()) router->pop();
+    });
   });
 }
 

@@ -1,8 +1,6 @@
 #include "ui/kundali/widgets/language_selector.h"
 
-#include <QApplication>
 #include <QLocale>
-#include <QWidget>
 
 #include "localization/languages.h"
 #include "providers/provider_container.h"
@@ -14,13 +12,18 @@ namespace tarvano::kundali {
 const providers::Provider<AppLocaleHooks> appLocaleHooksProvider("appLocaleHooksProvider", [](providers::Ref&) {
   AppLocaleHooks hooks;
   hooks.currentLanguage = [] { return localization::languageCodeOf(QLocale().name().toStdString()); };
-  hooks.setAppLocale = [](const std::string& code) {
-    const QLocale locale(QString::fromStdString(code));
-    QLocale::setDefault(locale);
-    for (QWidget* window : QApplication::topLevelWidgets()) window->setLocale(locale);
-  };
   return hooks;
 });
+
+void setAppLocale(providers::ProviderContainer& container, const std::string& code) {
+  const AppLocaleHooks& hooks = container.read(appLocaleHooksProvider);
+  if (hooks.setAppLocale) hooks.setAppLocale(code);
+}
+
+std::string appLanguage(providers::ProviderContainer& container) {
+  const AppLocaleHooks& hooks = container.read(appLocaleHooksProvider);
+  return hooks.currentLanguage ? hooks.currentLanguage() : std::string("en");
+}
 
 LanguageSelector::LanguageSelector(providers::ProviderContainer& container, QWidget* parent)
     : QComboBox(parent), container_(container) {
@@ -31,15 +34,12 @@ LanguageSelector::LanguageSelector(providers::ProviderContainer& container, QWid
     addItem(widgets::translated(QString::fromUtf8(language.label.data(), qsizetype(language.label.size())), this),
             QString::fromUtf8(language.code.data(), qsizetype(language.code.size())));
   }
-  const AppLocaleHooks& hooks = container_.read(appLocaleHooksProvider);
-  const std::string current = hooks.currentLanguage ? hooks.currentLanguage() : std::string("en");
-  const int index = findData(QString::fromStdString(current));
+  const int index = findData(QString::fromStdString(appLanguage(container_)));
   setCurrentIndex(index >= 0 ? index : 0);
   setStyleSheet(comboBoxStyleSheet(6, QStringLiteral("4px 10px")));
   connect(this, &QComboBox::activated, this, [this](int i) {
     if (i < 0) return;
-    const AppLocaleHooks& h = container_.read(appLocaleHooksProvider);
-    if (h.setAppLocale) h.setAppLocale(itemData(i).toString().toStdString());
+    setAppLocale(container_, itemData(i).toString().toStdString());
   });
 }
 

@@ -35,15 +35,21 @@ inline constexpr std::array<AppLanguage, 12> kAppLanguages = {{{"English", "en"}
                                                                {"Spanish", "es"},
                                                                {"French", "fr"}}};
 
-// How the selector reads and switches the app language. The default reads
-// the default locale and switches it (QLocale::setDefault and every
-// top-level window's locale); start-up replaces it with the localisation
-// layer's language and setAppLocale.
+// How the app language is read and switched. Start-up points both at the
+// localisation layer, which saves the choice and tells every screen; the
+// default only reads the default locale and switches nothing, so a
+// container without the layer never keeps a language of its own.
 struct AppLocaleHooks {
   std::function<std::string()> currentLanguage;
   std::function<void(const std::string& code)> setAppLocale;
 };
 extern APP_EXPORT const providers::Provider<AppLocaleHooks> appLocaleHooksProvider;
+
+// Switches the application's language ("hi", "de", ...): the one road of
+// every language control.
+APP_EXPORT void setAppLocale(providers::ProviderContainer& container, const std::string& code);
+// The code of the application's language.
+APP_EXPORT std::string appLanguage(providers::ProviderContainer& container);
 
 // A compact drop-down of the twelve languages showing the current one;
 // choosing a language switches the app to it.

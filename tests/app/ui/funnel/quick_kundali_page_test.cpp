@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QAbstractButton>
 #include <QTest>
 
 #include <memory>
@@ -17,7 +18,9 @@
 #include "providers/kundali_providers/current_kundali_providers.h"
 #include "providers/provider_container.h"
 #include "routing/app_router.h"
+#include "routing/page_transition.h"
 #include "routing/route_pages.h"
+#include "routing/router_view.h"
 #include "sandbox.h"
 #include "styles/styles.h"
 #include "time/clock.h"
@@ -194,6 +197,51 @@ TEST_F(QuickKundaliPageTest, ALinkFromOutsideOpensTheRouteOrSaysWhichFieldIsWron
   EXPECT_EQ(params.name, "Asha Rao");
   EXPECT_EQ(params.city, "New Delhi");
   EXPECT_EQ(params.timezone, "Asia/Kolkata");
+}
+
+}  // namespace
+}  // namespace tarvano::funnel
+
+namespace tarvano::funnel {
+namespace {
+
+// The link page opened by the router has the way back the app's other
+// pushed pages have: the app bar's back control, and Escape.
+TEST_F(QuickKundaliPageTest, TheLinkPageLeadsBackIntoTheAppByItsBackControlOrEscape) {
+  routing::PageTransition::setEnabled(false);
+  routing::RoutePages routes;
+  registerFunnelPages(routes);
+  auto router = std::make_shared<routing::AppRouter>(
+      [](const routing::RouteLocation&) { return std::optional<QString>(); }, routes);
+  const QString location = QStringLiteral("/kundali/quick?n=Asha&d=1990-05-14&lat=19.07609&lon=72.87766&tz=Asia/Kolkata");
+  router->start(location);
+  QWidget window;
+  window.resize(1280, 800);
+  auto* view = new routing::RouterView(container, router, &window);
+  view->setGeometry(window.rect());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  settle();
+
+  const std::function<void(QWidget*)> leaves[] = {
+      [](QWidget* page) { QTest::mouseClick(static_cast<QuickKundaliPage*>(page)->backButton(), Qt::LeftButton); },
+      [](QWidget* page) { QTest::keyClick(page, Qt::Key_Escape); },
+  };
+  for (const auto& leave : leaves) {
+    router->go(location);
+    settle();
+    auto* page = dynamic_cast<QuickKundaliPage*>(view->currentPage());
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->stage(), QuickKundaliPage::Stage::confirmTime);
+    ASSERT_TRUE(page->backButton());
+    EXPECT_TRUE(page->backButton()->isVisible());
+    page->activateWindow();
+    leave(page);
+    settle();
+    EXPECT_EQ(router->location(), "/kundali");
+    EXPECT_FALSE(container.read(funnelSessionProvider));
+  }
+  routing::PageTransition::setEnabled(true);
 }
 
 }  // namespace

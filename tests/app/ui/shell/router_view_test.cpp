@@ -73,7 +73,8 @@ TEST_F(RouterViewTest, FullWidthLocationsHaveNoPadding) {
       {1300, "/settings", {}},
       {1300, "/calendar-crm", {}},
       {1300, "/horoscope", {26, 24, 13, 0}},
-      {1300, "/kundali/kundali-details", {26, 24, 13, 0}},
+      // The back button's row stands above the details page.
+      {1300, "/kundali/kundali-details", {26, ResponsiveNavigationRail::kWideBackRow, 13, 0}},
       {1000, "/saravo", {}},
       {1000, "/horoscope", {60, 20, 30, 0}},
       // The whole location text counts: with a query it is padded.
@@ -96,6 +97,7 @@ TEST_F(RouterViewTest, BackButtonOnlyOnTheDetailsPageOfTheNarrowLayout) {
   EXPECT_FALSE(frame->showsBackButton());
   router().go("/kundali/kundali-details");
   EXPECT_TRUE(frame->showsBackButton());
+  EXPECT_EQ(frame->backButton(), frame->leadingButton());
   frame->leadingButton()->click();
   EXPECT_EQ(router().location(), "/kundali");
   EXPECT_FALSE(frame->showsBackButton());
@@ -108,6 +110,27 @@ TEST_F(RouterViewTest, BackButtonOnlyOnTheDetailsPageOfTheNarrowLayout) {
   // Without a back button the leading button opens the drawer.
   frame->leadingButton()->click();
   EXPECT_TRUE(frame->isDrawerOpen());
+}
+
+TEST_F(RouterViewTest, TheWideLayoutShowsTheBackButtonAboveTheDetailsPage) {
+  RouterView* view = showRouter(1440, 900);
+  ResponsiveNavigationRail* frame = desktopFrame(view);
+  ASSERT_TRUE(frame && frame->isWide());
+  EXPECT_FALSE(frame->showsBackButton());
+  router().go("/kundali/kundali-details");
+  settle();
+  ASSERT_TRUE(frame->showsBackButton());
+  QAbstractButton* back = frame->backButton();
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->isVisible());
+  // Beside the rail, in the row above the page.
+  EXPECT_GE(back->x(), frame->inlineRail()->width());
+  EXPECT_LE(back->geometry().bottom(), frame->pagePadding().top());
+  QTest::mouseClick(back, Qt::LeftButton);
+  EXPECT_EQ(router().location(), "/kundali");
+  EXPECT_FALSE(frame->showsBackButton());
+  EXPECT_FALSE(back->isVisible());
+  EXPECT_EQ(frame->pagePadding().top(), qRound(0.03 * 900));
 }
 
 TEST_F(RouterViewTest, LinkSessionShowsTheBranchesWithoutAFrame) {

@@ -1,0 +1,232 @@
+// The app language through the running application: the real start-up,
+// shell, rail and pages. A language picked on the kundali header switches
+// every open screen at once and is still the language after a restart over
+// the same profile.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
+
+#include <memory>
+#include <string>
+
+#include "common_widgets/common_button.h"
+#include "common_widgets/form_text_field.h"
+#include "core/localization/localization_layer.h"
+#include "core/network/backend_client.h"
+#include "core/observability/crash_reporting.h"
+#include "core/startup/app_startup.h"
+#include "core/startup/guarded_zone.h"
+#include "core/updates/desktop_updater.h"
+#include "desktop_home.h"
+#include "localization/translations_manager.h"
+#include "observability/app_logger.h"
+#include "prefs/prefs_store.h"
+#include "responsive_home_screen.h"
+#include "routing/app_router.h"
+#include "routing/navigation_rail.h"
+#include "routing/page_transition.h"
+#include "routing/router_view.h"
+#include "sandbox.h"
+#include "time/date_time.h"
+#include "ui/kundali/kundali_page.h"
+#include "ui/kundali/widgets/kundali_form.h"
+#include "ui/kundali/widgets/kundali_header.h"
+#include "ui/kundali/widgets/language_selector.h"
+#include "ui/panchang/panchang_page.h"
+
+namespace tarvano {
+namespace {
+
+using routing::HomeScreen;
+
+// Runs posted events (zero timers, deferred deletes) a few times.
+void settle() {
+  for (int i = 0; i < 4; ++i) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+QString hindi(const char* key) {
+  return QString::fromStdString(localization::TranslationsManager::shared().getTranslation(key, "hi"));
+}
+
+// One run of the application in its own window, over the profile folder and
+// preferences the test keeps between runs.
+class AppRun {
+ public:
+  AppRun(const QString& support, std::shared_ptr<prefs::PrefsStore> prefs) {
+    network::BackendClient::resetForTesting();
+    updates::DesktopUpdater::resetForTesting();
+    startup::StartupEnvironment env;
+    env.window = &window;
+    env.applicationSupportDir = support;
+    env.documentsDir = support + "/documents";
+    env.assetsRoot = QString::fromStdString(test::assetsDir());
+    env.deviceLocaleName = QStringLiteral("en_US");
+    env.prefs = std::move(prefs);
+    env.sleeper = [](Duration) {};
+    env.localZoneName = [] { return std::string("Asia/Kolkata"); };
+    env.backend = {QString(), QString()};
+    env.devLog = [](const std::string&, const std::string&) {};
+    // The shell at once: the splash's pause is not what is tested here.
+    env.home = [](startup::AstrologyApp& app) {
+      app.window()->setCentralWidget(new ResponsiveHomeScreen(app.container(), &app.localization()));
+    };
+    env.installErrorHooks = false;
+    startup = std::make_unique<startup::AppStartup>(std::move(env));
+    startup->main();
+    window.resize(1440, 900);
+    window.show();
+    settle();
+  }
+  ~AppRun() {
+    startup.reset();
+    settle();
+    startup::GuardedZone::uninstallErrorHooks();
+    observability::CrashReporting::stop();
+    network::BackendClient::resetForTesting();
+    updates::DesktopUpdater::resetForTesting();
+    DateTime::setDeviceZone("UTC");
+  }
+
+  routing::RouterView* routerView() const {
+    auto* shell = window.findChild<TarvanoAstrologyDesktop*>();
+    return shell ? shell->routerView() : nullptr;
+  }
+  routing::CustomNavigationRail* rail() const {
+    for (auto* frame : window.findChildren<routing::ResponsiveNavigationRail*>()) {
+      if (frame->inlineRail()) return frame->inlineRail();
+    }
+    return nullptr;
+  }
+  routing::NavigationTile* tile(HomeScreen value) const { return rail() ? rail()->tileFor(value) : nullptr; }
+  void tap(HomeScreen value) {
+    routing::NavigationTile* t = tile(value);
+    ASSERT_TRUE(t);
+    QTest::mouseClick(t, Qt::LeftButton);
+    settle();
+  }
+  // The page of a branch, in front or not.
+  template <class Page>
+  Page* branchPage(const char* branchPath) const {
+    routing::ShellFrame* shell = routerView() ? routerView()->shellFrame() : nullptr;
+    if (!shell) return nullptr;
+    for (int b = 0; b < routing::AppRouter::kBranchCount; ++b) {
+      routing::NavigatorView* nav = shell->branches()->navigator(b);
+      if (nav && nav->objectName() == QLatin1String(branchPath)) return dynamic_cast<Page*>(nav->topPage());
+    }
+    return nullptr;
+  }
+
+  QMainWindow window;
+  std::unique_ptr<startup::AppStartup> startup;
+};
+
+class AppLanguageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    observability::AppLogger::reset();
+    routing::PageTransition::setEnabled(false);
+    support = QString::fromStdString(test::sandboxDir()) + "/profile/support";
+    QDir(support).removeRecursively();
+  }
+  void TearDown() override {
+    routing::PageTransition::setEnabled(true);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    observability::AppLogger::reset();
+  }
+
+  // Opens the language drop-down on the kundali header and clicks the entry.
+  static void pickLanguage(kundali::LanguageSelector* selector, const QString& label) {
+    QTest::mouseClick(selector, Qt::LeftButton);
+    QAbstractItemView* list = selector->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 2000));
+    const int row = selector->findText(label);
+    ASSERT_GE(row, 0) << label.toStdString();
+    const QRect item = list->visualRect(list->model()->index(row, 0));
+    // A person's click comes later than a double click would: the popup
+    // ignores a release that quick.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseMove(list->viewport(), item.center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+    settle();
+  }
+
+  static void expectHindiScreens(AppRun& run) {
+    EXPECT_EQ(run.tile(HomeScreen::kundali)->text(), hindi("kundali"));
+    EXPECT_EQ(run.tile(HomeScreen::panchang)->text(), hindi("panchang"));
+    EXPECT_EQ(run.rail()->signInButton()->label(), hindi("login"));
+    auto* page = run.branchPage<kundali::KundaliPage>("/kundali");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->header()->languageSelector()->currentText(), hindi("Hindi"));
+    EXPECT_EQ(page->createButton()->label(), hindi("create_kundali"));
+    EXPECT_EQ(page->firstForm()->nameField()->lineEdit()->placeholderText(), hindi("name"));
+    EXPECT_EQ(page->firstForm()->dayField()->lineEdit()->placeholderText(), hindi("hint_day"));
+  }
+
+  static void expectHindiPanchang(AppRun& run) {
+    auto* panchang = run.branchPage<panchang::PanchangPage>("/panchang");
+    ASSERT_TRUE(panchang);
+    QLabel* title = panchang->findChild<QLabel*>(QStringLiteral("panchangTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), hindi("panchang_page"));
+    auto* button = panchang->findChild<widgets::CommonButton*>(QStringLiteral("getPanchangButton"));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->label(), hindi("get_panchang"));
+  }
+
+  QString support;
+  std::shared_ptr<prefs::MemoryPrefsStore> prefs = std::make_shared<prefs::MemoryPrefsStore>();
+};
+
+TEST_F(AppLanguageTest, HindiChosenOnTheKundaliHeaderSwitchesEveryOpenScreenAndOutlivesARestart) {
+  ASSERT_NE(hindi("kundali"), QStringLiteral("Kundali"));
+  {
+    AppRun run(support, prefs);
+    ASSERT_EQ(run.startup->state(), startup::AppStartup::State::runningApp);
+    ASSERT_TRUE(run.rail());
+    EXPECT_EQ(run.tile(HomeScreen::kundali)->text(), QStringLiteral("Kundali"));
+    // The panchang page is open behind the kundali page when the language
+    // changes.
+    run.tap(HomeScreen::panchang);
+    ASSERT_TRUE(run.branchPage<panchang::PanchangPage>("/panchang"));
+    run.tap(HomeScreen::kundali);
+    auto* page = run.branchPage<kundali::KundaliPage>("/kundali");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->firstForm()->nameField()->lineEdit()->placeholderText(), QStringLiteral("Name"));
+
+    pickLanguage(page->header()->languageSelector(), QStringLiteral("Hindi"));
+
+    EXPECT_EQ(run.startup->localization()->currentLanguage(), "hi");
+    EXPECT_EQ(prefs->getString("locale").value_or(""), "hi");
+    expectHindiScreens(run);
+    expectHindiPanchang(run);
+    if (const QString folder = qEnvironmentVariable("TARVANO_SCREENS_DIR"); !folder.isEmpty()) {
+      QDir().mkpath(folder);
+      run.window.grab().save(folder + "/kundali_hindi_1440.png");
+    }
+    // The switch kept the user where they were.
+    EXPECT_EQ(run.routerView()->router().location(), "/kundali");
+    run.tap(HomeScreen::panchang);
+    expectHindiPanchang(run);
+  }
+
+  // A new start over the same profile.
+  AppRun again(support, prefs);
+  ASSERT_EQ(again.startup->state(), startup::AppStartup::State::runningApp);
+  EXPECT_EQ(again.startup->localization()->currentLanguage(), "hi");
+  again.tap(HomeScreen::panchang);
+  again.tap(HomeScreen::kundali);
+  expectHindiScreens(again);
+  expectHindiPanchang(again);
+}
+
+}  // namespace
+}  // namespace tarvano
