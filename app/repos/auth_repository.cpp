@@ -31,6 +31,7 @@ std::string bodyText(const HttpAnswer& answer) { return answer.body.toStdString(
 // an answer fail with the body's message or the fallback.
 void expect200(const HttpAnswer& answer, const char* fallback) {
   if (answer.status == 200) return;
+  if (!answer.hasResponse()) failWith(answer.noAnswerText().toStdString());
   failWith(extractErrorFromBody(bodyText(answer), fallback));
 }
 
@@ -40,6 +41,7 @@ void expectBelow500(const HttpAnswer& answer, std::initializer_list<int> ok, con
   for (const int status : ok) {
     if (answer.status == status) return;
   }
+  if (!answer.hasResponse()) failWith(answer.noAnswerText().toStdString());
   failWith(extractErrorFromBody(bodyText(answer), fallback));
 }
 
@@ -61,15 +63,22 @@ TransientAuthException::TransientAuthException(int statusCode, std::string body)
       body_(std::move(body)) {}
 
 QString displayText(const std::exception_ptr& error) {
-  if (!error) return QStringLiteral("Unknown error");
+  const QString general = QString::fromLatin1(kSomethingWentWrongText);
+  if (!error) return general;
   try {
     std::rethrow_exception(error);
   } catch (const AccountException& e) {
-    return QStringLiteral("Exception: ") + QString::fromStdString(e.what());
-  } catch (const std::exception& e) {
     return QString::fromStdString(e.what());
+  } catch (const network::BackendAuthError& e) {
+    return QString::fromStdString(e.what());
+  } catch (const AuthExpiredException&) {
+    return QString::fromLatin1(kSessionEndedText);
+  } catch (const TransientAuthException& e) {
+    // Without an answer the body holds the sentence of why none came.
+    return e.statusCode() == 0 && !e.body().empty() ? QString::fromStdString(e.body())
+                                                    : QString::fromLatin1(kProfileUnavailableText);
   } catch (...) {
-    return QStringLiteral("Unknown error");
+    return general;
   }
 }
 
@@ -118,7 +127,8 @@ QFuture<models::AstrologyUserPtr> AuthRepository::getUser(const QString& token) 
                                       ? "The server answered with status " + std::to_string(answer.status)
                                       : answer.transportError.toStdString();
           AppLogger::d(why, kTag);
-          throw TransientAuthException(answer.status, why);
+          throw TransientAuthException(answer.status,
+                                       answer.hasResponse() ? why : answer.noAnswerText().toStdString());
         }
         if (answer.status == 401) throw AuthExpiredException();
         if (answer.status != 200) throw TransientAuthException(answer.status, bodyText(answer));
@@ -163,6 +173,7 @@ QFuture<QString> AuthRepository::signupWithSupabase(const QString& email, const 
         const HttpAnswer answer = done.result();
         if (!answer.isSuccess()) {
           AppLogger::d("Signup error: " + bodyText(answer), kTag);
+          if (!answer.hasResponse()) failWith(answer.noAnswerText().toStdString());
           failWith(extractErrorFromBody(bodyText(answer), "Failed to signup"));
         }
         if (!self || !self->backend_) failWith("Failed to signup");
@@ -186,7 +197,7 @@ QFuture<QString> AuthRepository::signupWithSupabase(const QString& email, const 
 }
 
 QFuture<QString> AuthRepository::loginWithSupabase(const QString& email, const QString& password) {
-  if (!backend_) return async::failed<QString>(std::make_exception_ptr(AccountException("Failed to login")));
+  if (!backend_) return async::failed<QString>(std::make_exception_ptr(AccountException(network::kServerNotSetUpText)));
   return async::then<QString>(backend_->auth().signInWithPassword(normalized(email), password), this,
                               [](QFuture<network::BackendSession> signedIn) {
                                 try {
@@ -240,6 +251,7 @@ QFuture<bool> AuthRepository::softDeleteAccount(const QString& token) {
           return true;
         }
         AppLogger::d("Failed to delete account: " + bodyText(answer), kTag);
+        if (!answer.hasResponse()) failWith(answer.noAnswerText().toStdString());
         failWith(extractMsg(bodyText(answer), "Failed to delete account"));
       });
 }
@@ -250,7 +262,7 @@ QFuture<void> AuthRepository::startAppleOAuth() { return startDesktopOAuth(QStri
 
 QFuture<void> AuthRepository::startDesktopOAuth(const QString& provider) {
   if (!backend_ || !backend_->isConfigured()) {
-    return async::failed<void>(std::make_exception_ptr(network::BackendAuthError("The backend is not configured")));
+    return async::failed<void>(std::make_exception_ptr(network::BackendAuthError(network::kServerNotSetUpText)));
   }
   // A sign-in still waiting for its callback is given up: only the newest
   // one can receive it.

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app_export.h"
+#include "features/accounts/auth_protocol.h"
 #include "models/user_records.h"
 
 class QNetworkAccessManager;
@@ -43,15 +44,16 @@ class APP_EXPORT TransientAuthException : public std::runtime_error {
   std::string body_;
 };
 
-// A failed account operation: what() is the message alone; screens show
-// displayText() ("Exception: " and the message) or the message.
+// A failed account operation: what() is a message for the user (the
+// backend's own words or a sentence of ours).
 class APP_EXPORT AccountException : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-// The text a failure shows as: "Exception: <message>" for an account
-// failure, what() for any other exception, "Unknown error" otherwise.
+// The text a failure shows as on a screen: the message of an account or
+// sign-in failure, a sentence for the profile call's failures, and a
+// general sentence for anything else (whose text is for developers).
 APP_EXPORT QString displayText(const std::exception_ptr& error);
 
 // The redirect of the browser sign-in and its scheme.

@@ -15,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "core/network/resilient_http.h"
 #include "repos/background_work.h"
 #include "repos/city_coordinates.h"
 
@@ -106,6 +107,7 @@ QFuture<Results> GeocodingService::searchPlaces(const QString& query) {
   // A server that never answers must not keep the spinner turning, nor hold
   // one of the few connections per host for good.
   httpRequest.setTransferTimeout(timeoutMs_);
+  network::ResilientHttp::setDeadline(httpRequest, kRequestDeadlineMs);
 
   // The hits need the city list for their zones: ask for both at once.
   struct Pending {

@@ -46,6 +46,9 @@ class APP_EXPORT GeocodingService : public QObject {
   static constexpr const char* kBaseAddressKey = "geocoding/baseAddress";
   // A request that receives nothing for this long is given up.
   static constexpr int kRequestTimeoutMs = 15000;
+  // A request still running after this long is given up, however it trickles
+  // (on the app's resilient HTTP client, which holds the deadline).
+  static constexpr int kRequestDeadlineMs = 30000;
 
   // The base address from the settings, the public service when unset.
   static QUrl baseAddressSetting(const QSettings& settings);

@@ -31,10 +31,13 @@ std::optional<BackendSession> sessionFrom(const Json& json, qint64 now) {
   session.accessToken = textOf(json, "access_token");
   if (session.accessToken.isEmpty()) return std::nullopt;
   session.refreshToken = textOf(json, "refresh_token");
-  if (json.contains("expires_at") && json["expires_at"].is_number()) {
-    session.expiresAt = json["expires_at"].get<qint64>();
-  } else if (json.contains("expires_in") && json["expires_in"].is_number()) {
+  // The lifetime counts from our own clock, so a clock that differs from
+  // the server's does not make a fresh session look expired; the absolute
+  // mark serves when no lifetime is given (and for a kept session).
+  if (json.contains("expires_in") && json["expires_in"].is_number()) {
     session.expiresAt = now + json["expires_in"].get<qint64>();
+  } else if (json.contains("expires_at") && json["expires_at"].is_number()) {
+    session.expiresAt = json["expires_at"].get<qint64>();
   }
   if (json.contains("user") && json["user"].is_object()) session.userId = textOf(json["user"], "id");
   return session;
@@ -69,7 +72,7 @@ BackendAuth::BackendAuth(QString baseUrl, QString anonKey, QNetworkAccessManager
     : QObject(parent), baseUrl_(std::move(baseUrl)), anonKey_(std::move(anonKey)), http_(http) {
   now_ = [] { return QDateTime::currentSecsSinceEpoch(); };
   refreshTimer_.setSingleShot(true);
-  connect(&refreshTimer_, &QTimer::timeout, this, [this] { refreshSession(); });
+  connect(&refreshTimer_, &QTimer::timeout, this, [this] { runScheduledRefresh(); });
 }
 
 void BackendAuth::setSessionStore(std::shared_ptr<secrets::SecretStore> store) { store_ = std::move(store); }
@@ -102,21 +105,35 @@ QFuture<void> BackendAuth::restoreSession() {
     if (session->expiresAt == 0 || session->expiresAt > now_() + kRefreshMarginSeconds ||
         session->refreshToken.isEmpty()) {
       scheduleRefresh();
-      promise->finish();
-      return;
+    } else {
+      // The start does not wait on the network: the refresh runs behind the
+      // kept session. One that fails keeps it (the backend then answers 401
+      // and the sign-in state ends it) and is tried again later.
+      pendingRefresh_ = runScheduledRefresh();
     }
-    async::then<void>(refreshSession(), this, [promise](QFuture<BackendSession> refreshed) {
-      try {
-        refreshed.waitForFinished();
-      } catch (...) {
-        // An expired session that cannot be refreshed is kept: the backend
-        // then answers 401 and the sign-in state ends it.
-      }
-      promise->finish();
-    });
+    promise->finish();
   });
   return promise->future();
 }
+
+QFuture<void> BackendAuth::refreshSettled() const {
+  if (pendingRefresh_.isValid() && !pendingRefresh_.isFinished()) return pendingRefresh_;
+  return async::done();
+}
+
+QFuture<void> BackendAuth::runScheduledRefresh() {
+  refreshTimer_.stop();
+  return async::then<void>(refreshSession(), this, [this](QFuture<BackendSession> refreshed) {
+    try {
+      refreshed.waitForFinished();
+    } catch (...) {
+      ++failedRefreshes_;
+      scheduleRetry();
+    }
+  });
+}
+
+int BackendAuth::refreshDueInMs() const { return refreshTimer_.isActive() ? refreshTimer_.remainingTime() : -1; }
 
 QFuture<BackendSession> BackendAuth::tokenRequest(const QString& grantType, const QByteArray& body,
                                                   AuthEvent::Kind kind) {
@@ -128,10 +145,14 @@ QFuture<BackendSession> BackendAuth::tokenRequest(const QString& grantType, cons
   request.headers = {{"apikey", anonKey_.toUtf8()}};
   request.body = Json::parse(body.constData(), body.constData() + body.size());
   request.timeoutMs = kTimeoutMs;
-  async::then<void>(sendJson(http_, request), this, [this, promise, kind](QFuture<HttpAnswer> done) {
+  const quint64 generation = signOuts_;
+  async::then<void>(sendJson(http_, request), this, [this, promise, kind, generation](QFuture<HttpAnswer> done) {
     const HttpAnswer answer = done.result();
-    if (!answer.hasResponse()) {
-      promise->setException(std::make_exception_ptr(BackendAuthError(answer.transportError.toStdString())));
+    if (kind == AuthEvent::Kind::tokenRefreshed && generation != signOuts_) {
+      // Signed out while the refresh ran: its session must not come back.
+      promise->setException(std::make_exception_ptr(BackendAuthError("No session to refresh")));
+    } else if (!answer.hasResponse()) {
+      promise->setException(std::make_exception_ptr(BackendAuthError(answer.noAnswerText().toStdString())));
     } else if (!answer.isSuccess()) {
       promise->setException(
           std::make_exception_ptr(BackendAuthError(authMessage(answer, "Sign-in failed"), answer.status)));
@@ -139,7 +160,7 @@ QFuture<BackendSession> BackendAuth::tokenRequest(const QString& grantType, cons
       adopt(*session, kind);
       promise->addResult(*session);
     } else {
-      promise->setException(std::make_exception_ptr(BackendAuthError("The backend's answer holds no session")));
+      promise->setException(std::make_exception_ptr(BackendAuthError(kServerUnreadableText)));
     }
     promise->finish();
   });
@@ -194,7 +215,9 @@ QFuture<void> BackendAuth::signOut() {
   promise->start();
   const std::optional<BackendSession> ending = session_;
   session_.reset();
+  ++signOuts_;
   refreshTimer_.stop();
+  failedRefreshes_ = 0;
   if (store_) store_->remove(QString::fromLatin1(kSessionItem));
   emit authStateChange(AuthEvent{AuthEvent::Kind::signedOut, std::nullopt});
   if (!ending) {
@@ -210,7 +233,7 @@ QFuture<void> BackendAuth::signOut() {
     const HttpAnswer answer = done.result();
     if (!answer.isSuccess()) {
       const std::string why = answer.hasResponse() ? authMessage(answer, "Sign-out failed")
-                                                   : answer.transportError.toStdString();
+                                                   : answer.noAnswerText().toStdString();
       promise->setException(std::make_exception_ptr(BackendAuthError(why, answer.status)));
     }
     promise->finish();
@@ -232,9 +255,18 @@ void BackendAuth::persist() {
 
 void BackendAuth::scheduleRefresh() {
   refreshTimer_.stop();
+  failedRefreshes_ = 0;
   if (!session_ || session_->expiresAt == 0 || session_->refreshToken.isEmpty()) return;
   const qint64 inSeconds = session_->expiresAt - kRefreshMarginSeconds - now_();
-  refreshTimer_.start(int(std::clamp<qint64>(inSeconds, 0, 24 * 3600) * 1000));
+  refreshTimer_.start(int(std::clamp<qint64>(inSeconds, kMinRefreshDelaySeconds, 24 * 3600) * 1000));
+}
+
+void BackendAuth::scheduleRetry() {
+  refreshTimer_.stop();
+  if (!session_ || session_->refreshToken.isEmpty()) return;
+  qint64 seconds = kMinRefreshDelaySeconds;
+  for (int i = 0; i < failedRefreshes_ && seconds < kMaxRefreshBackoffSeconds; ++i) seconds *= 2;
+  refreshTimer_.start(int(std::min<qint64>(seconds, kMaxRefreshBackoffSeconds) * 1000));
 }
 
 }  // namespace tarvano::network

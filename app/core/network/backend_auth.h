@@ -57,15 +57,25 @@ class APP_EXPORT BackendAuth : public QObject {
   static constexpr int kTimeoutMs = 30000;
   // The session is refreshed this long before it expires.
   static constexpr int kRefreshMarginSeconds = 60;
+  // ... but never sooner than this from now: a short session, or a clock
+  // that runs ahead, must not make the refresh run again and again.
+  static constexpr int kMinRefreshDelaySeconds = 30;
+  // After failed refreshes the next waits twice as long each time, up to
+  // this.
+  static constexpr int kMaxRefreshBackoffSeconds = 1800;
   static constexpr const char* kSessionItem = "backend_session";
 
   BackendAuth(QString baseUrl, QString anonKey, QNetworkAccessManager* http, QObject* parent = nullptr);
 
   // Where the session is kept between runs; without one it lives in memory.
   void setSessionStore(std::shared_ptr<secrets::SecretStore> store);
-  // Reads the kept session (refreshing it when it has expired). A failure
-  // leaves the client without a session.
+  // Reads the kept session. One that expires soon (or has expired) is
+  // taken as it is and refreshed behind it: the future does not wait for
+  // the network. A failed read leaves the client without a session.
   QFuture<void> restoreSession();
+  // Finishes when the refresh that restoreSession started has ended (at
+  // once when none runs); never fails.
+  QFuture<void> refreshSettled() const;
 
   const std::optional<BackendSession>& currentSession() const { return session_; }
   // The current session's access token, or none.
@@ -82,6 +92,12 @@ class APP_EXPORT BackendAuth : public QObject {
   QFuture<BackendSession> exchangeCodeForSession(const QString& code);
   QFuture<BackendSession> refreshSession();
 
+  // What the refresh timer runs: a refresh whose failure puts the next
+  // try further off.
+  QFuture<void> runScheduledRefresh();
+  // How long until the scheduled refresh, or -1 when none is scheduled.
+  int refreshDueInMs() const;
+
   // Tests: the clock of expiry decisions, in seconds since the epoch.
   void setClockForTesting(std::function<qint64()> now) { now_ = std::move(now); }
 
@@ -93,6 +109,7 @@ class APP_EXPORT BackendAuth : public QObject {
   void adopt(const BackendSession& session, AuthEvent::Kind kind);
   void persist();
   void scheduleRefresh();
+  void scheduleRetry();
 
   QString baseUrl_;
   QString anonKey_;
@@ -101,6 +118,9 @@ class APP_EXPORT BackendAuth : public QObject {
   std::optional<BackendSession> session_;
   QString codeVerifier_;
   QTimer refreshTimer_;
+  int failedRefreshes_ = 0;
+  quint64 signOuts_ = 0;
+  QFuture<void> pendingRefresh_;
   std::function<qint64()> now_;
 };
 

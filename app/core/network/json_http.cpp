@@ -9,10 +9,18 @@
 
 #include <memory>
 
+#include "core/network/resilient_http.h"
+
 namespace tarvano::network {
 
 nlohmann::ordered_json HttpAnswer::json() const {
   return nlohmann::ordered_json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+}
+
+QString HttpAnswer::noAnswerText() const {
+  if (notConfigured) return QString::fromLatin1(kServerNotSetUpText);
+  if (tooLarge) return QString::fromLatin1(kServerUnreadableText);
+  return QString::fromLatin1(kServerUnreachableText);
 }
 
 QFuture<HttpAnswer> sendJson(QNetworkAccessManager* http, const JsonRequest& request) {
@@ -27,12 +35,16 @@ QFuture<HttpAnswer> sendJson(QNetworkAccessManager* http, const JsonRequest& req
     HttpAnswer answer;
     answer.transportError = http ? QStringLiteral("The backend address is not a web address")
                                  : QStringLiteral("No HTTP client");
+    answer.notConfigured = true;
     QTimer::singleShot(0, [finish, answer] { finish(answer); });
     return promise->future();
   }
 
   QNetworkRequest qreq(request.url);
   qreq.setTransferTimeout(request.timeoutMs);
+  // The transfer time-out restarts with every byte; the whole request ends
+  // at the same mark too.
+  ResilientHttp::setDeadline(qreq, request.timeoutMs);
   qreq.setRawHeader("Accept", "application/json");
   for (const auto& [name, value] : request.headers) qreq.setRawHeader(name, value);
   QByteArray payload;
@@ -60,11 +72,17 @@ QFuture<HttpAnswer> sendJson(QNetworkAccessManager* http, const JsonRequest& req
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (*tooLarge) {
       answer.status = 0;
+      answer.tooLarge = true;
       answer.transportError = QStringLiteral("The answer was too large");
     } else {
       answer.body = reply->readAll();
       answer.timedOut = reply->error() == QNetworkReply::OperationCanceledError ||
                         reply->error() == QNetworkReply::TimeoutError;
+      // Headers that came before the time ran out make no whole answer.
+      if (ResilientHttp::timedOut(reply)) {
+        answer.status = 0;
+        answer.body.clear();
+      }
       if (answer.status == 0) {
         answer.transportError = answer.timedOut ? QStringLiteral("The request timed out") : reply->errorString();
       }

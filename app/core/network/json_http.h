@@ -17,6 +17,15 @@ class QNetworkAccessManager;
 
 namespace tarvano::network {
 
+// What a person is told when a request got no answer: the build names no
+// server, or the server could not be reached in time.
+inline constexpr const char* kServerNotSetUpText =
+    "This copy of the app is not set up with a server, so accounts are not available.";
+inline constexpr const char* kServerUnreachableText =
+    "The server cannot be reached right now. Please check your connection and try again later.";
+inline constexpr const char* kServerUnreadableText =
+    "The server's answer could not be read. Please try again later.";
+
 // What one JSON request came back with. Never a failure: a request that got
 // no answer has status 0 and the transport's error text.
 struct APP_EXPORT HttpAnswer {
@@ -24,11 +33,15 @@ struct APP_EXPORT HttpAnswer {
   QByteArray body;
   QString transportError;  // empty when an HTTP answer arrived
   bool timedOut = false;
+  bool notConfigured = false;  // no web address to send to
+  bool tooLarge = false;
 
   bool hasResponse() const { return status != 0; }
   bool isSuccess() const { return status >= 200 && status < 300; }
   // The body as JSON; a discarded value when it is not JSON.
   nlohmann::ordered_json json() const;
+  // The sentence for a person when no answer came (one of the texts above).
+  QString noAnswerText() const;
 };
 
 struct APP_EXPORT JsonRequest {

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "core/observability/http_telemetry_hook.h"
 
 namespace tarvano::network {
@@ -14,6 +16,9 @@ namespace {
 // Enough of a request body for the telemetry's own limit.
 constexpr qint64 kBodyPeek = 4096;
 constexpr const char* kConnectTimedOut = "tarvanoConnectTimedOut";
+constexpr const char* kDeadlinePassed = "tarvanoDeadlinePassed";
+// Where a request carries its own whole deadline.
+constexpr auto kDeadlineAttribute = static_cast<QNetworkRequest::Attribute>(QNetworkRequest::User + 71);
 
 // Aborts the reply when it has not got its request onto a connection in
 // time. Once the request is sent (or anything arrives) the watch ends.
@@ -35,6 +40,21 @@ void watchConnection(QNetworkReply* reply, int timeoutMs) {
   timer->start(timeoutMs);
 }
 
+// Aborts the reply when it has not finished in time, however steadily
+// bytes arrive.
+void watchDeadline(QNetworkReply* reply, int deadlineMs) {
+  auto* timer = new QTimer(reply);
+  timer->setSingleShot(true);
+  QPointer<QNetworkReply> guarded(reply);
+  QObject::connect(timer, &QTimer::timeout, reply, [guarded] {
+    if (!guarded || guarded->isFinished()) return;
+    guarded->setProperty(kDeadlinePassed, true);
+    guarded->abort();
+  });
+  QObject::connect(reply, &QNetworkReply::finished, timer, [timer] { timer->stop(); });
+  timer->start(deadlineMs);
+}
+
 }  // namespace
 
 ResilientNetworkAccessManager::ResilientNetworkAccessManager(bool withTelemetry, QObject* parent)
@@ -51,6 +71,11 @@ QNetworkReply* ResilientNetworkAccessManager::createRequest(Operation op, const 
   QNetworkReply* reply = QNetworkAccessManager::createRequest(op, sent, outgoingData);
   if (withTelemetry_) observability::HttpTelemetryHook::watch(reply, body);
   watchConnection(reply, connectTimeoutMs_);
+  int deadline = requestDeadlineMs_;
+  if (const QVariant own = request.attribute(kDeadlineAttribute); own.isValid() && own.toInt() > 0) {
+    deadline = std::min(deadline, own.toInt());
+  }
+  watchDeadline(reply, deadline);
   return reply;
 }
 
@@ -69,5 +94,11 @@ ResilientNetworkAccessManager* ResilientHttp::createPackageHttpClient(QObject* p
 bool ResilientHttp::connectTimedOut(const QNetworkReply* reply) {
   return reply && reply->property(kConnectTimedOut).toBool();
 }
+
+bool ResilientHttp::timedOut(const QNetworkReply* reply) {
+  return connectTimedOut(reply) || (reply && reply->property(kDeadlinePassed).toBool());
+}
+
+void ResilientHttp::setDeadline(QNetworkRequest& request, int ms) { request.setAttribute(kDeadlineAttribute, ms); }
 
 }  // namespace tarvano::network

@@ -7,6 +7,10 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
 
 namespace tarvano::observability {
 namespace {
@@ -15,6 +19,76 @@ Q_LOGGING_CATEGORY(lcSpool, "crash_reports")
 
 int index(SpoolKind kind) { return kind == SpoolKind::event ? 0 : 1; }
 
+using Json = nlohmann::ordered_json;
+
+void eachString(Json& value, const std::function<void(std::string&)>& change) {
+  if (value.is_string()) {
+    change(value.get_ref<std::string&>());
+  } else if (value.is_structured()) {
+    for (auto& child : value) eachString(child, change);
+  }
+}
+
+void replaceAll(std::string& text, const std::string& what, const std::string& with) {
+  if (what.empty()) return;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
+    text.replace(at, what.size(), with);
+  }
+}
+
+}  // namespace
+
+// The spool is a file on disk: it keeps who an item is about by id (and the
+// id's hash) only. Names and e-mails are taken out of the fields that hold
+// them, and out of every text that quotes them (a user's label is
+// "name<id>"); the ones seen are remembered, in memory only, for items that
+// quote them later without naming the user.
+std::string CrashReportSpool::withoutNameOrEmail(SpoolKind kind, const std::string& json) {
+  Json item = Json::parse(json, nullptr, false);
+  if (!item.is_object()) return json;
+  const auto take = [](Json& parent, const char* key, std::vector<std::string>& into) {
+    if (!parent.is_object()) return;
+    const auto it = parent.find(key);
+    if (it == parent.end()) return;
+    // A log attribute is {"value": ..., "type": ...}.
+    const Json& value = it->is_object() && it->contains("value") ? (*it)["value"] : *it;
+    if (value.is_string()) into.push_back(value.get<std::string>());
+    parent.erase(it);
+  };
+  std::vector<std::string> names;
+  std::vector<std::string> emails;
+  if (kind == SpoolKind::event) {
+    if (item.contains("user")) {
+      take(item["user"], "username", names);
+      take(item["user"], "name", names);
+      take(item["user"], "email", emails);
+      take(item["user"], "ip_address", emails);
+    }
+    if (item.contains("tags")) take(item["tags"], "user_name", names);
+    if (item.contains("contexts") && item["contexts"].is_object()) {
+      for (auto& [key, context] : item["contexts"].items()) take(context, "user_name", names);
+    }
+  } else if (item.contains("attributes")) {
+    take(item["attributes"], "user.name", names);
+    take(item["attributes"], "user.email", emails);
+  }
+  for (const std::string& name : names) {
+    const std::string trimmed = QString::fromStdString(name).trimmed().toStdString();
+    for (const std::string& form : {name, trimmed}) {
+      if (!form.empty() && form != "unknown" && form != "anonymous") knownNames_.insert(form);
+    }
+  }
+  for (const std::string& email : emails) {
+    if (!email.empty()) knownEmails_.insert(email);
+  }
+  eachString(item, [this](std::string& text) {
+    for (const std::string& name : knownNames_) replaceAll(text, name + "<", "<");
+    for (const std::string& email : knownEmails_) replaceAll(text, email, "[REDACTED]");
+  });
+  return item.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+namespace {
 }  // namespace
 
 CrashReportSpool::CrashReportSpool(QString directory, int maxItems, bool keepLogs)
@@ -45,7 +119,7 @@ std::deque<std::string>& CrashReportSpool::items(SpoolKind kind) const {
 }
 
 void CrashReportSpool::save(SpoolKind kind) const {
-  // The spool holds user ids and names: keep the folder to this user.
+  // The spool holds user ids: keep the folder to this user.
   if (!QDir().mkpath(directory_)) {
     qCWarning(lcSpool) << "cannot create" << directory_;
     return;
@@ -69,7 +143,7 @@ void CrashReportSpool::write(SpoolKind kind, const std::string& json) {
   try {
     std::lock_guard lock(mutex_);
     auto& list = items(kind);
-    list.push_back(json);
+    list.push_back(withoutNameOrEmail(kind, json));
     while (list.size() > maxItems_) list.pop_front();
     save(kind);
     callback = onWritten_;

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ class APP_EXPORT CrashReportSpool final : public SpoolWriter {
  private:
   std::deque<std::string>& items(SpoolKind kind) const;
   void save(SpoolKind kind) const;
+  // Under the lock.
+  std::string withoutNameOrEmail(SpoolKind kind, const std::string& json);
 
   QString directory_;
   std::size_t maxItems_;
@@ -46,6 +49,8 @@ class APP_EXPORT CrashReportSpool final : public SpoolWriter {
   mutable bool loaded_[2] = {false, false};
   mutable std::deque<std::string> items_[2];
   std::function<void(SpoolKind)> onWritten_;
+  std::set<std::string> knownNames_;
+  std::set<std::string> knownEmails_;
 };
 
 }  // namespace tarvano::observability

@@ -5,6 +5,7 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include "core/network/resilient_http.h"
 #include "core/observability/crash_report_spool.h"
 #include "time/clock.h"
 
@@ -17,7 +18,7 @@ CrashReportUploader::CrashReportUploader(std::shared_ptr<CrashReportSpool> spool
       dsn_(parseDsn(options.dsn)),
       timeoutMs_(std::max(options.connectTimeoutMs, options.readTimeoutMs)),
       clock_(std::move(clock)) {
-  if (dsn_) network_ = new QNetworkAccessManager(this);
+  if (dsn_) network_ = network::ResilientHttp::createHttpClient(this);
 }
 
 void CrashReportUploader::sendPending() {

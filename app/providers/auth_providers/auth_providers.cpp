@@ -38,7 +38,28 @@ std::shared_ptr<const storage::TypeRegistry> userRecordRegistry() {
   return registry;
 }
 
-std::string errorText(const std::exception_ptr& error) { return displayText(error).toStdString(); }
+// The exception's own text, for the developer log and reports only.
+std::string errorText(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown error";
+  }
+}
+
+// What a sign-in whose profile step failed tells the user: why no answer
+// came, or that the account could not be loaded.
+QString profileFailureText(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const TransientAuthException& e) {
+    if (e.statusCode() == 0) return displayText(error);
+  } catch (...) {
+  }
+  return QString::fromLatin1(kSignInUndoneText);
+}
 
 template <class E>
 bool holds(const std::exception_ptr& error) {
@@ -227,7 +248,11 @@ void AuthNotifier::restore() {
     } catch (...) {
     }
     if (!cached || !active || active->isEmpty()) {
-      return async::then<void>(syncUser(), this, [this](QFuture<AuthState> done) { setAuth(done.result()); });
+      // Without a cached profile the start waits for the network anyway:
+      // first for a refresh of a kept session, then for the profile.
+      return async::then<void>(sessionRefreshed(), this, [this](QFuture<void>) {
+        return async::then<void>(syncUser(), this, [this](QFuture<AuthState> done) { setAuth(done.result()); });
+      });
     }
     setAuth(AuthState::authenticated);
     const QString activeToken = *active;
@@ -237,8 +262,16 @@ void AuthNotifier::restore() {
   });
 }
 
+QFuture<void> AuthNotifier::sessionRefreshed() {
+  network::BackendClient* client = backend();
+  return client ? client->auth().refreshSettled() : async::done();
+}
+
 void AuthNotifier::refreshSessionInBackground() {
-  async::then<void>(syncUser(), this, [this](QFuture<AuthState> done) {
+  // A kept session that was near its end is being refreshed: the profile
+  // call waits for the new token rather than failing with the old one.
+  async::then<void>(async::then<AuthState>(sessionRefreshed(), this, [this](QFuture<void>) { return syncUser(); }),
+                    this, [this](QFuture<AuthState> done) {
     try {
       const AuthState result = done.result();
       const AuthState* shown = state().valueOrNull();
@@ -261,6 +294,20 @@ std::optional<QString> AuthNotifier::getToken() {
 }
 
 QFuture<AuthState> AuthNotifier::syncUser() {
+  return async::then<AuthState>(syncProfile(), this, [](QFuture<SyncOutcome> done) { return done.result().state; });
+}
+
+QFuture<void> AuthNotifier::refreshProfile() {
+  return async::then<void>(syncProfile(), this, [this](QFuture<SyncOutcome> done) {
+    const SyncOutcome outcome = done.result();
+    // A session the backend ended is over on every screen, not only on the
+    // emptied profile.
+    if (outcome.state == AuthState::unauthenticated) setAuth(AuthState::unauthenticated);
+    if (outcome.failure) std::rethrow_exception(outcome.failure);
+  });
+}
+
+QFuture<AuthNotifier::SyncOutcome> AuthNotifier::syncProfile() {
   AstrologyUserPtr cached;
   QString token;
   try {
@@ -272,23 +319,24 @@ QFuture<AuthState> AuthNotifier::syncUser() {
     }
     if (token.isEmpty()) {
       cleanUp();
-      return async::ready(AuthState::unauthenticated);
+      return async::ready(SyncOutcome{AuthState::unauthenticated, std::make_exception_ptr(AuthExpiredException())});
     }
     AppLogger::d("syncUser active token present (supabase or cached)", kTag);
     if (cached) publish(cached->copyWith(token.toStdString()));
   } catch (...) {
     AppLogger::d("Error in AuthProvider Build: " + errorText(std::current_exception()), kTag);
+    const std::exception_ptr error = std::current_exception();
     try {
       cleanUp();
     } catch (...) {
     }
-    return async::ready(AuthState::unknown);
+    return async::ready(SyncOutcome{AuthState::unknown, error});
   }
   QElapsedTimer* clock = new QElapsedTimer();
   clock->start();
-  return async::then<AuthState>(
+  return async::then<SyncOutcome>(
       repository().getUser(token), this,
-      [this, token, hadCache = static_cast<bool>(cached), clock](QFuture<AstrologyUserPtr> done) -> QFuture<AuthState> {
+      [this, token, hadCache = static_cast<bool>(cached), clock](QFuture<AstrologyUserPtr> done) -> QFuture<SyncOutcome> {
         StartupTrace::mark("auth: getUser took " + std::to_string(clock->elapsed()) + "ms");
         delete clock;
         try {
@@ -296,20 +344,20 @@ QFuture<AuthState> AuthNotifier::syncUser() {
           publish(user);
           storeProfile(user);
           AppLogger::d("Latest User stored in Box", kTag);
-          return async::ready(AuthState::authenticated);
+          return async::ready(SyncOutcome{AuthState::authenticated, nullptr});
         } catch (...) {
           const std::exception_ptr error = std::current_exception();
           if (holds<AuthExpiredException>(error)) {
             AppLogger::d("Token expired (401) — clearing session", kTag);
-            return async::then<AuthState>(signOutBackend(), this, [this](QFuture<void>) {
+            return async::then<SyncOutcome>(signOutBackend(), this, [this, error](QFuture<void>) {
               cleanUp();
-              return AuthState::unauthenticated;
+              return SyncOutcome{AuthState::unauthenticated, error};
             });
           }
           AppLogger::d(holds<TransientAuthException>(error) ? "Transient auth error in syncUser — keeping cached user: " + errorText(error)
                                           : "Unknown error in syncUser, using cached user: " + errorText(error),
                        kTag);
-          return async::ready(hadCache ? AuthState::authenticated : AuthState::unauthenticated);
+          return async::ready(SyncOutcome{hadCache ? AuthState::authenticated : AuthState::unauthenticated, error});
         }
       });
 }
@@ -326,9 +374,11 @@ QFuture<void> AuthNotifier::signOutBackend() {
   });
 }
 
-QFuture<void> AuthNotifier::getUser(const QString& token) {
+QFuture<void> AuthNotifier::getUser(const QString& token) { return profileStep(token, true); }
+
+QFuture<void> AuthNotifier::profileStep(const QString& token, bool endSessionOnFailure) {
   setLoading();
-  return async::then<void>(repository().getUser(token), this, [this, token](QFuture<AstrologyUserPtr> done) {
+  return async::then<void>(repository().getUser(token), this, [this, token, endSessionOnFailure](QFuture<AstrologyUserPtr> done) {
     try {
       const AstrologyUserPtr user = done.result()->copyWith(token.toStdString());
       storeProfile(user);
@@ -336,7 +386,21 @@ QFuture<void> AuthNotifier::getUser(const QString& token) {
       publish(user);
       setAuth(AuthState::authenticated);
     } catch (...) {
-      setError(std::current_exception());
+      const std::exception_ptr error = std::current_exception();
+      if (!endSessionOnFailure) {
+        setError(error);
+        return;
+      }
+      AppLogger::d("Profile step failed, the sign-in is undone: " + errorText(error), kTag);
+      // A sign-in whose profile cannot be read is no sign-in: without this
+      // the backend session would show the user as signed in with an empty
+      // account page. The backend is told without waiting for it.
+      signOutBackend();
+      try {
+        forgetProfile();
+      } catch (...) {
+      }
+      setError(std::make_exception_ptr(AccountException(profileFailureText(error).toStdString())));
     }
   });
 }
@@ -362,6 +426,21 @@ void AuthNotifier::updateUser(const AstrologyUserPtr& profile) {
   publish(profile);
 }
 
+void AuthNotifier::forgetProfile() {
+  box().deleteKey(storage::BoxKey(kProfileKey));
+  // A deleted entry stays in the box file until the file is rewritten:
+  // rewrite it now, so nothing of the account stays on disk. A failed
+  // rewrite is tried again by the box's own compaction.
+  try {
+    box().compact();
+  } catch (const std::exception& e) {
+    AppLogger::w(std::string("The account box could not be rewritten: ") + e.what(), kTag);
+  }
+  cachedToken_.reset();
+  ref().read(secretStoreProvider)->remove(QString::fromLatin1(kTokenItem));
+  publish(nullptr);
+}
+
 void AuthNotifier::cleanUp() {
   box().clear();
   cachedToken_.reset();
@@ -375,9 +454,7 @@ QFuture<void> AuthNotifier::logout() {
   return async::then<void>(signOutBackend(), this, [this](QFuture<void>) -> QFuture<void> {
     try {
       // The local session ends whatever the backend said.
-      box().deleteKey(storage::BoxKey(kProfileKey));
-      cachedToken_.reset();
-      ref().read(secretStoreProvider)->remove(QString::fromLatin1(kTokenItem));
+      forgetProfile();
       ref().notifier(passwordTextProvider).setState(QString());
       const AccountHooks hooks = ref().read(accountHooksProvider);
       if (hooks.clearCart) hooks.clearCart(ref().container());
@@ -547,7 +624,7 @@ QFuture<void> AuthNotifier::loginWithOAuth(const QString& label, bool google) {
       if (waiter->completed) return;
       waiter->completed = true;
       waiter->token.setException(
-          std::make_exception_ptr(std::runtime_error("TimeoutException: no sign-in event within 180 s")));
+          std::make_exception_ptr(network::BackendAuthError("The sign-in did not finish in time. Please try again.")));
       waiter->token.finish();
     });
     if (!waiter->completed) waiter->timer.start(waitMs);
@@ -635,7 +712,7 @@ QFuture<void> AuthNotifier::linkAccount(const QString& email, const QString& otp
                            [this, bearer](QFuture<void> linked) -> QFuture<void> {
                              linked.waitForFinished();
                              dismissAccountLinkPrompt();
-                             return async::then<void>(getUser(bearer), this, [this](QFuture<void>) {
+                             return async::then<void>(profileStep(bearer, false), this, [this](QFuture<void>) {
                                const AccountHooks hooks = ref().read(accountHooksProvider);
                                return async::then<void>(runHook(hooks.syncLocalCartWithRemote), this,
                                                         [](QFuture<void>) {
@@ -657,8 +734,7 @@ void AuthNotifier::dismissAccountLinkPrompt() {
 }
 
 QFuture<void> refreshAccountData(providers::ProviderContainer& container) {
-  AuthNotifier& notifier = container.notifier(authProvider);
-  return async::then<void>(notifier.syncUser(), &notifier, [](QFuture<AuthState> done) { done.waitForFinished(); });
+  return container.notifier(authProvider).refreshProfile();
 }
 
 // ---------------------------------------------------------------------------

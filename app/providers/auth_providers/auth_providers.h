@@ -8,6 +8,7 @@
 #include <QFuture>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -93,8 +94,7 @@ extern APP_EXPORT const providers::StateProvider<QString> nameProvider;
 extern APP_EXPORT const providers::StateProvider<QString> passwordTextProvider;
 extern APP_EXPORT const providers::StateProvider<bool> showOTPScreenProvider;
 
-// The text a failure of the sign-in state shows as ("Exception: " and the
-// message for an account failure).
+// The text a failure of the sign-in state shows as on a screen.
 APP_EXPORT QString authErrorText(const std::exception_ptr& error);
 
 // The backend client's current access token, or none.
@@ -111,8 +111,14 @@ class APP_EXPORT AuthNotifier : public providers::Notifier<AuthValue> {
   AuthValue build() override;
 
   QFuture<AuthState> syncUser();
+  // syncUser that fails when the profile could not be fetched afresh (the
+  // account page's refresh).
+  QFuture<void> refreshProfile();
   std::optional<QString> getToken();
-  // The profile step: its outcome is the state it sets; never fails.
+  // The profile step of a sign-in: its outcome is the state it sets; never
+  // fails. When the profile cannot be fetched the sign-in is undone (the
+  // backend session, its tokens and the cached profile go) and the error
+  // says so in a sentence.
   QFuture<void> getUser(const QString& token);
   // The profile with the token in it, or null on any failure.
   QFuture<models::AstrologyUserPtr> getUserFromAPI();
@@ -153,6 +159,16 @@ class APP_EXPORT AuthNotifier : public providers::Notifier<AuthValue> {
   void setError(std::exception_ptr error) { setState(AuthValue::error(std::move(error))); }
   void restore();
   void refreshSessionInBackground();
+  QFuture<void> sessionRefreshed();
+  struct SyncOutcome {
+    AuthState state = AuthState::unknown;
+    std::exception_ptr failure;  // why the profile was not fetched afresh
+  };
+  QFuture<SyncOutcome> syncProfile();
+  QFuture<void> profileStep(const QString& token, bool endSessionOnFailure);
+  // Deletes the cached profile (rewriting the box file) and its token item,
+  // and publishes the empty profile.
+  void forgetProfile();
   QFuture<void> signOutBackend();
   QFuture<void> loginWithOAuth(const QString& label, bool google);
   QFuture<void> afterProfileStep(std::function<QFuture<void>()> next);

@@ -163,8 +163,8 @@ void AccountActionRunner::remove() {
       if (changed) changed();
       const AuthValue& state = container_.read(authProvider);
       if (state.isError()) {
-        const std::string why = stripExceptionPrefix(authErrorText(state.providers::AsyncValueBase::error()).toStdString());
-        widgets::CommonSnackBar::show(view_, QStringLiteral("Failed to delete account: ") + QString::fromStdString(why),
+        const QString why = authErrorText(state.providers::AsyncValueBase::error());
+        widgets::CommonSnackBar::show(view_, QStringLiteral("Failed to delete account: ") + why,
                                       true);
         return;
       }
@@ -436,7 +436,7 @@ void AccountPage::rebuild() {
     kind = Kind::loading;
   } else if (profile.isError()) {
     kind = Kind::error;
-    error = QString::fromStdString(profile.errorMessage());
+    error = authErrorText(profile.providers::AsyncValueBase::error());
   } else if (!signedIn) {
     kind = Kind::signIn;
   } else if (!profile.value()) {
@@ -462,8 +462,11 @@ void AccountPage::rebuild() {
   const styles::TextStyle errorStyle = AppText::valueLarge(this, styles::Styles::current().colorScheme.onSurface);
   switch (kind) {
     case Kind::none:
-    case Kind::empty:
       next = new QWidget();
+      break;
+    case Kind::empty:
+      // Signed in without a profile to show: say so rather than stay blank.
+      next = new ErrorView(QString::fromLatin1(kProfileUnavailableText), errorStyle);
       break;
     case Kind::loading:
       if (mobile_) {

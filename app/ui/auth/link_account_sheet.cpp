@@ -227,7 +227,7 @@ void LinkAccountSheet::sendOtp() {
       self->sync();
       widgets::CommonSnackBar::show(self, QStringLiteral("Code sent to ") + email);
     } catch (...) {
-      self->setError(QString::fromStdString(stripExceptionPrefix(authErrorText(std::current_exception()).toStdString())));
+      self->setError(authErrorText(std::current_exception()));
       self->sync();
     }
   });
@@ -258,7 +258,7 @@ void LinkAccountSheet::linkNow() {
       if (window) widgets::CommonSnackBar::show(window, QStringLiteral("Account linked."));
     } catch (...) {
       self->busy_ = false;
-      self->setError(QString::fromStdString(stripExceptionPrefix(authErrorText(std::current_exception()).toStdString())));
+      self->setError(authErrorText(std::current_exception()));
       self->sync();
     }
   });

@@ -165,7 +165,7 @@ void PasswordField::sync(bool hidden) {
 
 void reportAuthFailure(QWidget* context, const QString& text, bool mobile) {
   if (mobile) {
-    widgets::CommonSnackBar::show(context, QString::fromStdString(stripExceptionPrefix(text.toStdString())), true);
+    widgets::CommonSnackBar::show(context, text, true);
     return;
   }
   widgets::showCustomDialog(context, QStringLiteral("ok"), text, {}, QStringLiteral("Error"));

@@ -105,8 +105,7 @@ class APP_EXPORT LoginPageMobile : public LoginPage {
 };
 
 // Shows the failure of an operation of the sign-in state: the desktop's
-// "Error" dialog with the full text, or the phone's error snack without its
-// first "Exception: ".
+// "Error" dialog or the phone's error snack.
 APP_EXPORT void reportAuthFailure(QWidget* context, const QString& text, bool mobile);
 
 }  // namespace tarvano::accounts

@@ -37,7 +37,7 @@ QString failureText(QFuture<void>& done) {
   try {
     done.waitForFinished();
   } catch (...) {
-    return QString::fromStdString(stripExceptionPrefix(authErrorText(std::current_exception()).toStdString()));
+    return authErrorText(std::current_exception());
   }
   return {};
 }

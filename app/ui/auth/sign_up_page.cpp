@@ -106,7 +106,7 @@ class SignUpSteps : public QWidget {
         });
       } else {
         // The backend's own words follow, so the user knows what to mend.
-        const QString why = QString::fromStdString(stripExceptionPrefix(text.toStdString()));
+        const QString why = text;
         widgets::showCustomDialog(this, QStringLiteral("ok"),
                                   why.isEmpty() ? QStringLiteral("Something went wrong")
                                                 : QStringLiteral("Something went wrong\n") + why,

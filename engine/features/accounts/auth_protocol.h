@@ -48,6 +48,14 @@ std::optional<std::string> passwordRule(std::string_view text);  // at least 5 c
 std::optional<std::string> nameRule(std::string_view text);      // at least 2 characters
 std::optional<std::string> codeRule(std::string_view text);      // at least 6 characters
 
+// Sentences of account failures that bring no words of their own.
+inline constexpr const char* kSessionEndedText = "Your session has ended. Please sign in again.";
+inline constexpr const char* kProfileUnavailableText =
+    "Your account details could not be loaded. Please try again later.";
+inline constexpr const char* kSignInUndoneText =
+    "You are not signed in: your account details could not be loaded. Please try again later.";
+inline constexpr const char* kSomethingWentWrongText = "Something went wrong. Please try again.";
+
 // The text after the first "Exception: " removed (messages shown in snacks
 // and sheets).
 std::string stripExceptionPrefix(std::string_view text);

@@ -8,6 +8,7 @@
 
 #include "core/async/future_steps.h"
 #include "core/network/backend_client.h"
+#include "core/network/resilient_http.h"
 #include "core/secrets/secret_store.h"
 #include "fake_backend.h"
 #include "models/user_records.h"
@@ -29,22 +30,34 @@ inline std::shared_ptr<const storage::TypeRegistry> userRegistry() {
 // What outlives one container: the backend, the boxes and the secret
 // store, so a second container is the app started again.
 struct Installation {
+  Installation() { http.setRequestDeadlineMs(kDeadlineMs); }
+  // Requests the fake backend leaves unanswered end this soon.
+  static constexpr int kDeadlineMs = 1500;
+
   FakeBackend backend;
-  QNetworkAccessManager http;
+  network::ResilientNetworkAccessManager http{false};
   std::shared_ptr<storage::Box> userBox = storage::makeMemoryBox("astrologyUserBox", storage::BoxKind::any(), userRegistry());
   std::shared_ptr<storage::Box> localProfileBox = storage::makeMemoryBox("user_box", storage::BoxKind::any(), userRegistry());
   std::shared_ptr<secrets::MemorySecretStore> keychain = std::make_shared<secrets::MemorySecretStore>();
   std::vector<std::string> hookCalls;
 };
 
-// One run of the app against the installation.
+// One run of the app against the installation (or against another backend
+// address: "" for a build without one).
 struct AppRun {
-  explicit AppRun(Installation& installation) : inst(installation) {
-    client = std::make_unique<network::BackendClient>(network::BackendSettings{inst.backend.url(), "anon"}, &inst.http);
+  explicit AppRun(Installation& installation, std::optional<QString> backendUrl = std::nullopt) : inst(installation) {
+    client = std::make_unique<network::BackendClient>(
+        network::BackendSettings{backendUrl.value_or(inst.backend.url()), "anon"}, &inst.http);
     network::BackendClient* c = client.get();
     using providers::Provider;
     using providers::Ref;
     container.overrideWith(backendClientProvider, Provider<network::BackendClient*>("b", [c](Ref&) { return c; }));
+    // The account calls share the installation's client and its short
+    // deadline.
+    QNetworkAccessManager* http = &inst.http;
+    container.overrideWith(authRepositoryProvider, Provider<std::shared_ptr<AuthRepository>>("r", [c, http](Ref&) {
+                             return std::make_shared<AuthRepository>(c, http);
+                           }));
     auto store = std::make_shared<secrets::SessionSecretStore>(inst.keychain);
     secretStore = store;
     container.overrideWith(secretStoreProvider,
@@ -98,13 +111,16 @@ struct AppRun {
 
 inline QString errorOf(const AuthValue& value) { return displayText(static_cast<const providers::AsyncValueBase&>(value).error()); }
 
+// The failure's own text (what()), or "" for a success.
 template <class T>
 QString failureOf(QFuture<T> future) {
   if (!finish(future)) return "still running";
   try {
     future.waitForFinished();
+  } catch (const std::exception& e) {
+    return QString::fromStdString(e.what());
   } catch (...) {
-    return displayText(std::current_exception());
+    return "unknown failure";
   }
   return {};
 }

@@ -45,7 +45,7 @@ TEST_F(AuthNotifierTest, SignUpWithTheEmailedCode) {
   // A wrong code keeps the code step and what it needs.
   inst.backend.reply("POST /functions/v1/auth/email-verify-otp", 400, R"({"msg":"Invalid OTP"})");
   run.auth().verifyOTP(" A@B.com ", "000000", "secret1", "Asha");
-  EXPECT_EQ(errorOf(run.settled()), "Exception: Invalid OTP");
+  EXPECT_EQ(errorOf(run.settled()), "Invalid OTP");
   EXPECT_TRUE(run.container.read(showOTPScreenProvider));
   EXPECT_EQ(run.container.read(passwordTextProvider), "secret1");
 
@@ -76,7 +76,7 @@ TEST_F(AuthNotifierTest, AFailedAccountCreationShowsTheFormAgain) {
   inst.backend.reply("POST /functions/v1/auth/email-verify-otp", 200, "{}");
   inst.backend.reply("POST /functions/v1/auth/signup-supabase", 409, R"({"message":"User exists"})");
   run.auth().verifyOTP("a@b.com", "123456", "secret1", "Asha");
-  EXPECT_EQ(errorOf(run.settled()), "Exception: User exists");
+  EXPECT_EQ(errorOf(run.settled()), "User exists");
   EXPECT_FALSE(run.container.read(showOTPScreenProvider));
   EXPECT_EQ(run.container.read(passwordTextProvider), "");
 }
@@ -98,7 +98,7 @@ TEST_F(AuthNotifierTest, SignInEndsWithTheProfileStepsOutcome) {
   // A wrong password makes no profile call at all.
   const std::size_t profileCalls = inst.backend.to("/functions/v1/auth/profile").size();
   run.auth().login("a@b.com", "nope1");
-  EXPECT_EQ(errorOf(run.settled()), "Exception: Invalid login credentials");
+  EXPECT_EQ(errorOf(run.settled()), "Invalid login credentials");
   EXPECT_EQ(inst.backend.to("/functions/v1/auth/profile").size(), profileCalls);
 }
 
@@ -201,13 +201,13 @@ TEST_F(DeletionTest, ADeletionPurgesEveryPerUserBoxAndSignsOut) {
 
 TEST_F(DeletionTest, ARefusedOrTokenlessDeletionChangesNothing) {
   run.auth().deleteAccount();
-  EXPECT_EQ(errorOf(run.settled()), "Exception: No token found");
+  EXPECT_EQ(errorOf(run.settled()), "No token found");
   EXPECT_TRUE(inst.backend.to("/functions/v1/auth/soft-delete").empty());
 
   signIn();
   inst.backend.reply("POST /functions/v1/auth/soft-delete", 403, R"({"msg":"Deletion locked"})");
   run.auth().deleteAccount();
-  EXPECT_EQ(errorOf(run.settled()), "Exception: Deletion locked");
+  EXPECT_EQ(errorOf(run.settled()), "Deletion locked");
   EXPECT_NE(cachedProfile(), nullptr);
   EXPECT_TRUE(keychainHas(kTokenItem));
   for (const auto& [name, box] : boxes) EXPECT_FALSE(box->isEmpty()) << name;
@@ -215,7 +215,7 @@ TEST_F(DeletionTest, ARefusedOrTokenlessDeletionChangesNothing) {
 }
 
 TEST_F(AuthNotifierTest, LinkingSendsTheNormalisedAddressAndFetchesTheProfileAgain) {
-  EXPECT_EQ(failureOf(run.auth().linkAccount("a@b.com", "", "pw")), "Exception: Not signed in");
+  EXPECT_EQ(failureOf(run.auth().linkAccount("a@b.com", "", "pw")), "Not signed in");
   signIn();
   run.container.notifier(appleLinkPromptProvider).setState(true);
   inst.backend.reply("POST /functions/v1/auth/link-account", 200, "{}");
@@ -230,7 +230,7 @@ TEST_F(AuthNotifierTest, LinkingSendsTheNormalisedAddressAndFetchesTheProfileAga
   EXPECT_EQ(inst.hookCalls, std::vector<std::string>{"syncCart"});
 
   inst.backend.reply("POST /functions/v1/auth/link-account", 400, R"({"error":"Wrong password"})");
-  EXPECT_EQ(failureOf(run.auth().linkAccount("a@b.com", "", "x")), "Exception: Wrong password");
+  EXPECT_EQ(failureOf(run.auth().linkAccount("a@b.com", "", "x")), "Wrong password");
 
   inst.backend.reply("POST /functions/v1/auth/otpgen-signup", 200, "{}");
   ASSERT_EQ(failureOf(run.auth().sendAccountLinkOtp(" Old@B.com")), "");

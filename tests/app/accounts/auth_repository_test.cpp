@@ -71,32 +71,32 @@ TEST_F(AuthRepositoryTest, RefusalsShowTheBodysMessageOrTheFallback) {
   const auto v = [](auto f) { return f.then([](auto) {}); };
   const std::vector<Case> cases = {
       {"POST /functions/v1/auth/otpgen-signup", 400, R"({"message":"a","msg":"b"})",
-       [](AuthRepository& r) { return r.sendOTP("x@y.z"); }, "Exception: b"},
+       [](AuthRepository& r) { return r.sendOTP("x@y.z"); }, "b"},
       {"POST /functions/v1/auth/otpgen-signup", 201, R"({"error":"slow down"})",
-       [](AuthRepository& r) { return r.sendOTP("x@y.z"); }, "Exception: slow down"},
+       [](AuthRepository& r) { return r.sendOTP("x@y.z"); }, "slow down"},
       {"POST /functions/v1/auth/otpgen-signup", 500, "oops", [](AuthRepository& r) { return r.sendOTP("x@y.z"); },
-       "Exception: Failed to Send OTP"},
+       "Failed to Send OTP"},
       {"POST /functions/v1/auth/email-verify-otp", 201, R"({"err":"wrong code"})",
-       [v](AuthRepository& r) { return v(r.verifyOTP("x@y.z", "1")); }, "Exception: wrong code"},
+       [v](AuthRepository& r) { return v(r.verifyOTP("x@y.z", "1")); }, "wrong code"},
       {"POST /functions/v1/auth/email-verify-otp", 400, R"({"other":1})",
-       [v](AuthRepository& r) { return v(r.verifyOTP("x@y.z", "1")); }, "Exception: Failed to Verify OTP"},
+       [v](AuthRepository& r) { return v(r.verifyOTP("x@y.z", "1")); }, "Failed to Verify OTP"},
       {"POST /functions/v1/auth/otpgen-signup", 429, "plain text", [](AuthRepository& r) { return r.sendResetOtp("x@y.z"); },
-       "Exception: Failed to send OTP"},
+       "Failed to send OTP"},
       {"POST /functions/v1/auth/reset-password", 400, R"({"message":"code expired"})",
-       [](AuthRepository& r) { return r.resetPassword("x@y.z", "123456", "newpass"); }, "Exception: code expired"},
+       [](AuthRepository& r) { return r.resetPassword("x@y.z", "123456", "newpass"); }, "code expired"},
       {"POST /functions/v1/auth/reset-password", 201, "{}",
        [](AuthRepository& r) { return r.resetPassword("x@y.z", "123456", "newpass"); }, ""},
       {"POST /functions/v1/auth/link-account", 409, R"({"msg":"already linked"})",
-       [](AuthRepository& r) { return r.linkAccount("x@y.z", "", "pw", "t"); }, "Exception: already linked"},
+       [](AuthRepository& r) { return r.linkAccount("x@y.z", "", "pw", "t"); }, "already linked"},
       {"POST /functions/v1/auth/link-account", 502, "", [](AuthRepository& r) { return r.linkAccount("x@y.z", "", "pw", "t"); },
-       "Exception: Failed to link account"},
+       "Failed to link account"},
       // Deletion reads only "msg".
       {"POST /functions/v1/auth/soft-delete", 403, R"({"message":"a","msg":"not allowed"})",
-       [v](AuthRepository& r) { return v(r.softDeleteAccount("t")); }, "Exception: not allowed"},
+       [v](AuthRepository& r) { return v(r.softDeleteAccount("t")); }, "not allowed"},
       {"POST /functions/v1/auth/soft-delete", 403, R"({"message":"a"})",
-       [v](AuthRepository& r) { return v(r.softDeleteAccount("t")); }, "Exception: Failed to delete account"},
+       [v](AuthRepository& r) { return v(r.softDeleteAccount("t")); }, "Failed to delete account"},
       {"POST /functions/v1/auth/signup-supabase", 400, R"({"msg":"taken"})",
-       [v](AuthRepository& r) { return v(r.signupWithSupabase("x@y.z", "pw123", "N", "1")); }, "Exception: taken"},
+       [v](AuthRepository& r) { return v(r.signupWithSupabase("x@y.z", "pw123", "N", "1")); }, "taken"},
   };
   for (const Case& c : cases) {
     inst.backend.reply(c.route, c.status, c.body);
@@ -135,7 +135,7 @@ TEST_F(AuthRepositoryTest, PasswordSignInAndSignUpGiveTheNewSessionsToken) {
   EXPECT_EQ(login.result(), "access-1");
   EXPECT_EQ(run.client->auth().accessToken(), std::optional<QString>("access-1"));
 
-  EXPECT_EQ(failureOf(repo().loginWithSupabase("a@b.com", "wrong")), "Exception: Invalid login credentials");
+  EXPECT_EQ(failureOf(repo().loginWithSupabase("a@b.com", "wrong")), "Invalid login credentials");
 
   inst.backend.reply("POST /functions/v1/auth/signup-supabase", 201, "{}");
   auto signup = repo().signupWithSupabase(" A@b.com", "secret1", "Asha", "123456");
@@ -147,7 +147,7 @@ TEST_F(AuthRepositoryTest, PasswordSignInAndSignUpGiveTheNewSessionsToken) {
   // A sign-in after the account was made that the auth interface refuses.
   inst.backend.password = "other";
   EXPECT_EQ(failureOf(repo().signupWithSupabase("a@b.com", "secret1", "Asha", "1").then([](QString) {})),
-            "Exception: Invalid login credentials");
+            "Invalid login credentials");
 }
 
 TEST_F(AuthRepositoryTest, BrowserSignInEndsWithTheCallbackAddress) {

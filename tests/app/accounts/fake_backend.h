@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@ struct FakeRequest {
 struct FakeReply {
   int status = 200;
   QByteArray body = "{}";
+  bool hang = false;  // read the request, never answer
 };
 
 class FakeBackend {
@@ -78,6 +80,9 @@ class FakeBackend {
   void reply(const std::string& route, int status, QByteArray body) {
     on(route, [status, body](const FakeRequest&) { return FakeReply{status, body}; });
   }
+  void hang(const std::string& route) {
+    on(route, [](const FakeRequest&) { return FakeReply{0, {}, true}; });
+  }
 
   // The requests to a path, oldest first.
   std::vector<FakeRequest> to(const QString& path) const {
@@ -93,6 +98,10 @@ class FakeBackend {
   QString password = "secret1";
   QByteArray validToken = "access-1";
   QByteArray profile = R"({"_id":"u1","email":"a@b.com","displayName":"Asha","key":"k1","password":"x"})";
+  // The lifetime of every session given, and its absolute end when set
+  // (seconds since the epoch).
+  qint64 expiresIn = 3600;
+  std::optional<qint64> expiresAt;
   std::vector<FakeRequest> requests;
 
  private:
@@ -100,8 +109,10 @@ class FakeBackend {
     const auto body = r.json();
     const QString grant = r.query.queryItemValue("grant_type");
     const auto session = [this] {
-      return FakeReply{200, R"({"access_token":")" + validToken +
-                                R"(","token_type":"bearer","expires_in":3600,"refresh_token":"refresh-1","user":{"id":"u1"}})"};
+      const QByteArray end = expiresAt ? R"("expires_at":)" + QByteArray::number(*expiresAt) + "," : QByteArray();
+      return FakeReply{200, R"({"access_token":")" + validToken + R"(","token_type":"bearer","expires_in":)" +
+                                QByteArray::number(expiresIn) + "," + end +
+                                R"("refresh_token":"refresh-1","user":{"id":"u1"}})"};
     };
     if (grant == "password") {
       if (body.value("email", "") == email.toStdString() && body.value("password", "") == password.toStdString()) {
@@ -142,6 +153,7 @@ class FakeBackend {
     requests.push_back(request);
     const auto it = routes_.find(request.method.toStdString() + " " + request.path.toStdString());
     const FakeReply reply = it == routes_.end() ? FakeReply{404, R"({"msg":"no such function"})"} : it->second(request);
+    if (reply.hang) return;
     socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nContent-Type: application/json\r\n" +
                   "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" +
                   reply.body);

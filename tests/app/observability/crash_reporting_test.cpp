@@ -113,6 +113,32 @@ TEST_F(CrashReportingTest, WithAKeyItemsAreSentAndNoEmailLeavesWhenSendingEmails
   EXPECT_FALSE(all.contains("user.email"));
 }
 
+// The spool is a file on disk: it knows the user by id, never by name or
+// e-mail (the e-mail flag on, as in a standard build).
+TEST_F(CrashReportingTest, TheSpoolFilesHoldNoNameOrEmail) {
+  FakeHttpServer server({503});
+  CrashReporterOptions options = CrashReportConfig::reporterOptions("1.4.0", "27");
+  options.dsn = "http://abc123@127.0.0.1:" + std::to_string(server.port()) + "/7";
+  options.enableLogs = true;
+  CrashReporting::start(options, dir.path());
+
+  Telemetry::setUser("u-17", "Asha Kumari", "asha.kumari@example.com");
+  AppLogger::w("Low battery", "device");
+  Telemetry::captureException(std::runtime_error("boom"), "", "sync");
+  const auto spool = CrashReporting::spool();
+  ASSERT_TRUE(waitUntil([&] {
+    return !spool->pending(SpoolKind::event).empty() && !spool->pending(SpoolKind::log).empty();
+  }));
+  for (const SpoolKind kind : {SpoolKind::event, SpoolKind::log}) {
+    QFile file(spool->filePath(kind));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains("u-17")) << bytes.toStdString();
+    EXPECT_FALSE(bytes.contains("asha.kumari@example.com")) << bytes.toStdString();
+    EXPECT_FALSE(bytes.contains("Asha Kumari")) << bytes.toStdString();
+  }
+}
+
 TEST_F(CrashReportingTest, UnansweredItemsStayForTheNextRound) {
   FakeHttpServer server({503});
   CrashReporterOptions options = CrashReportConfig::reporterOptions("1", "1");

@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -13,6 +14,7 @@
 
 #include "places_test_support.h"
 #include "repos/city_coordinates.h"
+#include "core/network/resilient_http.h"
 #include "services/geocoding_service.h"
 
 namespace tarvano::services {
@@ -22,11 +24,11 @@ using test::waitFor;
 
 // Answers every request on 127.0.0.1 with one fixed response and keeps the
 // request heads it saw. It can also keep silent (a server that never
-// answers) or flood (an endless body), counting the connections that the
-// client dropped.
+// answers), flood (an endless body) or trickle (one byte of a body now and
+// then, for good), counting the connections that the client dropped.
 class FakeHttpServer {
  public:
-  enum class Mode { answer, silent, flood };
+  enum class Mode { answer, silent, flood, trickle };
 
   FakeHttpServer() {
     server_.listen(QHostAddress::LocalHost, 0);
@@ -39,6 +41,13 @@ class FakeHttpServer {
           requests.push_back(*buffer);
           buffer->clear();
           if (mode == Mode::silent) return;
+          if (mode == Mode::trickle) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n[");
+            auto* drip = new QTimer(socket);
+            QObject::connect(drip, &QTimer::timeout, socket, [socket] { socket->write(" "); });
+            drip->start(20);
+            return;
+          }
           if (mode == Mode::flood) {
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n[");
             const auto more = [this, socket] {
@@ -211,6 +220,18 @@ TEST_F(GeocodingServiceTest, HungRequestsTimeOutAndANewSearchDropsTheOldOne) {
   server.mode = FakeHttpServer::Mode::answer;
   server.body = R"([{"lat":"18.6","lon":"73.9","display_name":"Pimpri"}])";
   ASSERT_EQ(search(service, QStringLiteral("Pimpri")).size(), 1u);
+}
+
+// A byte now and then keeps each read's time-out from running out: the
+// whole deadline of the app's HTTP client ends the search.
+TEST_F(GeocodingServiceTest, ATricklingServerIsGivenUpAtTheWholeDeadline) {
+  server.mode = FakeHttpServer::Mode::trickle;
+  network::ResilientNetworkAccessManager resilient(false);
+  resilient.setRequestDeadlineMs(400);
+  GeocodingService service(&resilient, &cities, server.url());
+  service.setRequestTimeout(300);  // per read: never reached, bytes keep coming
+  EXPECT_TRUE(unavailable(service.searchPlaces(QStringLiteral("Pune"))));
+  EXPECT_TRUE(test::waitUntil([&] { return server.closed >= 1; })) << "the connection is dropped";
 }
 
 // An endless body is cut off at the cap; a flood of hits gives the ten the

@@ -21,6 +21,7 @@
 
 #include "common_widgets/common_button.h"
 #include "common_widgets/dialogs.h"
+#include "core/network/resilient_http.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/custom_place_provider.h"
 #include "providers/place_providers.h"
@@ -45,7 +46,7 @@ const providers::Provider<PlaceSearchFactory> placeSearchFactoryProvider(
     "placeSearchFactoryProvider", [](providers::Ref& ref) -> PlaceSearchFactory {
       std::shared_ptr<repos::CityCoordinates> cities = ref.read(places::cityCoordinateProvider);
       return [cities](QObject* owner) -> PlaceSearch {
-        auto* client = new QNetworkAccessManager(owner);
+        QNetworkAccessManager* client = network::ResilientHttp::createHttpClient(owner);
         QSettings settings;
         auto* service = new services::GeocodingService(client, cities.get(),
                                                        services::GeocodingService::baseAddressSetting(settings), owner);

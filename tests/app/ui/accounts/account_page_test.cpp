@@ -85,6 +85,49 @@ TEST_F(AccountScreens, TwoQuickRefreshesFetchOnceAndSayItOnce) {
   EXPECT_EQ(snack(), "Account details updated");
 }
 
+TEST_F(AccountScreens, AFailedRefreshSaysSoAndKeepsTheDetails) {
+  signIn();
+  AccountPage* p = page();
+  struct Case {
+    const char* name;
+    std::function<void(FakeBackend&)> profile;
+  } cases[] = {
+      {"500", [](FakeBackend& b) { b.reply("GET /functions/v1/auth/profile", 500, "down"); }},
+      {"malformed", [](FakeBackend& b) { b.reply("GET /functions/v1/auth/profile", 200, "{\"_id\":"); }},
+      {"time-out", [](FakeBackend& b) { b.hang("GET /functions/v1/auth/profile"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    widgets::CommonSnackBar::dismiss();
+    c.profile(inst.backend);
+    ASSERT_NE(p->accountWidget(), nullptr);
+    click(p->accountWidget()->refreshButton());
+    ASSERT_TRUE(waitUntil([&] { return !snack().isEmpty(); }));
+    settle();
+    EXPECT_EQ(snack(), "Could not refresh. Check your connection and try again.");
+    ASSERT_NE(p->accountWidget(), nullptr);
+    EXPECT_EQ(p->accountWidget()->nameLabel()->text(), "Asha");
+  }
+}
+
+// The password is right but the profile cannot be read: the page stays on
+// the sign-in form, says why, and nothing shows the user as signed in.
+TEST_F(AccountScreens, AProfileThatCannotBeReadLeavesTheSignInPagesAndASentence) {
+  AccountPage* p = page();
+  ASSERT_NE(p->authWrapper(), nullptr);
+  inst.backend.reply("GET /functions/v1/auth/profile", 401, R"({"msg":"expired"})");
+  auto* form = findShown<LoginFormWidget>("LoginFormWidget");
+  type(form->emailField(), "a@b.com");
+  type(form->passwordField()->field(), "secret1");
+  click(form->loginButton());
+  ASSERT_TRUE(waitIdle());
+  settle();
+  EXPECT_EQ(dialogText("dialogMessage"), kSignInUndoneText);
+  EXPECT_NE(p->authWrapper(), nullptr);
+  EXPECT_FALSE(run->container.read(isLoggedInProvider));
+  EXPECT_FALSE(run->client->auth().accessToken());
+}
+
 TEST_F(AccountScreens, DeletionAsksFirstThenDeletesAndShowsTheSignInPages) {
   signIn();
   AccountPage* p = page();

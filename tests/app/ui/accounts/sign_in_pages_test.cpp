@@ -2,6 +2,7 @@
 // the fake backend on 127.0.0.1.
 
 #include "accounts_ui_support.h"
+#include "core/network/json_http.h"
 #include "ui/auth/login_page.h"
 #include "ui/auth/sign_up_page.h"
 #include "ui/auth/social_sign_in_buttons.h"
@@ -47,7 +48,7 @@ TEST_F(SignInPages, SignInChecksItsFieldsShowsTheBackendsFailureAndLeavesOnce) {
   ASSERT_TRUE(waitIdle());
   EXPECT_EQ(tokenRequests(), 1u);
   EXPECT_EQ(dialogText("dialogTitle"), "Error");
-  EXPECT_EQ(dialogText("dialogMessage"), "Exception: Invalid login credentials");
+  EXPECT_EQ(dialogText("dialogMessage"), "Invalid login credentials");
   EXPECT_EQ(form->emailField()->text(), "a@b.com");
   EXPECT_FALSE(form->loginButton()->isBusy());
   EXPECT_FALSE(form->socialButtons()->isDimmed());
@@ -62,6 +63,68 @@ TEST_F(SignInPages, SignInChecksItsFieldsShowsTheBackendsFailureAndLeavesOnce) {
   EXPECT_EQ(nav.calls, (std::vector<QString>{"select:kundali", "go:/kundali"}));
   EXPECT_EQ(dialog(), nullptr);
   EXPECT_TRUE(run->container.read(isLoggedInProvider));
+}
+
+// A build without a server address, and a server that cannot be reached:
+// sign-in, sign-up and reset say so in the same sentence, and no developer
+// text reaches the screen.
+TEST_F(SignInPages, WithoutAServerTheThreePagesSayWhyInOneSentence) {
+  QTcpServer closed;
+  closed.listen(QHostAddress::LocalHost, 0);
+  const QString closedUrl = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+  closed.close();
+  struct Case {
+    const char* name;
+    QString url;
+    QString sentence;
+  } cases[] = {
+      {"not set up", "", network::kServerNotSetUpText},
+      {"unreachable", closedUrl, network::kServerUnreachableText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.reset();
+    run = std::make_unique<AppRun>(inst, c.url);
+    run->settled();
+    wrapper();
+
+    LoginFormWidget* form = loginForm();
+    ASSERT_NE(form, nullptr);
+    type(form->emailField(), "a@b.com");
+    type(form->passwordField()->field(), "secret1");
+    click(form->loginButton());
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(dialogText("dialogMessage"), c.sentence);
+    if (c.url.isEmpty()) shot("sign_in_without_server");
+    dialog()->closeWith(false);
+    settle();
+
+    run->container.notifier(authScreenProvider).setState(AuthScreen::signup);
+    settle();
+    auto* signup = findShown<SignupForm>("SignupForm");
+    ASSERT_NE(signup, nullptr);
+    type(signup->nameField(), "Asha");
+    type(signup->emailField(), "a@b.com");
+    type(signup->passwordField()->field(), "secret1");
+    click(signup->signUpButton());
+    ASSERT_TRUE(waitIdle());
+    settle();
+    EXPECT_EQ(dialogText("dialogMessage"), "Something went wrong\n" + c.sentence);
+    dialog()->closeWith(false);
+    settle();
+
+    run->container.notifier(authScreenProvider).setState(AuthScreen::resetPassword);
+    settle();
+    auto* reset = findShown<ResetPasswordPage>("ResetPasswordPage");
+    ASSERT_NE(reset, nullptr);
+    type(reset->emailField(), "a@b.com");
+    click(reset->mainButton());
+    ASSERT_TRUE(waitUntil([&] { return !reset->isBusy(); }));
+    EXPECT_EQ(bottomSnack(), c.sentence);
+    run->container.notifier(authScreenProvider).setState(AuthScreen::login);
+    settle();
+  }
+  EXPECT_TRUE(inst.backend.requests.empty());
 }
 
 TEST_F(SignInPages, APushedSignInPopsBackAndShowsItsBackButton) {
