@@ -14,12 +14,15 @@ int main(int argc, char** argv) {
   application.setQuitOnLastWindowClosed(true);
 
   // One instance per user: a second launch (the desktop opening a link of
-  // the app's scheme) hands its links to the running one and ends.
-  const QStringList links = veltrana::IncomingLinks::linksFromArguments(application.arguments().mid(1));
-  const QString serverName = veltrana::IncomingLinks::defaultServerName();
-  if (veltrana::IncomingLinks::handOver(serverName, links)) return 0;
+  // the app's scheme) hands its links to the running one and ends. An
+  // instance that does not take them (hung, or without its window) is
+  // replaced by this one.
+  using veltrana::IncomingLinks;
+  const QStringList links = IncomingLinks::linksFromArguments(application.arguments().mid(1));
+  const QString serverName = IncomingLinks::defaultServerName();
+  if (IncomingLinks::handOver(serverName, links) == IncomingLinks::HandOver::Delivered) return 0;
 
-  veltrana::IncomingLinks incoming;
+  IncomingLinks incoming;
   if (!incoming.listen(serverName)) qWarning("Links opened later cannot reach this window: %s", qPrintable(serverName));
   for (const QString& link : links) incoming.deliver(link);
 

@@ -16,6 +16,8 @@ MainWindow::MainWindow(IncomingLinks* links, QWidget* parent)
     : QMainWindow(parent), registry_(std::make_unique<PluginRegistry>(messenger_)), links_(links) {
   resize(1280, 800);
   if (links_) {
+    // A second launch hands over only while this window is shown.
+    links_->setWindow(this);
     connect(links_, &IncomingLinks::handedOver, this, [this] {
       if (isMinimized()) showNormal();
       raise();
