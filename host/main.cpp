@@ -1,9 +1,22 @@
 #include <QDir>
 #include <QMessageBox>
+#include <QThreadPool>
+
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "host_application.h"
 #include "incoming_links.h"
 #include "main_window.h"
+#include "termination_signals.h"
+
+namespace {
+
+// How long work still running when the window closes may take to finish.
+constexpr int kWorkerGraceMs = 1000;
+
+}  // namespace
 
 int main(int argc, char** argv) {
   veltrana::HostApplication application(argc, argv);
@@ -26,13 +39,33 @@ int main(int argc, char** argv) {
   if (!incoming.listen(serverName)) qWarning("Links opened later cannot reach this window: %s", qPrintable(serverName));
   for (const QString& link : links) incoming.deliver(link);
 
-  veltrana::MainWindow window(&incoming);
-  const QString libraryPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("App"));
-  const veltrana::AppLoadResult loaded = window.setUp(libraryPath);
-  if (!loaded.ok) {
-    QMessageBox::critical(nullptr, QStringLiteral("Veltrana"), loaded.error);
-    return 1;
+  int code = 0;
+  {
+    veltrana::MainWindow window(&incoming);
+    const QString libraryPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("App"));
+    const veltrana::AppLoadResult loaded = window.setUp(libraryPath);
+    if (!loaded.ok) {
+      QMessageBox::critical(nullptr, QStringLiteral("Veltrana"), loaded.error);
+      return 1;
+    }
+    veltrana::closeOnTerminationSignals(&window);
+    window.show();
+    code = application.exec();
+    // The window is closed: a later launch runs on its own.
+    incoming.close();
   }
-  window.show();
-  return application.exec();
+
+  // The application object would wait for every pooled worker to finish:
+  // one still computing what nobody will see (a city list, a report) would
+  // keep a process without a window. Queued work is dropped; running work
+  // gets a moment, then the process ends without it. What App stored is on
+  // the disk already; posted events (pending settings) are delivered first.
+  QThreadPool* workers = QThreadPool::globalInstance();
+  workers->clear();
+  if (!workers->waitForDone(kWorkerGraceMs)) {
+    QCoreApplication::sendPostedEvents();
+    std::fflush(nullptr);
+    ::_exit(code);
+  }
+  return code;
 }

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -30,6 +31,13 @@ MainWindow::~MainWindow() {
   // The channels go before the messenger they live on.
   if (links_) links_->detach();
   registry_.reset();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  QMainWindow::closeEvent(event);
+  // The last-window rule alone would let a stray top-level widget (visible
+  // to Qt, perhaps not to anyone) keep the program running.
+  if (event->isAccepted()) QCoreApplication::quit();
 }
 
 void MainWindow::buildApplicationMenu() {
