@@ -1,3 +1,4 @@
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QMessageBox>
 #include <QThreadPool>
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
   for (const QString& link : links) incoming.deliver(link);
 
   int code = 0;
+  QDeadlineTimer workersGrace;
   {
     veltrana::MainWindow window(&incoming);
     const QString libraryPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("App"));
@@ -51,18 +53,19 @@ int main(int argc, char** argv) {
     veltrana::closeOnTerminationSignals(&window);
     window.show();
     code = application.exec();
+    workersGrace.setRemainingTime(kWorkerGraceMs);
     // The window is closed: a later launch runs on its own.
     incoming.close();
+    QThreadPool::globalInstance()->clear();
   }
 
   // The application object would wait for every pooled worker to finish:
   // one still computing what nobody will see (a city list, a report) would
   // keep a process without a window. Queued work is dropped; running work
-  // gets a moment, then the process ends without it. What App stored is on
-  // the disk already; posted events (pending settings) are delivered first.
-  QThreadPool* workers = QThreadPool::globalInstance();
-  workers->clear();
-  if (!workers->waitForDone(kWorkerGraceMs)) {
+  // gets a moment from the close on, then the process ends without it.
+  // What App stored is on the disk already; posted events (pending
+  // settings) are delivered first.
+  if (!QThreadPool::globalInstance()->waitForDone(int(workersGrace.remainingTime()))) {
     QCoreApplication::sendPostedEvents();
     std::fflush(nullptr);
     ::_exit(code);
