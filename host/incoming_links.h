@@ -5,10 +5,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+
 #include "channel/binary_messenger.h"
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
+class QWidget;
 
 namespace veltrana {
 
@@ -16,6 +21,11 @@ namespace veltrana {
 // a second launch hands over to the running instance over a local socket.
 // They reach App on the links channel: App installs a handler on the events
 // channel and takes the links that came before it with "takePendingLinks".
+//
+// On the socket a launch writes its links one a line and ends with an empty
+// line; the running instance answers "ok" once it took them, and only while
+// its window is shown. Only processes of the same user are heard or spoken
+// to, and the socket lives in a folder only that user can enter.
 class IncomingLinks : public QObject {
   Q_OBJECT
 
@@ -27,24 +37,52 @@ class IncomingLinks : public QObject {
   // A longer link is not a link of ours; also caps what a peer can send.
   static constexpr int kMaxLinkBytes = 8 * 1024;
   static constexpr int kMaxLinksPerPeer = 16;
+  // Launches are short-lived: more peers at once, or a peer silent for
+  // longer, is not a launch of ours and would only hold descriptors.
+  static constexpr int kMaxPeers = 16;
+  static constexpr std::chrono::milliseconds kIdleTimeout{5000};
+  // An instance that does not answer a hand-over within this is hung.
+  static constexpr int kAnswerTimeoutMs = 1000;
+
+  enum class HandOver {
+    Delivered,   // the running instance took the links and shows its window
+    NoInstance,  // nobody listens on the socket
+    NoAnswer,    // somebody listens but did not take them in time
+    Refused,     // the listener is another user's process: nothing was sent
+  };
 
   explicit IncomingLinks(QObject* parent = nullptr);
   ~IncomingLinks() override;
 
-  // The per-user socket of the running instance (in the user's runtime
-  // folder, which only the user can enter).
+  // The user's folder for the socket: the runtime folder when it is a
+  // private folder of the user, otherwise one the app makes (and checks)
+  // in the temporary folder or, failing that, in the cache folder. Empty
+  // when none can be had.
+  static QString socketFolder();
+  // The socket of the running instance in socketFolder(); empty without one.
   static QString defaultServerName();
   // The arguments that are links of the app's scheme, in order.
   static QStringList linksFromArguments(const QStringList& arguments);
   // Hands `links` (possibly none: the running window then comes to the
-  // front) to the instance listening on `serverName`. False when none runs.
-  // Blocks for at most `timeoutMs`; called before the event loop starts.
-  static bool handOver(const QString& serverName, const QStringList& links, int timeoutMs = 2000);
+  // front) to the instance listening on `serverName`. Blocks for at most
+  // `timeoutMs` in all; called before the event loop starts.
+  static HandOver handOver(const QString& serverName, const QStringList& links, int timeoutMs = kAnswerTimeoutMs);
 
-  // Becomes the running instance: listens on `serverName`, replacing a stale
-  // socket that nobody answers on. False when the socket cannot be made.
+  // Becomes the running instance: listens on `serverName`, taking the name
+  // over from whatever socket is there (call it after handOver() found no
+  // instance that answers). False when the folder is not private or the
+  // socket cannot be made.
   bool listen(const QString& serverName);
-  bool isListening() const;
+  bool isListening() const { return listener_ >= 0; }
+  // Stops listening; removes the socket unless another instance took it over.
+  void close();
+
+  // The window whose presence the instance vouches for when it answers.
+  void setWindow(QWidget* window);
+  // How long a peer may send nothing before it is dropped (tests shorten it).
+  void setIdleTimeout(std::chrono::milliseconds timeout) { idleTimeout_ = timeout; }
+  // Peers connected now.
+  int peerCount() const { return peers_; }
 
   // Installs the links channel on the messenger; links that arrive from then
   // on are sent to App at once when it listens, kept until it asks otherwise.
@@ -62,14 +100,32 @@ class IncomingLinks : public QObject {
   void handedOver();
 
  private:
-  void readPeer(QLocalSocket* socket);
+  void acceptPeers();
+  void adoptPeer(int descriptor);
+  bool windowShown() const;
 
-  QLocalServer* server_ = nullptr;
+  int listener_ = -1;
+  QSocketNotifier* notifier_ = nullptr;
+  QString path_;
+  // The socket file this instance made, to tell it from a successor's.
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+  int peers_ = 0;
+  std::chrono::milliseconds idleTimeout_ = kIdleTimeout;
+  QPointer<QWidget> window_;
   tarvano::channel::BinaryMessenger* messenger_ = nullptr;
   QStringList pending_;
 };
 
 // Whether `text` is a link of the app's scheme no longer than the cap.
 bool isAppLink(const QString& text);
+
+// Whether `path` is a real folder (not a link) owned by `uid` that nobody
+// else may read, write or enter: mode 0700 exactly.
+bool isPrivateFolder(const QString& path, uid_t uid);
+// The user id of the process at the other end of a connected local socket.
+std::optional<uid_t> peerUserId(qintptr descriptor);
+// Whether a peer is a process of user `self`; an unknown peer is not.
+bool isOwnUser(std::optional<uid_t> peer, uid_t self);
 
 }  // namespace veltrana

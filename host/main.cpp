@@ -1,9 +1,23 @@
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QMessageBox>
+#include <QThreadPool>
+
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "host_application.h"
 #include "incoming_links.h"
 #include "main_window.h"
+#include "termination_signals.h"
+
+namespace {
+
+// How long work still running when the window closes may take to finish.
+constexpr int kWorkerGraceMs = 1000;
+
+}  // namespace
 
 int main(int argc, char** argv) {
   veltrana::HostApplication application(argc, argv);
@@ -14,22 +28,47 @@ int main(int argc, char** argv) {
   application.setQuitOnLastWindowClosed(true);
 
   // One instance per user: a second launch (the desktop opening a link of
-  // the app's scheme) hands its links to the running one and ends.
-  const QStringList links = veltrana::IncomingLinks::linksFromArguments(application.arguments().mid(1));
-  const QString serverName = veltrana::IncomingLinks::defaultServerName();
-  if (veltrana::IncomingLinks::handOver(serverName, links)) return 0;
+  // the app's scheme) hands its links to the running one and ends. An
+  // instance that does not take them (hung, or without its window) is
+  // replaced by this one.
+  using veltrana::IncomingLinks;
+  const QStringList links = IncomingLinks::linksFromArguments(application.arguments().mid(1));
+  const QString serverName = IncomingLinks::defaultServerName();
+  if (IncomingLinks::handOver(serverName, links) == IncomingLinks::HandOver::Delivered) return 0;
 
-  veltrana::IncomingLinks incoming;
+  IncomingLinks incoming;
   if (!incoming.listen(serverName)) qWarning("Links opened later cannot reach this window: %s", qPrintable(serverName));
   for (const QString& link : links) incoming.deliver(link);
 
-  veltrana::MainWindow window(&incoming);
-  const QString libraryPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("App"));
-  const veltrana::AppLoadResult loaded = window.setUp(libraryPath);
-  if (!loaded.ok) {
-    QMessageBox::critical(nullptr, QStringLiteral("Veltrana"), loaded.error);
-    return 1;
+  int code = 0;
+  QDeadlineTimer workersGrace;
+  {
+    veltrana::MainWindow window(&incoming);
+    const QString libraryPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("App"));
+    const veltrana::AppLoadResult loaded = window.setUp(libraryPath);
+    if (!loaded.ok) {
+      QMessageBox::critical(nullptr, QStringLiteral("Veltrana"), loaded.error);
+      return 1;
+    }
+    veltrana::closeOnTerminationSignals(&window);
+    window.show();
+    code = application.exec();
+    workersGrace.setRemainingTime(kWorkerGraceMs);
+    // The window is closed: a later launch runs on its own.
+    incoming.close();
+    QThreadPool::globalInstance()->clear();
   }
-  window.show();
-  return application.exec();
+
+  // The application object would wait for every pooled worker to finish:
+  // one still computing what nobody will see (a city list, a report) would
+  // keep a process without a window. Queued work is dropped; running work
+  // gets a moment from the close on, then the process ends without it.
+  // What App stored is on the disk already; posted events (pending
+  // settings) are delivered first.
+  if (!QThreadPool::globalInstance()->waitForDone(int(workersGrace.remainingTime()))) {
+    QCoreApplication::sendPostedEvents();
+    std::fflush(nullptr);
+    ::_exit(code);
+  }
+  return code;
 }

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -16,6 +17,8 @@ MainWindow::MainWindow(IncomingLinks* links, QWidget* parent)
     : QMainWindow(parent), registry_(std::make_unique<PluginRegistry>(messenger_)), links_(links) {
   resize(1280, 800);
   if (links_) {
+    // A second launch hands over only while this window is shown.
+    links_->setWindow(this);
     connect(links_, &IncomingLinks::handedOver, this, [this] {
       if (isMinimized()) showNormal();
       raise();
@@ -28,6 +31,13 @@ MainWindow::~MainWindow() {
   // The channels go before the messenger they live on.
   if (links_) links_->detach();
   registry_.reset();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  QMainWindow::closeEvent(event);
+  // The last-window rule alone would let a stray top-level widget (visible
+  // to Qt, perhaps not to anyone) keep the program running.
+  if (event->isAccepted()) QCoreApplication::quit();
 }
 
 void MainWindow::buildApplicationMenu() {

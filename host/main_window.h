@@ -31,6 +31,10 @@ class MainWindow : public QMainWindow {
   HostMessenger& messenger() { return messenger_; }
   PluginRegistry& registry() { return *registry_; }
 
+ protected:
+  // Closing this window ends the program, whatever other window is left.
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void buildApplicationMenu();
 

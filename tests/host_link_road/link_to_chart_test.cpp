@@ -4,6 +4,9 @@
 #include <QLabel>
 #include <QTest>
 
+#include <chrono>
+#include <future>
+
 #include "incoming_links.h"
 #include "main_window.h"
 #include "updater_bridge.h"
@@ -34,10 +37,16 @@ TEST(LinkToChart, ALinkShowsItsChartWhenTheAppStartsWithItAndWhileItRuns) {
   window.show();
   EXPECT_TRUE(QTest::qWaitFor([&] { return shownName(window) == QStringLiteral("Asha Rao"); }, 30000));
 
-  // A second launch with another link while the app runs.
-  ASSERT_TRUE(IncomingLinks::handOver(
-      serverIn("links-e2e"), {QStringLiteral("com.orvelle.tarvanoastrology://kundali/quick?n=Ravi&d=1985-11-02"
-                                             "&t=6:15&lat=28.61&lon=77.21&tz=Asia%2FKolkata&city=Delhi")}));
+  // A second launch with another link while the app runs (in a process of
+  // its own, here a thread: the running instance answers on this one).
+  auto launch = std::async(std::launch::async, [] {
+    return IncomingLinks::handOver(
+        serverIn("links-e2e"), {QStringLiteral("com.orvelle.tarvanoastrology://kundali/quick?n=Ravi&d=1985-11-02"
+                                               "&t=6:15&lat=28.61&lon=77.21&tz=Asia%2FKolkata&city=Delhi")});
+  });
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return launch.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 30000));
+  ASSERT_EQ(launch.get(), IncomingLinks::HandOver::Delivered);
   EXPECT_TRUE(QTest::qWaitFor([&] { return shownName(window) == QStringLiteral("Ravi"); }, 30000));
   EXPECT_TRUE(links.pendingLinks().isEmpty());
 }
