@@ -22,7 +22,7 @@ QString storeRepairNotice(const std::vector<storage::BoxRepair>& repairs) {
   }
   if (copies.isEmpty()) return {};
   return QStringLiteral(
-             "Some of your saved data could not be read and was set aside. The app started without it. "
+             "Some of your saved data could not be read and was set aside; everything else opened as usual. "
              "The copies are kept in the folder %1: %2.")
       .arg(folder, copies.join(QStringLiteral(", ")));
 }
