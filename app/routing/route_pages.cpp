@@ -53,9 +53,9 @@ bool RoutePages::acceptsExtra(std::string_view pageName, const std::any& extra) 
 
 void RoutePages::setLinkParser(LinkParser parser) { linkParser_ = std::move(parser); }
 
-std::optional<std::any> RoutePages::parseLink(const QMap<QString, QString>& query) const {
+std::optional<std::any> RoutePages::parseLink(const QString& encodedQuery, const std::any& extra) const {
   if (!linkParser_) return std::nullopt;
-  return linkParser_(query);
+  return linkParser_(encodedQuery, extra);
 }
 
 RoutePages& RoutePages::shared() {

@@ -49,9 +49,11 @@ using PageBuilder = std::function<QWidget*(const PageBuildContext&)>;
 
 class APP_EXPORT RoutePages {
  public:
-  // FunnelLinkParams::tryParse: the link's query parameters to the
-  // validated link parameters, or none when a check fails.
-  using LinkParser = std::function<std::optional<std::any>(const QMap<QString, QString>&)>;
+  // The link flow's check: the location's query (as written, percent
+  // encoded) and the navigation's extra object (the values a link handler
+  // checked already) to the validated link parameters, or none when a check
+  // fails.
+  using LinkParser = std::function<std::optional<std::any>(const QString& encodedQuery, const std::any& extra)>;
   using ExtraCheck = std::function<bool(const std::any&)>;
 
   void setBuilder(std::string_view pageName, PageBuilder builder);
@@ -69,7 +71,7 @@ class APP_EXPORT RoutePages {
 
   void setLinkParser(LinkParser parser);
   // None without a parser: no link validates until the link flow exists.
-  std::optional<std::any> parseLink(const QMap<QString, QString>& query) const;
+  std::optional<std::any> parseLink(const QString& encodedQuery, const std::any& extra = {}) const;
 
   // The registrations the application's router starts from.
   static RoutePages& shared();

@@ -407,10 +407,15 @@ QWidget* RouterView::buildPage(const RouteEntry& entry, QWidget* parent) {
                                      widgets::translated(text(topRoute.titleKey), this)};
     }
   } else if (m.child >= 0 && kundaliChildRoutes()[std::size_t(m.child)].quickLink) {
-    if (auto link = router_->pages().parseLink(entry.location.query)) {
+    // The link handler hands on the values it checked; a location reached
+    // otherwise is checked here by the same rules.
+    const QString& text = entry.location.text;
+    const qsizetype mark = text.indexOf(QLatin1Char('?'));
+    if (auto link = router_->pages().parseLink(mark < 0 ? QString() : text.mid(mark + 1), entry.extra)) {
       context.argument = std::move(*link);
     } else {
-      // An invalid link shows the ordinary kundali page; nothing is reported.
+      // An invalid link shows the ordinary kundali page; the link handler
+      // has told the user why.
       name = pageNameOf(RouteMatch{RouteMatch::Kind::branch, -1, kKundaliBranch, -1}, mobile);
     }
   }

@@ -284,9 +284,14 @@ void BoxBase::loadFrame(DecodedFrame&& frame) {
     ++deletedEntries_;
     unbind(it->second.value);
   }
-  if (frame.key.isInteger() && (frame.value || frame.unknownTypeByte)) {
+  if (frame.key.isInteger() && (frame.value || frame.unknownTypeByte || frame.lost)) {
     // A skipped integer key is still taken: add() must not replace it.
     nextAutoKey_ = std::max<std::uint64_t>(nextAutoKey_, std::uint64_t{frame.key.integer()} + 1);
+  }
+  if (frame.lost) {
+    // Its latest record is gone: an older value is no current one.
+    if (existed) index_.erase(it);
+    return;
   }
   if (frame.unknownTypeByte) {
     if (existed) index_.erase(it);

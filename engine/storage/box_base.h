@@ -89,6 +89,9 @@ class BoxBase : public Box {
   void loadFrame(DecodedFrame&& frame);
   // Drops the whole in-memory state without events (an opening that failed).
   void discardMemory();
+  // Rewrites the data file with the live frames only (also the repair of a
+  // damaged file, whose dead and damaged bytes go with it).
+  void compactNow();
 
   // ---- persistence ----
   // Where the next frame will start.
@@ -118,7 +121,6 @@ class BoxBase : public Box {
 
   void ensureOpen() const;
   void write(const std::vector<Change>& changes);
-  void compactNow();
   bool compactionDue() const;
   void checkStorable(const BoxKey& key, const Value& value, const std::vector<Change>& planned) const;
   void bind(const BoxKey& key, const Value& value);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <optional>
 
@@ -14,6 +15,33 @@ namespace {
 
 // Compaction streams the old file through buffers of this size.
 constexpr std::size_t kCompactionChunk = 64000;
+// Damaged copies and the search for a zero tail go in chunks of this size.
+constexpr std::size_t kCopyChunk = 1 << 20;
+// Bytes read past the last non-zero one: a sound frame may end in zeros.
+constexpr std::uint64_t kZeroTailMargin = 64 * 1024;
+// "20260302T100000Z"
+constexpr std::size_t kStampLength = 16;
+
+bool allZero(const std::uint8_t* data, std::size_t size) {
+  return size == 0 || (data[0] == 0 && std::memcmp(data, data + 1, size - 1) == 0);
+}
+
+// The offset after the last non-zero byte of the file.
+std::uint64_t endOfData(File& file, std::uint64_t size) {
+  Bytes chunk(kCopyChunk);
+  std::uint64_t end = size;
+  while (end > 0) {
+    const std::uint64_t start = end > kCopyChunk ? end - kCopyChunk : 0;
+    const std::size_t n = file.readAt(start, chunk.data(), end - start);
+    if (!allZero(chunk.data(), n)) {
+      std::size_t last = n;
+      while (chunk[last - 1] == 0) --last;
+      return start + last;
+    }
+    end = start;
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -66,53 +94,119 @@ void FileBox::load() {
   data_ = fs_->open(files_.data, false);
   if (!existed) syncFolder();
   fs_->makePrivate(files_.data);
-  Bytes bytes(data_->size());
+  const std::uint64_t fileSize = data_->size();
+  // A zero tail (space a crash left allocated) holds no frame: only the
+  // bytes before it are read, however long it is.
+  const std::uint64_t readEnd = std::min(fileSize, endOfData(*data_, fileSize) + kZeroTailMargin);
+  Bytes bytes(readEnd);
   bytes.resize(data_->readAt(0, bytes.data(), bytes.size()));
   std::vector<int> skippedTypes;
-  std::optional<std::uint64_t> bad;
-  try {
-    bad = parseFrames(bytes.data(), bytes.size(), registry(), [&](DecodedFrame&& frame) {
-      if (frame.unknownTypeByte) skippedTypes.push_back(*frame.unknownTypeByte);
-      loadFrame(std::move(frame));
-    });
-  } catch (const FileSystemError&) {
-    throw;
-  } catch (const StorageError& e) {
-    // An intact frame that cannot be decoded: nothing is repaired or
-    // dropped, the file stays as it is.
-    const std::string file = files_.data.substr(files_.data.find_last_of('/') + 1);
-    throw StorageError(std::string(e.what()) + " The box file \"" + file + "\" is unreadable.");
+  std::size_t lostRecords = 0;
+  FrameScan scan = parseFrames(bytes.data(), bytes.size(), registry(), [&](DecodedFrame&& frame) {
+    if (frame.unknownTypeByte) skippedTypes.push_back(*frame.unknownTypeByte);
+    if (frame.lost) ++lostRecords;
+    loadFrame(std::move(frame));
+  });
+  if (bytes.size() < fileSize) {
+    if (!scan.damaged.empty() && scan.damaged.back().atEnd) {
+      scan.damaged.back().length = fileSize - scan.damaged.back().offset;
+    } else {
+      scan.damaged.push_back({bytes.size(), fileSize - bytes.size(), std::nullopt, true});
+    }
   }
-  writePosition_ = bytes.size();
+  writePosition_ = fileSize;
   if (!skippedTypes.empty()) {
     detail::logError("Skipped entries of record kinds without an adapter",
                      {{"box", name()}, {"entries", skippedTypes.size()}, {"typeIds", skippedTypes}});
   }
-  if (bad) {
-    // A torn or damaged tail: keep every frame before it, drop the rest, but
-    // only once the whole file is safe beside the box. A bit flipped in the
-    // middle drops every later frame, so this must not pass unnoticed.
-    const std::string copy = keepDamagedCopy(bytes);
-    detail::logError("Recovering corrupted box.", {{"box", name()},
-                                                   {"offset", *bad},
-                                                   {"droppedBytes", bytes.size() - *bad},
-                                                   {"damagedCopy", copy}});
-    data_->truncate(*bad);
-    data_->sync();
-    writePosition_ = *bad;
-  }
+  if (!scan.damaged.empty() || !scan.unreadable.empty()) repairFile(bytes, scan, fileSize, lostRecords);
 }
 
-std::string FileBox::keepDamagedCopy(const Bytes& bytes) {
+void FileBox::repairFile(const Bytes& bytes, const FrameScan& scan, std::uint64_t fileSize,
+                         std::size_t lostRecords) {
+  BoxRepair repair;
+  repair.box = name();
+  repair.folder = folder_;
+  repair.lostRecords = lostRecords;
+  repair.unreadableFrames = scan.unreadable.size();
+  repair.tornTailOnly = scan.unreadable.empty() && scan.damaged.size() == 1 && scan.damaged.front().atEnd;
+  for (const DamagedStretch& stretch : scan.damaged) repair.damagedBytes += stretch.length;
+
+  // Nothing is dropped before its copy is safe beside the box.
+  if (!scan.damaged.empty()) {
+    const std::uint64_t from = scan.damaged.front().offset;
+    const std::uint64_t length = std::min(fileSize - from, kMaxDamagedCopyBytes);
+    repair.damagedCopy = writeAside("damaged", [&](File& copy) {
+      Bytes chunk(kCopyChunk);
+      for (std::uint64_t done = 0; done < length;) {
+        const std::size_t n = data_->readAt(from + done, chunk.data(), std::min<std::uint64_t>(kCopyChunk, length - done));
+        if (n == 0) break;
+        // Zero runs stay holes in the copy.
+        if (!allZero(chunk.data(), n)) copy.writeAt(done, chunk.data(), n);
+        done += n;
+      }
+      copy.truncate(length);
+    });
+  }
+  if (!scan.unreadable.empty()) {
+    repair.unreadableCopy = writeAside("unreadable", [&](File& copy) {
+      std::uint64_t written = 0;
+      for (const UnreadableFrame& frame : scan.unreadable) {
+        copy.writeAt(written, bytes.data() + frame.offset, frame.length);
+        written += frame.length;
+      }
+    });
+  }
+  std::vector<std::string> errors;
+  for (const UnreadableFrame& frame : scan.unreadable) {
+    if (errors.size() < 5) errors.push_back(frame.error);
+  }
+  detail::logError("Recovering corrupted box.", {{"box", name()},
+                                                 {"offset", scan.damaged.empty() ? scan.unreadable.front().offset
+                                                                                 : scan.damaged.front().offset},
+                                                 {"damagedBytes", repair.damagedBytes},
+                                                 {"damagedStretches", scan.damaged.size()},
+                                                 {"lostRecords", repair.lostRecords},
+                                                 {"unreadableFrames", repair.unreadableFrames},
+                                                 {"errors", errors},
+                                                 {"damagedCopy", repair.damagedCopy},
+                                                 {"unreadableCopy", repair.unreadableCopy}});
+
+  if (!scan.damaged.empty() && scan.damaged.back().atEnd) {
+    data_->truncate(scan.damaged.back().offset);
+    data_->sync();
+    writePosition_ = scan.damaged.back().offset;
+  }
+  if (!repair.tornTailOnly) {
+    try {
+      compactNow();
+    } catch (const std::exception& e) {
+      // The sound frames are read and the damage is copied; appending after
+      // it is safe, and the next opening repairs the file again.
+      detail::logWarning("The damaged box \"" + name() + "\" could not be rewritten", {{"error", e.what()}});
+    }
+  }
+  for (const char* tag : {"damaged", "unreadable"}) {
+    try {
+      pruneCopies(tag);
+    } catch (const std::exception& e) {
+      detail::logWarning("Old copies of box \"" + name() + "\" could not be removed", {{"error", e.what()}});
+    }
+  }
+  repair_ = std::move(repair);
+}
+
+std::string FileBox::writeAside(const std::string& tag, const std::function<void(File&)>& fill) {
   const DateTime now = clock_->now().toUtc();
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02dT%02d%02d%02dZ", now.year(), now.month(), now.day(), now.hour(),
                 now.minute(), now.second());
-  std::string path = files_.data + ".damaged-" + stamp;
-  for (int n = 2; fs_->exists(path); ++n) path = files_.data + ".damaged-" + stamp + "-" + std::to_string(n);
+  const std::string base = files_.data + "." + tag + "-" + stamp;
+  std::string path = base;
+  for (int n = 2; fs_->exists(path); ++n) path = base + "-" + std::to_string(n);
   std::unique_ptr<File> copy = fs_->open(path, true);
   try {
-    copy->writeAt(0, bytes.data(), bytes.size());
+    fill(*copy);
     copy->sync();
     copy->close();
     syncFolder();
@@ -126,6 +220,31 @@ std::string FileBox::keepDamagedCopy(const Bytes& bytes) {
     throw;
   }
   return path.substr(path.find_last_of('/') + 1);
+}
+
+void FileBox::pruneCopies(const std::string& tag) {
+  const std::string dataName = files_.data.substr(files_.data.find_last_of('/') + 1);
+  const std::string prefix = dataName + "." + tag + "-";
+  // Newest last: by the time in the name, then by the number after it.
+  std::vector<std::pair<std::pair<std::string, long>, std::string>> copies;
+  for (const FileSystem::Entry& entry : fs_->list(folder_)) {
+    if (!entry.isFile || !entry.name.starts_with(prefix)) continue;
+    const std::string rest = entry.name.substr(prefix.size());
+    const std::string stamp = rest.substr(0, kStampLength);
+    if (stamp.size() != kStampLength) continue;
+    long number = 1;
+    if (rest.size() > kStampLength) {
+      if (rest[kStampLength] != '-') continue;
+      const std::string digits = rest.substr(kStampLength + 1);
+      if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+      number = std::stol(digits);
+    }
+    copies.push_back({{stamp, number}, entry.name});
+  }
+  if (copies.size() <= static_cast<std::size_t>(kKeptCopies)) return;
+  std::sort(copies.begin(), copies.end());
+  for (std::size_t i = 0; i + kKeptCopies < copies.size(); ++i) fs_->remove(joinPath(folder_, copies[i].second));
+  syncFolder();
 }
 
 void FileBox::append(const Bytes& frames) {

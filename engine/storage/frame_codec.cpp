@@ -437,32 +437,141 @@ std::uint32_t encodeFrame(Bytes& out, const BoxKey& key, const Value* value, con
   }
 }
 
-std::optional<std::uint64_t> parseFrames(const std::uint8_t* data, std::size_t size, const TypeRegistry& registry,
-                                         const std::function<void(DecodedFrame&&)>& onFrame) {
+namespace {
+
+// A frame of the smallest key (a text key of no bytes) and no value.
+constexpr std::uint32_t kMinResyncFrameLength = 10;
+// The bytes a damaged file may have checksummed while looking for the next
+// sound frame; past it the rest of the file counts as damaged, so crafted
+// garbage cannot hold the opening for minutes.
+constexpr std::uint64_t kResyncChecksumBudget = 256ull << 20;
+
+std::uint32_t readU32(const std::uint8_t* p) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(p[i]) << (8 * i);
+  return v;
+}
+
+// The length of the frame at offset when it is whole and its checksum holds.
+std::optional<std::uint32_t> soundFrameAt(const std::uint8_t* data, std::size_t size, std::size_t offset,
+                                          std::uint32_t minLength) {
+  const std::size_t remaining = size - offset;
+  if (remaining < 4) return std::nullopt;
+  const std::uint32_t length = readU32(data + offset);
+  if (length < minLength || length > remaining) return std::nullopt;
+  if (text::crc32(data + offset, length - 4) != readU32(data + offset + length - 4)) return std::nullopt;
+  return length;
+}
+
+// The next offset after `from` where a sound frame starts; size when none
+// does (or the budget ran out). The damaged frame's own length is tried
+// first: a flipped bit in its key or value leaves it right.
+std::size_t nextSoundFrame(const std::uint8_t* data, std::size_t size, std::size_t from, std::uint64_t& budget) {
+  const auto candidate = [&](std::size_t offset) {
+    if (size - offset < kMinResyncFrameLength) return false;
+    const std::uint32_t length = readU32(data + offset);
+    if (length < kMinResyncFrameLength || length > size - offset) return false;
+    if (data[offset + 4] > 1) return false;  // no key kind
+    if (budget < length) {
+      budget = 0;
+      return false;
+    }
+    budget -= length;
+    return soundFrameAt(data, size, offset, kMinResyncFrameLength).has_value();
+  };
+  if (size - from >= 4) {
+    const std::uint32_t claimed = readU32(data + from);
+    if (claimed >= kMinFrameLength && claimed < size - from && candidate(from + claimed)) return from + claimed;
+  }
+  for (std::size_t offset = from + 1; offset < size && budget > 0; ++offset) {
+    // Zero runs (a zeroed block, a preallocated tail) are passed quickly.
+    if (data[offset] == 0 && offset + 4 <= size && readU32(data + offset) == 0) continue;
+    if (candidate(offset)) return offset;
+  }
+  return size;
+}
+
+// The bit (counted from the frame's first byte, lowest bit first) whose
+// flip explains the checksum mismatch of a frame, when a single one does.
+// CRC-32 is linear: flipping bit i changes the checksum by the polynomial
+// shifted through the bits after i.
+std::optional<std::uint64_t> flippedBit(const std::uint8_t* frame, std::uint32_t length) {
+  constexpr std::uint32_t kPolynomial = 0xEDB88320u;
+  const std::uint32_t syndrome = text::crc32(frame, length - 4) ^ readU32(frame + length - 4);
+  if (syndrome == 0) return std::nullopt;
+  const std::uint64_t bits = std::uint64_t{length - 4} * 8;
+  if (std::has_single_bit(syndrome)) return bits + static_cast<std::uint64_t>(std::countr_zero(syndrome));
+  std::uint32_t effect = kPolynomial;  // of the last bit before the checksum
+  for (std::uint64_t j = 0; j < bits; ++j) {
+    if (effect == syndrome) return bits - 1 - j;
+    effect = (effect >> 1) ^ ((effect & 1u) ? kPolynomial : 0u);
+  }
+  return std::nullopt;
+}
+
+// The key the damaged stretch's first frame carried, when it can be told: a
+// zeroed block has none; a single flipped bit inside the key is undone
+// first, so the record it hit is the one that is lost.
+std::optional<BoxKey> keyOfDamaged(const std::uint8_t* data, std::size_t size, const TypeRegistry& registry) {
+  if (size < 4 || readU32(data) == 0) return std::nullopt;
+  // A frame's key lies in its first 4 + 2 + 255 bytes.
+  Bytes head(data, data + std::min<std::size_t>(size, 4 + 2 + kMaxTextKeyBytes));
+  if (readU32(data) == size && size >= kMinFrameLength && size <= std::numeric_limits<std::uint32_t>::max()) {
+    if (const auto bit = flippedBit(data, static_cast<std::uint32_t>(size)); bit && *bit / 8 < head.size()) {
+      head[*bit / 8] ^= static_cast<std::uint8_t>(1u << (*bit % 8));
+    }
+  }
+  try {
+    detail::ValueDecoder decoder(head.data() + 4, head.size() - 4, registry);
+    return decoder.key();
+  } catch (const StorageError&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+FrameScan parseFrames(const std::uint8_t* data, std::size_t size, const TypeRegistry& registry,
+                      const std::function<void(DecodedFrame&&)>& onFrame) {
+  FrameScan scan;
+  std::uint64_t budget = kResyncChecksumBudget;
   std::size_t offset = 0;
   while (offset < size) {
-    const std::size_t remaining = size - offset;
-    if (remaining < 4) return offset;
-    std::uint32_t length = 0;
-    for (int i = 0; i < 4; ++i) length |= static_cast<std::uint32_t>(data[offset + i]) << (8 * i);
-    if (length < kMinFrameLength || length > remaining) return offset;
-    std::uint32_t stored = 0;
-    for (int i = 0; i < 4; ++i) stored |= static_cast<std::uint32_t>(data[offset + length - 4 + i]) << (8 * i);
-    if (text::crc32(data + offset, length - 4) != stored) return offset;
-
+    const std::optional<std::uint32_t> sound = soundFrameAt(data, size, offset, kMinFrameLength);
+    if (!sound) {
+      const std::size_t next = nextSoundFrame(data, size, offset, budget);
+      DamagedStretch stretch{offset, next - offset, std::nullopt, next == size};
+      if (!stretch.atEnd) stretch.key = keyOfDamaged(data + offset, next - offset, registry);
+      // A torn tail is a write that never completed: the older value stays.
+      if (stretch.key) onFrame(DecodedFrame{*stretch.key, std::nullopt, offset, 0, std::nullopt, true});
+      scan.damaged.push_back(std::move(stretch));
+      offset = next;
+      continue;
+    }
+    const std::uint32_t length = *sound;
     detail::ValueDecoder decoder(data + offset + 4, length - 8, registry);
-    DecodedFrame frame{decoder.key(), std::nullopt, offset, length, std::nullopt};
+    DecodedFrame frame{BoxKey(0u), std::nullopt, offset, length, std::nullopt, false};
+    try {
+      frame.key = decoder.key();
+    } catch (const StorageError& e) {
+      scan.unreadable.push_back({offset, length, std::nullopt, e.what()});
+      offset += length;
+      continue;
+    }
     if (!decoder.atEnd()) {
       try {
         frame.value = decoder.value();
       } catch (const UnknownTypeError& e) {
         frame.unknownTypeByte = e.typeByte();
+      } catch (const StorageError& e) {
+        scan.unreadable.push_back({offset, length, frame.key, e.what()});
+        frame.lost = true;
       }
     }
     onFrame(std::move(frame));
     offset += length;
   }
-  return std::nullopt;
+  return scan;
 }
 
 Bytes encodeValue(const Value& value, const TypeRegistry& registry) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "storage/box_key.h"
 #include "storage/value.h"
@@ -55,16 +57,47 @@ struct DecodedFrame {
   // a kind a newer version wrote). Such a frame is intact: the box keeps it
   // on disk and leaves it out of memory.
   std::optional<int> unknownTypeByte;
+  // The key's latest record is lost: its frame is damaged (a failed
+  // checksum with sound frames after it) or intact but undecodable. The
+  // key's older value must not come back as current.
+  bool lost = false;
 };
 
-// Parses the frames of data[0, size) in order and hands each to onFrame.
-// Stops at the first bad frame (too short, impossible length, checksum
-// mismatch) and returns its offset; returns none when every byte parsed.
-// A frame whose checksum holds but whose content cannot be decoded throws
-// StorageError: that is not a torn write, and repairing it would drop data.
-// Only an unregistered type byte is handed on, as a skipped frame.
-std::optional<std::uint64_t> parseFrames(const std::uint8_t* data, std::size_t size, const TypeRegistry& registry,
-                                         const std::function<void(DecodedFrame&&)>& onFrame);
+// A stretch of the data whose bytes hold no sound frame: a torn write, a
+// flipped bit, a zeroed block.
+struct DamagedStretch {
+  std::uint64_t offset = 0;
+  std::uint64_t length = 0;
+  // The key the stretch's first frame seems to carry, when it can be read.
+  std::optional<BoxKey> key;
+  // Nothing sound follows: a torn tail.
+  bool atEnd = false;
+};
+
+// A frame whose checksum holds but whose key or value cannot be decoded
+// (a crafted file, a value nested too deep, a record its kind cannot build).
+struct UnreadableFrame {
+  std::uint64_t offset = 0;
+  std::uint32_t length = 0;
+  std::optional<BoxKey> key;  // none when the key itself is unreadable
+  std::string error;
+};
+
+struct FrameScan {
+  std::vector<DamagedStretch> damaged;
+  std::vector<UnreadableFrame> unreadable;
+};
+
+// Parses the frames of data[0, size) in order and hands each to onFrame. A
+// bad frame (too short, impossible length, checksum mismatch) starts a
+// damaged stretch; parsing goes on at the next offset where a frame's
+// checksum holds, so one flipped bit costs one record. The damaged
+// stretch's key, when it can be read and sound frames follow, is handed on
+// as a lost frame. Intact frames that cannot be decoded are handed on as
+// lost (when their key can be read) and listed; an unregistered type byte
+// is handed on as a skipped frame. Never throws for the content of data.
+FrameScan parseFrames(const std::uint8_t* data, std::size_t size, const TypeRegistry& registry,
+                      const std::function<void(DecodedFrame&&)>& onFrame);
 
 // One value in the value encoding (type byte first).
 Bytes encodeValue(const Value& value, const TypeRegistry& registry);

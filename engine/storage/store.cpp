@@ -5,7 +5,10 @@
 
 namespace tarvano::storage {
 
-Store::Store(std::shared_ptr<FileSystem> fileSystem) : fs_(std::move(fileSystem)) {}
+Store::Store(std::shared_ptr<FileSystem> fileSystem)
+    : fs_(std::move(fileSystem)), repairs_(std::make_shared<std::vector<BoxRepair>>()) {}
+
+const std::vector<BoxRepair>& Store::repairs() const { return *repairs_; }
 
 Store::~Store() {
   auto boxes = std::move(open_);
@@ -53,7 +56,9 @@ std::shared_ptr<Box> Store::openBox(const std::string& name, BoxKind kind) {
   const std::string key = normalizeBoxName(name);
   if (open_.count(key) != 0) return box(name, kind);
   ensureInitialised();
-  std::shared_ptr<BoxBase> opened = FileBox::open(fs_, folder_, key, kind, registry_, clock_);
+  std::shared_ptr<FileBox> file = FileBox::open(fs_, folder_, key, kind, registry_, clock_);
+  if (file->repair()) repairs_->push_back(*file->repair());
+  std::shared_ptr<BoxBase> opened = file;
   opened->setOnClosed([this, key] { open_.erase(key); });
   open_.emplace(key, opened);
   return opened;

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "storage/box.h"
 #include "storage/file_system.h"
@@ -12,6 +13,7 @@
 namespace tarvano::storage {
 
 class BoxBase;
+struct BoxRepair;
 
 // The box store: one folder holding every box file, the record registry and
 // the open boxes by (lower-cased) name. A box's files are <name>.hive (the
@@ -57,6 +59,9 @@ class Store {
   // "/" or "\", or "." or "..".
   static std::string normalizeBoxName(const std::string& name);
 
+  // What the openings of this store repaired, in the order they ran.
+  const std::vector<BoxRepair>& repairs() const;
+
  private:
   void ensureInitialised() const;
 
@@ -65,6 +70,7 @@ class Store {
   std::string folder_;
   std::shared_ptr<const Clock> clock_ = std::make_shared<SystemClock>();
   std::map<std::string, std::shared_ptr<BoxBase>> open_;
+  std::shared_ptr<std::vector<BoxRepair>> repairs_;
 };
 
 }  // namespace tarvano::storage

@@ -34,6 +34,14 @@ bool isBoxDataFile(const std::string& name) {
 
 }  // namespace
 
+bool isCacheBox(std::string_view name) {
+  const std::string lowered = Store::normalizeBoxName(std::string(name));
+  for (const StoreBoxEntry& entry : kStoreBoxes) {
+    if (entry.cache && Store::normalizeBoxName(std::string(entry.name)) == lowered) return true;
+  }
+  return false;
+}
+
 Sleeper blockingSleeper() {
   return [](Duration d) { std::this_thread::sleep_for(std::chrono::microseconds(d.inMicroseconds())); };
 }

@@ -40,9 +40,12 @@ inline constexpr std::array<RecordKindEntry, 12> kRecordKinds = {{
 }};
 
 // The boxes opened at start-up, in this order, each with what it holds.
+// A cache holds only what the app can compute again: what a repair of it
+// sets aside is not worth telling the user.
 struct StoreBoxEntry {
   std::string_view name;
   BoxKind kind;
+  bool cache = false;
 };
 inline constexpr std::array<StoreBoxEntry, 20> kStoreBoxes = {{
     {"kundaliBox", BoxKind::record(4)},
@@ -62,10 +65,13 @@ inline constexpr std::array<StoreBoxEntry, 20> kStoreBoxes = {{
     {"notification_prefs", BoxKind::any()},
     {"panchang_prefs", BoxKind::any()},
     {"theme_prefs", BoxKind::any()},
-    {"generated_reports", BoxKind::any()},
-    {"weekly_forecast", BoxKind::any()},
+    {"generated_reports", BoxKind::any(), true},
+    {"weekly_forecast", BoxKind::any(), true},
     {"rating_prompt", BoxKind::any()},
 }};
+
+// Whether the box (by its name in any case) is a cache of kStoreBoxes.
+bool isCacheBox(std::string_view name);
 
 // Marker in the store folder: the one-time copy of legacy box files is done.
 inline constexpr std::string_view kMigrationMarker = ".boxes_migrated";

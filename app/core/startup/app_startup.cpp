@@ -33,6 +33,7 @@
 #include "core/startup/guarded_zone.h"
 #include "core/startup/image_cache_probe.h"
 #include "core/startup/push_messaging.h"
+#include "core/startup/store_repair_notice.h"
 #include "core/startup/window_management.h"
 #include "core/updates/desktop_updater.h"
 #include "core/updates/package_info.h"
@@ -419,6 +420,12 @@ void AppStartup::runBody() {
   state_ = State::runningApp;
   app_->start();
   QTimer::singleShot(0, this, GuardedZone::guard([dispatcher] { dispatcher->start(); }));
+  // What the box openings set aside is said once, over the first screen.
+  if (const QString notice = storeRepairNotice(store_->repairs()); !notice.isEmpty()) {
+    QTimer::singleShot(0, this, GuardedZone::guard([window, notice] {
+                         if (window) showStoreRepairNotice(window, notice);
+                       }));
+  }
   // Stored reports of charts that are gone are dropped once the first
   // screen stands.
   QPointer<providers::ProviderContainer> container(container_);

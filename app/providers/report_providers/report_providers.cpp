@@ -161,17 +161,25 @@ void _noteReportOutcome(engagement::LifecycleTriggers& triggers, const ReportRes
 }
 
 std::size_t pruneGeneratedReports(providers::ProviderContainer& container) {
+  // A chart counts as gone only when every list that could hold it was read
+  // in full: a list with an unreadable entry, or a chart record that could
+  // not be read, would make reports of charts that still exist look
+  // orphaned.
+  const auto& own = container.read(user_kundali::userKundaliProvider);
+  const models::UserKundaliPtr* user = own.isError() ? nullptr : own.valueOrNull();
+  container.read(saved_kundalis::savedPersonalKundaliProvider);
+  auto& saved = container.notifier(saved_kundalis::savedPersonalKundaliProvider);
+  if (!user || !saved.isComplete()) {
+    devLog("generated_reports: not pruned, the saved charts could not all be read");
+    return 0;
+  }
   std::set<std::string> live;
   const auto keep = [&live](const models::KundaliModelPtr& chart) {
     if (chart && chart->id && !chart->id->empty()) live.insert(*chart->id);
   };
-  const auto& own = container.read(user_kundali::userKundaliProvider);
-  if (const models::UserKundaliPtr* user = own.valueOrNull(); user && *user) keep((*user)->kundaliModel);
-  const auto& saved = container.read(saved_kundalis::savedPersonalKundaliProvider);
-  if (const auto* list = saved.valueOrNull()) {
-    for (const models::PersonalKundaliHiveModelPtr& entry : *list) {
-      if (entry && !entry->id.empty()) live.insert(entry->id);
-    }
+  if (*user) keep((*user)->kundaliModel);
+  for (const models::PersonalKundaliHiveModelPtr& entry : saved.kundalis()) {
+    if (entry && !entry->id.empty()) live.insert(entry->id);
   }
   for (const auto* holder :
        {&kundali::personalKundaliProvider, &kundali::feMaleKundaliProvider, &kundali::currentKundaliProvider}) {

@@ -53,6 +53,8 @@ providers::AsyncValue<PersonalKundalis> PersonalKundaliProvider::build() {
 
 const PersonalKundalis& PersonalKundaliProvider::kundalis() const { return store_ ? store_->kundalis() : kNoPersonal; }
 
+bool PersonalKundaliProvider::isComplete() const { return store_ && store_->isComplete(); }
+
 std::exception_ptr PersonalKundaliProvider::addKundali(const models::PersonalKundaliHiveModelPtr& entry) {
   setState(providers::AsyncValue<PersonalKundalis>::loading());
   std::exception_ptr failure;

@@ -36,6 +36,9 @@ class APP_EXPORT PersonalKundaliProvider : public providers::Notifier<providers:
 
   // The full list as last read from the box.
   const PersonalKundalis& kundalis() const;
+  // Whether that read took every entry of the box (false when the box could
+  // not be read or held an entry that is no chart).
+  bool isComplete() const;
   // Loading, then the full list, also after a failed write, whose error is
   // returned (null on success).
   std::exception_ptr addKundali(const models::PersonalKundaliHiveModelPtr& entry);

@@ -7,6 +7,7 @@
 #include <array>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "core/links/link_dispatcher.h"
 #include "features/funnel/funnel_link.h"
@@ -27,25 +28,30 @@ constexpr std::array<std::pair<const char*, const char*>, 6> kFieldSentences{{
     {"tz", "the time zone is missing or longer than 64 characters"},
 }};
 
-std::map<std::string, std::string> toStd(const QMap<QString, QString>& query) {
-  std::map<std::string, std::string> out;
-  for (auto it = query.begin(); it != query.end(); ++it) out[it.key().toStdString()] = it.value().toStdString();
-  return out;
-}
+using QueryItems = std::vector<std::pair<std::string, std::string>>;
 
-// The link's query form-decoded ("+" is a space), first value of each key,
-// and the same query written so the router reads it back unchanged.
-std::pair<std::map<std::string, std::string>, QString> formQuery(const QUrl& link) {
-  QString encoded = link.query(QUrl::FullyEncoded);
+// The query form-decoded ("+" is a space), item by item in order, and the
+// same query written so the router reads it back unchanged. The link
+// handler and the route read a link through this one function.
+std::pair<QueryItems, QString> formQuery(const QString& encodedQuery) {
+  QString encoded = encodedQuery;
   encoded.replace(QLatin1Char('+'), QStringLiteral("%20"));
   const QUrlQuery query(encoded);
-  std::map<std::string, std::string> values;
+  QueryItems items;
   for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded))
-    values.emplace(key.toStdString(), value.toStdString());
-  return {values, encoded};
+    items.emplace_back(key.toStdString(), value.toStdString());
+  return {std::move(items), encoded};
 }
 
 }  // namespace
+
+QString invalidLinkMessage(const FunnelLinkCheck& check) {
+  if (check.repeated) {
+    return QStringLiteral("This kundali link cannot be opened: it gives \"%1\" more than once.")
+        .arg(QString::fromStdString(check.invalidKey));
+  }
+  return invalidLinkMessage(check.invalidKey);
+}
 
 QString invalidLinkMessage(const std::string& invalidKey) {
   for (const auto& [key, sentence] : kFieldSentences)
@@ -55,8 +61,10 @@ QString invalidLinkMessage(const std::string& invalidKey) {
 }
 
 void registerFunnelPages(routing::RoutePages& pages) {
-  pages.setLinkParser([](const QMap<QString, QString>& query) -> std::optional<std::any> {
-    if (auto link = FunnelLinkParams::tryParse(toStd(query))) return std::any(std::move(*link));
+  pages.setLinkParser([](const QString& encodedQuery, const std::any& extra) -> std::optional<std::any> {
+    if (const auto* checked = std::any_cast<FunnelLinkParams>(&extra)) return std::any(*checked);
+    FunnelLinkCheck check = checkFunnelLink(formQuery(encodedQuery).first);
+    if (check.params) return std::any(std::move(*check.params));
     return std::nullopt;
   });
   pages.setBuilder("QuickKundaliPage", [](const routing::PageBuildContext& c) -> QWidget* {
@@ -80,11 +88,13 @@ void registerQuickKundaliLinks(providers::ProviderContainer& container) {
   QPointer<providers::ProviderContainer> guard(&container);
   container.read(links::linkDispatcherProvider)
       ->addHandler(QStringLiteral("/kundali/quick"), [guard](const QUrl& link) {
-        const auto [values, encoded] = formQuery(link);
-        const FunnelLinkCheck check = checkFunnelLink(values);
-        if (!check.params) return links::LinkOutcome::rejected(invalidLinkMessage(check.invalidKey));
+        const auto [items, encoded] = formQuery(link.query(QUrl::FullyEncoded));
+        const FunnelLinkCheck check = checkFunnelLink(items);
+        if (!check.params) return links::LinkOutcome::rejected(invalidLinkMessage(check));
         if (!guard) return links::LinkOutcome::rejected(links::unknownLinkMessage());
-        guard->read(routing::appRouterProvider)->go(QStringLiteral("/kundali/quick?") + encoded);
+        // The page shows the values checked here, not a second reading of
+        // the location.
+        guard->read(routing::appRouterProvider)->go(QStringLiteral("/kundali/quick?") + encoded, std::any(*check.params));
         return links::LinkOutcome::accepted();
       });
 }

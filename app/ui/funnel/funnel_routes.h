@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app_export.h"
+#include "features/funnel/funnel_link.h"
 
 namespace tarvano::providers {
 class ProviderContainer;
@@ -21,11 +22,14 @@ namespace tarvano::funnel {
 APP_EXPORT void registerFunnelPages(routing::RoutePages& pages);
 
 // Quick-kundali links opened from outside: a valid one opens
-// "/kundali/quick" with its query; an invalid one opens nothing and the
-// dispatcher reports which field is wrong.
+// "/kundali/quick" with its query and the checked values; an invalid one
+// (a bad field, a key given twice) opens nothing and the dispatcher reports
+// why.
 APP_EXPORT void registerQuickKundaliLinks(providers::ProviderContainer& container);
 
 // The sentence for a link whose query key `invalidKey` failed its check.
 APP_EXPORT QString invalidLinkMessage(const std::string& invalidKey);
+// The sentence for a failed check, a repeated key included.
+APP_EXPORT QString invalidLinkMessage(const FunnelLinkCheck& check);
 
 }  // namespace tarvano::funnel

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "text/ids.h"
+#include "text/safe_names.h"
 #include "text/number_text.h"
 #include "text/unicode.h"
 #include "text/utf16.h"
@@ -88,8 +89,12 @@ std::optional<double> coordinate(const std::string& raw, double limit) {
   return value;
 }
 
+// A link's text as it may be shown: nothing that reorders or hides the
+// text around it.
+std::string shown(const std::string& raw) { return text::collapseWhitespace(text::stripControlAndBidi(raw)); }
+
 std::string clean(const std::string& raw, const std::string& fallback) {
-  const std::string text = text::collapseWhitespace(raw);
+  const std::string text = shown(raw);
   if (text.empty()) return fallback;
   return text::utf16Clamp(text, kMaxPlace);
 }
@@ -107,7 +112,7 @@ FunnelLinkCheck checkFunnelLink(const std::map<std::string, std::string>& query)
     return check;
   };
   FunnelLinkParams p;
-  p.name = text::collapseWhitespace(valueOf(query, "n"));
+  p.name = shown(valueOf(query, "n"));
   const std::size_t nameLength = text::utf16Length(p.name);
   if (nameLength == 0 || nameLength > kMaxName) return fail("n");
   if (!parseDate(valueOf(query, "d"), p)) return fail("d");
@@ -123,10 +128,23 @@ FunnelLinkCheck checkFunnelLink(const std::map<std::string, std::string>& query)
   if (zoneLength == 0 || zoneLength > kMaxZone) return fail("tz");
   p.city = clean(valueOf(query, "city"), "Unknown");
   p.country = clean(valueOf(query, "country"), "");
-  const std::string lead = text::trimUnicode(valueOf(query, "lead"));
+  const std::string lead = text::trimUnicode(text::stripControlAndBidi(valueOf(query, "lead")));
   if (!lead.empty()) p.lead = text::utf16Clamp(lead, kMaxLead);
   check.params = std::move(p);
   return check;
+}
+
+FunnelLinkCheck checkFunnelLink(const std::vector<std::pair<std::string, std::string>>& items) {
+  std::map<std::string, std::string> query;
+  for (const auto& [key, value] : items) {
+    if (!query.emplace(key, value).second) {
+      FunnelLinkCheck check;
+      check.invalidKey = key;
+      check.repeated = true;
+      return check;
+    }
+  }
+  return checkFunnelLink(query);
 }
 
 std::optional<FunnelLinkParams> FunnelLinkParams::tryParse(const std::map<std::string, std::string>& query) {

@@ -6,13 +6,16 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "models/kundali_detail_model.h"
 #include "time/date_time.h"
 
 namespace tarvano::funnel {
 
-// A validated link. Every text is already cleaned.
+// A validated link. Every text is already cleaned: control and bidi
+// characters removed, white space normalised.
 struct FunnelLinkParams {
   std::string name;  // 1 to 80 characters, white space normalised
   int year = 0;      // the local birth date
@@ -41,12 +44,18 @@ struct FunnelLinkParams {
 };
 
 // The outcome of checking a link: the parameters, or the query key whose
-// value made the link invalid ("n", "d", "t", "lat", "lon" or "tz").
+// value made the link invalid ("n", "d", "t", "lat", "lon" or "tz"), or
+// that the link gives more than once (repeated set).
 struct FunnelLinkCheck {
   std::optional<FunnelLinkParams> params;
   std::string invalidKey;
+  bool repeated = false;
 };
 FunnelLinkCheck checkFunnelLink(const std::map<std::string, std::string>& query);
+// The query's decoded items in their order. A key given twice makes the
+// link invalid: which of its values was meant cannot be told, and whoever
+// reads the link must see the values that were checked.
+FunnelLinkCheck checkFunnelLink(const std::vector<std::pair<std::string, std::string>>& items);
 
 // The birth data of the link's chart: the local birth date and time of the
 // link's zone converted to UTC. Throws FormatException("Unknown timezone")

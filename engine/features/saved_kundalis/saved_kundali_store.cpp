@@ -38,6 +38,25 @@ void logLine(const DevLog& log, const std::string& line) {
   if (log) log(line);
 }
 
+// The records of kind R in the box, entry by entry: one that is not an R is
+// logged and set aside, never a reason to drop the others.
+template <class R>
+std::vector<std::shared_ptr<const R>> readEntries(const storage::Box& box, const DevLog& log,
+                                                  std::vector<UnreadableEntry>& unreadable) {
+  std::vector<std::shared_ptr<const R>> read;
+  unreadable.clear();
+  for (const auto& [key, value] : box.toMap()) {
+    if (value.isNull()) continue;
+    try {
+      read.push_back(value.template record<R>());
+    } catch (const std::exception& e) {
+      logLine(log, std::string("Error: ") + e.what());
+      unreadable.push_back({key.describe(), e.what()});
+    }
+  }
+  return read;
+}
+
 }  // namespace
 
 bool sameBirthData(const models::KundaliDetailModelPtr& a, const models::KundaliDetailModelPtr& b) {
@@ -72,17 +91,7 @@ PersonalKundaliStore::PersonalKundaliStore(std::shared_ptr<storage::Box> box, De
 }
 
 const PersonalKundalis& PersonalKundaliStore::getKundalis() {
-  PersonalKundalis read;
-  try {
-    for (const storage::Value& value : box_->values()) {
-      if (value.isNull()) continue;
-      read.push_back(value.record<models::PersonalKundaliHiveModel>());
-    }
-  } catch (const std::exception& e) {
-    logLine(log_, std::string("Error: ") + e.what());
-    read.clear();
-  }
-  kundalis_ = std::move(read);
+  kundalis_ = readEntries<models::PersonalKundaliHiveModel>(*box_, log_, unreadable_);
   return kundalis_;
 }
 
@@ -109,33 +118,25 @@ bool PersonalKundaliStore::isKundaliPresent(const models::PersonalKundaliHiveMod
 MatchMakingKundaliStore::MatchMakingKundaliStore(std::shared_ptr<storage::Box> box, DevLog log)
     : box_(std::move(box)), log_(std::move(log)) {
   requireBox(box_);
-  try {
-    kundalis_ = _loadAllKundalis();
-  } catch (const std::exception& e) {
-    logLine(log_, std::string("Error: ") + e.what());
-  }
+  _loadAllKundalis();
 }
 
-MatchMakingKundalis MatchMakingKundaliStore::_loadAllKundalis() const {
-  MatchMakingKundalis read;
-  for (const storage::Value& value : box_->values()) {
-    if (value.isNull()) continue;
-    read.push_back(value.record<models::MatchMakingKundaliHiveModel>());
-  }
-  return read;
+const MatchMakingKundalis& MatchMakingKundaliStore::_loadAllKundalis() {
+  kundalis_ = readEntries<models::MatchMakingKundaliHiveModel>(*box_, log_, unreadable_);
+  return kundalis_;
 }
 
 void MatchMakingKundaliStore::addKundali(const models::MatchMakingKundaliHiveModelPtr& pair) {
   if (!pair) throw std::invalid_argument("no pair to save");
   box_->put(storage::BoxKey(pair->id), storage::Value(pair));
-  kundalis_ = _loadAllKundalis();
+  _loadAllKundalis();
   logLine(log_, "Kundali Added");
 }
 
 void MatchMakingKundaliStore::deleteKundali(const models::MatchMakingKundaliHiveModelPtr& pair) {
   if (!pair) throw std::invalid_argument("no pair to delete");
   box_->deleteKey(storage::BoxKey(pair->id));
-  kundalis_ = _loadAllKundalis();
+  _loadAllKundalis();
 }
 
 bool MatchMakingKundaliStore::isKundaliPresent(const models::MatchMakingKundaliHiveModel& candidate) const {

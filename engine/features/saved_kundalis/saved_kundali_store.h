@@ -38,18 +38,32 @@ PersonalKundalis filterByName(const PersonalKundalis& entries, const std::string
 // A pair matches by the male or the female name.
 MatchMakingKundalis filterByName(const MatchMakingKundalis& entries, const std::string& query);
 
+// An entry of a saved list that is no chart of the list's kind (another
+// version's data, a damaged record). It stays in the box as it is.
+struct UnreadableEntry {
+  std::string key;     // the box key, as BoxKey::describe gives it
+  std::string reason;  // why it is no chart; for the developer log
+  bool operator==(const UnreadableEntry&) const = default;
+};
+
 // The saved single charts over their box.
 class PersonalKundaliStore {
  public:
   // Reads the box at once (see getKundalis).
   explicit PersonalKundaliStore(std::shared_ptr<storage::Box> box, DevLog log = {});
 
-  // Reads every value of the box in key order, skipping empty slots, into
-  // kundalis and returns it. A value of another kind logs "Error: " and the
-  // failure and leaves the list empty.
+  // Reads the box in key order, entry by entry, skipping empty slots, into
+  // kundalis and returns it. An entry of another kind logs "Error: " and the
+  // failure, is kept aside in unreadable() and stays in the box; the others
+  // are read.
   const PersonalKundalis& getKundalis();
   // The full list as last read, never filtered.
   const PersonalKundalis& kundalis() const { return kundalis_; }
+  // The entries of the last read that are no chart.
+  const std::vector<UnreadableEntry>& unreadable() const { return unreadable_; }
+  // Whether the last read took every entry of the box: only then does a
+  // chart missing from the list count as gone.
+  bool isComplete() const { return unreadable_.empty(); }
 
   // Stores the entry under its id (replacing an entry of that id), then
   // reads the box again. A failed write throws and leaves the list as it was.
@@ -66,23 +80,25 @@ class PersonalKundaliStore {
   std::shared_ptr<storage::Box> box_;
   DevLog log_;
   PersonalKundalis kundalis_;
+  std::vector<UnreadableEntry> unreadable_;
 };
 
 // The saved match-making pairs over their box.
 class MatchMakingKundaliStore {
  public:
-  // Reads the box at once; a value of another kind logs "Error: " and the
-  // failure and leaves the list empty.
+  // Reads the box at once (see _loadAllKundalis).
   explicit MatchMakingKundaliStore(std::shared_ptr<storage::Box> box, DevLog log = {});
 
-  // Reads every pair of the box in key order, skipping empty slots. Throws
-  // (StorageError) for a value of another kind.
-  MatchMakingKundalis _loadAllKundalis() const;
+  // Reads every pair of the box in key order, entry by entry, skipping empty
+  // slots, into kundalis. An entry of another kind logs "Error: " and the
+  // failure, is kept aside in unreadable() and stays in the box.
+  const MatchMakingKundalis& _loadAllKundalis();
   const MatchMakingKundalis& kundalis() const { return kundalis_; }
+  const std::vector<UnreadableEntry>& unreadable() const { return unreadable_; }
+  bool isComplete() const { return unreadable_.empty(); }
 
-  // Stores the pair under its id, then reads the box again (throwing as
-  // _loadAllKundalis does) and logs "Kundali Added". A failed write throws
-  // and leaves the list as it was.
+  // Stores the pair under its id, then reads the box again and logs
+  // "Kundali Added". A failed write throws and leaves the list as it was.
   void addKundali(const models::MatchMakingKundaliHiveModelPtr& pair);
   void deleteKundali(const models::MatchMakingKundaliHiveModelPtr& pair);
   MatchMakingKundalis search(const std::string& query) const { return filterByName(kundalis_, query); }
@@ -93,6 +109,7 @@ class MatchMakingKundaliStore {
   std::shared_ptr<storage::Box> box_;
   DevLog log_;
   MatchMakingKundalis kundalis_;
+  std::vector<UnreadableEntry> unreadable_;
 };
 
 }  // namespace tarvano::saved_kundalis

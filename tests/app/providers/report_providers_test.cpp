@@ -18,6 +18,8 @@
 #include "providers/kundali_providers/current_kundali_providers.h"
 #include "providers/provider_container.h"
 #include "providers/report_providers/report_providers.h"
+#include "providers/saved_kundali_providers/saved_kundali_providers.h"
+#include "models/personal_kundali_hive_model.h"
 #include "storage/box.h"
 #include "storage/memory_box.h"
 #include "time/clock.h"
@@ -172,6 +174,28 @@ TEST_F(ReportProvidersTest, PruningKeepsTheRowsOfChartsThatStillExist) {
   }
   container->notifier(kundali::personalKundaliProvider).setState(tarvano::test::chartWithId(realChart(), "held"));
   EXPECT_EQ(pruneGeneratedReports(*container), 2u);
+  EXPECT_EQ(box->keys(), std::vector<storage::BoxKey>{storage::BoxKey("held|career")});
+}
+
+// One saved entry that is no chart leaves the saved list incomplete: no
+// stored report counts as orphaned then, since its chart may be the entry
+// that could not be read.
+TEST_F(ReportProvidersTest, PruningWaitsForASavedListReadInFull) {
+  for (const char* key : {"held|career", "other|career"}) {
+    box->put(storage::BoxKey(key), storage::Value(std::string("{}")));
+  }
+  const auto saved = container->read(saved_kundalis::personalKundaliBoxProvider);
+  saved->put("held", storage::Value(models::PersonalKundaliHiveModel::create(
+                         {.createdAt = clock->now(),
+                          .kundaliDetailModel = models::KundaliDetailModel::create(tarvano::test::delhiBirth()),
+                          .id = "held"})));
+  saved->put("damaged", storage::Value(std::string("not a chart")));
+  EXPECT_EQ(pruneGeneratedReports(*container), 0u);
+  EXPECT_EQ(box->length(), 2u);
+
+  saved->deleteKey("damaged");
+  container->invalidate(saved_kundalis::savedPersonalKundaliProvider);
+  EXPECT_EQ(pruneGeneratedReports(*container), 1u);
   EXPECT_EQ(box->keys(), std::vector<storage::BoxKey>{storage::BoxKey("held|career")});
 }
 

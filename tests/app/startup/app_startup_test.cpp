@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -36,6 +37,7 @@
 #include "storage/store.h"
 #include "styles/styles.h"
 #include "styles/theme_mode.h"
+#include "text/ids.h"
 #include "time/clock.h"
 #include "time/date_time.h"
 
@@ -257,6 +259,67 @@ TEST_F(AppStartupTest, ASecondInstanceHoldingTheBoxesStopsTheStartAfterThreeAtte
   EXPECT_EQ(waits, (std::vector<std::int64_t>{150, 300}));
   EXPECT_EQ(sink->startingWith("Box \"kundaliBox\" is locked, retry 1/3").size(), 1u);
   EXPECT_EQ(sink->startingWith("Box \"kundaliBox\" is locked, retry 2/3").size(), 1u);
+}
+
+// A frame whose checksum holds around the key and value bytes given.
+QByteArray checksummedFrame(const QByteArray& keyAndValue) {
+  QByteArray frame(4, '\0');
+  frame += keyAndValue;
+  const auto length = static_cast<std::uint32_t>(frame.size() + 4);
+  for (int i = 0; i < 4; ++i) frame[i] = static_cast<char>(length >> (8 * i));
+  const std::uint32_t crc =
+      text::crc32(reinterpret_cast<const std::uint8_t*>(frame.constData()), static_cast<std::size_t>(frame.size()));
+  for (int i = 0; i < 4; ++i) frame += static_cast<char>(crc >> (8 * i));
+  return frame;
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+// A crafted frame in a cache box and a value nested 8,000 deep in the saved
+// charts stop no start: both boxes open without them, the frames are set
+// aside beside the boxes, and the user is told once about the saved charts'
+// copy and where it is (the cache's loss is nobody's concern).
+TEST_F(AppStartupTest, BoxesThatCannotBeDecodedAreSetAsideAndTheAppStarts) {
+  ASSERT_TRUE(QDir().mkpath(support));
+  QByteArray nested = QByteArray::fromHex("01016b");  // the text key "k"
+  for (int i = 0; i < 8000; ++i) nested += QByteArray::fromHex("0a01000000");
+  nested += '\0';
+  writeBytes(support + "/personal_kundali.hive", checksummedFrame(nested));
+  writeBytes(support + "/generated_reports.hive", checksummedFrame(QByteArray::fromHex("01016b0402000000fffe")));
+
+  {
+    AppStartup startup(environment());
+    startup.main();
+    ASSERT_EQ(startup.state(), AppStartup::State::runningApp)
+        << (zoneErrors().empty() ? "" : zoneErrors()[0].message);
+    EXPECT_EQ(homeBuilds, 1);
+    for (const char* box : {"personal_kundali", "generated_reports"}) {
+      EXPECT_EQ(startup.storeBoot()->openedBoxes().at(box)->length(), 0u) << box;
+      EXPECT_EQ(QDir(support).entryList({QString(box) + ".hive.unreadable-*"}).size(), 1) << box;
+    }
+    QMessageBox* notice = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+      notice = window.findChild<QMessageBox*>(QStringLiteral("storeRepairNotice"));
+      return notice && notice->isVisible();
+    }));
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("could not be read and was set aside")));
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("personal_kundali.hive.unreadable-")));
+    EXPECT_TRUE(notice->text().contains(QDir::toNativeSeparators(support)));
+    EXPECT_FALSE(notice->text().contains(QStringLiteral("generated_reports")));
+    notice->close();
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  network::BackendClient::resetForTesting();
+  AppStartup second(environment());
+  second.main();
+  ASSERT_EQ(second.state(), AppStartup::State::runningApp);
+  waitUntil([] { return false; }, 200);
+  EXPECT_EQ(window.findChild<QMessageBox*>(QStringLiteral("storeRepairNotice")), nullptr) << "told once";
 }
 
 // A missing file, or a broken file of English or of the start language,

@@ -2,6 +2,8 @@
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "features/funnel/funnel_link.h"
 
@@ -123,6 +125,57 @@ TEST(FunnelLink, TextsAreCleaned) {
   ASSERT_TRUE(p);
   EXPECT_EQ(p->city, "New " + std::string(116, 'c'));
   EXPECT_FALSE(p->lead);
+}
+
+// Nothing in a link's texts may reorder or hide what is shown around them:
+// controls and bidi marks go; a name of nothing else is no name.
+TEST(FunnelLink, ControlAndBidiCharactersAreRemovedFromTheTexts) {
+  struct Case {
+    const char* key;
+    std::string raw;
+    std::string kept;  // empty: the link is invalid
+  } cases[] = {
+      {"n", "Asha\u202E oaR", "Asha oaR"},
+      {"n", "\u2066Asha\u2069 R\u200Fao", "Asha Rao"},
+      {"n", "As\x07ha\x1b[31m", "Asha[31m"},
+      {"n", "\u202E\u200E\x01", ""},
+      {"city", "Mum\u202Ebai", "Mumbai"},
+      {"country", "In\u061Cdia\x7f", "India"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.raw);
+    const FunnelLinkCheck check = checkFunnelLink(with(c.key, c.raw));
+    if (c.kept.empty()) {
+      EXPECT_FALSE(check.params);
+      EXPECT_EQ(check.invalidKey, c.key);
+      continue;
+    }
+    ASSERT_TRUE(check.params);
+    const std::string& shown = std::string(c.key) == "n"      ? check.params->name
+                               : std::string(c.key) == "city" ? check.params->city
+                                                              : check.params->country;
+    EXPECT_EQ(shown, c.kept);
+  }
+}
+
+// A key given twice cannot be read one way by the checker and another by
+// whoever shows the link: the link is refused, naming the key.
+TEST(FunnelLink, ARepeatedKeyIsRefused) {
+  using Items = std::vector<std::pair<std::string, std::string>>;
+  const Items base = {{"n", "Asha"}, {"d", "1990-05-14"}, {"lat", "19"}, {"lon", "72"}, {"tz", "Asia/Kolkata"}};
+  EXPECT_TRUE(checkFunnelLink(base).params);
+  for (const auto& [key, value] :
+       Items{{"n", "Ravi"}, {"d", "1990-05-14"}, {"tz", "UTC"}, {"city", "Pune"}, {"utm", "x"}}) {
+    SCOPED_TRACE(key);
+    Items items = base;
+    items.emplace_back("city", "Mumbai");
+    if (key == "city" || key == "utm") items.emplace_back(key, value);
+    items.emplace_back(key, value);
+    const FunnelLinkCheck check = checkFunnelLink(items);
+    EXPECT_FALSE(check.params);
+    EXPECT_TRUE(check.repeated);
+    EXPECT_EQ(check.invalidKey, key);
+  }
 }
 
 TEST(FunnelLink, AMissingTimeIsAssumedAtSixInTheMorning) {

@@ -13,6 +13,7 @@
 #include "models/user_kundali.h"
 #include "models_test_support.h"
 #include "sandbox.h"
+#include "storage/file_box.h"
 #include "storage/store.h"
 #include "storage/type_registry.h"
 
@@ -107,11 +108,11 @@ TEST(BoxFile, EveryRecordSurvivesAReopen) {
                    ->isComplete);
 }
 
-TEST(BoxFile, MalformedStoredRecordKeepsTheBoxShut) {
+TEST(BoxFile, AMalformedStoredRecordIsSetAsideAndTheBoxOpens) {
   const std::string folder = freshFolder();
   // One frame with a correct checksum around a place whose latitude is an
-  // integer: not a torn write, so the box must not open (and must not drop
-  // the entry by truncating).
+  // integer: not a torn write, but no place either. It is moved to a copy
+  // beside the box, which opens without it.
   Bytes frame = {0, 0, 0, 0, 0, 0, 0, 0, 0};
   append(frame, storedRecord(15, {{0, encode(Value("A"))},
                                   {1, encode(Value(18))},
@@ -128,15 +129,13 @@ TEST(BoxFile, MalformedStoredRecordKeepsTheBoxShut) {
   }
 
   ChartStore store(folder);
-  try {
-    store.store.openBox("custom_places", BoxKind::record(15));
-    FAIL() << "opened";
-  } catch (const storage::StorageError& e) {
-    EXPECT_STREQ(e.what(),
-                 "Cannot read CustomPlace: field 1 (latitude) holds an integer, expected a real number. The box file "
-                 "\"custom_places.hive\" is unreadable.");
-  }
-  EXPECT_EQ(std::filesystem::file_size(file), frame.size()) << "the file is left as it was";
+  const auto box = store.store.openBox("custom_places", BoxKind::record(15));
+  EXPECT_EQ(box->length(), 0u);
+  EXPECT_EQ(std::filesystem::file_size(file), 0u);
+  ASSERT_EQ(store.store.repairs().size(), 1u);
+  const std::string copy = folder + "/" + store.store.repairs().front().unreadableCopy;
+  ASSERT_TRUE(copy.find("custom_places.hive.unreadable-") != std::string::npos) << copy;
+  EXPECT_EQ(std::filesystem::file_size(copy), frame.size()) << "the frame is kept as it was";
 }
 
 TEST(BoxFile, AdaptersRegisterInStartUpOrderOnce) {

@@ -170,15 +170,38 @@ TEST_F(SavedKundaliStoreTest, DeleteRemovesOnlyThatEntryAcrossARestart) {
   EXPECT_FALSE(store.isKundaliPresent(*asha));
 }
 
-TEST_F(SavedKundaliStoreTest, AValueOfAnotherKindEmptiesTheSingleChartListAndIsLogged) {
+// One entry that is no chart costs that entry only: the others are listed,
+// it is kept aside (and in the box), and the list says it is not complete.
+TEST_F(SavedKundaliStoreTest, AnEntryOfAnotherKindIsSetAsideAndTheOthersAreRead) {
   Profile run(folder);
   auto box = run.box(kPersonalKundaliBoxName);
   box->put("a", storage::Value(entry(birth("Asha", 5, 1, 1990, 5, 30), "a")));
   box->put("b", storage::Value("not a chart"));
+  box->put("c", storage::Value(entry(birth("Ravi", 6, 1, 1990, 5, 30), "c")));
   PersonalKundaliStore store(box, [&](const std::string& line) { log.push_back(line); });
-  EXPECT_TRUE(store.kundalis().empty());
+  EXPECT_EQ(names(store.kundalis()), (std::vector<std::string>{"Asha", "Ravi"}));
+  EXPECT_FALSE(store.isComplete());
+  ASSERT_EQ(store.unreadable().size(), 1u);
+  EXPECT_EQ(store.unreadable()[0].key, storage::BoxKey("b").describe());
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].rfind("Error: ", 0), 0u);
+  EXPECT_EQ(box->get("b"), storage::Value("not a chart")) << "left in the box";
+
+  // The same for pairs.
+  auto pairs = run.box(kMatchMakingKundaliBoxName);
+  pairs->put("p1", storage::Value(MatchMakingKundaliHiveModel::create(
+                       {.createdAt = DateTime(2026, 1, 1, 0, 0, 0, 0),
+                        .maleKundaliDetails = birth("Arjun", 1, 2, 1990, 5, 30),
+                        .femaleKundaliDetails = birth("Sita", 1, 2, 1990, 5, 30),
+                        .id = "p1"})));
+  pairs->put("p2", storage::Value(7));
+  MatchMakingKundaliStore pairStore(pairs);
+  EXPECT_EQ(names(pairStore.kundalis()), (std::vector<std::string>{"Arjun&Sita"}));
+  EXPECT_FALSE(pairStore.isComplete());
+
+  box->deleteKey("b");
+  store.getKundalis();
+  EXPECT_TRUE(store.isComplete());
 }
 
 TEST_F(SavedKundaliStoreTest, PairsAreFoundByEitherNameAndSurviveARestart) {

@@ -11,6 +11,7 @@
 
 #include "log_capture.h"
 #include "storage/box.h"
+#include "storage/file_box.h"
 #include "storage/frame_codec.h"
 #include "storage/store.h"
 #include "storage_test_support.h"
@@ -149,7 +150,9 @@ TEST_F(FileBoxTest, AutomaticKeysResumeAfterAReopen) {
   EXPECT_EQ(box->add(Value("c")), 42u) << "the deleted key 41 was seen in the file";
 }
 
-TEST_F(FileBoxTest, TornOrCorruptTailsAreCutOffAtTheFirstBadFrame) {
+// A torn or damaged tail is cut off; damage further in costs only the
+// frames it hit, the sound frames after it are kept.
+TEST_F(FileBoxTest, DamageIsCutOutAndTheSoundFramesAroundItAreKept) {
   const Value a("first"), b("second"), c("third");
   const std::uint64_t endA = frameSize("a", a), endB = endA + frameSize("b", b);
   const std::uint64_t endC = endB + frameSize("c", c);
@@ -158,13 +161,17 @@ TEST_F(FileBoxTest, TornOrCorruptTailsAreCutOffAtTheFirstBadFrame) {
     std::function<void(Bytes&)> damage;
     std::vector<BoxKey> survivors;
     std::uint64_t goodLength;
+    std::uint64_t damagedFrom;
   };
   const Case cases[] = {
-      {"last frame cut in the middle", [&](Bytes& f) { f.resize(endC - 3); }, {"a", "b"}, endB},
-      {"only half a length field left", [&](Bytes& f) { f.resize(endB + 2); }, {"a", "b"}, endB},
-      {"one flipped bit in the middle frame", [&](Bytes& f) { f[endA + 12] ^= 0x04; }, {"a"}, endA},
+      {"last frame cut in the middle", [&](Bytes& f) { f.resize(endC - 3); }, {"a", "b"}, endB, endB},
+      {"only half a length field left", [&](Bytes& f) { f.resize(endB + 2); }, {"a", "b"}, endB, endB},
+      {"one flipped bit in the middle frame's value", [&](Bytes& f) { f[endA + 12] ^= 0x04; }, {"a", "c"},
+       endA + (endC - endB), endA},
+      {"one flipped bit in the middle frame's length", [&](Bytes& f) { f[endA + 1] ^= 0x40; }, {"a", "c"},
+       endA + (endC - endB), endA},
       {"garbage after the last frame", [&](Bytes& f) { f.insert(f.end(), {0xde, 0xad, 0xbe, 0xef, 0}); },
-       {"a", "b", "c"}, endC},
+       {"a", "b", "c"}, endC, endC},
   };
   for (const Case& tc : cases) {
     SCOPED_TRACE(tc.what);
@@ -191,9 +198,10 @@ TEST_F(FileBoxTest, TornOrCorruptTailsAreCutOffAtTheFirstBadFrame) {
     EXPECT_EQ(box->keys(), tc.survivors);
     EXPECT_EQ(sizeOf("torn.hive"), tc.goodLength);
     EXPECT_EQ(count(log.messages(), "Recovering corrupted box."), 1);
-    // The whole damaged file is kept beside the box first, and the repair is
-    // an error that names the copy.
-    EXPECT_EQ(readFile(path("torn.hive.damaged-20260302T100000Z")), file);
+    // The file from its first damaged byte on is kept beside the box first,
+    // and the repair is an error that names the copy.
+    EXPECT_EQ(readFile(path("torn.hive.damaged-20260302T100000Z")),
+              Bytes(file.begin() + static_cast<std::ptrdiff_t>(tc.damagedFrom), file.end()));
     for (const auto& record : log.records()) {
       if (record.message != "Recovering corrupted box.") continue;
       EXPECT_EQ(record.level, tarvano::observability::LogLevel::error);
@@ -209,6 +217,104 @@ TEST_F(FileBoxTest, TornOrCorruptTailsAreCutOffAtTheFirstBadFrame) {
     EXPECT_EQ(count(log.messages(), "Recovering corrupted box."), 1);
     box->close();
   }
+}
+
+// Any one flipped bit in a box of many records and overwrites costs the
+// record it hit and nothing else; that record's older value does not come
+// back as current.
+TEST_F(FileBoxTest, OneFlippedBitCostsOneRecord) {
+  // Two rounds of writes over 40 keys (too few dead frames to compact): each
+  // key's older value lies before its latest frame.
+  std::vector<std::uint64_t> latestFrameOf(40);
+  std::uint64_t end = 0;
+  {
+    auto box = store_->openBox("worn");
+    for (int round = 0; round < 2; ++round) {
+      for (std::uint32_t key = 0; key < 40; ++key) {
+        const Value value("round " + std::to_string(round) + " of " + std::to_string(key));
+        latestFrameOf[key] = end;
+        end += frameSize(key, value);
+        box->put(key, value);
+      }
+    }
+  }
+  store_.reset();
+  const Bytes sound = readFile(path("worn.hive"));
+  ASSERT_EQ(sound.size(), end);
+
+  for (const std::uint32_t hit : {0u, 17u, 39u}) {
+    // Bits in the length field, in the key (its kind byte and its number),
+    // in the value and in the checksum; the last key's frame ends the file,
+    // a torn write that leaves its older value (its write never completed).
+    const std::uint64_t frame = latestFrameOf[hit];
+    const std::uint64_t frameEnd = hit == 39 ? end : latestFrameOf[hit + 1];
+    for (const std::uint64_t at : {frame + 1, frame + 4, frame + 5, frame + 14, frameEnd - 2}) {
+      SCOPED_TRACE("key " + std::to_string(hit) + ", byte " + std::to_string(at - frame));
+      Bytes file = sound;
+      file[at] ^= 0x10;
+      writeFile(path("worn.hive"), file);
+      store_ = newStore();
+      auto box = store_->openBox("worn");
+      for (std::uint32_t key = 0; key < 40; ++key) {
+        if (key == hit && hit != 39) {
+          EXPECT_FALSE(box->containsKey(key)) << "lost, not rolled back";
+        } else if (key == hit) {
+          EXPECT_EQ(box->get(key), Value("round 0 of 39"));
+        } else {
+          EXPECT_EQ(box->get(key), Value("round 1 of " + std::to_string(key))) << key;
+        }
+      }
+      // The repaired file reads the same without a further repair.
+      const BoxEntries repaired = box->toMap();
+      box = reopen("worn");
+      EXPECT_EQ(box->toMap(), repaired);
+      EXPECT_TRUE(store_->repairs().empty());
+      store_.reset();
+      for (const auto& entry : fs::directory_iterator(folder_)) {
+        if (entry.path().filename().string().find(".damaged-") != std::string::npos) fs::remove(entry.path());
+      }
+    }
+  }
+  store_ = newStore();
+}
+
+// A preallocated or zeroed tail of any length holds no frame: it is cut off
+// without being read whole, its copy holds at most 64 MB (and no blocks on
+// disk), and only the three newest copies of a box are kept.
+TEST_F(FileBoxTest, AZeroTailIsCutOffWithABoundedCopyAndOldCopiesGo) {
+  constexpr std::uint64_t kTail = 300ull << 20;
+  std::uint64_t good = 0;
+  {
+    auto box = store_->openBox("tail");
+    box->putAll({{"a", Value(1)}, {"b", Value("two")}});
+    good = sizeOf("tail.hive");
+  }
+  store_.reset();
+  for (int repair = 0; repair < 5; ++repair) {
+    SCOPED_TRACE(repair);
+    fs::resize_file(path("tail.hive"), good + kTail);  // sparse: holes read as zeros
+    if (repair > 0) clock_->advance(tarvano::Duration::minutes(1));
+    store_ = newStore();
+    auto box = store_->openBox("tail");
+    EXPECT_EQ(box->toMap(), (BoxEntries{{"a", Value(1)}, {"b", Value("two")}}));
+    EXPECT_EQ(sizeOf("tail.hive"), good);
+    ASSERT_EQ(store_->repairs().size(), 1u);
+    const BoxRepair& r = store_->repairs().front();
+    EXPECT_TRUE(r.tornTailOnly);
+    EXPECT_EQ(r.lostRecords, 0u);
+    EXPECT_EQ(sizeOf(r.damagedCopy), FileBox::kMaxDamagedCopyBytes);
+    store_.reset();
+  }
+  std::vector<std::string> copies;
+  for (const auto& entry : fs::directory_iterator(folder_)) {
+    const std::string file = entry.path().filename().string();
+    if (file.starts_with("tail.hive.damaged-")) copies.push_back(file);
+  }
+  std::sort(copies.begin(), copies.end());
+  EXPECT_EQ(copies, (std::vector<std::string>{"tail.hive.damaged-20260302T100200Z",
+                                              "tail.hive.damaged-20260302T100300Z",
+                                              "tail.hive.damaged-20260302T100400Z"}));
+  store_ = newStore();
 }
 
 TEST_F(FileBoxTest, AFailedWriteLeavesTheOldValueInMemoryAndOnDisk) {
@@ -354,31 +460,56 @@ TEST_F(FileBoxTest, LeftoverCompactionFiles) {
   EXPECT_EQ(count(log.messages(), "Restoring compacted file."), 1);
 }
 
-// A frame whose checksum holds but whose value cannot be decoded is no torn
-// write: the opening fails, names the file as unreadable and changes nothing.
-TEST_F(FileBoxTest, AnIntactFrameThatCannotBeDecodedFailsTheOpeningAndChangesNothing) {
+// A frame whose checksum holds but whose value cannot be decoded (a crafted
+// file, a value nested too deep) is set aside in a copy beside the box; the
+// box opens with everything else, and the key it held is gone rather than
+// back at an older value.
+TEST_F(FileBoxTest, AnIntactFrameThatCannotBeDecodedIsSetAsideAndTheBoxOpens) {
   struct Case {
     const char* what;
     Bytes frame;
     const char* error;
+    bool keyRead;  // else the key "k" it may have held keeps its value
   };
   const Case cases[] = {
       {"a value nested 8,000 deep", checksummedFrame(hex("01 01 6b") + nestedLists(8000)),
-       "Cannot read a value nested deeper than 512 levels."},
-      {"malformed UTF-8", checksummedFrame(hex("01 01 6b 04 02 00 00 00 ff fe")), "Malformed UTF-8 in a stored text."},
+       "Cannot read a value nested deeper than 512 levels.", true},
+      {"malformed UTF-8", checksummedFrame(hex("01 01 6b 04 02 00 00 00 ff fe")), "Malformed UTF-8 in a stored text.",
+       true},
+      {"an unknown key kind", checksummedFrame(hex("07 01 6b 00")), "Unsupported key type. Frame might be corrupted.",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    store_->deleteBoxFromDisk("crafted");
-    const Value before("before");
-    Bytes file;
-    encodeFrame(file, "a", &before, store_->registry());
-    file = file + c.frame;
-    writeFile(path("crafted.hive"), file);
-    EXPECT_EQ(errorOf([&] { store_->openBox("crafted"); }),
-              std::string(c.error) + " The box file \"crafted.hive\" is unreadable.");
-    EXPECT_FALSE(store_->isBoxOpen("crafted"));
-    EXPECT_EQ(readFile(path("crafted.hive")), file);
+    store_.reset();
+    for (const auto& entry : fs::directory_iterator(folder_)) fs::remove(entry.path());
+    store_ = newStore();
+    const Value before("before"), older("older");
+    Bytes olderFrame, kept;
+    encodeFrame(olderFrame, "k", &older, store_->registry());
+    encodeFrame(kept, "a", &before, store_->registry());
+    writeFile(path("crafted.hive"), olderFrame + kept + c.frame);
+
+    LogCapture log;
+    auto box = store_->openBox("crafted");
+    if (c.keyRead) {
+      EXPECT_EQ(box->toMap(), (BoxEntries{{"a", before}}));
+      EXPECT_EQ(readFile(path("crafted.hive")), kept);
+    } else {
+      EXPECT_EQ(box->toMap(), (BoxEntries{{"a", before}, {"k", older}}));
+      EXPECT_EQ(readFile(path("crafted.hive")), olderFrame + kept);
+    }
+    ASSERT_EQ(store_->repairs().size(), 1u);
+    const BoxRepair& repair = store_->repairs().front();
+    EXPECT_EQ(repair.unreadableFrames, 1u);
+    EXPECT_EQ(repair.unreadableCopy, "crafted.hive.unreadable-20260302T100000Z");
+    EXPECT_EQ(readFile(path(repair.unreadableCopy)), c.frame);
+    EXPECT_EQ(repair.folder, folder_);
+    const auto records = log.records();
+    const auto logged = std::find_if(records.begin(), records.end(),
+                                     [](const auto& r) { return r.message == "Recovering corrupted box."; });
+    ASSERT_NE(logged, records.end());
+    EXPECT_EQ(logged->data["errors"], nlohmann::json::array({c.error}));
   }
 }
 

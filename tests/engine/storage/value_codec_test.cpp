@@ -52,8 +52,9 @@ TEST(FrameCodec, PinnedFrames) {
     EXPECT_EQ(length, c.bytes.size());
 
     std::vector<DecodedFrame> frames;
-    EXPECT_EQ(parseFrames(out.data(), out.size(), registry, [&](DecodedFrame&& f) { frames.push_back(f); }),
-              std::nullopt);
+    const FrameScan scan = parseFrames(out.data(), out.size(), registry, [&](DecodedFrame&& f) { frames.push_back(f); });
+    EXPECT_TRUE(scan.damaged.empty());
+    EXPECT_TRUE(scan.unreadable.empty());
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].key, c.key);
     EXPECT_EQ(frames[0].value, c.value);
@@ -74,7 +75,10 @@ TEST(FrameCodec, TextKeysHoldAtMost255Bytes) {
   EXPECT_EQ(out.size(), before) << "nothing is appended for a key that cannot be written";
 }
 
-TEST(FrameCodec, ParsingStopsAtTheFirstBadFrame) {
+// A bad frame starts a damaged stretch that ends where the next sound frame
+// starts; its key, when still readable and sound frames follow, is handed on
+// as lost. A stretch at the end (a torn write) hands nothing on.
+TEST(FrameCodec, DamagedStretchesEndAtTheNextSoundFrame) {
   const TypeRegistry registry;
   Bytes file;
   const Value a("first"), b("second");
@@ -86,31 +90,48 @@ TEST(FrameCodec, ParsingStopsAtTheFirstBadFrame) {
   struct Case {
     const char* what;
     std::function<void(Bytes&)> damage;
-    std::optional<std::uint64_t> badAt;
-    std::size_t framesRead;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> stretches;  // offset, length
+    std::vector<BoxKey> sound;
+    std::optional<BoxKey> lost;
   };
   const Case cases[] = {
-      {"intact", [](Bytes&) {}, std::nullopt, 2},
-      {"three stray bytes", [](Bytes& f) { f.insert(f.end(), {1, 2, 3}); }, end, 2},
-      {"second frame cut short", [](Bytes& f) { f.pop_back(); }, secondAt, 1},
-      {"flipped bit in the second value", [&](Bytes& f) { f[secondAt + 9] ^= 0x10; }, secondAt, 1},
-      {"length below 8", [&](Bytes& f) { f[secondAt] = 7; }, secondAt, 1},
-      {"length beyond the file", [&](Bytes& f) { f[secondAt + 1] = 1; }, secondAt, 1},
-      {"flipped bit in the first checksum", [&](Bytes& f) { f[secondAt - 1] ^= 0x01; }, 0, 0},
+      {"intact", [](Bytes&) {}, {}, {"a", "b"}, {}},
+      {"three stray bytes", [](Bytes& f) { f.insert(f.end(), {1, 2, 3}); }, {{end, 3}}, {"a", "b"}, {}},
+      {"second frame cut short", [](Bytes& f) { f.pop_back(); }, {{secondAt, end - 1 - secondAt}}, {"a"}, {}},
+      {"flipped bit in the second value", [&](Bytes& f) { f[secondAt + 9] ^= 0x10; }, {{secondAt, end - secondAt}},
+       {"a"}, {}},
+      {"length below 8", [&](Bytes& f) { f[secondAt] = 7; }, {{secondAt, end - secondAt}}, {"a"}, {}},
+      {"length beyond the file", [&](Bytes& f) { f[secondAt + 1] = 1; }, {{secondAt, end - secondAt}}, {"a"}, {}},
+      {"flipped bit in the first checksum", [&](Bytes& f) { f[secondAt - 1] ^= 0x01; }, {{0, secondAt}}, {"b"}, "a"},
+      {"flipped bit in the first value", [&](Bytes& f) { f[10] ^= 0x01; }, {{0, secondAt}}, {"b"}, "a"},
+      {"first length beyond the file", [&](Bytes& f) { f[1] = 1; }, {{0, secondAt}}, {"b"}, "a"},
+      {"a zeroed block between the frames", [&](Bytes& f) { f.insert(f.begin() + secondAt, 4096, 0); },
+       {{secondAt, 4096}}, {"a", "b"}, {}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     Bytes damaged = file;
     c.damage(damaged);
-    std::size_t read = 0;
-    EXPECT_EQ(parseFrames(damaged.data(), damaged.size(), registry, [&](DecodedFrame&&) { ++read; }), c.badAt)
-        << c.what;
-    EXPECT_EQ(read, c.framesRead) << c.what;
+    std::vector<BoxKey> sound;
+    std::optional<BoxKey> lost;
+    const FrameScan scan = parseFrames(damaged.data(), damaged.size(), registry, [&](DecodedFrame&& f) {
+      if (f.lost) {
+        lost = f.key;
+      } else {
+        sound.push_back(f.key);
+      }
+    });
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> stretches;
+    for (const DamagedStretch& d : scan.damaged) stretches.emplace_back(d.offset, d.length);
+    EXPECT_EQ(stretches, c.stretches);
+    EXPECT_EQ(sound, c.sound);
+    EXPECT_EQ(lost, c.lost);
   }
 }
 
-// A frame whose checksum holds but whose content is not a valid frame is not
-// a torn write: parsing fails instead of dropping it.
-TEST(FrameCodec, ChecksummedButUndecodableFramesFail) {
+// A frame whose checksum holds but whose content is not a valid frame is
+// listed with its error; a readable key is handed on as lost.
+TEST(FrameCodec, ChecksummedButUndecodableFramesAreListed) {
   const TypeRegistry registry;
   const auto framed = [](const Bytes& body) {
     Bytes frame = hex("00 00 00 00") + body;
@@ -120,21 +141,30 @@ TEST(FrameCodec, ChecksummedButUndecodableFramesFail) {
     return frame;
   };
   struct Case {
-    Bytes body;
+    Bytes frame;
     const char* error;
+    std::optional<BoxKey> key;
   };
   const Case cases[] = {
-      {hex("02 01 00 00 00"), "Unsupported key type. Frame might be corrupted."},
-      {hex("01 02 ff fe 04 00 00 00 00"), "Malformed UTF-8 in a stored text."},
-      {hex("01 01 6b 04 09 00 00 00 61"), "Not enough bytes available."},
+      {framed(hex("02 01 00 00 00")), "Unsupported key type. Frame might be corrupted.", {}},
+      {framed(hex("01 02 ff fe 04 00 00 00 00")), "Malformed UTF-8 in a stored text.", {}},
+      {framed(hex("01 01 6b 04 09 00 00 00 61")), "Not enough bytes available.", "k"},
+      {checksummedFrame(hex("01 01 6b") + nestedLists(8000)), "Cannot read a value nested deeper than 512 levels.",
+       "k"},
   };
   for (const Case& c : cases) {
-    const Bytes frame = framed(c.body);
-    EXPECT_EQ(errorOf([&] { parseFrames(frame.data(), frame.size(), registry, [](DecodedFrame&&) {}); }), c.error);
+    SCOPED_TRACE(c.error);
+    std::vector<DecodedFrame> frames;
+    const FrameScan scan =
+        parseFrames(c.frame.data(), c.frame.size(), registry, [&](DecodedFrame&& f) { frames.push_back(f); });
+    ASSERT_EQ(scan.unreadable.size(), 1u);
+    EXPECT_EQ(scan.unreadable[0].error, c.error);
+    EXPECT_EQ(scan.unreadable[0].length, c.frame.size());
+    EXPECT_EQ(scan.unreadable[0].key, c.key);
+    EXPECT_TRUE(scan.damaged.empty());
+    ASSERT_EQ(frames.size(), c.key ? 1u : 0u);
+    if (c.key) EXPECT_TRUE(frames[0].lost);
   }
-  const Bytes deep = checksummedFrame(hex("01 01 6b") + nestedLists(8000));
-  EXPECT_EQ(errorOf([&] { parseFrames(deep.data(), deep.size(), registry, [](DecodedFrame&&) {}); }),
-            "Cannot read a value nested deeper than 512 levels.");
 }
 
 // A record kind no adapter is registered for (one a newer version wrote,
@@ -146,8 +176,9 @@ TEST(FrameCodec, FramesOfUnregisteredKindsAreHandedOnAsSkipped) {
   Bytes file = checksummedFrame(hex("01 01 61 32 00")) + checksummedFrame(hex("01 01 62 0a 01 00 00 00 2f 00"));
   encodeFrame(file, "c", &after, registry);
   std::vector<DecodedFrame> frames;
-  EXPECT_EQ(parseFrames(file.data(), file.size(), registry, [&](DecodedFrame&& f) { frames.push_back(std::move(f)); }),
-            std::nullopt);
+  const FrameScan scan =
+      parseFrames(file.data(), file.size(), registry, [&](DecodedFrame&& f) { frames.push_back(std::move(f)); });
+  EXPECT_TRUE(scan.damaged.empty() && scan.unreadable.empty());
   ASSERT_EQ(frames.size(), 3u);
   EXPECT_EQ(frames[0].key, BoxKey("a"));
   EXPECT_EQ(frames[0].unknownTypeByte, 50);

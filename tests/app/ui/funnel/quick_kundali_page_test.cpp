@@ -173,6 +173,12 @@ TEST_F(QuickKundaliPageTest, ALinkFromOutsideOpensTheRouteOrSaysWhichFieldIsWron
       {"com.orvelle.tarvanoastrology://kundali/quick?n=Asha&d=1990-05-14&lat=91&lon=2&tz=UTC", "latitude"},
       {"com.orvelle.tarvanoastrology://kundali/quick?n=Asha&d=1990-05-14&lat=1&lon=2", "time zone"},
       {"com.orvelle.tarvanoastrology://kundali/quick?d=1990-05-14&lat=1&lon=2&tz=UTC", "name"},
+      // A key given twice: checked with one value, shown with another.
+      {"com.orvelle.tarvanoastrology://kundali/quick?n=Asha&d=1990-05-14&lat=1&lon=2&tz=UTC&n=Ravi",
+       "gives \"n\" more than once"},
+      {"com.orvelle.tarvanoastrology://kundali/quick?n=Asha&d=1990-05-14&lat=1&lon=2&tz=UTC&tz=Nowhere%2FZone",
+       "gives \"tz\" more than once"},
+      {"com.orvelle.tarvanoastrology://kundali/quick?n=%E2%80%AE%E2%80%8F&d=1990-05-14&lat=1&lon=2&tz=UTC", "name"},
   };
   for (const auto& c : bad) {
     SCOPED_TRACE(c.link);
@@ -182,21 +188,27 @@ TEST_F(QuickKundaliPageTest, ALinkFromOutsideOpensTheRouteOrSaysWhichFieldIsWron
     EXPECT_EQ(router->location(), before);
   }
 
-  // "+" is a space, as in a form.
+  // "+" is a space, as in a form; a bidi override in the name is dropped.
   EXPECT_TRUE(dispatcher
-                  ->dispatch(QStringLiteral("com.orvelle.tarvanoastrology://kundali/quick?n=Asha+Rao&d=1990-05-14"
+                  ->dispatch(QStringLiteral("com.orvelle.tarvanoastrology://kundali/quick?n=Asha+%E2%80%AERao&d=1990-05-14"
                                             "&lat=19.07&lon=72.87&tz=Asia%2FKolkata&city=New+Delhi"))
                   .handled);
   EXPECT_EQ(rejected.count(), 0);
   const routing::RouteEntry* entry = router->currentEntry();
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->location.path, QStringLiteral("/kundali/quick"));
-  const auto parsed = router->pages().parseLink(entry->location.query);
-  ASSERT_TRUE(parsed);
-  const auto& params = std::any_cast<const FunnelLinkParams&>(*parsed);
-  EXPECT_EQ(params.name, "Asha Rao");
-  EXPECT_EQ(params.city, "New Delhi");
-  EXPECT_EQ(params.timezone, "Asia/Kolkata");
+  // The page gets the values the handler checked; the location alone reads
+  // the same.
+  const QString query = entry->location.text.mid(entry->location.text.indexOf(QLatin1Char('?')) + 1);
+  for (const std::any& extra : {entry->extra, std::any()}) {
+    const auto parsed = router->pages().parseLink(query, extra);
+    ASSERT_TRUE(parsed);
+    const auto& params = std::any_cast<const FunnelLinkParams&>(*parsed);
+    EXPECT_EQ(params.name, "Asha Rao");
+    EXPECT_EQ(params.city, "New Delhi");
+    EXPECT_EQ(params.timezone, "Asia/Kolkata");
+  }
+  EXPECT_NE(std::any_cast<FunnelLinkParams>(&entry->extra), nullptr);
 }
 
 }  // namespace

@@ -163,9 +163,9 @@ TEST_F(RouterViewTest, UnknownLocationShowsTheFallbackThenHome) {
 
 TEST_F(RouterViewTest, QuickLinkShowsTheLinkPageOnlyForAValidQuery) {
   RouterView* view = showRouter(1300, 800);
-  router().pages().setLinkParser([](const QMap<QString, QString>& query) -> std::optional<std::any> {
-    if (!query.contains("name")) return std::nullopt;
-    return std::any(query.value("name"));
+  router().pages().setLinkParser([](const QString& query, const std::any&) -> std::optional<std::any> {
+    if (!query.startsWith(QStringLiteral("name="))) return std::nullopt;
+    return std::any(query.mid(5));
   });
   QString given;
   router().pages().setBuilder("QuickKundaliPage", [&given](const PageBuildContext& c) -> QWidget* {
