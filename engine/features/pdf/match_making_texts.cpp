@@ -53,7 +53,7 @@ std::vector<BasicSection> readMatchMakingBasic(const models::KundaliModel& male,
                               " chart has no panchang for the basic details page.");
     }
     sections.push_back(
-        {tr("avakadaChakra"), kd::avakadaRows(*chart, both(tr), languageCode, false)});
+        {tr("avakadaChakra"), kd::avakadaRows(*chart, both(tr), languageCode, false, "")});
   }
   return sections;
 }
