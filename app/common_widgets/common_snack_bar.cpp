@@ -10,6 +10,9 @@
 #include <QTimer>
 #include <QVariantAnimation>
 
+#include <algorithm>
+#include <cmath>
+
 #include "common_widgets/animation_curves.h"
 #include "common_widgets/glyphs.h"
 #include "common_widgets/image_blur.h"
@@ -24,6 +27,12 @@ namespace {
 
 constexpr double kSlideFrom = -80;
 constexpr int kMaxLines = 3;
+// A desktop window has no safe area above: a card near its top would lie on
+// the page's header (app bar and tabs), so there it stands at the bottom,
+// centred and no wider than a line can be read.
+constexpr int kDesktopFrom = 1024;
+constexpr double kDesktopCardWidth = 560;
+constexpr int kDesktopBottomGap = 24;
 
 QPointer<SnackBarView>& shownEntry() {
   static QPointer<SnackBarView> entry;
@@ -98,6 +107,7 @@ int CommonSnackBar::remainingMs() {
 // --- SnackBarView
 
 struct SnackBarView::Metrics {
+  bool atBottom = false;
   double marginH, marginV = 8;
   double padH, padV;
   double icon, gap;
@@ -167,7 +177,9 @@ SnackBarView::Metrics SnackBarView::metrics() const {
   m.gap = t ? 12 : 8;
   m.glyph = t ? 24 : 20;
   m.closePadV = t ? 12 : 8;
+  m.atBottom = overlay_->width() >= kDesktopFrom;
   m.cardWidth = std::max(0.0, overlay_->width() - 2 * m.marginH);
+  if (m.atBottom) m.cardWidth = std::min(m.cardWidth, kDesktopCardWidth);
   m.textWidth = std::max(1.0, m.cardWidth - 2 * m.padH - m.icon - m.gap - (m.glyph + 2 * m.closePadH));
   m.textHeight = messageText(message_, t).heightFor(m.textWidth);
   m.rowHeight = std::max({m.icon, m.textHeight, m.glyph + 2 * m.closePadV});
@@ -177,9 +189,19 @@ SnackBarView::Metrics SnackBarView::metrics() const {
 
 void SnackBarView::relayout() {
   const Metrics m = metrics();
+  const int height = static_cast<int>(std::ceil(m.cardHeight + 2 * m.marginV));
+  if (m.atBottom) {
+    // Only the card's band takes clicks; it rises from below.
+    const int width = static_cast<int>(std::ceil(m.cardWidth + 2 * m.marginH));
+    const int top = overlay_->height() - kDesktopBottomGap - height - static_cast<int>(std::lround(offset()));
+    setGeometry((overlay_->width() - width) / 2, top, width, height);
+    return;
+  }
   const int top = CommonSnackBar::kTopOffset + static_cast<int>(std::lround(offset()));
-  setGeometry(0, top, overlay_->width(), static_cast<int>(std::ceil(m.cardHeight + 2 * m.marginV)));
+  setGeometry(0, top, overlay_->width(), height);
 }
+
+bool SnackBarView::isAtBottom() const { return metrics().atBottom; }
 
 QRectF SnackBarView::cardRect() const {
   const Metrics m = metrics();

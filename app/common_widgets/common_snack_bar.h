@@ -14,7 +14,9 @@ namespace tarvano::widgets {
 
 class SnackBarView;
 
-// The message at the top of the window. At most one is on screen: a new
+// The message at the top of the window (at the bottom, centred, in a
+// desktop window of 1024 or more, where the top is the page's header). At
+// most one is on screen: a new
 // show() removes the current one at once and starts its own 2-second timer.
 // The card slides in from above and fades in over 500 ms; its close glyph
 // plays that backwards before removing it; the timer removes it without an
@@ -23,7 +25,8 @@ class APP_EXPORT CommonSnackBar {
  public:
   static constexpr int kDisplayMs = 2000;
   static constexpr int kAnimationMs = 500;
-  // The card's top edge below the window's top (no safe-area inset here).
+  // The card's top edge below the window's top (no safe-area inset here),
+  // below 1024 of width.
   static constexpr int kTopOffset = 50;
 
   // Shows the message over the window of `context` (the active window when
@@ -51,6 +54,8 @@ class APP_EXPORT SnackBarView : public QWidget {
   bool isError() const { return isError_; }
   bool isTablet() const { return isTablet_; }
 
+  // In a desktop window: centred near the bottom instead of the top.
+  bool isAtBottom() const;
   // In this widget's coordinates.
   QRectF cardRect() const;
   QRectF closeRect() const;

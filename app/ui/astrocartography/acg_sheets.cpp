@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "common_widgets/bottom_sheet.h"
+#include "common_widgets/progress_ring.h"
 #include "common_widgets/wrap_layout.h"
 #include "features/astrocartography/acg_intent.h"
 #include "localization/localized_text.h"
@@ -45,29 +46,12 @@ class Box final : public QWidget {
   double radius_;
 };
 
-class InfoIcon final : public QWidget {
- public:
-  explicit InfoIcon(QWidget* parent) : QWidget(parent) { setFixedSize(18, 18); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor c = AppColors::textSecondary();
-    p.setPen(QPen(c, 1.5));
-    p.drawEllipse(QRectF(1.5, 1.5, 15, 15));
-    p.setPen(QPen(c, 2, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(9, 8), QPointF(9, 13));
-    p.drawPoint(QPointF(9, 5.2));
-  }
-};
-
 QWidget* noteBox(const QString& text, QWidget* parent) {
   auto* box = new Box(AppColors::surfaceAlt(), 12, parent);
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(12, 10, 12, 10);
   row->setSpacing(10);
-  row->addWidget(new InfoIcon(box), 0, Qt::AlignTop);
+  row->addWidget(new AcgInfoIcon(box), 0, Qt::AlignTop);
   row->addWidget(acgLabel(text, AppText::footnote(parent), box, true), 1);
   return box;
 }
@@ -469,7 +453,10 @@ void AcgPlacesList::showHits(const AcgHitsValue& value) {
     listColumn_->addWidget(state_);
   };
   if (value.isLoading()) {
-    centred(QString::fromUtf8("…"));
+    auto* ring = new widgets::ProgressRing(28, AppColors::brandStrong(), listContent_);
+    ring->setObjectName(QStringLiteral("acgPlacesLoading"));
+    listColumn_->addSpacing(40);
+    listColumn_->addWidget(ring, 0, Qt::AlignHCenter);
   } else if (value.isError()) {
     centred(acgText("acg_places_error", this));
   } else if (value.value().empty()) {

@@ -59,6 +59,22 @@ void AcgBodyBadge::paintEvent(QPaintEvent*) {
   paintBodyIcon(p, body_, QRectF(rect()).adjusted(inset, inset, -inset, -inset), bodyQColor(body_));
 }
 
+AcgInfoIcon::AcgInfoIcon(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("acgInfoIcon"));
+  setFixedSize(18, 18);
+}
+
+void AcgInfoIcon::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor c = styles::AppColors::textSecondary();
+  p.setPen(QPen(c, 1.5));
+  p.drawEllipse(QRectF(1.5, 1.5, 15, 15));
+  p.setPen(QPen(c, 2, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(9, 8), QPointF(9, 13));
+  p.drawPoint(QPointF(9, 5.2));
+}
+
 AcgTappable::AcgTappable(QWidget* parent) : QWidget(parent) { setCursor(Qt::PointingHandCursor); }
 
 void AcgTappable::mousePressEvent(QMouseEvent* event) { event->accept(); }

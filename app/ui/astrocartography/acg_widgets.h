@@ -37,6 +37,15 @@ class APP_EXPORT AcgBodyBadge : public QWidget {
   AcgBody body_;
 };
 
+// The information glyph of the note boxes: an "i" in a ring, 18 by 18.
+class APP_EXPORT AcgInfoIcon : public QWidget {
+ public:
+  explicit AcgInfoIcon(QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
 // A tappable widget painted by a function (chips, pills, rows).
 class APP_EXPORT AcgTappable : public QWidget {
  public:

@@ -292,8 +292,11 @@ void AcgInfoPage::build() {
   section("acg_info_vedic_title", "acg_info_vedic_body");
   auto* disclaimer = new CardBox(content);
   auto* drow = new QHBoxLayout(disclaimer);
+  disclaimer->setObjectName(QStringLiteral("acgInfoDisclaimer"));
   drow->setContentsMargins(12, 10, 12, 10);
-  drow->addWidget(acgLabel(acgText("acg_info_disclaimer", this), AppText::caption(this), disclaimer, true));
+  drow->setSpacing(10);
+  drow->addWidget(new AcgInfoIcon(disclaimer), 0, Qt::AlignTop);
+  drow->addWidget(acgLabel(acgText("acg_info_disclaimer", this), AppText::caption(this), disclaimer, true), 1);
   list->addWidget(disclaimer);
   list->addStretch(1);
   scroll_->setWidget(content);  // drops the previous content

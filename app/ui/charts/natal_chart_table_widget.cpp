@@ -1,6 +1,8 @@
 #include "ui/charts/natal_chart_table_widget.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -67,11 +69,64 @@ std::vector<std::array<Cell, 9>> rowsOf(const models::KundaliModel& kundali, con
   return rows;
 }
 
-std::array<double, 9> columnWidths(double width) {
-  double total = 0;
-  for (const double w : kColumnWeights) total += w;
+styles::TextStyle headerStyle(const QColor& accent) { return styles::AppText::label(nullptr, accent); }
+styles::TextStyle bodyStyle() { return styles::AppText::ui(14, 400, styles::AppTextTone::primary, std::nullopt); }
+styles::TextStyle retrogradeStyle() { return bodyStyle().withColor(kRetrogradeRed).withWeight(600); }
+
+double widestWord(const QString& text, const QFont& font) {
+  const QFontMetricsF metrics(font);
+  double widest = 0;
+  for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+    widest = std::max(widest, std::ceil(metrics.horizontalAdvance(word)));
+  }
+  return widest;
+}
+
+// The columns share the width by their weights, but none is narrower than
+// its widest word, so titles and cells wrap only between words. A column
+// held at its word's width gives up its share to the others; when even the
+// words do not fit, every column shrinks alike.
+std::array<double, 9> columnWidths(double width, const models::KundaliModel& kundali, const ChartTranslate& translate) {
+  std::array<double, 9> least{};
+  const QFont header = headerStyle(QColor()).font();
+  for (std::size_t c = 0; c < least.size(); ++c) {
+    least[c] = widestWord(translate(NatalChartTableWidget::titleKeys()[static_cast<int>(c)]), header);
+  }
+  for (const auto& row : rowsOf(kundali, translate)) {
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      const Cell& cell = row[c];
+      const double need = cell.kind == Cell::Kind::text
+                              ? widestWord(cell.text, (cell.retrograde ? retrogradeStyle() : bodyStyle()).font())
+                              : kIconHeight;
+      least[c] = std::max(least[c], need);
+    }
+  }
+  double leastTotal = 0;
+  for (const double w : least) leastTotal += w;
   std::array<double, 9> out{};
-  for (std::size_t i = 0; i < out.size(); ++i) out[i] = width * kColumnWeights[i] / total;
+  if (leastTotal >= width) {
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = leastTotal > 0 ? width * least[i] / leastTotal : 0;
+    return out;
+  }
+  std::array<bool, 9> held{};
+  for (bool changed = true; changed;) {
+    changed = false;
+    double free = width, weights = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      if (held[i]) {
+        free -= least[i];
+      } else {
+        weights += kColumnWeights[i];
+      }
+    }
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      out[i] = held[i] ? least[i] : free * kColumnWeights[i] / weights;
+      if (!held[i] && out[i] < least[i]) {
+        held[i] = true;
+        changed = true;
+      }
+    }
+  }
   return out;
 }
 
@@ -82,10 +137,10 @@ widgets::WrappedText cellText(const QString& text, const styles::TextStyle& styl
 // Lays the table out and, with a painter, draws it; answers its height.
 double layOut(QPainter* painter, const QRectF& rect, const models::KundaliModel& kundali,
               const ChartTranslate& translate, const QColor& accent) {
-  const std::array<double, 9> widths = columnWidths(rect.width());
-  const styles::TextStyle header = styles::AppText::label(nullptr, accent);
-  const styles::TextStyle body = styles::AppText::ui(14, 400, styles::AppTextTone::primary, std::nullopt);
-  const styles::TextStyle red = body.withColor(kRetrogradeRed).withWeight(600);
+  const std::array<double, 9> widths = columnWidths(rect.width(), kundali, translate);
+  const styles::TextStyle header = headerStyle(accent);
+  const styles::TextStyle body = bodyStyle();
+  const styles::TextStyle red = retrogradeStyle();
 
   double y = rect.top();
   // Header row.
@@ -179,6 +234,11 @@ double NatalChartTableWidget::paint(QPainter& painter, const QRectF& rect, const
   const double h = layOut(&painter, rect, kundali, translate, accent);
   painter.restore();
   return h;
+}
+
+std::array<double, 9> NatalChartTableWidget::columnWidthsFor(double width, const models::KundaliModel& kundali,
+                                                              const ChartTranslate& translate) {
+  return columnWidths(width, kundali, translate);
 }
 
 double NatalChartTableWidget::heightFor(double width, const models::KundaliModel& kundali,

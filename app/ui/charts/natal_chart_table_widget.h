@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
+
 #include "app_export.h"
 #include "models/kundali_model.h"
 #include "ui/charts/chart_paint_support.h"
@@ -36,6 +38,10 @@ class APP_EXPORT NatalChartTableWidget : public QWidget {
   static double paint(QPainter& painter, const QRectF& rect, const models::KundaliModel& kundali,
                       const ChartTranslate& translate, const QColor& accent);
   static double heightFor(double width, const models::KundaliModel& kundali, const ChartTranslate& translate);
+  // The nine column widths at the width: shares by weight, none narrower
+  // than its widest word (title or cell) while the words fit.
+  static std::array<double, 9> columnWidthsFor(double width, const models::KundaliModel& kundali,
+                                               const ChartTranslate& translate);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

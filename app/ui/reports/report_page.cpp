@@ -67,8 +67,28 @@ class BarIcon : public QAbstractButton {
     setCursor(Qt::PointingHandCursor);
   }
 
+  // While busy the icon gives way to a turning ring and takes no clicks.
+  void setBusy(bool busy) {
+    setEnabled(!busy);
+    if (busy && !ring_) {
+      ring_ = new widgets::ProgressRing(20, styles::Styles::current().appBar.icon, this);
+      ring_->setObjectName(QStringLiteral("reportRegenerating"));
+      ring_->move((width() - ring_->width()) / 2, (height() - ring_->height()) / 2);
+      ring_->show();
+    } else if (!busy && ring_) {
+      delete ring_;
+      ring_ = nullptr;
+    }
+    update();
+  }
+
  protected:
+  void resizeEvent(QResizeEvent*) override {
+    if (ring_) ring_->move((width() - ring_->width()) / 2, (height() - ring_->height()) / 2);
+  }
+
   void paintEvent(QPaintEvent*) override {
+    if (ring_) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor colour = styles::Styles::current().appBar.icon;
@@ -109,6 +129,7 @@ class BarIcon : public QAbstractButton {
 
  private:
   Kind kind_;
+  widgets::ProgressRing* ring_ = nullptr;
 };
 
 // A tinted panel; accent-bordered for the disclaimer.
@@ -490,11 +511,19 @@ QWidget* ReportPage::timing(QWidget* parent) const {
   return box;
 }
 
+void ReportPage::setRegenerating(bool regenerating) {
+  regenerating_ = regenerating;
+  static_cast<BarIcon*>(refresh_)->setBusy(regenerating);
+}
+
 void ReportPage::regenerate() {
+  if (regenerating_) return;
+  setRegenerating(true);
   QPointer<ReportPage> self(this);
   repos::whenSettled<ReportResult>(regenerateReport(container_, chart_, type_), this,
                                    [self](std::exception_ptr, std::optional<ReportResult> result) {
                                      if (!self) return;
+                                     self->setRegenerating(false);
                                      if (!result || !result->ok()) {
                                        widgets::CommonSnackBar::show(self, keyText("report_unavailable", self));
                                      }

@@ -46,8 +46,10 @@ class APP_EXPORT ReportPage : public QWidget {
   int selectedTab() const { return tab_; }
   QStringList tabLabels() const;
   void selectTab(int index);
-  // Builds the report again; a failure says so in a snack bar.
+  // Builds the report again; a failure says so in a snack bar. While it
+  // runs the refresh button turns a ring and takes no clicks.
   void regenerate();
+  bool isRegenerating() const { return regenerating_; }
 
   QAbstractButton* refreshButton() const { return refresh_; }
   QAbstractButton* pdfButton() const { return pdf_; }
@@ -66,6 +68,7 @@ class APP_EXPORT ReportPage : public QWidget {
   void buildTabs();
   void showTab();
   void setActionsShown(bool shown);
+  void setRegenerating(bool regenerating);
   void openPdf();
 
   QWidget* overview(QWidget* parent) const;
@@ -84,6 +87,7 @@ class APP_EXPORT ReportPage : public QWidget {
   std::vector<Tab> tabs_;
   int tab_ = 0;
   bool ratingNoted_ = false;
+  bool regenerating_ = false;
 
   widgets::CommonAppBar* bar_ = nullptr;
   QAbstractButton* refresh_ = nullptr;

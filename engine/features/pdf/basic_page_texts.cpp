@@ -54,7 +54,11 @@ std::vector<BasicRow> pdfAvakahadaRows(const models::KundaliModel& chart, const 
                                 {tr("sunSetting"), storedOr(sun, &P::setingTime)},
                                 {tr("moonRising"), storedOr(moon, &P::risingTime)},
                                 {tr("moonSetting"), storedOr(moon, &P::setingTime)}};
-  for (auto& r : kundali_details::avakadaRows(chart, both(tr), languageCode, false)) rows.push_back(std::move(r));
+  // The basic page marks a missing pada number with dashes; the avakahada
+  // page leaves it blank after the pada label.
+  for (auto& r : kundali_details::avakadaRows(chart, both(tr), languageCode, false, full ? "---" : "")) {
+    rows.push_back(std::move(r));
+  }
   if (!full) return rows;
   const models::Panchang* p = chart.panchang.get();
   const std::optional<std::string> none;

@@ -49,7 +49,7 @@ std::vector<BasicSection> readMatchMakingBasic(const models::KundaliModel& male,
   sections.push_back({tr("userDetails"), pdfBirthDetailRows(female, tr)});
   // A chart without a panchang prints "---" in those rows.
   for (const auto* chart : {&male, &female}) {
-    sections.push_back({tr("avakadaChakra"), kd::avakadaRows(*chart, both(tr), languageCode, false)});
+    sections.push_back({tr("avakadaChakra"), kd::avakadaRows(*chart, both(tr), languageCode, false, "")});
   }
   return sections;
 }

@@ -4,14 +4,12 @@
 #include <cmath>
 
 #include "features/reports/analysis_context.h"
-#include "features/reports/domain_registry.h"
 #include "features/reports/report_engine.h"
 
 namespace tarvano::reports {
 
 namespace {
 
-constexpr int kPromiseFloor = 40;
 constexpr std::size_t kMaxWindows = 8;
 constexpr int kMaxReasons = 6;
 constexpr double kMixedPenalty = -4.0;
@@ -33,10 +31,8 @@ DateTime midpointOf(const DateTime& s, const DateTime& e) {
   return s.add(Duration::microseconds(e.difference(s).inMicroseconds() / 2));
 }
 
-std::optional<AxisScore> PredictionTimelineEngine::_natalPromise(const ScoreBoard& board, ReportDomain domain) {
-  const AxisScore score = board.of(primaryAxisOf(domain));
-  if (score.isUnevidenced()) return std::nullopt;
-  return score;
+std::optional<AxisScore> PredictionTimelineEngine::_natalPromise(const ScoreBoard& board) {
+  return natalPromiseOf(board);
 }
 
 double PredictionTimelineEngine::_pressureOf(int score) {
@@ -103,8 +99,8 @@ std::vector<ReportTimelineEntry> PredictionTimelineEngine::build(const std::stri
                                                                  const AstrologyAnalysisContext& context,
                                                                  ReportDomain domain, TimelineHorizon horizon,
                                                                  const ScoreBoard& board) const {
-  const auto promise = _natalPromise(board, domain);
-  if (!promise || promise->value <= kPromiseFloor) return {};
+  const auto promise = _natalPromise(board);
+  if (!promise) return {};
   const DateTime from = context.now;
   const DateTime to = from.add(duration(horizon));
   std::vector<ReportTimelineEntry> windows;

@@ -24,13 +24,14 @@ struct MergedTimeline {
 
 class PredictionTimelineEngine {
  public:
-  // Windows in antardasha order; none while the domain's primary axis is
-  // unevidenced or scores 40 or less.
+  // Windows in antardasha order; none while the board's best evidenced axis
+  // scores 40 or less, or no axis is evidenced.
   std::vector<ReportTimelineEntry> build(const std::string& category, const AstrologyAnalysisContext& context,
                                          ReportDomain domain, TimelineHorizon horizon, const ScoreBoard& board) const;
 
-  // The promise: the domain's primary axis on the board, when evidenced.
-  static std::optional<AxisScore> _natalPromise(const ScoreBoard& board, ReportDomain domain);
+  // The promise: the board's best evidenced axis, above 40; its score and its
+  // mixed evidence rate every window.
+  static std::optional<AxisScore> _natalPromise(const ScoreBoard& board);
   static std::optional<ReportTimelineEntry> _window(const std::string& category, const DateTime& from,
                                                     const DateTime& to, const AstrologyAnalysisContext& context,
                                                     ReportDomain domain, const AxisScore& promise,

@@ -6,8 +6,6 @@ namespace tarvano::reports {
 
 namespace {
 
-constexpr int kPromiseFloor = 40;
-
 void evaluate(const AstrologyAnalysisContext& context, const AstrologyRule& rule, std::vector<RuleHit>& hits) {
   if (rule.varga != Varga::d1 && !context.chart(rule.varga)) return;
   if (!rule.predicate) return;
@@ -33,11 +31,9 @@ bool RuleEngine::gatesPass(const AstrologyRule& rule, const ScoreBoard& interim,
   const auto& domainActivation = activation.of(rule.domain);
   for (auto gate : rule.gates) {
     switch (gate) {
-      case Activation::natalPromise: {
-        const auto evidenced = interim.evidenced();
-        if (evidenced.empty() || evidenced.front().value <= kPromiseFloor) return false;
+      case Activation::natalPromise:
+        if (!natalPromiseOf(interim)) return false;
         break;
-      }
       case Activation::dashaActivation:
         if (!domainActivation.byDasha()) return false;
         break;

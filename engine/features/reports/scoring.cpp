@@ -71,6 +71,12 @@ std::vector<AxisScore> ScoreBoard::evidenced() const {
   return kept;
 }
 
+std::optional<AxisScore> natalPromiseOf(const ScoreBoard& board) {
+  const std::vector<AxisScore> evidenced = board.evidenced();
+  if (evidenced.empty() || evidenced.front().value <= kPromiseFloor) return std::nullopt;
+  return evidenced.front();
+}
+
 AxisScore ScoringEngine::scoreAxis(const std::vector<RuleHit>& hits, const ReportAxis& axis) const {
   AxisScore score{axis};
   std::vector<std::pair<EvidenceLayer, double>> layerSums;  // first-weight order

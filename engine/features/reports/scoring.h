@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,6 +63,12 @@ class ScoreBoard {
  private:
   std::vector<AxisScore> scores_;
 };
+
+// A domain's natal promise: the board's best evidenced score, kept only when
+// it is above 40. Without a promise no gated rule fires and no timing window
+// opens.
+inline constexpr int kPromiseFloor = 40;
+std::optional<AxisScore> natalPromiseOf(const ScoreBoard& board);
 
 class ScoringEngine {
  public:

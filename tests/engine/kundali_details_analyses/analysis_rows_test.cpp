@@ -19,6 +19,7 @@
 #include "features/kundali_details/analyses/sade_sati_rows.h"
 #include "features/kundali_details/analyses/varshaphal_rows.h"
 #include "features/lal_kitab/lal_kitab_chart.h"
+#include "features/pdf/pages/chart_analysis_page_texts.h"
 #include "features/sade_sati/sade_sati.h"
 #include "features/transits/transit_timeline.h"
 #include "features/varshaphal/varshaphal.h"
@@ -222,6 +223,11 @@ TEST(LalKitabRows, FixedHouseTickRetrogradeMarkAndEmptyHouses) {
   EXPECT_EQ(rows[0].actualSign, "<Leo>");
   EXPECT_EQ(rows[0].fixedHouse, "1 \u2713");
   EXPECT_TRUE(rows[0].inFixedHouse);
+  // The document marks the own house with an asterisk instead.
+  const pdf::LalKitabPdfData document = pdf::readLalKitab(*chart, kMark);
+  ASSERT_EQ(document.rows.size(), 3u);
+  EXPECT_EQ(document.rows[0].back(), "1 *");
+  EXPECT_EQ(document.rows[1].back(), "4");
   EXPECT_EQ(rows[1].house, "9");  // Moon in Aries from a Leo lagna
   EXPECT_EQ(rows[1].fixedHouse, "4");
   EXPECT_FALSE(rows[1].inFixedHouse);

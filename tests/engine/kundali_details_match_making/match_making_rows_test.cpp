@@ -313,7 +313,9 @@ TEST(MatchBasic, AvakadaRows) {
   // No planets at all: every Moon value is missing, nothing throws.
   const auto bare = kundali_details::avakadaRows(*chartWith({}), plain, "en", false);
   EXPECT_EQ(valueOf(bare, "moonSign"), "---");
-  EXPECT_EQ(valueOf(bare, "nakshatra"), "---");
+  // The nakshatra row keeps its shape, dashes standing for both parts.
+  EXPECT_EQ(valueOf(bare, "nakshatra"), "--- - pada - ---");
+  EXPECT_EQ(valueOf(kundali_details::avakadaRows(*chartWith({}), plain, "en", false, ""), "nakshatra"), "--- - pada - ");
   EXPECT_EQ(valueOf(bare, "naadi"), "---");
 }
 

@@ -10,6 +10,7 @@
 #include "features/pdf/pages/reading_page_texts.h"
 #include "features/pdf/pages/varshaphal_page_texts.h"
 #include "features/pdf/pdf_tables.h"
+#include "features/pdf/shared_page_texts.h"
 
 namespace tarvano::pdf {
 namespace {
@@ -87,11 +88,25 @@ TEST(PdfPageTextsTest, KpLordsFollowTheDocumentInstantAndSayWhenNoneRuns) {
   EXPECT_EQ(late.note, tr("dashaLordsUnavailable"));
 }
 
-TEST(PdfPageTextsTest, KalsarpaVerdictComesFromTheChartsNodes) {
+TEST(PdfPageTextsTest, KalsarpaPageNamesTheTypeAndTakesItsVerdictFromTheChartsNodes) {
   const auto chart = test::computeChart(delhi());
   auto reading = kundali_details::kalsarpaReading(*chart, tr);
-  TextPieces pieces = kalsarpaPagePieces(reading, tr);
-  EXPECT_EQ(pieces[1], kalsarpaVerdictPiece(tr("noKalsarpaDosh")));
+  ASSERT_FALSE(reading.hasDosha);
+  EXPECT_EQ(kalsarpaVerdictKey(reading), "noKalsarpaDosh");
+  const TextPieces pieces = kalsarpaPagePieces(reading, tr);
+  // The type row, four titled paragraphs, the page title and both verdicts.
+  ASSERT_EQ(pieces.size(), 13u);
+  EXPECT_EQ(pieces[0], TextPiece::contentSemiBold(tr("type") + " :", 80));
+  EXPECT_EQ(pieces[1], TextPiece::content(tr(reading.typeName), 200));
+  EXPECT_NE(reading.typeName.find("Kaal Sarpa Yog"), std::string::npos) << reading.typeName;
+  const char* labels[] = {"define", "impact", "remedies", "importantNotes"};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(pieces[2 + 2 * i], TextPiece::contentSemiBold(tr(labels[i]), 480)) << labels[i];
+    EXPECT_EQ(pieces[3 + 2 * i].maxHeight, 120);
+  }
+  EXPECT_EQ(pieces[10], pageTitlePiece(tr, "kalsarpaDoshDetails"));
+  EXPECT_EQ(pieces[11], pageTitlePiece(tr, "kalsarpaDosh"));
+  EXPECT_EQ(pieces[12], pageTitlePiece(tr, "noKalsarpaDosh"));
 
   // Every graha between Rahu in the 1st house and Ketu in the 7th.
   models::KundaliModelFields fields = *chart;
@@ -106,9 +121,9 @@ TEST(PdfPageTextsTest, KalsarpaVerdictComesFromTheChartsNodes) {
   const auto withDosha = models::KundaliModel::create(fields);
   reading = kundali_details::kalsarpaReading(*withDosha, tr);
   ASSERT_TRUE(reading.hasDosha);
-  pieces = kalsarpaPagePieces(reading, tr);
-  EXPECT_NE(pieces[1].text, tr("noKalsarpaDosh"));
-  EXPECT_NE(pieces[1].text.find("Anant"), std::string::npos) << pieces[1].text;
+  EXPECT_EQ(kalsarpaVerdictKey(reading), "kalsarpaDosh");
+  EXPECT_EQ(reading.typeName, "Anant Kaal Sarpa Yog");
+  EXPECT_EQ(kalsarpaPagePieces(reading, tr)[1].text, tr("Anant Kaal Sarpa Yog"));
 }
 
 TEST(PdfPageTextsTest, JaiminiDegreesRoundToTheMinuteAndCarry) {

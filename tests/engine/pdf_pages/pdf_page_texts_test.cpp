@@ -149,6 +149,30 @@ TEST(PdfAvakahadaTest, ShortPlanetListsShowDashesInsteadOfReadingPastTheEnd) {
   EXPECT_EQ(full[0].value, *real->ascendantPlanets->at(1)->risingTime);
 }
 
+TEST(PdfAvakahadaTest, TheNakshatraRowKeepsItsPadaPartWhenAPartIsMissing) {
+  struct Case {
+    std::optional<std::string> nakshatra, pada;
+    std::string basicPage, avakahadaPage;
+  };
+  const std::vector<Case> cases = {
+      {"Rohini", "Pada 3", "Rohini - pada - 3", "Rohini - pada - 3"},
+      {"Rohini", std::nullopt, "Rohini - pada - ---", "Rohini - pada - "},
+      {std::nullopt, "Pada 2", "--- - pada - 2", "--- - pada - 2"},
+      {std::nullopt, std::nullopt, "--- - pada - ---", "--- - pada - "},
+  };
+  for (const Case& c : cases) {
+    const auto chart = chartWith({body("Ascendant", "Aries"), body("Sun", "Leo"), body("Moon", "Taurus", c.nakshatra, c.pada)});
+    const auto basic = pdfAvakahadaRows(*chart, same, "en", true);
+    const auto avakahada = pdfAvakahadaRows(*chart, same, "en", false);
+    ASSERT_EQ(basic[5].label, "nakshatra");
+    EXPECT_EQ(basic[5].value, c.basicPage);
+    EXPECT_EQ(avakahada[5].value, c.avakahadaPage);
+    // The pieces the avakahada page draws carry the same row.
+    const TextPieces pieces = avakadaChakraPieces(*chart, same, "en");
+    EXPECT_EQ(pieces[14 + 5].text, c.avakahadaPage);
+  }
+}
+
 TEST(PdfBasicPageTest, TheBasicPageShowsTheBirthDataAndTheAvakahadaChakra) {
   const auto real = delhi();
   const auto sections = readBasic(*real, same, "en");

@@ -60,26 +60,54 @@ TEST(PredictionTimeline, StrengthFromPromiseAndReasons) {
   EXPECT_EQ(ScoringEngine::bandScore(4.0), 63);
 }
 
-TEST(PredictionTimeline, ThePromiseMustExceedFortyOnThePrimaryAxis) {
+TEST(PredictionTimeline, ThePromiseIsTheBestEvidencedAxisAboveForty) {
   auto context = contextOf(kChart);
   context->dashas = mahadashaOf("Jupiter", kNow.subtract(Duration::days(10)), 16);
   const ReportAxis& primary = primaryAxisOf(ReportDomain::career);
+  const ReportAxis& other = axis("career_stability");
   const PredictionTimelineEngine engine;
-  for (const auto& [value, windows] : std::vector<std::pair<int, bool>>{{40, false}, {41, true}, {90, true}}) {
+  // An axis given as 0 has no evidence (neutral 50, no rule); otherwise it
+  // has one hit and scores the value.
+  struct Case {
+    int primary, other;
+    bool windows;
+    const char* why;
+  };
+  const std::vector<Case> cases = {
+      {40, 0, false, "the primary axis at 40 promises nothing"},
+      {41, 0, true, "the primary axis at 41 promises"},
+      {0, 40, false, "another axis at 40 promises nothing"},
+      {0, 41, true, "another evidenced axis at 41 promises while the primary has no evidence"},
+      {30, 41, true, "the best evidenced axis counts, not the primary"},
+      {41, 40, true, "the primary is the best at 41"},
+      {40, 40, false, "no axis above 40"},
+      {0, 0, false, "no evidence at all"},
+  };
+  for (const Case& c : cases) {
     ScoreBoard board;
-    board.put(scoreOf(primary, value));
+    board.put(c.primary ? scoreOf(primary, c.primary) : AxisScore{primary});
+    board.put(c.other ? scoreOf(other, c.other) : AxisScore{other});
     EXPECT_EQ(!engine.build("career_growth", *context, ReportDomain::career, TimelineHorizon::twelveMonths, board).empty(),
-              windows)
-        << value;
+              c.windows)
+        << c.why;
   }
-  // A strong adverse axis of the domain opens no window while the primary
-  // axis has no evidence.
-  ScoreBoard adverse;
-  adverse.put(AxisScore{primary});
-  adverse.put(scoreOf(axis("career_stability"), 95));
-  EXPECT_TRUE(engine.build("career_growth", *context, ReportDomain::career, TimelineHorizon::twelveMonths, adverse).empty());
-  ScoreBoard empty;
-  EXPECT_TRUE(engine.build("career_growth", *context, ReportDomain::career, TimelineHorizon::twelveMonths, empty).empty());
+  EXPECT_TRUE(
+      engine.build("career_growth", *context, ReportDomain::career, TimelineHorizon::twelveMonths, ScoreBoard{}).empty());
+
+  // The windows are rated by the best axis: a weak primary beside a strong
+  // axis gives the strong axis's windows.
+  ScoreBoard weakPrimary;
+  weakPrimary.put(scoreOf(primary, 45));
+  weakPrimary.put(scoreOf(other, 95));
+  ScoreBoard strongOnly;
+  strongOnly.put(scoreOf(other, 95));
+  const auto rated = engine.build("career_growth", *context, ReportDomain::career, TimelineHorizon::twelveMonths, weakPrimary);
+  ASSERT_FALSE(rated.empty());
+  EXPECT_EQ(rated.front().strength, PredictionStrength::veryStrong);
+  EXPECT_EQ(rated, engine.build("career_growth", *context, ReportDomain::career, TimelineHorizon::twelveMonths, strongOnly));
+  // The promise is that axis itself, so its support and against totals
+  // decide the mixed-evidence penalty.
+  EXPECT_EQ(PredictionTimelineEngine::_natalPromise(weakPrimary)->axis, other);
 }
 
 TEST(PredictionTimeline, WindowsFollowAntardashasClippedToTheHorizon) {

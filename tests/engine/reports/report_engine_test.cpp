@@ -202,7 +202,9 @@ TEST(ReportEngine, NoOverviewWithoutPrimaryEvidence) {
   const auto report = TestCareerEngine().generate(*activeContext(), "rid", std::nullopt, catalogue.analyzer());
   EXPECT_EQ(sectionIds(report), (std::vector<std::string>{"career_metrics_only", "career_timing"}));
   EXPECT_TRUE(report.summary.empty());
-  EXPECT_TRUE(report.timeline.empty());
+  // The timing windows rest on the best evidenced axis, here leadership,
+  // not on the primary axis.
+  EXPECT_FALSE(report.timeline.empty());
 }
 
 TEST(ReportEngine, RegenerationKeepsTheVariants) {

@@ -36,11 +36,13 @@ class APP_EXPORT PlanetDetailsWidget : public QWidget {
   std::vector<QStringList> texts_;
 };
 
-// The phone table: the same title in bold, then fixed cells 128 x 40; the
-// name column stays at the left while the other columns scroll sideways
-// together. It never scrolls vertically: it is (bodies + 1) x 40 high, and
-// the section's scroll view scrolls it. `full` false shows the short form
-// (name, sign, lord, position, disposition).
+// The phone table: the same title in bold, then cells 40 high. Where its
+// width allows, the columns share that width by their texts and titles wrap
+// between words; narrower, the cells are 128 wide (or their longest text),
+// the name column stays at the left and the other columns scroll sideways
+// together. It never scrolls vertically: the section's scroll view scrolls
+// it. `full` false shows the short form (name, sign, lord, position,
+// disposition).
 class APP_EXPORT PlanetDetailsWidgetMobile : public QWidget {
  public:
   static constexpr int kCellWidth = 128;
@@ -53,10 +55,25 @@ class APP_EXPORT PlanetDetailsWidgetMobile : public QWidget {
   const std::vector<QStringList>& shownTexts() const { return texts_; }
   // The scrolling block of columns 2 and on; null without bodies.
   QScrollArea* scrollingColumns() const { return scroll_; }
+  // The width of every column, name first, as laid out for the current
+  // width; and whether they fit it without scrolling.
+  const std::vector<int>& columnWidths() const { return widths_; }
+  bool columnsFit() const { return fits_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  class CellGrid;
+  void fitColumns(int width);
+
   std::vector<QStringList> texts_;
+  std::vector<int> widths_;
+  bool fits_ = false;
+  QWidget* tableRow_ = nullptr;
   QScrollArea* scroll_ = nullptr;
+  CellGrid* names_ = nullptr;
+  CellGrid* rest_ = nullptr;
 };
 
 }  // namespace tarvano::kundali_details

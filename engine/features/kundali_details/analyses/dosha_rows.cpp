@@ -43,8 +43,9 @@ KalsarpaReading kalsarpaReading(const models::KundaliModel& chart, const utils::
   reading.available = true;
   reading.hasDosha = chart::CreateKundliRepo::isKalsarpaDosh(*chart.ascendantPlanets);
   const chart::KalSarpaDetails details = chart::CreateKundliRepo::getKalSarpaDoshDetails(*rahu);
+  reading.typeName = detail(details, "nameOfKalsarpaDosh");
   reading.verdict = reading.hasDosha ? fillNamed(translate("kalsarpaDoshFound"), "name",
-                                                 translate(detail(details, "nameOfKalsarpaDosh")))
+                                                 translate(reading.typeName))
                                      : translate("noKalsarpaDosh");
   reading.paragraphs = {
       {translate("define"), detail(details, "define")},

@@ -22,6 +22,9 @@ struct KalsarpaReading {
   // "noKalsarpaDosh", or "kalsarpaDoshFound" with {name} the yoga's type
   // (after Rahu's house).
   std::string verdict;
+  // The yoga's type after Rahu's house ("Anant Kaal Sarpa Yog" ...),
+  // untranslated.
+  std::string typeName;
   // The general paragraphs, untranslated: define, impact, remedies,
   // important notes; "---" for a text the details lack. The labels are
   // translated.

@@ -5,7 +5,8 @@
 
 namespace tarvano::kundali_details {
 
-std::vector<LalKitabRow> lalKitabRows(const lal_kitab::LalKitabChart& chart, const utils::TranslateFn& translate) {
+std::vector<LalKitabRow> lalKitabRows(const lal_kitab::LalKitabChart& chart, const utils::TranslateFn& translate,
+                                      std::string_view ownHouseMark) {
   std::vector<LalKitabRow> rows;
   for (const lal_kitab::LalKitabPlanet& p : chart.planets()) {
     LalKitabRow row;
@@ -14,7 +15,7 @@ std::vector<LalKitabRow> lalKitabRows(const lal_kitab::LalKitabChart& chart, con
     row.lalKitabSign = translate(p.lalKitabSign);
     row.actualSign = translate(p.actualSign);
     row.inFixedHouse = p.fixedHouse == p.house;
-    row.fixedHouse = std::to_string(p.fixedHouse) + (row.inFixedHouse ? " \u2713" : "");
+    row.fixedHouse = std::to_string(p.fixedHouse) + std::string(row.inFixedHouse ? ownHouseMark : "");
     rows.push_back(std::move(row));
   }
   return rows;

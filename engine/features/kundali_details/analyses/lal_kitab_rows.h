@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "models/kundali_model.h"
@@ -20,12 +21,17 @@ struct LalKitabRow {
   std::string house;         // Lal Kitab house
   std::string lalKitabSign;  // translated
   std::string actualSign;    // translated
-  std::string fixedHouse;    // pucca ghar, " ✓" after it when the graha sits there
+  std::string fixedHouse;    // pucca ghar, the own-house mark after it when the graha sits there
   bool inFixedHouse = false;  // the row is drawn in the accent colour
 };
 
+// The own-house marks: a tick on screen, an asterisk in the document.
+inline constexpr std::string_view kScreenOwnHouseMark = " \u2713";
+inline constexpr std::string_view kDocumentOwnHouseMark = " *";
+
 // One row per Lal Kitab planet, in the chart's order.
-std::vector<LalKitabRow> lalKitabRows(const lal_kitab::LalKitabChart& chart, const utils::TranslateFn& translate);
+std::vector<LalKitabRow> lalKitabRows(const lal_kitab::LalKitabChart& chart, const utils::TranslateFn& translate,
+                                      std::string_view ownHouseMark = kScreenOwnHouseMark);
 
 // Signs 1 to 12 in order: the Lal Kitab chart always starts at Aries.
 std::vector<std::int64_t> lalKitabSigns();

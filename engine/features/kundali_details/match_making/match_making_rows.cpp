@@ -92,19 +92,18 @@ std::vector<InfoRow> birthDetailRows(const models::KundaliModel& chart, const Ma
 }
 
 std::vector<InfoRow> avakadaRows(const models::KundaliModel& chart, const MatchTranslators& tr,
-                                 std::string_view languageCode, bool emptyMissingKaran) {
+                                 std::string_view languageCode, bool emptyMissingKaran, std::string_view missingPada) {
   static const models::PlanetsPtr noBody = models::Planets::create();
   static const models::PanchangPtr noPanchang = models::Panchang::create();
   const models::Planets* found = entryAt(chart, 2);
   const models::Planets& moon = found ? *found : *noBody;
   const models::Panchang& p = chart.panchang ? *chart.panchang : *noPanchang;
 
-  std::string nakshatra(kMissing);
-  if (moon.nakshatra) {
-    nakshatra = tr.value(*moon.nakshatra);
-    const std::vector<std::string> padaWords = words(moon.pada.value_or(""));
-    if (!padaWords.empty()) nakshatra += " - " + tr.key("pada") + " - " + padaWords.back();
-  }
+  // The row keeps its shape when the Moon lacks a nakshatra or a pada: only
+  // the missing part is replaced.
+  const std::vector<std::string> padaWords = words(moon.pada.value_or(""));
+  const std::string nakshatra = tr.value(moon.nakshatra.value_or(std::string(kMissing))) + " - " + tr.key("pada") +
+                                " - " + (padaWords.empty() ? std::string(missingPada) : padaWords.back());
   const std::string nakshatraName = moon.nakshatra.value_or("");
   const std::string sign = moon.zodiacSign.value_or("");
   std::string karan = p.karan ? tr.value(*p.karan) : std::string(emptyMissingKaran ? "" : kMissing);

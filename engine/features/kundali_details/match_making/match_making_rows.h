@@ -37,9 +37,12 @@ std::vector<InfoRow> birthDetailRows(const models::KundaliModel& chart, const Ma
 // moonSign, nakshatra (with its pada), nakshatraLord, birthLetter, tithi,
 // yog, karan, naadi, gan, varna from the Moon (planet entry 2) and the
 // panchang. A missing karana shows empty when `emptyMissingKaran` (the
-// desktop cards), "---" otherwise.
+// desktop cards), "---" otherwise. The nakshatra row is always
+// "<nakshatra> - <pada> - <number>", with "---" for a missing nakshatra and
+// `missingPada` for a missing pada number.
 std::vector<InfoRow> avakadaRows(const models::KundaliModel& chart, const MatchTranslators& tr,
-                                 std::string_view languageCode, bool emptyMissingKaran);
+                                 std::string_view languageCode, bool emptyMissingKaran,
+                                 std::string_view missingPada = "---");
 
 // The lord of a sign number: 1 "Mars" ... 12 "Jupiter"; "---" otherwise.
 std::string signLordName(std::optional<long long> signNumber);

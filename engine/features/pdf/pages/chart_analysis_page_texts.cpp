@@ -144,8 +144,7 @@ LalKitabPdfData readLalKitab(const models::KundaliModel& chart, const utils::Tra
   const auto lalKitab = lal_kitab::LalKitabChart::forKundali(chart);
   if (!lalKitab) return data;
   data.available = true;
-  // The pucca ghar keeps the details page's tick, which the page's note names.
-  for (const auto& r : kundali_details::lalKitabRows(*lalKitab, tr)) {
+  for (const auto& r : kundali_details::lalKitabRows(*lalKitab, tr, kundali_details::kDocumentOwnHouseMark)) {
     data.rows.push_back({r.planet, r.house, r.lalKitabSign, r.actualSign, r.fixedHouse});
   }
   std::string empty;

@@ -6,21 +6,27 @@
 
 namespace tarvano::pdf {
 
-TextPiece kalsarpaVerdictPiece(const std::string& verdict) { return fixedPageTitlePiece(verdict); }
+std::string kalsarpaVerdictKey(const kundali_details::KalsarpaReading& reading) {
+  return reading.hasDosha ? "kalsarpaDosh" : "noKalsarpaDosh";
+}
+
+TextPiece kalsarpaTypeLabelPiece(const utils::TranslateFn& tr) { return TextPiece::contentSemiBold(tr("type") + " :", 80); }
+
+TextPiece kalsarpaTypeNamePiece(const kundali_details::KalsarpaReading& reading, const utils::TranslateFn& tr) {
+  return TextPiece::content(tr(reading.typeName.empty() ? "---" : reading.typeName), 200);
+}
+
 TextPiece doshaDetailLabelPiece(const std::string& text) { return TextPiece::contentSemiBold(text, 480); }
 TextPiece doshaDetailTextPiece(const std::string& text) { return TextPiece::content(text, 480, 120); }
 
 TextPieces kalsarpaPagePieces(const kundali_details::KalsarpaReading& reading, const utils::TranslateFn& tr) {
-  TextPieces out{pageTitlePiece(tr, "kalsarpaDoshDetails")};
-  if (!reading.available) {
-    out.push_back(hybridNotePiece(tr("kalsarpa_unavailable")));
-    return out;
-  }
-  out.push_back(kalsarpaVerdictPiece(reading.verdict));
+  if (!reading.available) return {pageTitlePiece(tr, "kalsarpaDoshDetails"), hybridNotePiece(tr("kalsarpa_unavailable"))};
+  TextPieces out{kalsarpaTypeLabelPiece(tr), kalsarpaTypeNamePiece(reading, tr)};
   for (const auto& p : reading.paragraphs) {
     out.push_back(doshaDetailLabelPiece(p.label));
     out.push_back(doshaDetailTextPiece(tr(p.value)));
   }
+  for (const char* key : {"kalsarpaDoshDetails", "kalsarpaDosh", "noKalsarpaDosh"}) out.push_back(pageTitlePiece(tr, key));
   return out;
 }
 

@@ -11,11 +11,16 @@
 
 namespace tarvano::pdf {
 
-// The kaal sarpa verdict as the white text of its title bar.
-TextPiece kalsarpaVerdictPiece(const std::string& verdict);
+// The second title bar's key: "kalsarpaDosh" when the chart has the dosha,
+// else "noKalsarpaDosh".
+std::string kalsarpaVerdictKey(const kundali_details::KalsarpaReading& reading);
+// "Type :" and the yoga's name after Rahu's house, side by side.
+TextPiece kalsarpaTypeLabelPiece(const utils::TranslateFn& tr);
+TextPiece kalsarpaTypeNamePiece(const kundali_details::KalsarpaReading& reading, const utils::TranslateFn& tr);
 TextPiece doshaDetailLabelPiece(const std::string& text);
 TextPiece doshaDetailTextPiece(const std::string& text);
-// Without Rahu's and Ketu's houses the page says so instead.
+// The type row, the four titled paragraphs, then the page title and both
+// verdict titles. Without Rahu's and Ketu's houses the page says so instead.
 TextPieces kalsarpaPagePieces(const kundali_details::KalsarpaReading& reading, const utils::TranslateFn& tr);
 
 TextPiece manglikVerdictPiece(const std::string& verdict);

@@ -22,6 +22,7 @@
 #include <tuple>
 
 #include "common_widgets/bottom_sheet.h"
+#include "common_widgets/progress_ring.h"
 #include "common_widgets/translate.h"
 #include "ephemeris/swiss_ephemeris.h"
 #include "extensions/app_assets.h"
@@ -378,6 +379,12 @@ TEST_F(AcgPageTest, TheInfoPageRecoloursWhenTheThemeSwitchesWhileItIsOpen) {
   EXPECT_LT(dark.lightness(), 255);
   EXPECT_GT(dark.lightness(), light.lightness());  // light text on the dark page
   EXPECT_EQ(info->findChildren<QWidget*>(QStringLiteral("acgAngleCard")).size(), 4);
+  // The disclaimer stands beside an information icon.
+  auto* disclaimer = info->findChild<QWidget*>(QStringLiteral("acgInfoDisclaimer"));
+  ASSERT_TRUE(disclaimer);
+  EXPECT_TRUE(dynamic_cast<AcgInfoIcon*>(disclaimer->findChild<QWidget*>(QStringLiteral("acgInfoIcon"))));
+  EXPECT_TRUE(disclaimer->findChild<QLabel*>()->text().startsWith(
+      widgets::translated(QStringLiteral("acg_info_disclaimer"), info).left(20)));
   styles::Styles::apply(styles::Styles().setWhiteTheme("en"));
   settle();
   EXPECT_EQ(ledeColour(), light);
@@ -533,7 +540,13 @@ TEST_F(AcgPageTest, PlacesFollowTheIntentAndAPickedPlaceMovesTheMap) {
   ASSERT_TRUE(sheet);
   auto* list = find<AcgPlacesList>(sheet);
   ASSERT_TRUE(list);
+  // While the hits are found a progress ring turns; no text stands in for it.
+  ASSERT_TRUE(list->isLoading());
+  EXPECT_TRUE(list->findChild<widgets::ProgressRing*>(QStringLiteral("acgPlacesLoading")));
+  EXPECT_TRUE(list->stateText().isEmpty());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isLoading(); }, 10000));
+  settle();
+  EXPECT_FALSE(list->findChild<widgets::ProgressRing*>(QStringLiteral("acgPlacesLoading")));
   EXPECT_EQ(list->subtitle()->text(), widgets::translated(QStringLiteral("acg_places_subtitle"), list));
   ASSERT_EQ(list->pills().size(), 12u);
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <numbers>
 
 #include "chart_fixture.h"
+#include "styles/app_text.h"
 #include "ui/charts/chart_paint_support.h"
 #include "ui/charts/natal_chart_table_widget.h"
 #include "ui/charts/natal_chart_widget.h"
@@ -168,6 +170,38 @@ TEST_F(NatalChartTest, TableListsTheZodiacBesideTheBodies) {
   QPainter p(&image);
   NatalChartTableWidget::paint(p, QRectF(0, 0, 800, 200), *models::KundaliModel::create(fields),
                                translatorFor(nullptr), chartAccent());
+}
+
+TEST_F(NatalChartTest, TableTitlesAndCellsBreakOnlyBetweenWords) {
+  const ChartTranslate translate = translatorFor(nullptr);
+  const QFontMetricsF header(styles::AppText::label(nullptr, chartAccent()).font());
+  const QFontMetricsF body(styles::AppText::ui(14, 400, styles::AppTextTone::primary, std::nullopt).font());
+  const auto rows = NatalChartTableWidget::cellTexts(*kundali, translate);
+  for (const int windowWidth : {1440, 1280, 1100, 1000}) {
+    auto* natal = new NatalChartWidget(kundali);
+    std::unique_ptr<QWidget> window(test::hostIn(natal, windowWidth, 1800));
+    QApplication::processEvents();
+    auto* table = natal->findChild<NatalChartTableWidget*>(QStringLiteral("natalTable"));
+    ASSERT_TRUE(table);
+    const auto widths = NatalChartTableWidget::columnWidthsFor(table->width(), *kundali, translate);
+    double total = 0;
+    for (const double w : widths) total += w;
+    EXPECT_NEAR(total, table->width(), 0.5) << windowWidth;
+    for (int c = 0; c < 9; ++c) {
+      for (const QString& word : rows[0][c].split(' ')) {
+        EXPECT_LE(header.horizontalAdvance(word), widths[std::size_t(c)] + 0.5) << windowWidth << " " << word.toStdString();
+      }
+      if (c == 0 || c == 2) continue;  // pictures: their cells hold asset paths
+      for (std::size_t r = 1; r < rows.size(); ++r) {
+        for (const QString& word : rows[r][c].split(' ')) {
+          EXPECT_LE(body.horizontalAdvance(word), widths[std::size_t(c)] + 0.5) << windowWidth << " " << word.toStdString();
+        }
+      }
+    }
+    // "Retrograde" needs more than its share of half a column.
+    EXPECT_GT(widths[8], table->width() * 0.5 / 8.8) << windowWidth;
+    test::saveScreen(table->grab().toImage(), QStringLiteral("natal_table_%1").arg(windowWidth));
+  }
 }
 
 TEST_F(NatalChartTest, ScreensOfBothLayouts) {

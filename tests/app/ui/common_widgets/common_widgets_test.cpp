@@ -200,6 +200,26 @@ TEST_F(WidgetTest, SnackBarCutsLongMessagesAtThreeLinesAndSizesByWindow) {
   EXPECT_DOUBLE_EQ(CommonSnackBar::current()->cardRect().width(), 800 - 80);
 }
 
+TEST_F(WidgetTest, SnackBarStandsAtTheBottomOfADesktopWindowClearOfThePageHeader) {
+  resizeWindow(1440, 900);
+  CommonSnackBar::show(window.get(), "Your report has been saved successfully.");
+  QPointer<SnackBarView> view = CommonSnackBar::current();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view->opacity() == 1.0; }, 1900));
+  EXPECT_TRUE(view->isAtBottom());
+  EXPECT_EQ(view->geometry().bottom() + 1, 900 - 24);
+  EXPECT_EQ(view->x(), (1440 - view->width()) / 2);
+  EXPECT_DOUBLE_EQ(view->cardRect().width(), 560);
+  EXPECT_EQ(view->width(), 560 + 2 * 16) << "only the card's band takes clicks";
+  // Following the window as it changes.
+  resizeWindow(1100, 700);
+  EXPECT_EQ(view->geometry().bottom() + 1, 700 - 24);
+  // Narrower windows keep it near the top, across the width.
+  resizeWindow(1000, 700);
+  EXPECT_FALSE(view->isAtBottom());
+  EXPECT_EQ(view->y(), CommonSnackBar::kTopOffset);
+  EXPECT_EQ(view->width(), 1000);
+}
+
 // --- CommonTextFormField
 
 TEST_F(WidgetTest, TextFieldShowsTheValidatorsMessageAndErrorOutline) {

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+
+#include <QDir>
+#include <QFile>
 
 #include "computed_chart.h"
 #include "features/varshaphal/varshaphal.h"
@@ -139,6 +143,10 @@ TEST_P(EveryLanguageTest, EveryPageBuildsForTwoChartsWithoutACacheMiss) {
     Build build(chart, std::make_shared<FixedClock>(DateTime::utc(2026, 3, 2, 9, 41, 37)));
     const CreatePdfResult r = build.create(language);
     ASSERT_TRUE(r.ok()) << "chart " << chart << ": " << failure(r, build.log);
+    if (const char* dir = std::getenv("TARVANO_SCREENS_DIR"); dir && *dir && GetParam() == 0) {
+      QFile out(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("analysis_pages_%1.pdf").arg(chart)));
+      if (out.open(QIODevice::WriteOnly)) out.write(r.pdf);
+    }
     const auto labels = build.labels(r);
     for (const char* label : {"kalsarpa[hybrid]", "kp[hybrid]", "vimshottarri[hybrid]", "yoginiDasha[hybrid]",
                               "charDasha[hybrid]", "varshaphal[hybrid]", "maitri[hybrid]", "sadeSathi[hybrid]",

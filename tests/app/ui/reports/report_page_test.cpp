@@ -3,13 +3,18 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <memory>
 
+#include "common_widgets/common_app_bar.h"
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/dialogs.h"
+#include "common_widgets/progress_ring.h"
 #include "computed_chart.h"
 #include "report_test_container.h"
 #include "extensions/app_assets.h"
@@ -26,6 +31,8 @@
 #include "styles/styles.h"
 #include "time/clock.h"
 #include "report_ui_support.h"
+#include "styles/app_text.h"
+#include "ui/kundali_details/personal/planet_details_widget.h"
 #include "ui/reports/report_page.h"
 #include "ui/reports/report_widgets.h"
 
@@ -153,6 +160,81 @@ TEST_F(ReportPageTest, AStoredReportShowsAtOnceInSixTabsWithItsOverview) {
   EXPECT_EQ(texts(page, "reportStrengthTagText"), QStringList{en("report_strength_strong")});
 }
 
+// The page area of a window: from 1300 wide the navigation rail stands
+// inline and takes a fifth of the width.
+int pageWidthIn(int window) { return window >= 1300 ? window - window / 5 : window; }
+
+void saveShotIfAsked(QWidget* window, const QString& name) {
+  const QString folder = qEnvironmentVariable("TARVANO_GALLERY_DIR");
+  if (!folder.isEmpty()) EXPECT_TRUE(window->grab().save(folder + "/" + name + ".png"));
+}
+
+TEST_F(ReportPageTest, ThePlanetTablesFitTheDesktopWindowAndNoTextIsCut) {
+  stored(ReportType::trading);
+  ReportPage* page = show(chart(), ReportType::trading);
+  for (const int windowWidth : {1440, 1280, 1100, 500}) {
+    window->resize(pageWidthIn(windowWidth), 900);
+    settle();
+    for (const int tab : {2, 3}) {
+      page->selectTab(tab);
+      settle();
+      // The table has no meta-object of its own: found by name, told by type.
+      auto* table = dynamic_cast<kundali_details::PlanetDetailsWidgetMobile*>(
+          page->findChild<QWidget*>(QStringLiteral("planetDetailsWidgetMobile")));
+      ASSERT_TRUE(table) << tab;
+      const std::string at = std::to_string(windowWidth) + " px, tab " + std::to_string(tab);
+      const bool desktop = windowWidth >= 1100;
+      EXPECT_EQ(table->columnsFit(), desktop) << at;
+      if (desktop) {
+        EXPECT_FALSE(table->scrollingColumns()->horizontalScrollBar()->isVisible()) << at;
+        EXPECT_EQ(table->scrollingColumns()->horizontalScrollBar()->maximum(), 0) << at;
+        const QRect shown(table->mapTo(window.get(), QPoint()), table->size());
+        EXPECT_LE(shown.right(), window->width()) << at;
+      }
+      // Every column is as wide as its longest text and its longest title
+      // word: nothing is elided, titles break only between words.
+      const QFontMetrics header(styles::AppText::label(table, styles::accentColor()).withWeight(600).font());
+      const QFontMetrics body(styles::AppText::body(table).font());
+      const auto& texts = table->shownTexts();
+      const auto& widths = table->columnWidths();
+      ASSERT_EQ(widths.size(), std::size_t(texts.front().size()));
+      for (std::size_t c = 0; c < widths.size(); ++c) {
+        for (const QString& word : texts.front()[int(c)].split(' ')) {
+          EXPECT_LE(header.horizontalAdvance(word) + 8, widths[c]) << at << " " << word.toStdString();
+        }
+        for (std::size_t r = 1; r < texts.size(); ++r) {
+          EXPECT_LE(body.horizontalAdvance(texts[r][int(c)]) + 8, widths[c]) << at << " " << texts[r][int(c)].toStdString();
+        }
+      }
+      saveShotIfAsked(window.get(), QStringLiteral("report_tab%1_%2").arg(tab).arg(windowWidth));
+    }
+  }
+}
+
+TEST_F(ReportPageTest, ASavedToastLeavesTheReportHeaderClear) {
+  stored(ReportType::trading);
+  ReportPage* page = show(chart(), ReportType::trading);
+  for (const int windowWidth : {1440, 1280, 1100}) {
+    window->resize(pageWidthIn(windowWidth), 900);
+    settle();
+    widgets::CommonSnackBar::show(page, en("report_saved_successfully"));
+    QPointer<widgets::SnackBarView> toast = widgets::CommonSnackBar::current();
+    ASSERT_TRUE(toast);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toast->opacity() == 1.0; }, 1900));
+    const QRect card = toast->cardRect().toAlignedRect().translated(toast->mapTo(window.get(), QPoint()));
+    for (const char* name : {"reportTabStrip", "reportHeaderDetails", "reportSubtitle"}) {
+      auto* part = page->findChild<QWidget*>(name);
+      ASSERT_TRUE(part) << name;
+      const QRect shown(part->mapTo(window.get(), QPoint()), part->size());
+      EXPECT_FALSE(card.intersects(shown)) << windowWidth << " " << name;
+    }
+    const QRect bar(page->appBar()->mapTo(window.get(), QPoint()), page->appBar()->size());
+    EXPECT_FALSE(card.intersects(bar)) << windowWidth;
+    saveShotIfAsked(window.get(), QStringLiteral("report_toast_%1").arg(windowWidth));
+    widgets::CommonSnackBar::dismiss();
+  }
+}
+
 TEST_F(ReportPageTest, TheTimingTabIsTitledByItsFirstWindowAndGroupsReasonsByPlanet) {
   stored(ReportType::trading);
   ReportPage* page = show(chart(), ReportType::trading);
@@ -216,9 +298,19 @@ TEST_F(ReportPageTest, AFailedRegenerationKeepsTheReportAndSaysSo) {
   ASSERT_TRUE(page->shownReport());
   page->selectTab(2);
   QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
+  // While it runs the button turns a ring and a second click starts nothing.
+  EXPECT_TRUE(page->isRegenerating());
+  EXPECT_FALSE(page->refreshButton()->isEnabled());
+  auto* ring = page->refreshButton()->findChild<widgets::ProgressRing*>(QStringLiteral("reportRegenerating"));
+  ASSERT_TRUE(ring);
+  EXPECT_TRUE(ring->isVisible());
+  QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { settle(); return widgets::CommonSnackBar::current() != nullptr; }, 30000));
   EXPECT_EQ(widgets::CommonSnackBar::current()->message(), en("report_unavailable"));
   settle();
+  EXPECT_FALSE(page->isRegenerating());
+  EXPECT_TRUE(page->refreshButton()->isEnabled());
+  EXPECT_FALSE(page->refreshButton()->findChild<QWidget*>(QStringLiteral("reportRegenerating")));
   ASSERT_TRUE(page->shownReport());
   EXPECT_EQ(page->shownReport()->id, "r1");
   EXPECT_EQ(page->selectedTab(), 2);
