@@ -82,6 +82,23 @@ void PlaceholderPage::setOnBack(std::function<void()> onBack) {
   bar_ = bar;
 }
 
+QString PlaceholderPage::readableTitle(const QString& pageName) {
+  QStringList words;
+  QString word;
+  for (const QChar c : pageName) {
+    if (c.isUpper() && !word.isEmpty()) {
+      words << word;
+      word.clear();
+    }
+    word += c;
+  }
+  if (!word.isEmpty()) words << word;
+  static const QStringList typeWords = {QStringLiteral("Page"), QStringLiteral("Screen"), QStringLiteral("Mobile"),
+                                        QStringLiteral("Mac")};
+  while (words.size() > 1 && typeWords.contains(words.last())) words.removeLast();
+  return words.join(QLatin1Char(' '));
+}
+
 QAbstractButton* PlaceholderPage::backButton() const {
   return bar_ ? static_cast<widgets::CommonAppBar*>(bar_)->backButton() : nullptr;
 }
@@ -100,18 +117,18 @@ void PlaceholderPage::paintEvent(QPaintEvent*) {
   const QFontMetrics titleMetrics(title.font());
   const QFontMetrics bodyMetrics(body.font());
   const int gap = 8;
-  const int total = titleMetrics.height() + gap + 2 * bodyMetrics.height();
+  const int total = titleMetrics.height() + gap + bodyMetrics.height();
   QRect line(0, (height() - total) / 2, width(), titleMetrics.height());
 
   p.setFont(title.font());
   p.setPen(title.color);
-  p.drawText(line, Qt::AlignCenter, pageName_);
+  // The route and the type name are for developers: a person reads the
+  // screen's name in words.
+  p.drawText(line, Qt::AlignCenter, readableTitle(pageName_));
   line.translate(0, titleMetrics.height() + gap);
   line.setHeight(bodyMetrics.height());
   p.setFont(body.font());
   p.setPen(body.color);
-  p.drawText(line, Qt::AlignCenter, location_);
-  line.translate(0, bodyMetrics.height());
   p.drawText(line, Qt::AlignCenter, QStringLiteral("This screen is still to come."));
 }
 

@@ -90,6 +90,9 @@ class APP_EXPORT PlaceholderPage : public QWidget {
   PlaceholderPage(QString pageName, QString location, QWidget* parent = nullptr);
   const QString& pageName() const { return pageName_; }
   const QString& location() const { return location_; }
+  // The heading a person reads: the page's name in words, without the
+  // type words ("CalendarCrmPageMobile" -> "Calendar Crm").
+  static QString readableTitle(const QString& pageName);
 
   // A back control at the top and the Escape key run the action; none
   // without one.

@@ -292,3 +292,22 @@ TEST_F(RouterViewTest, PagesSlideInAndOutWhenTransitionsRun) {
   EXPECT_NEAR(PageTransition::offsetAt(PageTransitionKind::custom, 0.5), 0.5, 1e-6);
   EXPECT_DOUBLE_EQ(PageTransition::offsetAt(PageTransitionKind::platformDefault, 0.2), 0.0);
 }
+
+namespace tarvano::routing {
+namespace {
+
+// A screen still to come shows its name in words: no type name, no route.
+TEST(PlaceholderTitle, NamesTheScreenInWords) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"HomePage", "Home"},
+      {"CalendarCrmPage", "Calendar Crm"},
+      {"PoojaDiaryPageMobile", "Pooja Diary"},
+      {"OrdersPageMac", "Orders"},
+      {"JaapMantraScreen", "Jaap Mantra"},
+      {"Page", "Page"},
+  };
+  for (const auto& [name, title] : cases) EXPECT_EQ(PlaceholderPage::readableTitle(name), title) << name;
+}
+
+}  // namespace
+}  // namespace tarvano::routing
