@@ -20,40 +20,34 @@ constexpr const char* kDeadlinePassed = "tarvanoDeadlinePassed";
 // Where a request carries its own whole deadline.
 constexpr auto kDeadlineAttribute = static_cast<QNetworkRequest::Attribute>(QNetworkRequest::User + 71);
 
-// Aborts the reply when it has not got its request onto a connection in
-// time. Once the request is sent (or anything arrives) the watch ends.
-void watchConnection(QNetworkReply* reply, int timeoutMs) {
+// Aborts the reply, marked, when it has not finished within ms. abort()
+// reports OperationCanceledError; the mark tells a time-out from a cancel.
+QTimer* abortWhenDue(QNetworkReply* reply, int ms, const char* mark) {
   auto* timer = new QTimer(reply);
   timer->setSingleShot(true);
   QPointer<QNetworkReply> guarded(reply);
-  QObject::connect(timer, &QTimer::timeout, reply, [guarded] {
+  QObject::connect(timer, &QTimer::timeout, reply, [guarded, mark] {
     if (!guarded || guarded->isFinished()) return;
-    // abort() reports OperationCanceledError; the mark tells a time-out
-    // from a cancel.
-    guarded->setProperty(kConnectTimedOut, true);
+    guarded->setProperty(mark, true);
     guarded->abort();
   });
+  QObject::connect(reply, &QNetworkReply::finished, timer, [timer] { timer->stop(); });
+  timer->start(ms);
+  return timer;
+}
+
+// Aborts the reply when it has not got its request onto a connection in
+// time. Once the request is sent (or anything arrives) the watch ends.
+void watchConnection(QNetworkReply* reply, int timeoutMs) {
+  QTimer* timer = abortWhenDue(reply, timeoutMs, kConnectTimedOut);
   const auto stop = [timer] { timer->stop(); };
   QObject::connect(reply, &QNetworkReply::requestSent, timer, stop);
   QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, stop);
-  QObject::connect(reply, &QNetworkReply::finished, timer, stop);
-  timer->start(timeoutMs);
 }
 
 // Aborts the reply when it has not finished in time, however steadily
 // bytes arrive.
-void watchDeadline(QNetworkReply* reply, int deadlineMs) {
-  auto* timer = new QTimer(reply);
-  timer->setSingleShot(true);
-  QPointer<QNetworkReply> guarded(reply);
-  QObject::connect(timer, &QTimer::timeout, reply, [guarded] {
-    if (!guarded || guarded->isFinished()) return;
-    guarded->setProperty(kDeadlinePassed, true);
-    guarded->abort();
-  });
-  QObject::connect(reply, &QNetworkReply::finished, timer, [timer] { timer->stop(); });
-  timer->start(deadlineMs);
-}
+void watchDeadline(QNetworkReply* reply, int deadlineMs) { abortWhenDue(reply, deadlineMs, kDeadlinePassed); }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "core/secrets/secret_store.h"
 #include "features/accounts/auth_protocol.h"
 #include "observability/app_logger.h"
+#include "observability/logged_error.h"
 #include "observability/telemetry.h"
 #include "providers/custom_place_provider.h"
 #include "providers/kundali_providers/user_kundali_providers.h"
@@ -40,13 +41,7 @@ std::shared_ptr<const storage::TypeRegistry> userRecordRegistry() {
 
 // The exception's own text, for the developer log and reports only.
 std::string errorText(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
+  return observability::LoggedError::fromException(error).text;
 }
 
 // What a sign-in whose profile step failed tells the user: why no answer
