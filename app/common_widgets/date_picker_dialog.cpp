@@ -2,6 +2,7 @@
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -42,17 +43,29 @@ class PickerCard : public QWidget {
 
 void showDatePickerDialog(QWidget* context, const QDate& today, std::function<void(const QDate&)> onPicked,
                           const QString& dialogName, const QString& calendarName) {
+  showDatePickerDialog(context, DatePickerRange{today, today.addDays(-kPickerRangeDays), today.addDays(kPickerRangeDays), {}},
+                       std::move(onPicked), dialogName, calendarName);
+}
+
+void showDatePickerDialog(QWidget* context, const DatePickerRange& range, std::function<void(const QDate&)> onPicked,
+                          const QString& dialogName, const QString& calendarName) {
   auto* overlay = new DialogOverlay(context->window(), true, {});
   overlay->setObjectName(dialogName);
   auto* card = new PickerCard(styles::Styles::current().datePicker.background, overlay);
   card->setObjectName(QStringLiteral("pickerCard"));
   auto* column = new QVBoxLayout(card);
   column->setContentsMargins(12, 12, 12, 12);
+  if (!range.helpText.isEmpty()) {
+    auto* help = new QLabel(range.helpText, card);
+    help->setObjectName(QStringLiteral("datePickerHelp"));
+    help->setWordWrap(true);
+    column->addWidget(help);
+  }
   auto* calendar = new QCalendarWidget(card);
   calendar->setObjectName(calendarName);
-  calendar->setMinimumDate(today.addDays(-kPickerRangeDays));
-  calendar->setMaximumDate(today.addDays(kPickerRangeDays));
-  calendar->setSelectedDate(today);
+  calendar->setMinimumDate(range.first);
+  calendar->setMaximumDate(range.last);
+  calendar->setSelectedDate(range.initial);
   calendar->setGridVisible(false);
   column->addWidget(calendar);
   auto* buttons = new QHBoxLayout();

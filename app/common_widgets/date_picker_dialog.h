@@ -18,4 +18,17 @@ APP_EXPORT void showDatePickerDialog(QWidget* context, const QDate& today, std::
                                      const QString& dialogName = QStringLiteral("datePickerDialog"),
                                      const QString& calendarName = QStringLiteral("datePickerCalendar"));
 
+// The same picker opened on `initial`, offering only first..last, with an
+// optional help text above the calendar ("datePickerHelp").
+struct DatePickerRange {
+  QDate initial;
+  QDate first;
+  QDate last;
+  QString helpText;
+};
+APP_EXPORT void showDatePickerDialog(QWidget* context, const DatePickerRange& range,
+                                     std::function<void(const QDate&)> onPicked,
+                                     const QString& dialogName = QStringLiteral("datePickerDialog"),
+                                     const QString& calendarName = QStringLiteral("datePickerCalendar"));
+
 }  // namespace tarvano::widgets

@@ -31,7 +31,7 @@ constexpr std::array<Row, 15> kRows{{
     {H::kundali, "kundali", "kundali.svg", S::none, "/kundali", ""},
     {H::personalkundali, "personal_kundali", "kundali.svg", S::none, "", "/kundali"},
     {H::matchMaking, "match_making_kundali", "couple.svg", S::none, "", ""},
-    {H::services, "services", "search.svg", S::none, "", "/services"},
+    {H::services, "services", "search.svg", S::servicesGrid, "/services", "/services"},
     {H::horoscope, "horoscope", "horoscope.svg", S::none, "/horoscope", ""},
     {H::panchang, "panchang", "panchang.svg", S::none, "/panchang", ""},
     {H::muhurta, "muhurta_title", "panchang.svg", S::clock, "/muhurta", ""},
@@ -57,6 +57,9 @@ constexpr std::string_view kDigitOne =
 constexpr std::string_view kMeditatingFigure =
     R"(<circle cx="12" cy="5.2" r="2"/><path d="M4.5 12.5c3 0 4.8-2.5 7.5-2.5s4.5 2.5 7.5 2.5"/>)"
     R"(<path d="M9.5 10.6 9 15.5M14.5 10.6l.5 4.9M5 19c2.5-2.6 4.5-3.5 7-3.5s4.5.9 7 3.5M8 19h8"/>)";
+constexpr std::string_view kServicesGrid =
+    R"(<rect x="4" y="4" width="6.5" height="6.5" rx="1.5"/><rect x="13.5" y="4" width="6.5" height="6.5" rx="1.5"/>)"
+    R"(<rect x="4" y="13.5" width="6.5" height="6.5" rx="1.5"/><rect x="13.5" y="13.5" width="6.5" height="6.5" rx="1.5"/>)";
 // clang-format on
 
 const Row& rowOf(HomeScreen value) { return kRows[std::size_t(value)]; }
@@ -75,6 +78,8 @@ std::string_view symbolBody(NavSymbol symbol) {
       return kDigitOne;
     case S::meditatingFigure:
       return kMeditatingFigure;
+    case S::servicesGrid:
+      return kServicesGrid;
     case S::none:
       break;
   }

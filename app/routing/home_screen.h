@@ -40,7 +40,7 @@ enum class HomeScreen {
 };
 
 // The symbols a rail tile or a bar item draws itself instead of a file.
-enum class NavSymbol { none, house, clock, monthCalendar, digitOne, meditatingFigure };
+enum class NavSymbol { none, house, clock, monthCalendar, digitOne, meditatingFigure, servicesGrid };
 
 struct APP_EXPORT HomeScreenExtensions {
   // The translation key of the label ("match_making_kundali").

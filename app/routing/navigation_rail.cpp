@@ -246,6 +246,7 @@ CustomNavigationRail::CustomNavigationRail(ProviderContainer& container, AppRout
   if (PlatformInfo::isDesktop) add(HomeScreen::calendar);
   add(HomeScreen::numerology);
   add(HomeScreen::jaapMantra);
+  add(HomeScreen::services);
   add(HomeScreen::savedKundalis);
   add(HomeScreen::saravo);
   divider_ = new QWidget(content_);

@@ -74,6 +74,8 @@
 #include "ui/astrocartography/astrocartography_routes.h"
 #include "ui/reports/report_routes.h"
 #include "ui/saved_kundalis/saved_kundali_routes.h"
+#include "ui/services/services_routes.h"
+#include "providers/jaap/jaap_providers.h"
 #include "storage/store.h"
 #include "styles/theme_mode.h"
 #include "time/date_time.h"
@@ -282,6 +284,7 @@ void AppStartup::runBody() {
   // 17. The install seed of day-rotated content.
   step_ = 17;
   accounts::configureDeviceIdentity(*storeBoot_, env_.prefs);
+  jaap::setJaapPrefsStore(env_.prefs);
   if (!env_.deviceInfo) env_.deviceInfo = [] { return accounts::DeviceInfoHelper::getDeviceInfo(); };
   daily_rotation::initDailyRotationSeed(env_.deviceInfo,
                                         [this](const std::string& name, const std::string& line) { devLog(name, line); });
@@ -406,6 +409,7 @@ void AppStartup::runBody() {
   saved_kundalis::registerSavedKundaliPages(routing::RoutePages::shared());
   funnel::registerFunnelPages(routing::RoutePages::shared());
   accounts::registerAuthPages(routing::RoutePages::shared());
+  services::registerServicesPages(routing::RoutePages::shared());
   // Links from outside: held until the first screen stands, then each goes
   // to its handler; a link that cannot be opened is said so on screen.
   const std::shared_ptr<links::LinkDispatcher> dispatcher = container_->read(links::linkDispatcherProvider);

@@ -1,0 +1,36 @@
+#include "common_widgets/styled_label.h"
+
+#include "styles/app_colors.h"
+#include "styles/app_fonts.h"
+
+namespace tarvano::widgets {
+
+bool isEnglishUi(const QWidget* context) { return styles::AppFonts::languageOf(context) == "en"; }
+
+QFont spacedFont(const styles::TextStyle& style, double spacing, const QWidget* context) {
+  QFont font = style.font();
+  if (isEnglishUi(context) && spacing > 0) font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+  return font;
+}
+
+QLabel* styledLabel(const QString& text, const styles::TextStyle& style, const QString& objectName, QWidget* parent,
+                    bool wrap) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(objectName);
+  label->setTextFormat(Qt::PlainText);
+  label->setFont(style.font());
+  QPalette pal = label->palette();
+  pal.setColor(QPalette::WindowText, style.color);
+  label->setPalette(pal);
+  label->setWordWrap(wrap);
+  return label;
+}
+
+void fillWithBackground(QWidget* page) {
+  page->setAutoFillBackground(true);
+  QPalette pal = page->palette();
+  pal.setColor(QPalette::Window, styles::AppColors::background());
+  page->setPalette(pal);
+}
+
+}  // namespace tarvano::widgets

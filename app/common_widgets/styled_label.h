@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QFont>
+#include <QLabel>
+#include <QString>
+
+#include "app_export.h"
+#include "styles/text_style.h"
+
+namespace tarvano::widgets {
+
+// Whether the widget's language is English: upper-cased labels are spaced
+// out only there.
+APP_EXPORT bool isEnglishUi(const QWidget* context);
+// The style's font, letter-spaced by `spacing` in English.
+APP_EXPORT QFont spacedFont(const styles::TextStyle& style, double spacing, const QWidget* context);
+// A plain-text label in the style; wrapping unless told otherwise.
+APP_EXPORT QLabel* styledLabel(const QString& text, const styles::TextStyle& style, const QString& objectName,
+                               QWidget* parent, bool wrap = true);
+// A full page on the app's background colour.
+APP_EXPORT void fillWithBackground(QWidget* page);
+
+}  // namespace tarvano::widgets
