@@ -15,7 +15,7 @@
 #include "common_widgets/translate.h"
 #include "observability/app_logger.h"
 #include "providers/kundali_providers/user_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "styles/app_colors.h"
 #include "styles/app_fonts.h"
 #include "styles/app_text.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app_export.h"
-#include "providers/provider.h"
+#include "core/state/provider.h"
 
 namespace tarvano::prefs {
 class PrefsStore;

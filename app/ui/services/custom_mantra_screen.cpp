@@ -9,7 +9,7 @@
 
 #include "common_widgets/common_button.h"
 #include "providers/jaap/jaap_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
 #include "ui/services/mala_goal_field.h"

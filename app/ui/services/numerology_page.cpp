@@ -12,7 +12,7 @@
 #include "common_widgets/numerology_widgets.h"
 #include "observability/app_logger.h"
 #include "providers/kundali_providers/user_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "styles/app_colors.h"
 #include "styles/app_fonts.h"
 #include "styles/app_text.h"

@@ -11,7 +11,7 @@
 #include "extensions/app_assets.h"
 #include "extensions/platform_info.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
 #include "ui/services/services_widgets.h"

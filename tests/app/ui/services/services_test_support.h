@@ -19,7 +19,7 @@
 #include "providers/kundali_providers/user_kundali_providers.h"
 #include "styles/app_fonts.h"
 #include "time/clock.h"
-#include "ui/services/services_routes.h"
+#include "shell/services_routes.h"
 
 namespace tarvano::services::test {
 
