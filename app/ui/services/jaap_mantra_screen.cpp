@@ -340,7 +340,7 @@ void JaapMantraScreen::refreshChips() {
                                        : name.isEmpty());
   }
   for (std::size_t i = 0; i < tagChips_.size(); ++i) tagChips_[i]->setSelected(filter_.tags.contains(jaap::kJaapTags[i]));
-  static_cast<QToolButton*>(scriptButton_)->setText(QStringLiteral("文A  ") + scriptLabel(script()) +
+  static_cast<QToolButton*>(scriptButton_)->setText(scriptLabel(script()) +
                                                     QStringLiteral("  ▾"));
 }
 
