@@ -8,7 +8,7 @@
 #include "core/async/future_steps.h"
 #include "prefs/prefs_store.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "repos/background_work.h"
 #include "time/clock.h"
 

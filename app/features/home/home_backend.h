@@ -18,7 +18,7 @@
 
 #include "app_export.h"
 #include "core/network/json_http.h"
-#include "providers/provider.h"
+#include "core/state/provider.h"
 
 class QNetworkAccessManager;
 

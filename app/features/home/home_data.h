@@ -17,9 +17,9 @@
 #include "models/city_data.h"
 #include "models/kundali_model.h"
 #include "models/planets.h"
-#include "providers/async_value.h"
-#include "providers/notifier.h"
-#include "providers/provider.h"
+#include "core/state/async_value.h"
+#include "core/state/notifier.h"
+#include "core/state/provider.h"
 #include "time/date_time.h"
 
 namespace tarvano::providers {

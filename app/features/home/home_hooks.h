@@ -16,7 +16,7 @@
 
 #include "app_export.h"
 #include "models/kundali_model.h"
-#include "providers/provider.h"
+#include "core/state/provider.h"
 
 class QWidget;
 

@@ -9,7 +9,7 @@
 #include "core/async/future_steps.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/kundali_providers/user_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "repos/background_work.h"
 #include "time/clock.h"
 

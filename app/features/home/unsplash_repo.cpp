@@ -12,7 +12,7 @@
 #include "features/home/daily_content.h"
 #include "prefs/prefs_store.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "repos/background_work.h"
 
 namespace tarvano::home {

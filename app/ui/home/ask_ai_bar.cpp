@@ -13,7 +13,7 @@
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/translate.h"
 #include "providers/kundali_providers/user_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
 #include "ui/home/home_widgets.h"

@@ -16,7 +16,7 @@
 #include "features/home/unsplash_repo.h"
 #include "features/home/zodiac_figures.h"
 #include "providers/kundali_providers/user_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "styles/app_colors.h"
 #include "styles/app_fonts.h"
 #include "styles/app_text.h"

@@ -29,7 +29,7 @@
 #include "features/panchang/panchang_details_rows.h"
 #include "features/panchang/panchang_providers.h"
 #include "providers/kundali_providers/user_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "styles/app_colors.h"
 #include "styles/app_fonts.h"
 #include "styles/app_text.h"

@@ -16,7 +16,7 @@
 #include <cmath>
 
 #include "features/home/unsplash_repo.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "repos/background_work.h"
 #include "styles/app_colors.h"
 #include "styles/app_fonts.h"

@@ -16,7 +16,7 @@
 #include "prefs/prefs_store.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/kundali_providers/user_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "sandbox.h"
 #include "time/clock.h"
 
