@@ -10,8 +10,7 @@ std::optional<QString> appRedirect(const providers::AsyncValue<RouteUser>& user,
   if (path == QStringLiteral("/kundali/quick")) return std::nullopt;
   if (linkSession) return std::nullopt;
   if (user.value().onboardingCompleted == true) {
-    if (path.startsWith(QStringLiteral("/onboarding")) || path == QStringLiteral("/home"))
-      return QStringLiteral("/kundali");
+    if (path.startsWith(QStringLiteral("/onboarding"))) return QStringLiteral("/home");
     return std::nullopt;
   }
   if (path == QStringLiteral("/onboarding/desktop")) return std::nullopt;

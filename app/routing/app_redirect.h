@@ -18,11 +18,10 @@ namespace tarvano::routing {
 // 1. no loaded profile (still loading, or failed): nothing;
 // 2. the quick-kundali link ("/kundali/quick"): nothing;
 // 3. a link session runs: nothing;
-// 4. onboarding finished: "/kundali" for "/home" and every "/onboarding..."
-//    path, else nothing;
+// 4. onboarding finished: "/home" for every "/onboarding..." path, else
+//    nothing (the home page is the first screen);
 // 5. otherwise "/onboarding/desktop", unless the path is that already.
-// A finished user therefore never sees "/home" outside a link session, and an
-// unfinished one is held on the desktop first-run page whatever the width.
+// An unfinished user is held on the desktop first-run page whatever the width.
 APP_EXPORT std::optional<QString> appRedirect(const providers::AsyncValue<RouteUser>& user, bool linkSession,
                                               const QString& path);
 

@@ -27,7 +27,7 @@ using H = HomeScreen;
 
 // clang-format off
 constexpr std::array<Row, 15> kRows{{
-    {H::home, "home", "kundali.svg", S::house, "", "/home"},
+    {H::home, "home", "kundali.svg", S::house, "/home", "/home"},
     {H::kundali, "kundali", "kundali.svg", S::none, "/kundali", ""},
     {H::personalkundali, "personal_kundali", "kundali.svg", S::none, "", "/kundali"},
     {H::matchMaking, "match_making_kundali", "couple.svg", S::none, "", ""},

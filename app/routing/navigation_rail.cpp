@@ -239,6 +239,7 @@ CustomNavigationRail::CustomNavigationRail(ProviderContainer& container, AppRout
         content_, HomeScreenExtensions::isSelected(value, container_), [this, value] { tap(value); }, value);
     tiles_.push_back(tile);
   };
+  add(HomeScreen::home);
   add(HomeScreen::kundali);
   add(HomeScreen::horoscope);
   add(HomeScreen::panchang);

@@ -64,6 +64,11 @@
 #include "routing/route_pages.h"
 #include "providers/route_inputs.h"
 #include "shell/funnel_routes.h"
+#include "shell/home_routes.h"
+#include "ui/weekly/weekly_forecast_card.h"
+#include "features/home/home_backend.h"
+#include "features/home/home_hooks.h"
+#include "features/home/horoscope_repository.h"
 #include "shell/auth_routes.h"
 #include "shell/kundali_routes.h"
 #include "ui/kundali/widgets/language_selector.h"
@@ -375,7 +380,9 @@ void AppStartup::runBody() {
                              actions.hideOtpScreen = [](providers::ProviderContainer& c) {
                                c.notifier(accounts::showOTPScreenProvider).setState(false);
                              };
-                             actions.fetchHoroscope = [](providers::ProviderContainer&, int) {};
+                             actions.fetchHoroscope = [](providers::ProviderContainer& c, int sign) {
+                               (void)c.notifier(home::horoscopeProvider).fetchHoroscope(sign);
+                             };
                              actions.setUpPanchang = panchang::setUpPanchang;
                              return actions;
                            }));
@@ -400,6 +407,19 @@ void AppStartup::runBody() {
                            providers::Provider<panchang::PanchangBannerBuilder>(
                                "panchangBannerBuilderProvider",
                                [](providers::Ref&) { return panchang::PanchangBannerBuilder(muhurta::createTodayAuspiciousBanner); }));
+  std::shared_ptr<prefs::PrefsStore> prefsStore = env_.prefs;
+  container_->overrideWith(home::homePrefsProvider, providers::Provider<std::shared_ptr<prefs::PrefsStore>>(
+                                                        "homePrefsProvider", [prefsStore](providers::Ref&) { return prefsStore; }));
+  container_->overrideWith(home::homeCardBuildersProvider,
+                           providers::Provider<home::HomeCardBuilders>("homeCardBuildersProvider", [](providers::Ref&) {
+                             home::HomeCardBuilders builders;
+                             builders.weeklyForecast = [](providers::ProviderContainer& c, QWidget* parent) -> QWidget* {
+                               return new weekly::WeeklyForecastCard(c, parent);
+                             };
+                             builders.auspiciousBanner = muhurta::createTodayAuspiciousBanner;
+                             return builders;
+                           }));
+  home_ui::registerHomePages(routing::RoutePages::shared());
   kundali::registerKundaliPages(routing::RoutePages::shared());
   kundali_details::registerKundaliDetailsPages(routing::RoutePages::shared());
   reports::registerReportPages(routing::RoutePages::shared(), reports::reportPageOpener());

@@ -12,4 +12,11 @@ void MemoryPrefsStore::setString(const std::string& key, const std::string& valu
 
 void MemoryPrefsStore::remove(const std::string& key) { values_.erase(key); }
 
+std::vector<std::string> MemoryPrefsStore::keys() const {
+  std::vector<std::string> out;
+  out.reserve(values_.size());
+  for (const auto& [key, value] : values_) out.push_back(key);
+  return out;
+}
+
 }  // namespace tarvano::prefs

@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarvano::prefs {
 
@@ -17,6 +18,8 @@ class PrefsStore {
   virtual void setString(const std::string& key, const std::string& value) = 0;
   // Removing a key that is not set does nothing.
   virtual void remove(const std::string& key) = 0;
+  // Every key set, in no particular order (stores prune their own prefixes).
+  virtual std::vector<std::string> keys() const = 0;
 };
 
 class MemoryPrefsStore final : public PrefsStore {
@@ -24,6 +27,7 @@ class MemoryPrefsStore final : public PrefsStore {
   std::optional<std::string> getString(const std::string& key) const override;
   void setString(const std::string& key, const std::string& value) override;
   void remove(const std::string& key) override;
+  std::vector<std::string> keys() const override;
 
  private:
   std::map<std::string, std::string> values_;

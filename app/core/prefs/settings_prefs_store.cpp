@@ -33,4 +33,10 @@ void SettingsPrefsStore::remove(const std::string& key) {
   settings_->sync();
 }
 
+std::vector<std::string> SettingsPrefsStore::keys() const {
+  std::vector<std::string> out;
+  for (const QString& key : settings_->allKeys()) out.push_back(key.toStdString());
+  return out;
+}
+
 }  // namespace tarvano::prefs

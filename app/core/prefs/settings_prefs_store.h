@@ -25,6 +25,7 @@ class APP_EXPORT SettingsPrefsStore final : public PrefsStore {
   std::optional<std::string> getString(const std::string& key) const override;
   void setString(const std::string& key, const std::string& value) override;
   void remove(const std::string& key) override;
+  std::vector<std::string> keys() const override;
 
  private:
   std::unique_ptr<QSettings> settings_;

@@ -51,13 +51,13 @@ TEST(RouteTable, MatchesPathsExactly) {
   EXPECT_EQ(RouteLocation::parse("").path, "/");
 }
 
-TEST_F(AppRouterTest, StartsAtHomeAndMovesAFinishedUserToKundaliWhenTheProfileArrives) {
+TEST_F(AppRouterTest, StartsAtHomeAndAFinishedUserStaysThereWhenTheProfileArrives) {
   EXPECT_EQ(router().location(), "/home");
   EXPECT_TRUE(router().shellInRoot());
   EXPECT_EQ(router().currentBranch(), 0);
   setUser(true);
-  EXPECT_EQ(router().location(), "/kundali");
-  EXPECT_EQ(router().currentBranch(), kKundaliBranch);
+  EXPECT_EQ(router().location(), "/home");
+  EXPECT_EQ(router().currentBranch(), 0);
 }
 
 TEST_F(AppRouterTest, ProfileStatesDecideWhereANavigationEnds) {
@@ -71,12 +71,12 @@ TEST_F(AppRouterTest, ProfileStatesDecideWhereANavigationEnds) {
       {std::nullopt, "/settings", "/onboarding/desktop"},
       {false, "/onboarding/welcome", "/onboarding/desktop"},
       {false, "/onboarding/desktop", "/onboarding/desktop"},
-      {true, "/onboarding/welcome", "/kundali"},
-      {true, "/home", "/kundali"},
+      {true, "/onboarding/welcome", "/home"},
+      {true, "/home", "/home"},
       {true, "/settings", "/settings"},
       {true, "/cart", "/cart"},
       // The sign-in callback goes on to "/home", where the rule applies.
-      {true, "/login-callback", "/kundali"},
+      {true, "/login-callback", "/home"},
       {false, "/login-callback", "/onboarding/desktop"},
   };
   for (const Case& c : cases) {

@@ -25,7 +25,7 @@ AsyncValue<RouteUser> absent() { return AsyncValue<RouteUser>::data(RouteUser{st
 }  // namespace
 
 TEST(AppRedirect, StepsInOrder) {
-  const QString kundali = QStringLiteral("/kundali");
+  const QString home = QStringLiteral("/home");
   const QString desktop = QStringLiteral("/onboarding/desktop");
   const Case cases[] = {
       // 1. No loaded profile: nothing, whatever the path.
@@ -40,9 +40,9 @@ TEST(AppRedirect, StepsInOrder) {
       {"link unfinished", unfinished(), true, "/home", std::nullopt},
       {"link finished home", finished(), true, "/home", std::nullopt},
       // 4. Finished.
-      {"finished home", finished(), false, "/home", kundali},
-      {"finished welcome", finished(), false, "/onboarding/welcome", kundali},
-      {"finished desktop onboarding", finished(), false, "/onboarding/desktop", kundali},
+      {"finished home", finished(), false, "/home", std::nullopt},
+      {"finished welcome", finished(), false, "/onboarding/welcome", home},
+      {"finished desktop onboarding", finished(), false, "/onboarding/desktop", home},
       {"finished settings", finished(), false, "/settings", std::nullopt},
       {"finished kundali", finished(), false, "/kundali", std::nullopt},
       {"finished home child", finished(), false, "/home/x", std::nullopt},

@@ -54,11 +54,11 @@ class NavigationFrameTest : public ShellFixture {
 
 }  // namespace
 
-TEST_F(NavigationFrameTest, RailTilesInOrderNoneHighlightedAtStart) {
+TEST_F(NavigationFrameTest, RailTilesInOrderWithHomeHighlightedAtStart) {
   CustomNavigationRail* rail = desktopFrame(showRouter(1300, 800))->inlineRail();
   std::vector<HomeScreen> values;
   for (NavigationTile* t : rail->tiles()) values.push_back(t->value());
-  EXPECT_EQ(values, (std::vector<HomeScreen>{HomeScreen::kundali, HomeScreen::horoscope, HomeScreen::panchang,
+  EXPECT_EQ(values, (std::vector<HomeScreen>{HomeScreen::home, HomeScreen::kundali, HomeScreen::horoscope, HomeScreen::panchang,
                                              HomeScreen::muhurta, HomeScreen::calendar, HomeScreen::numerology,
                                              HomeScreen::jaapMantra, HomeScreen::services, HomeScreen::savedKundalis,
                                              HomeScreen::saravo, HomeScreen::account, HomeScreen::settings}));
@@ -67,8 +67,10 @@ TEST_F(NavigationFrameTest, RailTilesInOrderNoneHighlightedAtStart) {
   EXPECT_EQ(rail->tileFor(HomeScreen::calendar)->text(), "Calendar");
   // The highlight follows the holder, not the location.
   setUser(true);
-  EXPECT_EQ(router().location(), "/kundali");
-  for (NavigationTile* t : rail->tiles()) EXPECT_FALSE(t->isSelectedTile()) << t->text().toStdString();
+  EXPECT_EQ(router().location(), "/home");
+  for (NavigationTile* t : rail->tiles()) {
+    EXPECT_EQ(t->isSelectedTile(), t->value() == HomeScreen::home) << t->text().toStdString();
+  }
   HomeScreenExtensions::select(HomeScreen::saravo, *container);
   EXPECT_TRUE(rail->tileFor(HomeScreen::saravo)->isSelectedTile());
   EXPECT_FALSE(rail->tileFor(HomeScreen::kundali)->isSelectedTile());

@@ -1,0 +1,69 @@
+#pragma once
+
+// Today's background photo of a keyword: its address from the backend's
+// "unsplash_photo" function, cached per keyword and local day in the
+// preferences store (other days' entries pruned), and the photo's bytes.
+
+#include <QByteArray>
+#include <QFuture>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app_export.h"
+#include "features/home/home_backend.h"
+#include "core/state/async_value.h"
+#include "core/state/notifier.h"
+#include "core/state/provider.h"
+#include "time/clock.h"
+
+namespace tarvano::home {
+
+using OptionalText = std::optional<QString>;
+using OptionalBytes = std::optional<QByteArray>;
+
+class APP_EXPORT UnsplashRepo : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr int kAddressTimeoutMs = 8000;
+  static constexpr int kPhotoTimeoutMs = 15000;
+  // A portrait photo of the size asked for is a few hundred kilobytes.
+  static constexpr qint64 kPhotoCap = 12 * 1024 * 1024;
+
+  UnsplashRepo(HomeBackend backend, std::shared_ptr<prefs::PrefsStore> store, std::shared_ptr<const Clock> clock,
+               QObject* parent = nullptr);
+
+  // The address of today's photo for the query, or none (nothing cached).
+  QFuture<OptionalText> fetchPhotoUrl(const std::string& query);
+  // The photo's bytes, or none; only http and https addresses are fetched.
+  QFuture<OptionalBytes> downloadBytes(const QString& url);
+
+ private:
+  HomeBackend backend_;
+  std::shared_ptr<prefs::PrefsStore> store_;
+  std::shared_ptr<const Clock> clock_;
+};
+
+extern APP_EXPORT const providers::Provider<std::shared_ptr<UnsplashRepo>> unsplashRepoProvider;
+
+// One member per keyword, fetched once and kept for the application's life.
+class APP_EXPORT PhotoUrlNotifier : public providers::Notifier<providers::AsyncValue<OptionalText>> {
+  Q_OBJECT
+
+ public:
+  explicit PhotoUrlNotifier(std::string keyword) : keyword_(std::move(keyword)) {}
+  providers::AsyncValue<OptionalText> build() override;
+
+ private:
+  std::string keyword_;
+  std::uint64_t generation_ = 0;
+};
+
+extern APP_EXPORT const providers::ProviderFamily<providers::NotifierProvider<PhotoUrlNotifier>, std::string>
+    unsplashPhotoUrlProvider;
+
+}  // namespace tarvano::home

@@ -1,0 +1,43 @@
+#include "shell/home_routes.h"
+
+#include <QPointer>
+
+#include "routing/app_router.h"
+#include "routing/route_pages.h"
+#include "ui/home/home_page.h"
+
+namespace tarvano::home_ui {
+
+namespace {
+
+// Pushes the named page as a plain page with `argument` as its input; a
+// page nobody registered yet shows its placeholder.
+template <class Argument>
+void pushNamedPage(routing::AppRouter* router, const char* pageName, Argument argument) {
+  const std::string name(pageName);
+  router->pushPage([name, argument](const routing::PageBuildContext& c) {
+    const routing::PageBuildContext withArgument{c.container, c.router, c.entry, c.isMobile, argument, c.parent};
+    return c.router.pages().build(name, withArgument);
+  });
+}
+
+QWidget* buildPage(const routing::PageBuildContext& context) {
+  QPointer<routing::AppRouter> router(&context.router);
+  HomePageHooks hooks;
+  hooks.push = [router](const QString& route) {
+    if (router) router->push(route);
+  };
+  hooks.openChat = [router](const home::AskAiRequest& request) {
+    if (router) pushNamedPage(router.data(), home::kKundaliChatScreenPage, request);
+  };
+  hooks.openJaap = [router](const home::JaapCounterRequest& request) {
+    if (router) pushNamedPage(router.data(), home::kJaapCounterScreenPage, request);
+  };
+  return createHomePage(context.container, std::move(hooks), context.parent);
+}
+
+}  // namespace
+
+void registerHomePages(routing::RoutePages& pages) { pages.setBuilder("HomePage", buildPage); }
+
+}  // namespace tarvano::home_ui

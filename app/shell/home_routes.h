@@ -1,0 +1,14 @@
+#pragma once
+
+namespace tarvano::routing {
+class RoutePages;
+}
+
+namespace tarvano::home_ui {
+
+// The builder of "HomePage" (the same page on the desktop and the phone):
+// its roads out go through the router (routes pushed, the chat and the
+// mantra counter pushed as plain pages).
+void registerHomePages(routing::RoutePages& pages);
+
+}  // namespace tarvano::home_ui

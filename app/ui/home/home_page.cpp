@@ -1,0 +1,371 @@
+#include "ui/home/home_page.h"
+
+#include <QDate>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+#include "common_widgets/translate.h"
+#include "features/home/horoscope_repository.h"
+#include "localization/translations_manager.h"
+#include "providers/kundali_providers/user_kundali_providers.h"
+#include "core/state/provider_container.h"
+#include "styles/app_colors.h"
+#include "styles/app_fonts.h"
+#include "styles/app_text.h"
+#include "styles/theme_mode.h"
+#include "ui/home/ask_ai_bar.h"
+#include "ui/home/home_cards.h"
+#include "ui/home/home_sheets.h"
+#include "ui/home/home_widgets.h"
+
+namespace tarvano::home_ui {
+
+using styles::AppColors;
+using styles::AppText;
+
+namespace {
+
+QString trk(const QString& key, const QWidget* context) { return widgets::translated(key, context); }
+
+QColor withAlpha(QColor c, int a) {
+  c.setAlpha(a);
+  return c;
+}
+
+}  // namespace
+
+// --- backdrop
+
+AmbientBackground::AmbientBackground(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setObjectName(QStringLiteral("homeAmbientBackground"));
+  animation_ = new QVariantAnimation(this);
+  animation_->setStartValue(0.0);
+  animation_->setEndValue(1.0);
+  animation_->setDuration(4000);
+  connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setValue(v.toDouble()); });
+  // Forward, then back, endlessly.
+  connect(animation_, &QVariantAnimation::finished, this, [this] {
+    animation_->setDirection(animation_->direction() == QAbstractAnimation::Forward ? QAbstractAnimation::Backward
+                                                                                    : QAbstractAnimation::Forward);
+    animation_->start();
+  });
+}
+
+void AmbientBackground::setValue(double value) {
+  value_ = value;
+  // Only the bands the stars move through are repainted.
+  update(QRect(0, 20, width(), 380));
+}
+
+std::array<QPointF, 3> AmbientBackground::starCentres(double v, int width) {
+  const double a = 2 * M_PI * v;
+  return {QPointF(30 + 2, 40 + 6 * std::sin(a) + 2), QPointF(width - 50 - 3, 180 + 6 * std::cos(a) + 3),
+          QPointF(120 + 2, 360 + 8 * std::sin(2 * M_PI * (v + 0.3)) + 2)};
+}
+
+bool AmbientBackground::isRunning() const { return animation_->state() == QAbstractAnimation::Running; }
+
+void AmbientBackground::setRunning(bool running) {
+  if (running == isRunning()) return;
+  if (running) {
+    // Again from where it stood.
+    if (animation_->state() == QAbstractAnimation::Paused) {
+      animation_->resume();
+    } else {
+      animation_->start();
+    }
+  } else {
+    animation_->pause();
+  }
+}
+
+void AmbientBackground::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const qreal dpr = devicePixelRatioF();
+  const QSize physical = (QSizeF(size()) * dpr).toSize();
+  if (glows_.size() != physical || glows_.isNull()) {
+    glows_ = QImage(physical, QImage::Format_ARGB32_Premultiplied);
+    glows_.setDevicePixelRatio(dpr);
+    glows_.fill(AppColors::background());
+    QPainter g(&glows_);
+    g.setRenderHint(QPainter::Antialiasing);
+    const auto glow = [&g](QPointF centre, double radius, QColor colour, int alpha) {
+      QRadialGradient gradient(centre, radius);
+      gradient.setColorAt(0, withAlpha(colour, alpha));
+      gradient.setColorAt(1, withAlpha(colour, 0));
+      g.setPen(Qt::NoPen);
+      g.setBrush(gradient);
+      g.drawEllipse(centre, radius, radius);
+    };
+    glow(QPointF(-40, 90), 260, AppColors::gold(), AppColors::isDark() ? 40 : 60);
+    glow(QPointF(width() + 40, 420), 300, AppColors::brand(), AppColors::isDark() ? 30 : 36);
+    ++glowPaints_;
+  }
+  p.drawImage(QPointF(0, 0), glows_);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  const auto centres = starCentres(value_, width());
+  const std::array<std::tuple<QColor, double, double>, 3> stars{
+      {{AppColors::brand(), 4, 0.2}, {AppColors::gold(), 6, 0.3}, {AppColors::brandStrong(), 4, 0.18}}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    QColor c = std::get<0>(stars[i]);
+    c.setAlphaF(std::get<2>(stars[i]));
+    p.setBrush(c);
+    const double r = std::get<1>(stars[i]) / 2;
+    p.drawEllipse(centres[i], r, r);
+  }
+}
+
+// --- page
+
+HomePage::HomePage(providers::ProviderContainer& container, HomePageHooks hooks, QWidget* parent)
+    : QWidget(parent), container_(container), hooks_(std::move(hooks)) {
+  setObjectName(QStringLiteral("HomePage"));
+  setFocusPolicy(Qt::StrongFocus);
+  background_ = new AmbientBackground(this);
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("homeScroll"));
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(true);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  scroll_->viewport()->setAutoFillBackground(false);
+  auto push = hooks_.push;
+  askBar_ = new AskAiBar(container_, hooks_.openChat, [push] {
+    if (push) push(QStringLiteral("/edit-profile"));
+  }, this);
+  askBar_->setOnResized([this] { layoutBar(); });
+  container_.listen(home::homeDataProvider, this, [this](const home::HomeDataValue&) { rebuild(); });
+  container_.listen(styles::themeModeProvider, this, [this](const styles::ThemeMode&) { rebuild(); });
+  connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    appActive_ = state == Qt::ApplicationActive;
+    syncAmbient();
+  });
+  rebuild();
+}
+
+QString HomePage::greetingKey(const DateTime& now) {
+  const int hour = now.toLocal().hour();
+  if (hour < 12) return QStringLiteral("home_good_morning");
+  if (hour < 17) return QStringLiteral("home_good_afternoon");
+  return QStringLiteral("home_good_evening");
+}
+
+void HomePage::refresh() { container_.notifier(home::homeDataProvider).refresh(); }
+
+void HomePage::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F5 || (event->key() == Qt::Key_R && (event->modifiers() & Qt::ControlModifier))) {
+    refresh();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void HomePage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  syncAmbient();
+}
+
+void HomePage::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  syncAmbient();
+}
+
+void HomePage::syncAmbient() { background_->setRunning(isVisible() && appActive_); }
+
+void HomePage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  background_->setGeometry(rect());
+  scroll_->setGeometry(rect());
+  const bool wide = scroll_->viewport()->width() >= 720;
+  if (wide != wide_ && shown_ == Shown::dashboard) rebuild();
+  if (content_ && column_) {
+    const int m = sideMargin(width());
+    column_->setContentsMargins(m, 16, m, 220);
+  }
+  layoutBar();
+}
+
+void HomePage::layoutBar() {
+  const int w = std::min(AskAiBar::kMaxWidth, width() - 32);
+  const int h = askBar_->sizeHint().height();
+  askBar_->setGeometry((width() - w) / 2, height() - h - 12, w, h);
+  askBar_->raise();
+}
+
+QStringList HomePage::sectionNames() const {
+  QStringList names;
+  if (!column_) return names;
+  for (int i = 0; i < column_->count(); ++i) {
+    if (QWidget* w = column_->itemAt(i)->widget()) {
+      if (!w->isHidden()) names << w->objectName();
+    }
+  }
+  return names;
+}
+
+QWidget* HomePage::section(const QString& name) const {
+  return content_ ? content_->findChild<QWidget*>(name) : nullptr;
+}
+
+void HomePage::addSection(QWidget* section, const char* name) {
+  if (!section) return;
+  if (section->objectName().isEmpty()) section->setObjectName(QString::fromLatin1(name));
+  column_->addWidget(section);
+}
+
+void HomePage::rebuild() {
+  const int scrollTop = scroll_->verticalScrollBar()->value();
+  content_ = new QWidget();
+  content_->setObjectName(QStringLiteral("homeContent"));
+  content_->setAttribute(Qt::WA_TranslucentBackground);
+  column_ = new QVBoxLayout(content_);
+  const int m = sideMargin(width());
+  column_->setContentsMargins(m, 16, m, 220);
+  column_->setSpacing(18);
+  wide_ = scroll_->viewport()->width() >= 720;
+  const home::HomeDataValue& value = container_.read(home::homeDataProvider);
+  if (value.isLoading() || (!value.hasValue() && !value.isError())) {
+    shown_ = Shown::loading;
+    column_->addStretch(1);
+    auto* ring = new ProgressRingView(28, AppColors::brand(), content_);
+    ring->setObjectName(QStringLiteral("homeSkeleton"));
+    column_->addWidget(ring, 0, Qt::AlignHCenter);
+    column_->addStretch(1);
+  } else if (value.isError()) {
+    shown_ = Shown::error;
+    column_->addStretch(1);
+    auto* error = new QWidget(content_);
+    error->setObjectName(QStringLiteral("homeError"));
+    auto* col = new QVBoxLayout(error);
+    col->setSpacing(12);
+    col->addWidget(new IconView(HomeIcon::cloudOff, 40, AppColors::textMuted(), error), 0, Qt::AlignHCenter);
+    // The message for a person: the failure's own sentence when it has one.
+    const QString message = value.errorMessage().empty() ? QStringLiteral("Something went wrong.")
+                                                         : QString::fromStdString(value.errorMessage());
+    QLabel* text = textLabel(trk(QStringLiteral("home_load_error"), this).replace(QStringLiteral("{message}"), message),
+                             AppText::body(this), error, true, "homeErrorText");
+    text->setAlignment(Qt::AlignHCenter);
+    col->addWidget(text);
+    auto* retry = new PillButton(HomeIcon::refresh, trk(QStringLiteral("home_try_again"), this), Qt::white,
+                                 AppColors::brand(), error);
+    retry->setObjectName(QStringLiteral("homeRetry"));
+    connect(retry, &QAbstractButton::clicked, this, [this] { refresh(); });
+    col->addWidget(retry, 0, Qt::AlignHCenter);
+    column_->addWidget(error);
+    column_->addStretch(1);
+  } else {
+    shown_ = Shown::dashboard;
+    buildDashboard(value.value());
+    column_->addStretch(1);
+  }
+  scroll_->setWidget(content_);
+  scroll_->verticalScrollBar()->setValue(scrollTop);
+  layoutBar();
+}
+
+void HomePage::buildDashboard(const home::HomeData& d) {
+  const auto& chartState = container_.read(user_kundali::userKundaliProvider);
+  const bool hasChart = chartState.hasValue() && !chartState.isLoading() && chartState.value();
+
+  // 1. Header.
+  QString name = QString::fromStdString(d.firstName);
+  const QString moonSign = d.userMoonSign ? QString::fromStdString(*d.userMoonSign).trimmed() : QString();
+  if (!moonSign.isEmpty()) name += QStringLiteral(" \u2013 ") + moonSign;
+  HeaderInputs header;
+  header.greeting = trk(greetingKey(d.now), this) + QStringLiteral(", ") + name + QStringLiteral(" \u2728");
+  const std::string language = styles::AppFonts::languageOf(this);
+  const DateTime local = d.now.toLocal();
+  QString dateLine = QLocale(QString::fromStdString(language))
+                         .toString(QDate(local.year(), local.month(), local.day()), QStringLiteral("dddd, d MMMM"));
+  const QString sunrise = d.sunrise ? QString::fromStdString(*d.sunrise).trimmed() : QString();
+  if (!sunrise.isEmpty()) {
+    dateLine += QStringLiteral(" \u2022 ") + trk(QStringLiteral("home_sunrise_at"), this).replace(QStringLiteral("{time}"), sunrise);
+  }
+  header.dateLine = dateLine;
+  header.moonSign = d.moonSign;
+  header.paksha = d.paksha;
+  header.showKundaliButton = !moonSign.isEmpty();
+  header.openKundali = [this] { openLagnaKundali(); };
+  addSection(buildHeader(header, content_), "homeHeader");
+
+  // 2. Set your details.
+  if (!hasChart) {
+    auto push = hooks_.push;
+    addSection(buildSetYourDetailsCard([push] {
+                 if (push) push(QStringLiteral("/edit-profile"));
+               }, content_),
+               "setYourDetailsCard");
+  }
+  // 3. The personal line.
+  const QString personal = QString::fromStdString(localization::LocalizedTextResolve::resolve(
+      d.personalization, localization::TranslationsManager::shared(), language));
+  addSection(buildCosmicShiftPill(personal, content_), "cosmicShiftPill");
+  // 4. Sun sign summary.
+  if (hasChart) addSection(buildSunSignSummary(container_, content_), "SunSignSummary");
+  // 5. Today's auspicious banner.
+  const home::HomeCardBuilders builders = container_.read(home::homeCardBuildersProvider);
+  if (builders.auspiciousBanner) addSection(builders.auspiciousBanner(container_, content_), "TodayAuspiciousBanner");
+  // 6. Daily horoscope.
+  QPointer<HomePage> self(this);
+  addSection(new DailyHoroscopeCard(
+                 container_, [self](const home::DailyHoroscope& h) {
+                   if (self) openHoroscopeFullScreen(self, self->container_, h);
+                 },
+                 [self](const home::DailyHoroscope& h) {
+                   if (self) shareHoroscope(self, self->container_, h);
+                 },
+                 content_),
+             "dailyHoroscopeCard");
+  // 7. Weekly forecast; 8. my number.
+  if (builders.weeklyForecast) addSection(builders.weeklyForecast(container_, content_), "WeeklyForecastCard");
+  if (builders.myNumber) addSection(builders.myNumber(container_, content_), "MyNumberCard");
+  // 9. Know your mantra.
+  addSection(buildKnowYourMantraCard(d.userLagnaSign, d.userMoonSign, [self] {
+               if (self) showKnowYourMantraSheet(self, self->container_, self->hooks_.openJaap);
+             }, content_),
+             "knowYourMantraCard");
+  // 10. The nudge.
+  addSection(buildAiInsightCard(d.nudgeArea, trk(QString::fromStdString(d.nudgeKey), this), content_), "aiInsightCard");
+  // 11. Muhurat and panchang.
+  const home::HomeData copy = d;
+  addSection(buildMuhuratPanchangSection(wide_, d, [self, copy] {
+               if (self) showTodayPanchangSheet(self, self->container_, copy);
+             }, content_),
+             "muhuratPanchangSection");
+  // 12. Verse; 13. remedy.
+  addSection(new DailyWisdomCard(
+                 container_, [self](const home::GitaVerse& v) {
+                   if (self) openWisdomFullScreen(self, self->container_, v);
+                 },
+                 [self](const home::GitaVerse& v) {
+                   if (self) shareGitaVerse(self, self->container_, v);
+                 },
+                 content_),
+             "dailyWisdomCard");
+  addSection(buildDailyRemedyCard(d.remedy, content_), "dailyRemedyCard");
+}
+
+void HomePage::openLagnaKundali() {
+  auto push = hooks_.push;
+  showLagnaKundaliSheet(this, container_, [push] {
+    if (push) push(QStringLiteral("/edit-profile"));
+  });
+}
+
+QWidget* createHomePage(providers::ProviderContainer& container, HomePageHooks hooks, QWidget* parent) {
+  return new HomePage(container, std::move(hooks), parent);
+}
+
+}  // namespace tarvano::home_ui

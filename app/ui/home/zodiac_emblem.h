@@ -1,0 +1,53 @@
+#pragma once
+
+// The drawn emblem of a zodiac sign: rings, a six-pointed star, ticks, the
+// constellation, the sign's line figure and a layer of twinkling glints.
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
+#include <string>
+
+#include "app_export.h"
+
+class QPainter;
+class QVariantAnimation;
+
+namespace tarvano::home_ui {
+
+// The sign's vector figure stroked into the square (width in units of
+// side / 120).
+APP_EXPORT void paintZodiacFigure(QPainter& p, const std::string& sign, const QRectF& square, const QColor& colour,
+                                  double strokeUnits = 1.5);
+// The still layer: rings, star, ticks, constellation and figure (the image
+// when given, tinted, else the vector figure).
+APP_EXPORT void paintEmblemStill(QPainter& p, const std::string& sign, const QRectF& area, const QColor& colour,
+                                 const QImage& figure = {});
+// The glints at animation value t (0.32 when still).
+APP_EXPORT void paintEmblemGlints(QPainter& p, const std::string& sign, const QRectF& area, const QColor& colour,
+                                  double t);
+
+class APP_EXPORT ZodiacEmblem : public QWidget {
+ public:
+  ZodiacEmblem(std::string sign, QColor colour, int size, bool animate, QWidget* parent, QImage figure = {});
+  void setAnimate(bool animate);
+  bool isAnimating() const;
+  double glintValue() const { return t_; }
+  // How often the still layer was drawn into its image (it is cached).
+  int stillPaints() const { return stillPaints_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::string sign_;
+  QColor colour_;
+  QImage figure_;
+  QImage still_;
+  QVariantAnimation* animation_;
+  double t_ = 0.32;
+  int stillPaints_ = 0;
+};
+
+}  // namespace tarvano::home_ui
