@@ -1,6 +1,7 @@
 #include "ui/kundali_details/details_inputs.h"
 
 #include "common_widgets/create_report_widget.h"
+#include "providers/engagement/engagement_hooks.h"
 #include "providers/provider_container.h"
 #include "ui/funnel/funnel_delivery_view.h"
 
@@ -24,7 +25,7 @@ const providers::Provider<DetailsPageServices> detailsPageServicesProvider("deta
       widgets::showCreateReportPopUp(*container, context, pages);
     }
   };
-  s.noteChartOpened = [](providers::ProviderContainer&) {};
+  s.noteChartOpened = engagement::noteChartOpened;
   s.autoStartDetailedReport = [](providers::ProviderContainer&, const models::KundaliModelPtr&) {};
   s.linkDeliveryView = funnel::createFunnelDeliveryView;
   return s;
