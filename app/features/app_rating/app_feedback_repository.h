@@ -12,7 +12,7 @@
 
 #include "app_export.h"
 #include "features/notifications/lifecycle_trigger.h"
-#include "providers/provider.h"
+#include "core/state/provider.h"
 
 namespace tarvano::network {
 class BackendClient;

@@ -4,8 +4,8 @@
 #include <QTimer>
 
 #include "observability/app_logger.h"
+#include "core/state/provider_container.h"
 #include "providers/engagement_providers/rating_prompt_service.h"
-#include "providers/provider_container.h"
 
 namespace tarvano::engagement {
 namespace {

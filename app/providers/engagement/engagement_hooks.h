@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "app_export.h"
+#include "core/state/provider.h"
 #include "features/notifications/lifecycle_trigger.h"
-#include "providers/provider.h"
 
 class QWidget;
 

@@ -13,7 +13,7 @@
 #include "core/network/build_settings.h"
 #include "core/updates/package_info.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "storage/box.h"
 #include "storage/memory_box.h"
 

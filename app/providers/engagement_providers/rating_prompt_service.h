@@ -12,9 +12,9 @@
 #include <string>
 
 #include "app_export.h"
+#include "core/state/provider.h"
 #include "features/notifications/lifecycle_trigger.h"
 #include "features/notifications/rating_rules.h"
-#include "providers/provider.h"
 #include "time/clock.h"
 
 class QWidget;

@@ -6,8 +6,8 @@
 
 #include "models/chart_record_adapters.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
+#include "core/state/provider_container.h"
 #include "providers/engagement/engagement_hooks.h"
-#include "providers/provider_container.h"
 #include "storage/box.h"
 #include "storage/memory_box.h"
 #include "storage/type_registry.h"

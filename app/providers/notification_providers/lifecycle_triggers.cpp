@@ -2,7 +2,7 @@
 
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/notification_providers/notification_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "services/notification_service.h"
 #include "storage/box.h"
 

@@ -9,7 +9,7 @@
 #include "features/panchang/muhurta_panchang_engine.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/notification_providers/notification_scheduler.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "services/desktop_notifications.h"
 #include "services/notification_service.h"
 #include "storage/box.h"

@@ -18,8 +18,8 @@
 #include "features/notifications/notification_preferences.h"
 #include "features/notifications/notification_schedule.h"
 #include "features/panchang/lunar_calendar.h"
-#include "providers/notifier.h"
-#include "providers/provider.h"
+#include "core/state/notifier.h"
+#include "core/state/provider.h"
 #include "time/time_zone.h"
 
 namespace tarvano::storage {

@@ -14,7 +14,7 @@
 #include "providers/kundali_providers/user_kundali_providers.h"
 #include "providers/notification_providers/lifecycle_triggers.h"
 #include "providers/notification_providers/notification_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "services/push_service.h"
 #include "storage/box.h"
 

@@ -14,7 +14,7 @@
 
 #include "app_export.h"
 #include "features/notifications/notification_schedule.h"
-#include "providers/provider.h"
+#include "core/state/provider.h"
 #include "services/notification_service.h"
 
 namespace tarvano::providers {

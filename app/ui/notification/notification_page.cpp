@@ -17,7 +17,7 @@
 #include "common_widgets/translate.h"
 #include "observability/app_logger.h"
 #include "providers/notification_providers/notification_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
 

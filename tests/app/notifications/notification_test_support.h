@@ -19,7 +19,7 @@
 #include "providers/notification_providers/lifecycle_triggers.h"
 #include "providers/notification_providers/notification_providers.h"
 #include "providers/notification_providers/notification_scheduler.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "services/desktop_notifications.h"
 #include "services/notification_service.h"
 #include "storage/box.h"

@@ -4,7 +4,7 @@
 
 #include "../../notifications/notification_test_support.h"
 #include "../shell/shell_test_support.h"
-#include "notification_bootstrap.h"
+#include "shell/notification_bootstrap.h"
 #include "session_bus.h"
 
 namespace tarvano::notifications {

@@ -53,6 +53,7 @@ class RatingSheetTest : public ::testing::Test {
 };
 
 TEST_F(RatingSheetTest, YesRecordsTheReviewAndOpensTheStore) {
+  routing::test::saveShot(window.grab().toImage(), "rating_sheet_ask.png");
   QTest::mouseClick(sheet->yesButton(), Qt::LeftButton);
   settle();
   EXPECT_EQ(outcome(), RatingOutcome::reviewed);
@@ -100,6 +101,7 @@ TEST_F(RatingSheetTest, AFailedSendSaysSoAndCanBeSentAgain) {
   QTest::keyClicks(sheet->feedbackField(), "Please add Tamil");
   QTest::mouseClick(sheet->sendButton(), Qt::LeftButton);
   QTRY_VERIFY(sheet->errorLabel()->isVisible());
+  routing::test::saveShot(window.grab().toImage(), "rating_sheet_failed.png");
   EXPECT_EQ(sheet->errorLabel()->text(),
             "Your feedback could not be sent. Please check your connection and try again.");
   EXPECT_EQ(outcome(), RatingOutcome::declined);
