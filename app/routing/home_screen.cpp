@@ -26,7 +26,7 @@ using S = NavSymbol;
 using H = HomeScreen;
 
 // clang-format off
-constexpr std::array<Row, 15> kRows{{
+constexpr std::array<Row, 16> kRows{{
     {H::home, "home", "kundali.svg", S::house, "/home", "/home"},
     {H::kundali, "kundali", "kundali.svg", S::none, "/kundali", ""},
     {H::personalkundali, "personal_kundali", "kundali.svg", S::none, "", "/kundali"},
@@ -42,6 +42,7 @@ constexpr std::array<Row, 15> kRows{{
     {H::saravo, "saravo", "saravo.svg", S::none, "/saravo", "/saravo"},
     {H::account, "account", "billings.svg", S::none, "/account", ""},
     {H::settings, "settings", "settings.svg", S::none, "/settings", "/settings"},
+    {H::notifications, "notifications_title", "settings.svg", S::bell, "/notifications", ""},
 }};
 
 // Outlined symbols on a 24-unit grid, stroked in black and tinted when drawn.
@@ -60,6 +61,8 @@ constexpr std::string_view kMeditatingFigure =
 constexpr std::string_view kServicesGrid =
     R"(<rect x="4" y="4" width="6.5" height="6.5" rx="1.5"/><rect x="13.5" y="4" width="6.5" height="6.5" rx="1.5"/>)"
     R"(<rect x="4" y="13.5" width="6.5" height="6.5" rx="1.5"/><rect x="13.5" y="13.5" width="6.5" height="6.5" rx="1.5"/>)";
+constexpr std::string_view kBell =
+    R"(<path d="M6.5 16.5V11a5.5 5.5 0 0 1 11 0v5.5l1.5 1.5H5z"/><path d="M10 20.5a2.2 2.2 0 0 0 4 0"/>)";
 // clang-format on
 
 const Row& rowOf(HomeScreen value) { return kRows[std::size_t(value)]; }
@@ -80,6 +83,8 @@ std::string_view symbolBody(NavSymbol symbol) {
       return kMeditatingFigure;
     case S::servicesGrid:
       return kServicesGrid;
+    case S::bell:
+      return kBell;
     case S::none:
       break;
   }

@@ -37,10 +37,11 @@ enum class HomeScreen {
   saravo,
   account,
   settings,
+  notifications,
 };
 
 // The symbols a rail tile or a bar item draws itself instead of a file.
-enum class NavSymbol { none, house, clock, monthCalendar, digitOne, meditatingFigure, servicesGrid };
+enum class NavSymbol { none, house, clock, monthCalendar, digitOne, meditatingFigure, servicesGrid, bell };
 
 struct APP_EXPORT HomeScreenExtensions {
   // The translation key of the label ("match_making_kundali").

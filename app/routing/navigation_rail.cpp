@@ -254,6 +254,7 @@ CustomNavigationRail::CustomNavigationRail(ProviderContainer& container, AppRout
   divider_->setObjectName(QStringLiteral("railDivider"));
   divider_->setAttribute(Qt::WA_StyledBackground);
   add(HomeScreen::account);
+  add(HomeScreen::notifications);
   add(HomeScreen::settings);
 
   signIn_ = new widgets::CommonButton(

@@ -44,6 +44,8 @@
 #include "localization/translations_manager.h"
 #include "models/chart_record_adapters.h"
 #include "models/user_records.h"
+#include "shell/notification_bootstrap.h"
+#include "shell/notification_wiring.h"
 #include "providers/auth_providers/account_wiring.h"
 #include "providers/auth_providers/auth_providers.h"
 #include "core/secrets/secret_store.h"
@@ -361,6 +363,12 @@ void AppStartup::runBody() {
   useOpenedBox(panchang::panchangPrefsBoxProvider, "panchangPrefsBoxProvider", "panchang_prefs");
   useOpenedBox(reports::generatedReportsBoxProvider, "generatedReportsBoxProvider", "generated_reports");
   useOpenedBox(weekly::weeklyForecastBoxProvider, "weeklyForecastBoxProvider", "weekly_forecast");
+  notifications::wireNotifications(
+      *container_,
+      notifications::NotificationWiring{
+          {storeBoot_->openedBoxes().begin(), storeBoot_->openedBoxes().end()}, env_.push,
+          [this](const std::string& name, const std::string& line) { devLog(name, line); }},
+      routing::RoutePages::shared());
   // Every language control switches the language through the layer, which
   // saves the choice for the next start and tells the screens.
   localization::LocalizationLayer* layer = localization_.get();
@@ -443,6 +451,10 @@ void AppStartup::runBody() {
   app_ = new AstrologyApp(env_.window, *container_, *localization_, env_.home, this);
   state_ = State::runningApp;
   app_->start();
+  // Local notifications start after the first frame; taps reach the shell.
+  auto* notificationBootstrap = new notifications::NotificationBootstrap(*container_, env_.window, this);
+  connect(this, &AppStartup::firstFramePainted, notificationBootstrap,
+          GuardedZone::guard([notificationBootstrap] { notificationBootstrap->start(); }));
   QTimer::singleShot(0, this, GuardedZone::guard([dispatcher] { dispatcher->start(); }));
   // What the box openings set aside is said once, over the first screen.
   if (const QString notice = storeRepairNotice(store_->repairs()); !notice.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "core/state/provider_container.h"
 #include "features/kundali_details/details_inputs.h"
 #include "features/pdf/export/create_report_widget.h"
+#include "providers/engagement/engagement_hooks.h"
 #include "ui/funnel/funnel_delivery_view.h"
 
 namespace tarvano::kundali_details {
@@ -22,7 +23,7 @@ const providers::Provider<DetailsPageServices> detailsPageServicesProvider("deta
       widgets::showCreateReportPopUp(*container, context, pages);
     }
   };
-  s.noteChartOpened = [](providers::ProviderContainer&) {};
+  s.noteChartOpened = engagement::noteChartOpened;
   s.autoStartDetailedReport = [](providers::ProviderContainer&, const models::KundaliModelPtr&) {};
   s.linkDeliveryView = funnel::createFunnelDeliveryView;
   return s;

@@ -1,5 +1,10 @@
 #include "shell/kundali_routes.h"
 
+#include <QPointer>
+
+#include <memory>
+
+#include "providers/engagement/engagement_hooks.h"
 #include "routing/app_router.h"
 #include "routing/route_pages.h"
 #include "ui/kundali/kundali_page.h"
@@ -13,7 +18,15 @@ QWidget* buildPage(const routing::PageBuildContext& context, bool phone) {
   KundaliPageHooks hooks;
   hooks.push = [router](const QString& path) { router->push(path); };
   hooks.go = [router](const QString& path) { router->go(path); };
-  return createKundaliPage(context.container, std::move(hooks), phone, context.parent);
+  // The form stays below the reports page it opened: the prompt waits on it.
+  auto page = std::make_shared<QPointer<QWidget>>();
+  providers::ProviderContainer* container = &context.container;
+  hooks.noteKundaliCreated = [container, page] {
+    engagement::noteRatingMomentUnawaited(page->data(), *container, engagement::RatingTrigger::kundaliCreated);
+  };
+  QWidget* built = createKundaliPage(context.container, std::move(hooks), phone, context.parent);
+  *page = built;
+  return built;
 }
 
 }  // namespace

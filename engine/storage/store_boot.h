@@ -47,7 +47,7 @@ struct StoreBoxEntry {
   BoxKind kind;
   bool cache = false;
 };
-inline constexpr std::array<StoreBoxEntry, 20> kStoreBoxes = {{
+inline constexpr std::array<StoreBoxEntry, 21> kStoreBoxes = {{
     {"kundaliBox", BoxKind::record(4)},
     {"astrologyUserBox", BoxKind::any()},
     {"match_making_kundali", BoxKind::any()},
@@ -68,6 +68,7 @@ inline constexpr std::array<StoreBoxEntry, 20> kStoreBoxes = {{
     {"generated_reports", BoxKind::any(), true},
     {"weekly_forecast", BoxKind::any(), true},
     {"rating_prompt", BoxKind::any()},
+    {"local_notifications", BoxKind::any()},
 }};
 
 // Whether the box (by its name in any case) is a cache of kStoreBoxes.

@@ -124,4 +124,30 @@ void BackendClient::selectRows(const QString& table, const QString& columns, int
   });
 }
 
+QFuture<HttpAnswer> BackendClient::postFunction(const QString& name, const nlohmann::ordered_json& body,
+                                                const QString& bearer, int timeoutMs) {
+  return post(QStringLiteral("/functions/v1/") + QString::fromLatin1(QUrl::toPercentEncoding(name)), body, bearer,
+              timeoutMs, false);
+}
+
+QFuture<HttpAnswer> BackendClient::insertRow(const QString& table, const nlohmann::ordered_json& row,
+                                             const QString& bearer, int timeoutMs) {
+  return post(QStringLiteral("/rest/v1/") + QString::fromLatin1(QUrl::toPercentEncoding(table)), row, bearer,
+              timeoutMs, true);
+}
+
+QFuture<HttpAnswer> BackendClient::post(const QString& path, const nlohmann::ordered_json& body, const QString& bearer,
+                                        int timeoutMs, bool minimalReturn) {
+  JsonRequest request;
+  request.verb = "POST";
+  // Not configured: an empty address, which sendJson answers as such.
+  if (isConfigured()) request.url = QUrl(settings_.url + path);
+  request.headers.append(qMakePair(QByteArray("apikey"), settings_.anonKey.toUtf8()));
+  request.headers.append(qMakePair(QByteArray("Authorization"), "Bearer " + (bearer.isEmpty() ? settings_.anonKey : bearer).toUtf8()));
+  if (minimalReturn) request.headers.append(qMakePair(QByteArray("Prefer"), QByteArray("return=minimal")));
+  request.body = body;
+  request.timeoutMs = timeoutMs;
+  return sendJson(http_, request);
+}
+
 }  // namespace tarvano::network

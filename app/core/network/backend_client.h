@@ -13,6 +13,7 @@
 
 #include "app_export.h"
 #include "core/network/backend_auth.h"
+#include "core/network/json_http.h"
 
 class QNetworkAccessManager;
 
@@ -73,7 +74,20 @@ class APP_EXPORT BackendClient : public QObject {
                   std::function<void(const nlohmann::ordered_json& rows)> onRows,
                   std::function<void(std::exception_ptr error)> onError);
 
+  // POSTs `body` to the backend function `name` with the bearer token (the
+  // anonymous key when empty). Every HTTP status is an answer; no answer in
+  // `timeoutMs`, or no backend, is status 0 with the reason.
+  QFuture<HttpAnswer> postFunction(const QString& name, const nlohmann::ordered_json& body, const QString& bearer,
+                                   int timeoutMs);
+  // Inserts one row into `table` as the bearer's user (the anonymous key
+  // when empty); answered as postFunction is.
+  QFuture<HttpAnswer> insertRow(const QString& table, const nlohmann::ordered_json& row, const QString& bearer,
+                                int timeoutMs);
+
  private:
+  QFuture<HttpAnswer> post(const QString& path, const nlohmann::ordered_json& body, const QString& bearer,
+                           int timeoutMs, bool minimalReturn);
+
   BackendSettings settings_;
   QPointer<QNetworkAccessManager> http_;
   BackendAuth* auth_;

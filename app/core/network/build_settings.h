@@ -15,6 +15,7 @@ struct APP_EXPORT BuildSettings {
   QString backendAnonKey;
   QString paymentKeyId;
   QString supportEmail;
+  QString reviewUrl;  // the store page of the rating prompt
 
   static const BuildSettings& compiled();
 };

@@ -2,13 +2,14 @@
 
 // What other screens tell the engagement machinery: re-engagement reminders
 // armed or withdrawn after a user moment, and moments that may earn a rating
-// prompt. Until notifications and the rating prompt exist, the providers
-// hand out implementations that do nothing; start-up may override them.
+// prompt. The reminders do nothing until start-up hands in the local
+// notifications; the moments go to the rating prompt's rules.
 
 #include <memory>
 
 #include "app_export.h"
 #include "core/state/provider.h"
+#include "features/notifications/lifecycle_trigger.h"
 
 class QWidget;
 
@@ -17,9 +18,6 @@ class ProviderContainer;
 }
 
 namespace tarvano::engagement {
-
-// In declaration order (the order re-planning walks them).
-enum class LifecycleTrigger { comeBack, longGone, chartUnexplored, reportUnfinished };
 
 class APP_EXPORT LifecycleTriggers {
  public:
@@ -32,19 +30,25 @@ class APP_EXPORT LifecycleTriggers {
 
 extern APP_EXPORT const providers::Provider<std::shared_ptr<LifecycleTriggers>> lifecycleTriggersProvider;
 
-enum class RatingTrigger { aiChatCompleted, kundaliCreated, muhurtaChecked, kundaliViewed, reportRead, reportSaved };
+// The chart details page was built: after the next frame the "chart
+// unexplored" reminder is withdrawn. Not waited for.
+APP_EXPORT void noteChartOpened(providers::ProviderContainer& container);
 
 class APP_EXPORT RatingMoments {
  public:
   virtual ~RatingMoments();
   // Counts one qualifying moment; may show the rating prompt over `page`
   // after `dwellMs` while the page is still shown.
-  virtual void note(QWidget* page, RatingTrigger trigger, int dwellMs);
+  virtual void note(QWidget* page, RatingTrigger trigger, int dwellMs) = 0;
 };
 
 extern APP_EXPORT const providers::Provider<std::shared_ptr<RatingMoments>> ratingMomentsProvider;
 
-// Returns at once; never fails the caller.
+// Returns at once; never fails the caller. Screens without a widget of
+// their own at hand pass null: the prompt then waits on the active window.
+// The AI chat reports aiChatCompleted here once a streamed answer finished
+// and the chat has messages; the home page kundaliViewed when the lagna
+// chart sheet closed after two seconds or more.
 APP_EXPORT void noteRatingMomentUnawaited(QWidget* page, providers::ProviderContainer& container,
                                           RatingTrigger trigger, int dwellMs = 600);
 

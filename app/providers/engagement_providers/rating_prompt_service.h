@@ -1,31 +1,77 @@
 #pragma once
 
-// The hook through which finished actions note a moment worth asking for a
-// rating. The engagement subsystem overrides the provider; until it does,
-// the null service does nothing.
+// The rating prompt's rules at work: each reported moment is counted in the
+// "rating_prompt" box, the gates decide whether the prompt may show, at
+// most once a run, and the sheet shows over the reporting screen after a
+// short dwell.
 
+#include <QObject>
+
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "app_export.h"
 #include "core/state/provider.h"
+#include "features/notifications/lifecycle_trigger.h"
+#include "features/notifications/rating_rules.h"
+#include "time/clock.h"
+
+class QWidget;
+
+namespace tarvano::storage {
+class Box;
+}
 
 namespace tarvano::engagement {
 
-class APP_EXPORT RatingPromptService {
- public:
-  virtual ~RatingPromptService() = default;
-  // Not waited for; `dwellMs` is how long the moment should settle first.
-  virtual void noteRatingMoment(const std::string& trigger, int dwellMs) = 0;
-};
-
-class APP_EXPORT NullRatingPromptService final : public RatingPromptService {
- public:
-  void noteRatingMoment(const std::string&, int) override {}
-};
-
 inline constexpr int kDefaultRatingDwellMs = 600;
 
+class APP_EXPORT RatingPromptService : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Platform {
+    // The app's version name; empty when it cannot be read.
+    std::function<std::string()> currentVersion;
+    // Opens the store's page of the app; throws when it cannot.
+    std::function<void()> openStorePage;
+    std::function<void(const std::string&)> devLog;
+  };
+  // Shows the sheet over `page`; `closed` runs once it is gone.
+  using SheetPresenter = std::function<void(QWidget* page, RatingTrigger trigger, std::function<void()> closed)>;
+
+  RatingPromptService(std::shared_ptr<storage::Box> box, std::shared_ptr<const Clock> clock, Platform platform,
+                      QObject* parent = nullptr);
+
+  // Counts one moment, then answers whether the prompt may show now (at
+  // most once a run).
+  bool recordActionAndCheck();
+  void markAsked();
+  void markOutcome(RatingOutcome outcome);
+  // Opens the store page; a failure is only logged.
+  void openReview();
+  // The initial state again; the run's prompt stays used.
+  void reset();
+  RatingState state() const;
+  bool promptedThisRun() const { return promptedThisRun_; }
+
+  // Counts the moment and, when the gates allow, shows the sheet over
+  // `page` (the active window when null) after `dwellMs`, while it is
+  // still shown. Not waited for; never throws.
+  void noteRatingMoment(QWidget* page, RatingTrigger trigger, int dwellMs, SheetPresenter present);
+
+ private:
+  std::shared_ptr<storage::Box> box_;
+  std::shared_ptr<const Clock> clock_;
+  Platform platform_;
+  bool promptedThisRun_ = false;
+};
+
+// The open "rating_prompt" box; start-up overrides it (in memory until then).
+extern APP_EXPORT const providers::Provider<std::shared_ptr<storage::Box>> ratingPromptBoxProvider;
+// Shows the rating sheet; none until start-up hands in the sheet.
+extern APP_EXPORT const providers::Provider<RatingPromptService::SheetPresenter> ratingSheetPresenterProvider;
 extern APP_EXPORT const providers::Provider<std::shared_ptr<RatingPromptService>> ratingPromptServiceProvider;
 
 }  // namespace tarvano::engagement

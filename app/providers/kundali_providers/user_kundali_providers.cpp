@@ -7,6 +7,7 @@
 #include "models/chart_record_adapters.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "core/state/provider_container.h"
+#include "providers/engagement/engagement_hooks.h"
 #include "storage/box.h"
 #include "storage/memory_box.h"
 #include "storage/type_registry.h"
@@ -39,7 +40,13 @@ const providers::Provider<DevLog> userKundaliDevLogProvider("userKundaliDevLogPr
 });
 
 const providers::Provider<std::function<void()>> armChartUnexploredProvider(
-    "armChartUnexploredProvider", [](providers::Ref&) { return std::function<void()>([] {}); });
+    "armChartUnexploredProvider", [](providers::Ref& ref) {
+      providers::ProviderContainer* container = &ref.container();
+      return std::function<void()>([container] {
+        if (auto triggers = container->read(engagement::lifecycleTriggersProvider))
+          triggers->arm(engagement::LifecycleTrigger::chartUnexplored);
+      });
+    });
 
 const providers::NotifierProvider<UserKundaliNotifier> userKundaliProvider("userKundaliProvider");
 

@@ -1,5 +1,7 @@
 #include "providers/muhurta_providers/muhurta_providers.h"
 
+#include "providers/engagement/engagement_hooks.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
@@ -221,7 +223,12 @@ const providers::Provider<providers::AsyncValue<AuspiciousPoojaCatalog>> auspici
       });
     });
 
-const providers::Provider<MuhurtaHandOffs> muhurtaHandOffsProvider("muhurtaHandOffsProvider",
-                                                                   [](providers::Ref&) { return MuhurtaHandOffs{}; });
+const providers::Provider<MuhurtaHandOffs> muhurtaHandOffsProvider("muhurtaHandOffsProvider", [](providers::Ref&) {
+  MuhurtaHandOffs handOffs;
+  handOffs.noteMuhurtaChecked = [](providers::ProviderContainer& container, QWidget* page) {
+    engagement::noteRatingMomentUnawaited(page, container, engagement::RatingTrigger::muhurtaChecked, 5000);
+  };
+  return handOffs;
+});
 
 }  // namespace tarvano::muhurta

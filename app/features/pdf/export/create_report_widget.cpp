@@ -27,7 +27,7 @@
 #include "common_widgets/translate.h"
 #include "observability/logged_error.h"
 #include "observability/telemetry.h"
-#include "providers/engagement_providers/rating_prompt_service.h"
+#include "providers/engagement/engagement_hooks.h"
 #include "core/state/provider_container.h"
 #include "styles/app_fonts.h"
 #include "features/kundali_details/details_inputs.h"
@@ -352,9 +352,7 @@ void CreateReportWidget::endRun() {
 }
 
 void CreateReportWidget::noteReportSaved() {
-  if (const auto rating = ref_.read(engagement::ratingPromptServiceProvider)) {
-    rating->noteRatingMoment("reportSaved", engagement::kDefaultRatingDwellMs);
-  }
+  engagement::noteRatingMomentUnawaited(this, ref_, engagement::RatingTrigger::reportSaved);
 }
 
 QString CreateReportWidget::omittedText(const std::vector<std::string>& labels) const {
@@ -411,9 +409,9 @@ void CreateReportWidget::finished(bool print, CreatePdfOutcome outcome) {
   showCustomDialog(host, translated(QStringLiteral("ok"), this),
                    translated(QStringLiteral("report_saved_successfully"), this) + QStringLiteral("\n") + path +
                        (omitted.isEmpty() ? QString() : QStringLiteral("\n\n") + omitted),
-                   [open, path, rating = ref_.read(engagement::ratingPromptServiceProvider)] {
+                   [open, path, host, container = &ref_] {
                      open(path);
-                     if (rating) rating->noteRatingMoment("reportSaved", engagement::kDefaultRatingDwellMs);
+                     engagement::noteRatingMomentUnawaited(host, *container, engagement::RatingTrigger::reportSaved);
                    },
                    translated(QStringLiteral("success"), this));
 }

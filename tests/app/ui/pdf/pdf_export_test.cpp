@@ -23,7 +23,7 @@
 #include "localization/asset_reader.h"
 #include "localization/translations_manager.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
-#include "providers/engagement_providers/rating_prompt_service.h"
+#include "providers/engagement/engagement_hooks.h"
 #include "core/state/provider_container.h"
 #include "../../../engine/storage/storage_test_support.h"
 #include "file_printer.h"
@@ -336,16 +336,18 @@ TEST(CreateReportDialogTest, AChartNamedLikeAPathSavesInsideTheChosenFolder) {
   EXPECT_EQ(f.printer.jobNames, std::vector<QString>{"/home/other/Asha Kundali Report"});
 }
 
-struct RecordingRatings : engagement::RatingPromptService {
+struct RecordingRatings : engagement::RatingMoments {
   std::vector<std::pair<std::string, int>> moments;
-  void noteRatingMoment(const std::string& trigger, int dwellMs) override { moments.emplace_back(trigger, dwellMs); }
+  void note(QWidget*, engagement::RatingTrigger trigger, int dwellMs) override {
+    moments.emplace_back(trigger == engagement::RatingTrigger::reportSaved ? "reportSaved" : "other", dwellMs);
+  }
 };
 
 std::shared_ptr<RecordingRatings> recordRatings(providers::ProviderContainer& ref) {
   auto ratings = std::make_shared<RecordingRatings>();
-  ref.overrideWith(engagement::ratingPromptServiceProvider,
-                   providers::Provider<std::shared_ptr<engagement::RatingPromptService>>(
-                       "ratings", [ratings](providers::Ref&) -> std::shared_ptr<engagement::RatingPromptService> {
+  ref.overrideWith(engagement::ratingMomentsProvider,
+                   providers::Provider<std::shared_ptr<engagement::RatingMoments>>(
+                       "ratings", [ratings](providers::Ref&) -> std::shared_ptr<engagement::RatingMoments> {
                          return ratings;
                        }));
   return ratings;

@@ -61,7 +61,8 @@ TEST_F(NavigationFrameTest, RailTilesInOrderWithHomeHighlightedAtStart) {
   EXPECT_EQ(values, (std::vector<HomeScreen>{HomeScreen::home, HomeScreen::kundali, HomeScreen::horoscope, HomeScreen::panchang,
                                              HomeScreen::muhurta, HomeScreen::calendar, HomeScreen::numerology,
                                              HomeScreen::jaapMantra, HomeScreen::services, HomeScreen::savedKundalis,
-                                             HomeScreen::saravo, HomeScreen::account, HomeScreen::settings}));
+                                             HomeScreen::saravo, HomeScreen::account, HomeScreen::notifications,
+                                             HomeScreen::settings}));
   EXPECT_EQ(rail->tileFor(HomeScreen::services)->text(), "Services");
   EXPECT_EQ(rail->tileFor(HomeScreen::muhurta)->text(), "Muhurta");
   EXPECT_EQ(rail->tileFor(HomeScreen::calendar)->text(), "Calendar");
@@ -93,6 +94,7 @@ TEST_F(NavigationFrameTest, TilesSelectAndNavigate) {
       {HomeScreen::savedKundalis, "/saved-kundalis", {}},
       {HomeScreen::saravo, "/saravo", {}},
       {HomeScreen::account, "/account", {}},
+      {HomeScreen::notifications, "/notifications", {}},
       {HomeScreen::settings, "/settings", {}},
   };
   for (const Case& c : cases) {

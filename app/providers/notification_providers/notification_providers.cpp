@@ -1,0 +1,161 @@
+#include "providers/notification_providers/notification_providers.h"
+
+#include <QDebug>
+#include <QTimer>
+
+#include "core/startup/push_messaging.h"
+#include "features/chart_events/chart_event_notification.h"
+#include "features/muhurta/auspicious_day_forecast.h"
+#include "features/panchang/muhurta_panchang_engine.h"
+#include "providers/create_kundali_providers/create_kundali_providers.h"
+#include "providers/notification_providers/notification_scheduler.h"
+#include "core/state/provider_container.h"
+#include "services/desktop_notifications.h"
+#include "services/notification_service.h"
+#include "storage/box.h"
+#include "storage/memory_box.h"
+
+namespace tarvano::notifications {
+
+using providers::Ref;
+
+const providers::Provider<std::shared_ptr<storage::Box>> notificationPrefsBoxProvider(
+    "notificationPrefsBoxProvider", [](Ref&) { return storage::makeMemoryBox(std::string(kNotificationPrefsBox)); });
+
+const providers::Provider<std::shared_ptr<storage::Box>> localNotificationsBoxProvider(
+    "localNotificationsBoxProvider", [](Ref&) { return storage::makeMemoryBox("local_notifications"); });
+
+const providers::Provider<std::shared_ptr<NotificationPresenter>> notificationPresenterProvider(
+    "notificationPresenterProvider",
+    [](Ref&) -> std::shared_ptr<NotificationPresenter> { return std::make_shared<FreedesktopNotifications>(); });
+
+const providers::Provider<std::function<TimeZone()>> notificationZoneProvider(
+    "notificationZoneProvider", [](Ref&) { return std::function<TimeZone()>([] { return DateTime::deviceZone(); }); });
+
+const providers::Provider<std::function<void(const std::string&)>> notificationLogProvider(
+    "notificationLogProvider", [](Ref&) {
+      return std::function<void(const std::string&)>(
+          [](const std::string& line) { qInfo().noquote() << QString::fromStdString("[notif] " + line); });
+    });
+
+const providers::Provider<std::shared_ptr<NotificationService>> notificationServiceProvider(
+    "notificationServiceProvider", [](Ref& ref) {
+      return std::make_shared<NotificationService>(ref.read(localNotificationsBoxProvider),
+                                                   ref.read(notificationPresenterProvider),
+                                                   ref.read(kundali::clockProvider), ref.read(notificationZoneProvider),
+                                                   ref.read(notificationLogProvider));
+    });
+
+const providers::Provider<std::shared_ptr<startup::PushMessaging>> pushMessagingProvider(
+    "pushMessagingProvider", [](Ref&) { return std::make_shared<startup::PushMessaging>(); });
+
+// --- preferences
+
+NotificationPreferences NotificationPreferencesNotifier::build() {
+  return NotificationPreferences::read(*ref().read(notificationPrefsBoxProvider));
+}
+
+void NotificationPreferencesNotifier::setMasterEnabled(bool value) {
+  ref().read(notificationPrefsBoxProvider)->put(storage::BoxKey(kMasterEnabledKey), storage::Value(value));
+  NotificationPreferences next = state();
+  next.masterEnabled = value;
+  setState(std::move(next));
+  // The answer changes nothing here: the stored switch stands.
+  if (value) ref().read(notificationServiceProvider)->requestPermission();
+  replan();
+}
+
+void NotificationPreferencesNotifier::setEnabled(NotificationChannel channel, bool value) {
+  ref().read(notificationPrefsBoxProvider)->put(storage::BoxKey(infoOf(channel).enabledKey), storage::Value(value));
+  setState(state().withEnabled(channel, value));
+  replan();
+}
+
+void NotificationPreferencesNotifier::setChannelTime(NotificationChannel channel, TimeOfDay time) {
+  const std::shared_ptr<storage::Box> box = ref().read(notificationPrefsBoxProvider);
+  box->put(storage::BoxKey(infoOf(channel).hourKey), storage::Value(time.hour));
+  box->put(storage::BoxKey(infoOf(channel).minuteKey), storage::Value(time.minute));
+  setState(state().withTime(channel, time));
+  NotificationPreferences customised = state();
+  customised.customisedTimes.insert(channel);
+  setState(std::move(customised));
+  replan();
+}
+
+void NotificationPreferencesNotifier::replan() { ref().read(notificationSchedulerProvider)->refresh(); }
+
+const providers::NotifierProvider<NotificationPreferencesNotifier> notificationPreferencesProvider(
+    "notificationPreferencesProvider");
+
+const providers::Provider<DeliveryPlan> deliveryPlanProvider("deliveryPlanProvider", [](Ref& ref) {
+  const NotificationPreferences& prefs = ref.watch(notificationPreferencesProvider);
+  const auto log = ref.read(notificationLogProvider);
+  TimeZone local;
+  try {
+    local = ref.read(notificationZoneProvider)();
+  } catch (const std::exception& e) {
+    log(std::string("deliveryPlan: could not place the horoscope push: ") + e.what());
+    NotificationPreferences noPush = prefs.withEnabled(NotificationChannel::horoscope, false);
+    return buildDeliveryPlan(noPush, ref.read(kundali::clockProvider)->now(), local);
+  }
+  return buildDeliveryPlan(prefs, ref.read(kundali::clockProvider)->now(), local, [log](const std::string& error) {
+    log("deliveryPlan: could not place the horoscope push: " + error);
+  });
+});
+
+// --- content
+
+namespace {
+
+// The engines the default content asks, kept alive with the content.
+struct ContentEngines {
+  std::shared_ptr<ephemeris::Ephemeris> ephemeris;
+  std::unique_ptr<panchang::MuhurtaPanchangEngine> panchang;
+  std::unique_ptr<QObject> context = std::make_unique<QObject>();
+};
+
+std::string entryKey(const DateTime& date) {
+  const LocalFields f = date.fields();
+  return dateKey(f);
+}
+
+}  // namespace
+
+const providers::Provider<NotificationContent> notificationContentProvider(
+    "notificationContentProvider", [](Ref& ref) {
+      auto engines = std::make_shared<ContentEngines>();
+      engines->ephemeris = ref.read(kundali::ephemerisProvider);
+      engines->panchang = std::make_unique<panchang::MuhurtaPanchangEngine>(*engines->ephemeris);
+      NotificationContent content;
+      content.auspiciousDays = [engines](panchang::LunarConvention convention, int count, const DateTime& from,
+                                         std::function<void(std::map<std::string, SeriesEntry>, std::exception_ptr)>
+                                             done) {
+        const muhurta::AuspiciousDayForecast forecast(*engines->panchang);
+        QObject* context = engines->context.get();
+        forecast.scan(
+            convention, count, from,
+            [engines, context](muhurta::Resume resume) {
+              QTimer::singleShot(0, context, [engines, resume = std::move(resume)] { resume(); });
+            },
+            [done](std::vector<muhurta::AuspiciousDayOccurrence> occurrences, std::exception_ptr error) {
+              std::map<std::string, SeriesEntry> entries;
+              for (const auto& occurrence : occurrences) {
+                if (const auto n = muhurta::AuspiciousDayNotification::forDays(occurrence.days)) {
+                  entries[entryKey(occurrence.date)] = SeriesEntry{n->title, n->body};
+                }
+              }
+              done(std::move(entries), error);
+            });
+      };
+      content.chartEvents = [engines](const ChartInputs& inputs, int days, const DateTime& start) {
+        const chart_events::ChartEventScanner scanner(*engines->ephemeris);
+        return scanner.scan(days, inputs.birthDate, start, inputs.ascendantSign, inputs.nakshatraLord,
+                            inputs.nakshatraProgress, inputs.moonSign, inputs.siderealMode);
+      };
+      return content;
+    });
+
+const providers::Provider<NotificationDeepLinks> notificationDeepLinksProvider(
+    "notificationDeepLinksProvider", [](Ref&) { return NotificationDeepLinks{}; });
+
+}  // namespace tarvano::notifications

@@ -1,0 +1,67 @@
+#pragma once
+
+// Decides what every channel delivers and keeps the pending notifications
+// in line with the settings: each refresh re-plans the day series at the
+// delivery plan's times, restores the stored reminders and re-sends the
+// push registration when it changed.
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app_export.h"
+#include "features/notifications/notification_schedule.h"
+#include "core/state/provider.h"
+#include "services/notification_service.h"
+
+namespace tarvano::providers {
+class ProviderContainer;
+}
+
+namespace tarvano::notifications {
+
+class APP_EXPORT NotificationScheduler : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit NotificationScheduler(providers::ProviderContainer& container, QObject* parent = nullptr);
+
+  // Re-plans every channel; `done` runs once every series was handed over.
+  // A refresh asked for while one runs is run once more after it, so each
+  // channel ends cancelled and posted once.
+  void refresh(std::function<void()> done = {});
+  bool isRefreshing() const { return running_; }
+  // Posts the channel's current content at once; throws what posting throws.
+  NotificationFireResult showNow(NotificationChannel channel);
+  // Forgets the last push registration and sends it again.
+  void registerPushAfterLogin();
+
+ Q_SIGNALS:
+  void refreshed();
+
+ private:
+  void runRefresh();
+  void finishOne();
+  void scheduleNudge(const NotificationPreferences& prefs, int days);
+  void scheduleRelationship(const NotificationPreferences& prefs, int days);
+  void scheduleVerse(const NotificationPreferences& prefs, int days);
+  void scheduleMuhurta(const NotificationPreferences& prefs, int days);
+  void scheduleChartEvents(const NotificationPreferences& prefs, int days);
+  void syncPush();
+  TimeOfDay deliveryTime(NotificationChannel channel) const;
+  std::optional<ChartInputs> chartInputs() const;
+  void logFailure(const std::string& payloadName, const std::string& error) const;
+
+  QPointer<providers::ProviderContainer> container_;
+  bool running_ = false;
+  bool again_ = false;
+  int outstanding_ = 0;
+  std::vector<std::function<void()>> waiting_;
+};
+
+extern APP_EXPORT const providers::Provider<std::shared_ptr<NotificationScheduler>> notificationSchedulerProvider;
+
+}  // namespace tarvano::notifications

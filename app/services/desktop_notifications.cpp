@@ -1,0 +1,99 @@
+#include "services/desktop_notifications.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <stdexcept>
+
+namespace tarvano::notifications {
+namespace {
+
+// The server's answer must not keep a request around for long.
+constexpr int kCallTimeoutMs = 5000;
+constexpr const char* kAppName = "Tarvano Astrology";
+
+}  // namespace
+
+NotificationPresenter::~NotificationPresenter() = default;
+
+FreedesktopNotifications::FreedesktopNotifications(QDBusConnection bus, QObject* parent)
+    : NotificationPresenter(parent), bus_(std::move(bus)) {
+  if (!bus_.isConnected()) return;
+  subscribed_ = bus_.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                             SLOT(onActionInvoked(uint, QString)));
+  bus_.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this, SLOT(onClosed(uint, uint)));
+}
+
+bool FreedesktopNotifications::isAvailable() {
+  if (!bus_.isConnected() || !bus_.interface()) return false;
+  const QString service = QString::fromLatin1(kService);
+  if (bus_.interface()->isServiceRegistered(service).value()) return true;
+  const QDBusReply<QStringList> activatable = bus_.interface()->activatableServiceNames();
+  return activatable.isValid() && activatable.value().contains(service);
+}
+
+void FreedesktopNotifications::show(int id, const QString& title, const QString& body, const QString& payload) {
+  if (!bus_.isConnected()) throw std::runtime_error("no session bus to reach the notification server");
+  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
+  const auto known = serverIds_.find(id);
+  const uint replaces = known == serverIds_.end() ? 0u : known->second;
+  QVariantMap hints;
+  hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("veltrana"));
+  call << QString::fromLatin1(kAppName) << replaces << QString() << title << body
+       << QStringList{QStringLiteral("default"), QStringLiteral("Open")} << hints << qint32(-1);
+  auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, kCallTimeoutMs), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, id, payload] {
+    watcher->deleteLater();
+    const QDBusPendingReply<uint> reply = *watcher;
+    if (reply.isError()) {
+      emit failed(reply.error().message());
+      return;
+    }
+    const uint serverId = reply.value();
+    if (const auto old = serverIds_.find(id); old != serverIds_.end() && old->second != serverId) forget(old->second);
+    serverIds_[id] = serverId;
+    ourIds_[serverId] = id;
+    payloads_[serverId] = payload;
+  });
+}
+
+void FreedesktopNotifications::close(int id) {
+  const auto it = serverIds_.find(id);
+  if (it == serverIds_.end() || !bus_.isConnected()) return;
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CloseNotification"));
+  call << it->second;
+  bus_.asyncCall(call, kCallTimeoutMs);
+  forget(it->second);
+}
+
+void FreedesktopNotifications::closeAll() {
+  std::vector<int> ids;
+  for (const auto& [id, serverId] : serverIds_) ids.push_back(id);
+  for (const int id : ids) close(id);
+}
+
+void FreedesktopNotifications::onActionInvoked(uint serverId, const QString& actionKey) {
+  if (actionKey != QLatin1String("default")) return;
+  const auto it = payloads_.find(serverId);
+  if (it == payloads_.end()) return;
+  emit tapped(it->second);
+}
+
+void FreedesktopNotifications::onClosed(uint serverId, uint) { forget(serverId); }
+
+void FreedesktopNotifications::forget(uint serverId) {
+  if (const auto our = ourIds_.find(serverId); our != ourIds_.end()) {
+    if (const auto mapped = serverIds_.find(our->second); mapped != serverIds_.end() && mapped->second == serverId) {
+      serverIds_.erase(mapped);
+    }
+    ourIds_.erase(our);
+  }
+  payloads_.erase(serverId);
+}
+
+}  // namespace tarvano::notifications

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "../../accounts/fake_backend.h"
+#include "../shell/shell_test_support.h"
+#include "common_widgets/bottom_sheet.h"
+#include "common_widgets/common_button.h"
+#include "core/network/backend_client.h"
+#include "features/app_rating/app_feedback_repository.h"
+#include "features/app_rating/rating_prompt_sheet.h"
+#include "providers/engagement_providers/rating_prompt_service.h"
+#include "storage/memory_box.h"
+#include "time/clock.h"
+
+namespace tarvano::engagement {
+namespace {
+
+using routing::test::settle;
+
+class RatingSheetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    routing::test::loadEnglish();
+    window.resize(900, 800);
+    window.show();
+    RatingPromptService::Platform platform;
+    platform.currentVersion = [] { return std::string("1.0.0"); };
+    platform.openStorePage = [this] { ++storeOpened; };
+    service = std::make_shared<RatingPromptService>(box, std::make_shared<FixedClock>(DateTime(2026, 3, 1)), platform);
+    feedback = std::make_shared<AppFeedbackRepository>([this] { return &client; }, [](const std::string&) {});
+    presentRatingPromptSheet(&window, RatingTrigger::kundaliViewed, service, feedback, [this] { ++closed; });
+    settle();
+    sheet = window.findChild<RatingPromptSheet*>();
+    ASSERT_TRUE(sheet);
+  }
+
+  RatingOutcome outcome() const { return service->state().outcome; }
+
+  accounts::test::FakeBackend backend;
+  QNetworkAccessManager http;
+  network::BackendClient client{network::BackendSettings{backend.url(), "anon"}, &http};
+  std::shared_ptr<storage::Box> box = storage::makeMemoryBox("rating_prompt");
+  std::shared_ptr<RatingPromptService> service;
+  std::shared_ptr<AppFeedbackRepository> feedback;
+  QWidget window;
+  RatingPromptSheet* sheet = nullptr;
+  int closed = 0;
+  int storeOpened = 0;
+};
+
+TEST_F(RatingSheetTest, YesRecordsTheReviewAndOpensTheStore) {
+  routing::test::saveShot(window.grab().toImage(), "rating_sheet_ask.png");
+  QTest::mouseClick(sheet->yesButton(), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(outcome(), RatingOutcome::reviewed);
+  EXPECT_EQ(storeOpened, 1);
+  EXPECT_EQ(closed, 1);
+}
+
+TEST_F(RatingSheetTest, NotNowRecordsNothing) {
+  QTest::mouseClick(sheet->notNowButton(), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(outcome(), RatingOutcome::none);
+  EXPECT_EQ(closed, 1);
+}
+
+TEST_F(RatingSheetTest, FeedbackIsCheckedSentOnceAndThanked) {
+  backend.reply("POST /rest/v1/app_feedback", 201, "");
+  QTest::mouseClick(sheet->noButton(), Qt::LeftButton);
+  EXPECT_EQ(sheet->step(), RatingPromptSheet::Step::feedback);
+  EXPECT_EQ(outcome(), RatingOutcome::declined);
+
+  QTest::keyClicks(sheet->feedbackField(), "   ");
+  QTest::mouseClick(sheet->sendButton(), Qt::LeftButton);
+  EXPECT_TRUE(sheet->errorLabel()->isVisible());
+  EXPECT_EQ(sheet->errorLabel()->text(), "Please write a few words first.");
+  EXPECT_TRUE(backend.requests.empty());
+
+  QTest::keyClicks(sheet->feedbackField(), "The chart is slow ");
+  QTest::mouseClick(sheet->sendButton(), Qt::LeftButton);
+  // The second press while sending does nothing.
+  QTest::mouseClick(sheet->sendButton(), Qt::LeftButton);
+  EXPECT_FALSE(sheet->errorLabel()->isVisible());
+  QTRY_COMPARE(closed, 1);
+  const auto rows = backend.to("/rest/v1/app_feedback");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].json()["message"], "The chart is slow");
+  EXPECT_EQ(rows[0].json()["trigger"], "kundali_viewed");
+  EXPECT_TRUE(rows[0].json()["user_id"].is_null());
+  EXPECT_EQ(rows[0].json()["platform"], "linux");
+  EXPECT_EQ(outcome(), RatingOutcome::feedbackSent);
+}
+
+TEST_F(RatingSheetTest, AFailedSendSaysSoAndCanBeSentAgain) {
+  backend.reply("POST /rest/v1/app_feedback", 500, R"({"message":"down"})");
+  QTest::mouseClick(sheet->noButton(), Qt::LeftButton);
+  QTest::keyClicks(sheet->feedbackField(), "Please add Tamil");
+  QTest::mouseClick(sheet->sendButton(), Qt::LeftButton);
+  QTRY_VERIFY(sheet->errorLabel()->isVisible());
+  routing::test::saveShot(window.grab().toImage(), "rating_sheet_failed.png");
+  EXPECT_EQ(sheet->errorLabel()->text(),
+            "Your feedback could not be sent. Please check your connection and try again.");
+  EXPECT_EQ(outcome(), RatingOutcome::declined);
+  EXPECT_EQ(closed, 0);
+  EXPECT_EQ(sheet->feedbackField()->toPlainText(), "Please add Tamil");
+
+  backend.reply("POST /rest/v1/app_feedback", 201, "");
+  QTest::mouseClick(sheet->sendButton(), Qt::LeftButton);
+  QTRY_COMPARE(closed, 1);
+  EXPECT_EQ(outcome(), RatingOutcome::feedbackSent);
+  EXPECT_EQ(backend.to("/rest/v1/app_feedback").size(), 2u);
+}
+
+}  // namespace
+}  // namespace tarvano::engagement
