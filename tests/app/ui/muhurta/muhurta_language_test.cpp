@@ -130,7 +130,8 @@ TEST_F(MuhurtaLanguageTest, SearchMatchesTheTranslatedNames) {
 // The day sheet of every day the pooja catalogue knows, in Hindi and Tamil:
 // the deity, description, pooja steps, mantra meaning and stotra are in the
 // screen language. Only the mantra's Latin reading stays Latin; the day name
-// and the sheet's own labels are checked with it.
+// and the sheet's own labels are checked with it, and no line is cut at a
+// phone's width.
 TEST_F(MuhurtaLanguageTest, EveryPoojaSheetIsInTheScreenLanguage) {
   const auto& catalogue = container->read(auspiciousPoojaCatalogProvider);
   ASSERT_TRUE(catalogue.hasValue()) << catalogue.errorMessage();
@@ -145,8 +146,11 @@ TEST_F(MuhurtaLanguageTest, EveryPoojaSheetIsInTheScreenLanguage) {
       settle();
       QStringList texts;
       for (QLabel* l : sheet->findChildren<QLabel*>()) {
-        if (l->objectName() == QLatin1String("mantraTransliteration") || !l->isVisibleTo(sheet)) continue;
-        if (!l->text().isEmpty()) texts << l->text();
+        if (!l->isVisibleTo(sheet) || l->text().isEmpty()) continue;
+        // A label on one line (the deity's pill, the counter's line) gets
+        // all the width its text needs.
+        if (!l->wordWrap()) EXPECT_GE(l->width(), l->sizeHint().width()) << name << ": " << l->text().toStdString();
+        if (l->objectName() != QLatin1String("mantraTransliteration")) texts << l->text();
       }
       EXPECT_GT(texts.size(), 4) << name;
       EXPECT_EQ(latinWords(texts).join(QLatin1Char('|')).toStdString(), "")
