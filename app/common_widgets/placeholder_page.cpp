@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "common_widgets/common_app_bar.h"
+#include "common_widgets/translate.h"
 #include "styles/app_text.h"
 #include "styles/styles.h"
 
@@ -77,7 +78,7 @@ void PlaceholderPage::paintEvent(QPaintEvent*) {
   line.setHeight(bodyMetrics.height());
   p.setFont(body.font());
   p.setPen(body.color);
-  p.drawText(line, Qt::AlignCenter, QStringLiteral("This screen is still to come."));
+  p.drawText(line, Qt::AlignCenter, widgets::translated(QStringLiteral("placeholder_still_to_come"), this));
 }
 
 }  // namespace tarvano::routing

@@ -119,4 +119,12 @@ std::string translateDayHalves(const std::string& clockText, const TranslateFn& 
   return out;
 }
 
+std::string withRetrogradeMark(std::string name, bool retrograde, const TranslateFn& translate) {
+  if (!retrograde) return name;
+  static const std::string key = "retrograde_mark";
+  std::string mark = translate ? translate(key) : key;
+  if (mark == key) mark = "(R)";
+  return name + " " + mark;
+}
+
 }  // namespace tarvano::utils

@@ -29,4 +29,9 @@ std::string translatePieces(const std::string& text, const TranslateFn& translat
 // with every day half in the translation's language; other texts unchanged.
 std::string translateDayHalves(const std::string& clockText, const TranslateFn& translate);
 
+// The name of a body with the retrograde mark after it (" (R)" in English)
+// when it is retrograde, in the translation's language; a translation that
+// lacks the mark's key still gets "(R)", not the bare key.
+std::string withRetrogradeMark(std::string name, bool retrograde, const TranslateFn& translate);
+
 }  // namespace tarvano::utils

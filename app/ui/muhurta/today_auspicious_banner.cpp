@@ -293,7 +293,9 @@ BottomSheetOverlay* showAuspiciousDaySheet(providers::ProviderContainer& contain
     blockColumn->setSpacing(6);
     blockColumn->addWidget(styledLabel(qtext(mantra.text), AppText::subheading(block), block, true));
     if (!mantra.transliteration.empty()) {
+      // The Latin reading of the mantra: the same in every language.
       QLabel* translit = styledLabel(qtext(mantra.transliteration), AppText::body(block), block, true);
+      translit->setObjectName(QStringLiteral("mantraTransliteration"));
       QFont f = translit->font();
       f.setItalic(true);
       translit->setFont(f);
@@ -334,7 +336,7 @@ BottomSheetOverlay* showAuspiciousDaySheet(providers::ProviderContainer& contain
     beginRow->addStretch(1);
     JaapCounterRequest request;
     request.title = qtext(mantra.text);
-    request.subtitle = qtext(text::toUpperUnicode(entry->deity));
+    request.subtitle = qtext(text::toUpperUnicode(shownText(entry->deity, context).toStdString()));
     request.mantraText = qtext(mantra.text);
     request.goalMalas = jaapGoalMalas(mantra.recommendedCount);
     QPointer<BottomSheetOverlay> guard = sheet;
@@ -362,7 +364,7 @@ BottomSheetOverlay* showAuspiciousDaySheet(providers::ProviderContainer& contain
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(10);
     row->addWidget(new MuhurtaIcon(MuhurtaGlyph::book, 18, fg, box), 0, Qt::AlignTop);
-    row->addWidget(styledLabel(qtext(entry->stotra), AppText::body(box), box, true), 1);
+    row->addWidget(styledLabel(shownText(entry->stotra, context), AppText::body(box), box, true), 1);
     column->addWidget(box);
   }
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common_widgets/translate.h"
 #include "core/observability/startup_trace.h"
 #include "core/updates/app_version_label.h"
 #include "extensions/app_assets.h"
@@ -59,8 +60,9 @@ class SplashContent : public QWidget {
     QColor gold(SplashScreen::kGold);
     gold.setAlphaF(0.6);
     const styles::TextStyle style = styles::AppText::caption(this, styles::AppTextTone::secondary, gold);
-    version_ = options_.makeVersionLabel ? options_.makeVersionLabel(QStringLiteral("Version "), style, this)
-                                         : defaultVersionLabel(QStringLiteral("Version "), style, this);
+    const QString prefix = widgets::translated(QStringLiteral("splash_version_prefix"), this);
+    version_ = options_.makeVersionLabel ? options_.makeVersionLabel(prefix, style, this)
+                                         : defaultVersionLabel(prefix, style, this);
     shown_ = true;
     for (QWidget* w : children<QWidget*>()) w->show();
     relayout();

@@ -5,6 +5,7 @@
 #include "features/kundali_details/dashas/vimshottari_rows.h"
 #include "features/pdf/shared_page_texts.h"
 #include "text/unicode.h"
+#include "utils/name_translation.h"
 
 namespace tarvano::pdf {
 
@@ -40,8 +41,8 @@ PlanetTable readPlanetTable(const utils::TranslateFn& tr, const models::PlanetsL
     const models::PlanetsFields empty;
     const models::PlanetsFields& f = p ? static_cast<const models::PlanetsFields&>(*p) : empty;
     std::vector<std::string> row;
-    std::string name = f.name ? tr(*f.name) : std::string("---");
-    if (f.isRetrograde.value_or(false)) name += " (R)";
+    std::string name =
+        f.name ? utils::withRetrogradeMark(tr(*f.name), f.isRetrograde.value_or(false), tr) : std::string("---");
     row.push_back(std::move(name));
     row.push_back(orDash(f.zodiacSign, tr));
     row.push_back(f.zodiacNumber ? tr(signLordName(*f.zodiacNumber)) : std::string("---"));

@@ -231,7 +231,7 @@ TEST(LalKitabRows, FixedHouseTickRetrogradeMarkAndEmptyHouses) {
   EXPECT_EQ(rows[1].house, "9");  // Moon in Aries from a Leo lagna
   EXPECT_EQ(rows[1].fixedHouse, "4");
   EXPECT_FALSE(rows[1].inFixedHouse);
-  EXPECT_EQ(rows[2].planet, "<Saturn> (R)");
+  EXPECT_EQ(rows[2].planet, "<Saturn> <retrograde_mark>");
   EXPECT_EQ(lalKitabEmptyHousesLine(*lk, kMark), "<lal_kitab_empty_houses>: 2, 4, 5, 6, 7, 8, 10, 11, 12");
   EXPECT_EQ(lalKitabSigns().front(), 1);
   EXPECT_EQ(lalKitabSigns().back(), 12);

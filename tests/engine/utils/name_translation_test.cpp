@@ -77,5 +77,26 @@ TEST(NameTranslation, DayHalvesOfClockTexts) {
   EXPECT_EQ(translateDayHalves("06:41 AM", {}), "06:41 AM");
 }
 
+// The retrograde mark follows the name in the translation's language; a
+// translation without the mark's key still shows "(R)", and a body that is
+// not retrograde has no mark.
+TEST(NameTranslation, RetrogradeMarkInTheTranslationsLanguage) {
+  struct Case {
+    const char* code;
+    bool retrograde;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"hi", true, "शनि (व)"},
+                        Case{"ta", true, "சனி (வ)"},
+                        Case{"en", true, "Saturn (R)"},
+                        Case{"de", true, "Saturn (R)"},
+                        Case{"hi", false, "शनि"}}) {
+    EXPECT_EQ(withRetrogradeMark(in(c.code)("Saturn"), c.retrograde, in(c.code)), c.shown) << c.code;
+  }
+  const TranslateFn keysOnly = [](const std::string& key) { return key; };
+  EXPECT_EQ(withRetrogradeMark("Saturn", true, keysOnly), "Saturn (R)");
+  EXPECT_EQ(withRetrogradeMark("Saturn", true, {}), "Saturn (R)");
+}
+
 }  // namespace
 }  // namespace tarvano::utils

@@ -2,6 +2,7 @@
 
 #include "features/lal_kitab/lal_kitab_chart.h"
 #include "utils/ac_helpers.h"
+#include "utils/name_translation.h"
 
 namespace tarvano::kundali_details {
 
@@ -10,7 +11,7 @@ std::vector<LalKitabRow> lalKitabRows(const lal_kitab::LalKitabChart& chart, con
   std::vector<LalKitabRow> rows;
   for (const lal_kitab::LalKitabPlanet& p : chart.planets()) {
     LalKitabRow row;
-    row.planet = translate(p.name) + (p.retrograde ? " (R)" : "");
+    row.planet = utils::withRetrogradeMark(translate(p.name), p.retrograde, translate);
     row.house = std::to_string(p.house);
     row.lalKitabSign = translate(p.lalKitabSign);
     row.actualSign = translate(p.actualSign);

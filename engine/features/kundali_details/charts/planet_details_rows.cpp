@@ -5,6 +5,7 @@
 
 #include "text/unicode.h"
 #include "utils/planet_dignity.h"
+#include "utils/name_translation.h"
 
 namespace tarvano::kundali_details {
 
@@ -76,8 +77,8 @@ std::vector<std::string> getData(const models::PlanetsFields& planet, const mode
                                  const utils::TranslateFn& translate) {
   std::string name = kMissing;
   if (planet.name) {
-    name = translatedOr(planet.name, translate);
-    if (planet.isRetrograde.value_or(false)) name += " (R)";
+    name = utils::withRetrogradeMark(translatedOr(planet.name, translate), planet.isRetrograde.value_or(false),
+                                     translate);
   }
   const std::string lord = signLordOf(planet.zodiacNumber);
   return {

@@ -11,6 +11,7 @@
 #include "utils/gun_melan_table.h"
 #include "utils/helpers.h"
 #include "utils/manglik_verdict.h"
+#include "utils/name_translation.h"
 
 namespace tarvano::kundali_details {
 
@@ -134,8 +135,7 @@ std::vector<std::string> matchTableTitles(const MatchTranslators& tr) {
 std::vector<std::string> matchTableCells(const models::Planets& planet, const MatchTranslators& tr) {
   std::string name(kMissing);
   if (planet.name) {
-    name = tr.value(*planet.name);
-    if (planet.isRetrograde.value_or(false)) name += " (R)";
+    name = utils::withRetrogradeMark(tr.value(*planet.name), planet.isRetrograde.value_or(false), tr.key);
   }
   std::optional<long long> sign;
   if (planet.zodiacNumber) sign = *planet.zodiacNumber;

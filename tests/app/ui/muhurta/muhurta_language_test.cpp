@@ -7,6 +7,7 @@
 #include "ui/muhurta/muhurta_detail_page.h"
 #include "ui/muhurta/muhurta_home_page.h"
 #include "ui/muhurta/muhurta_list_page.h"
+#include "ui/muhurta/today_auspicious_banner.h"
 
 namespace tarvano::muhurta::test {
 namespace {
@@ -124,6 +125,43 @@ TEST_F(MuhurtaLanguageTest, SearchMatchesTheTranslatedNames) {
   home->setQuery(QStringLiteral("shop"));
   settle();
   EXPECT_EQ(home->categoryTiles().size(), 1u);
+}
+
+// The day sheet of every day the pooja catalogue knows, in Hindi and Tamil:
+// the deity, description, pooja steps, mantra meaning and stotra are in the
+// screen language. Only the mantra's Latin reading stays Latin; the day name
+// and the sheet's own labels are checked with it, and no line is cut at a
+// phone's width.
+TEST_F(MuhurtaLanguageTest, EveryPoojaSheetIsInTheScreenLanguage) {
+  const auto& catalogue = container->read(auspiciousPoojaCatalogProvider);
+  ASSERT_TRUE(catalogue.hasValue()) << catalogue.errorMessage();
+  ASSERT_GT(catalogue.value().size(), 50u);
+  window->resize(400, 800);
+  show(new QWidget());
+  for (const QLocale& locale : {QLocale(QLocale::Hindi, QLocale::India), QLocale(QLocale::Tamil, QLocale::India)}) {
+    window->setLocale(locale);
+    for (const auto& [name, info] : catalogue.value().entries()) {
+      BottomSheetOverlay* sheet =
+          showAuspiciousDaySheet(*container, window.get(), {name, AuspiciousDayCategory::festival, ""});
+      settle();
+      QStringList texts;
+      for (QLabel* l : sheet->findChildren<QLabel*>()) {
+        if (!l->isVisibleTo(sheet) || l->text().isEmpty()) continue;
+        // A label on one line (the deity's pill, the counter's line) gets
+        // all the width its text needs.
+        if (!l->wordWrap()) EXPECT_GE(l->width(), l->sizeHint().width()) << name << ": " << l->text().toStdString();
+        if (l->objectName() != QLatin1String("mantraTransliteration")) texts << l->text();
+      }
+      EXPECT_GT(texts.size(), 4) << name;
+      EXPECT_EQ(latinWords(texts).join(QLatin1Char('|')).toStdString(), "")
+          << name << " " << locale.name().toStdString();
+      if (name == "Ganesh Chaturthi" || name == "Pradosh Vrat") {
+        screenshot(window.get(), QStringLiteral("muhurta_sheet_%1_%2").arg(locale.name(), qtext(name)));
+      }
+      sheet->close();
+      settle();
+    }
+  }
 }
 
 }  // namespace
