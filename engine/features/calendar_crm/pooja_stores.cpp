@@ -27,6 +27,14 @@ void markPushedIn(std::vector<R>& records, const PushedTimes& sent) {
   }
 }
 
+// A record's next stamp: now, but always later than its last one, so a
+// change is never taken for one a push already confirmed (a clock that
+// stands still or was set back would otherwise lose it).
+DateTime laterThan(const DateTime& previous, const DateTime& now) {
+  if (now.microsecondsSinceEpoch() > previous.microsecondsSinceEpoch()) return now;
+  return DateTime::fromMicrosecondsSinceEpoch(previous.microsecondsSinceEpoch() + 1);
+}
+
 // The first record with the id becomes a pending tombstone stamped now;
 // without one the list stays as it is.
 template <class R>
@@ -35,7 +43,7 @@ std::vector<R> tombstoned(std::vector<R> all, const std::string& id, const Clock
   if (it == all.end()) return all;
   const DateTime now = clock.now();
   it->isDeleted = true;
-  it->updatedAt = now;
+  it->updatedAt = laterThan(it->updatedAt, now);
   it->pendingSync = true;
   return prune(std::move(all), now);
 }
@@ -90,6 +98,9 @@ std::vector<PoojaBooking> PoojaBookingStore::upsert(const PoojaBooking& booking)
   saved.updatedAt = now;
   saved.pendingSync = true;
   return live(store_.update([&](std::vector<PoojaBooking> all) {
+    for (const PoojaBooking& b : all) {
+      if (b.id == saved.id) saved.updatedAt = laterThan(b.updatedAt, saved.updatedAt);
+    }
     std::erase_if(all, [&](const PoojaBooking& b) { return b.id == saved.id; });
     all.push_back(saved);
     return prune(std::move(all), now);
@@ -151,7 +162,7 @@ std::pair<std::vector<PoojaName>, PoojaNameAddOutcome> PoojaNameStore::add(const
     }
     it->name = trimmed;
     it->isDeleted = false;
-    it->updatedAt = now;
+    it->updatedAt = laterThan(it->updatedAt, now);
     it->pendingSync = true;
     outcome = PoojaNameAddOutcome::restored;
     return prune(std::move(all), now);
@@ -180,7 +191,7 @@ std::pair<std::vector<PoojaName>, PoojaNameRenameOutcome> PoojaNameStore::rename
     }
     const DateTime now = clock_->now();
     it->name = trimmed;
-    it->updatedAt = now;
+    it->updatedAt = laterThan(it->updatedAt, now);
     it->pendingSync = true;
     outcome = PoojaNameRenameOutcome::renamed;
     return prune(std::move(all), now);

@@ -196,6 +196,16 @@ TEST_F(StoreFixture, DeleteLeavesAPendingTombstoneThatAPushConfirms) {
   EXPECT_EQ(bookings.loadAll().size(), 1u);  // the old synced tombstone is gone
 }
 
+TEST_F(StoreFixture, AChangeInTheSameMicrosecondIsStillLaterThanThePushedOne) {
+  const PoojaBooking b = PoojaBooking::created(clock.now());
+  bookings.upsert(b);
+  const std::int64_t sent = bookings.loadAll().at(0).updatedAt.microsecondsSinceEpoch();
+  bookings.remove(b.id);  // while the push of the edit is under way
+  bookings.markPushed({{b.id, sent}});
+  EXPECT_TRUE(bookings.loadAll().at(0).pendingSync);
+  EXPECT_GT(bookings.loadAll().at(0).updatedAt.microsecondsSinceEpoch(), sent);
+}
+
 TEST_F(StoreFixture, LiveBookingsAreSortedByDayTimeAndCreation) {
   const auto make = [&](const std::string& id, DateTime day, int hour, std::int64_t created) {
     PoojaBooking b = PoojaBooking::created(clock.now());
