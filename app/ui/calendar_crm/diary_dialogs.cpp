@@ -172,7 +172,10 @@ DayDetailContent::DayDetailContent(providers::ProviderContainer& container, cons
 void DayDetailContent::rebuildBookings() {
   QLayout* layout = bookingsBox_->layout();
   while (QLayoutItem* item = layout->takeAt(0)) {
-    if (item->widget()) item->widget()->deleteLater();
+    if (QWidget* gone = item->widget()) {
+        gone->hide();
+        gone->deleteLater();
+      }
     delete item;
   }
   const BookingsValue& value = container_.read(poojaBookingProvider);
@@ -212,7 +215,10 @@ void DayDetailContent::rebuildBookings() {
 void DayDetailContent::rebuildPanchang() {
   QLayout* layout = panchangBox_->layout();
   while (QLayoutItem* item = layout->takeAt(0)) {
-    if (item->widget()) item->widget()->deleteLater();
+    if (QWidget* gone = item->widget()) {
+        gone->hide();
+        gone->deleteLater();
+      }
     delete item;
   }
   if (!snapshotDone_ || extras_.isLoading()) {
@@ -434,6 +440,8 @@ class BookingForm : public QFrame {
     dateButton_->setObjectName(QStringLiteral("dateField"));
     timeButton_ = button(QString(), this);
     timeButton_->setObjectName(QStringLiteral("timeField"));
+    dateButton_->setMinimumHeight(40);
+    timeButton_->setMinimumHeight(40);
     when->addWidget(dateButton_, 1, 0);
     when->addWidget(timeButton_, 1, 1);
     column->addLayout(when);
@@ -691,7 +699,10 @@ QWidget* showBookingSearchDialog(providers::ProviderContainer& container, QWidge
 
   auto rebuild = [&container, query, summary, results, list, guard, chosen] {
     while (QLayoutItem* item = list->takeAt(0)) {
-      if (item->widget()) item->widget()->deleteLater();
+      if (QWidget* gone = item->widget()) {
+        gone->hide();
+        gone->deleteLater();
+      }
       delete item;
     }
     const BookingsValue& value = container.read(poojaBookingProvider);
@@ -870,7 +881,10 @@ class NameListScreen : public QWidget {
   void rebuild() {
     QLayout* layout = rows_->layout();
     while (QLayoutItem* item = layout->takeAt(0)) {
-      if (item->widget()) item->widget()->deleteLater();
+      if (QWidget* gone = item->widget()) {
+        gone->hide();
+        gone->deleteLater();
+      }
       delete item;
     }
     const NamesValue& value = container_.read(poojaNameProvider);
@@ -913,7 +927,7 @@ class NameListScreen : public QWidget {
         name->setObjectName(QStringLiteral("nameText"));
         line->addWidget(name, 1);
       }
-      QPushButton* edit = linkButton(editing ? QStringLiteral("✓") : QStringLiteral("✎"), row, styles::AppColors::textPrimary());
+      QPushButton* edit = linkButton(txt(editing ? "save" : "appt_rename", this), row, styles::AppColors::textPrimary());
       edit->setObjectName(editing ? QStringLiteral("saveRename") : QStringLiteral("renameButton"));
       edit->setToolTip(txt(editing ? "save" : "appt_rename", this));
       connect(edit, &QPushButton::clicked, this, [this, n, rename] {
@@ -925,7 +939,7 @@ class NameListScreen : public QWidget {
         }
       });
       line->addWidget(edit);
-      QPushButton* remove = linkButton(QStringLiteral("🗑"), row, danger());
+      QPushButton* remove = linkButton(txt("appt_remove", this), row, danger());
       remove->setObjectName(QStringLiteral("removeName"));
       remove->setToolTip(txt("appt_remove", this));
       connect(remove, &QPushButton::clicked, this, [this, n] { removeName(n); });

@@ -87,7 +87,7 @@ class CalendarCrmPage : public QWidget {
     next->setObjectName(QStringLiteral("nextPeriod"));
     QPushButton* todayButton = button(txt("today", this), toolbar_);
     todayButton->setObjectName(QStringLiteral("todayButton"));
-    QPushButton* jump = linkButton(QStringLiteral("📅"), toolbar_);
+    QPushButton* jump = button(txt("appt_jump_to_date", this), toolbar_);
     jump->setObjectName(QStringLiteral("jumpToDate"));
     jump->setToolTip(txt("appt_jump_to_date", this));
     row->addWidget(prev);
@@ -380,7 +380,10 @@ class PoojaDiaryPageMobile : public QWidget {
     past_->setStyleSheet(segment(QString(), past_mode_, nullptr)->styleSheet());
     QLayout* layout = list_->layout();
     while (QLayoutItem* item = layout->takeAt(0)) {
-      if (item->widget()) item->widget()->deleteLater();
+      if (QWidget* gone = item->widget()) {
+        gone->hide();
+        gone->deleteLater();
+      }
       delete item;
     }
     const BookingList& shown = past_mode_ ? split.past : split.upcoming;
