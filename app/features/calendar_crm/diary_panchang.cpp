@@ -6,7 +6,7 @@
 #include "features/calendar_crm/booking_search.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/kundali_providers/user_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 
 namespace tarvano::calendar_crm {
 

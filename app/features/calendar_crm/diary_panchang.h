@@ -15,9 +15,9 @@
 #include "app_export.h"
 #include "features/panchang/muhurta_panchang_engine.h"
 #include "models/city_data.h"
-#include "providers/async_value.h"
-#include "providers/notifier.h"
-#include "providers/provider.h"
+#include "core/state/async_value.h"
+#include "core/state/notifier.h"
+#include "core/state/provider.h"
 #include "time/date_time.h"
 
 namespace tarvano::calendar_crm {

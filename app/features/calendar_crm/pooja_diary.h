@@ -20,10 +20,10 @@
 #include "features/calendar_crm/pooja_realtime_channel.h"
 #include "features/calendar_crm/pooja_stores.h"
 #include "features/calendar_crm/pooja_sync_service.h"
-#include "providers/async_value.h"
-#include "providers/notifier.h"
-#include "providers/provider.h"
-#include "providers/provider_container.h"
+#include "core/state/async_value.h"
+#include "core/state/notifier.h"
+#include "core/state/provider.h"
+#include "core/state/provider_container.h"
 
 namespace tarvano::calendar_crm {
 

@@ -15,7 +15,7 @@
 #include "common_widgets/bottom_sheet.h"
 #include "common_widgets/dialogs.h"
 #include "features/panchang/panchang_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "styles/app_colors.h"
 #include "ui/calendar_crm/diary_screens.h"
 #include "ui/calendar_crm/diary_ui_support.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "common_widgets/dialogs.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "styles/app_colors.h"
 #include "ui/calendar_crm/diary_screens.h"
 #include "ui/calendar_crm/diary_ui_support.h"

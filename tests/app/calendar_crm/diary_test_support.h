@@ -19,7 +19,7 @@
 #include "features/calendar_crm/pooja_diary.h"
 #include "features/calendar_crm/pooja_records.h"
 #include "prefs/prefs_store.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "time/clock.h"
 
 namespace tarvano::calendar_crm::test {

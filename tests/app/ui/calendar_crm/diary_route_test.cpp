@@ -6,7 +6,7 @@
 #include "routing/home_screen.h"
 #include "routing/navigation_rail.h"
 #include "routing/route_pages.h"
-#include "ui/calendar_crm/calendar_crm_routes.h"
+#include "shell/calendar_crm_routes.h"
 
 namespace {
 
