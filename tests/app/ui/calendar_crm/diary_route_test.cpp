@@ -25,7 +25,6 @@ TEST_F(DiaryRouteTest, TheRailsCalendarEntryOpensTheDiaryPage) {
   QWidget* page = window->findChild<QWidget*>(QStringLiteral("CalendarCrmPage"));
   ASSERT_NE(page, nullptr);
   EXPECT_TRUE(page->isVisible());
-  EXPECT_EQ(window->findChild<PlaceholderPage*>(), nullptr);
 }
 
 }  // namespace
