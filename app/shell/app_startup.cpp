@@ -83,6 +83,8 @@
 #include "shell/saved_kundali_routes.h"
 #include "shell/services_routes.h"
 #include "providers/jaap/jaap_providers.h"
+#include "shell/calendar_crm_routes.h"
+#include "features/calendar_crm/pooja_diary.h"
 #include "storage/store.h"
 #include "styles/theme_mode.h"
 #include "time/date_time.h"
@@ -429,6 +431,17 @@ void AppStartup::runBody() {
                            }));
   home_ui::registerHomePages(routing::RoutePages::shared());
   kundali::registerKundaliPages(routing::RoutePages::shared());
+  calendar_crm::registerCalendarCrmPages(routing::RoutePages::shared());
+  // The diary keeps its lists in the app's preferences; a sign-out that
+  // could not send every edit says so.
+  container_->overrideWith(calendar_crm::poojaDiaryPrefsProvider,
+                           providers::Provider<std::shared_ptr<prefs::PrefsStore>>(
+                               "poojaDiaryPrefsProvider", [prefs = env_.prefs](providers::Ref&) { return prefs; }));
+  container_->listen(calendar_crm::poojaDiaryUnsentAtSignOutProvider, this, [this](const int& unsent) {
+    if (unsent > 0) {
+      widgets::CommonSnackBar::show(env_.window, widgets::translated(QStringLiteral("appt_unsent_at_sign_out"), env_.window));
+    }
+  });
   kundali_details::registerKundaliDetailsPages(routing::RoutePages::shared());
   reports::registerReportPages(routing::RoutePages::shared(), reports::reportPageOpener());
   panchang::registerPanchangPages(routing::RoutePages::shared());

@@ -45,6 +45,8 @@ BackendClient* BackendClient::instance() { return processClient().get(); }
 
 void BackendClient::resetForTesting() { processClient().reset(); }
 
+QNetworkAccessManager* BackendClient::http() const { return http_; }
+
 BackendClient::BackendClient(BackendSettings settings, QNetworkAccessManager* http, QObject* parent)
     : QObject(parent), settings_(std::move(settings)), http_(http) {
   settings_.url = settings_.url.trimmed();

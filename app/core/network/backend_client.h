@@ -60,6 +60,8 @@ class APP_EXPORT BackendClient : public QObject {
 
   const BackendSettings& settings() const { return settings_; }
   bool isConfigured() const { return settings_.isConfigured(); }
+  // The HTTP client the requests go through; null once it has gone.
+  QNetworkAccessManager* http() const;
   // Sign-in, session and its events.
   BackendAuth& auth() { return *auth_; }
 

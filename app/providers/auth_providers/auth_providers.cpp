@@ -8,6 +8,7 @@
 #include "core/observability/startup_trace.h"
 #include "core/secrets/secret_store.h"
 #include "features/accounts/auth_protocol.h"
+#include "features/calendar_crm/pooja_diary.h"
 #include "observability/app_logger.h"
 #include "observability/logged_error.h"
 #include "observability/telemetry.h"
@@ -118,7 +119,8 @@ const providers::Provider<AccountHooks> accountHooksProvider("accountHooksProvid
   hooks.clearCart = [](providers::ProviderContainer&) {};
   hooks.syncLocalCartWithRemote = [](providers::ProviderContainer&) { return async::done(); };
   hooks.fetchCartItems = [](providers::ProviderContainer&) { return async::done(); };
-  hooks.clearPoojaDiaryLocalData = [](providers::ProviderContainer&) { return async::done(); };
+  hooks.clearPoojaDiaryLocalData = calendar_crm::clearPoojaDiaryLocalData;
+  hooks.flushPoojaDiary = calendar_crm::flushPoojaDiaryBeforeSignOut;
   hooks.invalidatePurgedHolders = [](providers::ProviderContainer& container) {
     container.invalidate(saved_kundalis::savedPersonalKundaliProvider);
     container.invalidate(saved_kundalis::savedMatchMakingKundaliProvider);
@@ -446,7 +448,10 @@ void AuthNotifier::cleanUp() {
 QFuture<void> AuthNotifier::logout() {
   Telemetry::addBreadcrumb("Logout initiated", kTag);
   setLoading();
-  return async::then<void>(signOutBackend(), this, [this](QFuture<void>) -> QFuture<void> {
+  // Diary edits not yet sent get one last push while the session lasts.
+  const QFuture<void> flushed = runHook(ref().read(accountHooksProvider).flushPoojaDiary);
+  const auto signedOut = async::then<void>(flushed, this, [this](QFuture<void>) { return signOutBackend(); });
+  return async::then<void>(signedOut, this, [this](QFuture<void>) -> QFuture<void> {
     try {
       // The local session ends whatever the backend said.
       forgetProfile();

@@ -61,6 +61,8 @@ struct APP_EXPORT AccountHooks {
   std::function<QFuture<void>(providers::ProviderContainer&)> fetchCartItems;
   // clearPoojaDiaryLocalData.
   std::function<QFuture<void>(providers::ProviderContainer&)> clearPoojaDiaryLocalData;
+  // The diary's last push before a sign-out ends the session; never fails.
+  std::function<QFuture<void>(providers::ProviderContainer&)> flushPoojaDiary;
   // After the purge of an account deletion: the holders that read the
   // purged boxes load again.
   std::function<void(providers::ProviderContainer&)> invalidatePurgedHolders;

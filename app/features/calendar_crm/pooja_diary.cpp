@@ -1,0 +1,415 @@
+#include "features/calendar_crm/pooja_diary.h"
+
+#include <QDebug>
+#include <QGuiApplication>
+#include <QPromise>
+#include <QTimer>
+
+#include "core/async/future_steps.h"
+#include "observability/logged_error.h"
+#include "core/network/backend_client.h"
+#include "core/network/connectivity.h"
+#include "features/calendar_crm/pooja_realtime_channel.h"
+#include "features/calendar_crm/sync_record.h"
+#include "providers/auth_providers/auth_providers.h"
+
+namespace tarvano::calendar_crm {
+
+using providers::Ref;
+
+namespace {
+
+QString errorText(const std::exception_ptr& error) {
+  return QString::fromStdString(observability::LoggedError::fromException(error).text);
+}
+
+}  // namespace
+
+const providers::Provider<std::shared_ptr<prefs::PrefsStore>> poojaDiaryPrefsProvider(
+    "poojaDiaryPrefsProvider", [](Ref&) -> std::shared_ptr<prefs::PrefsStore> {
+      return std::make_shared<prefs::MemoryPrefsStore>();
+    });
+
+const providers::Provider<std::shared_ptr<const Clock>> poojaDiaryClockProvider(
+    "poojaDiaryClockProvider", [](Ref&) -> std::shared_ptr<const Clock> { return std::make_shared<SystemClock>(); });
+
+const providers::Provider<std::shared_ptr<PoojaDiaryStores>> poojaDiaryStoresProvider(
+    "poojaDiaryStoresProvider", [](Ref& ref) {
+      return std::make_shared<PoojaDiaryStores>(ref.read(poojaDiaryPrefsProvider), ref.read(poojaDiaryClockProvider));
+    });
+
+const providers::Provider<PoojaBackendAccess> poojaBackendAccessProvider("poojaBackendAccessProvider", [](Ref& ref) {
+  PoojaBackendAccess access;
+  network::BackendClient* client = ref.read(accounts::backendClientProvider);
+  if (!client || !client->isConfigured()) return access;
+  access.url = client->settings().url;
+  access.anonKey = client->settings().anonKey;
+  access.http = client->http();
+  QPointer<network::BackendClient> guard(client);
+  access.accessToken = [guard]() -> std::optional<QString> {
+    if (!guard) return std::nullopt;
+    return guard->auth().accessToken();
+  };
+  return access;
+});
+
+const providers::Provider<std::optional<QString>> poojaSyncAccountIdProvider(
+    "poojaSyncAccountIdProvider", [](Ref& ref) -> std::optional<QString> {
+      if (!ref.watch(accounts::isLoggedInProvider)) return std::nullopt;
+      const models::AstrologyUserPtr& user = ref.watch(accounts::astrologyUserProvider);
+      if (!user || user->id.empty()) return std::nullopt;
+      const std::optional<QString> token = accounts::supabaseAccessToken(ref.container());
+      if (!token || token->isEmpty()) return std::nullopt;
+      return QString::fromStdString(user->id);
+    });
+
+const providers::Provider<bool> poojaSyncEnabledProvider(
+    "poojaSyncEnabledProvider", [](Ref& ref) { return ref.watch(poojaSyncAccountIdProvider).has_value(); });
+
+const providers::StateProvider<PoojaSyncStatus> poojaSyncStatusProvider("poojaSyncStatusProvider",
+                                                                         [](Ref&) { return PoojaSyncStatus::off; });
+
+const providers::Provider<std::shared_ptr<PoojaSyncService>> poojaSyncServiceProvider(
+    "poojaSyncServiceProvider", [](Ref& ref) {
+      return std::make_shared<PoojaSyncService>(ref.read(poojaBackendAccessProvider), ref.read(poojaDiaryStoresProvider));
+    });
+
+const providers::StateProvider<int> poojaDiaryUnsentAtSignOutProvider("poojaDiaryUnsentAtSignOutProvider",
+                                                                       [](Ref&) { return 0; });
+
+// --- controller
+
+PoojaSyncController::PoojaSyncController(providers::ProviderContainer& container) : container_(&container) {}
+
+PoojaSyncController::~PoojaSyncController() { dispose(); }
+
+void PoojaSyncController::start() {
+  if (started_ || !container_) return;
+  started_ = true;
+  container_->read(network::connectivityProvider);
+  subscriptions_.push_back(
+      container_->listen(poojaSyncAccountIdProvider, [this](const std::optional<QString>& accountId) {
+        // Only a different account (or none) is a trigger.
+        if (accountId == account_) return;
+        evaluate();
+      }));
+  auto wasOnline = std::make_shared<bool>(container_->read(network::connectionProvider));
+  subscriptions_.push_back(container_->listen(network::connectionProvider, [this, wasOnline](const bool& online) {
+    const bool cameBack = online && !*wasOnline;
+    *wasOnline = online;
+    if (cameBack) evaluate();
+  }));
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+      if (state == Qt::ApplicationActive) evaluate();
+    });
+  }
+  evaluate();
+}
+
+void PoojaSyncController::dispose() {
+  if (disposed_) return;
+  disposed_ = true;
+  subscriptions_.clear();
+  teardownChannel();
+}
+
+QFuture<void> PoojaSyncController::syncNow() { return evaluate(); }
+
+void PoojaSyncController::followAccount(const std::optional<QString>& accountId) {
+  if (accountId == account_) return;
+  ++accountGeneration_;
+  account_ = accountId;
+  if (!accountId || !container_) return;
+  try {
+    const auto stores = container_->read(poojaDiaryStoresProvider);
+    if (claimDiaryFor(*stores->prefs, accountId->toStdString())) republish();
+  } catch (...) {
+    qDebug().noquote() << QStringLiteral("pooja sync failed: ") + errorText(std::current_exception());
+  }
+}
+
+QFuture<void> PoojaSyncController::evaluate() {
+  if (disposed_ || !container_) return async::done();
+  std::optional<QString> accountId;
+  try {
+    accountId = container_->read(poojaSyncAccountIdProvider);
+  } catch (...) {
+    accountId.reset();
+  }
+  followAccount(accountId);
+  if (!accountId) {
+    teardownChannel();
+    setStatus(PoojaSyncStatus::off);
+    return async::done();
+  }
+  if (channel_ && channelAccount_ != accountId) teardownChannel();
+  if (!container_->read(network::connectionProvider)) {
+    setStatus(PoojaSyncStatus::offline);
+    return async::done();
+  }
+  if (!channel_) {
+    try {
+      channelAccount_ = accountId;
+      channel_ = container_->read(poojaSyncServiceProvider)
+                     ->subscribe(*accountId, [this] { republish(); },
+                                 [this](const QString&) { setStatus(PoojaSyncStatus::failed); });
+    } catch (...) {
+      qDebug().noquote() << QStringLiteral("pooja sync failed: ") + errorText(std::current_exception());
+    }
+  }
+  return runSync(*accountId);
+}
+
+QFuture<void> PoojaSyncController::runSync(const QString& accountId) {
+  if (pass_) {
+    rerun_ = true;
+    return *pass_;
+  }
+  auto promise = std::make_shared<QPromise<void>>();
+  promise->start();
+  QFuture<void> running = promise->future();
+  pass_ = running;
+  syncOnce(accountId).then(this, [this, promise](QFuture<void>) {
+    pass_.reset();
+    if (rerun_ && !disposed_) {
+      rerun_ = false;
+      evaluate();
+    }
+    promise->finish();
+  });
+  return running;
+}
+
+QFuture<void> PoojaSyncController::syncOnce(const QString& accountId) {
+  const quint64 generation = accountGeneration_;
+  const auto stillCurrent = [guard = QPointer<PoojaSyncController>(this), generation] {
+    return guard && !guard->disposed_ && guard->accountGeneration_ == generation;
+  };
+  setStatus(PoojaSyncStatus::syncing);
+  try {
+    return async::then<void>(container_->read(poojaSyncServiceProvider)->syncAll(accountId, stillCurrent), this,
+                             [this, stillCurrent](QFuture<bool> done) {
+                               bool ok = false;
+                               try {
+                                 ok = done.result();
+                               } catch (...) {
+                                 qDebug().noquote()
+                                     << QStringLiteral("pooja sync failed: ") + errorText(std::current_exception());
+                               }
+                               // A pass of an account that is gone reports nothing.
+                               if (!stillCurrent()) return;
+                               republish();
+                               setStatus(ok ? PoojaSyncStatus::synced : PoojaSyncStatus::failed);
+                             });
+  } catch (...) {
+    qDebug().noquote() << QStringLiteral("pooja sync failed: ") + errorText(std::current_exception());
+    setStatus(PoojaSyncStatus::failed);
+    return async::done();
+  }
+}
+
+void PoojaSyncController::republish() {
+  if (disposed_ || !container_) return;
+  container_->notifier(poojaBookingProvider).reloadFromStore();
+  container_->notifier(poojaNameProvider).reloadFromStore();
+}
+
+void PoojaSyncController::teardownChannel() {
+  PoojaRealtimeChannel* channel = channel_;
+  channel_ = nullptr;
+  channelAccount_.reset();
+  if (!channel || !container_) return;
+  try {
+    container_->read(poojaSyncServiceProvider)->unsubscribe(channel);
+  } catch (...) {
+    qDebug().noquote() << QStringLiteral("pooja sync unsubscribe failed: ") + errorText(std::current_exception());
+  }
+}
+
+void PoojaSyncController::setStatus(PoojaSyncStatus status) {
+  if (disposed_) return;
+  // After the step that made it, like every change the screens follow.
+  QTimer::singleShot(0, this, [this, status] {
+    if (disposed_ || !container_) return;
+    auto& holder = container_->notifier(poojaSyncStatusProvider);
+    if (holder.state() != status) holder.setState(status);
+  });
+}
+
+int PoojaSyncController::pendingCount() const {
+  if (!container_) return 0;
+  try {
+    const auto stores = container_->read(poojaDiaryStoresProvider);
+    return static_cast<int>(pendingOf(stores->bookings.loadAll()).size() + pendingOf(stores->names.loadAll()).size());
+  } catch (...) {
+    return 0;
+  }
+}
+
+QFuture<int> PoojaSyncController::flushBeforeSignOut() {
+  if (disposed_ || !container_) return async::ready(0);
+  start();
+  // A pass (which ends with a push), then one more push for what was
+  // edited while an earlier pass ran.
+  return async::then<int>(evaluate(), this, [this](QFuture<void>) -> QFuture<int> {
+    if (disposed_ || !container_ || !account_ || pendingCount() == 0 ||
+        !container_->read(network::connectionProvider)) {
+      return async::ready(pendingCount());
+    }
+    const quint64 generation = accountGeneration_;
+    const auto stillCurrent = [guard = QPointer<PoojaSyncController>(this), generation] {
+      return guard && guard->accountGeneration_ == generation;
+    };
+    return async::then<int>(container_->read(poojaSyncServiceProvider)->push(*account_, stillCurrent), this,
+                            [this](QFuture<bool>) { return pendingCount(); });
+  });
+}
+
+const providers::Provider<std::shared_ptr<PoojaSyncController>> poojaSyncControllerProvider(
+    "poojaSyncControllerProvider", [](Ref& ref) {
+      auto controller = std::make_shared<PoojaSyncController>(ref.container());
+      std::weak_ptr<PoojaSyncController> weak = controller;
+      ref.onDispose([weak] {
+        if (auto c = weak.lock()) c->dispose();
+      });
+      // Started after the provider is in place: its listeners read providers.
+      QTimer::singleShot(0, controller.get(), [weak] {
+        if (auto c = weak.lock()) c->start();
+      });
+      return controller;
+    });
+
+// --- state holders
+
+namespace {
+
+void syncSoon(providers::ProviderContainer& container) {
+  try {
+    const auto controller = container.read(poojaSyncControllerProvider);
+    controller->start();
+    controller->syncNow();
+  } catch (...) {
+    qDebug().noquote() << QStringLiteral("pooja sync failed: ") + errorText(std::current_exception());
+  }
+}
+
+}  // namespace
+
+BookingsValue PoojaBookingNotifier::build() {
+  return BookingsValue::guard([this] { return ref().read(poojaDiaryStoresProvider)->bookings.load(); });
+}
+
+template <class Edit>
+std::exception_ptr PoojaBookingNotifier::edit(Edit&& change) {
+  const BookingsValue before = state();
+  setState(BookingsValue::loading().copyWithPrevious(before));
+  std::exception_ptr failure;
+  try {
+    setState(BookingsValue::data(change(ref().read(poojaDiaryStoresProvider)->bookings)));
+  } catch (...) {
+    failure = std::current_exception();
+    // The list shown before stays, with the error beside it.
+    setState(BookingsValue::error(failure).copyWithPrevious(before));
+  }
+  syncSoon(ref().container());
+  return failure;
+}
+
+std::exception_ptr PoojaBookingNotifier::add(const PoojaBooking& booking) {
+  return edit([&](PoojaBookingStore& store) { return store.upsert(booking); });
+}
+
+std::exception_ptr PoojaBookingNotifier::remove(const std::string& id) {
+  return edit([&](PoojaBookingStore& store) { return store.remove(id); });
+}
+
+void PoojaBookingNotifier::reloadFromStore() {
+  const BookingsValue before = state();
+  try {
+    setState(BookingsValue::data(ref().read(poojaDiaryStoresProvider)->bookings.load()));
+  } catch (...) {
+    setState(BookingsValue::error(std::current_exception()).copyWithPrevious(before));
+  }
+}
+
+const providers::NotifierProvider<PoojaBookingNotifier> poojaBookingProvider("poojaBookingProvider");
+
+NamesValue PoojaNameNotifier::build() {
+  return NamesValue::guard([this] { return ref().read(poojaDiaryStoresProvider)->names.load(); });
+}
+
+PoojaNameAddOutcome PoojaNameNotifier::add(const std::string& text) {
+  auto [names, outcome] = ref().read(poojaDiaryStoresProvider)->names.add(text);
+  setState(NamesValue::data(std::move(names)));
+  syncSoon(ref().container());
+  return outcome;
+}
+
+PoojaNameRenameOutcome PoojaNameNotifier::rename(const std::string& id, const std::string& text) {
+  auto [names, outcome] = ref().read(poojaDiaryStoresProvider)->names.rename(id, text);
+  setState(NamesValue::data(std::move(names)));
+  syncSoon(ref().container());
+  return outcome;
+}
+
+void PoojaNameNotifier::remove(const std::string& id) {
+  const NamesValue before = state();
+  try {
+    setState(NamesValue::data(ref().read(poojaDiaryStoresProvider)->names.remove(id)));
+  } catch (...) {
+    setState(NamesValue::error(std::current_exception()).copyWithPrevious(before));
+  }
+  syncSoon(ref().container());
+}
+
+void PoojaNameNotifier::reloadFromStore() {
+  const NamesValue before = state();
+  try {
+    setState(NamesValue::data(ref().read(poojaDiaryStoresProvider)->names.load()));
+  } catch (...) {
+    setState(NamesValue::error(std::current_exception()).copyWithPrevious(before));
+  }
+}
+
+const providers::NotifierProvider<PoojaNameNotifier> poojaNameProvider("poojaNameProvider");
+
+const providers::Provider<std::vector<std::string>> poojaNameSuggestionsProvider(
+    "poojaNameSuggestionsProvider", [](Ref& ref) {
+      std::vector<std::string> out;
+      if (const NameList* names = ref.watch(poojaNameProvider).valueOrNull()) {
+        for (const PoojaName& n : *names) out.push_back(n.name);
+      }
+      return out;
+    });
+
+QFuture<void> clearPoojaDiaryLocalData(providers::ProviderContainer& container) {
+  try {
+    const auto stores = container.read(poojaDiaryStoresProvider);
+    stores->bookings.clear();
+    stores->names.clear();
+    // The next account that signs in takes the (empty) diary over.
+    stores->prefs->remove(kDiaryOwnerKey);
+  } catch (...) {
+    qDebug().noquote() << QStringLiteral("pooja diary clear failed: ") + errorText(std::current_exception());
+  }
+  container.notifier(poojaBookingProvider).reloadFromStore();
+  container.notifier(poojaNameProvider).reloadFromStore();
+  return async::done();
+}
+
+QFuture<void> flushPoojaDiaryBeforeSignOut(providers::ProviderContainer& container) {
+  QPointer<providers::ProviderContainer> guard(&container);
+  const auto controller = container.read(poojaSyncControllerProvider);
+  return async::then<void>(controller->flushBeforeSignOut(), &container, [guard](QFuture<int> unsent) {
+    int count = 0;
+    try {
+      count = unsent.result();
+    } catch (...) {
+      count = 0;
+    }
+    if (guard && count > 0) guard->notifier(poojaDiaryUnsentAtSignOutProvider).setState(count);
+  });
+}
+
+}  // namespace tarvano::calendar_crm

@@ -1,0 +1,145 @@
+#pragma once
+
+// The pooja diary's state for the screens: the stores, the sync service
+// and its controller, the two state holders, the pooja name suggestions,
+// the sync status the chip shows, and the local clear of sign-out.
+
+#include <QFuture>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app_export.h"
+#include "features/calendar_crm/pooja_records.h"
+#include "features/calendar_crm/pooja_realtime_channel.h"
+#include "features/calendar_crm/pooja_stores.h"
+#include "features/calendar_crm/pooja_sync_service.h"
+#include "core/state/async_value.h"
+#include "core/state/notifier.h"
+#include "core/state/provider.h"
+#include "core/state/provider_container.h"
+
+namespace tarvano::calendar_crm {
+
+enum class PoojaSyncStatus { off, offline, syncing, synced, failed };
+
+// The preferences store the lists live in and the clock of their stamps;
+// start-up gives the app's, tests their own.
+extern APP_EXPORT const providers::Provider<std::shared_ptr<prefs::PrefsStore>> poojaDiaryPrefsProvider;
+extern APP_EXPORT const providers::Provider<std::shared_ptr<const Clock>> poojaDiaryClockProvider;
+extern APP_EXPORT const providers::Provider<std::shared_ptr<PoojaDiaryStores>> poojaDiaryStoresProvider;
+// The backend as the signed-in session reaches it.
+extern APP_EXPORT const providers::Provider<PoojaBackendAccess> poojaBackendAccessProvider;
+
+// The signed-in account's id when its session has an access token.
+extern APP_EXPORT const providers::Provider<std::optional<QString>> poojaSyncAccountIdProvider;
+extern APP_EXPORT const providers::Provider<bool> poojaSyncEnabledProvider;
+extern APP_EXPORT const providers::StateProvider<PoojaSyncStatus> poojaSyncStatusProvider;
+extern APP_EXPORT const providers::Provider<std::shared_ptr<PoojaSyncService>> poojaSyncServiceProvider;
+
+// Decides when the diary synchronises: at its creation, when the account
+// changes, when the device comes back online, when the window becomes
+// active again, after every local edit; one pass at a time, with one rerun
+// for whatever was asked meanwhile. Keeps the realtime channel of the
+// current account open and has the state holders reload after each pass
+// and each change from elsewhere.
+class APP_EXPORT PoojaSyncController : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit PoojaSyncController(providers::ProviderContainer& container);
+  ~PoojaSyncController() override;
+
+  void start();
+  // Completes when the evaluation it starts is done (with its pass).
+  QFuture<void> syncNow();
+  void dispose();
+
+  // The account whose diary the stores hold now, if any.
+  const std::optional<QString>& account() const { return account_; }
+  bool isPassRunning() const { return pass_.has_value(); }
+  bool hasChannel() const { return channel_ != nullptr; }
+
+  // One last push before a sign-out; completes with the number of records
+  // that could not be sent (0 when everything reached the backend).
+  QFuture<int> flushBeforeSignOut();
+
+ private:
+  QFuture<void> evaluate();
+  QFuture<void> runSync(const QString& accountId);
+  QFuture<void> syncOnce(const QString& accountId);
+  void republish();
+  void teardownChannel();
+  void setStatus(PoojaSyncStatus status);
+  // Ties the stores to the account now signed in; any change of account
+  // (also to none) ends what the previous account's passes may still write.
+  void followAccount(const std::optional<QString>& accountId);
+  int pendingCount() const;
+
+  QPointer<providers::ProviderContainer> container_;
+  std::vector<providers::ProviderSubscription> subscriptions_;
+  QPointer<PoojaRealtimeChannel> channel_;
+  std::optional<QString> channelAccount_;
+  std::optional<QString> account_;
+  quint64 accountGeneration_ = 0;
+  std::optional<QFuture<void>> pass_;
+  bool rerun_ = false;
+  bool disposed_ = false;
+  bool started_ = false;
+};
+
+extern APP_EXPORT const providers::Provider<std::shared_ptr<PoojaSyncController>> poojaSyncControllerProvider;
+
+using BookingList = std::vector<PoojaBooking>;
+using NameList = std::vector<PoojaName>;
+using BookingsValue = providers::AsyncValue<BookingList>;
+using NamesValue = providers::AsyncValue<NameList>;
+
+// The live bookings in the order of the store. An edit that the store
+// refuses keeps the list shown before (with the error beside it) and hands
+// the error to the caller, so a form can stay open and say so.
+class APP_EXPORT PoojaBookingNotifier : public providers::Notifier<BookingsValue> {
+ public:
+  BookingsValue build() override;
+  // Null on success, else what the store threw. Asks for a sync either way.
+  std::exception_ptr add(const PoojaBooking& booking);
+  std::exception_ptr remove(const std::string& id);
+  void reloadFromStore();
+
+ private:
+  template <class Edit>
+  std::exception_ptr edit(Edit&& change);
+};
+extern APP_EXPORT const providers::NotifierProvider<PoojaBookingNotifier> poojaBookingProvider;
+
+class APP_EXPORT PoojaNameNotifier : public providers::Notifier<NamesValue> {
+ public:
+  NamesValue build() override;
+  // A store failure throws to the caller and leaves the state.
+  PoojaNameAddOutcome add(const std::string& text);
+  PoojaNameRenameOutcome rename(const std::string& id, const std::string& text);
+  void remove(const std::string& id);
+  void reloadFromStore();
+};
+extern APP_EXPORT const providers::NotifierProvider<PoojaNameNotifier> poojaNameProvider;
+
+// The names of the live pooja names, in list order.
+extern APP_EXPORT const providers::Provider<std::vector<std::string>> poojaNameSuggestionsProvider;
+
+// How many records a sign-out could not send; the shell tells the user.
+extern APP_EXPORT const providers::StateProvider<int> poojaDiaryUnsentAtSignOutProvider;
+
+// Empties the diary on the device (the backend keeps its rows) and has
+// both holders show empty lists.
+APP_EXPORT QFuture<void> clearPoojaDiaryLocalData(providers::ProviderContainer& container);
+// The push of a sign-out, before the session ends; publishes the number of
+// records that stayed unsent in poojaDiaryUnsentAtSignOutProvider.
+APP_EXPORT QFuture<void> flushPoojaDiaryBeforeSignOut(providers::ProviderContainer& container);
+
+}  // namespace tarvano::calendar_crm

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+#include <QtWebSockets/QWebSocket>
+
+#include <nlohmann/json.hpp>
+
+#include "app_export.h"
+
+namespace tarvano::calendar_crm {
+
+// One realtime channel of the hosted backend over its websocket (the
+// Phoenix message protocol, version 1): joins the topic with the change
+// filters given, keeps the socket alive with heartbeats, joins again after
+// a dropped connection (waiting longer each time, up to a minute), and
+// hands on every change event. UI thread.
+class APP_EXPORT PoojaRealtimeChannel : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr int kHeartbeatMs = 25000;
+  static constexpr int kMaxReconnectMs = 60000;
+  // Messages larger than this are dropped unread.
+  static constexpr qint64 kMaxMessageBytes = 1 << 20;
+
+  // `socketUrl` is the backend's realtime address ("ws(s)://.../realtime/
+  // v1/websocket?apikey=...&vsn=1.0.0"); `joinConfig` the join payload's
+  // "config" object.
+  PoojaRealtimeChannel(QUrl socketUrl, QString name, nlohmann::ordered_json joinConfig, QString accessToken,
+                       QObject* parent = nullptr);
+  ~PoojaRealtimeChannel() override;
+
+  const QString& name() const { return name_; }
+  void subscribe();
+  // Leaves the topic and closes the socket; nothing arrives afterwards.
+  void close();
+  bool isJoined() const { return joined_; }
+
+ Q_SIGNALS:
+  // A change event: the table and the new record (empty for a delete).
+  void changed(const QString& table, const nlohmann::ordered_json& record);
+  void joined();
+  // A message that could not be read, or a refused join.
+  void failed(const QString& why);
+
+ private:
+  void connectSocket();
+  void onText(const QString& text);
+  void send(const nlohmann::ordered_json& message);
+  QString nextRef();
+
+  QUrl url_;
+  QString name_;
+  QString topic_;
+  nlohmann::ordered_json config_;
+  QString accessToken_;
+  QWebSocket socket_;
+  QTimer heartbeat_;
+  QTimer reconnect_;
+  int reconnectMs_ = 1000;
+  int ref_ = 0;
+  QString joinRef_;
+  bool joined_ = false;
+  bool closing_ = false;
+};
+
+}  // namespace tarvano::calendar_crm

@@ -1,0 +1,321 @@
+#include "features/calendar_crm/pooja_sync_service.h"
+
+#include <QDebug>
+#include <QPromise>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include <exception>
+
+#include "core/async/future_steps.h"
+#include "observability/logged_error.h"
+#include "core/network/json_http.h"
+#include "features/calendar_crm/pooja_realtime_channel.h"
+#include "features/calendar_crm/sync_record.h"
+
+namespace tarvano::calendar_crm {
+namespace {
+
+constexpr const char* kBookingsTable = "pooja_bookings";
+constexpr const char* kNamesTable = "pooja_name_list";
+
+void devLog(const QString& line) { qDebug().noquote() << line; }
+
+QString errorText(const std::exception_ptr& error) {
+  return QString::fromStdString(observability::LoggedError::fromException(error).text);
+}
+
+QString encoded(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
+
+// The failure a finished answer stands for, or none for a success.
+std::exception_ptr failureOf(const network::HttpAnswer& answer) {
+  if (!answer.hasResponse()) {
+    const std::string why = answer.timedOut ? "the backend did not answer in time"
+                                            : answer.transportError.toStdString();
+    return std::make_exception_ptr(PoojaBackendError(why.empty() ? "no answer" : why, QString(), 0));
+  }
+  if (answer.isSuccess()) return nullptr;
+  const auto json = answer.json();
+  QString code;
+  std::string message = "HTTP " + std::to_string(answer.status);
+  if (json.is_object()) {
+    if (json.contains("code") && json["code"].is_string()) code = QString::fromStdString(json["code"].get<std::string>());
+    if (json.contains("message") && json["message"].is_string()) message = json["message"].get<std::string>();
+  }
+  return std::make_exception_ptr(PoojaBackendError(message, code, answer.status));
+}
+
+network::JsonRequest baseRequest(const PoojaBackendAccess& access, const QByteArray& verb, const QString& table,
+                                 const QString& query) {
+  network::JsonRequest request;
+  request.verb = verb;
+  request.url = QUrl(access.url + QStringLiteral("/rest/v1/") + encoded(table));
+  request.url.setQuery(query, QUrl::StrictMode);
+  request.timeoutMs = access.timeoutMs;
+  request.maxBodyBytes = PoojaSyncService::kMaxAnswerBytes;
+  const std::optional<QString> token = access.accessToken ? access.accessToken() : std::nullopt;
+  request.headers.append(qMakePair(QByteArray("apikey"), access.anonKey.toUtf8()));
+  request.headers.append(qMakePair(QByteArray("Authorization"),
+                                   "Bearer " + (token && !token->isEmpty() ? *token : access.anonKey).toUtf8()));
+  return request;
+}
+
+// Rows of the account: the live ones and those changed in the last 180 days.
+network::JsonRequest selectRequest(const PoojaBackendAccess& access, const QString& table, const QString& accountId,
+                                   const DateTime& now) {
+  const DateTime cutoff = now.toUtc().subtract(Duration::seconds(kTombstoneKeepSeconds));
+  const QString filter = QStringLiteral("(is_deleted.eq.false,updated_at.gte.\"") +
+                         QString::fromStdString(utcIso(cutoff)) + QStringLiteral("\")");
+  const QString query = QStringLiteral("select=*&astrologer_id=") + encoded(QStringLiteral("eq.") + accountId) +
+                        QStringLiteral("&or=") + encoded(filter);
+  return baseRequest(access, "GET", table, query);
+}
+
+network::JsonRequest upsertRequest(const PoojaBackendAccess& access, const QString& table, Json rows) {
+  network::JsonRequest request = baseRequest(access, "POST", table, QStringLiteral("on_conflict=id"));
+  request.headers.append(qMakePair(QByteArray("Prefer"), QByteArray("resolution=merge-duplicates,return=minimal")));
+  request.body = std::move(rows);
+  return request;
+}
+
+// Reads the rows of a select answer away from the window's thread.
+template <class R>
+QFuture<std::vector<R>> readRows(QFuture<network::HttpAnswer> answer, QObject* context, DateTime now) {
+  return answer
+      .then(QtFuture::Launch::Async,
+            [now](const network::HttpAnswer& a) {
+              if (auto failure = failureOf(a)) std::rethrow_exception(failure);
+              const Json rows = a.json();
+              if (!rows.is_array()) throw PoojaDecodeError("the backend's answer is not a list of rows");
+              std::vector<R> out;
+              out.reserve(rows.size());
+              for (const Json& row : rows) out.push_back(R::fromRow(row, now));
+              return out;
+            })
+      .then(context, [](QFuture<std::vector<R>> done) { return done.result(); });
+}
+
+QFuture<network::HttpAnswer> send(const PoojaBackendAccess& access, const network::JsonRequest& request) {
+  return network::sendJson(access.http, request);
+}
+
+bool current(const PoojaSyncService::StillCurrent& stillCurrent) { return !stillCurrent || stillCurrent(); }
+
+}  // namespace
+
+QUrl PoojaBackendAccess::socketUrl() const {
+  if (!realtimeUrl.isEmpty()) return realtimeUrl;
+  QUrl socket(url + QStringLiteral("/realtime/v1/websocket"));
+  socket.setScheme(socket.scheme() == QLatin1String("https") ? QStringLiteral("wss") : QStringLiteral("ws"));
+  QUrlQuery query;
+  query.addQueryItem(QStringLiteral("apikey"), anonKey);
+  query.addQueryItem(QStringLiteral("vsn"), QStringLiteral("1.0.0"));
+  socket.setQuery(query);
+  return socket;
+}
+
+PoojaSyncService::PoojaSyncService(PoojaBackendAccess access, std::shared_ptr<PoojaDiaryStores> stores,
+                                   QObject* parent)
+    : QObject(parent), access_(std::move(access)), stores_(std::move(stores)) {}
+
+QFuture<bool> PoojaSyncService::syncAll(const QString& accountId, StillCurrent stillCurrent) {
+  return async::then<bool>(pull(accountId, stillCurrent), this,
+                           [this, accountId, stillCurrent](QFuture<bool> pulled) {
+                             const bool pullOk = pulled.result();
+                             return async::then<bool>(push(accountId, stillCurrent), this,
+                                                      [pullOk](QFuture<bool> pushed) { return pullOk && pushed.result(); });
+                           });
+}
+
+QFuture<bool> PoojaSyncService::pull(const QString& accountId, StillCurrent stillCurrent) {
+  const auto fail = [](const std::exception_ptr& error) {
+    devLog(QStringLiteral("pooja sync pull failed: ") + errorText(error));
+    return false;
+  };
+  if (!access_.isConfigured()) return async::ready(fail(std::make_exception_ptr(std::runtime_error("no backend"))));
+  const DateTime now = stores_->clock->now();
+  auto bookings = readRows<PoojaBooking>(send(access_, selectRequest(access_, kBookingsTable, accountId, now)), this, now);
+  return async::then<bool>(bookings, this, [this, accountId, stillCurrent, now, fail](QFuture<std::vector<PoojaBooking>> rows) -> QFuture<bool> {
+    try {
+      const std::vector<PoojaBooking> remote = rows.result();
+      if (!current(stillCurrent)) return async::ready(false);
+      stores_->bookings.mergeRemote(remote);
+    } catch (...) {
+      return async::ready(fail(std::current_exception()));
+    }
+    auto names = readRows<PoojaName>(send(access_, selectRequest(access_, kNamesTable, accountId, now)), this, now);
+    return async::then<bool>(names, this, [this, stillCurrent, fail](QFuture<std::vector<PoojaName>> nameRows) {
+      try {
+        const std::vector<PoojaName> remote = nameRows.result();
+        if (!current(stillCurrent)) return false;
+        stores_->names.mergeRemote(remote);
+        return true;
+      } catch (...) {
+        return fail(std::current_exception());
+      }
+    });
+  });
+}
+
+QFuture<bool> PoojaSyncService::push(const QString& accountId, StillCurrent stillCurrent) {
+  return async::then<bool>(pushBookings(accountId, stillCurrent), this,
+                           [this, accountId, stillCurrent](QFuture<bool> bookings) {
+                             const bool bookingsOk = bookings.result();
+                             return async::then<bool>(pushNames(accountId, stillCurrent), this,
+                                                      [bookingsOk](QFuture<bool> names) { return bookingsOk && names.result(); });
+                           });
+}
+
+QFuture<bool> PoojaSyncService::pushBookings(const QString& accountId, const StillCurrent& stillCurrent) {
+  const auto fail = [](const QString& why) {
+    devLog(QStringLiteral("pooja sync push (bookings) failed: ") + why);
+    return false;
+  };
+  std::vector<PoojaBooking> pending;
+  try {
+    pending = pendingOf(stores_->bookings.loadAll());
+  } catch (...) {
+    return async::ready(fail(errorText(std::current_exception())));
+  }
+  if (pending.empty()) return async::ready(true);
+  if (!access_.isConfigured()) return async::ready(fail(QStringLiteral("no backend")));
+  Json rows = Json::array();
+  PushedTimes sent;
+  const std::string account = accountId.toStdString();
+  for (const PoojaBooking& b : pending) {
+    rows.push_back(b.toRow(account));
+    sent[b.id] = b.updatedAt.microsecondsSinceEpoch();
+  }
+  return async::then<bool>(send(access_, upsertRequest(access_, kBookingsTable, std::move(rows))), this,
+                           [this, sent, stillCurrent, fail](QFuture<network::HttpAnswer> done) {
+                             try {
+                               if (auto failure = failureOf(done.result())) std::rethrow_exception(failure);
+                               if (!current(stillCurrent)) return false;
+                               stores_->bookings.markPushed(sent);
+                               return true;
+                             } catch (...) {
+                               return fail(errorText(std::current_exception()));
+                             }
+                           });
+}
+
+QFuture<bool> PoojaSyncService::pushNames(const QString& accountId, const StillCurrent& stillCurrent) {
+  std::vector<PoojaName> pending;
+  try {
+    pending = pendingOf(stores_->names.loadAll());
+  } catch (...) {
+    devLog(QStringLiteral("pooja sync push (names) failed: ") + errorText(std::current_exception()));
+    return async::ready(false);
+  }
+  if (pending.empty()) return async::ready(true);
+  if (!access_.isConfigured()) {
+    devLog(QStringLiteral("pooja sync push (names) failed: no backend"));
+    return async::ready(false);
+  }
+  // One name after another; a failure is counted and the next one goes on.
+  struct Run {
+    std::vector<PoojaName> pending;
+    std::size_t next = 0;
+    int failures = 0;
+    QPromise<bool> promise;
+  };
+  auto run = std::make_shared<Run>();
+  run->pending = std::move(pending);
+  run->promise.start();
+  const std::string account = accountId.toStdString();
+  auto step = std::make_shared<std::function<void()>>();
+  *step = [this, run, account, stillCurrent, step] {
+    if (run->next >= run->pending.size() || !current(stillCurrent)) {
+      run->promise.addResult(run->failures == 0 && current(stillCurrent));
+      run->promise.finish();
+      *step = nullptr;  // the cycle through the captured step ends here
+      return;
+    }
+    const PoojaName name = run->pending[run->next++];
+    Json rows = Json::array({name.toRow(account)});
+    send(access_, upsertRequest(access_, kNamesTable, std::move(rows)))
+        .then(this, [this, run, name, stillCurrent, step](QFuture<network::HttpAnswer> done) {
+          try {
+            const std::exception_ptr failure = failureOf(done.result());
+            if (!failure) {
+              if (current(stillCurrent)) stores_->names.markPushed({{name.id, name.updatedAt.microsecondsSinceEpoch()}});
+            } else {
+              try {
+                std::rethrow_exception(failure);
+              } catch (const PoojaBackendError& e) {
+                if (e.code() == QLatin1String("23505")) {
+                  if (current(stillCurrent)) stores_->names.forget(name.id);
+                } else if (e.status() != 0) {
+                  devLog(QStringLiteral("pooja sync push (name \"") + QString::fromStdString(name.name) +
+                         QStringLiteral("\") failed: ") + QString::fromUtf8(e.what()));
+                  ++run->failures;
+                } else {
+                  throw;
+                }
+              }
+            }
+          } catch (...) {
+            devLog(QStringLiteral("pooja sync push (names) failed: ") + errorText(std::current_exception()));
+            ++run->failures;
+          }
+          if (*step) (*step)();
+        });
+  };
+  QFuture<bool> result = run->promise.future();
+  (*step)();
+  return result;
+}
+
+PoojaRealtimeChannel* PoojaSyncService::subscribe(const QString& accountId, std::function<void()> onChange,
+                                                  std::function<void(const QString&)> onFailure) {
+  const std::string filter = "astrologer_id=eq." + accountId.toStdString();
+  Json changes = Json::array();
+  for (const char* table : {kBookingsTable, kNamesTable}) {
+    changes.push_back(Json{{"event", "*"}, {"schema", "public"}, {"table", table}, {"filter", filter}});
+  }
+  const Json config{{"broadcast", Json{{"ack", false}, {"self", false}}},
+                    {"presence", Json{{"key", ""}}},
+                    {"postgres_changes", changes}};
+  const std::optional<QString> token = access_.accessToken ? access_.accessToken() : std::nullopt;
+  auto* channel = new PoojaRealtimeChannel(access_.socketUrl(), QStringLiteral("pooja_sync:") + accountId, config,
+                                           token.value_or(QString()), this);
+  connect(channel, &PoojaRealtimeChannel::failed, this, [onFailure](const QString& why) {
+    devLog(QStringLiteral("pooja sync realtime failed: ") + why);
+    if (onFailure) onFailure(why);
+  });
+  connect(channel, &PoojaRealtimeChannel::changed, this,
+          [this, onChange, onFailure](const QString& table, const Json& record) {
+            // Deletes carry no new record and change nothing here.
+            if (!record.is_object() || record.empty()) return;
+            try {
+              const DateTime now = stores_->clock->now();
+              if (table == QLatin1String(kBookingsTable)) {
+                stores_->bookings.mergeRemote({PoojaBooking::fromRow(record, now)});
+              } else if (table == QLatin1String(kNamesTable)) {
+                stores_->names.mergeRemote({PoojaName::fromRow(record, now)});
+              } else {
+                return;
+              }
+            } catch (...) {
+              const QString why = errorText(std::current_exception());
+              devLog(QStringLiteral("pooja sync realtime failed: ") + why);
+              if (onFailure) onFailure(why);
+              return;
+            }
+            if (onChange) onChange();
+          });
+  channel->subscribe();
+  return channel;
+}
+
+void PoojaSyncService::unsubscribe(PoojaRealtimeChannel* channel) {
+  if (!channel) return;
+  try {
+    channel->close();
+  } catch (const std::exception& e) {
+    devLog(QStringLiteral("pooja sync unsubscribe failed: ") + QString::fromUtf8(e.what()));
+  }
+  channel->deleteLater();
+}
+
+}  // namespace tarvano::calendar_crm

@@ -1,0 +1,1003 @@
+#include <QBoxLayout>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QCompleter>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QStringListModel>
+#include <QTimeEdit>
+#include <QTimer>
+
+#include "common_widgets/bottom_sheet.h"
+#include "common_widgets/dialogs.h"
+#include "features/panchang/panchang_providers.h"
+#include "core/state/provider_container.h"
+#include "styles/app_colors.h"
+#include "ui/calendar_crm/diary_screens.h"
+#include "ui/calendar_crm/diary_ui_support.h"
+
+namespace tarvano::calendar_crm {
+
+using namespace ui;
+
+namespace {
+
+QFrame* card(const QString& name, int radius = 18) {
+  auto* c = new QFrame();
+  c->setObjectName(name);
+  c->setStyleSheet(QStringLiteral("#%1{background:%2;border-radius:%3px;}")
+                       .arg(name, rgba(styles::AppColors::surface()))
+                       .arg(radius));
+  return c;
+}
+
+widgets::DialogOverlay* overlayFor(QWidget* context, const QString& name, int maxWidth, std::function<void(bool)> onClosed) {
+  auto* overlay = new widgets::DialogOverlay(context->window(), true, std::move(onClosed));
+  overlay->setObjectName(name);
+  overlay->setMaxCardWidth(maxWidth);
+  return overlay;
+}
+
+void present(widgets::DialogOverlay* overlay, QWidget* body) {
+  overlay->setCard(body);
+  overlay->show();
+  overlay->raise();
+}
+
+QString bookingTitle(const PoojaBooking& b, const QWidget* context) {
+  return b.title.empty() ? txt("appt_appointment", context) : QString::fromStdString(b.title);
+}
+
+QLabel* sectionTitle(const char* key, QWidget* parent) {
+  QLabel* l = label(txt(key, parent).toUpper(), parent, 8, true, accent());
+  QFont f = l->font();
+  f.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
+  l->setFont(f);
+  return l;
+}
+
+QFrame* boxed(QWidget* parent) {
+  auto* f = new QFrame(parent);
+  f->setObjectName(QStringLiteral("sectionCard"));
+  f->setStyleSheet(QStringLiteral("#sectionCard{border:1px solid %1;border-radius:12px;}").arg(rgba(styles::AppColors::cardBorder())));
+  return f;
+}
+
+// A small picker over the window: a calendar or a time, with Cancel and OK.
+void pickDate(QWidget* context, const QDate& initial, const QDate& first, const QDate& last,
+              std::function<void(const QDate&)> onPicked) {
+  auto* overlay = overlayFor(context, QStringLiteral("diaryDatePicker"), 360, {});
+  QFrame* body = card(QStringLiteral("diaryDatePickerCard"), 14);
+  auto* column = new QVBoxLayout(body);
+  auto* calendar = new QCalendarWidget(body);
+  calendar->setObjectName(QStringLiteral("diaryCalendarPicker"));
+  calendar->setDateRange(first, last);
+  calendar->setSelectedDate(initial < first ? first : (initial > last ? last : initial));
+  calendar->setGridVisible(false);
+  column->addWidget(calendar);
+  auto* row = new QHBoxLayout();
+  row->addStretch();
+  QPushButton* cancel = linkButton(txt("cancel", context), body);
+  QPushButton* ok = button(txt("ok", context), body, true);
+  ok->setObjectName(QStringLiteral("pickerOk"));
+  row->addWidget(cancel);
+  row->addWidget(ok);
+  column->addLayout(row);
+  QObject::connect(cancel, &QPushButton::clicked, overlay, [overlay] { overlay->closeWith(false); });
+  QObject::connect(ok, &QPushButton::clicked, overlay, [overlay, calendar, onPicked] {
+    const QDate picked = calendar->selectedDate();
+    overlay->closeWith(true);
+    if (onPicked) onPicked(picked);
+  });
+  present(overlay, body);
+}
+
+void pickTime(QWidget* context, const TimeOfDayValue& initial, std::function<void(const TimeOfDayValue&)> onPicked) {
+  auto* overlay = overlayFor(context, QStringLiteral("diaryTimePicker"), 300, {});
+  QFrame* body = card(QStringLiteral("diaryTimePickerCard"), 14);
+  auto* column = new QVBoxLayout(body);
+  auto* edit = new QTimeEdit(QTime(initial.hour, initial.minute), body);
+  edit->setObjectName(QStringLiteral("diaryTimeEdit"));
+  edit->setDisplayFormat(QStringLiteral("h:mm AP"));
+  column->addWidget(edit);
+  auto* row = new QHBoxLayout();
+  row->addStretch();
+  QPushButton* cancel = linkButton(txt("cancel", context), body);
+  QPushButton* ok = button(txt("ok", context), body, true);
+  ok->setObjectName(QStringLiteral("pickerOk"));
+  row->addWidget(cancel);
+  row->addWidget(ok);
+  column->addLayout(row);
+  QObject::connect(cancel, &QPushButton::clicked, overlay, [overlay] { overlay->closeWith(false); });
+  QObject::connect(ok, &QPushButton::clicked, overlay, [overlay, edit, onPicked] {
+    const QTime t = edit->time();
+    overlay->closeWith(true);
+    if (onPicked) onPicked(TimeOfDayValue{t.hour(), t.minute()});
+  });
+  present(overlay, body);
+}
+
+}  // namespace
+
+// --- day detail
+
+DayDetailContent::DayDetailContent(providers::ProviderContainer& container, const DateTime& day,
+                                   std::function<void(const PoojaBooking&)> onEdit, std::function<void()> onAdd,
+                                   QWidget* parent)
+    : QWidget(parent), container_(container), day_(localDay(day)), onEdit_(std::move(onEdit)), onAdd_(std::move(onAdd)) {
+  setObjectName(QStringLiteral("dayDetailContent"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(16, 14, 16, 16);
+  column->setSpacing(8);
+  column->addWidget(sectionTitle("appt_title", this));
+  bookingsBox_ = boxed(this);
+  new QVBoxLayout(bookingsBox_);
+  column->addWidget(bookingsBox_);
+  column->addSpacing(10);
+  column->addWidget(sectionTitle("appt_section_muhurta", this));
+  panchangBox_ = boxed(this);
+  new QVBoxLayout(panchangBox_);
+  column->addWidget(panchangBox_);
+  column->addStretch();
+  container.listen(poojaBookingProvider, this, [this](const BookingsValue&) { rebuildBookings(); });
+  rebuildBookings();
+
+  const models::CityData place = container.read(panchangLocationProvider);
+  const auto& snapshots = calendarPanchangSnapshotsProvider(PanchangRangeKey::of(day_, day_, place));
+  const auto takeSnapshot = [this](const DayPanchangValue& v) {
+    if (v.isLoading()) return;
+    snapshotDone_ = true;
+    snapshot_.reset();
+    if (const DayPanchang* map = v.valueOrNull()) {
+      const auto it = map->find(day_.microsecondsSinceEpoch());
+      if (it != map->end()) snapshot_ = it->second;
+    }
+    rebuildPanchang();
+  };
+  container.listen(snapshots, this, takeSnapshot);
+  takeSnapshot(container.read(snapshots));
+  const LocalFields f = day_.fields();
+  const panchang::PanchangPlaceDate key{f.year, f.month, f.day, place.latitude, place.longitude, place.timezone};
+  extras_ = panchang::watchPanchangExtras(container, key, this, [this](const panchang::ExtrasValue& v) {
+    extras_ = v;
+    rebuildPanchang();
+  });
+  rebuildPanchang();
+}
+
+void DayDetailContent::rebuildBookings() {
+  QLayout* layout = bookingsBox_->layout();
+  while (QLayoutItem* item = layout->takeAt(0)) {
+    if (QWidget* gone = item->widget()) {
+        gone->hide();
+        gone->deleteLater();
+      }
+    delete item;
+  }
+  const BookingsValue& value = container_.read(poojaBookingProvider);
+  const BookingList all = value.valueOrNull() ? *value.valueOrNull() : BookingList{};
+  const BookingList today = bookingsOnDate(all, day_);
+  if (today.empty()) {
+    QLabel* none = label(txt("appt_none_on_date", this), bookingsBox_, 9, false, muted());
+    none->setObjectName(QStringLiteral("noBookingsOnDay"));
+    layout->addWidget(none);
+  }
+  for (const PoojaBooking& b : today) {
+    auto* tile = new ClickCard(bookingsBox_);
+    tile->setObjectName(QStringLiteral("bookingTile"));
+    tile->setStyleSheet(QStringLiteral("#bookingTile{border:1px solid %1;border-radius:10px;border-left:4px solid %2;}")
+                            .arg(rgba(styles::AppColors::cardBorder()), rgba(bookingColor())));
+    auto* row = new QHBoxLayout(tile);
+    auto* texts = new QVBoxLayout();
+    texts->addWidget(label(bookingTitle(b, this), tile, 10, true));
+    for (const std::string* part : {&b.clientName, &b.phone, &b.location}) {
+      if (!part->empty()) texts->addWidget(label(QString::fromStdString(*part), tile, 8, false, muted()));
+    }
+    row->addLayout(texts, 1);
+    row->addWidget(label(QString::fromStdString(b.time.label()), tile, 8, true), 0, Qt::AlignTop);
+    tile->onClick = [this, b] {
+      if (onEdit_) onEdit_(b);
+    };
+    layout->addWidget(tile);
+  }
+  QPushButton* add = linkButton(QStringLiteral("+  ") + txt("appt_add_appointment", this), bookingsBox_);
+  add->setObjectName(QStringLiteral("addAppointmentButton"));
+  connect(add, &QPushButton::clicked, this, [this] {
+    if (onAdd_) onAdd_();
+  });
+  layout->addWidget(add);
+}
+
+void DayDetailContent::rebuildPanchang() {
+  QLayout* layout = panchangBox_->layout();
+  while (QLayoutItem* item = layout->takeAt(0)) {
+    if (QWidget* gone = item->widget()) {
+        gone->hide();
+        gone->deleteLater();
+      }
+    delete item;
+  }
+  if (!snapshotDone_ || extras_.isLoading()) {
+    auto* ring = new QProgressBar(panchangBox_);
+    ring->setObjectName(QStringLiteral("panchangLoading"));
+    ring->setRange(0, 0);
+    ring->setMaximumHeight(6);
+    ring->setTextVisible(false);
+    layout->addWidget(ring);
+    return;
+  }
+  if (!snapshot_) {
+    layout->addWidget(label(txt("appt_panchang_unavailable", this), panchangBox_, 9, false, muted()));
+    return;
+  }
+  const panchang::PanchangSnapshot& s = *snapshot_;
+  auto* grid = new QGridLayout();
+  const auto pair = [&](int row, int col, const char* key, const QString& value) {
+    auto* cell = new QVBoxLayout();
+    cell->addWidget(label(txt(key, this).toUpper(), panchangBox_, 7, true, muted()));
+    cell->addWidget(label(value, panchangBox_, 10, true));
+    grid->addLayout(cell, row, col);
+  };
+  pair(0, 0, "tithi", QString::fromStdString(s.tithiName));
+  pair(0, 1, "home_yoga", QString::fromStdString(s.yoga));
+  pair(1, 0, "appt_paksha", QString::fromStdString(s.paksha));
+  pair(1, 1, "nakshatra", QString::fromStdString(s.nakshatra) + (s.pada.empty() ? QString() : QStringLiteral(" (") + QString::fromStdString(s.pada) + QLatin1Char(')')));
+  pair(2, 0, "karan", QString::fromStdString(s.karana));
+  pair(2, 1, "moon_sign", QString::fromStdString(s.moonSign));
+  layout->addItem(grid);
+  const std::optional<panchang::PanchangExtras>* extras = extras_.valueOrNull();
+  const bool known = extras && extras->has_value();
+  const auto bands = [&](const char* heading, const std::vector<panchang::PanchangBand>& list) {
+    layout->addWidget(label(txt(heading, this).toUpper(), panchangBox_, 7, true, muted()));
+    for (const panchang::PanchangBand& band : list) {
+      auto* row = new QHBoxLayout();
+      const QColor dot = band.quality == panchang::PanchangQuality::good  ? good()
+                         : band.quality == panchang::PanchangQuality::bad ? danger()
+                                                                          : muted();
+      row->addWidget(label(QStringLiteral("●"), panchangBox_, 8, false, dot));
+      row->addWidget(label(txt(band.label.c_str(), this), panchangBox_, 9), 1);
+      // The place's own clock, whatever the device's zone.
+      const auto clock = [](const panchang::ZonedTime& t) {
+        const LocalFields f = t.fields();
+        return QTime(f.hour, f.minute).toString(QStringLiteral("h:mm AP"));
+      };
+      row->addWidget(label(clock(band.start) + QStringLiteral(" – ") + clock(band.end), panchangBox_, 9));
+      layout->addItem(row);
+    }
+  };
+  if (known && !(*extras)->auspicious.empty()) {
+    bands("appt_auspicious_muhurta", (*extras)->auspicious);
+  } else {
+    layout->addWidget(label(txt("appt_auspicious_muhurta", this).toUpper(), panchangBox_, 7, true, muted()));
+    layout->addWidget(label(txt("appt_no_auspicious_window", this), panchangBox_, 9, false, muted()));
+  }
+  if (known && !(*extras)->inauspicious.empty()) bands("pch_inauspicious_timings", (*extras)->inauspicious);
+  if (known && !(*extras)->dayChoghadiya.empty()) bands("pch_choghadiya_day", (*extras)->dayChoghadiya);
+}
+
+namespace {
+
+QWidget* dayHeader(const DateTime& day, QWidget* parent, std::function<void()> onClose, bool tooltip) {
+  auto* header = new QWidget(parent);
+  auto* row = new QHBoxLayout(header);
+  row->setContentsMargins(16, 12, 8, 8);
+  auto* texts = new QVBoxLayout();
+  QLabel* title = label(dateText(day, QStringLiteral("dddd, d MMMM yyyy"), parent), header, 12, true);
+  title->setObjectName(QStringLiteral("dayTitle"));
+  texts->addWidget(title);
+  if (sameDay(day, today())) texts->addWidget(label(txt("today", parent), header, 9, true, accent()));
+  row->addLayout(texts, 1);
+  QPushButton* close = linkButton(QStringLiteral("✕"), header, styles::AppColors::textPrimary());
+  close->setObjectName(QStringLiteral("closeDayButton"));
+  if (tooltip) close->setToolTip(txt("close", parent));
+  QObject::connect(close, &QPushButton::clicked, header, [onClose] {
+    if (onClose) onClose();
+  });
+  row->addWidget(close, 0, Qt::AlignTop);
+  return header;
+}
+
+QScrollArea* scrolling(QWidget* content, QWidget* parent) {
+  auto* scroll = new QScrollArea(parent);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(content);
+  return scroll;
+}
+
+}  // namespace
+
+DayDetailPanel::DayDetailPanel(providers::ProviderContainer& container, const DateTime& day, std::function<void()> onClose,
+                               QWidget* parent)
+    : QWidget(parent), day_(localDay(day)) {
+  setObjectName(QStringLiteral("dayDetailPanel"));
+  setFixedWidth(380);
+  setAutoFillBackground(true);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(dayHeader(day_, this, std::move(onClose), true));
+  auto* line = new QFrame(this);
+  line->setFrameShape(QFrame::HLine);
+  column->addWidget(line);
+  QPointer<QWidget> self(this);
+  auto* content = new DayDetailContent(
+      container, day_,
+      [&container, self, day = day_](const PoojaBooking& b) {
+        if (self) showBookingFormDialog(container, self, day, b);
+      },
+      [&container, self, day = day_] {
+        if (self) showBookingFormDialog(container, self, day);
+      });
+  column->addWidget(scrolling(content, this), 1);
+}
+
+void showDayDetailSheet(providers::ProviderContainer& container, QWidget* context, const DateTime& day) {
+  widgets::BottomSheetOverlay::Extent extent;
+  extent.maxFraction = 0.85;
+  extent.closeOnDragDown = true;
+  auto* sheet = new widgets::BottomSheetOverlay(context->window(), extent);
+  sheet->setObjectName(QStringLiteral("dayDetailSheet"));
+  auto* body = new QWidget();
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(0, 0, 0, 0);
+  QPointer<widgets::BottomSheetOverlay> guard(sheet);
+  column->addWidget(dayHeader(localDay(day), body, [guard] { if (guard) guard->close(); }, false));
+  QPointer<QWidget> ctx(context);
+  column->addWidget(new DayDetailContent(
+      container, localDay(day),
+      [&container, ctx](const PoojaBooking& b) {
+        if (ctx) openBookingForm(container, ctx, b.date, b);
+      },
+      [&container, ctx, day] {
+        if (ctx) openBookingForm(container, ctx, day);
+      }));
+  sheet->setContent(body);
+  sheet->show();
+  sheet->raise();
+}
+
+// --- booking form
+
+namespace {
+
+class BookingForm : public QFrame {
+ public:
+  BookingForm(providers::ProviderContainer& container, const DateTime& initial, std::optional<PoojaBooking> existing,
+              bool phone, std::function<void()> close)
+      : container_(container), existing_(std::move(existing)), phone_(phone), close_(std::move(close)) {
+    setObjectName(QStringLiteral("bookingForm"));
+    setStyleSheet(QStringLiteral("#bookingForm{background:%1;border-radius:18px;}").arg(rgba(styles::AppColors::surface())));
+    date_ = localDay(existing_ ? existing_->date : initial);
+    time_ = existing_ ? existing_->time : TimeOfDayValue{9, 0};
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(22, 20, 22, 16);
+    column->setSpacing(6);
+    column->addWidget(label(txt(existing_ ? "appt_edit_title" : "appt_new_title", this), this, 14, true));
+
+    auto* nameRow = new QHBoxLayout();
+    nameRow->addWidget(fieldLabel("appt_service"));
+    nameRow->addStretch();
+    if (!phone_) {
+      QPushButton* manage = linkButton(txt("appt_manage_list", this), this);
+      manage->setObjectName(QStringLiteral("manageListLink"));
+      connect(manage, &QPushButton::clicked, this, [this] { showPoojaNameListDialog(container_, this); });
+      nameRow->addWidget(manage);
+    }
+    column->addLayout(nameRow);
+    name_ = field("poojaNameField", "appt_service_hint", existing_ ? existing_->title : "");
+    column->addWidget(name_);
+    suggestionsModel_ = new QStringListModel(this);
+    if (!phone_) {
+      auto* completer = new QCompleter(suggestionsModel_, this);
+      completer->setCaseSensitivity(Qt::CaseInsensitive);
+      completer->setFilterMode(Qt::MatchContains);
+      completer->setCompletionMode(QCompleter::PopupCompletion);
+      name_->setCompleter(completer);
+      saveToList_ = new QCheckBox(txt("appt_save_name_to_list", this), this);
+      saveToList_->setObjectName(QStringLiteral("saveToListCheckbox"));
+      column->addWidget(saveToList_);
+      container.listen(poojaNameSuggestionsProvider, this, [this](const std::vector<std::string>&) { refreshSuggestions(); });
+    } else {
+      chips_ = new QWidget(this);
+      new QHBoxLayout(chips_);
+      column->addWidget(chips_);
+    }
+    refreshSuggestions();
+    connect(name_, &QLineEdit::textEdited, this, [this] {
+      nameError_ = false;
+      name_->setStyleSheet(fieldStyle(false));
+      updateSaveToList();
+    });
+
+    column->addWidget(fieldLabel("appt_client_name"));
+    client_ = field("clientField", "appt_client_name_hint", existing_ ? existing_->clientName : "");
+    column->addWidget(client_);
+    column->addWidget(fieldLabel("appt_phone"));
+    phoneField_ = field("phoneField", "appt_phone_hint", existing_ ? existing_->phone : "");
+    phoneField_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    // Every character outside the phone set is dropped, typed or pasted.
+    connect(phoneField_, &QLineEdit::textChanged, this, [this](const QString& text) {
+      static const QRegularExpression outside(QStringLiteral("[^0-9+\\-() ,]"));
+      QString kept = text;
+      kept.remove(outside);
+      if (kept != text) {
+        const int cursor = phoneField_->cursorPosition() - int(text.size() - kept.size());
+        phoneField_->setText(kept);
+        phoneField_->setCursorPosition(std::max(0, cursor));
+      }
+    });
+    column->addWidget(phoneField_);
+
+    auto* when = new QGridLayout();
+    when->addWidget(fieldLabel("appt_date"), 0, 0);
+    when->addWidget(fieldLabel("time"), 0, 1);
+    dateButton_ = button(QString(), this);
+    dateButton_->setObjectName(QStringLiteral("dateField"));
+    timeButton_ = button(QString(), this);
+    timeButton_->setObjectName(QStringLiteral("timeField"));
+    dateButton_->setMinimumHeight(40);
+    timeButton_->setMinimumHeight(40);
+    when->addWidget(dateButton_, 1, 0);
+    when->addWidget(timeButton_, 1, 1);
+    column->addLayout(when);
+    connect(dateButton_, &QPushButton::clicked, this, [this] {
+      const QDate now = QDate::currentDate();
+      pickDate(this, toQDate(date_), now.addDays(-730), now.addDays(1095), [this](const QDate& d) {
+        date_ = fromQDate(d);
+        refreshWhen();
+      });
+    });
+    connect(timeButton_, &QPushButton::clicked, this, [this] {
+      pickTime(this, time_, [this](const TimeOfDayValue& t) {
+        time_ = t;
+        refreshWhen();
+      });
+    });
+    refreshWhen();
+
+    column->addWidget(fieldLabel("appt_venue"));
+    venue_ = field("venueField", "appt_venue_hint", existing_ ? existing_->location : "");
+    column->addWidget(venue_);
+    column->addWidget(fieldLabel("appt_notes"));
+    notes_ = new QPlainTextEdit(QString::fromStdString(existing_ ? existing_->notes : ""), this);
+    notes_->setObjectName(QStringLiteral("notesField"));
+    notes_->setPlaceholderText(txt("appt_notes_hint", this));
+    notes_->setStyleSheet(fieldStyle(false));
+    notes_->setFixedHeight(64);
+    column->addWidget(notes_);
+
+    error_ = label(QString(), this, 9, false, danger());
+    error_->setObjectName(QStringLiteral("formError"));
+    error_->setWordWrap(true);
+    error_->hide();
+    column->addWidget(error_);
+
+    auto* buttons = new QHBoxLayout();
+    if (existing_) {
+      delete_ = linkButton(txt("delete", this), this, styles::AppColors::brandStrong());
+      delete_->setObjectName(QStringLiteral("deleteButton"));
+      connect(delete_, &QPushButton::clicked, this, [this] { askDelete(); });
+      buttons->addWidget(delete_);
+    }
+    buttons->addStretch();
+    cancel_ = linkButton(txt("cancel", this), this, styles::AppColors::textPrimary());
+    cancel_->setObjectName(QStringLiteral("cancelButton"));
+    connect(cancel_, &QPushButton::clicked, this, [this] { close_(); });
+    save_ = button(txt("save", this), this, true);
+    save_->setObjectName(QStringLiteral("saveButton"));
+    connect(save_, &QPushButton::clicked, this, [this] { save(); });
+    buttons->addWidget(cancel_);
+    buttons->addWidget(save_);
+    column->addLayout(buttons);
+  }
+
+ private:
+  QLabel* fieldLabel(const char* key) { return label(txt(key, this), this, 9, true, accent()); }
+
+  QLineEdit* field(const char* name, const char* hint, const std::string& text) {
+    auto* edit = new QLineEdit(QString::fromStdString(text), this);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setPlaceholderText(txt(hint, this));
+    edit->setStyleSheet(fieldStyle(false));
+    return edit;
+  }
+
+  void refreshSuggestions() {
+    suggestions_.clear();
+    for (const std::string& s : container_.read(poojaNameSuggestionsProvider)) suggestions_ << QString::fromStdString(s);
+    suggestionsModel_->setStringList(suggestions_);
+    if (chips_) {
+      for (const QString& s : suggestions_) {
+        QPushButton* chip = button(s, chips_);
+        chip->setObjectName(QStringLiteral("nameChip"));
+        connect(chip, &QPushButton::clicked, this, [this, s] {
+          name_->setText(s);
+          nameError_ = false;
+          name_->setStyleSheet(fieldStyle(false));
+        });
+        chips_->layout()->addWidget(chip);
+      }
+    }
+    updateSaveToList();
+  }
+
+  void updateSaveToList() {
+    if (!saveToList_) return;
+    const QString typed = name_->text().trimmed();
+    bool known = false;
+    for (const QString& s : suggestions_) known = known || s.toLower() == typed.toLower();
+    saveToList_->setVisible(!typed.isEmpty() && !known);
+  }
+
+  void refreshWhen() {
+    dateButton_->setText(dateText(date_, QStringLiteral("dd/MM/yyyy"), this));
+    timeButton_->setText(QString::fromStdString(time_.label()));
+  }
+
+  void setBusy(bool busy) {
+    save_->setEnabled(!busy);
+    cancel_->setEnabled(!busy);
+    if (delete_) delete_->setEnabled(!busy);
+  }
+
+  // A store that refused the change: the form stays open with the input.
+  void showFailure() {
+    setBusy(false);
+    error_->setText(txt("appt_save_failed", this));
+    error_->show();
+  }
+
+  void save() {
+    const std::string name = name_->text().trimmed().toStdString();
+    if (name.empty()) {
+      nameError_ = true;
+      name_->setStyleSheet(fieldStyle(true));
+      return;
+    }
+    setBusy(true);
+    PoojaBooking booking = existing_ ? *existing_ : PoojaBooking::created(SystemClock().now());
+    if (!existing_) {
+      // A second booking made within the same microsecond gets its own id.
+      const BookingsValue& now = container_.read(poojaBookingProvider);
+      std::int64_t stamp = std::stoll(booking.id);
+      const auto taken = [&](const std::string& id) {
+        if (!now.valueOrNull()) return false;
+        for (const PoojaBooking& b : *now.valueOrNull()) {
+          if (b.id == id) return true;
+        }
+        return false;
+      };
+      while (taken(std::to_string(stamp))) ++stamp;
+      booking.id = std::to_string(stamp);
+    }
+    booking.title = name;
+    booking.clientName = client_->text().trimmed().toStdString();
+    booking.phone = phoneField_->text().trimmed().toStdString();
+    booking.location = venue_->text().trimmed().toStdString();
+    booking.notes = notes_->toPlainText().trimmed().toStdString();
+    booking.date = localDay(date_);
+    booking.time = time_;
+    if (saveToList_ && saveToList_->isChecked()) {
+      try {
+        container_.notifier(poojaNameProvider).add(name);
+      } catch (...) {
+        // The booking is saved all the same; the list shows its own state.
+      }
+    }
+    if (container_.notifier(poojaBookingProvider).add(booking)) {
+      showFailure();
+      return;
+    }
+    close_();
+  }
+
+  void askDelete() {
+    QPointer<BookingForm> self(this);
+    confirmDeleteBooking(this, QString::fromStdString(existing_->title), QString::fromStdString(existing_->clientName),
+                         [self](bool yes) {
+                           if (!yes || !self) return;
+                           self->setBusy(true);
+                           if (self->container_.notifier(poojaBookingProvider).remove(self->existing_->id)) {
+                             self->showFailure();
+                             return;
+                           }
+                           self->close_();
+                         });
+  }
+
+  providers::ProviderContainer& container_;
+  std::optional<PoojaBooking> existing_;
+  bool phone_;
+  std::function<void()> close_;
+  DateTime date_;
+  TimeOfDayValue time_;
+  bool nameError_ = false;
+  QStringList suggestions_;
+  QStringListModel* suggestionsModel_ = nullptr;
+  QLineEdit* name_ = nullptr;
+  QCheckBox* saveToList_ = nullptr;
+  QWidget* chips_ = nullptr;
+  QLineEdit* client_ = nullptr;
+  QLineEdit* phoneField_ = nullptr;
+  QLineEdit* venue_ = nullptr;
+  QPlainTextEdit* notes_ = nullptr;
+  QPushButton* dateButton_ = nullptr;
+  QPushButton* timeButton_ = nullptr;
+  QLabel* error_ = nullptr;
+  QPushButton* delete_ = nullptr;
+  QPushButton* cancel_ = nullptr;
+  QPushButton* save_ = nullptr;
+};
+
+QWidget* showForm(providers::ProviderContainer& container, QWidget* context, const DateTime& initial,
+                  std::optional<PoojaBooking> existing, std::function<void()> onClosed, bool phone) {
+  auto* overlay = overlayFor(context, QStringLiteral("bookingFormDialog"), phone ? 4000 : 480,
+                             [onClosed](bool) {
+                               if (onClosed) onClosed();
+                             });
+  QPointer<widgets::DialogOverlay> guard(overlay);
+  auto* form = new BookingForm(container, initial, std::move(existing), phone, [guard] {
+    if (guard) guard->closeWith(true);
+  });
+  present(overlay, scrolling(form, nullptr));
+  return overlay;
+}
+
+}  // namespace
+
+QWidget* showBookingFormDialog(providers::ProviderContainer& container, QWidget* context, const DateTime& initialDate,
+                               std::optional<PoojaBooking> existing, std::function<void()> onClosed) {
+  return showForm(container, context, initialDate, std::move(existing), std::move(onClosed), false);
+}
+
+QWidget* openBookingForm(providers::ProviderContainer& container, QWidget* context, const DateTime& initialDate,
+                         std::optional<PoojaBooking> existing, std::function<void()> onClosed) {
+  return showForm(container, context, initialDate, std::move(existing), std::move(onClosed), true);
+}
+
+// --- booking search
+
+QWidget* showBookingSearchDialog(providers::ProviderContainer& container, QWidget* context,
+                                 std::function<void(std::optional<PoojaBooking>)> onChosen) {
+  auto chosen = std::make_shared<std::optional<PoojaBooking>>();
+  auto* overlay = overlayFor(context, QStringLiteral("bookingSearchDialog"), 560, [chosen, onChosen](bool) {
+    if (onChosen) onChosen(*chosen);
+  });
+  QFrame* body = card(QStringLiteral("bookingSearchCard"));
+  body->setMinimumHeight(420);
+  body->setMaximumHeight(620);
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(22, 20, 22, 14);
+  column->addWidget(label(txt("appt_find_booking", body), body, 14, true));
+  auto* query = new QLineEdit(body);
+  query->setObjectName(QStringLiteral("bookingSearchField"));
+  query->setPlaceholderText(txt("appt_search_hint", body));
+  query->setClearButtonEnabled(true);
+  query->setStyleSheet(fieldStyle(false));
+  column->addWidget(query);
+  QLabel* summary = label(QString(), body, 8, false, muted());
+  summary->setObjectName(QStringLiteral("searchSummary"));
+  column->addWidget(summary);
+  auto* results = new QWidget();
+  auto* list = new QVBoxLayout(results);
+  list->setContentsMargins(0, 0, 0, 0);
+  list->setSpacing(8);
+  column->addWidget(scrolling(results, body), 1);
+  auto* bottom = new QHBoxLayout();
+  bottom->addStretch();
+  QPushButton* close = linkButton(txt("close", body), body);
+  close->setObjectName(QStringLiteral("closeSearchButton"));
+  bottom->addWidget(close);
+  column->addLayout(bottom);
+  QPointer<widgets::DialogOverlay> guard(overlay);
+  QObject::connect(close, &QPushButton::clicked, overlay, [guard] { if (guard) guard->closeWith(false); });
+
+  auto rebuild = [&container, query, summary, results, list, guard, chosen] {
+    while (QLayoutItem* item = list->takeAt(0)) {
+      if (QWidget* gone = item->widget()) {
+        gone->hide();
+        gone->deleteLater();
+      }
+      delete item;
+    }
+    const BookingsValue& value = container.read(poojaBookingProvider);
+    const BookingList all = value.valueOrNull() ? *value.valueOrNull() : BookingList{};
+    const std::string text = query->text().toStdString();
+    const BookingList found = searchBookings(all, text);
+    const SplitBookings split = splitByToday(found, today());
+    const bool typed = !query->text().trimmed().isEmpty();
+    const QString total = QString::number(all.size()), shown = QString::number(found.size());
+    if (typed) {
+      summary->setText(found.empty() ? txt("appt_no_match", results)
+                                     : txt(all.size() == 1 ? "appt_shown_of_bookings_one" : "appt_shown_of_bookings_other",
+                                           results, {{"shown", shown}, {"total", total}}));
+    } else {
+      summary->setText(all.empty() ? txt("appt_no_bookings_yet", results)
+                                   : txt(all.size() == 1 ? "appt_diary_count_one" : "appt_diary_count_other", results,
+                                         {{"count", total}}));
+    }
+    if (found.empty()) {
+      list->addWidget(label(txt(typed ? "appt_search_no_match" : "appt_search_empty_hint", results), results, 9, false, muted()));
+      list->addStretch();
+      return;
+    }
+    const auto section = [&](const char* key, const BookingList& rows) {
+      if (rows.empty()) return;
+      QLabel* heading = label(txt(key, results).toUpper(), results, 8, true, muted());
+      heading->setObjectName(QStringLiteral("searchSection"));
+      list->addWidget(heading);
+      for (const PoojaBooking& b : rows) {
+        auto* row = new ClickCard(results);
+        row->setObjectName(QStringLiteral("searchResult"));
+        row->setStyleSheet(QStringLiteral("#searchResult{border:1px solid %1;border-radius:10px;}").arg(rgba(styles::AppColors::cardBorder())));
+        auto* line = new QHBoxLayout(row);
+        auto* when = new QVBoxLayout();
+        when->addWidget(label(dateText(b.date, QStringLiteral("d MMM yyyy"), results), row, 9, true));
+        when->addWidget(label(QString::fromStdString(b.time.label()), row, 8, false, muted()));
+        auto* whenBox = new QWidget(row);
+        whenBox->setFixedWidth(92);
+        whenBox->setLayout(when);
+        line->addWidget(whenBox);
+        auto* middle = new QVBoxLayout();
+        middle->addWidget(label(bookingTitle(b, results), row, 10, true));
+        QStringList parts;
+        for (const std::string* p : {&b.clientName, &b.phone, &b.location}) {
+          if (!p->empty()) parts << QString::fromStdString(*p);
+        }
+        if (!parts.isEmpty()) middle->addWidget(label(parts.join(QStringLiteral("  ·  ")), row, 8, false, muted()));
+        line->addLayout(middle, 1);
+        line->addWidget(label(QStringLiteral("›"), row, 12, false, muted()));
+        row->onClick = [guard, chosen, b] {
+          *chosen = b;
+          if (guard) guard->closeWith(true);
+        };
+        list->addWidget(row);
+      }
+    };
+    section("appt_upcoming", split.upcoming);
+    if (!split.upcoming.empty() && !split.past.empty()) list->addSpacing(8);
+    section("appt_past", split.past);
+    list->addStretch();
+  };
+  QObject::connect(query, &QLineEdit::textChanged, body, rebuild);
+  container.listen(poojaBookingProvider, body, [rebuild](const BookingsValue&) { rebuild(); });
+  rebuild();
+  present(overlay, body);
+  query->setFocus();
+  return overlay;
+}
+
+// --- pooja name list
+
+namespace {
+
+class NameListScreen : public QWidget {
+ public:
+  NameListScreen(providers::ProviderContainer& container, bool page, std::function<void()> done, QWidget* parent = nullptr)
+      : QWidget(parent), container_(container), page_(page) {
+    setObjectName(page ? QStringLiteral("poojaNameListPage") : QStringLiteral("poojaNameListDialog"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(22, 20, 22, 14);
+    column->addWidget(label(txt("appt_my_services", this), this, 14, true));
+    QLabel* blurb = label(txt(page ? "appt_services_blurb_page" : "appt_services_blurb_dialog", this), this, 9, false, muted());
+    blurb->setWordWrap(true);
+    column->addWidget(blurb);
+    auto* addRow = new QHBoxLayout();
+    add_ = new QLineEdit(this);
+    add_->setObjectName(QStringLiteral("addNameField"));
+    add_->setPlaceholderText(txt("appt_add_service_hint", this));
+    add_->setStyleSheet(fieldStyle(false));
+    QPushButton* addButton = button(txt("home_add", this), this, true);
+    addButton->setObjectName(QStringLiteral("addNameButton"));
+    addRow->addWidget(add_, 1);
+    addRow->addWidget(addButton);
+    column->addLayout(addRow);
+    notice_ = label(QString(), this, 9);
+    notice_->setObjectName(QStringLiteral("nameNotice"));
+    notice_->hide();
+    column->addWidget(notice_);
+    if (page) {
+      search_ = new QLineEdit(this);
+      search_->setObjectName(QStringLiteral("nameSearchField"));
+      search_->setPlaceholderText(txt("appt_search_your_list", this));
+      search_->setStyleSheet(fieldStyle(false));
+      column->addWidget(search_);
+      count_ = label(QString(), this, 8, false, muted());
+      count_->setObjectName(QStringLiteral("nameCount"));
+      column->addWidget(count_);
+      connect(search_, &QLineEdit::textChanged, this, [this] { rebuild(); });
+    }
+    rows_ = new QWidget();
+    new QVBoxLayout(rows_);
+    rows_->layout()->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(scrolling(rows_, this), 1);
+    auto* bottom = new QHBoxLayout();
+    if (!page) {
+      QPushButton* all = linkButton(txt("appt_view_all", this), this);
+      all->setObjectName(QStringLiteral("viewAllNames"));
+      connect(all, &QPushButton::clicked, this, [this] { showPoojaNameListPage(container_, this); });
+      bottom->addWidget(all);
+    }
+    bottom->addStretch();
+    QPushButton* finish = linkButton(txt(page ? "close" : "appt_done", this), this);
+    finish->setObjectName(QStringLiteral("nameListDone"));
+    connect(finish, &QPushButton::clicked, this, [done] { if (done) done(); });
+    bottom->addWidget(finish);
+    column->addLayout(bottom);
+    connect(add_, &QLineEdit::returnPressed, this, [this] { addName(); });
+    connect(addButton, &QPushButton::clicked, this, [this] { addName(); });
+    connect(add_, &QLineEdit::textEdited, this, [this] { notice_->hide(); });
+    container.listen(poojaNameProvider, this, [this](const NamesValue&) { rebuild(); });
+    rebuild();
+  }
+
+ private:
+  void notice(bool error, const QString& text) {
+    notice_->setText((error ? QStringLiteral("ⓘ ") : QStringLiteral("✓ ")) + text);
+    notice_->setStyleSheet(QStringLiteral("color:%1;").arg(rgba(error ? danger() : good())));
+    notice_->show();
+  }
+
+  void addName() {
+    const QString name = add_->text().trimmed();
+    if (name.isEmpty()) return;
+    PoojaNameAddOutcome outcome;
+    try {
+      outcome = container_.notifier(poojaNameProvider).add(name.toStdString());
+    } catch (...) {
+      notice(true, txt("appt_save_failed", this));
+      return;
+    }
+    switch (outcome) {
+      case PoojaNameAddOutcome::added: add_->clear(); notice(false, txt("appt_name_added", this, {{"name", name}})); break;
+      case PoojaNameAddOutcome::restored: add_->clear(); notice(false, txt("appt_name_restored", this, {{"name", name}})); break;
+      case PoojaNameAddOutcome::alreadyExists: notice(true, txt("appt_name_duplicate", this, {{"name", name}})); break;
+      case PoojaNameAddOutcome::blank: break;
+    }
+  }
+
+  void commitRename(const PoojaName& record, const QString& typed) {
+    editing_.reset();
+    const QString text = typed.trimmed();
+    if (text.isEmpty() || text.toStdString() == record.name) {
+      rebuild();
+      return;
+    }
+    try {
+      if (container_.notifier(poojaNameProvider).rename(record.id, text.toStdString()) == PoojaNameRenameOutcome::nameTaken) {
+        notice(true, txt("appt_name_duplicate", this, {{"name", text}}));
+      }
+    } catch (...) {
+      notice(true, txt("appt_save_failed", this));
+    }
+    rebuild();
+  }
+
+  void rebuild() {
+    QLayout* layout = rows_->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+      if (QWidget* gone = item->widget()) {
+        gone->hide();
+        gone->deleteLater();
+      }
+      delete item;
+    }
+    const NamesValue& value = container_.read(poojaNameProvider);
+    const NameList all = value.valueOrNull() ? *value.valueOrNull() : NameList{};
+    const QString query = search_ ? search_->text().trimmed().toLower() : QString();
+    if (search_) search_->setVisible(all.size() > 8);
+    std::vector<PoojaName> shown;
+    for (const PoojaName& n : all) {
+      if (query.isEmpty() || QString::fromStdString(n.name).trimmed().toLower().contains(query)) shown.push_back(n);
+    }
+    if (count_) {
+      if (all.empty()) {
+        count_->setText(txt("appt_no_saved_names", this));
+      } else if (!query.isEmpty()) {
+        count_->setText(txt("appt_shown_of_total", this, {{"shown", QString::number(shown.size())}, {"total", QString::number(all.size())}}));
+      } else {
+        count_->setText(txt(all.size() == 1 ? "appt_service_count_one" : "appt_service_count_other", this,
+                            {{"count", QString::number(all.size())}}));
+      }
+    }
+    if (shown.empty()) {
+      const char* key = !page_ ? "appt_no_saved_names_dialog" : (all.empty() ? "appt_no_saved_names_hint" : "appt_no_name_match");
+      layout->addWidget(label(txt(key, this), rows_, 9, false, muted()));
+    }
+    for (const PoojaName& n : shown) {
+      auto* row = new QFrame(rows_);
+      row->setObjectName(QStringLiteral("nameRow"));
+      row->setStyleSheet(QStringLiteral("#nameRow{border:1px solid %1;border-radius:10px;}").arg(rgba(styles::AppColors::cardBorder())));
+      auto* line = new QHBoxLayout(row);
+      const bool editing = editing_ && *editing_ == n.id;
+      QLineEdit* rename = nullptr;
+      if (editing) {
+        rename = new QLineEdit(QString::fromStdString(n.name), row);
+        rename->setObjectName(QStringLiteral("renameField"));
+        line->addWidget(rename, 1);
+        connect(rename, &QLineEdit::returnPressed, this, [this, n, rename] { commitRename(n, rename->text()); });
+        QTimer::singleShot(0, rename, [rename] { rename->setFocus(); });
+      } else {
+        QLabel* name = label(QString::fromStdString(n.name), row, 10);
+        name->setObjectName(QStringLiteral("nameText"));
+        line->addWidget(name, 1);
+      }
+      QPushButton* edit = linkButton(txt(editing ? "save" : "appt_rename", this), row, styles::AppColors::textPrimary());
+      edit->setObjectName(editing ? QStringLiteral("saveRename") : QStringLiteral("renameButton"));
+      edit->setToolTip(txt(editing ? "save" : "appt_rename", this));
+      connect(edit, &QPushButton::clicked, this, [this, n, rename] {
+        if (rename) {
+          commitRename(n, rename->text());
+        } else {
+          editing_ = n.id;
+          QTimer::singleShot(0, this, [this] { rebuild(); });
+        }
+      });
+      line->addWidget(edit);
+      QPushButton* remove = linkButton(txt("appt_remove", this), row, danger());
+      remove->setObjectName(QStringLiteral("removeName"));
+      remove->setToolTip(txt("appt_remove", this));
+      connect(remove, &QPushButton::clicked, this, [this, n] { removeName(n); });
+      line->addWidget(remove);
+      layout->addWidget(row);
+    }
+    static_cast<QVBoxLayout*>(layout)->addStretch();
+  }
+
+  void removeName(const PoojaName& n) {
+    const auto run = [this, id = n.id] {
+      if (editing_ && *editing_ == id) editing_.reset();
+      container_.notifier(poojaNameProvider).remove(id);
+    };
+    if (!page_) {
+      QTimer::singleShot(0, this, run);
+      return;
+    }
+    QPointer<NameListScreen> self(this);
+    widgets::showConfirmDialog(this, txt("cancel", this), txt("appt_remove", this), txt("appt_remove_name_body", this),
+                               widgets::Glyph::error, txt("appt_remove_name_title", this, {{"name", QString::fromStdString(n.name)}}),
+                               [self, run](bool yes) {
+                                 if (yes && self) run();
+                               });
+  }
+
+  providers::ProviderContainer& container_;
+  bool page_;
+  QLineEdit* add_ = nullptr;
+  QLabel* notice_ = nullptr;
+  QLineEdit* search_ = nullptr;
+  QLabel* count_ = nullptr;
+  QWidget* rows_ = nullptr;
+  std::optional<std::string> editing_;
+};
+
+QWidget* showNames(providers::ProviderContainer& container, QWidget* context, bool page) {
+  auto* overlay = overlayFor(context, page ? QStringLiteral("poojaNameListPageOverlay") : QStringLiteral("poojaNameListOverlay"),
+                             page ? 640 : 440, {});
+  QPointer<widgets::DialogOverlay> guard(overlay);
+  QFrame* body = card(QStringLiteral("nameListCard"));
+  body->setMinimumHeight(page ? 560 : 420);
+  body->setMaximumHeight(page ? 4000 : 560);
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(new NameListScreen(container, page, [guard] { if (guard) guard->closeWith(true); }, body));
+  present(overlay, body);
+  return overlay;
+}
+
+}  // namespace
+
+QWidget* showPoojaNameListDialog(providers::ProviderContainer& container, QWidget* context) {
+  return showNames(container, context, false);
+}
+
+QWidget* showPoojaNameListPage(providers::ProviderContainer& container, QWidget* context) {
+  return showNames(container, context, true);
+}
+
+}  // namespace tarvano::calendar_crm

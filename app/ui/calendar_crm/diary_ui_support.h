@@ -1,0 +1,54 @@
+#pragma once
+
+// Small pieces the diary's screens share: texts, dates in the app
+// language, colours, field styles and the clickable card.
+
+#include <QColor>
+#include <QDate>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
+#include "time/date_time.h"
+
+namespace tarvano::calendar_crm::ui {
+
+QString txt(const char* key, const QWidget* context);
+// "{name}" style arguments put into a translated text.
+QString txt(const char* key, const QWidget* context, std::initializer_list<std::pair<const char*, QString>> args);
+// The date in the app language with a Qt pattern ("MMMM yyyy").
+QString dateText(const DateTime& date, const QString& pattern, const QWidget* context);
+QDate toQDate(const DateTime& date);
+DateTime fromQDate(const QDate& date);
+DateTime today();
+
+QColor accent();
+QColor muted();
+QColor danger();
+QColor good();
+QString rgba(const QColor& c);
+
+QLabel* label(const QString& text, QWidget* parent, int pointSize = 0, bool bold = false, QColor color = {});
+// A push button of the diary: primary (accent fill, white) or plain.
+QPushButton* button(const QString& text, QWidget* parent, bool primary = false);
+QPushButton* linkButton(const QString& text, QWidget* parent, QColor color = {});
+// The outlined field style; red border for an error, brand when focused.
+QString fieldStyle(bool error);
+
+// A rounded card that calls onClick when pressed.
+class ClickCard : public QFrame {
+ public:
+  explicit ClickCard(QWidget* parent = nullptr) : QFrame(parent) { setCursor(Qt::PointingHandCursor); }
+  std::function<void()> onClick;
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+}  // namespace tarvano::calendar_crm::ui

@@ -1,0 +1,125 @@
+#pragma once
+
+// The pooja diary's two records, bookings and pooja names, with their JSON
+// form (the device's preferences) and their row form (the backend tables).
+// Both are synchronised records: an id, an update time (the clock of the
+// last-writer-wins merge), a tombstone flag and a pending flag.
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "time/date_time.h"
+
+namespace tarvano::calendar_crm {
+
+using Json = nlohmann::ordered_json;
+
+// A stored record or a backend row that cannot be read (a value of the
+// wrong type); the stores read such a list as empty, a pull counts it as a
+// failure.
+class PoojaDecodeError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Texts from outside (the backend, another device) are cut to these many
+// UTF-16 units, so one oversized row cannot swamp a screen or the store.
+inline constexpr std::size_t kMaxShortText = 200;
+inline constexpr std::size_t kMaxNotesText = 4000;
+
+struct TimeOfDayValue {
+  int hour = 9;
+  int minute = 0;
+
+  // "9:05 AM", "12:00 PM", "12:05 AM".
+  std::string label() const;
+  int minuteOfDay() const { return hour * 60 + minute; }
+  bool operator==(const TimeOfDayValue&) const = default;
+};
+
+// Local midnight of the date's year, month and day: what every day
+// comparison of the diary uses.
+DateTime localDay(const DateTime& date);
+bool sameDay(const DateTime& a, const DateTime& b);
+
+struct PoojaBooking {
+  std::string id;
+  std::string title;
+  std::string clientName;
+  std::string phone;
+  DateTime date = DateTime(1970);
+  TimeOfDayValue time;
+  std::string location;
+  std::string notes;
+  std::int64_t createdAt = 0;
+  DateTime updatedAt = DateTime(1970);
+  bool isDeleted = false;
+  bool pendingSync = false;
+
+  // A fresh booking made on the device at `now`: id the instant in
+  // microseconds, createdAt in milliseconds, updatedAt the instant.
+  static PoojaBooking created(const DateTime& now);
+
+  DateTime dateKey() const { return localDay(date); }
+  bool operator==(const PoojaBooking&) const = default;
+
+  Json toJson() const;
+  // Missing or null keys take their defaults; a value of the wrong type
+  // throws PoojaDecodeError.
+  static PoojaBooking fromJson(const Json& object);
+  Json toRow(const std::string& accountId) const;
+  // `now` stands in for an unreadable "created_at". Row texts are cut to
+  // the limits above.
+  static PoojaBooking fromRow(const Json& row, const DateTime& now);
+};
+
+struct PoojaName {
+  std::string id;
+  std::string name;
+  std::int64_t createdAt = 0;
+  DateTime updatedAt = DateTime(1970);
+  bool isDeleted = false;
+  bool pendingSync = false;
+
+  // The name trimmed and in lower case: two names with the same key are the
+  // same name.
+  std::string matchKey() const;
+  bool operator==(const PoojaName&) const = default;
+
+  Json toJson() const;
+  static PoojaName fromJson(const Json& object);
+  Json toRow(const std::string& accountId) const;
+  static PoojaName fromRow(const Json& row, const DateTime& now);
+};
+
+// A JSON array text of the records' objects, in list order.
+template <class R>
+std::string encodeList(const std::vector<R>& records) {
+  Json array = Json::array();
+  for (const R& r : records) array.push_back(r.toJson());
+  return array.dump();
+}
+
+// Not an array: empty. Elements that are not objects are skipped. A parse
+// error or a wrong-typed value throws PoojaDecodeError.
+template <class R>
+std::vector<R> decodeList(const std::string& text) {
+  const Json parsed = Json::parse(text, nullptr, false);
+  if (parsed.is_discarded()) throw PoojaDecodeError("The stored diary list is not JSON");
+  std::vector<R> out;
+  if (!parsed.is_array()) return out;
+  for (const Json& element : parsed) {
+    if (element.is_object()) out.push_back(R::fromJson(element));
+  }
+  return out;
+}
+
+// An instant in UTC as ISO-8601 text with "Z".
+std::string utcIso(const DateTime& instant);
+
+}  // namespace tarvano::calendar_crm

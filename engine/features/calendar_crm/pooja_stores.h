@@ -1,0 +1,100 @@
+#pragma once
+
+// The diary's lists on the device: bookings under "pooja_bookings" and
+// pooja names under "pooja_name_list" of the preferences store, one JSON
+// array each, tombstones included.
+//
+// Every operation reads, changes and writes its whole list in one step on
+// the caller's thread (the UI thread), so two updates of one list never
+// interleave: a local edit, a merge from the backend and a confirmation of
+// a push are applied one after the other in the order they were called. A
+// failed step throws to its caller and leaves the stored text as it was.
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "features/calendar_crm/pooja_records.h"
+#include "time/clock.h"
+
+namespace tarvano::prefs {
+class PrefsStore;
+}
+
+namespace tarvano::calendar_crm {
+
+inline constexpr const char* kBookingsKey = "pooja_bookings";
+inline constexpr const char* kNamesKey = "pooja_name_list";
+// The account whose diary the two lists hold.
+inline constexpr const char* kDiaryOwnerKey = "pooja_diary_owner";
+
+// Record ids to the update time (microseconds) a successful push carried.
+using PushedTimes = std::map<std::string, std::int64_t>;
+
+template <class R>
+class SyncedPrefsStore {
+ public:
+  SyncedPrefsStore(prefs::PrefsStore& prefs, std::string key) : prefs_(&prefs), key_(std::move(key)) {}
+
+  // Every stored record; missing, empty or unreadable text reads as none.
+  std::vector<R> loadAll() const;
+  // Applies `change` to the stored list and writes the result; returns it.
+  template <class Change>
+  std::vector<R> update(Change&& change);
+
+ private:
+  void write(const std::vector<R>& records);
+
+  prefs::PrefsStore* prefs_;
+  std::string key_;
+};
+
+enum class PoojaNameAddOutcome { added, restored, alreadyExists, blank };
+enum class PoojaNameRenameOutcome { renamed, nameTaken, unchanged };
+
+class PoojaBookingStore {
+ public:
+  PoojaBookingStore(prefs::PrefsStore& prefs, const Clock& clock) : store_(prefs, kBookingsKey), clock_(&clock) {}
+
+  std::vector<PoojaBooking> loadAll() const { return store_.loadAll(); }
+  std::vector<PoojaBooking> load() const;
+  // Saves with updatedAt now and pending; replaces a record with its id.
+  std::vector<PoojaBooking> upsert(const PoojaBooking& booking);
+  // Turns the booking into a pending tombstone.
+  std::vector<PoojaBooking> remove(const std::string& id);
+  void markPushed(const PushedTimes& sent);
+  std::vector<PoojaBooking> mergeRemote(const std::vector<PoojaBooking>& records);
+  void clear();
+
+ private:
+  SyncedPrefsStore<PoojaBooking> store_;
+  const Clock* clock_;
+};
+
+class PoojaNameStore {
+ public:
+  PoojaNameStore(prefs::PrefsStore& prefs, const Clock& clock) : store_(prefs, kNamesKey), clock_(&clock) {}
+
+  std::vector<PoojaName> loadAll() const { return store_.loadAll(); }
+  std::vector<PoojaName> load() const;
+  std::pair<std::vector<PoojaName>, PoojaNameAddOutcome> add(const std::string& text);
+  std::pair<std::vector<PoojaName>, PoojaNameRenameOutcome> rename(const std::string& id, const std::string& text);
+  std::vector<PoojaName> remove(const std::string& id);
+  // Drops the record without a tombstone (the backend refused it).
+  std::vector<PoojaName> forget(const std::string& id);
+  void markPushed(const PushedTimes& sent);
+  std::vector<PoojaName> mergeRemote(const std::vector<PoojaName>& records);
+  void clear();
+
+ private:
+  SyncedPrefsStore<PoojaName> store_;
+  const Clock* clock_;
+};
+
+// The stored lists belong to one account. When another account is
+// recorded, both lists are emptied and the new owner recorded; returns true
+// then. Without a recorded owner the lists are taken over as they are. Records of one account are never pushed under another's id.
+bool claimDiaryFor(prefs::PrefsStore& prefs, const std::string& accountId);
+
+}  // namespace tarvano::calendar_crm

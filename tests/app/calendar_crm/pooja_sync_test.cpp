@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include "diary_test_support.h"
+#include "features/calendar_crm/sync_record.h"
+
+namespace tarvano::calendar_crm::test {
+namespace {
+
+PoojaBooking newBooking(const DateTime& now, const std::string& title) {
+  PoojaBooking b = PoojaBooking::created(now);
+  b.title = title;
+  b.date = DateTime(2025, 3, 11);
+  return b;
+}
+
+std::vector<std::string> titles(const BookingList& list) {
+  std::vector<std::string> out;
+  for (const auto& b : list) out.push_back(b.title);
+  return out;
+}
+
+TEST(PoojaSync, FirstOpenPullsTheAccountsRowsAndJoinsItsChannel) {
+  DiaryHarness h;
+  h.tables.rows["pooja_bookings"]["r1"] = DiaryHarness::bookingRow("r1", "Havan", "2025-03-09T00:00:00.000Z");
+  h.tables.rows["pooja_bookings"]["other"] =
+      DiaryHarness::bookingRow("other", "Not mine", "2025-03-09T00:00:00.000Z", "someone-else");
+  // A tombstone older than 180 days is not fetched again.
+  h.tables.rows["pooja_bookings"]["old"] =
+      DiaryHarness::bookingRow("old", "Old", "2024-01-01T00:00:00.000Z", "u1", true);
+  h.signIn();
+  h.controller();
+  ASSERT_TRUE(h.settle(PoojaSyncStatus::synced));
+  EXPECT_EQ(titles(h.bookings()), std::vector<std::string>{"Havan"});
+  EXPECT_EQ(h.tables.selects, 2);
+  EXPECT_EQ(h.tables.upserts, 0);
+  const auto pulls = h.backend.to("/rest/v1/pooja_bookings");
+  ASSERT_FALSE(pulls.empty());
+  EXPECT_EQ(pulls[0].query.queryItemValue("astrologer_id", QUrl::FullyDecoded), "eq.u1");
+  EXPECT_EQ(pulls[0].query.queryItemValue("or", QUrl::FullyDecoded),
+            R"((is_deleted.eq.false,updated_at.gte."2024-09-11T09:00:00.000Z"))");
+  EXPECT_EQ(pulls[0].header("authorization"), "Bearer tok");
+  ASSERT_TRUE(waitUntil([&] { return !h.realtime.topics().empty(); }));
+  EXPECT_EQ(h.realtime.topics(), std::vector<std::string>{"realtime:pooja_sync:u1"});
+  const Json& join = h.realtime.messages.front();
+  EXPECT_EQ(join["payload"]["config"]["postgres_changes"][0]["filter"], "astrologer_id=eq.u1");
+  EXPECT_EQ(join["payload"]["access_token"], "tok");
+}
+
+TEST(PoojaSync, EditsArePushedAndConfirmedAndRefusedNamesForgotten) {
+  DiaryHarness h;
+  h.signIn();
+  h.controller();
+  ASSERT_TRUE(h.settle(PoojaSyncStatus::synced));
+  auto& bookings = h.container.notifier(poojaBookingProvider);
+  EXPECT_EQ(bookings.add(newBooking(h.clock->now(), "  Satyanarayan  ")), nullptr);
+  h.tables.takenNames = {"Taken"};
+  auto& names = h.container.notifier(poojaNameProvider);
+  names.add("Ganesh Puja");
+  names.add("Taken");
+  const bool namesArrived = waitUntil([&] { return h.tables.rows["pooja_name_list"].size() == 1 && !h.controller().isPassRunning(); });
+  ASSERT_TRUE(namesArrived);
+  ASSERT_TRUE(h.settle(PoojaSyncStatus::synced));
+  ASSERT_EQ(h.tables.rows["pooja_bookings"].size(), 1u);
+  EXPECT_EQ(h.tables.rows["pooja_bookings"].begin()->second["pooja_name"], "Satyanarayan");
+  EXPECT_EQ(h.tables.rows["pooja_bookings"].begin()->second["astrologer_id"], "u1");
+  auto stores = h.container.read(poojaDiaryStoresProvider);
+  EXPECT_TRUE(pendingOf(stores->bookings.loadAll()).empty());
+  EXPECT_TRUE(pendingOf(stores->names.loadAll()).empty());
+  // The refused name left the device without a tombstone.
+  ASSERT_EQ(stores->names.loadAll().size(), 1u);
+  EXPECT_EQ(stores->names.loadAll()[0].name, "Ganesh Puja");
+}
+
+TEST(PoojaSync, AnotherDevicesChangeArrivesThroughTheChannelWithoutAPull) {
+  DiaryHarness h;
+  h.signIn();
+  h.controller();
+  ASSERT_TRUE(h.settle(PoojaSyncStatus::synced));
+  ASSERT_TRUE(waitUntil([&] { return !h.realtime.topics().empty(); }));
+  const int selects = h.tables.selects;
+  h.realtime.change("pooja_bookings", "INSERT", DiaryHarness::bookingRow("x1", "Griha Pravesh", "2025-03-10T08:00:00.000Z"));
+  ASSERT_TRUE(waitUntil([&] { return h.bookings().size() == 1; }));
+  EXPECT_EQ(h.bookings()[0].title, "Griha Pravesh");
+  // Deletes carry no record and change nothing; an update does.
+  h.realtime.change("pooja_bookings", "DELETE", Json::object());
+  h.realtime.change("pooja_bookings", "UPDATE",
+                    DiaryHarness::bookingRow("x1", "Griha Pravesh (moved)", "2025-03-10T08:30:00.000Z"));
+  ASSERT_TRUE(waitUntil([&] { return !h.bookings().empty() && h.bookings()[0].title == "Griha Pravesh (moved)"; }));
+  EXPECT_EQ(h.tables.selects, selects);
+
+  // A message that is not JSON, and a row that cannot be read, change
+  // nothing and show as a failure.
+  h.realtime.raw(QStringLiteral("{not json"));
+  ASSERT_TRUE(waitUntil([&] { return h.status() == PoojaSyncStatus::failed; }));
+  Json bad = DiaryHarness::bookingRow("x1", "Broken", "2030-01-01T00:00:00.000Z");
+  bad["booking_hour"] = "ten";
+  h.realtime.change("pooja_bookings", "UPDATE", bad);
+  waitUntil([] { return false; }, 200);
+  ASSERT_EQ(h.bookings().size(), 1u);
+  EXPECT_EQ(h.bookings()[0].title, "Griha Pravesh (moved)");
+}
+
+TEST(PoojaSync, ServerFailuresKeepTheDiaryAndItsPendingRecords) {
+  struct Case {
+    const char* what;
+    std::function<void(DiaryHarness&)> breakIt;
+  };
+  const Case cases[] = {
+      {"500", [](DiaryHarness& h) { h.tables.failWith = 500; }},
+      {"no answer", [](DiaryHarness& h) { h.tables.hangAll = true; }},
+      {"unreadable row",
+       [](DiaryHarness& h) {
+         Json row = DiaryHarness::bookingRow("bad", "Bad", "2025-03-09T00:00:00.000Z");
+         row["booking_date"] = 20250312;
+         h.tables.rows["pooja_bookings"]["bad"] = row;
+       }},
+  };
+  for (const Case& c : cases) {
+    DiaryHarness h;
+    h.timeoutMs = 300;
+    auto stores = h.container.read(poojaDiaryStoresProvider);
+    stores->bookings.upsert(newBooking(h.clock->now(), "Kept"));
+    c.breakIt(h);
+    h.signIn();
+    h.controller();
+    ASSERT_TRUE(h.settle(PoojaSyncStatus::failed)) << c.what;
+    EXPECT_EQ(titles(h.bookings()), std::vector<std::string>{"Kept"}) << c.what;
+    if (h.tables.failWith || h.tables.hangAll) {
+      EXPECT_EQ(pendingOf(stores->bookings.loadAll()).size(), 1u) << c.what;
+    }
+  }
+}
+
+TEST(PoojaSync, OfflineEditsWaitAndGoOutWhenTheDeviceIsBack) {
+  DiaryHarness h;
+  h.signIn();
+  h.controller();
+  ASSERT_TRUE(h.settle(PoojaSyncStatus::synced));
+  h.goOffline();
+  const QFuture<void> refresh = h.controller().syncNow();
+  EXPECT_TRUE(refresh.isFinished());
+  h.container.notifier(poojaBookingProvider).add(newBooking(h.clock->now(), "Offline edit"));
+  ASSERT_TRUE(h.settle(PoojaSyncStatus::offline));
+  EXPECT_EQ(h.tables.upserts, 0);
+  h.goOnline();
+  ASSERT_TRUE(waitUntil([&] { return h.tables.upserts == 1; }));
+  ASSERT_TRUE(h.settle(PoojaSyncStatus::synced));
+}
+
+TEST(PoojaSync, RequestsDuringAPassFoldIntoOneRerun) {
+  DiaryHarness h;
+  h.signIn();
+  int passes = 0;
+  h.backend.on("GET /rest/v1/pooja_bookings", [&](const FakeRequest&) {
+    ++passes;
+    if (passes == 1) {
+      for (int i = 0; i < 3; ++i) h.controller().syncNow();
+    }
+    return FakeReply{200, "[]"};
+  });
+  h.controller();
+  ASSERT_TRUE(waitUntil([&] { return passes == 2 && !h.controller().isPassRunning(); }));
+  waitUntil([] { return false; }, 200);
+  EXPECT_EQ(passes, 2);
+}
+
+TEST(PoojaSync, AnAccountChangeNeverCarriesOneDiaryIntoAnother) {
+  DiaryHarness h;
+  h.signIn(QStringLiteral("a"));
+  h.controller();
+  ASSERT_TRUE(h.settle(PoojaSyncStatus::synced));
+  h.goOffline();
+  h.container.notifier(poojaBookingProvider).add(newBooking(h.clock->now(), "Client of a"));
+  // Straight to another account, without a signed-out state between.
+  h.signIn(QStringLiteral("b"));
+  h.goOnline();
+  ASSERT_TRUE(waitUntil([&] { return h.tables.selects >= 4; }));
+  ASSERT_TRUE(h.settle(PoojaSyncStatus::synced));
+  EXPECT_TRUE(h.bookings().empty());
+  EXPECT_TRUE(h.tables.rows["pooja_bookings"].empty());
+  ASSERT_TRUE(waitUntil([&] { return h.realtime.topics() == std::vector<std::string>{"realtime:pooja_sync:b"}; }));
+}
+
+TEST(PoojaSync, APullInFlightAtSignOutWritesNothingBack) {
+  DiaryHarness h;
+  h.tables.rows["pooja_bookings"]["r1"] = DiaryHarness::bookingRow("r1", "Havan", "2025-03-09T00:00:00.000Z");
+  h.signIn();
+  bool signedOut = false;
+  h.backend.on("GET /rest/v1/pooja_bookings", [&](const FakeRequest&) {
+    h.signOut();
+    clearPoojaDiaryLocalData(h.container);
+    signedOut = true;
+    return FakeReply{200, QByteArray::fromStdString(Json::array({h.tables.rows["pooja_bookings"]["r1"]}).dump())};
+  });
+  h.controller();
+  ASSERT_TRUE(waitUntil([&] { return signedOut && !h.controller().isPassRunning(); }));
+  ASSERT_TRUE(h.settle(PoojaSyncStatus::off));
+  EXPECT_TRUE(h.bookings().empty());
+  EXPECT_TRUE(h.container.read(poojaDiaryStoresProvider)->bookings.loadAll().empty());
+}
+
+TEST(PoojaSync, SignOutPushesFirstAndCountsWhatCouldNotBeSent) {
+  for (const bool serverFails : {false, true}) {
+    DiaryHarness h;
+    h.signIn();
+    h.controller();
+    ASSERT_TRUE(h.settle(PoojaSyncStatus::synced));
+    h.goOffline();
+    h.container.notifier(poojaBookingProvider).add(newBooking(h.clock->now(), "Last edit"));
+    h.goOnline();
+    h.tables.failWith = serverFails ? 500 : 0;
+    const QFuture<void> flushed = flushPoojaDiaryBeforeSignOut(h.container);
+    ASSERT_TRUE(waitUntil([&] { return flushed.isFinished(); }));
+    EXPECT_EQ(h.tables.rows["pooja_bookings"].size(), serverFails ? 0u : 1u);
+    EXPECT_EQ(h.container.read(poojaDiaryUnsentAtSignOutProvider), serverFails ? 1 : 0);
+  }
+}
+
+TEST(PoojaSync, ClearingEmptiesBothHoldersAndTheSuggestions) {
+  DiaryHarness h;
+  h.container.notifier(poojaBookingProvider).add(newBooking(h.clock->now(), "Havan"));
+  EXPECT_EQ(h.container.notifier(poojaNameProvider).add("Havan"), PoojaNameAddOutcome::added);
+  EXPECT_EQ(h.container.notifier(poojaNameProvider).add(" havan "), PoojaNameAddOutcome::alreadyExists);
+  EXPECT_EQ(h.container.read(poojaNameSuggestionsProvider), std::vector<std::string>{"Havan"});
+  const QFuture<void> cleared = clearPoojaDiaryLocalData(h.container);
+  ASSERT_TRUE(waitUntil([&] { return cleared.isFinished(); }));
+  EXPECT_TRUE(h.bookings().empty());
+  EXPECT_TRUE(h.container.read(poojaNameSuggestionsProvider).empty());
+  EXPECT_EQ(h.prefs->getString(kBookingsKey).value_or(""), "[]");
+}
+
+TEST(PoojaSync, AStoreFailureKeepsTheListShownAndReachesTheCaller) {
+  struct FailingPrefs final : prefs::PrefsStore {
+    prefs::MemoryPrefsStore inner;
+    bool fail = false;
+    std::optional<std::string> getString(const std::string& k) const override { return inner.getString(k); }
+    void setString(const std::string& k, const std::string& v) override {
+      if (fail) throw std::runtime_error("disk full");
+      inner.setString(k, v);
+    }
+    void remove(const std::string& k) override { inner.remove(k); }
+  };
+  auto failing = std::make_shared<FailingPrefs>();
+  providers::ProviderContainer container;
+  container.overrideWith(poojaDiaryPrefsProvider, providers::Provider<std::shared_ptr<prefs::PrefsStore>>(
+                                                      "poojaDiaryPrefsProvider", [failing](providers::Ref&) {
+                                                        return std::shared_ptr<prefs::PrefsStore>(failing);
+                                                      }));
+  auto& holder = container.notifier(poojaBookingProvider);
+  ASSERT_EQ(holder.add(newBooking(DateTime(2025, 3, 1), "Saved")), nullptr);
+  failing->fail = true;
+  EXPECT_NE(holder.add(newBooking(DateTime(2025, 3, 2), "Refused")), nullptr);
+  const BookingsValue& state = container.read(poojaBookingProvider);
+  EXPECT_TRUE(state.hasError());
+  ASSERT_NE(state.valueOrNull(), nullptr);
+  EXPECT_EQ(titles(*state.valueOrNull()), std::vector<std::string>{"Saved"});
+}
+
+}  // namespace
+}  // namespace tarvano::calendar_crm::test

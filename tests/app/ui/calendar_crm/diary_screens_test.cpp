@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "../../calendar_crm/diary_test_support.h"
+#include "features/calendar_crm/booking_search.h"
+#include "extensions/app_assets.h"
+#include "localization/asset_reader.h"
+#include "localization/translations_manager.h"
+#include "sandbox.h"
+#include "ui/calendar_crm/diary_screens.h"
+
+namespace tarvano::calendar_crm::test {
+namespace {
+
+template <class W = QWidget>
+W* find(QWidget* root, const QString& name) {
+  W* found = nullptr;
+  waitUntil([&] {
+    for (W* w : root->findChildren<W*>(name)) {
+      if (w->isVisible()) found = w;
+    }
+    return found != nullptr;
+  });
+  return found;
+}
+
+// The English texts of the source tree, once per process.
+void loadTexts() {
+  static const bool loaded = [] {
+    AppAssets::setRoot(QString::fromStdString(tarvano::test::assetsDir()));
+    localization::FolderAssetReader reader(tarvano::test::assetsDir());
+    localization::TranslationsManager::shared().loadAllTranslations(reader);
+    return true;
+  }();
+  (void)loaded;
+}
+
+void click(QWidget* w) {
+  ASSERT_NE(w, nullptr);
+  QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+void typeInto(QWidget* root, const char* name, const QString& text, bool replace = false) {
+  auto* edit = find<QLineEdit>(root, QString::fromLatin1(name));
+  ASSERT_NE(edit, nullptr) << name;
+  if (replace) edit->selectAll();
+  QTest::keyClicks(edit, text);
+}
+
+void shot(QWidget* window, const char* name) {
+  // Only when a person asks for a look (the developer's own folder).
+  const QByteArray dir = qgetenv("TARVANO_DIARY_SHOTS");
+  if (!dir.isEmpty()) window->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name));
+}
+
+struct DesktopDiary {
+  DiaryHarness h;
+  QWidget window;
+  DiaryCalendar* month = nullptr;
+
+  DesktopDiary() {
+    loadTexts();
+    window.resize(1300, 820);
+    h.signIn();
+    QWidget* page = createCalendarCrmPage(h.container, &window);
+    page->resize(window.size());
+    window.show();
+    month = page->findChild<DiaryCalendar*>(QStringLiteral("monthGrid"));
+  }
+  DiaryCalendar* week() { return window.findChild<DiaryCalendar*>(QStringLiteral("weekGrid")); }
+  Json onlyRow() {
+    const auto& rows = h.tables.rows["pooja_bookings"];
+    return rows.size() == 1 ? rows.begin()->second : Json();
+  }
+};
+
+TEST(DiaryScreens, ABookingIsCreatedEditedFoundAndDeletedThroughTheScreens) {
+  DesktopDiary d;
+  ASSERT_NE(d.month, nullptr);
+  const DateTime today = localDay(SystemClock().now());
+
+  // Create: the new booking form, on today, with the default time.
+  click(find<QPushButton>(&d.window, "newBookingButton"));
+  QPushButton* save = find<QPushButton>(&d.window, "saveButton");
+  click(save);  // an empty name is refused and the form stays
+  ASSERT_NE(find<QPushButton>(&d.window, "saveButton"), nullptr);
+  typeInto(&d.window, "poojaNameField", "Ganesh Puja");
+  typeInto(&d.window, "clientField", "Sharma");
+  typeInto(&d.window, "phoneField", "98a76-54");
+  EXPECT_EQ(find<QLineEdit>(&d.window, "phoneField")->text(), "9876-54");
+  typeInto(&d.window, "venueField", "Kothrud");
+  auto* saveToList = find<QCheckBox>(&d.window, "saveToListCheckbox");
+  ASSERT_NE(saveToList, nullptr);
+  saveToList->setChecked(true);
+  shot(&d.window, "diary_form.png");
+  click(find<QPushButton>(&d.window, "saveButton"));
+  ASSERT_TRUE(waitUntil([&] { return !d.onlyRow().is_null(); }));
+  EXPECT_EQ(d.onlyRow()["pooja_name"], "Ganesh Puja");
+  EXPECT_EQ(d.onlyRow()["booking_hour"], 9);
+  EXPECT_EQ(d.h.container.read(poojaNameSuggestionsProvider), std::vector<std::string>{"Ganesh Puja"});
+  ASSERT_TRUE(waitUntil([&] { return d.month->cellTexts(today).contains("Ganesh Puja"); }));
+  ASSERT_TRUE(waitUntil([&] { return d.month->hasPanchang(); }));
+  EXPECT_GE(d.month->cellTexts(today).size(), 4);  // day, tithi, nakshatra, booking
+  shot(&d.window, "diary_month.png");
+
+  // The week shows it with its time.
+  click(find<QPushButton>(&d.window, "weekMode"));
+  ASSERT_NE(d.week(), nullptr);
+  EXPECT_TRUE(d.week()->cellTexts(today).contains("9:00 AM · Ganesh Puja"));
+  shot(&d.window, "diary_week.png");
+  click(find<QPushButton>(&d.window, "monthMode"));
+
+  // Find it by client and phone digits, then edit it.
+  click(find<QPushButton>(&d.window, "findBookingButton"));
+  typeInto(&d.window, "bookingSearchField", "SHARMA 98-76");
+  shot(&d.window, "diary_search.png");
+  click(find(&d.window, "searchResult"));
+  ASSERT_NE(find(&d.window, "dayDetailPanel"), nullptr);
+  typeInto(&d.window, "clientField", "Sharma family", true);
+  click(find<QPushButton>(&d.window, "saveButton"));
+  ASSERT_TRUE(waitUntil([&] { return d.onlyRow().value("client_family_name", "") == "Sharma family"; }));
+  shot(&d.window, "diary_panel.png");
+
+  // Delete it from the day panel's tile, after the confirmation.
+  click(find(&d.window, "bookingTile"));
+  click(find<QPushButton>(&d.window, "deleteButton"));
+  QWidget* confirm = find(&d.window, "confirmDeleteBooking");
+  ASSERT_NE(confirm, nullptr);
+  EXPECT_TRUE(find<QLabel>(confirm, "confirmDeleteMessage")->text().contains("Sharma family"));
+  click(find<QPushButton>(confirm, "deleteButton"));
+  ASSERT_TRUE(waitUntil([&] { return d.onlyRow().value("is_deleted", false); }));
+  EXPECT_FALSE(d.month->cellTexts(today).contains("Ganesh Puja"));
+  EXPECT_NE(find(&d.window, "noBookingsOnDay"), nullptr);
+}
+
+TEST(DiaryScreens, ACancelledDeleteAndAClosedSearchChangeNothing) {
+  DesktopDiary d;
+  PoojaBooking b = PoojaBooking::created(SystemClock().now());
+  b.title = "   ";
+  d.h.container.notifier(poojaBookingProvider).add(b);
+  click(find<QPushButton>(&d.window, "findBookingButton"));
+  click(find<QPushButton>(&d.window, "closeSearchButton"));
+  EXPECT_EQ(d.window.findChild<QWidget*>(QStringLiteral("dayDetailPanel")), nullptr);
+  click(find<QPushButton>(&d.window, "findBookingButton"));
+  click(find(&d.window, "searchResult"));
+  click(find<QPushButton>(&d.window, "deleteButton"));
+  QWidget* confirm = find(&d.window, "confirmDeleteBooking");
+  // A blank title reads as "this appointment"; no client, no "for".
+  EXPECT_EQ(find<QLabel>(confirm, "confirmDeleteMessage")->text(),
+            "Delete <b>this appointment</b>? This cannot be undone.");
+  click(find<QPushButton>(confirm, "cancelButton"));
+  click(find<QPushButton>(&d.window, "cancelButton"));
+  EXPECT_EQ(d.h.bookings().size(), 1u);
+}
+
+TEST(DiaryScreens, AStoreFailureKeepsTheFormOpenWithItsInput) {
+  DesktopDiary d;
+  // A stored list that reads but cannot be replaced: the write throws.
+  struct Refusing final : prefs::PrefsStore {
+    std::optional<std::string> getString(const std::string&) const override { return std::nullopt; }
+    void setString(const std::string&, const std::string&) override { throw std::runtime_error("disk full"); }
+    void remove(const std::string&) override {}
+  };
+  // Swap the harness's store contents for the refusing one through the
+  // stores provider's preferences.
+  auto stores = d.h.container.read(poojaDiaryStoresProvider);
+  auto refusing = std::make_shared<Refusing>();
+  *stores = PoojaDiaryStores(refusing, stores->clock);
+  click(find<QPushButton>(&d.window, "newBookingButton"));
+  typeInto(&d.window, "poojaNameField", "Havan");
+  click(find<QPushButton>(&d.window, "saveButton"));
+  QLabel* error = find<QLabel>(&d.window, "formError");
+  ASSERT_NE(error, nullptr);
+  EXPECT_FALSE(error->text().isEmpty());
+  EXPECT_EQ(find<QLineEdit>(&d.window, "poojaNameField")->text(), "Havan");
+  EXPECT_TRUE(find<QPushButton>(&d.window, "saveButton")->isEnabled());
+}
+
+TEST(DiaryScreens, PhonePageListsUpcomingAndPastAndZoomsItsMonth) {
+  loadTexts();
+  DiaryHarness h;
+  QWidget window;
+  window.resize(390, 800);
+  PoojaBooking past = PoojaBooking::created(SystemClock().now());
+  past.title = "Old havan";
+  past.date = addDays(localDay(SystemClock().now()), -1);
+  h.container.notifier(poojaBookingProvider).add(past);
+  QWidget* page = createPoojaDiaryPageMobile(h.container, {}, &window);
+  page->resize(window.size());
+  window.show();
+  EXPECT_EQ(find<QPushButton>(&window, "listView") != nullptr, true);
+  EXPECT_TRUE(window.findChildren<QWidget*>(QStringLiteral("bookingCard")).isEmpty());
+  shot(&window, "diary_phone_list.png");
+  click(find<QPushButton>(&window, "monthView"));
+  auto* grid = find<DiaryCalendar>(&window, "monthGridMobile");
+  ASSERT_NE(grid, nullptr);
+  EXPECT_TRUE(waitUntil([&] { return grid->hasPanchang(); }));
+  shot(&window, "diary_phone_month.png");
+}
+
+}  // namespace
+}  // namespace tarvano::calendar_crm::test
