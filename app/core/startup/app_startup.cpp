@@ -44,6 +44,7 @@
 #include "localization/translations_manager.h"
 #include "models/chart_record_adapters.h"
 #include "models/user_records.h"
+#include "providers/ai/ai_settings_providers.h"
 #include "providers/auth_providers/account_wiring.h"
 #include "providers/auth_providers/auth_providers.h"
 #include "core/secrets/secret_store.h"
@@ -63,6 +64,7 @@
 #include "providers/saved_kundali_providers/saved_kundali_providers.h"
 #include "routing/route_pages.h"
 #include "routing/route_inputs.h"
+#include "ui/ai_chat/ai_chat_routes.h"
 #include "ui/funnel/funnel_routes.h"
 #include "ui/auth/auth_routes.h"
 #include "ui/kundali/kundali_routes.h"
@@ -353,6 +355,11 @@ void AppStartup::runBody() {
   useOpenedBox(panchang::panchangPrefsBoxProvider, "panchangPrefsBoxProvider", "panchang_prefs");
   useOpenedBox(reports::generatedReportsBoxProvider, "generatedReportsBoxProvider", "generated_reports");
   useOpenedBox(weekly::weeklyForecastBoxProvider, "weeklyForecastBoxProvider", "weekly_forecast");
+  useOpenedBox(ai::aiSettingsBoxProvider, "aiSettingsBoxProvider", "ai_settings");
+  useOpenedBox(ai::aiUsageBoxProvider, "aiUsageBoxProvider", "ai_usage");
+  useOpenedBox(ai::chatHistoryBoxProvider, "chatHistoryBoxProvider", "chat_history");
+  useOpenedBox(ai::savedChatReportsBoxProvider, "savedChatReportsBoxProvider", "saved_chat_reports");
+  ai::registerAiChat(*container_);
   // Every language control switches the language through the layer, which
   // saves the choice for the next start and tells the screens.
   localization::LocalizationLayer* layer = localization_.get();

@@ -8,8 +8,6 @@ namespace tarvano::kundali_details {
 
 using providers::Ref;
 
-const providers::StateProvider<bool> aiEnabledProvider("aiEnabledProvider", [](Ref&) { return false; });
-
 const providers::StateProvider<std::vector<kundali::KundaliDetailsType>> selectedPagesProvider(
     "selectedPagesProvider", [](Ref&) { return std::vector<kundali::KundaliDetailsType>{}; });
 
@@ -27,6 +25,7 @@ const providers::Provider<DetailsPageServices> detailsPageServicesProvider("deta
   s.noteChartOpened = [](providers::ProviderContainer&) {};
   s.autoStartDetailedReport = [](providers::ProviderContainer&, const models::KundaliModelPtr&) {};
   s.linkDeliveryView = funnel::createFunnelDeliveryView;
+  if (const ai::ChatOpener& open = ref.read(ai::chatOpenerProvider)) s.openChat = open;
   return s;
 });
 
