@@ -90,7 +90,7 @@ void AiFunctionRequest::onReadyRead() {
 
 void AiFunctionRequest::onFinished() {
   if (ended_ || !reply_) return;
-  onReadyRead();
+  if (reply_->isOpen()) onReadyRead();
   if (ended_ || !reply_) return;
   idle_.stop();
   QNetworkReply* reply = reply_;

@@ -119,19 +119,17 @@ QUrl KundaliChatService::functionUrl(const char* path) const {
 void KundaliChatService::send(const std::shared_ptr<StreamHandle>& handle, const char* path, Json body,
                               std::function<void(const std::string&)> onPiece, std::function<void()> onDone,
                               std::function<void(std::exception_ptr)> onError) {
-  std::weak_ptr<StreamHandle> weak = handle;
+  // The stream runs until it ends or is cancelled, whether or not its
+  // caller keeps the handle.
   AiFunctionRequest::Listener listener;
-  listener.onPiece = [weak, onPiece](const std::string& piece) {
-    const auto h = weak.lock();
-    if (h && !h->isCancelled()) onPiece(piece);
+  listener.onPiece = [handle, onPiece](const std::string& piece) {
+    if (!handle->isCancelled()) onPiece(piece);
   };
-  listener.onDone = [weak, onDone] {
-    const auto h = weak.lock();
-    if (h && !h->isCancelled()) onDone();
+  listener.onDone = [handle, onDone] {
+    if (!handle->isCancelled()) onDone();
   };
-  listener.onError = [weak, onError](std::exception_ptr e) {
-    const auto h = weak.lock();
-    if (h && !h->isCancelled()) onError(std::move(e));
+  listener.onError = [handle, onError](std::exception_ptr e) {
+    if (!handle->isCancelled()) onError(std::move(e));
   };
   auto* request = new AiFunctionRequest(config_.http, functionUrl(path), tokens_ ? tokens_() : std::nullopt,
                                         std::move(body), config_.idleTimeoutMs, std::move(listener), this);
@@ -152,14 +150,12 @@ std::shared_ptr<StreamHandle> KundaliChatService::askStream(const std::string& q
                                                             std::optional<std::string> continuePartial,
                                                             StreamListener listener) {
   auto handle = std::make_shared<StreamHandle>();
-  std::weak_ptr<StreamHandle> weak = handle;
   QPointer<KundaliChatService> self(this);
   const bool continuing = continuePartial && continuePartial->find_first_not_of(" \t\r\n") != std::string::npos;
   rag_->smartRetrieve(question, std::size_t(ai_chat::passageCountFor(question)),
-                      [self, weak, question, language, continuePartial, continuing, listener](
+                      [self, h = handle, question, language, continuePartial, continuing, listener](
                           std::vector<ai_chat::RagChunk> chunks, std::exception_ptr error) {
-                        const auto h = weak.lock();
-                        if (!self || !h || h->isCancelled()) return;
+                        if (!self || h->isCancelled()) return;
                         if (error) {
                           listener.onError(error);
                           return;
