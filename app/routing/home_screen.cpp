@@ -26,7 +26,7 @@ using S = NavSymbol;
 using H = HomeScreen;
 
 // clang-format off
-constexpr std::array<Row, 15> kRows{{
+constexpr std::array<Row, 16> kRows{{
     {H::home, "home", "kundali.svg", S::house, "", "/home"},
     {H::kundali, "kundali", "kundali.svg", S::none, "/kundali", ""},
     {H::personalkundali, "personal_kundali", "kundali.svg", S::none, "", "/kundali"},
@@ -42,6 +42,8 @@ constexpr std::array<Row, 15> kRows{{
     {H::saravo, "saravo", "saravo.svg", S::none, "/saravo", "/saravo"},
     {H::account, "account", "billings.svg", S::none, "/account", ""},
     {H::settings, "settings", "settings.svg", S::none, "/settings", "/settings"},
+    // Opens the AI chat about the user's own chart (no route of its own).
+    {H::askAi, "askAiTitle", "search.svg", S::sparkle, "", ""},
 }};
 
 // Outlined symbols on a 24-unit grid, stroked in black and tinted when drawn.
@@ -57,6 +59,8 @@ constexpr std::string_view kDigitOne =
 constexpr std::string_view kMeditatingFigure =
     R"(<circle cx="12" cy="5.2" r="2"/><path d="M4.5 12.5c3 0 4.8-2.5 7.5-2.5s4.5 2.5 7.5 2.5"/>)"
     R"(<path d="M9.5 10.6 9 15.5M14.5 10.6l.5 4.9M5 19c2.5-2.6 4.5-3.5 7-3.5s4.5.9 7 3.5M8 19h8"/>)";
+constexpr std::string_view kSparkle =
+    R"(<path d="M12 3.5l1.9 5.1 5.1 1.9-5.1 1.9L12 17.5l-1.9-5.1L5 10.5l5.1-1.9z"/><path d="M18.5 15.5l.8 2 2 .8-2 .8-.8 2-.8-2-2-.8 2-.8z"/>)";
 // clang-format on
 
 const Row& rowOf(HomeScreen value) { return kRows[std::size_t(value)]; }
@@ -75,6 +79,8 @@ std::string_view symbolBody(NavSymbol symbol) {
       return kDigitOne;
     case S::meditatingFigure:
       return kMeditatingFigure;
+    case S::sparkle:
+      return kSparkle;
     case S::none:
       break;
   }

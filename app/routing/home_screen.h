@@ -37,10 +37,11 @@ enum class HomeScreen {
   saravo,
   account,
   settings,
+  askAi,
 };
 
 // The symbols a rail tile or a bar item draws itself instead of a file.
-enum class NavSymbol { none, house, clock, monthCalendar, digitOne, meditatingFigure };
+enum class NavSymbol { none, house, clock, monthCalendar, digitOne, meditatingFigure, sparkle };
 
 struct APP_EXPORT HomeScreenExtensions {
   // The translation key of the label ("match_making_kundali").

@@ -360,6 +360,7 @@ void AppStartup::runBody() {
   useOpenedBox(ai::chatHistoryBoxProvider, "chatHistoryBoxProvider", "chat_history");
   useOpenedBox(ai::savedChatReportsBoxProvider, "savedChatReportsBoxProvider", "saved_chat_reports");
   ai::registerAiChat(*container_);
+  ai::registerAiPages(routing::RoutePages::shared());
   // Every language control switches the language through the layer, which
   // saves the choice for the next start and tells the screens.
   localization::LocalizationLayer* layer = localization_.get();
@@ -381,6 +382,7 @@ void AppStartup::runBody() {
                              };
                              actions.fetchHoroscope = [](providers::ProviderContainer&, int) {};
                              actions.setUpPanchang = panchang::setUpPanchang;
+                             actions.openAiChat = ai::openChatForOwnChart;
                              return actions;
                            }));
   // The desktop shell starts the country list and the connectivity watch.

@@ -2,6 +2,11 @@
 
 #include "app_export.h"
 
+class QWidget;
+
+namespace tarvano::routing {
+class RoutePages;
+}
 namespace tarvano::providers {
 class ProviderContainer;
 }
@@ -10,5 +15,12 @@ namespace tarvano::ai {
 
 // Lets the chart pages open the AI chat (before the first page is built).
 APP_EXPORT void registerAiChat(providers::ProviderContainer& container);
+
+// The AI settings page ("AiUsagePage").
+APP_EXPORT void registerAiPages(routing::RoutePages& pages);
+
+// The rail's AI entry: the chat about the user's own chart, else about the
+// personal chart in view; without either, a word on how to make one.
+APP_EXPORT void openChatForOwnChart(providers::ProviderContainer& container, QWidget* context);
 
 }  // namespace tarvano::ai

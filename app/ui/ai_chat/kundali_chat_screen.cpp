@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "common_widgets/common_app_bar.h"
+#include "common_widgets/translate.h"
 #include "features/ai_chat/report_section_parser.h"
 #include "providers/ai/ai_settings_providers.h"
 
@@ -109,6 +110,14 @@ KundaliChatScreen::KundaliChatScreen(providers::ProviderContainer& container, ai
   clear->setToolTip(QStringLiteral("Clear chat"));
   connect(clear, &QToolButton::clicked, this, [this] { notifier().clearChat(); });
   bar->addAction(clear);
+  if (hooks_.openSettings) {
+    auto* settings = new QToolButton(bar);
+    settings->setObjectName(QStringLiteral("chatSettingsButton"));
+    settings->setText(QStringLiteral("⚙"));
+    settings->setToolTip(widgets::translated(QStringLiteral("aiSettings"), this));
+    connect(settings, &QToolButton::clicked, this, [this] { hooks_.openSettings(); });
+    bar->addAction(settings);
+  }
   QVBoxLayout* column = widgets::pageColumnUnder(bar, this);
 
   auto* subtitle = new QLabel(q(kundali_.birthDatetime + " | " + kundali_.birthPlace + " | " + kundali_.lagna), this);

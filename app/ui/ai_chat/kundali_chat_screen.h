@@ -30,7 +30,8 @@ APP_EXPORT QStringList thinkingPhrases(const std::optional<QString>& question);
 
 struct ChatScreenHooks {
   std::function<void()> back;
-  std::function<void()> signIn;  // the sign-in page
+  std::function<void()> signIn;        // the sign-in page
+  std::function<void()> openSettings;  // the AI settings page
 };
 
 // The AI chat about one chart: the conversation, suggestions and the input.

@@ -60,7 +60,7 @@ TEST_F(NavigationFrameTest, RailTilesInOrderNoneHighlightedAtStart) {
   for (NavigationTile* t : rail->tiles()) values.push_back(t->value());
   EXPECT_EQ(values, (std::vector<HomeScreen>{HomeScreen::kundali, HomeScreen::horoscope, HomeScreen::panchang,
                                              HomeScreen::muhurta, HomeScreen::calendar, HomeScreen::numerology,
-                                             HomeScreen::jaapMantra, HomeScreen::savedKundalis, HomeScreen::saravo,
+                                             HomeScreen::jaapMantra, HomeScreen::savedKundalis, HomeScreen::askAi, HomeScreen::saravo,
                                              HomeScreen::account, HomeScreen::settings}));
   EXPECT_EQ(rail->tileFor(HomeScreen::muhurta)->text(), "Muhurta");
   EXPECT_EQ(rail->tileFor(HomeScreen::calendar)->text(), "Calendar");
