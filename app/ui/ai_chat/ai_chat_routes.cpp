@@ -7,17 +7,64 @@
 #include "providers/kundali_providers/current_kundali_providers.h"
 #include "providers/kundali_providers/user_kundali_providers.h"
 #include "providers/ai/ai_settings_providers.h"
+#include "providers/ai/detailed_report_provider.h"
 #include "providers/provider_container.h"
 #include "routing/app_router.h"
 #include "routing/route_pages.h"
 #include "time/clock.h"
 #include "ui/ai_chat/ai_usage_page.h"
+#include "ui/ai_chat/detailed_report_widget.h"
 #include "ui/ai_chat/kundali_chat_screen.h"
+#include "ui/ai_chat/saved_report_screens.h"
 
 namespace tarvano::ai {
 
+namespace {
+
+void openViewer(routing::AppRouter& router, const models::SavedChatReportModelPtr& report) {
+  routing::AppRouter* r = &router;
+  router.pushPage([r, report](const routing::PageBuildContext& page) -> QWidget* {
+    return new SavedReportViewerScreen(report, [r] { r->pop(); }, page.parent);
+  });
+}
+
+}  // namespace
+
+void openSavedReports(routing::AppRouter& router, const ai_chat::KundaliData& kundali) {
+  routing::AppRouter* r = &router;
+  router.pushPage([r, kundali](const routing::PageBuildContext& page) -> QWidget* {
+    SavedReportHooks hooks;
+    hooks.back = [r] { r->pop(); };
+    hooks.openReport = [r](const models::SavedChatReportModelPtr& report) { openViewer(*r, report); };
+    return new SavedReportsScreen(page.container, kundali, std::move(hooks), page.parent);
+  });
+}
+
+void openReportHistory(routing::AppRouter& router) {
+  routing::AppRouter* r = &router;
+  router.pushPage([r](const routing::PageBuildContext& page) -> QWidget* {
+    SavedReportHooks hooks;
+    hooks.back = [r] { r->pop(); };
+    hooks.openReport = [r](const models::SavedChatReportModelPtr& report) { openViewer(*r, report); };
+    return new DetailedReportHistoryScreen(page.container, std::move(hooks), page.parent);
+  });
+}
+
 void registerAiChat(providers::ProviderContainer& container) {
   providers::ProviderContainer* c = &container;
+  container.overrideWith(
+      detailedReportBlockProvider,
+      providers::Provider<DetailedReportBlockBuilder>("detailedReportBlockProvider", [c](providers::Ref&) {
+        return DetailedReportBlockBuilder(
+            [c](providers::ProviderContainer& in, const models::KundaliModelPtr& chart, QWidget* parent) -> QWidget* {
+              return new DetailedReportWidget(
+                  in, chart,
+                  [c] {
+                    if (const auto router = c->read(routing::appRouterProvider)) openReportHistory(*router);
+                  },
+                  parent);
+            });
+      }));
   container.overrideWith(chatOpenerProvider, providers::Provider<ChatOpener>("chatOpenerProvider", [c](providers::Ref&) {
                            return ChatOpener([c](QWidget*, const models::KundaliModelPtr& chart) {
                              if (!chart) return;
@@ -30,6 +77,7 @@ void registerAiChat(providers::ProviderContainer& container) {
                                hooks.back = [r] { r->pop(); };
                                hooks.signIn = [r] { r->push(QStringLiteral("/auth")); };
                                hooks.openSettings = [r] { r->push(QStringLiteral("/ai-usage")); };
+                               hooks.openHistory = [r, kundali] { openSavedReports(*r, kundali); };
                                return new KundaliChatScreen(page.container, kundali, std::nullopt, std::move(hooks),
                                                             page.parent);
                              });

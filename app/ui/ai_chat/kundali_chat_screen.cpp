@@ -7,6 +7,10 @@
 #include <QVBoxLayout>
 
 #include "common_widgets/common_app_bar.h"
+#include "common_widgets/common_snack_bar.h"
+#include "features/ai_chat/ai_store.h"
+#include "providers/ai/saved_chat_reports_provider.h"
+#include "time/clock.h"
 #include "common_widgets/translate.h"
 #include "features/ai_chat/report_section_parser.h"
 #include "providers/ai/ai_settings_providers.h"
@@ -16,6 +20,8 @@ namespace tarvano::ai {
 namespace {
 
 using ai_chat::ChatMessage;
+
+bool blankText(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -110,6 +116,14 @@ KundaliChatScreen::KundaliChatScreen(providers::ProviderContainer& container, ai
   clear->setToolTip(QStringLiteral("Clear chat"));
   connect(clear, &QToolButton::clicked, this, [this] { notifier().clearChat(); });
   bar->addAction(clear);
+  if (hooks_.openHistory) {
+    auto* history = new QToolButton(bar);
+    history->setObjectName(QStringLiteral("chatHistoryButton"));
+    history->setText(QStringLiteral("🕘"));
+    history->setToolTip(QStringLiteral("History"));
+    connect(history, &QToolButton::clicked, this, [this] { hooks_.openHistory(); });
+    bar->addAction(history);
+  }
   if (hooks_.openSettings) {
     auto* settings = new QToolButton(bar);
     settings->setObjectName(QStringLiteral("chatSettingsButton"));
@@ -301,6 +315,8 @@ QWidget* KundaliChatScreen::buildItem(const KundaliChatState& state, std::size_t
     p->addLayout(buttons);
     col->addWidget(panel, 0, Qt::AlignLeft);
   }
+  const bool finished = m.isAssistant() && !streamingHere && !m.isPaused && !m.isError && !blankText(m.content);
+  if (finished && m.isReport) col->addWidget(reportActions(m.content, item), 0, Qt::AlignLeft);
   if (m.isError) {
     auto* retry = new QPushButton(QStringLiteral("↻ Retry"), item);
     retry->setObjectName(QStringLiteral("chatRetry"));
@@ -308,6 +324,41 @@ QWidget* KundaliChatScreen::buildItem(const KundaliChatState& state, std::size_t
     col->addWidget(retry, 0, Qt::AlignLeft);
   }
   return item;
+}
+
+QWidget* KundaliChatScreen::reportActions(const std::string& content, QWidget* parent) {
+  auto* row = new QWidget(parent);
+  auto* h = new QHBoxLayout(row);
+  h->setContentsMargins(0, 0, 0, 0);
+  const std::string key = notifier().kundaliKey();
+  bool saved = false;
+  for (const auto& r : container_.read(savedChatReportsProvider(key))) saved = saved || r->content == content;
+  auto* save = new QPushButton(saved ? QStringLiteral("✔ Saved") : QStringLiteral("🔖 Save"), row);
+  save->setObjectName(QStringLiteral("chatSaveReport"));
+  save->setEnabled(!saved);
+  connect(save, &QPushButton::clicked, this, [this, content, save] {
+    // One record however often it is pressed.
+    save->setEnabled(false);
+    saveReport(content);
+  });
+  h->addWidget(save);
+  h->addStretch(1);
+  return row;
+}
+
+void KundaliChatScreen::saveReport(const std::string& content) {
+  QString message = QStringLiteral("Report saved");
+  try {
+    const auto& clock = container_.read(aiServiceConfigProvider).clock;
+    const DateTime now = clock ? clock->now() : SystemClock().now();
+    container_.notifier(savedChatReportsProvider(notifier().kundaliKey()))
+        .addReport(ai_chat::handSavedReport(content, notifier().kundaliKey(), kundali_.name, now));
+  } catch (const std::exception& e) {
+    message = QStringLiteral("Could not save: ") + QString::fromUtf8(e.what());
+  }
+  itemKeys_.clear();
+  render();
+  widgets::CommonSnackBar::show(window(), message);
 }
 
 void KundaliChatScreen::render() {

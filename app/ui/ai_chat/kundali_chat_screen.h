@@ -32,6 +32,7 @@ struct ChatScreenHooks {
   std::function<void()> back;
   std::function<void()> signIn;        // the sign-in page
   std::function<void()> openSettings;  // the AI settings page
+  std::function<void()> openHistory;   // the chart's saved reports
 };
 
 // The AI chat about one chart: the conversation, suggestions and the input.
@@ -55,6 +56,8 @@ class APP_EXPORT KundaliChatScreen : public QWidget {
   void send(std::optional<QString> text = std::nullopt);
   void render();
   QWidget* buildItem(const KundaliChatState& state, std::size_t index);
+  QWidget* reportActions(const std::string& content, QWidget* parent);
+  void saveReport(const std::string& content);
 
   providers::ProviderContainer& container_;
   ai_chat::KundaliData kundali_;

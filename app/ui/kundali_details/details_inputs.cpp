@@ -1,6 +1,7 @@
 #include "ui/kundali_details/details_inputs.h"
 
 #include "common_widgets/create_report_widget.h"
+#include "providers/ai/detailed_report_provider.h"
 #include "providers/provider_container.h"
 #include "ui/funnel/funnel_delivery_view.h"
 
@@ -23,7 +24,7 @@ const providers::Provider<DetailsPageServices> detailsPageServicesProvider("deta
     }
   };
   s.noteChartOpened = [](providers::ProviderContainer&) {};
-  s.autoStartDetailedReport = [](providers::ProviderContainer&, const models::KundaliModelPtr&) {};
+  s.autoStartDetailedReport = ai::autoStartDetailedReport;
   s.linkDeliveryView = funnel::createFunnelDeliveryView;
   if (const ai::ChatOpener& open = ref.read(ai::chatOpenerProvider)) s.openChat = open;
   return s;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include <cstdio>
+
 #include "text/ids.h"
+#include "text/unicode.h"
 #include "time/clock.h"
 
 namespace tarvano::ai_chat {
@@ -224,6 +227,102 @@ void saveChatHistory(storage::Box& box, std::string_view kundaliKey, const std::
   value["kundaliKey"] = std::string(kundaliKey);
   value["messages"] = std::move(list);
   box.put(key, value.dump());
+}
+
+}  // namespace tarvano::ai_chat
+
+namespace tarvano::ai_chat {
+
+namespace {
+
+std::string digitsOf(std::string_view s) {
+  std::string d;
+  for (const char c : s) {
+    if (c >= '0' && c <= '9') d += c;
+  }
+  return d;
+}
+
+std::string pad2(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+}  // namespace
+
+bool historyMatches(const models::SavedChatReportModel& report, std::string_view query) {
+  if (query.empty()) return true;
+  const std::string q = text::toLowerUnicode(text::trimUnicode(query));
+  if (text::toLowerUnicode(report.name).find(q) != std::string::npos) return true;
+  const std::string digits = digitsOf(q);
+  if (digits.empty()) return false;
+  return digitsOf(birthDatetimeFromKey(report.kundaliKey)).find(digits) != std::string::npos;
+}
+
+std::string birthDateLabel(std::string_view text) {
+  static const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  if (text.empty()) return {};
+  int y = 0, m = 0, d = 0;
+  const std::string s(text);
+  if (std::sscanf(s.c_str(), "%4d-%2d-%2d", &y, &m, &d) == 3 || std::sscanf(s.c_str(), "%2d/%2d/%4d", &d, &m, &y) == 3) {
+    if (m >= 1 && m <= 12 && d >= 1 && d <= 31) return std::to_string(d) + " " + kMonths[m - 1] + " " + std::to_string(y);
+  }
+  return s;
+}
+
+std::string savedTimeLabel(const DateTime& time) {
+  const auto f = time.toLocal().fields();
+  return std::to_string(f.year) + "-" + pad2(f.month) + "-" + pad2(f.day) + " " + pad2(f.hour) + ":" + pad2(f.minute);
+}
+
+std::string reportFileName(std::string_view name, std::int64_t ms) {
+  std::string safe;
+  for (const char c : name) {
+    const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    const char out = keep ? c : '_';
+    if (out == '_' && !safe.empty() && safe.back() == '_') continue;
+    safe += out;
+  }
+  return "report_" + safe + "_" + std::to_string(ms);
+}
+
+}  // namespace tarvano::ai_chat
+
+#include "features/ai_chat/report_section_parser.h"
+#include "text/utf16.h"
+
+namespace tarvano::ai_chat {
+
+std::string reportTitleFor(std::string_view content, const DateTime& time) {
+  const std::string plain = stripReportMarkers(content);
+  std::string title = "Detailed Report";
+  std::size_t start = 0;
+  while (start <= plain.size()) {
+    std::size_t end = plain.find('\n', start);
+    if (end == std::string::npos) end = plain.size();
+    const std::string line = text::trimUnicode(std::string_view(plain).substr(start, end - start));
+    start = end + 1;
+    if (line.empty() || line.find("\u2501") != std::string::npos) continue;
+    if (line.rfind("Name:", 0) == 0 || line.rfind("Birth:", 0) == 0 || line.rfind("Place:", 0) == 0 ||
+        line.rfind("Lagna:", 0) == 0 || text::toUpperUnicode(line).rfind("VEDIC ASTROLOGY", 0) == 0) {
+      continue;
+    }
+    title = text::utf16Length(line) > 60 ? text::utf16Substring(line, 0, 60) + "…" : line;
+    break;
+  }
+  const auto f = time.toLocal().fields();
+  return title + " (" + std::to_string(f.year) + "-" + pad2(f.month) + "-" + pad2(f.day) + ")";
+}
+
+models::SavedChatReportModelPtr handSavedReport(const std::string& content, const std::string& kundaliKey,
+                                                const std::string& name, const DateTime& time) {
+  models::SavedChatReportModelFields f;
+  f.id = "report_" + std::to_string(time.millisecondsSinceEpoch());
+  f.kundaliKey = kundaliKey;
+  f.name = name;
+  f.title = reportTitleFor(content, time);
+  f.content = content;
+  f.createdAt = time;
+  f.isComplete = true;
+  f.reserved = 0;
+  return models::SavedChatReportModel::create(std::move(f));
 }
 
 }  // namespace tarvano::ai_chat

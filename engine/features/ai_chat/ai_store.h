@@ -92,3 +92,31 @@ std::vector<ChatMessage> loadChatHistory(storage::Box& box, std::string_view kun
 void saveChatHistory(storage::Box& box, std::string_view kundaliKey, const std::vector<ChatMessage>& messages);
 
 }  // namespace tarvano::ai_chat
+
+namespace tarvano::ai_chat {
+
+// The history search: by name (case-insensitive), else by the digits of
+// the birth date-time in the kundali key; an empty query matches all.
+bool historyMatches(const models::SavedChatReportModel& report, std::string_view query);
+// "5 Jan 1990" for a text that reads as a date (year-month-day, or the
+// day/month/year the birth form writes), the text itself otherwise.
+std::string birthDateLabel(std::string_view birthDatetime);
+// "2026-03-02 10:05" of a local date-time.
+std::string savedTimeLabel(const DateTime& time);
+// A suggested PDF name: "report_", the name with everything but A-Z, a-z,
+// 0-9, "_" and "-" turned into one "_" per run, "_" and the milliseconds.
+std::string reportFileName(std::string_view name, std::int64_t ms);
+
+}  // namespace tarvano::ai_chat
+
+namespace tarvano::ai_chat {
+
+// The title of a report saved by hand at `time`: its first line that is
+// not a header line (cut to 60 characters and "…"), or "Detailed Report",
+// then the date in parentheses.
+std::string reportTitleFor(std::string_view content, const DateTime& time);
+// A report saved by hand: "report_" and the milliseconds as its id.
+models::SavedChatReportModelPtr handSavedReport(const std::string& content, const std::string& kundaliKey,
+                                                const std::string& name, const DateTime& time);
+
+}  // namespace tarvano::ai_chat

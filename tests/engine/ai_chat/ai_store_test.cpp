@@ -204,3 +204,57 @@ TEST(ChatHistoryStore, SavesLoadsAndKeepsDamageAside) {
 
 }  // namespace
 }  // namespace tarvano::ai_chat
+
+namespace tarvano::ai_chat {
+namespace {
+
+TEST(SavedReportsText, SearchDatesAndFileNames) {
+  const auto r = [](const std::string& name, const std::string& birth) {
+    models::SavedChatReportModelFields f;
+    f.name = name;
+    f.kundaliKey = kundaliKeyFor(name, birth);
+    return models::SavedChatReportModel::create(f);
+  };
+  const auto asha = r("Asha Rao", "05/01/1990 10:00 AM");
+  EXPECT_TRUE(historyMatches(*asha, ""));
+  EXPECT_TRUE(historyMatches(*asha, "   "));  // white space only matches everything
+  EXPECT_TRUE(historyMatches(*asha, " RAO "));
+  EXPECT_TRUE(historyMatches(*asha, "1990"));
+  EXPECT_TRUE(historyMatches(*asha, "05-01"));  // the digits, whatever the separator
+  EXPECT_TRUE(historyMatches(*asha, "x0501"));
+  EXPECT_FALSE(historyMatches(*asha, "Ravi"));
+  EXPECT_FALSE(historyMatches(*asha, "1991"));
+
+  EXPECT_EQ(birthDateLabel(""), "");
+  EXPECT_EQ(birthDateLabel("1990-01-05"), "5 Jan 1990");
+  EXPECT_EQ(birthDateLabel("05/01/1990 10:00 AM"), "5 Jan 1990");
+  EXPECT_EQ(birthDateLabel("Unknown"), "Unknown");
+  EXPECT_EQ(savedTimeLabel(DateTime(2025, 3, 7, 9, 5)), "2025-03-07 09:05");
+
+  EXPECT_EQ(reportFileName("Vevo Z.  Ive", 12), "report_Vevo_Z_Ive_12");
+  EXPECT_EQ(reportFileName("   ", 1), "report___1");
+  EXPECT_EQ(reportFileName("", 1), "report__1");
+}
+
+}  // namespace
+}  // namespace tarvano::ai_chat
+
+namespace tarvano::ai_chat {
+namespace {
+
+TEST(SavedReportsText, TitlesOfReportsSavedByHand) {
+  const DateTime at(2026, 3, 2, 10, 0);
+  EXPECT_EQ(reportTitleFor("━━━━\nVEDIC ASTROLOGY DETAILED REPORT\nName: A\nBirth: b\nPlace: c\nLagna: d | Moon: e\n━━━━\n", at),
+            "Detailed Report (2026-03-02)");
+  const std::string report = "━━\nName: A\n<<<\x01SECTION_START\x01|PERSONALITY & ASCENDANT ANALYSIS|1>>>\n\n\n--- "
+                             "PERSONALITY & ASCENDANT ANALYSIS ---\n\nBody";
+  EXPECT_EQ(reportTitleFor(report, at), "--- PERSONALITY & ASCENDANT ANALYSIS --- (2026-03-02)");
+  const std::string longLine(61, 'x');
+  EXPECT_EQ(reportTitleFor(longLine, at), std::string(60, 'x') + "… (2026-03-02)");
+  const auto saved = handSavedReport("text", "k", "Asha", at);
+  EXPECT_EQ(saved->id, "report_" + std::to_string(at.millisecondsSinceEpoch()));
+  EXPECT_FALSE(isDetailedReportId(saved->id));
+}
+
+}  // namespace
+}  // namespace tarvano::ai_chat
