@@ -48,7 +48,8 @@ TEST(KundaliChatMapper, SummarisesAComputedChart) {
   EXPECT_GT(end, "2026-03-02");
   // The JSON form: ten keys in order, the four keyless fields left out.
   std::vector<std::string> keys;
-  for (const auto& [k, v] : d.toJson().items()) keys.push_back(k);
+  const Json json = d.toJson();
+  for (const auto& [k, v] : json.items()) keys.push_back(k);
   EXPECT_EQ(keys, (std::vector<std::string>{"name", "birth_datetime", "birth_place", "lagna", "moon_sign", "sun_sign",
                                             "planets", "houses", "dashas", "yogas"}));
 }
