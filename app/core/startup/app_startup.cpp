@@ -65,6 +65,7 @@
 #include "routing/route_pages.h"
 #include "routing/route_inputs.h"
 #include "ui/ai_chat/ai_chat_routes.h"
+#include "ui/pdf/ai_report/chat_report_pdf.h"
 #include "ui/funnel/funnel_routes.h"
 #include "ui/auth/auth_routes.h"
 #include "ui/kundali/kundali_routes.h"
@@ -361,6 +362,7 @@ void AppStartup::runBody() {
   useOpenedBox(ai::savedChatReportsBoxProvider, "savedChatReportsBoxProvider", "saved_chat_reports");
   ai::registerAiChat(*container_);
   ai::registerAiPages(routing::RoutePages::shared());
+  pdf::registerChatReportPdf(*container_);
   // Every language control switches the language through the layer, which
   // saves the choice for the next start and tells the screens.
   localization::LocalizationLayer* layer = localization_.get();

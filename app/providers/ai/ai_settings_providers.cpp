@@ -81,4 +81,7 @@ const providers::Provider<GocharSource> gocharPlanetsSourceProvider(
 
 const providers::Provider<ChatOpener> chatOpenerProvider("chatOpenerProvider", [](Ref&) { return ChatOpener(); });
 
+const providers::Provider<ChatReportPdfSaver> chatReportPdfSaverProvider("chatReportPdfSaverProvider",
+                                                                         [](Ref&) { return ChatReportPdfSaver(); });
+
 }  // namespace tarvano::ai

@@ -64,4 +64,10 @@ extern APP_EXPORT const providers::Provider<GocharSource> gocharPlanetsSourcePro
 using ChatOpener = std::function<void(QWidget* context, const models::KundaliModelPtr& chart)>;
 extern APP_EXPORT const providers::Provider<ChatOpener> chatOpenerProvider;
 
+// Builds a report's PDF and saves it where the user picks; the sentence to
+// show. Empty until the PDF pages are registered.
+using ChatReportPdfSaver = std::function<QString(QWidget* parent, const std::string& content, const DateTime& createdAt,
+                                                 const ai_chat::KundaliData& kundali, const std::string& fileName)>;
+extern APP_EXPORT const providers::Provider<ChatReportPdfSaver> chatReportPdfSaverProvider;
+
 }  // namespace tarvano::ai

@@ -342,6 +342,24 @@ QWidget* KundaliChatScreen::reportActions(const std::string& content, QWidget* p
     saveReport(content);
   });
   h->addWidget(save);
+  if (const ChatReportPdfSaver& savePdf = container_.read(chatReportPdfSaverProvider)) {
+    auto* pdf = new QPushButton(QStringLiteral("📄 Save PDF"), row);
+    pdf->setObjectName(QStringLiteral("chatSaveReportPdf"));
+    connect(pdf, &QPushButton::clicked, this, [this, content, pdf = QPointer<QPushButton>(pdf), savePdf] {
+      if (pdf) pdf->setEnabled(false);
+      QString message;
+      try {
+        const DateTime now = SystemClock().now();
+        message = savePdf(window(), content, now, kundali_,
+                          ai_chat::reportFileName(kundali_.name, now.millisecondsSinceEpoch()));
+      } catch (const std::exception& e) {
+        message = QStringLiteral("Could not export PDF: ") + QString::fromUtf8(e.what());
+      }
+      if (pdf) pdf->setEnabled(true);
+      widgets::CommonSnackBar::show(window(), message);
+    });
+    h->addWidget(pdf);
+  }
   h->addStretch(1);
   return row;
 }
