@@ -9,7 +9,7 @@
 #include "extensions/app_assets.h"
 #include "models/saved_chat_report_model.h"
 #include "providers/auth_providers/auth_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "storage/memory_box.h"
 #include "storage/type_registry.h"
 #include "time/clock.h"

@@ -10,8 +10,8 @@
 #include "features/ai_chat/ai_store.h"
 #include "localization/pdf_languages.h"
 #include "models/kundali_model.h"
-#include "providers/notifier.h"
-#include "providers/provider.h"
+#include "core/state/notifier.h"
+#include "core/state/provider.h"
 #include "services/ai/kundali_chat_service.h"
 
 class QWidget;

@@ -7,7 +7,7 @@
 #include "localization/pdf_language_names.h"
 #include "providers/ai/ai_settings_providers.h"
 #include "providers/auth_providers/auth_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "services/ai/ai_errors.h"
 #include "services/ai/kundali_chat_service.h"
 #include "time/clock.h"

@@ -12,8 +12,8 @@
 #include "features/ai_chat/report_section_parser.h"
 #include "localization/pdf_languages.h"
 #include "models/kundali_model.h"
-#include "providers/notifier.h"
-#include "providers/provider.h"
+#include "core/state/notifier.h"
+#include "core/state/provider.h"
 
 namespace tarvano::providers {
 class ProviderContainer;

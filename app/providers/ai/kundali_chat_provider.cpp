@@ -10,7 +10,7 @@
 #include "providers/ai/ai_settings_providers.h"
 #include "providers/auth_providers/auth_providers.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "providers/report_providers/report_providers.h"
 #include "services/ai/ai_errors.h"
 #include "services/ai/kundali_chat_service.h"

@@ -1,7 +1,7 @@
 #include "providers/ai/saved_chat_reports_provider.h"
 
 #include "providers/ai/ai_settings_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 
 namespace tarvano::ai {
 

@@ -4,8 +4,8 @@
 
 #include "app_export.h"
 #include "features/ai_chat/ai_store.h"
-#include "providers/notifier.h"
-#include "providers/provider.h"
+#include "core/state/notifier.h"
+#include "core/state/provider.h"
 
 namespace tarvano::ai {
 

@@ -11,7 +11,7 @@
 #include "features/ai_chat/kundali_chat_mapper.h"
 #include "models/kundali_model.h"
 #include "providers/ai/detailed_report_provider.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 
 class QVBoxLayout;
 

@@ -15,7 +15,7 @@
 #include "app_export.h"
 #include "features/ai_chat/kundali_chat_mapper.h"
 #include "providers/ai/kundali_chat_provider.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 
 class QVBoxLayout;
 class QHBoxLayout;

@@ -10,7 +10,7 @@
 #include "app_export.h"
 #include "features/ai_chat/kundali_chat_mapper.h"
 #include "models/saved_chat_report_model.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 
 class QLabel;
 class QVBoxLayout;

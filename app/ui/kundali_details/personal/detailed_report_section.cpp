@@ -4,9 +4,9 @@
 #include <QLabel>
 
 #include "common_widgets/translate.h"
+#include "core/state/provider_container.h"
+#include "features/kundali_details/section_views.h"
 #include "providers/ai/detailed_report_provider.h"
-#include "providers/provider_container.h"
-#include "ui/kundali_details/section_views.h"
 
 namespace tarvano::kundali_details {
 

@@ -11,7 +11,7 @@
 #include "localization/translations_manager.h"
 #include "sandbox.h"
 #include "providers/ai/ai_settings_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "ui/ai_chat/ai_usage_page.h"
 #include "ui/ai_chat/kundali_chat_screen.h"
 

@@ -13,7 +13,7 @@
 #include "providers/ai/ai_settings_providers.h"
 #include "providers/ai/detailed_report_provider.h"
 #include "providers/ai/saved_chat_reports_provider.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "sandbox.h"
 #include "time/clock.h"
 #include "ui/ai_chat/detailed_report_widget.h"

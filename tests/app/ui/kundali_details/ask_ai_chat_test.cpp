@@ -22,12 +22,12 @@
 #include "providers/auth_providers/auth_providers.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "sandbox.h"
 #include "time/clock.h"
 #include "ui/ai_chat/kundali_chat_screen.h"
-#include "ui/kundali/widgets/kundali_details_header.h"
-#include "ui/kundali_details/details_inputs.h"
+#include "ui/kundali_details/widgets/kundali_details_header.h"
+#include "features/kundali_details/details_inputs.h"
 #include "ui/kundali_details/kundali_details_page.h"
 
 namespace tarvano::ai {

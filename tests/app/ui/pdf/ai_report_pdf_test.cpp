@@ -12,15 +12,15 @@
 #include "providers/ai/ai_settings_providers.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "sandbox.h"
 #include "time/clock.h"
-#include "ui/kundali_details/details_inputs.h"
-#include "ui/pdf/ai_report/chat_report_pdf.h"
-#include "ui/pdf/document/pdf_document.h"
-#include "ui/pdf/hybrid/text_image_cache.h"
-#include "ui/pdf/kundali_pdf_builder.h"
-#include "ui/pdf/style/pdf_text_styles.h"
+#include "features/kundali_details/details_inputs.h"
+#include "features/pdf/ai_report/chat_report_pdf.h"
+#include "features/pdf/document/pdf_document.h"
+#include "features/pdf/hybrid/text_image_cache.h"
+#include "features/pdf/kundali_pdf_builder.h"
+#include "features/pdf/style/pdf_text_styles.h"
 
 namespace tarvano::pdf {
 namespace {
