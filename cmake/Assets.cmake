@@ -59,5 +59,7 @@ file(GLOB _slim_cities_inputs LIST_DIRECTORIES false CONFIGURE_DEPENDS "${CMAKE_
 tarvano_prepared_assets(prepare_cities ${_slim_cities_inputs})
 file(GLOB _basemap_inputs LIST_DIRECTORIES false CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tools/acg_basemap/*")
 tarvano_prepared_assets(prepare_basemap ${_basemap_inputs})
+file(GLOB _book_index_inputs LIST_DIRECTORIES false CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tools/book_index/*")
+tarvano_prepared_assets(prepare_book_index ${_book_index_inputs})
 
 add_custom_target(tarvano_assets ALL DEPENDS ${_ephe_outputs} ${_asset_outputs} ${_generated_asset_outputs})

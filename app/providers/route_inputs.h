@@ -17,6 +17,8 @@
 #include "core/state/provider.h"
 #include "core/state/provider_container.h"
 
+class QWidget;
+
 namespace tarvano::routing {
 
 // The part of the local user profile (userProvider) the redirect reads.
@@ -53,6 +55,8 @@ struct RailActions {
   // Fills the panchang page's form with today at 06:00 in Pune and computes
   // that chart; reports a failure (also a later one) through onFailure.
   std::function<void(providers::ProviderContainer&, std::function<void(std::exception_ptr)> onFailure)> setUpPanchang;
+  // Opens the AI chat about the user's own chart over the rail's window.
+  std::function<void(providers::ProviderContainer&, QWidget* context)> openAiChat;
 };
 extern APP_EXPORT const providers::Provider<RailActions> railActionsProvider;
 

@@ -26,7 +26,7 @@ using S = NavSymbol;
 using H = HomeScreen;
 
 // clang-format off
-constexpr std::array<Row, 16> kRows{{
+constexpr std::array<Row, 17> kRows{{
     {H::home, "home", "kundali.svg", S::house, "/home", "/home"},
     {H::kundali, "kundali", "kundali.svg", S::none, "/kundali", ""},
     {H::personalkundali, "personal_kundali", "kundali.svg", S::none, "", "/kundali"},
@@ -43,6 +43,8 @@ constexpr std::array<Row, 16> kRows{{
     {H::account, "account", "billings.svg", S::none, "/account", ""},
     {H::settings, "settings", "settings.svg", S::none, "/settings", "/settings"},
     {H::notifications, "notifications_title", "settings.svg", S::bell, "/notifications", ""},
+    // Opens the AI chat about the user's own chart (no route of its own).
+    {H::askAi, "askAiTitle", "search.svg", S::sparkle, "", ""},
 }};
 
 // Outlined symbols on a 24-unit grid, stroked in black and tinted when drawn.
@@ -63,6 +65,8 @@ constexpr std::string_view kServicesGrid =
     R"(<rect x="4" y="13.5" width="6.5" height="6.5" rx="1.5"/><rect x="13.5" y="13.5" width="6.5" height="6.5" rx="1.5"/>)";
 constexpr std::string_view kBell =
     R"(<path d="M6.5 16.5V11a5.5 5.5 0 0 1 11 0v5.5l1.5 1.5H5z"/><path d="M10 20.5a2.2 2.2 0 0 0 4 0"/>)";
+constexpr std::string_view kSparkle =
+    R"(<path d="M12 3.5l1.9 5.1 5.1 1.9-5.1 1.9L12 17.5l-1.9-5.1L5 10.5l5.1-1.9z"/><path d="M18.5 15.5l.8 2 2 .8-2 .8-.8 2-.8-2-2-.8 2-.8z"/>)";
 // clang-format on
 
 const Row& rowOf(HomeScreen value) { return kRows[std::size_t(value)]; }
@@ -85,6 +89,8 @@ std::string_view symbolBody(NavSymbol symbol) {
       return kServicesGrid;
     case S::bell:
       return kBell;
+    case S::sparkle:
+      return kSparkle;
     case S::none:
       break;
   }

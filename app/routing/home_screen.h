@@ -38,10 +38,11 @@ enum class HomeScreen {
   account,
   settings,
   notifications,
+  askAi,
 };
 
 // The symbols a rail tile or a bar item draws itself instead of a file.
-enum class NavSymbol { none, house, clock, monthCalendar, digitOne, meditatingFigure, servicesGrid, bell };
+enum class NavSymbol { none, house, clock, monthCalendar, digitOne, meditatingFigure, servicesGrid, bell, sparkle };
 
 struct APP_EXPORT HomeScreenExtensions {
   // The translation key of the label ("match_making_kundali").

@@ -249,6 +249,7 @@ CustomNavigationRail::CustomNavigationRail(ProviderContainer& container, AppRout
   add(HomeScreen::jaapMantra);
   add(HomeScreen::services);
   add(HomeScreen::savedKundalis);
+  add(HomeScreen::askAi);
   add(HomeScreen::saravo);
   divider_ = new QWidget(content_);
   divider_->setObjectName(QStringLiteral("railDivider"));
@@ -323,6 +324,9 @@ void CustomNavigationRail::tap(HomeScreen value) {
     case HomeScreen::horoscope:
       if (actions.fetchHoroscope) actions.fetchHoroscope(container_, 1);
       break;
+    case HomeScreen::askAi:
+      if (actions.openAiChat) actions.openAiChat(container_, this);
+      return;
     case HomeScreen::panchang:
       HomeScreenExtensions::select(value, container_);
       if (actions.setUpPanchang) {

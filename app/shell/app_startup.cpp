@@ -46,6 +46,7 @@
 #include "models/user_records.h"
 #include "shell/notification_bootstrap.h"
 #include "shell/notification_wiring.h"
+#include "providers/ai/ai_settings_providers.h"
 #include "providers/auth_providers/account_wiring.h"
 #include "providers/auth_providers/auth_providers.h"
 #include "core/secrets/secret_store.h"
@@ -73,6 +74,8 @@
 #include "features/home/horoscope_repository.h"
 #include "shell/auth_routes.h"
 #include "shell/kundali_routes.h"
+#include "shell/ai_chat_routes.h"
+#include "features/pdf/ai_report/chat_report_pdf.h"
 #include "ui/kundali/widgets/language_selector.h"
 #include "shell/kundali_details_routes.h"
 #include "shell/muhurta_routes.h"
@@ -371,6 +374,13 @@ void AppStartup::runBody() {
           {storeBoot_->openedBoxes().begin(), storeBoot_->openedBoxes().end()}, env_.push,
           [this](const std::string& name, const std::string& line) { devLog(name, line); }},
       routing::RoutePages::shared());
+  useOpenedBox(ai::aiSettingsBoxProvider, "aiSettingsBoxProvider", "ai_settings");
+  useOpenedBox(ai::aiUsageBoxProvider, "aiUsageBoxProvider", "ai_usage");
+  useOpenedBox(ai::chatHistoryBoxProvider, "chatHistoryBoxProvider", "chat_history");
+  useOpenedBox(ai::savedChatReportsBoxProvider, "savedChatReportsBoxProvider", "saved_chat_reports");
+  ai::registerAiChat(*container_);
+  ai::registerAiPages(routing::RoutePages::shared());
+  pdf::registerChatReportPdf(*container_);
   // Every language control switches the language through the layer, which
   // saves the choice for the next start and tells the screens.
   localization::LocalizationLayer* layer = localization_.get();
@@ -394,6 +404,7 @@ void AppStartup::runBody() {
                                (void)c.notifier(home::horoscopeProvider).fetchHoroscope(sign);
                              };
                              actions.setUpPanchang = panchang::setUpPanchang;
+                             actions.openAiChat = ai::openChatForOwnChart;
                              return actions;
                            }));
   // The desktop shell starts the country list and the connectivity watch.

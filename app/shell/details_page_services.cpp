@@ -3,6 +3,8 @@
 // default services are wired here, above both.
 
 #include "core/state/provider_container.h"
+#include "providers/ai/ai_settings_providers.h"
+#include "providers/ai/detailed_report_provider.h"
 #include "features/kundali_details/details_inputs.h"
 #include "features/pdf/export/create_report_widget.h"
 #include "providers/engagement/engagement_hooks.h"
@@ -24,8 +26,9 @@ const providers::Provider<DetailsPageServices> detailsPageServicesProvider("deta
     }
   };
   s.noteChartOpened = engagement::noteChartOpened;
-  s.autoStartDetailedReport = [](providers::ProviderContainer&, const models::KundaliModelPtr&) {};
+  s.autoStartDetailedReport = ai::autoStartDetailedReport;
   s.linkDeliveryView = funnel::createFunnelDeliveryView;
+  if (const ai::ChatOpener& open = ref.read(ai::chatOpenerProvider)) s.openChat = open;
   return s;
 });
 

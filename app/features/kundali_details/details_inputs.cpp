@@ -4,8 +4,6 @@ namespace tarvano::kundali_details {
 
 using providers::Ref;
 
-const providers::StateProvider<bool> aiEnabledProvider("aiEnabledProvider", [](Ref&) { return false; });
-
 const providers::StateProvider<std::vector<kundali::KundaliDetailsType>> selectedPagesProvider(
     "selectedPagesProvider", [](Ref&) { return std::vector<kundali::KundaliDetailsType>{}; });
 

@@ -12,6 +12,7 @@
 
 #include "app_export.h"
 #include "models/kundali_model.h"
+#include "providers/ai/ai_settings_providers.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
 #include "core/state/notifier.h"
 #include "core/state/provider.h"
@@ -24,9 +25,8 @@ class ProviderContainer;
 
 namespace tarvano::kundali_details {
 
-// Whether the AI features are switched on (aiEnabledProvider); off until the
-// AI subsystem exists.
-extern APP_EXPORT const providers::StateProvider<bool> aiEnabledProvider;
+// Whether the AI features are switched on.
+using ai::aiEnabledProvider;
 
 // The pages checked in the kundali PDF dialog (selectedPagesProvider).
 extern APP_EXPORT const providers::StateProvider<std::vector<kundali::KundaliDetailsType>> selectedPagesProvider;

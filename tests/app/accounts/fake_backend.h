@@ -12,6 +12,8 @@
 #include <QTcpSocket>
 #include <QUrl>
 #include <QUrlQuery>
+#include <QPointer>
+#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -46,6 +48,10 @@ struct FakeReply {
   int status = 200;
   QByteArray body = "{}";
   bool hang = false;  // read the request, never answer
+  // A streamed answer: these pieces of the body, one at a time a few
+  // milliseconds apart, then the connection closes (or stays open).
+  std::vector<QByteArray> chunks;
+  bool stallAfterChunks = false;
 };
 
 class FakeBackend {
@@ -154,10 +160,27 @@ class FakeBackend {
     const auto it = routes_.find(request.method.toStdString() + " " + request.path.toStdString());
     const FakeReply reply = it == routes_.end() ? FakeReply{404, R"({"msg":"no such function"})"} : it->second(request);
     if (reply.hang) return;
+    if (!reply.chunks.empty()) {
+      socket->write("HTTP/1.1 " + QByteArray::number(reply.status) +
+                    " X\r\nContent-Type: text/event-stream\r\nConnection: close\r\n\r\n");
+      streamChunks(socket, reply.chunks, 0, reply.stallAfterChunks);
+      return;
+    }
     socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nContent-Type: application/json\r\n" +
                   "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" +
                   reply.body);
     socket->disconnectFromHost();
+  }
+
+  static void streamChunks(QPointer<QTcpSocket> socket, std::vector<QByteArray> chunks, std::size_t next, bool stall) {
+    if (!socket) return;
+    if (next == chunks.size()) {
+      if (!stall) socket->disconnectFromHost();
+      return;
+    }
+    socket->write(chunks[next]);
+    socket->flush();
+    QTimer::singleShot(3, socket, [socket, chunks, next, stall] { streamChunks(socket, chunks, next + 1, stall); });
   }
 
   QTcpServer server_;

@@ -1,10 +1,12 @@
-// The detailed AI report belongs to the AI subsystem; until it exists the
-// section says so instead of showing nothing.
+// The detailed AI report: the AI screens build it; without them the section
+// says it comes later instead of showing nothing.
 
 #include <QLabel>
 
 #include "common_widgets/translate.h"
+#include "core/state/provider_container.h"
 #include "features/kundali_details/section_views.h"
+#include "providers/ai/detailed_report_provider.h"
 
 namespace tarvano::kundali_details {
 
@@ -12,7 +14,10 @@ namespace {
 
 const SectionRegistration detailedReportSection{
     kundali::KundaliType::personal, kundali::KundaliDetailsType::detailedReport,
-    [](const SectionInputs&, QWidget* parent) -> QWidget* {
+    [](const SectionInputs& inputs, QWidget* parent) -> QWidget* {
+      if (const ai::DetailedReportBlockBuilder& build = inputs.container.read(ai::detailedReportBlockProvider)) {
+        return build(inputs.container, inputs.chart, parent);
+      }
       auto* label = new QLabel(parent);
       label->setObjectName("detailedReportComingLater");
       label->setText(widgets::translated(QStringLiteral("featureComingLater"), parent));

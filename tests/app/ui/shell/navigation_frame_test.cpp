@@ -61,8 +61,8 @@ TEST_F(NavigationFrameTest, RailTilesInOrderWithHomeHighlightedAtStart) {
   EXPECT_EQ(values, (std::vector<HomeScreen>{HomeScreen::home, HomeScreen::kundali, HomeScreen::horoscope, HomeScreen::panchang,
                                              HomeScreen::muhurta, HomeScreen::calendar, HomeScreen::numerology,
                                              HomeScreen::jaapMantra, HomeScreen::services, HomeScreen::savedKundalis,
-                                             HomeScreen::saravo, HomeScreen::account, HomeScreen::notifications,
-                                             HomeScreen::settings}));
+                                             HomeScreen::askAi, HomeScreen::saravo, HomeScreen::account,
+                                             HomeScreen::notifications, HomeScreen::settings}));
   EXPECT_EQ(rail->tileFor(HomeScreen::services)->text(), "Services");
   EXPECT_EQ(rail->tileFor(HomeScreen::muhurta)->text(), "Muhurta");
   EXPECT_EQ(rail->tileFor(HomeScreen::calendar)->text(), "Calendar");

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QNetworkAccessManager>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app_export.h"
+#include "features/ai_chat/ai_store.h"
+#include "localization/pdf_languages.h"
+#include "models/kundali_model.h"
+#include "core/state/notifier.h"
+#include "core/state/provider.h"
+#include "services/ai/kundali_chat_service.h"
+
+class QWidget;
+
+namespace tarvano::storage {
+class Box;
+}
+
+namespace tarvano::ai {
+
+// In-memory boxes until start-up hands over the opened ones.
+extern APP_EXPORT const providers::Provider<std::shared_ptr<storage::Box>> aiSettingsBoxProvider;
+extern APP_EXPORT const providers::Provider<std::shared_ptr<storage::Box>> aiUsageBoxProvider;
+extern APP_EXPORT const providers::Provider<std::shared_ptr<storage::Box>> chatHistoryBoxProvider;
+extern APP_EXPORT const providers::Provider<std::shared_ptr<storage::Box>> savedChatReportsBoxProvider;
+
+// The AI switch: off until the user turns it on.
+class APP_EXPORT AiEnabledNotifier : public providers::Notifier<bool> {
+ public:
+  bool build() override;
+  // The state changes once the box has taken the value.
+  void setEnabled(bool enabled);
+};
+extern APP_EXPORT const providers::NotifierProvider<AiEnabledNotifier> aiEnabledProvider;
+
+// The language of AI answers and reports: English until chosen by hand.
+class APP_EXPORT AiReportLanguageNotifier : public providers::Notifier<localization::PDFLanguages> {
+ public:
+  localization::PDFLanguages build() override;
+  void setLanguage(localization::PDFLanguages language);
+};
+extern APP_EXPORT const providers::NotifierProvider<AiReportLanguageNotifier> aiReportLanguageProvider;
+
+// The HTTP client of the AI streams: no whole-request deadline (a long
+// report must not be cut), only the streams' own idle time-out.
+extern APP_EXPORT const providers::Provider<std::shared_ptr<QNetworkAccessManager>> aiHttpProvider;
+// Where and how the AI services reach the backend and the book index; tests
+// override it.
+extern APP_EXPORT const providers::Provider<AiServiceConfig> aiServiceConfigProvider;
+// The signed-in session's access token, asked afresh before each request.
+extern APP_EXPORT const providers::Provider<TokenProvider> aiTokenProvider;
+// Today's planets for the prompts ("name", "sign", "sign_number",
+// "nakshatra", "is_retrograde"); none while the home data does not supply
+// them.
+using GocharSource = std::function<std::optional<ai_chat::Json>()>;
+extern APP_EXPORT const providers::Provider<GocharSource> gocharPlanetsSourceProvider;
+
+// Opens the AI chat about a chart over the page of `context`; empty until
+// the chat screens are registered.
+using ChatOpener = std::function<void(QWidget* context, const models::KundaliModelPtr& chart)>;
+extern APP_EXPORT const providers::Provider<ChatOpener> chatOpenerProvider;
+
+// Builds a report's PDF and saves it where the user picks; the sentence to
+// show. Empty until the PDF pages are registered.
+using ChatReportPdfSaver = std::function<QString(QWidget* parent, const std::string& content, const DateTime& createdAt,
+                                                 const ai_chat::KundaliData& kundali, const std::string& fileName)>;
+extern APP_EXPORT const providers::Provider<ChatReportPdfSaver> chatReportPdfSaverProvider;
+
+}  // namespace tarvano::ai

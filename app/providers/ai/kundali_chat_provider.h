@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QPointer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app_export.h"
+#include "features/ai_chat/kundali_chat_mapper.h"
+#include "core/state/notifier.h"
+#include "core/state/provider.h"
+
+namespace tarvano::ai {
+
+class KundaliChatService;
+class StreamHandle;
+
+struct KundaliChatState {
+  std::vector<ai_chat::ChatMessage> messages;
+  bool isLoading = false;    // a request started and no piece of it came yet
+  bool isStreaming = false;  // an answer, remedies or report stream runs
+  bool busy() const { return isLoading || isStreaming; }
+};
+
+// The conversation about one chart, its streams and its stored copy in
+// "chat_history" (the only writer of that box).
+class APP_EXPORT KundaliChatNotifier : public providers::Notifier<KundaliChatState> {
+ public:
+  static constexpr int kPersistEveryMs = 2500;
+
+  explicit KundaliChatNotifier(ai_chat::KundaliData kundali);
+  ~KundaliChatNotifier() override;
+
+  KundaliChatState build() override;
+
+  // Refused while a stream runs, so a second press sends nothing.
+  void ask(const std::string& question);
+  void continueAnswer();
+  void continueReport();
+  void retry();
+  void cancelPausedReport();
+  void clearChat();
+
+  const std::string& kundaliKey() const { return key_; }
+  KundaliChatService& service();
+
+ private:
+  void publish(std::vector<ai_chat::ChatMessage> messages, bool loading, bool streaming);
+  void persistHistory();
+  void persistReport(const std::string& text);
+  void stopRunning();
+  std::string language();
+  DateTime now();
+  void prepareContext(bool report, const std::string& question);
+  void streamAnswer(const std::string& question, std::size_t index, std::optional<std::string> partial,
+                    bool withRemedies);
+  void appendRemedies(const std::string& question, const std::string& answer);
+  void runReport(std::string prefix, std::size_t index, int startSection);
+  void devLog(const std::string& line);
+
+  ai_chat::KundaliData kundali_;
+  std::string key_;
+  std::unique_ptr<KundaliChatService> service_;
+  std::shared_ptr<StreamHandle> running_;
+  // Guards callbacks that outlive the notifier.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+using KundaliChatProvider = providers::NotifierProvider<KundaliChatNotifier>;
+// Every screen on one chart shares one conversation; it goes when the last
+// screen closes.
+extern APP_EXPORT const providers::ProviderFamily<KundaliChatProvider, ai_chat::KundaliData> kundaliChatProvider;
+
+}  // namespace tarvano::ai

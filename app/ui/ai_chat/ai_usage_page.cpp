@@ -1,0 +1,199 @@
+#include "ui/ai_chat/ai_usage_page.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "common_widgets/common_app_bar.h"
+#include "common_widgets/dialogs.h"
+#include "common_widgets/translate.h"
+#include "features/ai_chat/ai_store.h"
+#include "localization/pdf_language_names.h"
+#include "providers/ai/ai_settings_providers.h"
+#include "providers/auth_providers/auth_providers.h"
+
+namespace tarvano::ai {
+
+namespace {
+
+QString money(double value, int decimals = 2) { return QStringLiteral("₹") + QString::number(value, 'f', decimals); }
+
+QLabel* label(const QString& text, QWidget* parent, const QString& style = {}) {
+  auto* l = new QLabel(text, parent);
+  l->setWordWrap(true);
+  if (!style.isEmpty()) l->setStyleSheet(style);
+  return l;
+}
+
+}  // namespace
+
+QString usageDateText(const DateTime& time) {
+  const auto f = time.toLocal().fields();
+  return QStringLiteral("%1-%2-%3 %4:%5")
+      .arg(f.year)
+      .arg(f.month, 2, 10, QLatin1Char('0'))
+      .arg(f.day, 2, 10, QLatin1Char('0'))
+      .arg(f.hour, 2, 10, QLatin1Char('0'))
+      .arg(f.minute, 2, 10, QLatin1Char('0'));
+}
+
+AiUsagePage::AiUsagePage(providers::ProviderContainer& container, std::function<void()> back, QWidget* parent)
+    : QWidget(parent), container_(container) {
+  setObjectName(QStringLiteral("aiUsagePage"));
+  auto* bar = new widgets::CommonAppBar(widgets::translated(QStringLiteral("aiSettings"), this), this);
+  if (back) bar->setOnBack(std::move(back));
+  QVBoxLayout* column = widgets::pageColumnUnder(bar, this);
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* card = new QFrame(scroll);
+  card->setObjectName(QStringLiteral("aiUsageCard"));
+  card->setStyleSheet(QStringLiteral("QFrame#aiUsageCard { border: 1px solid #DDD; border-radius: 12px; background: white; }"));
+  auto* v = new QVBoxLayout(card);
+  v->setContentsMargins(16, 16, 16, 16);
+  v->setSpacing(10);
+
+  auto* head = new QHBoxLayout();
+  head->addWidget(label(QStringLiteral("✦ ") + widgets::translated(QStringLiteral("aiSettings"), this), card,
+                        QStringLiteral("color:#631A25; font-weight:600; font-size:16px;")),
+                  1);
+  reset_ = new QPushButton(widgets::translated(QStringLiteral("reset"), this), card);
+  reset_->setObjectName(QStringLiteral("aiUsageReset"));
+  reset_->setFlat(true);
+  head->addWidget(reset_);
+  v->addLayout(head);
+
+  const QString panel = QStringLiteral("background: rgba(99,26,37,0.06); border-radius: 10px; padding: 8px;");
+  auto* switchPanel = new QWidget(card);
+  switchPanel->setStyleSheet(panel);
+  auto* sp = new QHBoxLayout(switchPanel);
+  auto* st = new QVBoxLayout();
+  st->addWidget(label(widgets::translated(QStringLiteral("detailedAiReport"), this), switchPanel,
+                      QStringLiteral("font-weight:600;")));
+  switchHint_ = label(QString(), switchPanel, QStringLiteral("color:#666;"));
+  st->addWidget(switchHint_);
+  sp->addLayout(st, 1);
+  switch_ = new QCheckBox(switchPanel);
+  switch_->setObjectName(QStringLiteral("aiEnabledSwitch"));
+  sp->addWidget(switch_);
+  v->addWidget(switchPanel);
+
+  auto* langPanel = new QWidget(card);
+  langPanel->setStyleSheet(panel);
+  auto* lp = new QHBoxLayout(langPanel);
+  auto* lt = new QVBoxLayout();
+  lt->addWidget(label(widgets::translated(QStringLiteral("detailedReportLanguage"), this), langPanel,
+                      QStringLiteral("font-weight:600;")));
+  lt->addWidget(label(widgets::translated(QStringLiteral("detailedReportLanguageHint"), this), langPanel,
+                      QStringLiteral("color:#666;")));
+  lp->addLayout(lt, 1);
+  language_ = new QComboBox(langPanel);
+  language_->setObjectName(QStringLiteral("aiLanguagePicker"));
+  for (const std::string_view name : localization::kPDFLanguageDisplayNames) {
+    language_->addItem(QString::fromUtf8(name.data(), qsizetype(name.size())));
+  }
+  lp->addWidget(language_);
+  v->addWidget(langPanel);
+
+  lastUse_ = label(QString(), card, QStringLiteral("color:#666;"));
+  v->addWidget(lastUse_);
+
+  auto* costPanel = new QWidget(card);
+  costPanel->setStyleSheet(panel);
+  auto* cp = new QHBoxLayout(costPanel);
+  auto* ct = new QVBoxLayout();
+  ct->addWidget(label(widgets::translated(QStringLiteral("estimatedUsageCost"), this), costPanel,
+                      QStringLiteral("font-weight:600;")));
+  ct->addWidget(label(widgets::translated(QStringLiteral("estimatedUsageCostHint"), this), costPanel,
+                      QStringLiteral("color:#666;")));
+  cp->addLayout(ct, 1);
+  total_ = label(QString(), costPanel, QStringLiteral("color:#631A25; font-size:22px; font-weight:600;"));
+  total_->setObjectName(QStringLiteral("aiUsageTotal"));
+  cp->addWidget(total_);
+  v->addWidget(costPanel);
+
+  auto* grid = new QGridLayout();
+  const auto addRow = [&](const char* key, bool muted) {
+    const QString style = muted ? QStringLiteral("color:#777;") : QString();
+    auto* name = label(widgets::translated(QString::fromLatin1(key), this), card, style);
+    auto* value = label(QString(), card, style);
+    value->setAlignment(Qt::AlignRight);
+    const int row = grid->rowCount();
+    grid->addWidget(name, row, 0);
+    grid->addWidget(value, row, 1);
+    rows_.emplace_back(name, value);
+  };
+  for (const char* key : {"chatQueries", "detailedReports", "sectionsWritten"}) addRow(key, false);
+  for (const char* key : {"inputTokensApprox", "inputCostApprox", "outputTokensApprox", "outputCostApprox",
+                          "perDetailedReport", "perChatReply"}) {
+    addRow(key, true);
+  }
+  v->addLayout(grid);
+  v->addWidget(label(widgets::translated(QStringLiteral("aiUsageDisclaimer"), this), card,
+                     QStringLiteral("color:#777; font-style:italic; font-size:11px;")));
+  v->addStretch(1);
+  scroll->setWidget(card);
+  column->addWidget(scroll, 1);
+
+  connect(switch_, &QCheckBox::toggled, this, [this](bool on) {
+    if (on != container_.read(aiEnabledProvider)) container_.notifier(aiEnabledProvider).setEnabled(on);
+  });
+  connect(language_, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+    if (index < 0) return;
+    container_.notifier(aiReportLanguageProvider).setLanguage(static_cast<localization::PDFLanguages>(index));
+  });
+  connect(reset_, &QPushButton::clicked, this, [this] {
+    widgets::showConfirmDialog(this, widgets::translated(QStringLiteral("cancel"), this),
+                               widgets::translated(QStringLiteral("reset"), this),
+                               widgets::translated(QStringLiteral("resetAiUsageCountersBody"), this),
+                               widgets::Glyph::deleteOutline,
+                               widgets::translated(QStringLiteral("resetAiUsageCountersTitle"), this),
+                               [this](bool confirmed) {
+                                 if (confirmed) ai_chat::resetAiUsage(*container_.read(aiUsageBoxProvider));
+                               });
+  });
+  container_.listen(aiEnabledProvider, this, [this](const bool&) { refresh(); });
+  container_.listen(aiReportLanguageProvider, this, [this](const localization::PDFLanguages&) { refresh(); });
+  usageWatch_ = container_.read(aiUsageBoxProvider)->watch([this](const storage::BoxEvent&) { refresh(); });
+  refresh();
+  // The signed-in profile is fetched afresh once the page shows.
+  providers::ProviderContainer* c = &container_;
+  QTimer::singleShot(0, this, [c] { c->notifier(accounts::authProvider).syncUser(); });
+}
+
+void AiUsagePage::refresh() {
+  const bool on = container_.read(aiEnabledProvider);
+  switch_->blockSignals(true);
+  switch_->setChecked(on);
+  switch_->blockSignals(false);
+  switchHint_->setText(
+      widgets::translated(on ? QStringLiteral("detailedReportEnabledHint") : QStringLiteral("detailedReportDisabledHint"), this));
+  language_->setCurrentIndex(int(container_.read(aiReportLanguageProvider)));
+  const ai_chat::AiUsage u = ai_chat::readAiUsage(*container_.read(aiUsageBoxProvider));
+  lastUse_->setText(u.lastUsedMs ? widgets::translated(QStringLiteral("lastUsedAt"), this)
+                                       .replace(QStringLiteral("{when}"),
+                                                usageDateText(DateTime::fromMillisecondsSinceEpoch(*u.lastUsedMs)))
+                                 : widgets::translated(QStringLiteral("noAiCallsYet"), this));
+  total_->setText(money(u.totalCostInr()));
+  const QStringList values{QString::number(u.chatQueries),
+                           QString::number(u.reportRuns),
+                           QString::number(u.reportSections),
+                           QString::number(u.inputTokensApprox()),
+                           money(u.inputCostInr()),
+                           QString::number(u.outputTokensApprox()),
+                           money(u.outputCostInr()),
+                           QStringLiteral("≈ ") + money(ai_chat::AiUsage::kReportCostInr, 0),
+                           QStringLiteral("≈ ") + money(ai_chat::AiUsage::kChatReplyCostInr)};
+  for (std::size_t i = 0; i < rows_.size(); ++i) rows_[i].second->setText(values[qsizetype(i)]);
+}
+
+QStringList AiUsagePage::rowTexts() const {
+  QStringList out;
+  for (const auto& [name, value] : rows_) out << name->text() + QStringLiteral(": ") + value->text();
+  return out;
+}
+
+}  // namespace tarvano::ai

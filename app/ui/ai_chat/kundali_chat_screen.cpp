@@ -1,0 +1,420 @@
+#include "ui/ai_chat/kundali_chat_screen.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common_widgets/common_app_bar.h"
+#include "common_widgets/common_snack_bar.h"
+#include "features/ai_chat/ai_store.h"
+#include "providers/ai/saved_chat_reports_provider.h"
+#include "time/clock.h"
+#include "common_widgets/translate.h"
+#include "features/ai_chat/report_section_parser.h"
+#include "providers/ai/ai_settings_providers.h"
+
+namespace tarvano::ai {
+
+namespace {
+
+using ai_chat::ChatMessage;
+
+bool blankText(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+std::optional<QString> questionBefore(const std::vector<ChatMessage>& list, std::size_t index) {
+  for (std::size_t i = index; i-- > 0;) {
+    if (list[i].isUser()) return q(list[i].content);
+  }
+  return std::nullopt;
+}
+
+QString bubbleStyle(const ChatMessage& m) {
+  if (m.isUser()) return QStringLiteral("background:#5B3A8E; color:white; border-radius:16px; padding:10px 14px;");
+  if (m.isError) {
+    return QStringLiteral("background:#FFF8E1; color:#5D4037; border:1px solid #FFE082; border-radius:16px; padding:10px 14px;");
+  }
+  if (m.isRemedies) {
+    return QStringLiteral("background:#FFF3E0; color:#4E342E; border:1px solid #FFCC80; border-radius:16px; padding:10px 14px;");
+  }
+  return QStringLiteral("background:#EEEEEE; color:rgba(0,0,0,0.87); border-radius:16px; padding:10px 14px;");
+}
+
+}  // namespace
+
+QString boldSpansHtml(const QString& text) {
+  const auto escape = [](const QString& s) { return s.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")); };
+  if (!text.contains(QStringLiteral("**"))) return escape(text);
+  const QStringList pieces = text.split(QStringLiteral("**"));
+  QString html;
+  for (int i = 0; i < pieces.size(); ++i) {
+    if (pieces[i].isEmpty()) continue;
+    html += i % 2 ? QStringLiteral("<b>") + escape(pieces[i]) + QStringLiteral("</b>") : escape(pieces[i]);
+  }
+  return html;
+}
+
+QStringList thinkingPhrases(const std::optional<QString>& question) {
+  QStringList phrases{QStringLiteral("Studying the kundali chart…"), QStringLiteral("Collecting birth details…"),
+                      QStringLiteral("Understanding planetary positions…")};
+  if (question) {
+    const QString lower = question->toLower();
+    struct Hint {
+      QStringList words;
+      const char* text;
+    };
+    static const Hint kHints[] = {
+        {{"marriage", "spouse", "partner"}, "Checking the 7th house (marriage)…"},
+        {{"career", "job", "profession", "work"}, "Checking the 10th house (career)…"},
+        {{"child"}, "Checking the 5th house (children)…"},
+        {{"health"}, "Checking the 1st & 6th houses (health)…"},
+        {{"money", "wealth", "financ"}, "Checking the 2nd & 11th houses (wealth)…"},
+        {{"education", "study", "exam"}, "Checking the 5th house (education)…"},
+        {{"abroad", "foreign", "travel"}, "Checking the 12th house (foreign travel)…"},
+        {{"love", "romance"}, "Checking the 5th house (romance)…"},
+        {{"family"}, "Checking the 2nd house (family)…"},
+    };
+    for (const Hint& h : kHints) {
+      if (std::any_of(h.words.begin(), h.words.end(), [&](const QString& w) { return lower.contains(w); })) {
+        phrases << QString::fromUtf8(h.text);
+        break;
+      }
+    }
+  }
+  phrases << QStringLiteral("Consulting the classical texts…") << QStringLiteral("Composing your answer…");
+  return phrases;
+}
+
+const QStringList& KundaliChatScreen::suggestions() {
+  static const QStringList kChips{QStringLiteral("Tell me about myself — generate detailed report"),
+                                  QStringLiteral("How is my career?"),
+                                  QStringLiteral("Tell me about my marriage"),
+                                  QStringLiteral("How is my health?"),
+                                  QStringLiteral("How is my financial situation?"),
+                                  QStringLiteral("Will I go abroad?"),
+                                  QStringLiteral("Will I have children?"),
+                                  QStringLiteral("How is my education?"),
+                                  QStringLiteral("Foreign travel or settlement?"),
+                                  QStringLiteral("What are my strengths?"),
+                                  QStringLiteral("What is my life purpose?"),
+                                  QStringLiteral("How is my relationship with family?")};
+  return kChips;
+}
+
+KundaliChatScreen::KundaliChatScreen(providers::ProviderContainer& container, ai_chat::KundaliData kundali,
+                                     std::optional<QString> initialQuestion, ChatScreenHooks hooks, QWidget* parent)
+    : QWidget(parent), container_(container), kundali_(std::move(kundali)), hooks_(std::move(hooks)) {
+  setObjectName(QStringLiteral("kundaliChatScreen"));
+  auto* bar = new widgets::CommonAppBar(q(kundali_.name), this);
+  if (hooks_.back) bar->setOnBack(hooks_.back);
+  auto* clear = new QToolButton(bar);
+  clear->setObjectName(QStringLiteral("chatClearButton"));
+  clear->setText(QStringLiteral("🗑"));
+  clear->setToolTip(QStringLiteral("Clear chat"));
+  connect(clear, &QToolButton::clicked, this, [this] { notifier().clearChat(); });
+  bar->addAction(clear);
+  if (hooks_.openHistory) {
+    auto* history = new QToolButton(bar);
+    history->setObjectName(QStringLiteral("chatHistoryButton"));
+    history->setText(QStringLiteral("🕘"));
+    history->setToolTip(QStringLiteral("History"));
+    connect(history, &QToolButton::clicked, this, [this] { hooks_.openHistory(); });
+    bar->addAction(history);
+  }
+  if (hooks_.openSettings) {
+    auto* settings = new QToolButton(bar);
+    settings->setObjectName(QStringLiteral("chatSettingsButton"));
+    settings->setText(QStringLiteral("⚙"));
+    settings->setToolTip(widgets::translated(QStringLiteral("aiSettings"), this));
+    connect(settings, &QToolButton::clicked, this, [this] { hooks_.openSettings(); });
+    bar->addAction(settings);
+  }
+  QVBoxLayout* column = widgets::pageColumnUnder(bar, this);
+
+  auto* subtitle = new QLabel(q(kundali_.birthDatetime + " | " + kundali_.birthPlace + " | " + kundali_.lagna), this);
+  subtitle->setStyleSheet(QStringLiteral("color:#666; font-size:12px; padding:0 16px;"));
+  column->addWidget(subtitle);
+
+  disclaimerRow_ = new QWidget(this);
+  auto* dRow = new QHBoxLayout(disclaimerRow_);
+  disclaimer_ = new QLabel(QStringLiteral("ⓘ This is AI-generated guidance trained on ancient Vedic astrology books. "
+                                          "For major life decisions, please consult a qualified astrologer."),
+                           disclaimerRow_);
+  disclaimer_->setWordWrap(true);
+  auto* close = new QToolButton(disclaimerRow_);
+  close->setObjectName(QStringLiteral("chatDisclaimerClose"));
+  close->setText(QStringLiteral("✕"));
+  connect(close, &QToolButton::clicked, disclaimerRow_, &QWidget::hide);
+  dRow->addWidget(disclaimer_, 1);
+  dRow->addWidget(close);
+  disclaimerRow_->setStyleSheet(QStringLiteral("background:#FFF8E1; border-radius:8px;"));
+  column->addWidget(disclaimerRow_);
+
+  empty_ = new QLabel(q("Ask anything about " + kundali_.name + "'s kundali"), this);
+  empty_->setAlignment(Qt::AlignCenter);
+  column->addWidget(empty_, 1);
+  scroll_ = new QScrollArea(this);
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  list_ = new QWidget(scroll_);
+  listLayout_ = new QVBoxLayout(list_);
+  listLayout_->addStretch(1);
+  scroll_->setWidget(list_);
+  column->addWidget(scroll_, 1);
+
+  aiOff_ = new QWidget(this);
+  auto* offRow = new QHBoxLayout(aiOff_);
+  offRow->addWidget(new QLabel(QStringLiteral("🤖 AI is off, so Ask AI can't reply yet."), aiOff_), 1);
+  auto* turnOn = new QPushButton(QStringLiteral("Turn on AI"), aiOff_);
+  turnOn->setObjectName(QStringLiteral("chatTurnOnAi"));
+  connect(turnOn, &QPushButton::clicked, this, [this] { container_.notifier(aiEnabledProvider).setEnabled(true); });
+  offRow->addWidget(turnOn);
+  column->addWidget(aiOff_);
+
+  auto* chipScroll = new QScrollArea(this);
+  chipScroll->setFrameShape(QFrame::NoFrame);
+  chipScroll->setWidgetResizable(true);
+  chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  chipScroll->setFixedHeight(52);
+  chips_ = chipScroll;
+  auto* chipRow = new QWidget(chipScroll);
+  auto* chipLayout = new QHBoxLayout(chipRow);
+  chipLayout->setSpacing(8);
+  for (const QString& text : suggestions()) {
+    auto* chip = new QPushButton(text, chipRow);
+    chip->setObjectName(QStringLiteral("chatSuggestion"));
+    connect(chip, &QPushButton::clicked, this, [this, text] { send(text); });
+    chipLayout->addWidget(chip);
+  }
+  chipScroll->setWidget(chipRow);
+  column->addWidget(chipScroll);
+
+  auto* inputRow = new QHBoxLayout();
+  input_ = new QLineEdit(this);
+  input_->setObjectName(QStringLiteral("chatInput"));
+  input_->setPlaceholderText(QStringLiteral("Ask about this kundali..."));
+  send_ = new QPushButton(QStringLiteral("➤"), this);
+  send_->setObjectName(QStringLiteral("chatSendButton"));
+  send_->setToolTip(QStringLiteral("Send"));
+  connect(input_, &QLineEdit::returnPressed, this, [this] { send(); });
+  connect(send_, &QPushButton::clicked, this, [this] { send(); });
+  connect(input_, &QLineEdit::textChanged, this, [this] { render(); });
+  inputRow->addWidget(input_, 1);
+  inputRow->addWidget(send_);
+  column->addLayout(inputRow);
+
+  thinking_.setInterval(1600);
+  connect(&thinking_, &QTimer::timeout, this, [this] {
+    if (phrase_ + 1 < phrases_.size()) ++phrase_;
+    if (thinkingLabel_) thinkingLabel_->setText(QStringLiteral("◌ ") + phrases_.value(phrase_));
+  });
+
+  chat_ = container_.listen(kundaliChatProvider(kundali_), [this](const KundaliChatState&) { render(); });
+  container_.listen(aiEnabledProvider, this, [this](const bool&) { render(); });
+  render();
+  if (initialQuestion && !initialQuestion->trimmed().isEmpty()) {
+    const QString question = initialQuestion->trimmed();
+    QTimer::singleShot(0, this, [this, question] { send(question); });
+  }
+}
+
+void KundaliChatScreen::send(std::optional<QString> text) {
+  if (!container_.read(aiEnabledProvider)) return;
+  const QString question = text ? *text : input_->text().trimmed();
+  if (question.trimmed().isEmpty()) return;
+  input_->clear();
+  notifier().ask(question.toStdString());
+}
+
+QStringList KundaliChatScreen::shownTexts() const {
+  QStringList texts;
+  for (QWidget* item : items_) {
+    QStringList parts;
+    for (QLabel* label : item->findChildren<QLabel*>()) parts << label->text();
+    texts << parts.join(QLatin1Char('\n'));
+  }
+  return texts;
+}
+
+QWidget* KundaliChatScreen::buildItem(const KundaliChatState& state, std::size_t i) {
+  const ChatMessage& m = state.messages[i];
+  const bool streamingHere = state.isStreaming && i + 1 == state.messages.size() && m.isAssistant();
+  auto* item = new QWidget(list_);
+  auto* col = new QVBoxLayout(item);
+  col->setContentsMargins(0, 0, 0, 0);
+  if (m.isAssistant() && m.content == ai_chat::kLoginRequired) {
+    auto* title = new QLabel(QStringLiteral("🔒 Sign in to ask"), item);
+    auto* note = new QLabel(QStringLiteral("The AI chat answers signed-in users. Sign in and ask again."), item);
+    auto* signIn = new QPushButton(QStringLiteral("Sign in"), item);
+    signIn->setObjectName(QStringLiteral("chatSignIn"));
+    connect(signIn, &QPushButton::clicked, this, [this] {
+      if (hooks_.signIn) hooks_.signIn();
+    });
+    col->addWidget(title);
+    col->addWidget(note);
+    col->addWidget(signIn);
+    return item;
+  }
+  if (m.isAssistant() && m.content.empty() && streamingHere) {
+    if (phrases_.isEmpty() || !thinking_.isActive()) {
+      phrases_ = thinkingPhrases(questionBefore(state.messages, i));
+      phrase_ = 0;
+      thinking_.start();
+    }
+    auto* label = new QLabel(QStringLiteral("◌ ") + phrases_.value(phrase_), item);
+    label->setObjectName(QStringLiteral("chatThinking"));
+    label->setStyleSheet(bubbleStyle(m));
+    thinkingLabel_ = label;
+    col->addWidget(label, 0, Qt::AlignLeft);
+    return item;
+  }
+  QString shown = q(m.isReport ? ai_chat::stripReportMarkers(m.content) : m.content);
+  QString html;
+  if (m.isError) html = QStringLiteral("<span style='color:#B26A00'><b>ⓘ Couldn't respond</b></span><br>");
+  if (m.isRemedies) html = QStringLiteral("<span style='color:#E65100'><b>✦ Remedies</b></span><br>");
+  html += boldSpansHtml(shown);
+  if (streamingHere) html += QStringLiteral("<b> ▌</b>");
+  auto* bubble = new QLabel(html, item);
+  bubble->setObjectName(m.isUser() ? QStringLiteral("chatUserBubble") : QStringLiteral("chatAssistantBubble"));
+  bubble->setTextFormat(Qt::RichText);
+  bubble->setWordWrap(true);
+  bubble->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  bubble->setStyleSheet(bubbleStyle(m));
+  // A wrapped label takes no width of its own in an aligned layout: give it
+  // the width of its longest line, up to three quarters of the screen.
+  const int maxWidth = std::max(200, int(std::max(width(), 400) * 0.75));
+  int widest = 0;
+  const QFontMetrics metrics(bubble->font());
+  QString measured = shown + (streamingHere ? QStringLiteral(" ▌") : QString());
+  if (m.isError) measured += QStringLiteral("\nⓘ Couldn't respond");
+  if (m.isRemedies) measured += QStringLiteral("\n✦ Remedies");
+  for (const QString& line : measured.split(QLatin1Char('\n'))) {
+    widest = std::max(widest, metrics.horizontalAdvance(line));
+  }
+  bubble->setFixedWidth(std::min(maxWidth, widest + 40));
+  col->addWidget(bubble, 0, m.isUser() ? Qt::AlignRight : Qt::AlignLeft);
+  if (m.isPaused) {
+    auto* panel = new QWidget(item);
+    auto* p = new QVBoxLayout(panel);
+    p->addWidget(new QLabel(QStringLiteral("⏸ This response was interrupted. Continue where it left off?"), panel));
+    auto* buttons = new QHBoxLayout();
+    auto* cont = new QPushButton(QStringLiteral("▶ Continue"), panel);
+    cont->setObjectName(QStringLiteral("chatContinue"));
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), panel);
+    cancel->setObjectName(QStringLiteral("chatCancelPaused"));
+    const bool report = m.isReport;
+    connect(cont, &QPushButton::clicked, this, [this, report] {
+      report ? notifier().continueReport() : notifier().continueAnswer();
+    });
+    connect(cancel, &QPushButton::clicked, this, [this] { notifier().cancelPausedReport(); });
+    buttons->addWidget(cont, 1);
+    buttons->addWidget(cancel);
+    p->addLayout(buttons);
+    col->addWidget(panel, 0, Qt::AlignLeft);
+  }
+  const bool finished = m.isAssistant() && !streamingHere && !m.isPaused && !m.isError && !blankText(m.content);
+  if (finished && m.isReport) col->addWidget(reportActions(m.content, item), 0, Qt::AlignLeft);
+  if (m.isError) {
+    auto* retry = new QPushButton(QStringLiteral("↻ Retry"), item);
+    retry->setObjectName(QStringLiteral("chatRetry"));
+    connect(retry, &QPushButton::clicked, this, [this] { notifier().retry(); });
+    col->addWidget(retry, 0, Qt::AlignLeft);
+  }
+  return item;
+}
+
+QWidget* KundaliChatScreen::reportActions(const std::string& content, QWidget* parent) {
+  auto* row = new QWidget(parent);
+  auto* h = new QHBoxLayout(row);
+  h->setContentsMargins(0, 0, 0, 0);
+  const std::string key = notifier().kundaliKey();
+  bool saved = false;
+  for (const auto& r : container_.read(savedChatReportsProvider(key))) saved = saved || r->content == content;
+  auto* save = new QPushButton(saved ? QStringLiteral("✔ Saved") : QStringLiteral("🔖 Save"), row);
+  save->setObjectName(QStringLiteral("chatSaveReport"));
+  save->setEnabled(!saved);
+  connect(save, &QPushButton::clicked, this, [this, content, save] {
+    // One record however often it is pressed.
+    save->setEnabled(false);
+    saveReport(content);
+  });
+  h->addWidget(save);
+  if (const ChatReportPdfSaver& savePdf = container_.read(chatReportPdfSaverProvider)) {
+    auto* pdf = new QPushButton(QStringLiteral("📄 Save PDF"), row);
+    pdf->setObjectName(QStringLiteral("chatSaveReportPdf"));
+    connect(pdf, &QPushButton::clicked, this, [this, content, pdf = QPointer<QPushButton>(pdf), savePdf] {
+      if (pdf) pdf->setEnabled(false);
+      QString message;
+      try {
+        const DateTime now = SystemClock().now();
+        message = savePdf(window(), content, now, kundali_,
+                          ai_chat::reportFileName(kundali_.name, now.millisecondsSinceEpoch()));
+      } catch (const std::exception& e) {
+        message = QStringLiteral("Could not export PDF: ") + QString::fromUtf8(e.what());
+      }
+      if (pdf) pdf->setEnabled(true);
+      widgets::CommonSnackBar::show(window(), message);
+    });
+    h->addWidget(pdf);
+  }
+  h->addStretch(1);
+  return row;
+}
+
+void KundaliChatScreen::saveReport(const std::string& content) {
+  QString message = QStringLiteral("Report saved");
+  try {
+    const auto& clock = container_.read(aiServiceConfigProvider).clock;
+    const DateTime now = clock ? clock->now() : SystemClock().now();
+    container_.notifier(savedChatReportsProvider(notifier().kundaliKey()))
+        .addReport(ai_chat::handSavedReport(content, notifier().kundaliKey(), kundali_.name, now));
+  } catch (const std::exception& e) {
+    message = QStringLiteral("Could not save: ") + QString::fromUtf8(e.what());
+  }
+  itemKeys_.clear();
+  render();
+  widgets::CommonSnackBar::show(window(), message);
+}
+
+void KundaliChatScreen::render() {
+  const KundaliChatState& state = container_.read(kundaliChatProvider(kundali_));
+  const bool aiOn = container_.read(aiEnabledProvider);
+  const bool busy = state.busy();
+  // Only items whose content changed are built again: a streamed piece
+  // rebuilds the last bubble, not the whole list.
+  std::vector<std::string> keys;
+  for (std::size_t i = 0; i < state.messages.size(); ++i) {
+    const ChatMessage& m = state.messages[i];
+    const bool streamingHere = state.isStreaming && i + 1 == state.messages.size() && m.isAssistant();
+    keys.push_back(m.role + char(m.isReport) + char(m.isRemedies) + char(m.isError) + char(m.isPaused) +
+                   char(streamingHere) + m.content);
+  }
+  std::size_t same = 0;
+  while (same < keys.size() && same < itemKeys_.size() && keys[same] == itemKeys_[same]) ++same;
+  for (std::size_t i = same; i < items_.size(); ++i) items_[i]->deleteLater();
+  items_.resize(same);
+  bool thinkingShown = false;
+  for (std::size_t i = same; i < state.messages.size(); ++i) {
+    QWidget* item = buildItem(state, i);
+    listLayout_->insertWidget(int(i), item);
+    items_.push_back(item);
+  }
+  for (QWidget* item : items_) thinkingShown = thinkingShown || item->findChild<QLabel*>(QStringLiteral("chatThinking"));
+  if (!thinkingShown) thinking_.stop();
+  itemKeys_ = std::move(keys);
+
+  empty_->setVisible(state.messages.empty());
+  scroll_->setVisible(!state.messages.empty());
+  aiOff_->setVisible(!aiOn);
+  chips_->setVisible(aiOn && input_->text().trimmed().isEmpty() && !busy);
+  input_->setEnabled(aiOn && !busy);
+  send_->setEnabled(aiOn && !busy);
+  if (!state.messages.empty() || busy) {
+    QTimer::singleShot(0, this, [this] { scroll_->verticalScrollBar()->setValue(scroll_->verticalScrollBar()->maximum()); });
+  }
+}
+
+}  // namespace tarvano::ai

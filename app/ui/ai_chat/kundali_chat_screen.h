@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "app_export.h"
+#include "features/ai_chat/kundali_chat_mapper.h"
+#include "providers/ai/kundali_chat_provider.h"
+#include "core/state/provider_container.h"
+
+class QVBoxLayout;
+class QHBoxLayout;
+
+namespace tarvano::ai {
+
+// The bold spans of a message ("**" pairs) as rich text; everything else is
+// shown as written.
+APP_EXPORT QString boldSpansHtml(const QString& text);
+// The phrases of the thinking bubble for a question.
+APP_EXPORT QStringList thinkingPhrases(const std::optional<QString>& question);
+
+struct ChatScreenHooks {
+  std::function<void()> back;
+  std::function<void()> signIn;        // the sign-in page
+  std::function<void()> openSettings;  // the AI settings page
+  std::function<void()> openHistory;   // the chart's saved reports
+};
+
+// The AI chat about one chart: the conversation, suggestions and the input.
+class APP_EXPORT KundaliChatScreen : public QWidget {
+  Q_OBJECT
+
+ public:
+  static const QStringList& suggestions();
+
+  KundaliChatScreen(providers::ProviderContainer& container, ai_chat::KundaliData kundali,
+                    std::optional<QString> initialQuestion, ChatScreenHooks hooks, QWidget* parent = nullptr);
+
+  QLineEdit* input() const { return input_; }
+  QPushButton* sendButton() const { return send_; }
+  QWidget* chipsRow() const { return chips_; }
+  // The text shown in each message item, oldest first.
+  QStringList shownTexts() const;
+  KundaliChatNotifier& notifier() { return container_.notifier(kundaliChatProvider(kundali_)); }
+
+ private:
+  void send(std::optional<QString> text = std::nullopt);
+  void render();
+  QWidget* buildItem(const KundaliChatState& state, std::size_t index);
+  QWidget* reportActions(const std::string& content, QWidget* parent);
+  void saveReport(const std::string& content);
+
+  providers::ProviderContainer& container_;
+  ai_chat::KundaliData kundali_;
+  ChatScreenHooks hooks_;
+  providers::ProviderSubscription chat_;
+  QLabel* disclaimer_ = nullptr;
+  QWidget* disclaimerRow_ = nullptr;
+  QLabel* empty_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
+  QWidget* list_ = nullptr;
+  QVBoxLayout* listLayout_ = nullptr;
+  QWidget* aiOff_ = nullptr;
+  QWidget* chips_ = nullptr;
+  QLineEdit* input_ = nullptr;
+  QPushButton* send_ = nullptr;
+  std::vector<QWidget*> items_;
+  std::vector<std::string> itemKeys_;
+  QTimer thinking_;
+  QStringList phrases_;
+  int phrase_ = 0;
+  QPointer<QLabel> thinkingLabel_;
+};
+
+}  // namespace tarvano::ai

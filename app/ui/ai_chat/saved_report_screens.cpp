@@ -1,0 +1,214 @@
+#include "ui/ai_chat/saved_report_screens.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common_widgets/common_app_bar.h"
+#include "common_widgets/dialogs.h"
+#include "features/ai_chat/ai_store.h"
+#include "features/ai_chat/report_section_parser.h"
+#include "providers/ai/saved_chat_reports_provider.h"
+
+namespace tarvano::ai {
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+QScrollArea* listArea(QWidget* parent, QWidget*& list, QVBoxLayout*& rows) {
+  auto* scroll = new QScrollArea(parent);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  list = new QWidget(scroll);
+  rows = new QVBoxLayout(list);
+  rows->addStretch(1);
+  scroll->setWidget(list);
+  return scroll;
+}
+
+void clearRows(QVBoxLayout* rows) {
+  while (rows->count() > 1) {
+    QLayoutItem* item = rows->takeAt(0);
+    if (QWidget* w = item->widget()) {
+      w->hide();
+      w->deleteLater();
+    }
+    delete item;
+  }
+}
+
+// A row: a document icon, its lines, a delete button; a tap opens it.
+QWidget* reportRow(QWidget* parent, const QStringList& lines, std::function<void()> open, std::function<void()> remove) {
+  auto* row = new QPushButton(parent);
+  row->setObjectName(QStringLiteral("savedReportRow"));
+  row->setFlat(true);
+  row->setStyleSheet(QStringLiteral("text-align:left; border-bottom:1px solid #EEE; padding:8px;"));
+  auto* h = new QHBoxLayout(row);
+  h->addWidget(new QLabel(QStringLiteral("📄"), row));
+  auto* text = new QLabel(lines.join(QStringLiteral("\n")), row);
+  text->setObjectName(QStringLiteral("savedReportRowText"));
+  text->setWordWrap(true);
+  h->addWidget(text, 1);
+  auto* del = new QToolButton(row);
+  del->setObjectName(QStringLiteral("savedReportDelete"));
+  del->setText(QStringLiteral("🗑"));
+  QObject::connect(del, &QToolButton::clicked, row, std::move(remove));
+  h->addWidget(del);
+  row->setMinimumHeight(text->sizeHint().height() + 20);
+  QObject::connect(row, &QPushButton::clicked, row, std::move(open));
+  return row;
+}
+
+}  // namespace
+
+SavedReportsScreen::SavedReportsScreen(providers::ProviderContainer& container, ai_chat::KundaliData kundali,
+                                       SavedReportHooks hooks, QWidget* parent)
+    : QWidget(parent),
+      container_(container),
+      key_(ai_chat::kundaliKeyFor(kundali.name, kundali.birthDatetime)),
+      hooks_(std::move(hooks)) {
+  setObjectName(QStringLiteral("savedReportsScreen"));
+  auto* bar = new widgets::CommonAppBar(QStringLiteral("History"), this);
+  if (hooks_.back) bar->setOnBack(hooks_.back);
+  QVBoxLayout* column = widgets::pageColumnUnder(bar, this);
+  column->addWidget(new QLabel(q(kundali.name), this));
+  empty_ = new QLabel(QStringLiteral("No history yet.\nYour generated reports will appear here."), this);
+  empty_->setAlignment(Qt::AlignCenter);
+  column->addWidget(empty_, 1);
+  column->addWidget(listArea(this, list_, rows_), 1);
+  container_.listen(savedChatReportsProvider(key_), this, [this](const ai_chat::ReportList&) { render(); });
+  // A report stored meanwhile by a generation shows up now.
+  container_.notifier(savedChatReportsProvider(key_)).reload();
+  render();
+}
+
+void SavedReportsScreen::render() {
+  const ai_chat::ReportList& reports = container_.read(savedChatReportsProvider(key_));
+  clearRows(rows_);
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    const models::SavedChatReportModelPtr r = reports[i];
+    rows_->insertWidget(int(i), reportRow(
+                                    list_, {q(r->title), q(ai_chat::savedTimeLabel(r->createdAt))},
+                                    [this, r] {
+                                      if (hooks_.openReport) hooks_.openReport(r);
+                                    },
+                                    [this, r] {
+                                      widgets::showConfirmDialog(
+                                          this, QStringLiteral("Cancel"), QStringLiteral("Delete"),
+                                          QStringLiteral("This cannot be undone."), widgets::Glyph::deleteOutline,
+                                          QStringLiteral("Delete report?"), [this, id = r->id](bool yes) {
+                                            if (yes) container_.notifier(savedChatReportsProvider(key_)).deleteReport(id);
+                                          });
+                                    }));
+  }
+  empty_->setVisible(reports.empty());
+  list_->parentWidget()->parentWidget()->setVisible(!reports.empty());
+}
+
+QStringList SavedReportsScreen::rowTitles() const {
+  QStringList out;
+  for (int i = 0; i + 1 < rows_->count(); ++i) {
+    if (auto* l = rows_->itemAt(i)->widget()->findChild<QLabel*>(QStringLiteral("savedReportRowText"))) {
+      out << l->text().section('\n', 0, 0);
+    }
+  }
+  return out;
+}
+
+DetailedReportHistoryScreen::DetailedReportHistoryScreen(providers::ProviderContainer& container,
+                                                         SavedReportHooks hooks, QWidget* parent)
+    : QWidget(parent), container_(container), hooks_(std::move(hooks)) {
+  setObjectName(QStringLiteral("detailedReportHistoryScreen"));
+  auto* bar = new widgets::CommonAppBar(QStringLiteral("Report History"), this);
+  if (hooks_.back) bar->setOnBack(hooks_.back);
+  QVBoxLayout* column = widgets::pageColumnUnder(bar, this);
+  search_ = new QLineEdit(this);
+  search_->setObjectName(QStringLiteral("reportHistorySearch"));
+  search_->setPlaceholderText(QStringLiteral("Search by name or date of birth"));
+  search_->setClearButtonEnabled(true);
+  column->addWidget(search_);
+  empty_ = new QLabel(this);
+  empty_->setAlignment(Qt::AlignCenter);
+  column->addWidget(empty_, 1);
+  column->addWidget(listArea(this, list_, rows_), 1);
+  connect(search_, &QLineEdit::textChanged, this, [this] { render(); });
+  container_.listen(detailedReportHistoryProvider, this, [this](const ai_chat::ReportList&) { render(); });
+  QTimer::singleShot(0, this, [this] { container_.notifier(detailedReportHistoryProvider).reload(); });
+  render();
+}
+
+void DetailedReportHistoryScreen::render() {
+  const std::string query = search_->text().toStdString();
+  clearRows(rows_);
+  int shown = 0;
+  for (const models::SavedChatReportModelPtr& r : container_.read(detailedReportHistoryProvider)) {
+    if (!ai_chat::historyMatches(*r, query)) continue;
+    QStringList lines{QStringLiteral("<b>%1</b>").arg(q(r->name).toHtmlEscaped())};
+    const std::string born = ai_chat::birthDateLabel(ai_chat::birthDatetimeFromKey(r->kundaliKey));
+    if (!born.empty()) lines << QStringLiteral("Born ") + q(born);
+    lines << q(ai_chat::savedTimeLabel(r->createdAt));
+    if (!r->isComplete) lines << QStringLiteral("<span style='color:#E65100'>Incomplete — generation was interrupted</span>");
+    QWidget* row = reportRow(
+        list_, lines,
+        [this, r] {
+          if (hooks_.openReport) hooks_.openReport(r);
+        },
+        [this, r] {
+          widgets::showConfirmDialog(this, QStringLiteral("Cancel"), QStringLiteral("Delete"),
+                                     q("The saved report for " + r->name + " will be removed. This cannot be undone."),
+                                     widgets::Glyph::deleteOutline, QStringLiteral("Delete report?"),
+                                     [this, id = r->id](bool yes) {
+                                       if (yes) container_.notifier(detailedReportHistoryProvider).deleteReport(id);
+                                     });
+        });
+    if (auto* text = row->findChild<QLabel*>(QStringLiteral("savedReportRowText"))) {
+      text->setTextFormat(Qt::RichText);
+      text->setText(lines.join(QStringLiteral("<br>")));
+    }
+    rows_->insertWidget(shown++, row);
+  }
+  empty_->setText(search_->text().isEmpty() ? QStringLiteral("No reports yet.\nDetailed reports you generate are saved here.")
+                                            : QStringLiteral("No reports match that name or date of birth."));
+  empty_->setVisible(shown == 0);
+  list_->parentWidget()->parentWidget()->setVisible(shown != 0);
+}
+
+QStringList DetailedReportHistoryScreen::rowTexts() const {
+  QStringList out;
+  for (int i = 0; i + 1 < rows_->count(); ++i) {
+    if (auto* l = rows_->itemAt(i)->widget()->findChild<QLabel*>(QStringLiteral("savedReportRowText"))) out << l->text();
+  }
+  return out;
+}
+
+QString DetailedReportHistoryScreen::emptyText() const { return empty_->isVisibleTo(this) ? empty_->text() : QString(); }
+
+SavedReportViewerScreen::SavedReportViewerScreen(models::SavedChatReportModelPtr report, std::function<void()> back,
+                                                 QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("savedReportViewer"));
+  auto* bar = new widgets::CommonAppBar(q(report->title), this);
+  if (back) bar->setOnBack(std::move(back));
+  QVBoxLayout* column = widgets::pageColumnUnder(bar, this);
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  // The report shows without its section markers.
+  text_ = new QLabel(q(ai_chat::stripReportMarkers(report->content)), scroll);
+  text_->setObjectName(QStringLiteral("savedReportText"));
+  text_->setWordWrap(true);
+  text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  text_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  text_->setContentsMargins(16, 16, 16, 16);
+  scroll->setWidget(text_);
+  column->addWidget(scroll, 1);
+}
+
+QString SavedReportViewerScreen::shownText() const { return text_->text(); }
+
+}  // namespace tarvano::ai

@@ -1,0 +1,328 @@
+#include "features/ai_chat/ai_store.h"
+
+#include <algorithm>
+#include <array>
+
+#include <cstdio>
+
+#include "text/ids.h"
+#include "text/unicode.h"
+#include "time/clock.h"
+
+namespace tarvano::ai_chat {
+
+namespace {
+
+constexpr std::array<std::string_view, localization::kPDFLanguageCount> kCodes = {
+    "en", "hi", "mr", "gu", "kn", "bn", "ta", "te", "de", "nl", "es", "fr"};
+
+std::int64_t counter(const storage::Box& box, const char* key) {
+  const storage::Value v = box.get(key);
+  return v.is<std::int64_t>() ? v.as<std::int64_t>() : 0;
+}
+
+void bump(storage::Box& box, const char* key, std::int64_t by) { box.put(key, counter(box, key) + by); }
+
+ReportList allReports(const storage::Box& box) {
+  ReportList out;
+  for (const storage::Value& v : box.values()) {
+    try {
+      if (auto r = v.record<models::SavedChatReportModel>()) out.push_back(std::move(r));
+    } catch (...) {
+      // Not a report: nothing of ours.
+    }
+  }
+  return out;
+}
+
+void newestFirst(ReportList& list) {
+  std::stable_sort(list.begin(), list.end(),
+                   [](const auto& a, const auto& b) { return a->createdAt.isAfter(b->createdAt); });
+}
+
+}  // namespace
+
+bool readAiEnabled(const storage::Box& settings) {
+  const storage::Value v = settings.get("aiEnabled");
+  return v.is<bool>() && v.as<bool>();
+}
+
+void writeAiEnabled(storage::Box& settings, bool enabled) { settings.put("aiEnabled", enabled); }
+
+std::string_view languageCode(localization::PDFLanguages language) { return kCodes[std::size_t(language)]; }
+
+localization::PDFLanguages readReportLanguage(const storage::Box& settings) {
+  const storage::Value manual = settings.get("aiReportLanguageManual");
+  if (!manual.is<bool>() || !manual.as<bool>()) return localization::PDFLanguages::english;
+  const storage::Value code = settings.get("aiReportLanguage");
+  if (!code.is<std::string>()) return localization::PDFLanguages::english;
+  for (std::size_t i = 0; i < kCodes.size(); ++i) {
+    if (kCodes[i] == code.as<std::string>()) return static_cast<localization::PDFLanguages>(i);
+  }
+  return localization::PDFLanguages::english;
+}
+
+void writeReportLanguage(storage::Box& settings, localization::PDFLanguages language) {
+  settings.put("aiReportLanguage", std::string(languageCode(language)));
+  settings.put("aiReportLanguageManual", true);
+}
+
+AiUsage readAiUsage(const storage::Box& box) {
+  AiUsage u;
+  u.chatQueries = counter(box, "chatQueries");
+  u.inputCharsApprox = counter(box, "inputCharsApprox");
+  u.outputCharsApprox = counter(box, "outputCharsApprox");
+  u.reportRuns = counter(box, "reportRuns");
+  u.reportSections = counter(box, "reportSections");
+  const storage::Value last = box.get("lastUsedMs");
+  if (last.is<std::int64_t>()) u.lastUsedMs = last.as<std::int64_t>();
+  return u;
+}
+
+void recordChatQuery(storage::Box& box, std::int64_t inputChars, std::int64_t outputChars, std::int64_t nowMs) {
+  bump(box, "chatQueries", 1);
+  bump(box, "inputCharsApprox", inputChars);
+  bump(box, "outputCharsApprox", outputChars);
+  box.put("lastUsedMs", nowMs);
+}
+
+void recordReportRun(storage::Box& box, std::int64_t inputChars, std::int64_t outputChars, std::int64_t sections,
+                     std::int64_t nowMs) {
+  bump(box, "reportRuns", 1);
+  bump(box, "reportSections", sections);
+  bump(box, "reportInputCharsApprox", inputChars);
+  bump(box, "reportOutputCharsApprox", outputChars);
+  box.put("lastUsedMs", nowMs);
+}
+
+void resetAiUsage(storage::Box& box) { box.clear(); }
+
+std::string kundaliKeyFor(std::string_view name, std::string_view birthDatetime) {
+  return std::string(name) + "|" + std::string(birthDatetime);
+}
+
+std::string detailedReportIdFor(std::string_view kundaliKey) { return "detailed_" + std::string(kundaliKey); }
+
+bool isDetailedReportId(std::string_view id) { return id.substr(0, 9) == "detailed_"; }
+
+std::string birthDatetimeFromKey(std::string_view key) {
+  const std::size_t bar = key.rfind('|');
+  return bar == std::string_view::npos ? std::string() : std::string(key.substr(bar + 1));
+}
+
+std::string reportBoxKey(std::string_view id) { return "r_" + text::sha256Hex(id); }
+std::string chatHistoryBoxKey(std::string_view kundaliKey) { return "c_" + text::sha256Hex(kundaliKey); }
+
+models::SavedChatReportModelPtr upsertDetailedReport(storage::Box& box, const std::string& content,
+                                                     const std::string& kundaliKey, const std::string& name,
+                                                     const std::string& title, const Clock& clock) {
+  ReportList older;
+  for (auto& r : allReports(box)) {
+    if (r->kundaliKey == kundaliKey && isDetailedReportId(r->id)) older.push_back(std::move(r));
+  }
+  const DateTime now = clock.now();
+  models::SavedChatReportModelFields fields;
+  fields.id = detailedReportIdFor(kundaliKey) + "_" + std::to_string(now.millisecondsSinceEpoch());
+  fields.kundaliKey = kundaliKey;
+  fields.name = name;
+  fields.title = title;
+  fields.content = content;
+  fields.createdAt = now;
+  fields.isComplete = true;
+  fields.reserved = 0;
+  const auto report = models::SavedChatReportModel::create(std::move(fields));
+  putReport(box, report);
+  // Pruned only once the new one is safe.
+  ReportList complete;
+  for (auto& r : older) {
+    if (r->id == report->id) continue;
+    if (!r->isComplete) {
+      deleteReport(box, r->id);
+    } else {
+      complete.push_back(std::move(r));
+    }
+  }
+  newestFirst(complete);
+  for (std::size_t i = 9; i < complete.size(); ++i) deleteReport(box, complete[i]->id);
+  return report;
+}
+
+models::SavedChatReportModelPtr findLatestDetailedReport(const storage::Box& box, std::string_view kundaliKey) {
+  models::SavedChatReportModelPtr kept;
+  for (auto& r : allReports(box)) {
+    if (r->kundaliKey != kundaliKey || !isDetailedReportId(r->id) || !r->isComplete) continue;
+    if (!kept || r->createdAt.isAfter(kept->createdAt)) kept = std::move(r);
+  }
+  return kept;
+}
+
+ReportList reportsOfChart(const storage::Box& box, std::string_view kundaliKey) {
+  ReportList out;
+  for (auto& r : allReports(box)) {
+    if (r->kundaliKey == kundaliKey) out.push_back(std::move(r));
+  }
+  newestFirst(out);
+  return out;
+}
+
+ReportList detailedReportHistory(const storage::Box& box) {
+  ReportList out;
+  for (auto& r : allReports(box)) {
+    if (isDetailedReportId(r->id)) out.push_back(std::move(r));
+  }
+  newestFirst(out);
+  return out;
+}
+
+void putReport(storage::Box& box, const models::SavedChatReportModelPtr& report) {
+  box.put(reportBoxKey(report->id), storage::Value(report));
+}
+
+void deleteReport(storage::Box& box, std::string_view id) {
+  std::vector<storage::BoxKey> keys{storage::BoxKey(reportBoxKey(id))};
+  // Records of earlier versions lie under their id itself.
+  if (id.size() <= 255) keys.emplace_back(std::string(id));
+  box.deleteAll(keys);
+}
+
+std::vector<ChatMessage> loadChatHistory(storage::Box& box, std::string_view kundaliKey, const DateTime& readTime,
+                                         const DevLog& log) {
+  const std::string key = chatHistoryBoxKey(kundaliKey);
+  const storage::Value stored = box.get(key);
+  if (!stored.is<std::string>() || stored.as<std::string>().empty()) return {};
+  const std::string& text = stored.as<std::string>();
+  try {
+    const Json json = Json::parse(text);
+    const Json* list = &json;
+    if (json.is_object()) {
+      const auto it = json.find("messages");
+      if (it == json.end()) throw std::invalid_argument("the stored chat has no messages");
+      list = &*it;
+    }
+    if (!list->is_array()) throw std::invalid_argument("the stored chat is not a list");
+    std::vector<ChatMessage> messages;
+    for (const Json& item : *list) messages.push_back(ChatMessage::fromJson(item, readTime));
+    return messages;
+  } catch (const std::exception& e) {
+    if (log) log(std::string("loadChatHistory failed: ") + e.what());
+    try {
+      box.put(key + ".damaged." + std::to_string(readTime.millisecondsSinceEpoch()), text);
+      box.deleteKey(key);
+    } catch (const std::exception& e2) {
+      if (log) log(std::string("loadChatHistory could not set the stored chat aside: ") + e2.what());
+    }
+    return {};
+  }
+}
+
+void saveChatHistory(storage::Box& box, std::string_view kundaliKey, const std::vector<ChatMessage>& messages) {
+  const std::string key = chatHistoryBoxKey(kundaliKey);
+  if (messages.empty()) {
+    box.deleteKey(key);
+    return;
+  }
+  Json list = Json::array();
+  for (const ChatMessage& m : messages) list.push_back(m.toJson());
+  Json value = Json::object();
+  value["kundaliKey"] = std::string(kundaliKey);
+  value["messages"] = std::move(list);
+  box.put(key, value.dump());
+}
+
+}  // namespace tarvano::ai_chat
+
+namespace tarvano::ai_chat {
+
+namespace {
+
+std::string digitsOf(std::string_view s) {
+  std::string d;
+  for (const char c : s) {
+    if (c >= '0' && c <= '9') d += c;
+  }
+  return d;
+}
+
+std::string pad2(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+}  // namespace
+
+bool historyMatches(const models::SavedChatReportModel& report, std::string_view query) {
+  if (query.empty()) return true;
+  const std::string q = text::toLowerUnicode(text::trimUnicode(query));
+  if (text::toLowerUnicode(report.name).find(q) != std::string::npos) return true;
+  const std::string digits = digitsOf(q);
+  if (digits.empty()) return false;
+  return digitsOf(birthDatetimeFromKey(report.kundaliKey)).find(digits) != std::string::npos;
+}
+
+std::string birthDateLabel(std::string_view text) {
+  static const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  if (text.empty()) return {};
+  int y = 0, m = 0, d = 0;
+  const std::string s(text);
+  if (std::sscanf(s.c_str(), "%4d-%2d-%2d", &y, &m, &d) == 3 || std::sscanf(s.c_str(), "%2d/%2d/%4d", &d, &m, &y) == 3) {
+    if (m >= 1 && m <= 12 && d >= 1 && d <= 31) return std::to_string(d) + " " + kMonths[m - 1] + " " + std::to_string(y);
+  }
+  return s;
+}
+
+std::string savedTimeLabel(const DateTime& time) {
+  const auto f = time.toLocal().fields();
+  return std::to_string(f.year) + "-" + pad2(f.month) + "-" + pad2(f.day) + " " + pad2(f.hour) + ":" + pad2(f.minute);
+}
+
+std::string reportFileName(std::string_view name, std::int64_t ms) {
+  std::string safe;
+  for (const char c : name) {
+    const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    const char out = keep ? c : '_';
+    if (out == '_' && !safe.empty() && safe.back() == '_') continue;
+    safe += out;
+  }
+  return "report_" + safe + "_" + std::to_string(ms);
+}
+
+}  // namespace tarvano::ai_chat
+
+#include "features/ai_chat/report_section_parser.h"
+#include "text/utf16.h"
+
+namespace tarvano::ai_chat {
+
+std::string reportTitleFor(std::string_view content, const DateTime& time) {
+  const std::string plain = stripReportMarkers(content);
+  std::string title = "Detailed Report";
+  std::size_t start = 0;
+  while (start <= plain.size()) {
+    std::size_t end = plain.find('\n', start);
+    if (end == std::string::npos) end = plain.size();
+    const std::string line = text::trimUnicode(std::string_view(plain).substr(start, end - start));
+    start = end + 1;
+    if (line.empty() || line.find("\u2501") != std::string::npos) continue;
+    if (line.rfind("Name:", 0) == 0 || line.rfind("Birth:", 0) == 0 || line.rfind("Place:", 0) == 0 ||
+        line.rfind("Lagna:", 0) == 0 || text::toUpperUnicode(line).rfind("VEDIC ASTROLOGY", 0) == 0) {
+      continue;
+    }
+    title = text::utf16Length(line) > 60 ? text::utf16Substring(line, 0, 60) + "…" : line;
+    break;
+  }
+  const auto f = time.toLocal().fields();
+  return title + " (" + std::to_string(f.year) + "-" + pad2(f.month) + "-" + pad2(f.day) + ")";
+}
+
+models::SavedChatReportModelPtr handSavedReport(const std::string& content, const std::string& kundaliKey,
+                                                const std::string& name, const DateTime& time) {
+  models::SavedChatReportModelFields f;
+  f.id = "report_" + std::to_string(time.millisecondsSinceEpoch());
+  f.kundaliKey = kundaliKey;
+  f.name = name;
+  f.title = reportTitleFor(content, time);
+  f.content = content;
+  f.createdAt = time;
+  f.isComplete = true;
+  f.reserved = 0;
+  return models::SavedChatReportModel::create(std::move(f));
+}
+
+}  // namespace tarvano::ai_chat

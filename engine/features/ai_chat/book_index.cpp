@@ -1,0 +1,220 @@
+#include "features/ai_chat/book_index.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "storage/file_system.h"
+#include "storage/replace_file.h"
+#include "text/unicode.h"
+
+namespace tarvano::ai_chat {
+
+namespace {
+
+struct Statement {
+  sqlite3_stmt* stmt = nullptr;
+  ~Statement() { sqlite3_finalize(stmt); }
+};
+
+[[noreturn]] void fail(const std::string& message) { throw BookIndexError(message); }
+
+std::string columnText(sqlite3_stmt* stmt, int column, const char* name) {
+  if (sqlite3_column_type(stmt, column) != SQLITE_TEXT) fail(std::string("A passage's ") + name + " is not a text");
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+  return std::string(p, std::size_t(sqlite3_column_bytes(stmt, column)));
+}
+
+void checkKeywords(sqlite3_stmt* stmt, int column) {
+  const std::string text = columnText(stmt, column, "keywords");
+  const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+  if (!json.is_array()) fail("A passage's keywords are not a list");
+  for (const auto& k : json) {
+    if (!k.is_string()) fail("A passage's keywords are not a list of texts");
+  }
+}
+
+std::string readWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) fail("The book index asset cannot be read: " + path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct TopicRow {
+  const char* topic;
+  std::initializer_list<std::string_view> words;
+};
+
+const TopicRow kTopics[] = {
+    {"planets_in_houses", {"house", "placed in", "sitting in", "in lagna", "ascendant", "bhav"}},
+    {"mahadasha", {"mahadasha", "dasha", "antardasha", "period", "current phase", "running dasha"}},
+    {"yoga", {"yoga", "rajayoga", "gaja kesari", "combination", "conjunction", "yuti"}},
+    {"health", {"health", "disease", "illness", "sick", "pain", "body", "medical", "doctor"}},
+    {"career", {"career", "job", "profession", "work", "business", "promotion", "employment"}},
+    {"wealth", {"money", "wealth", "income", "salary", "finance", "savings", "loan", "debt", "property"}},
+    {"romance", {"marriage", "spouse", "partner", "love", "relationship", "wife", "husband", "wedding"}},
+    {"nakshatra", {"nakshatra", "birth star", "constellation", "ashwini", "rohini", "pushya"}},
+    {"panchang", {"tithi", "muhurta", "auspicious time", "vaar", "nakshatra day", "panchang"}},
+    {"planetary_strength", {"strong", "weak", "exalted", "debilitated", "combust", "retrograde", "planet strength"}},
+};
+
+}  // namespace
+
+std::string RagChunk::toString() const {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.3f", score);
+  return "[" + std::string(buf) + "] (" + topic + "/" + subtopic + ") " + text;
+}
+
+double cosineSimilarity(const std::vector<double>& q, const float* s, std::size_t storedSize) {
+  if (storedSize < q.size()) fail("A stored passage vector is shorter than the question's");
+  double dot = 0, qq = 0, ss = 0;
+  for (std::size_t i = 0; i < q.size(); ++i) {
+    const double si = s[i];
+    dot += q[i] * si;
+    qq += q[i] * q[i];
+    ss += si * si;
+  }
+  const double norm = std::sqrt(qq) * std::sqrt(ss);
+  return norm == 0 ? 0.0 : dot / norm;
+}
+
+std::vector<float> decodeEmbedding(std::string_view bytes) {
+  std::vector<float> out(bytes.size() / 4);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    std::uint32_t bits = 0;
+    for (int b = 3; b >= 0; --b) bits = (bits << 8) | static_cast<std::uint8_t>(bytes[4 * i + std::size_t(b)]);
+    out[i] = std::bit_cast<float>(bits);
+  }
+  return out;
+}
+
+std::string encodeEmbedding(const std::vector<float>& values) {
+  std::string out;
+  out.reserve(values.size() * 4);
+  for (const float v : values) {
+    const auto bits = std::bit_cast<std::uint32_t>(v);
+    for (int b = 0; b < 4; ++b) out.push_back(static_cast<char>((bits >> (8 * b)) & 0xFF));
+  }
+  return out;
+}
+
+std::vector<std::string> classifyTopics(std::string_view query) {
+  const std::string q = text::toLowerUnicode(query);
+  std::vector<std::string> topics;
+  for (const TopicRow& row : kTopics) {
+    for (const std::string_view w : row.words) {
+      if (q.find(w) != std::string::npos) {
+        topics.emplace_back(row.topic);
+        break;
+      }
+    }
+  }
+  return topics;
+}
+
+std::string formatForPrompt(const std::vector<RagChunk>& chunks) {
+  std::string out;
+  for (std::size_t i = 0; i < chunks.size(); ++i) {
+    if (i) out += "\n";
+    out += std::to_string(i + 1) + ". [" + chunks[i].topic + "] " + chunks[i].text;
+  }
+  return out;
+}
+
+BookIndex::BookIndex(const std::string& path) {
+  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    db_ = nullptr;
+    fail("The book index cannot be opened: " + why);
+  }
+  try {
+    Statement info;
+    if (sqlite3_prepare_v2(db_, "PRAGMA table_info(chunks)", -1, &info.stmt, nullptr) != SQLITE_OK) {
+      fail(std::string("The book index cannot be read: ") + sqlite3_errmsg(db_));
+    }
+    std::set<std::string> columns;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(info.stmt)) == SQLITE_ROW) {
+      columns.insert(reinterpret_cast<const char*>(sqlite3_column_text(info.stmt, 1)));
+    }
+    if (rc != SQLITE_DONE) fail(std::string("The book index cannot be read: ") + sqlite3_errmsg(db_));
+    for (const char* c : {"id", "book", "topic", "subtopic", "text", "keywords", "embedding"}) {
+      if (!columns.count(c)) fail(std::string("The book index has no \"") + c + "\" column of passages");
+    }
+  } catch (...) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw;
+  }
+}
+
+BookIndex::~BookIndex() { sqlite3_close(db_); }
+
+std::vector<RagChunk> BookIndex::retrieve(const std::vector<double>& query, std::size_t k,
+                                          const std::vector<std::string>& topics) const {
+  std::string sql = "SELECT id, book, topic, subtopic, text, keywords, embedding FROM chunks";
+  if (!topics.empty()) {
+    sql += " WHERE topic IN (";
+    for (std::size_t i = 0; i < topics.size(); ++i) sql += i ? ", ?" : "?";
+    sql += ")";
+  }
+  Statement st;
+  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st.stmt, nullptr) != SQLITE_OK) {
+    fail(std::string("The book index cannot be read: ") + sqlite3_errmsg(db_));
+  }
+  for (std::size_t i = 0; i < topics.size(); ++i) {
+    sqlite3_bind_text(st.stmt, int(i + 1), topics[i].data(), int(topics[i].size()), SQLITE_TRANSIENT);
+  }
+  std::vector<RagChunk> scored;
+  std::vector<float> vector;
+  int rc = SQLITE_ROW;
+  while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
+    columnText(st.stmt, 0, "id");
+    columnText(st.stmt, 1, "book");
+    RagChunk chunk;
+    chunk.topic = columnText(st.stmt, 2, "topic");
+    chunk.subtopic = columnText(st.stmt, 3, "subtopic");
+    chunk.text = columnText(st.stmt, 4, "text");
+    checkKeywords(st.stmt, 5);
+    if (sqlite3_column_type(st.stmt, 6) != SQLITE_BLOB) fail("A passage has no embedding");
+    const auto* blob = static_cast<const char*>(sqlite3_column_blob(st.stmt, 6));
+    const std::size_t bytes = std::size_t(sqlite3_column_bytes(st.stmt, 6));
+    vector = decodeEmbedding(std::string_view(blob, bytes));
+    chunk.score = cosineSimilarity(query, vector.data(), vector.size());
+    scored.push_back(std::move(chunk));
+  }
+  if (rc != SQLITE_DONE) fail(std::string("The book index cannot be read: ") + sqlite3_errmsg(db_));
+  const std::size_t n = std::min(k, scored.size());
+  std::partial_sort(scored.begin(), scored.begin() + std::ptrdiff_t(n), scored.end(),
+                    [](const RagChunk& a, const RagChunk& b) { return a.score > b.score; });
+  scored.resize(n);
+  return scored;
+}
+
+std::unique_ptr<BookIndex> BookIndex::install(const std::string& assetPath, const std::string& target) {
+  const auto fs = storage::localFileSystem();
+  const auto copy = [&] { storage::replaceFile(*fs, target, readWholeFile(assetPath)); };
+  if (!fs->exists(target)) copy();
+  try {
+    return std::make_unique<BookIndex>(target);
+  } catch (const BookIndexError&) {
+    // A broken or foreign file where the copy should be: a fresh copy.
+    fs->remove(target);
+    copy();
+    return std::make_unique<BookIndex>(target);
+  }
+}
+
+}  // namespace tarvano::ai_chat

@@ -1,0 +1,106 @@
+#include "features/ai_chat/sse_reader.h"
+
+#include <nlohmann/json.hpp>
+
+#include "text/unicode.h"
+
+namespace tarvano::ai_chat {
+
+namespace {
+
+[[noreturn]] void fail(SseError::Kind kind, const std::string& message) { throw SseError(kind, message); }
+
+}  // namespace
+
+void SseReader::validate(std::string_view bytes) {
+  for (const char ch : bytes) {
+    const auto b = static_cast<std::uint8_t>(ch);
+    if (continuation_ > 0) {
+      if (b < lowBound_ || b > highBound_) fail(SseError::Kind::malformedUtf8, "The answer is not valid UTF-8 text");
+      lowBound_ = 0x80;
+      highBound_ = 0xBF;
+      --continuation_;
+      continue;
+    }
+    if (b < 0x80) continue;
+    if (b >= 0xC2 && b <= 0xDF) {
+      continuation_ = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      continuation_ = 2;
+      if (b == 0xE0) lowBound_ = 0xA0;
+      if (b == 0xED) highBound_ = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      continuation_ = 3;
+      if (b == 0xF0) lowBound_ = 0x90;
+      if (b == 0xF4) highBound_ = 0x8F;
+    } else {
+      fail(SseError::Kind::malformedUtf8, "The answer is not valid UTF-8 text");
+    }
+  }
+}
+
+std::vector<std::string> SseReader::feed(std::string_view bytes) {
+  validate(bytes);
+  std::vector<std::string> pieces;
+  std::size_t start = 0;
+  bool stopHere = false;
+  while (true) {
+    const std::size_t nl = bytes.find('\n', start);
+    if (nl == std::string_view::npos) break;
+    const std::string_view part = bytes.substr(start, nl - start);
+    start = nl + 1;
+    if (pending_.size() + part.size() > maxLine_) fail(SseError::Kind::lineTooLong, "An event line of the answer is too long");
+    if (stopHere) {
+      pending_.clear();
+      continue;
+    }
+    if (pending_.empty()) {
+      handleLine(part, pieces, stopHere);
+    } else {
+      pending_.append(part);
+      const std::string line = std::move(pending_);
+      pending_.clear();
+      handleLine(line, pieces, stopHere);
+    }
+  }
+  const std::string_view rest = bytes.substr(start);
+  if (pending_.size() + rest.size() > maxLine_) fail(SseError::Kind::lineTooLong, "An event line of the answer is too long");
+  pending_.append(rest);
+  return pieces;
+}
+
+void SseReader::handleLine(std::string_view line, std::vector<std::string>& pieces, bool& stopHere) {
+  if (line.substr(0, 6) != "data: ") return;
+  const std::string payload = text::trimUnicode(line.substr(6));
+  if (payload.empty() || payload == "[DONE]") return;
+  const nlohmann::json event = nlohmann::json::parse(payload, nullptr, false);
+  // A line that cannot be read would lose text silently.
+  if (!event.is_object()) fail(SseError::Kind::unreadableEvent, "An event of the answer could not be read");
+  const auto type = event.find("type");
+  if (type == event.end() || !type->is_string()) return;
+  const std::string& kind = type->get_ref<const std::string&>();
+  if (kind == "content_block_delta") {
+    const auto delta = event.find("delta");
+    if (delta == event.end() || !delta->is_object()) return;
+    const auto textIt = delta->find("text");
+    if (textIt == delta->end() || !textIt->is_string()) return;
+    const std::string& piece = textIt->get_ref<const std::string&>();
+    if (!piece.empty()) pieces.push_back(piece);
+  } else if (kind == "message_stop") {
+    stopped_ = true;
+    stopHere = true;
+  } else if (kind == "error") {
+    std::string message = "The AI service reported an error";
+    const auto error = event.find("error");
+    if (error != event.end() && error->is_object() && error->contains("message") && (*error)["message"].is_string()) {
+      message += ": " + (*error)["message"].get<std::string>();
+    }
+    fail(SseError::Kind::errorEvent, message);
+  }
+}
+
+void SseReader::finish() const {
+  if (!stopped_) fail(SseError::Kind::endedEarly, "The answer ended before it was complete");
+}
+
+}  // namespace tarvano::ai_chat

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "../../accounts/fake_backend.h"
+#include "computed_chart.h"
+#include "features/ai_chat/ai_store.h"
+#include "features/ai_chat/report_sections.h"
+#include "providers/ai/ai_settings_providers.h"
+#include "providers/ai/detailed_report_provider.h"
+#include "providers/ai/saved_chat_reports_provider.h"
+#include "core/state/provider_container.h"
+#include "sandbox.h"
+#include "time/clock.h"
+#include "ui/ai_chat/detailed_report_widget.h"
+#include "ui/ai_chat/saved_report_screens.h"
+
+namespace tarvano::ai {
+namespace {
+
+using accounts::test::FakeBackend;
+using accounts::test::FakeReply;
+using accounts::test::FakeRequest;
+using accounts::test::waitUntil;
+
+void settle() {
+  for (int i = 0; i < 6; ++i) QApplication::processEvents();
+}
+
+models::KundaliModelPtr chart() {
+  static const models::KundaliModelPtr c = [] {
+    models::KundaliDetailModelFields birth = test::delhiBirth();
+    birth.dob = "05/01/1990";
+    birth.tob = "10:00 AM";
+    birth.city = "New Delhi";
+    return test::computeChart(birth);
+  }();
+  return c;
+}
+
+// A whole report text as the stream writes it.
+std::string wholeReport(const ai_chat::KundaliData& k) {
+  std::string text;
+  for (const auto& line : ai_chat::reportHeaderPieces(k)) text += line;
+  for (const auto& s : ai_chat::reportSections()) {
+    text += ai_chat::sectionStartMarker(s.title, s.houses) + ai_chat::sectionTitleLine(s.title) + "Body." +
+            ai_chat::sectionEndPiece();
+  }
+  for (const auto& line : ai_chat::reportClosingPieces()) text += line;
+  return text;
+}
+
+class DetailedReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    backend.on("POST /functions/v1/embed_query", [](const FakeRequest&) { return FakeReply{500, "no"}; });
+    const QString url = backend.url();
+    container.overrideWith(aiServiceConfigProvider, providers::Provider<AiServiceConfig>("c", [this, url](providers::Ref& ref) {
+                             AiServiceConfig c;
+                             c.backendUrl = url;
+                             c.http = &http;
+                             c.bookIndexAsset = test::assetsDir() + "/book_index.db";
+                             c.bookIndexCopy = test::sandboxDir() + "/book_index_report.db";
+                             c.clock = std::make_shared<SystemClock>();
+                             c.usageBox = ref.read(aiUsageBoxProvider);
+                             return c;
+                           }));
+    kundali = ai_chat::mapToKundaliData(*chart(), SystemClock());
+  }
+  template <class W, class... Args>
+  W* open(Args&&... args) {
+    window = std::make_unique<QWidget>();
+    window->setAttribute(Qt::WA_DontShowOnScreen);
+    auto* layout = new QVBoxLayout(window.get());
+    auto* w = new W(container, std::forward<Args>(args)..., window.get());
+    layout->addWidget(w);
+    window->resize(900, 900);
+    window->show();
+    settle();
+    return w;
+  }
+
+  FakeBackend backend;
+  QNetworkAccessManager http;
+  providers::ProviderContainer container;
+  std::unique_ptr<QWidget> window;
+  ai_chat::KundaliData kundali;
+};
+
+TEST_F(DetailedReportTest, ASavedReportShowsWholeWithoutABanner) {
+  container.notifier(aiEnabledProvider).setEnabled(true);
+  const std::string key = ai_chat::kundaliKeyFor(kundali.name, kundali.birthDatetime);
+  ai_chat::upsertDetailedReport(*container.read(savedChatReportsBoxProvider), wholeReport(kundali), key, kundali.name,
+                                "Detailed Report", SystemClock());
+  auto* block = open<DetailedReportWidget>(chart(), std::function<void()>());
+  settle();
+  EXPECT_EQ(block->sectionTitles().size(), 13);
+  EXPECT_EQ(block->bannerText(), "");
+  EXPECT_TRUE(block->regenerateButton()->isEnabled());
+  EXPECT_TRUE(backend.to("/functions/v1/ai_detailed_report").empty());
+}
+
+TEST_F(DetailedReportTest, AiOffOffersTheSwitchThenStreamsTheReport) {
+  backend.on("POST /functions/v1/ai_detailed_report", [](const FakeRequest&) {
+    FakeReply r;
+    r.chunks = {"data: {\"type\":\"content_block_delta\",\"delta\":{\"text\":\"Bo", "dy.\"}}\n\n",
+                "data: {\"type\":\"message_stop\"}\n\n"};
+    return r;
+  });
+  auto* block = open<DetailedReportWidget>(chart(), std::function<void()>());
+  EXPECT_TRUE(block->showsAiOffCard());
+  window->findChild<QPushButton*>(QStringLiteral("detailedReportTurnOnAi"))->click();
+  settle();
+  EXPECT_FALSE(block->showsAiOffCard());
+  EXPECT_NE(block->bannerText().indexOf(QStringLiteral("of 13")), -1) << block->bannerText().toStdString();
+  ASSERT_TRUE(waitUntil([&] {
+    return container.read(detailedReportProvider(kundali)).status == DetailedReportStatus::complete;
+  }, 20000));
+  settle();
+  EXPECT_EQ(block->sectionTitles().size(), 13);
+  EXPECT_EQ(block->bannerText(), "");
+  // Finished with its closing line: stored for the next opening.
+  const std::string key = ai_chat::kundaliKeyFor(kundali.name, kundali.birthDatetime);
+  ASSERT_NE(ai_chat::findLatestDetailedReport(*container.read(savedChatReportsBoxProvider), key), nullptr);
+
+  // The history lists it and finds it by the year of birth.
+  window.reset();
+  auto* history = open<DetailedReportHistoryScreen>(SavedReportHooks{});
+  settle();
+  ASSERT_EQ(history->rowTexts().size(), 1);
+  EXPECT_NE(history->rowTexts()[0].indexOf(QStringLiteral("Born 5 Jan 1990")), -1);
+  history->search()->setText(QStringLiteral("1990"));
+  EXPECT_EQ(history->rowTexts().size(), 1);
+  history->search()->setText(QStringLiteral("nobody"));
+  EXPECT_EQ(history->rowTexts().size(), 0);
+  EXPECT_EQ(history->emptyText(), "No reports match that name or date of birth.");
+}
+
+TEST_F(DetailedReportTest, BannerNumbers) {
+  DetailedReportState s;
+  EXPECT_EQ(reportProgress(s).step, 0);
+  s.status = DetailedReportStatus::streaming;
+  EXPECT_EQ(reportProgress(s).step, 1);
+  EXPECT_EQ(reportProgress(s).title, "PERSONALITY & ASCENDANT ANALYSIS");
+  for (int i = 0; i < 3; ++i) s.parsed.sections.push_back({"S", {}, "", i < 2});
+  EXPECT_EQ(reportProgress(s).step, 3);
+  EXPECT_EQ(reportProgress(s).percent, 15);
+  s.parsed.sections.assign(13, {"S", {}, "", true});
+  s.parsed.sections.back().complete = false;
+  EXPECT_EQ(reportProgress(s).percent, 92);
+}
+
+TEST_F(DetailedReportTest, SavedReportsOfAChart) {
+  const std::string key = ai_chat::kundaliKeyFor(kundali.name, kundali.birthDatetime);
+  auto* screen = open<SavedReportsScreen>(kundali, SavedReportHooks{});
+  EXPECT_TRUE(screen->rowTitles().isEmpty());
+  container.notifier(savedChatReportsProvider(key))
+      .addReport(ai_chat::handSavedReport("A report", key, kundali.name, DateTime(2026, 3, 2)));
+  settle();
+  EXPECT_EQ(screen->rowTitles(), QStringList{"A report (2026-03-02)"});
+}
+
+}  // namespace
+}  // namespace tarvano::ai

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <cstdlib>
+#include <QProcess>
+
+#include "computed_chart.h"
+#include "features/ai_chat/ai_store.h"
+#include "features/ai_chat/report_sections.h"
+#include "pdf_test_assets.h"
+#include "providers/ai/ai_settings_providers.h"
+#include "providers/create_kundali_providers/create_kundali_providers.h"
+#include "providers/kundali_providers/current_kundali_providers.h"
+#include "core/state/provider_container.h"
+#include "sandbox.h"
+#include "time/clock.h"
+#include "features/kundali_details/details_inputs.h"
+#include "features/pdf/ai_report/chat_report_pdf.h"
+#include "features/pdf/document/pdf_document.h"
+#include "features/pdf/hybrid/text_image_cache.h"
+#include "features/pdf/kundali_pdf_builder.h"
+#include "features/pdf/style/pdf_text_styles.h"
+
+namespace tarvano::pdf {
+namespace {
+
+QString textOf(const QByteArray& pdf, const QString& name) {
+  const QString path = QString::fromStdString(test::sandboxDir()) + "/" + name;
+  QFile f(path);
+  f.open(QIODevice::WriteOnly);
+  f.write(pdf);
+  f.close();
+  // TARVANO_SCREENS_DIR keeps a copy to look at.
+  if (const char* keep = std::getenv("TARVANO_SCREENS_DIR")) QFile::copy(path, QString::fromLocal8Bit(keep) + "/" + name);
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+  p.waitForFinished(30000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+models::KundaliModelPtr chart() {
+  static const models::KundaliModelPtr c = [] {
+    models::KundaliDetailModelFields birth = test::delhiBirth();
+    birth.dob = "05/01/1990";
+    birth.tob = "10:00 AM";
+    birth.city = "New Delhi";
+    return test::computeChart(birth);
+  }();
+  return c;
+}
+
+// A report as the stream writes it; `skip` leaves a section out.
+std::string report(const std::string& body, int skip = -1) {
+  std::string text = "HEADER LINE THAT IS NOT PRINTED\n";
+  for (int i = 0; i < ai_chat::kReportSectionCount; ++i) {
+    if (i == skip) continue;
+    const auto& s = ai_chat::reportSections()[std::size_t(i)];
+    text += ai_chat::sectionStartMarker(s.title, s.houses) + ai_chat::sectionTitleLine(s.title) + body +
+            ai_chat::sectionEndPiece();
+  }
+  for (const auto& line : ai_chat::reportClosingPieces()) text += line;
+  return text;
+}
+
+TEST(AiReportPdf, ThirteenSectionsInOrderInEnglishAndHindi) {
+  test_support::setUpPdfAssets();
+  const ai_chat::KundaliData k = ai_chat::mapToKundaliData(*chart(), SystemClock());
+  for (const std::string body : {std::string("Jupiter in the fifth blesses with wisdom.\n\n- A list item"),
+                                 std::string("पंचम भाव में गुरु ज्ञान देता है।")}) {
+    int pages = 0;
+    const QByteArray pdf = buildChatReportPdf(report(body), DateTime(2026, 2, 3, 9, 5), k, &pages);
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_GE(pages, 4);
+    const QString text = textOf(pdf, QStringLiteral("ai_report.pdf"));
+    int at = -1;
+    for (const auto& s : ai_chat::reportSections()) {
+      const int found = text.indexOf(QString::fromUtf8(s.title.data(), qsizetype(s.title.size())), at + 1);
+      EXPECT_GT(found, at) << std::string(s.title);
+      at = found;
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("Generated 2026-02-03 09:05")));
+    EXPECT_FALSE(text.contains(QStringLiteral("HEADER LINE")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Not in this report")));
+  }
+}
+
+TEST(AiReportPdf, AMissingSectionIsNamed) {
+  test_support::setUpPdfAssets();
+  const ai_chat::KundaliData k = ai_chat::mapToKundaliData(*chart(), SystemClock());
+  const QString text = textOf(buildChatReportPdf(report("Body.", 6), DateTime(2026, 2, 3), k), QStringLiteral("gap.pdf"));
+  EXPECT_FALSE(text.contains(QStringLiteral("MARRIAGE & RELATIONSHIPS\n")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Not in this report: MARRIAGE & RELATIONSHIPS."))) << text.toStdString();
+}
+
+TEST(AiReportPdf, TheKundaliPdfEmbedsTheSavedReport) {
+  test_support::setUpPdfAssets();
+  providers::ProviderContainer ref;
+  ref.notifier(kundali::personalKundaliProvider).setState(chart());
+  ref.notifier(kundali::kundaliTypeProvider).setState(kundali::KundaliType::personal);
+  const ai_chat::KundaliData k = ai_chat::mapToKundaliData(*chart(), SystemClock());
+  ai_chat::upsertDetailedReport(*ref.read(ai::savedChatReportsBoxProvider), report("Body."),
+                                ai_chat::kundaliKeyFor(k.name, k.birthDatetime), k.name, "Detailed Report",
+                                SystemClock());
+  registerChatReportPdf(ref);
+  PdfBuildContext ctx{ref, {}, {}, kundali::KundaliType::personal};
+  const auto pages = ref.read(detailedReportPagesProvider)(ctx);
+  ASSERT_TRUE(pages);
+  TextImageCache cache;
+  cache.precapture(pages->pieces);
+  PDFPoppinsTextStyles::initialize();
+  PdfDocument document(PdfDocumentInfo{});
+  EXPECT_GE(addPage(document, pages->build(cache)), 4);
+  const QString text = textOf(document.finish(), QStringLiteral("embedded.pdf"));
+  EXPECT_TRUE(text.contains(QStringLiteral("REMEDIES & RECOMMENDATIONS")));
+}
+
+}  // namespace
+}  // namespace tarvano::pdf
