@@ -10,6 +10,10 @@
 #include "app_export.h"
 #include "providers/provider.h"
 
+namespace tarvano::storage {
+class Box;
+}
+
 namespace tarvano::engagement {
 
 class APP_EXPORT RatingPromptService {
@@ -27,5 +31,16 @@ class APP_EXPORT NullRatingPromptService final : public RatingPromptService {
 inline constexpr int kDefaultRatingDwellMs = 600;
 
 extern APP_EXPORT const providers::Provider<std::shared_ptr<RatingPromptService>> ratingPromptServiceProvider;
+
+// The open "rating_prompt" box, where the rating state lives one key per
+// field. Start-up overrides it with the box it opened; until then an
+// in-memory box.
+extern APP_EXPORT const providers::Provider<std::shared_ptr<storage::Box>> ratingPromptBoxProvider;
+
+// The rating state's six keys with their initial values: no qualifying
+// action, no first sighting, never asked, no outcome, no version. Written
+// in one write; a failed write throws. The per-run prompt flag is not the
+// store's and stays as it is.
+APP_EXPORT void resetRatingState(storage::Box& box);
 
 }  // namespace tarvano::engagement
