@@ -74,6 +74,8 @@ QWidget* slideView(const DesktopSlide& slide, QWidget* page) {
   column->addWidget(body);
   column->addStretch(1);
   scroll->setWidget(inner);
+  // The scroll area fills its widget by default; the backdrop shows through.
+  inner->setAutoFillBackground(false);
   return scroll;
 }
 

@@ -134,6 +134,9 @@ QVBoxLayout* scrollingColumn(QWidget* page, QWidget* above) {
   column->setContentsMargins(24, 16, 24, 24);
   column->setSpacing(0);
   scroll->setWidget(inner);
+  // The scroll area fills its widget by default; the page's own background
+  // (the theme's) shows through.
+  inner->setAutoFillBackground(false);
   outer->addWidget(scroll, 1);
   return column;
 }
