@@ -15,8 +15,8 @@
 #include "models/city_data.h"
 #include "models/kundali_detail_model.h"
 #include "models/user_records.h"
-#include "providers/notifier.h"
-#include "providers/provider.h"
+#include "core/state/notifier.h"
+#include "core/state/provider.h"
 
 namespace tarvano::providers {
 class ProviderContainer;

@@ -1,8 +1,8 @@
 #include "providers/onboarding/onboarding_wiring.h"
 
 #include "providers/auth_providers/auth_providers.h"
-#include "providers/provider_container.h"
-#include "routing/route_inputs.h"
+#include "core/state/provider_container.h"
+#include "providers/route_inputs.h"
 
 namespace tarvano::onboarding {
 

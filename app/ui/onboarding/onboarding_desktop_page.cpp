@@ -11,7 +11,7 @@
 
 #include "common_widgets/translate.h"
 #include "providers/onboarding/onboarding_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "styles/app_text.h"
 #include "ui/onboarding/onboarding_components.h"
 

@@ -13,7 +13,7 @@
 #include "common_widgets/translate.h"
 #include "models/user_records.h"
 #include "providers/auth_providers/auth_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
 #include "ui/settings/settings_widgets.h"

@@ -14,7 +14,7 @@
 #include "observability/logged_error.h"
 #include "observability/telemetry.h"
 #include "providers/engagement_providers/rating_prompt_service.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "styles/app_text.h"
 #include "ui/settings/settings_widgets.h"
 

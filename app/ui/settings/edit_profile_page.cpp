@@ -28,7 +28,7 @@
 #include "providers/kundali_providers/user_kundali_providers.h"
 #include "providers/onboarding/onboarding_providers.h"
 #include "providers/place_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
 #include "ui/settings/settings_widgets.h"

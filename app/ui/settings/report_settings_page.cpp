@@ -12,7 +12,7 @@
 #include "common_widgets/wrap_layout.h"
 #include "extensions/app_assets.h"
 #include "providers/chart_type/chart_type_provider.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "styles/app_text.h"
 #include "ui/settings/settings_widgets.h"
 

@@ -14,7 +14,7 @@
 #include "core/updates/app_version_label.h"
 #include "observability/crash_report_config.h"
 #include "providers/auth_providers/auth_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
 #include "ui/settings/check_for_updates_tile.h"

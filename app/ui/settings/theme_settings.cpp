@@ -9,7 +9,7 @@
 #include "common_widgets/translate.h"
 #include "observability/app_logger.h"
 #include "observability/logged_error.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
 

@@ -20,7 +20,7 @@
 #include "providers/kundali_providers/current_kundali_providers.h"
 #include "settings_test_support.h"
 #include "styles/theme_mode.h"
-#include "ui/charts/kundali_chart_widget.h"
+#include "common_widgets/charts/kundali_chart_widget.h"
 #include "ui/kundali_details/kundali_details_page.h"
 #include "ui/pdf/common/fixed_pages.h"
 #include "ui/pdf/pdf_export_state.h"

@@ -16,7 +16,7 @@
 #include "ephemeris/swiss_ephemeris.h"
 #include "localization/asset_reader.h"
 #include "localization/translations_manager.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "routing/page_transition.h"
 #include "sandbox.h"
 #include "storage/box.h"
