@@ -5,7 +5,7 @@
 #include "routing/app_router.h"
 #include "routing/route_pages.h"
 #include "ui/kundali/widgets/language_selector.h"
-#include "ui/kundali_details/widgets/add_custom_place_dialog.h"
+#include "features/kundali_form/add_custom_place_dialog.h"
 #include "ui/onboarding/onboarding_desktop_page.h"
 #include "ui/settings/astrologer_details_page.h"
 #include "ui/settings/common_web_view_page.h"
