@@ -16,6 +16,7 @@
 #include "routing/router_view.h"
 #include "core/observability/uncaught.h"
 #include "styles/styles.h"
+#include "styles/theme_mode.h"
 
 namespace tarvano {
 
@@ -90,9 +91,10 @@ TarvanoAstrologyDesktop::TarvanoAstrologyDesktop(providers::ProviderContainer& c
 TarvanoAstrologyDesktop::~TarvanoAstrologyDesktop() = default;
 
 void TarvanoAstrologyDesktop::applyTheme() {
-  // Always the light theme: a stored dark mode has no effect here.
+  // The stored mode: the settings page switches it on the desktop too, and
+  // the choice holds across starts.
   const std::string language = localization_ ? localization_->currentLanguage() : std::string("en");
-  styles::Styles::apply(container_.read(styles::stylesProvider).setWhiteTheme(language));
+  styles::Styles::apply(styles::themeForMode(container_.read(styles::themeModeProvider), language));
 }
 
 }  // namespace tarvano

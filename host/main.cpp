@@ -20,6 +20,9 @@ constexpr int kWorkerGraceMs = 1000;
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The in-app web view (Qt WebEngine) shares the window's GL contexts; it
+  // must be said before the application object exists.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   veltrana::HostApplication application(argc, argv);
   application.setApplicationName(QStringLiteral("Veltrana"));
   application.setApplicationVersion(QStringLiteral(VELTRANA_VERSION));

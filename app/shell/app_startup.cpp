@@ -61,6 +61,8 @@
 #include "providers/place_providers.h"
 #include "providers/kundali_providers/user_kundali_providers.h"
 #include "core/state/provider_container.h"
+#include "providers/onboarding/onboarding_wiring.h"
+#include "providers/engagement_providers/rating_prompt_service.h"
 #include "providers/report_providers/report_providers.h"
 #include "providers/weekly_providers/weekly_providers.h"
 #include "providers/saved_kundali_providers/saved_kundali_providers.h"
@@ -88,6 +90,7 @@
 #include "providers/jaap/jaap_providers.h"
 #include "shell/calendar_crm_routes.h"
 #include "features/calendar_crm/pooja_diary.h"
+#include "shell/settings_routes.h"
 #include "storage/store.h"
 #include "styles/theme_mode.h"
 #include "time/date_time.h"
@@ -353,6 +356,7 @@ void AppStartup::runBody() {
                                            name, [box](providers::Ref&) { return box; }));
   };
   const auto secretStore = accounts::wireAccounts(*container_, *store_, *storeBoot_, env_.secrets);
+  onboarding::wireOnboarding(*container_);
   // Without a secret service a sign-in lasts for this run only; the user is
   // told once, when it happens.
   connect(secretStore.get(), &secrets::SessionSecretStore::secretNotRemembered, this, [this] {
@@ -381,6 +385,7 @@ void AppStartup::runBody() {
   ai::registerAiChat(*container_);
   ai::registerAiPages(routing::RoutePages::shared());
   pdf::registerChatReportPdf(*container_);
+  useOpenedBox(engagement::ratingPromptBoxProvider, "ratingPromptBoxProvider", "rating_prompt");
   // Every language control switches the language through the layer, which
   // saves the choice for the next start and tells the screens.
   localization::LocalizationLayer* layer = localization_.get();
@@ -462,6 +467,7 @@ void AppStartup::runBody() {
   funnel::registerFunnelPages(routing::RoutePages::shared());
   accounts::registerAuthPages(routing::RoutePages::shared());
   services::registerServicesPages(routing::RoutePages::shared());
+  settings::registerSettingsPages(routing::RoutePages::shared());
   // Links from outside: held until the first screen stands, then each goes
   // to its handler; a link that cannot be opened is said so on screen.
   const std::shared_ptr<links::LinkDispatcher> dispatcher = container_->read(links::linkDispatcherProvider);

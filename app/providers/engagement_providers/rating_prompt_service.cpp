@@ -101,4 +101,6 @@ const providers::Provider<std::shared_ptr<RatingPromptService>> ratingPromptServ
                                                    std::move(platform));
     });
 
+void resetRatingState(storage::Box& box) { RatingStore::write(&box, RatingState{}); }
+
 }  // namespace tarvano::engagement

@@ -74,4 +74,8 @@ extern APP_EXPORT const providers::Provider<std::shared_ptr<storage::Box>> ratin
 extern APP_EXPORT const providers::Provider<RatingPromptService::SheetPresenter> ratingSheetPresenterProvider;
 extern APP_EXPORT const providers::Provider<std::shared_ptr<RatingPromptService>> ratingPromptServiceProvider;
 
+// The rating state's initial values, written at once; a failed write
+// throws. The per-run prompt flag is not the store's and stays as it is.
+APP_EXPORT void resetRatingState(storage::Box& box);
+
 }  // namespace tarvano::engagement

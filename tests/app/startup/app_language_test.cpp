@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "providers/onboarding/onboarding_providers.h"
 #include "common_widgets/common_button.h"
 #include "common_widgets/form_text_field.h"
 #include "core/localization/localization_layer.h"
@@ -77,6 +78,9 @@ class AppRun {
     env.devLog = [](const std::string&, const std::string&) {};
     // The shell at once: the splash's pause is not what is tested here.
     env.home = [](startup::AstrologyApp& app) {
+      // A profile past the first run: these runs are about the screens
+      // after it.
+      app.container().notifier(onboarding::onboardingProvider).finishDesktopOnboarding();
       app.window()->setCentralWidget(new ResponsiveHomeScreen(app.container(), &app.localization()));
     };
     env.installErrorHooks = false;

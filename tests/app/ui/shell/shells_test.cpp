@@ -84,11 +84,11 @@ TEST_F(ShellsTest, CrossingSixHundredReplacesTheShellAndKeepsTheRouter) {
   EXPECT_NE(dynamic_cast<ResponsiveNavigationRailMobile*>(phone->routerView()->shellFrame()->frame()), nullptr);
 }
 
-TEST_F(ShellsTest, DesktopShellIsAlwaysLightThePhoneShellFollowsTheStoredMode) {
+TEST_F(ShellsTest, BothShellsFollowTheStoredMode) {
   container->notifier(styles::themeModeProvider).setMode(styles::ThemeMode::dark);
   showHome(1280, 800);
-  EXPECT_EQ(styles::Styles::current().brightness, styles::Brightness::light);
-  EXPECT_FALSE(styles::AppColors::isDark());
+  EXPECT_EQ(styles::Styles::current().brightness, styles::Brightness::dark);
+  EXPECT_TRUE(styles::AppColors::isDark());
 
   showHome(400, 800);
   EXPECT_EQ(styles::Styles::current().brightness, styles::Brightness::dark);

@@ -1,0 +1,106 @@
+#pragma once
+
+// The first-run flow's state and the writes of the user's own profile and
+// chart that the flow and the profile editing page share.
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app_export.h"
+#include "features/onboarding/onboarding_rules.h"
+#include "models/city_data.h"
+#include "models/kundali_detail_model.h"
+#include "models/user_records.h"
+#include "core/state/notifier.h"
+#include "core/state/provider.h"
+
+namespace tarvano::providers {
+class ProviderContainer;
+}
+
+namespace tarvano::onboarding {
+
+struct APP_EXPORT OnboardingState {
+  OnboardingStep step = OnboardingStep::welcome;
+  QString name;
+  std::optional<LocalDate> dob;
+  std::optional<TimeOfDay> tob;
+  std::optional<models::CityData> city;
+  bool busy = false;
+  std::optional<QString> error;
+
+  // The name without surrounding blanks is not empty.
+  bool hasName() const;
+
+  // What copyWith replaces; a value left out stays. With clearError the new
+  // state has no error, whatever `error` says.
+  struct Changes {
+    std::optional<OnboardingStep> step;
+    std::optional<QString> name;
+    std::optional<LocalDate> dob;
+    std::optional<TimeOfDay> tob;
+    std::optional<models::CityData> city;
+    std::optional<bool> busy;
+    std::optional<QString> error;
+    bool clearError = false;
+  };
+  OnboardingState copyWith(const Changes& changes) const;
+};
+
+// What finishing asks of the home subsystem: HomeDataNotifier.refresh. The
+// home page overrides it; the default does nothing.
+extern APP_EXPORT const providers::Provider<std::function<void(providers::ProviderContainer&)>>
+    refreshHomeDataProvider;
+
+// The answers given so far and how far the user has come. Every operation
+// runs to its end on the UI thread (the holders it writes are synchronous).
+class APP_EXPORT OnboardingNotifier : public providers::Notifier<OnboardingState> {
+ public:
+  static constexpr const char* kIncomplete = "Please complete all onboarding steps.";
+
+  // The step of the loaded profile and its name; never the birth answers.
+  OnboardingState build() override;
+
+  void setName(const QString& name);
+  void setDob(const LocalDate& date);
+  void setTob(const TimeOfDay& time);
+  void setCity(const models::CityData& city);
+
+  // Moves to the step and records it in the profile; a failed profile write
+  // throws to the caller.
+  void advanceTo(OnboardingStep step);
+  // Computes and stores the user's chart, records step 5 with the trimmed
+  // name and refreshes the home data. False with the error in the state.
+  bool finishOnboarding();
+  // Marks onboarding completed at step 4. False with the error in the state.
+  bool finishDesktopOnboarding();
+  // Records step 5 and removes the stored user chart.
+  bool skipBirthDetails();
+  // Marks onboarding completed at step 5; a failure is only logged.
+  void completeAfterLoginPrompt();
+
+ private:
+  bool fail(const char* logLine, const std::exception_ptr& error);
+};
+
+extern APP_EXPORT const providers::NotifierProvider<OnboardingNotifier> onboardingProvider;
+
+// The loaded profile, or (while none is loaded) the empty profile.
+APP_EXPORT models::UserModelPtr currentProfile(providers::ProviderContainer& container);
+// Hands the profile to the profile holder; when the holder could not store
+// it, throws the holder's failure, so a caller never reports a write that
+// did not happen.
+APP_EXPORT void storeProfile(providers::ProviderContainer& container, const models::UserModelPtr& profile);
+// Computes the chart of the birth data (as the chart form does: the input
+// holder first, then the birth-moment chart) and stores both as the user's
+// own chart. The computation's failure and the store's failure throw.
+APP_EXPORT void saveOwnChart(providers::ProviderContainer& container, const models::KundaliDetailModelPtr& birthData);
+
+// The text a failure shows as.
+APP_EXPORT QString failureText(const std::exception_ptr& error);
+
+}  // namespace tarvano::onboarding

@@ -1,0 +1,367 @@
+#include "ui/onboarding/onboarding_components.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+#include "styles/app_text.h"
+
+namespace tarvano::onboarding {
+
+using styles::AppText;
+
+namespace {
+
+QColor withAlpha(QColor c, double alpha) {
+  c.setAlphaF(float(alpha));
+  return c;
+}
+
+void applyStyle(QLabel* label, const styles::TextStyle& style, double letterSpacing = 0, bool italic = false) {
+  QFont font = style.font();
+  font.setItalic(italic);
+  if (letterSpacing != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+  label->setFont(font);
+  QPalette pal = label->palette();
+  pal.setColor(QPalette::WindowText, style.color);
+  label->setPalette(pal);
+}
+
+// The round back-arrow of the header.
+class HeaderBackButton : public QAbstractButton {
+ public:
+  explicit HeaderBackButton(QWidget* parent) : QAbstractButton(parent) {
+    setFixedSize(40, 40);
+    setCursor(Qt::PointingHandCursor);
+    setObjectName(QStringLiteral("onboardingBack"));
+    setAccessibleName(QStringLiteral("Back"));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (underMouse()) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(withAlpha(OnboardingPalette::ink(), 0.08));
+      p.drawEllipse(rect());
+    }
+    paintOnboardingIcon(p, OnboardingIcon::arrowBack, QRectF(9, 9, 22, 22), OnboardingPalette::ink());
+  }
+};
+
+// A four-pointed star, the sparkle of the brand.
+QPainterPath sparkle(const QPointF& c, double r) {
+  QPainterPath path;
+  const double w = r * 0.28;
+  path.moveTo(c.x(), c.y() - r);
+  path.quadTo(c.x() + w, c.y() - w, c.x() + r, c.y());
+  path.quadTo(c.x() + w, c.y() + w, c.x(), c.y() + r);
+  path.quadTo(c.x() - w, c.y() + w, c.x() - r, c.y());
+  path.quadTo(c.x() - w, c.y() - w, c.x(), c.y() - r);
+  return path;
+}
+
+class SparkleMark : public QWidget {
+ public:
+  explicit SparkleMark(QWidget* parent) : QWidget(parent) { setFixedSize(40, 40); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintOnboardingIcon(p, OnboardingIcon::sparkles, QRectF(9, 9, 22, 22), OnboardingPalette::ink());
+  }
+};
+
+}  // namespace
+
+void paintOnboardingIcon(QPainter& p, OnboardingIcon icon, const QRectF& r, const QColor& color) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  QPen pen(color, std::max(1.5, r.width() / 14.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
+  const double w = r.width();
+  const double h = r.height();
+  switch (icon) {
+    case OnboardingIcon::desktop: {
+      const QRectF screen(r.left() + w * 0.08, r.top() + h * 0.14, w * 0.84, h * 0.56);
+      p.drawRoundedRect(screen, w * 0.05, w * 0.05);
+      p.drawLine(QPointF(r.center().x(), screen.bottom()), QPointF(r.center().x(), r.top() + h * 0.84));
+      p.drawLine(QPointF(r.left() + w * 0.3, r.top() + h * 0.86), QPointF(r.left() + w * 0.7, r.top() + h * 0.86));
+      break;
+    }
+    case OnboardingIcon::sparkles:
+      p.drawPath(sparkle(QPointF(r.left() + w * 0.42, r.top() + h * 0.55), w * 0.38));
+      p.drawPath(sparkle(QPointF(r.left() + w * 0.8, r.top() + h * 0.2), w * 0.15));
+      break;
+    case OnboardingIcon::pdf: {
+      QPainterPath sheet;
+      sheet.moveTo(r.left() + w * 0.2, r.top() + h * 0.06);
+      sheet.lineTo(r.left() + w * 0.62, r.top() + h * 0.06);
+      sheet.lineTo(r.left() + w * 0.82, r.top() + h * 0.26);
+      sheet.lineTo(r.left() + w * 0.82, r.top() + h * 0.94);
+      sheet.lineTo(r.left() + w * 0.2, r.top() + h * 0.94);
+      sheet.closeSubpath();
+      p.drawPath(sheet);
+      QFont f = p.font();
+      f.setPixelSize(std::max(6, int(h * 0.22)));
+      f.setBold(true);
+      p.setFont(f);
+      p.drawText(QRectF(r.left() + w * 0.2, r.top() + h * 0.45, w * 0.62, h * 0.3), Qt::AlignCenter,
+                 QStringLiteral("PDF"));
+      break;
+    }
+    case OnboardingIcon::arrowForward:
+    case OnboardingIcon::arrowBack: {
+      const bool forward = icon == OnboardingIcon::arrowForward;
+      const double y = r.center().y();
+      const double left = r.left() + w * 0.18;
+      const double right = r.right() - w * 0.18;
+      p.drawLine(QPointF(left, y), QPointF(right, y));
+      const double tip = forward ? right : left;
+      const double back = forward ? tip - w * 0.3 : tip + w * 0.3;
+      p.drawLine(QPointF(tip, y), QPointF(back, y - h * 0.3));
+      p.drawLine(QPointF(tip, y), QPointF(back, y + h * 0.3));
+      break;
+    }
+    case OnboardingIcon::refresh: {
+      const QRectF ring = r.adjusted(w * 0.18, h * 0.18, -w * 0.18, -h * 0.18);
+      p.drawArc(ring, 60 * 16, 290 * 16);
+      const QPointF end(ring.center().x() + ring.width() / 2 * std::cos(M_PI / 3),
+                        ring.center().y() - ring.height() / 2 * std::sin(M_PI / 3));
+      p.drawLine(end, end + QPointF(w * 0.2, 0));
+      p.drawLine(end, end + QPointF(0, -h * 0.2));
+      break;
+    }
+  }
+  p.restore();
+}
+
+OnboardingScaffold::OnboardingScaffold(QWidget* content, bool showHeader, bool showBack,
+                                       std::function<void()> onBack, QWidget* parent)
+    : QWidget(parent), content_(content) {
+  setObjectName(QStringLiteral("onboardingScaffold"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 16);
+  column->setSpacing(0);
+  if (showHeader) {
+    header_ = new QWidget(this);
+    header_->setFixedHeight(56);
+    auto* row = new QHBoxLayout(header_);
+    row->setContentsMargins(8, 8, 8, 8);
+    // The left slot stays reserved without a back button, so the brand word
+    // stays centred.
+    auto* slot = new QWidget(header_);
+    slot->setFixedSize(40, 40);
+    if (showBack) {
+      back_ = new HeaderBackButton(slot);
+      connect(back_, &QAbstractButton::clicked, this, [onBack] {
+        if (onBack) onBack();
+      });
+    }
+    row->addWidget(slot);
+    auto* brand = new QLabel(QStringLiteral("TARVANO"), header_);
+    brand->setObjectName(QStringLiteral("onboardingBrand"));
+    brand->setAlignment(Qt::AlignCenter);
+    applyStyle(brand, AppText::label(this, OnboardingPalette::ink()), 4);
+    row->addWidget(brand, 1);
+    row->addWidget(new SparkleMark(header_));
+    column->addWidget(header_);
+  }
+  if (content_) {
+    content_->setParent(this);
+    column->addWidget(content_, 1);
+  }
+  drift_ = new QVariantAnimation(this);
+  // Eight seconds there and eight back, without end.
+  drift_->setStartValue(0.0);
+  drift_->setKeyValueAt(0.5, 1.0);
+  drift_->setEndValue(0.0);
+  drift_->setDuration(16000);
+  drift_->setLoopCount(-1);
+  connect(drift_, &QVariantAnimation::valueChanged, this, [this] { update(); });
+  drift_->start();
+}
+
+void OnboardingScaffold::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.fillRect(rect(), OnboardingPalette::background());
+  const double t = drift_ ? drift_->currentValue().toDouble() : 0.0;
+  const double angle = t * 2 * M_PI;
+  const auto disc = [&p](const QPointF& c, double radius, const QColor& color) {
+    QRadialGradient g(c, radius);
+    g.setColorAt(0, color);
+    g.setColorAt(1, withAlpha(color, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawEllipse(c, radius, radius);
+  };
+  disc(QPointF(width() * 0.12 + 8 * std::cos(angle), height() * 0.1 + 8 * std::sin(angle)), width() * 0.45,
+       withAlpha(OnboardingPalette::gold(), 0.55));
+  disc(QPointF(width() * 0.9 - 8 * std::cos(angle), height() * 0.92 - 8 * std::sin(angle)), width() * 0.4,
+       withAlpha(OnboardingPalette::ink(), 0.08));
+  static constexpr QPointF kDots[7] = {{0.15, 0.3}, {0.8, 0.12}, {0.65, 0.4}, {0.3, 0.75},
+                                       {0.9, 0.6},  {0.5, 0.9},  {0.08, 0.55}};
+  p.setPen(Qt::NoPen);
+  for (int i = 0; i < 7; ++i) {
+    const double pulse = 0.25 + 0.1 * std::sin(angle + i * 0.9);
+    p.setBrush(withAlpha(OnboardingPalette::ink(), pulse));
+    p.drawEllipse(QPointF(kDots[i].x() * width(), kDots[i].y() * height()), 2.0, 2.0);
+  }
+}
+
+OnboardingHeadline::OnboardingHeadline(const QString& text, int size, bool italic, QWidget* parent)
+    : QLabel(text, parent) {
+  setAlignment(Qt::AlignCenter);
+  setWordWrap(true);
+  applyStyle(this, AppText::custom(this, size, OnboardingPalette::ink(), true, 700), -0.5, italic);
+}
+
+OnboardingCaption::OnboardingCaption(const QString& text, QWidget* parent) : QLabel(text, parent) {
+  setAlignment(Qt::AlignCenter);
+  setWordWrap(true);
+  applyStyle(this, AppText::body(this, OnboardingPalette::caption()));
+}
+
+OnboardingPrimaryButton::OnboardingPrimaryButton(const QString& label, std::function<void()> onTap,
+                                                 OnboardingIcon icon, bool fullWidth, QWidget* parent)
+    : QAbstractButton(parent), icon_(icon) {
+  setText(label);
+  setFixedHeight(56);
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::StrongFocus);
+  setSizePolicy(fullWidth ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
+  connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
+    if (onTap) onTap();
+  });
+}
+
+void OnboardingPrimaryButton::setLabel(const QString& label) {
+  setText(label);
+  updateGeometry();
+  update();
+}
+
+QSize OnboardingPrimaryButton::sizeHint() const {
+  QFont font = AppText::subheading(this).font();
+  font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+  const int textWidth = QFontMetrics(font).horizontalAdvance(text());
+  return {textWidth + 8 + 18 + 2 * 28, 56};
+}
+
+void OnboardingPrimaryButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF pill = QRectF(rect()).adjusted(1, 1, -1, -3);
+  p.setPen(Qt::NoPen);
+  p.setBrush(withAlpha(OnboardingPalette::ink(), 0.3));
+  p.drawRoundedRect(pill.translated(0, 2), pill.height() / 2, pill.height() / 2);
+  p.setBrush(isDown() ? OnboardingPalette::ink().darker(120) : OnboardingPalette::ink());
+  p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+  QFont font = AppText::subheading(this, styles::AppTextTone::primary, QColor(Qt::white)).font();
+  font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+  p.setFont(font);
+  const int textWidth = QFontMetrics(font).horizontalAdvance(text());
+  const double total = textWidth + 8 + 18;
+  const double left = pill.center().x() - total / 2;
+  p.setPen(Qt::white);
+  p.drawText(QRectF(left, pill.top(), textWidth + 1, pill.height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+  paintOnboardingIcon(p, icon_, QRectF(left + textWidth + 8, pill.center().y() - 9, 18, 18), Qt::white);
+  if (hasFocus()) {
+    p.setPen(QPen(OnboardingPalette::gold(), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(pill.adjusted(2, 2, -2, -2), pill.height() / 2 - 2, pill.height() / 2 - 2);
+  }
+}
+
+OnboardingTextButton::OnboardingTextButton(const QString& label, std::function<void()> onTap, QWidget* parent)
+    : QAbstractButton(parent) {
+  setText(label);
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::StrongFocus);
+  connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
+    if (onTap) onTap();
+  });
+}
+
+QSize OnboardingTextButton::sizeHint() const {
+  const QFontMetrics m(AppText::labelSmall(this).font());
+  return {m.horizontalAdvance(text()) + 24, std::max(40, m.height() + 16)};
+}
+
+void OnboardingTextButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  if (underMouse() || hasFocus()) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(withAlpha(OnboardingPalette::ink(), 0.08));
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+  }
+  p.setFont(AppText::labelSmall(this).font());
+  p.setPen(OnboardingPalette::ink());
+  p.drawText(rect(), Qt::AlignCenter, text());
+}
+
+OnboardingGlassCard::OnboardingGlassCard(QWidget* child, int padding, QWidget* parent) : QWidget(parent) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(padding, padding, padding, padding);
+  if (child) column->addWidget(child);
+}
+
+void OnboardingGlassCard::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF card = QRectF(rect()).adjusted(2, 2, -2, -6);
+  p.setPen(Qt::NoPen);
+  p.setBrush(withAlpha(OnboardingPalette::ink(), 0.04));
+  p.drawRoundedRect(card.translated(0, 4), 28, 28);
+  p.setBrush(withAlpha(OnboardingPalette::background(), 0.85));
+  p.setPen(QPen(withAlpha(OnboardingPalette::muted(), 0.1), 1));
+  p.drawRoundedRect(card, 28, 28);
+}
+
+OnboardingStepDots::OnboardingStepDots(int count, int index, QWidget* parent)
+    : QWidget(parent), count_(count), index_(index) {
+  setObjectName(QStringLiteral("onboardingStepDots"));
+  setFixedHeight(14);
+}
+
+void OnboardingStepDots::setIndex(int index) {
+  index_ = index;
+  update();
+}
+
+QSize OnboardingStepDots::sizeHint() const { return {count_ * 14 + 18, 14}; }
+
+QRectF OnboardingStepDots::pillRect(int i) const {
+  double total = 0;
+  for (int k = 0; k < count_; ++k) total += (k == index_ ? 24 : 6) + 8;
+  double x = (width() - total) / 2;
+  for (int k = 0; k < i; ++k) x += (k == index_ ? 24 : 6) + 8;
+  return {x + 4, (height() - 6) / 2.0, i == index_ ? 24.0 : 6.0, 6.0};
+}
+
+QColor OnboardingStepDots::pillColor(int i) const {
+  QColor ink = OnboardingPalette::ink();
+  if (i > index_) ink.setAlpha(51);
+  return ink;
+}
+
+void OnboardingStepDots::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  for (int i = 0; i < count_; ++i) {
+    p.setBrush(pillColor(i));
+    p.drawRoundedRect(pillRect(i), 3, 3);
+  }
+}
+
+}  // namespace tarvano::onboarding

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+#include "app_export.h"
+
+class QLabel;
+class QStackedWidget;
+
+namespace tarvano::providers {
+class ProviderContainer;
+}
+
+namespace tarvano::onboarding {
+
+class OnboardingPrimaryButton;
+class OnboardingTextButton;
+class OnboardingStepDots;
+
+// The desktop's first-run screen: three slides, then the button that
+// finishes onboarding and opens the chart form.
+class APP_EXPORT OnboardingDesktopPage : public QWidget {
+ public:
+  static constexpr int kSlideCount = 3;
+
+  // onFinished opens the chart form ("/kundali").
+  OnboardingDesktopPage(providers::ProviderContainer& container, std::function<void()> onFinished,
+                        QWidget* parent = nullptr);
+
+  int currentIndex() const;
+  // Shows a slide as a scroll of the pager would.
+  void setCurrentIndex(int index);
+  void next();
+  void back();
+
+  OnboardingPrimaryButton* primaryButton() const { return primary_; }
+  OnboardingTextButton* backButton() const { return back_; }
+  OnboardingStepDots* dots() const { return dots_; }
+  QStackedWidget* pager() const { return pager_; }
+
+ private:
+  void sync();
+  void finish();
+
+  providers::ProviderContainer& container_;
+  std::function<void()> onFinished_;
+  QStackedWidget* pager_ = nullptr;
+  OnboardingStepDots* dots_ = nullptr;
+  OnboardingTextButton* back_ = nullptr;
+  OnboardingPrimaryButton* primary_ = nullptr;
+};
+
+}  // namespace tarvano::onboarding

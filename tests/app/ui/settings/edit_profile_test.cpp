@@ -1,0 +1,133 @@
+// The profile editing page: seeding, the name filter, saving through the
+// birth place's zone, and what a failed store shows.
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "common_widgets/common_button.h"
+#include "common_widgets/common_snack_bar.h"
+#include "computed_chart.h"
+#include "models/user_kundali.h"
+#include "models/user_records.h"
+#include "providers/auth_providers/auth_providers.h"
+#include "providers/kundali_providers/user_kundali_providers.h"
+#include "providers/onboarding/onboarding_providers.h"
+#include "settings_test_support.h"
+#include "ui/settings/edit_profile_page.h"
+
+namespace tarvano::settings {
+namespace {
+
+using test::click;
+using test::settle;
+
+class EditProfileTest : public test::SettingsFixture {
+ protected:
+  EditProfilePage* open() {
+    EditProfileHooks hooks;
+    hooks.goHome = [this] { ++wentHome; };
+    return show(new EditProfilePage(*container, hooks), 1000, 900);
+  }
+  const models::UserKundali* ownChart() {
+    const auto& own = container->read(user_kundali::userKundaliProvider);
+    return own.valueOrNull() && *own.valueOrNull() ? own.valueOrNull()->get() : nullptr;
+  }
+  int wentHome = 0;
+};
+
+const models::CityData& newYork() {
+  static const models::CityData city("New York City", 40.71427, 5128581, -74.00597, "America/New_York", "US");
+  return city;
+}
+
+TEST_F(EditProfileTest, TheStoredProfileAndChartFillTheFields) {
+  models::UserModelChanges named;
+  named.name = "Asha";
+  container->notifier(accounts::userProvider).updateUser(models::UserModel::empty()->copyWith(named));
+  models::KundaliDetailModelFields birth =
+      *onboarding::ownBirthData("Asha", {1990, 3, 5}, {19, 5}, newYork());
+  birth.dob = "5/3/1990";
+  const auto data = models::KundaliDetailModel::create(birth);
+  container->notifier(user_kundali::userKundaliProvider).save(data, tarvano::test::computeChart(birth));
+
+  EditProfilePage* page = open();
+  settle();
+  EXPECT_EQ(page->nameEdit()->text(), "Asha");
+  EXPECT_EQ(page->date(), (onboarding::LocalDate{1990, 3, 5}));
+  EXPECT_EQ(page->time(), (onboarding::TimeOfDay{19, 5}));
+  ASSERT_TRUE(page->place());
+  EXPECT_EQ(page->place()->timezone, "America/New_York");
+  EXPECT_EQ(page->dateButton()->text(), "5 Mar 1990");
+
+  // Only ASCII letters and blanks go into the name.
+  page->nameEdit()->clear();
+  page->nameEdit()->setFocus();
+  // Typed key by key as a keyboard would (QTest's own helper knows ASCII only).
+  for (const QChar ch : QString::fromUtf8("Ra7vi é")) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QCoreApplication::sendEvent(page->nameEdit(), &press);
+  }
+  EXPECT_EQ(page->nameEdit()->text(), "Ravi ");
+}
+
+// Saved on a computer in India, a New York birth is read on New York's
+// clock: 10:00 there is 15:00 UTC.
+TEST_F(EditProfileTest, SavingStoresTheChartOfTheBirthPlacesClock) {
+  DateTime::setDeviceZone("Asia/Kolkata");
+  models::UserModelChanges named;
+  named.name = "Old";
+  named.officeName = "Jyoti Kendra";
+  container->notifier(accounts::userProvider).updateUser(models::UserModel::empty()->copyWith(named));
+  EditProfilePage* page = open();
+  settle();
+
+  // Nothing chosen: the validation message, nothing stored.
+  page->nameEdit()->clear();
+  click(page->saveButton());
+  EXPECT_TRUE(page->errorLabel()->isVisible());
+  EXPECT_EQ(page->errorLabel()->text(), "Please enter your name, date, time and place of birth.");
+  EXPECT_EQ(ownChart(), nullptr);
+
+  QTest::keyClicks(page->nameEdit(), "Asha");
+  page->setDate({1990, 3, 5});
+  page->setTime({10, 0});
+  page->setPlace(newYork());
+  click(page->saveButton());
+  const models::UserKundali* saved = ownChart();
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->kundaliDetailModel->hour, 15);
+  EXPECT_EQ(saved->kundaliDetailModel->minute, 0);
+  EXPECT_EQ(saved->kundaliDetailModel->tob, "10:00 AM");
+  EXPECT_EQ(saved->kundaliDetailModel->dob, "05/03/1990");
+  EXPECT_EQ(wentHome, 1);
+  ASSERT_NE(widgets::CommonSnackBar::current(), nullptr);
+  // Only the name of the profile changes.
+  const models::UserModel& profile = **container->read(accounts::userProvider).valueOrNull();
+  EXPECT_EQ(profile.name, "Asha");
+  EXPECT_EQ(profile.officeName, "Jyoti Kendra");
+}
+
+TEST_F(EditProfileTest, AChartThatCannotBeStoredIsSaidSoAndTheUserStays) {
+  auto failing = std::make_shared<test::FailingBox>(storage::makeMemoryBox("user_kundali"));
+  container->overrideWith(user_kundali::userKundaliBoxProvider,
+                          providers::Provider<std::shared_ptr<storage::Box>>(
+                              "userKundaliBoxProvider", [failing](providers::Ref&) { return failing; }));
+  EditProfilePage* page = open();
+  settle();
+  QTest::keyClicks(page->nameEdit(), "Asha");
+  page->setDate({1990, 3, 5});
+  page->setTime({10, 0});
+  page->setPlace(newYork());
+  widgets::CommonSnackBar::dismiss();
+  click(page->saveButton());
+  EXPECT_EQ(wentHome, 0);
+  EXPECT_EQ(widgets::CommonSnackBar::current(), nullptr);
+  EXPECT_TRUE(page->errorLabel()->isVisible());
+  EXPECT_TRUE(page->errorLabel()->text().contains("The disk is full")) << page->errorLabel()->text().toStdString();
+  EXPECT_FALSE(page->saving());
+  EXPECT_FALSE(page->saveButton()->isLoading());
+}
+
+}  // namespace
+}  // namespace tarvano::settings

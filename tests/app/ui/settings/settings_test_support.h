@@ -1,0 +1,144 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+#include "ephemeris/swiss_ephemeris.h"
+#include "localization/asset_reader.h"
+#include "localization/translations_manager.h"
+#include "core/state/provider_container.h"
+#include "routing/page_transition.h"
+#include "sandbox.h"
+#include "storage/box.h"
+#include "storage/memory_box.h"
+#include "styles/styles.h"
+#include "time/date_time.h"
+
+namespace tarvano::settings::test {
+
+inline void settle() {
+  for (int i = 0; i < 4; ++i) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+inline bool waitUntil(const std::function<bool()>& condition, int limitMs = 20000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition() && timer.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return condition();
+}
+
+// The widgets of a class under root (dynamic_cast: most screen classes have
+// no meta object of their own, so findChildren would not tell them apart).
+template <class T>
+std::vector<T*> widgetsOf(const QObject* root) {
+  std::vector<T*> found;
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    if (auto* t = dynamic_cast<T*>(w)) found.push_back(t);
+  }
+  return found;
+}
+
+template <class T>
+T* firstOf(const QObject* root) {
+  const std::vector<T*> all = widgetsOf<T>(root);
+  return all.empty() ? nullptr : all.front();
+}
+
+inline void click(QAbstractButton* button) {
+  ASSERT_NE(button, nullptr);
+  QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+  settle();
+}
+
+// A box whose writes fail, for the holders' failure roads.
+class FailingBox : public storage::Box {
+ public:
+  explicit FailingBox(std::shared_ptr<storage::Box> inner) : inner_(std::move(inner)) {}
+  const std::string& name() const override { return inner_->name(); }
+  const storage::BoxKind& kind() const override { return inner_->kind(); }
+  bool isOpen() const override { return inner_->isOpen(); }
+  storage::Value get(const storage::BoxKey& key, const storage::Value& d = storage::Value()) const override {
+    return inner_->get(key, d);
+  }
+  bool containsKey(const storage::BoxKey& key) const override { return inner_->containsKey(key); }
+  std::vector<storage::BoxKey> keys() const override { return inner_->keys(); }
+  std::vector<storage::Value> values() const override { return inner_->values(); }
+  std::size_t length() const override { return inner_->length(); }
+  storage::BoxEntries toMap() const override { return inner_->toMap(); }
+  void put(const storage::BoxKey&, const storage::Value&) override { fail(); }
+  void putAll(const storage::BoxEntries&) override { fail(); }
+  std::uint32_t add(const storage::Value&) override {
+    fail();
+    return 0;
+  }
+  void deleteKey(const storage::BoxKey&) override { fail(); }
+  void deleteAll(const std::vector<storage::BoxKey>&) override { fail(); }
+  std::size_t clear() override {
+    fail();
+    return 0;
+  }
+  void compact() override {}
+  void flush() override {}
+  void close() override {}
+  void deleteFromDisk() override { fail(); }
+  [[nodiscard]] storage::BoxSubscription watch(storage::BoxListener listener) override {
+    return inner_->watch(std::move(listener));
+  }
+
+ private:
+  [[noreturn]] static void fail() { throw std::runtime_error("The disk is full"); }
+  std::shared_ptr<storage::Box> inner_;
+};
+
+class SettingsFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    routing::PageTransition::setEnabled(false);
+    static bool loaded = false;
+    if (!loaded) {
+      localization::TranslationsManager::shared().loadAllTranslations(
+          localization::FolderAssetReader(tarvano::test::assetsDir()));
+      loaded = true;
+    }
+    styles::Styles::apply(styles::Styles().setWhiteTheme("en"));
+    ephemeris::SwissEphemeris::setDataPath(tarvano::test::assetsDir() + "/emp");
+    container = std::make_unique<providers::ProviderContainer>();
+  }
+  void TearDown() override {
+    window.reset();
+    settle();
+    container.reset();
+    DateTime::setDeviceZone("UTC");
+    routing::PageTransition::setEnabled(true);
+  }
+  // Shows the page in a window of the size.
+  template <class W>
+  W* show(W* page, int width = 1280, int height = 800) {
+    window = std::make_unique<QWidget>();
+    window->resize(width, height);
+    page->setParent(window.get());
+    page->setGeometry(0, 0, width, height);
+    page->show();
+    window->show();
+    settle();
+    return page;
+  }
+
+  std::unique_ptr<providers::ProviderContainer> container;
+  std::unique_ptr<QWidget> window;
+};
+
+}  // namespace tarvano::settings::test
