@@ -44,7 +44,9 @@
 #include "localization/translations_manager.h"
 #include "models/chart_record_adapters.h"
 #include "models/user_records.h"
+#include "models/store_records.h"
 #include "providers/auth_providers/account_wiring.h"
+#include "providers/store/store_providers.h"
 #include "providers/auth_providers/auth_providers.h"
 #include "core/secrets/secret_store.h"
 #include "common_widgets/common_snack_bar.h"
@@ -264,9 +266,7 @@ void AppStartup::runBody() {
   step_ = 15;
   if (PlatformInfo::isDesktop) windows.setMinimumSize(WindowManagement::kMinimumSize);
 
-  // 16. Record kinds, then every box. The address, user-model and profile
-  // kinds come with the store, accounts and onboarding code; their boxes
-  // open without them.
+  // 16. Record kinds, then every box.
   step_ = 16;
   std::vector<std::shared_ptr<const storage::TypeAdapter>> adapters;
   for (const storage::RecordKindEntry& kind : storage::kRecordKinds) {
@@ -274,6 +274,8 @@ void AppStartup::runBody() {
       adapters.push_back(std::move(adapter));
     } else if (auto user = models::userRecordAdapter(kind.typeId)) {
       adapters.push_back(std::move(user));
+    } else if (auto store = models::storeRecordAdapter(kind.typeId)) {
+      adapters.push_back(std::move(store));
     }
   }
   storeBoot_->registerRecordKinds(adapters);
@@ -353,6 +355,8 @@ void AppStartup::runBody() {
   useOpenedBox(panchang::panchangPrefsBoxProvider, "panchangPrefsBoxProvider", "panchang_prefs");
   useOpenedBox(reports::generatedReportsBoxProvider, "generatedReportsBoxProvider", "generated_reports");
   useOpenedBox(weekly::weeklyForecastBoxProvider, "weeklyForecastBoxProvider", "weekly_forecast");
+  useOpenedBox(store::addressesBoxProvider, "addressesBoxProvider", store::kAddressesBox);
+  useOpenedBox(store::localCartBoxProvider, "localCartBoxProvider", store::kLocalCartBox);
   // Every language control switches the language through the layer, which
   // saves the choice for the next start and tells the screens.
   localization::LocalizationLayer* layer = localization_.get();

@@ -14,6 +14,7 @@
 #include "providers/custom_place_provider.h"
 #include "providers/kundali_providers/user_kundali_providers.h"
 #include "providers/saved_kundali_providers/saved_kundali_providers.h"
+#include "providers/store/store_providers.h"
 #include "repos/auth_repository.h"
 #include "storage/memory_box.h"
 #include "storage/type_registry.h"
@@ -115,9 +116,11 @@ const providers::Provider<PurgeTargets> purgeTargetsProvider("purgeTargetsProvid
 
 const providers::Provider<AccountHooks> accountHooksProvider("accountHooksProvider", [](Ref&) {
   AccountHooks hooks;
-  hooks.clearCart = [](providers::ProviderContainer&) {};
-  hooks.syncLocalCartWithRemote = [](providers::ProviderContainer&) { return async::done(); };
-  hooks.fetchCartItems = [](providers::ProviderContainer&) { return async::done(); };
+  hooks.clearCart = [](providers::ProviderContainer& c) { c.notifier(store::cartProvider).clearCart(); };
+  hooks.syncLocalCartWithRemote = [](providers::ProviderContainer& c) {
+    return c.notifier(store::cartProvider).syncLocalCartWithRemote();
+  };
+  hooks.fetchCartItems = [](providers::ProviderContainer& c) { return c.notifier(store::cartProvider).fetchCartItems(); };
   hooks.clearPoojaDiaryLocalData = [](providers::ProviderContainer&) { return async::done(); };
   hooks.invalidatePurgedHolders = [](providers::ProviderContainer& container) {
     container.invalidate(saved_kundalis::savedPersonalKundaliProvider);
