@@ -67,6 +67,7 @@
 #include "routing/route_inputs.h"
 #include "ui/funnel/funnel_routes.h"
 #include "ui/auth/auth_routes.h"
+#include "ui/saravo/saravo_routes.h"
 #include "ui/kundali/kundali_routes.h"
 #include "ui/kundali/widgets/language_selector.h"
 #include "ui/kundali_details/kundali_details_routes.h"
@@ -410,6 +411,7 @@ void AppStartup::runBody() {
   saved_kundalis::registerSavedKundaliPages(routing::RoutePages::shared());
   funnel::registerFunnelPages(routing::RoutePages::shared());
   accounts::registerAuthPages(routing::RoutePages::shared());
+  store::registerSaravoPages(routing::RoutePages::shared());
   // Links from outside: held until the first screen stands, then each goes
   // to its handler; a link that cannot be opened is said so on screen.
   const std::shared_ptr<links::LinkDispatcher> dispatcher = container_->read(links::linkDispatcherProvider);
