@@ -10,6 +10,7 @@ const BuildSettings& BuildSettings::compiled() {
       QString::fromUtf8(TARVANO_BACKEND_ANON_KEY).trimmed(),
       QString::fromUtf8(TARVANO_PAYMENT_KEY_ID).trimmed(),
       QString::fromUtf8(TARVANO_SUPPORT_EMAIL).trimmed(),
+      QString::fromUtf8(TARVANO_STORE_SITE_URL).trimmed(),
   };
   return settings;
 }

@@ -15,6 +15,7 @@ struct APP_EXPORT BuildSettings {
   QString backendAnonKey;
   QString paymentKeyId;
   QString supportEmail;
+  QString storeSiteUrl;  // TARVANO_STORE_SITE_URL: the payment page's site
 
   static const BuildSettings& compiled();
 };

@@ -7,7 +7,7 @@
 #include "routing/app_router.h"
 #include "routing/route_pages.h"
 #include "ui/saravo/cart_page.h"
-// checkout
+#include "ui/saravo/checkout_page.h"
 #include "ui/saravo/orders_page.h"
 #include "ui/saravo/saravo_page.h"
 
@@ -59,7 +59,7 @@ void registerSaravoPages(routing::RoutePages& pages) {
     providers::ProviderContainer* container = &c.container;
     return new CartPage(c.container, nav, [container, nav](double subtotal, const std::string& cartId) {
       nav.pushPage([container, nav, subtotal, cartId](QWidget* parent) -> QWidget* {
-        (void)subtotal; (void)cartId; (void)container; return new QWidget(parent);
+        return new CheckoutPageMac(*container, nav, subtotal, cartId, parent);
       });
     }, c.parent);
   };

@@ -46,6 +46,7 @@ struct FakeReply {
   int status = 200;
   QByteArray body = "{}";
   bool hang = false;  // read the request, never answer
+  QByteArray contentType = "application/json";
 };
 
 class FakeBackend {
@@ -154,7 +155,7 @@ class FakeBackend {
     const auto it = routes_.find(request.method.toStdString() + " " + request.path.toStdString());
     const FakeReply reply = it == routes_.end() ? FakeReply{404, R"({"msg":"no such function"})"} : it->second(request);
     if (reply.hang) return;
-    socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nContent-Type: application/json\r\n" +
+    socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nContent-Type: " + reply.contentType + "\r\n" +
                   "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" +
                   reply.body);
     socket->disconnectFromHost();
