@@ -12,9 +12,9 @@
 #include "localization/asset_reader.h"
 #include "localization/translations_manager.h"
 #include "routing/app_router.h"
-#include "routing/route_inputs.h"
+#include "providers/route_inputs.h"
 #include "routing/router_view.h"
-#include "routing/uncaught.h"
+#include "core/observability/uncaught.h"
 #include "styles/styles.h"
 
 namespace tarvano {

@@ -6,7 +6,7 @@
 
 #include "app_export.h"
 #include "channel/binary_messenger.h"
-#include "core/startup/app_startup.h"
+#include "shell/app_startup.h"
 #include "root_application.h"
 
 namespace {

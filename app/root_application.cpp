@@ -5,6 +5,7 @@
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/translate.h"
 #include "core/startup/guarded_zone.h"
+#include "responsive_home_screen.h"
 #include "styles/styles.h"
 #include "ui/splash/splash_screen.h"
 
@@ -13,7 +14,11 @@ namespace tarvano {
 splash::SplashScreen* showRootApplication(QMainWindow* window, providers::ProviderContainer& container,
                                           localization::LocalizationLayer* localization) {
   if (!window) return nullptr;
-  auto* root = new splash::SplashScreen(container, localization, window);
+  splash::SplashOptions options;
+  options.makeHome = [&container, localization](QWidget* parent) -> QWidget* {
+    return new ResponsiveHomeScreen(container, localization, parent);
+  };
+  auto* root = new splash::SplashScreen(container, localization, window, std::move(options));
   window->setCentralWidget(root);
   return root;
 }

@@ -23,7 +23,7 @@
 #include "extensions/app_assets.h"
 #include "features/astrocartography/astrocartography_calculator.h"
 #include "observability/app_logger.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "styles/app_fonts.h"
 #include "styles/styles.h"
 #include "ui/astrocartography/acg_map.h"

@@ -17,7 +17,7 @@
 #include "observability/app_logger.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "styles/app_fonts.h"
 #include "time/clock.h"
 

@@ -19,10 +19,10 @@
 
 #include "app_bench_support.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "styles/app_fonts.h"
 #include "styles/styles.h"
-#include "ui/kundali_details/section_views.h"
+#include "features/kundali_details/section_views.h"
 #include "ui/kundali_details/widgets/section_scroll_view.h"
 #include "qt_bench_main.h"
 

@@ -14,12 +14,12 @@
 
 #include "app_bench_support.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "styles/app_fonts.h"
-#include "ui/kundali_details/details_inputs.h"
-#include "ui/pdf/hybrid/text_image_cache.h"
-#include "ui/pdf/kundali_pdf_builder.h"
-#include "ui/pdf/pdf_export_state.h"
+#include "features/kundali_details/details_inputs.h"
+#include "features/pdf/hybrid/text_image_cache.h"
+#include "features/pdf/kundali_pdf_builder.h"
+#include "features/pdf/pdf_export_state.h"
 #include "qt_bench_main.h"
 
 namespace {

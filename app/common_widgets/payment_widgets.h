@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "app_export.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 
 class QLabel;
 

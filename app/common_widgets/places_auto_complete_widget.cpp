@@ -15,7 +15,7 @@
 #include "features/kundali_form/place_rules.h"
 #include "places/city_search.h"
 #include "providers/custom_place_provider.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "styles/app_colors.h"
 #include "text/search_folding.h"
 

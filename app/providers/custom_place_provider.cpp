@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "models/chart_record_adapters.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "storage/box.h"
 #include "storage/memory_box.h"
 #include "storage/type_registry.h"

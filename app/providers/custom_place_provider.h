@@ -8,8 +8,8 @@
 
 #include "app_export.h"
 #include "models/custom_place.h"
-#include "providers/notifier.h"
-#include "providers/provider.h"
+#include "core/state/notifier.h"
+#include "core/state/provider.h"
 
 namespace tarvano::storage {
 class Box;

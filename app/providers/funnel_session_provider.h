@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app_export.h"
-#include "providers/notifier.h"
+#include "core/state/notifier.h"
 
 namespace tarvano::funnel {
 

@@ -6,7 +6,7 @@
 
 #include "extensions/app_assets.h"
 #include "places/city_search.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "repos/background_work.h"
 #include "repos/county_data_repository.h"
 

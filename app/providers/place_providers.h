@@ -15,8 +15,8 @@
 #include "app_export.h"
 #include "models/city_data.h"
 #include "places/countries.h"
-#include "providers/notifier.h"
-#include "providers/provider.h"
+#include "core/state/notifier.h"
+#include "core/state/provider.h"
 #include "repos/city_coordinates.h"
 
 namespace tarvano::repos {

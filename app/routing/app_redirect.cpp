@@ -1,6 +1,6 @@
 #include "routing/app_redirect.h"
 
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 
 namespace tarvano::routing {
 

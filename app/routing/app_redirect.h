@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "app_export.h"
-#include "providers/async_value.h"
+#include "core/state/async_value.h"
 #include "routing/app_router.h"
-#include "routing/route_inputs.h"
+#include "providers/route_inputs.h"
 
 namespace tarvano::providers {
 class ProviderContainer;

@@ -6,7 +6,7 @@
 #include "extensions/build_context_ex.h"
 #include "observability/app_logger.h"
 #include "routing/app_redirect.h"
-#include "routing/route_inputs.h"
+#include "providers/route_inputs.h"
 
 namespace tarvano::routing {
 

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "app_export.h"
-#include "providers/provider.h"
-#include "providers/provider_container.h"
+#include "core/state/provider.h"
+#include "core/state/provider_container.h"
 #include "routing/route_entry.h"
 #include "routing/route_observers.h"
 #include "routing/route_pages.h"

@@ -7,7 +7,7 @@
 
 #include "common_widgets/svg_icon.h"
 #include "common_widgets/translate.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 
 namespace tarvano::routing {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "app_export.h"
-#include "providers/notifier.h"
+#include "core/state/notifier.h"
 
 class QWidget;
 

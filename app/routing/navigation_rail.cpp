@@ -18,10 +18,10 @@
 #include "extensions/build_context_ex.h"
 #include "extensions/platform_info.h"
 #include "observability/logged_error.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "routing/app_router.h"
-#include "routing/route_inputs.h"
-#include "routing/uncaught.h"
+#include "providers/route_inputs.h"
+#include "core/observability/uncaught.h"
 #include "styles/app_text.h"
 #include "styles/styles.h"
 

@@ -7,10 +7,10 @@
 #include <optional>
 
 #include "common_widgets/translate.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "routing/app_router.h"
 #include "routing/route_table.h"
-#include "routing/uncaught.h"
+#include "core/observability/uncaught.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
 #include "styles/styles.h"

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "app_export.h"
+#include "common_widgets/placeholder_page.h"
 #include "routing/route_entry.h"
 
 class QAbstractButton;
@@ -80,33 +81,6 @@ class APP_EXPORT RoutePages {
   std::map<std::string, PageBuilder, std::less<>> builders_;
   std::map<std::string, ExtraCheck, std::less<>> extraChecks_;
   LinkParser linkParser_;
-};
-
-// The stand-in for a screen of a subsystem that is not built yet.
-class APP_EXPORT PlaceholderPage : public QWidget {
-  Q_OBJECT
-
- public:
-  PlaceholderPage(QString pageName, QString location, QWidget* parent = nullptr);
-  const QString& pageName() const { return pageName_; }
-  const QString& location() const { return location_; }
-  // The heading a person reads: the page's name in words, without the
-  // type words ("CalendarCrmPageMobile" -> "Calendar Crm").
-  static QString readableTitle(const QString& pageName);
-
-  // A back control at the top and the Escape key run the action; none
-  // without one.
-  void setOnBack(std::function<void()> onBack);
-  QAbstractButton* backButton() const;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-
- private:
-  QString pageName_;
-  QString location_;
-  QWidget* bar_ = nullptr;
 };
 
 namespace detail {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "app_export.h"
-#include "providers/provider.h"
+#include "core/state/provider.h"
 #include "styles/theme_data.h"
 
 namespace tarvano::styles {

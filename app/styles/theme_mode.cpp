@@ -4,7 +4,7 @@
 #include <QStyleHints>
 #include <QtGlobal>
 
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "storage/box.h"
 #include "storage/memory_box.h"
 #include "styles/styles.h"

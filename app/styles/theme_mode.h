@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "app_export.h"
-#include "providers/notifier.h"
-#include "providers/provider.h"
+#include "core/state/notifier.h"
+#include "core/state/provider.h"
 #include "styles/theme_data.h"
 
 namespace tarvano::storage {

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/pdf/pdf_printer.h"
+#include "features/pdf/pdf_printer.h"
 
 namespace tarvano::test {
 

@@ -11,7 +11,7 @@
 #include "features/reports/report_service.h"
 #include "models/kundali_model.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "providers/report_providers/report_providers.h"
 #include "storage/box.h"
 #include "time/clock.h"

@@ -19,7 +19,7 @@
 #include <numbers>
 
 #include "features/pdf/app_promo_links.h"
-#include "ui/charts/dignity_mark.h"
+#include "common_widgets/charts/dignity_mark.h"
 
 namespace chart_assets {
 

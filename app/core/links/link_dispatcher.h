@@ -26,7 +26,7 @@
 #include <memory>
 
 #include "app_export.h"
-#include "providers/provider.h"
+#include "core/state/provider.h"
 
 namespace tarvano::channel {
 class BinaryMessenger;

@@ -2,7 +2,7 @@
 
 #include <QNetworkInformation>
 
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 
 namespace tarvano::network {
 

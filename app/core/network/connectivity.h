@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "app_export.h"
-#include "providers/notifier.h"
-#include "providers/provider.h"
+#include "core/state/notifier.h"
+#include "core/state/provider.h"
 
 namespace tarvano::providers {
 class ProviderContainer;

@@ -4,8 +4,8 @@
 
 #include "observability/logged_error.h"
 #include "observability/telemetry.h"
-#include "providers/async_value.h"
-#include "providers/provider.h"
+#include "core/state/async_value.h"
+#include "core/state/provider.h"
 #include "text/unicode.h"
 
 namespace tarvano::observability {

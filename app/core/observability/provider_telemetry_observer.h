@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "app_export.h"
-#include "providers/provider_observer.h"
+#include "core/state/provider_observer.h"
 
 namespace tarvano::observability {
 

@@ -24,9 +24,9 @@
 #include "features/astrocartography/acg_options.h"
 #include "features/astrocartography/acg_place_finder.h"
 #include "features/astrocartography/acg_types.h"
-#include "providers/async_value.h"
-#include "providers/notifier.h"
-#include "providers/provider.h"
+#include "core/state/async_value.h"
+#include "core/state/notifier.h"
+#include "core/state/provider.h"
 
 namespace tarvano::providers {
 class ProviderContainer;

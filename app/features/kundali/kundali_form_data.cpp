@@ -4,7 +4,7 @@
 
 #include "features/kundali_form/place_rules.h"
 #include "providers/place_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 
 namespace tarvano::kundali {
 

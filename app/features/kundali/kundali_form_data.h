@@ -18,7 +18,7 @@
 #include "features/kundali_form/birth_form_rules.h"
 #include "models/city_data.h"
 #include "models/kundali_detail_model.h"
-#include "providers/provider.h"
+#include "core/state/provider.h"
 #include "time/date_time.h"
 
 namespace tarvano {

@@ -11,8 +11,8 @@
 #include "common_widgets/dialogs.h"
 #include "common_widgets/glyphs.h"
 #include "features/panchang/panchang_providers.h"
-#include "providers/provider_container.h"
-#include "routing/uncaught.h"
+#include "core/state/provider_container.h"
+#include "core/observability/uncaught.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
 

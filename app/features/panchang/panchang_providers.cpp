@@ -13,7 +13,7 @@
 #include "features/panchang/muhurta_panchang_engine.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/place_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "storage/box.h"
 #include "storage/memory_box.h"
 #include "time/clock.h"

@@ -22,9 +22,9 @@
 #include "features/panchang/panchang_extras.h"
 #include "features/panchang/panchang_preferences.h"
 #include "models/kundali_model.h"
-#include "providers/async_value.h"
-#include "providers/notifier.h"
-#include "providers/provider.h"
+#include "core/state/async_value.h"
+#include "core/state/notifier.h"
+#include "core/state/provider.h"
 
 namespace tarvano::storage {
 class Box;

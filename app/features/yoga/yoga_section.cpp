@@ -2,7 +2,7 @@
 // layouts, built from the current chart.
 
 #include "features/yoga/yoga_widget.h"
-#include "ui/kundali_details/section_views.h"
+#include "features/kundali_details/section_views.h"
 
 namespace tarvano::yoga {
 

@@ -6,8 +6,8 @@
 #include "repos/auth_repository.h"
 #include "prefs/prefs_store.h"
 #include "providers/auth_providers/auth_providers.h"
-#include "providers/provider_container.h"
-#include "routing/route_inputs.h"
+#include "core/state/provider_container.h"
+#include "providers/route_inputs.h"
 #include "storage/store.h"
 #include "storage/store_boot.h"
 

@@ -17,10 +17,10 @@
 #include "app_export.h"
 #include "features/accounts/device_identity.h"
 #include "models/user_records.h"
-#include "providers/async_value.h"
-#include "providers/notifier.h"
-#include "providers/provider.h"
-#include "providers/provider_container.h"
+#include "core/state/async_value.h"
+#include "core/state/notifier.h"
+#include "core/state/provider.h"
+#include "core/state/provider_container.h"
 
 namespace tarvano::storage {
 class Box;

@@ -5,10 +5,10 @@
 #include <stdexcept>
 
 #include "chart/chart_settings.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "storage/box.h"
 #include "storage/memory_box.h"
-#include "ui/charts/kundali_chart_widget.h"
+#include "common_widgets/charts/kundali_chart_widget.h"
 
 namespace tarvano::charts {
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app_export.h"
-#include "providers/async_value.h"
-#include "providers/notifier.h"
-#include "providers/provider.h"
+#include "core/state/async_value.h"
+#include "core/state/notifier.h"
+#include "core/state/provider.h"
 
 class QWidget;
 

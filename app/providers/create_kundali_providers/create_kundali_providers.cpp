@@ -3,7 +3,7 @@
 #include "chart/chart_state_holders.h"
 #include "chart/create_kundli_repo.h"
 #include "ephemeris/swiss_ephemeris.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "time/clock.h"
 
 namespace tarvano::kundali {

@@ -10,8 +10,8 @@
 #include "app_export.h"
 #include "chart/chart_settings.h"
 #include "models/ayanmas_model.h"
-#include "providers/notifier.h"
-#include "providers/provider.h"
+#include "core/state/notifier.h"
+#include "core/state/provider.h"
 
 namespace tarvano {
 class Clock;

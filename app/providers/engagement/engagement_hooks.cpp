@@ -1,7 +1,7 @@
 #include "providers/engagement/engagement_hooks.h"
 
 #include "observability/app_logger.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 
 namespace tarvano::engagement {
 

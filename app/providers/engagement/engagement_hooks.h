@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "app_export.h"
-#include "providers/provider.h"
+#include "core/state/provider.h"
 
 class QWidget;
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app_export.h"
-#include "providers/provider.h"
+#include "core/state/provider.h"
 
 namespace tarvano::engagement {
 

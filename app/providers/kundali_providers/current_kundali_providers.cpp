@@ -2,7 +2,7 @@
 
 #include "common_widgets/translate.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "time/clock.h"
 
 namespace tarvano::kundali {

@@ -10,7 +10,7 @@
 
 #include "app_export.h"
 #include "models/kundali_model.h"
-#include "providers/notifier.h"
+#include "core/state/notifier.h"
 
 class QWidget;
 

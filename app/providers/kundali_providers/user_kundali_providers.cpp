@@ -6,7 +6,7 @@
 
 #include "models/chart_record_adapters.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "storage/box.h"
 #include "storage/memory_box.h"
 #include "storage/type_registry.h"

@@ -13,9 +13,9 @@
 #include "app_export.h"
 #include "features/user_kundali/user_kundali_values.h"
 #include "models/user_kundali.h"
-#include "providers/async_value.h"
-#include "providers/notifier.h"
-#include "providers/provider.h"
+#include "core/state/async_value.h"
+#include "core/state/notifier.h"
+#include "core/state/provider.h"
 
 namespace tarvano::storage {
 class Box;

@@ -14,8 +14,8 @@
 #include "features/panchang/panchang_providers.h"
 #include "localization/asset_reader.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
-#include "providers/provider_container.h"
-#include "routing/uncaught.h"
+#include "core/state/provider_container.h"
+#include "core/observability/uncaught.h"
 #include "time/clock.h"
 
 namespace tarvano::muhurta {

@@ -20,10 +20,10 @@
 #include "features/muhurta/muhurta_repository.h"
 #include "features/muhurta/muhurta_rules.h"
 #include "features/panchang/lunar_calendar.h"
-#include "providers/async_value.h"
-#include "providers/notifier.h"
-#include "providers/one_shot_timer.h"
-#include "providers/provider.h"
+#include "core/state/async_value.h"
+#include "core/state/notifier.h"
+#include "core/state/one_shot_timer.h"
+#include "core/state/provider.h"
 #include "time/date_time.h"
 
 class QWidget;

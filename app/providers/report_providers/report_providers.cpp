@@ -15,7 +15,7 @@
 #include "providers/engagement/engagement_hooks.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
 #include "providers/kundali_providers/user_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "providers/saved_kundali_providers/saved_kundali_providers.h"
 #include "repos/background_work.h"
 #include "storage/memory_box.h"

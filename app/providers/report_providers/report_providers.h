@@ -16,9 +16,9 @@
 #include "features/reports/report_service.h"
 #include "features/transits/transit_timeline_cache.h"
 #include "models/kundali_model.h"
-#include "providers/async_value.h"
-#include "providers/notifier.h"
-#include "providers/provider.h"
+#include "core/state/async_value.h"
+#include "core/state/notifier.h"
+#include "core/state/provider.h"
 
 namespace tarvano::storage {
 class Box;

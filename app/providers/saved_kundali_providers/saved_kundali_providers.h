@@ -12,9 +12,9 @@
 
 #include "app_export.h"
 #include "features/saved_kundalis/saved_kundali_store.h"
-#include "providers/async_value.h"
-#include "providers/notifier.h"
-#include "providers/provider.h"
+#include "core/state/async_value.h"
+#include "core/state/notifier.h"
+#include "core/state/provider.h"
 
 namespace tarvano::storage {
 class Box;

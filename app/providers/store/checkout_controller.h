@@ -15,9 +15,9 @@
 
 #include "app_export.h"
 #include "models/store_records.h"
-#include "providers/async_value.h"
-#include "providers/notifier.h"
-#include "providers/provider.h"
+#include "core/state/async_value.h"
+#include "core/state/notifier.h"
+#include "core/state/provider.h"
 
 namespace tarvano::store {
 

@@ -15,9 +15,9 @@
 #include "features/weekly/weekly_forecast.h"
 #include "features/weekly/weekly_forecast_store.h"
 #include "models/kundali_model.h"
-#include "providers/async_value.h"
-#include "providers/notifier.h"
-#include "providers/provider.h"
+#include "core/state/async_value.h"
+#include "core/state/notifier.h"
+#include "core/state/provider.h"
 
 namespace tarvano::storage {
 class Box;

@@ -20,7 +20,7 @@
 #include "common_widgets/svg_icon.h"
 #include "features/astrocartography/acg_map_math.h"
 #include "features/astrocartography/acg_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "styles/app_colors.h"
 
 namespace tarvano::astrocartography {

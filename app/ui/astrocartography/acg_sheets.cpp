@@ -15,7 +15,7 @@
 #include "common_widgets/wrap_layout.h"
 #include "features/astrocartography/acg_intent.h"
 #include "localization/localized_text.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
 #include "ui/astrocartography/acg_widgets.h"

@@ -19,7 +19,7 @@
 #include "common_widgets/svg_icon.h"
 #include "common_widgets/translate.h"
 #include "features/astrocartography/acg_intent.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
 #include "ui/astrocartography/acg_legend_sheet.h"

@@ -1,7 +1,6 @@
 #pragma once
 
-// The frame the sign-in pages share: the switcher between the sign-in,
-// sign-up and reset pages, the full-window background, the frosted panel
+// The frame the sign-in pages share: the full-window background, the frosted panel
 // of the phone layout, the rounded action button with its busy state, the
 // page frame, and the full-window sign-in overlay.
 
@@ -20,7 +19,7 @@
 #include "common_widgets/common_scaffold.h"
 #include "common_widgets/glass_morphism.h"
 #include "common_widgets/glyphs.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "styles/text_style.h"
 
 class QLabel;
@@ -166,37 +165,6 @@ class APP_EXPORT AuthPageFrame : public widgets::CommonScaffold {
   QScrollArea* outerScroll_ = nullptr;  // around the panel (bounded panels)
   QWidget* stage_ = nullptr;
 };
-
-// Shows the sign-in, sign-up or reset page by authScreenProvider; the page
-// that leaves is disposed with its form state.
-class APP_EXPORT AuthWrapper : public QWidget {
- public:
-  AuthWrapper(providers::ProviderContainer& container, AuthNavigation nav, bool mobile = false,
-              QWidget* parent = nullptr);
-  QWidget* page() const { return page_; }
-  bool isMobile() const { return mobile_; }
-
- private:
-  void show(int screen);
-  providers::ProviderContainer& container_;
-  AuthNavigation nav_;
-  bool mobile_;
-  QPointer<QWidget> page_;
-  int shown_ = -1;
-};
-
-class APP_EXPORT AuthWrapperMobile : public AuthWrapper {
- public:
-  AuthWrapperMobile(providers::ProviderContainer& container, AuthNavigation nav, QWidget* parent = nullptr)
-      : AuthWrapper(container, std::move(nav), true, parent) {}
-};
-
-// Opens the sign-in overlay over the whole window of `context`: the
-// sign-in pages without a back button and a "Skip" text button at the top
-// right. It closes once: on "Skip", or when the user is signed in. The
-// future finishes when it has closed.
-APP_EXPORT QFuture<void> showLoginPrompt(QWidget* context, providers::ProviderContainer& container,
-                                         AuthNavigation nav);
 
 // Shared pieces of the forms.
 namespace auth_ui {

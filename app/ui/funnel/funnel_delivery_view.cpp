@@ -25,9 +25,9 @@
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/funnel_session_provider.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
-#include "providers/provider_container.h"
-#include "routing/route_inputs.h"
-#include "ui/pdf/pdf_export_state.h"
+#include "core/state/provider_container.h"
+#include "providers/route_inputs.h"
+#include "features/pdf/pdf_export_state.h"
 #include "chart/chart_settings.h"
 
 namespace tarvano::funnel {

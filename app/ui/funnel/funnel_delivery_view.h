@@ -17,8 +17,8 @@
 
 #include "app_export.h"
 #include "localization/pdf_languages.h"
-#include "providers/notifier.h"
-#include "providers/provider.h"
+#include "core/state/notifier.h"
+#include "core/state/provider.h"
 
 class QBoxLayout;
 class QComboBox;

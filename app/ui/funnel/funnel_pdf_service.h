@@ -17,9 +17,9 @@
 #include "app_export.h"
 #include "models/kundali_model.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
-#include "providers/notifier.h"
-#include "providers/provider.h"
-#include "ui/pdf/pdf_saver.h"
+#include "core/state/notifier.h"
+#include "core/state/provider.h"
+#include "features/pdf/pdf_saver.h"
 
 class QNetworkAccessManager;
 class QWidget;

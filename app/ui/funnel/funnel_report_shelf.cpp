@@ -20,9 +20,9 @@
 #include "providers/report_providers/report_providers.h"
 #include "ui/funnel/funnel_card.h"
 #include "ui/funnel/funnel_pdf_service.h"
-#include "ui/muhurta/widgets/muhurta_icons.h"
-#include "ui/pdf/report/report_pdf.h"
-#include "ui/reports/report_selection_page.h"
+#include "common_widgets/muhurta_icons.h"
+#include "features/pdf/report/report_pdf.h"
+#include "features/reports/report_glyph.h"
 
 namespace tarvano::funnel {
 

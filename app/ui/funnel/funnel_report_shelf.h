@@ -15,7 +15,7 @@
 #include "features/reports/report_records.h"
 #include "features/reports/report_vocabulary.h"
 #include "models/kundali_model.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 
 class QLabel;
 

@@ -20,10 +20,10 @@
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/funnel_session_provider.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "styles/styles.h"
 #include "time/format_exception.h"
-#include "ui/muhurta/widgets/muhurta_widgets.h"
+#include "common_widgets/muhurta_widgets.h"
 
 namespace tarvano::funnel {
 namespace {

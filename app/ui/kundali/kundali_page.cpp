@@ -25,10 +25,10 @@
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
 #include "time/clock.h"
-#include "ui/kundali/widgets/form_styles.h"
-#include "ui/kundali/widgets/kundali_form.h"
+#include "features/kundali_form/form_styles.h"
+#include "features/kundali_form/kundali_form.h"
 #include "ui/kundali/widgets/kundali_header.h"
-#include "ui/kundali/widgets/porphyry_notice.h"
+#include "features/kundali_form/porphyry_notice.h"
 
 namespace tarvano::kundali {
 

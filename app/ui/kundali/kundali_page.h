@@ -9,7 +9,7 @@
 #include "app_export.h"
 #include "features/kundali/kundali_form_data.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 
 class QAbstractButton;
 class QComboBox;

@@ -7,11 +7,11 @@
 #include "observability/logged_error.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "providers/saved_kundali_providers/saved_kundali_providers.h"
 #include "time/clock.h"
-#include "ui/kundali_details/details_inputs.h"
-#include "ui/kundali_details/kundali_details_types.h"
+#include "features/kundali_details/details_inputs.h"
+#include "features/kundali_details/kundali_details_types.h"
 
 namespace tarvano::kundali_details {
 

@@ -14,15 +14,15 @@
 
 #include "common_widgets/glyphs.h"
 #include "common_widgets/translate.h"
-#include "providers/provider_container.h"
-#include "routing/route_inputs.h"
-#include "routing/route_pages.h"
+#include "core/state/provider_container.h"
+#include "providers/route_inputs.h"
+#include "common_widgets/placeholder_page.h"
 #include "styles/app_text.h"
 #include "styles/styles.h"
-#include "ui/kundali/widgets/kundali_details_header.h"
-#include "ui/kundali_details/details_inputs.h"
+#include "ui/kundali_details/widgets/kundali_details_header.h"
+#include "features/kundali_details/details_inputs.h"
 #include "ui/kundali_details/kundali_details_actions.h"
-#include "ui/kundali_details/section_views.h"
+#include "features/kundali_details/section_views.h"
 
 namespace tarvano::kundali_details {
 

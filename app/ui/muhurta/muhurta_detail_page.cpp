@@ -11,11 +11,11 @@
 #include "common_widgets/translate.h"
 #include "features/muhurta/muhurta_presentation.h"
 #include "providers/muhurta_providers/muhurta_providers.h"
-#include "routing/uncaught.h"
+#include "core/observability/uncaught.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
-#include "ui/muhurta/widgets/muhurta_icons.h"
-#include "ui/muhurta/widgets/muhurta_widgets.h"
+#include "common_widgets/muhurta_icons.h"
+#include "common_widgets/muhurta_widgets.h"
 #include "utils/name_translation.h"
 
 namespace tarvano::muhurta {

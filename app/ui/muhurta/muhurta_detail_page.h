@@ -4,7 +4,7 @@
 
 #include "app_export.h"
 #include "features/muhurta/muhurta_scanner.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "ui/muhurta/muhurta_list_page.h"
 
 namespace tarvano::widgets {

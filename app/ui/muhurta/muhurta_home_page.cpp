@@ -17,8 +17,8 @@
 #include "providers/muhurta_providers/muhurta_providers.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
-#include "ui/muhurta/widgets/muhurta_icons.h"
-#include "ui/muhurta/widgets/muhurta_widgets.h"
+#include "common_widgets/muhurta_icons.h"
+#include "common_widgets/muhurta_widgets.h"
 
 namespace tarvano::muhurta {
 

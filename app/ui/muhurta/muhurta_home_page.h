@@ -7,7 +7,7 @@
 
 #include "app_export.h"
 #include "features/muhurta/muhurta_rules.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "ui/muhurta/muhurta_list_page.h"
 
 class QLineEdit;

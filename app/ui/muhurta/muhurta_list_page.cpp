@@ -16,8 +16,8 @@
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
 #include "time/clock.h"
-#include "ui/muhurta/widgets/muhurta_icons.h"
-#include "ui/muhurta/widgets/muhurta_widgets.h"
+#include "common_widgets/muhurta_icons.h"
+#include "common_widgets/muhurta_widgets.h"
 #include "utils/name_translation.h"
 
 namespace tarvano::muhurta {

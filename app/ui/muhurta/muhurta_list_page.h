@@ -11,7 +11,7 @@
 
 #include "app_export.h"
 #include "features/muhurta/muhurta_repository.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 
 class QLabel;
 class QScrollArea;

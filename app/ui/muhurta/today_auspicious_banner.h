@@ -8,7 +8,7 @@
 
 #include "app_export.h"
 #include "features/muhurta/auspicious_day.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 
 class QLabel;
 

@@ -18,12 +18,12 @@
 #include "features/panchang/panchang_convention_selector.h"
 #include "features/panchang/panchang_details_rows.h"
 #include "utils/name_translation.h"
-#include "providers/provider_container.h"
-#include "routing/uncaught.h"
+#include "core/state/provider_container.h"
+#include "core/observability/uncaught.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
-#include "ui/charts/kundali_chart_widget.h"
-#include "ui/kundali_details/widgets/detail_blocks.h"
+#include "common_widgets/charts/kundali_chart_widget.h"
+#include "features/kundali_details/detail_blocks.h"
 
 namespace tarvano::panchang {
 

@@ -11,7 +11,7 @@
 #include "app_export.h"
 #include "features/reports/report_records.h"
 #include "models/kundali_model.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 
 class QAbstractButton;
 class QScrollArea;

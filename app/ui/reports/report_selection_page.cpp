@@ -14,12 +14,12 @@
 #include "common_widgets/dialogs.h"
 #include "common_widgets/translate.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
 #include "styles/styles.h"
-#include "ui/muhurta/widgets/muhurta_icons.h"
-#include "ui/muhurta/widgets/muhurta_widgets.h"
+#include "common_widgets/muhurta_icons.h"
+#include "common_widgets/muhurta_widgets.h"
 
 namespace tarvano::reports {
 
@@ -76,15 +76,6 @@ class Chevron : public QWidget {
 };
 
 }  // namespace
-
-MuhurtaGlyph reportGlyph(ReportType type) {
-  using G = MuhurtaGlyph;
-  constexpr std::array<G, kReportTypes.size()> glyphs{
-      G::sparkles, G::heartOutline, G::trendingUp, G::briefcase,     G::spa,    G::house,
-      G::savings,  G::storefront,   G::lineChart,  G::flightTakeoff, G::school, G::calendar,
-  };
-  return glyphs[std::size_t(type)];
-}
 
 ReportCard::ReportCard(ReportType type, QWidget* parent) : QAbstractButton(parent), type_(type) {
   setObjectName(QStringLiteral("reportCard_%1").arg(QString::fromUtf8(id(type).data(), qsizetype(id(type).size()))));

@@ -9,7 +9,8 @@
 #include "app_export.h"
 #include "features/reports/report_vocabulary.h"
 #include "models/kundali_model.h"
-#include "ui/muhurta/widgets/muhurta_icons.h"
+#include "common_widgets/muhurta_icons.h"
+#include "features/reports/report_glyph.h"
 
 namespace tarvano::providers {
 class ProviderContainer;
@@ -27,12 +28,6 @@ struct ReportSelectionHooks {
   std::function<void()> back;
 };
 
-// The picture of a kind of report: love a heart outline, career a rising
-// trend, job a briefcase, health a spa leaf, property a house, wealth a
-// piggy bank, business a shop front, trading a line chart, foreign
-// settlement a departing aeroplane, education a school cap, the next twelve
-// months a calendar (the general report sparkles).
-APP_EXPORT muhurta::MuhurtaGlyph reportGlyph(ReportType type);
 
 // One kind of report: an accent icon tile, the title over its blurb and a
 // chevron; the whole card is one button.

@@ -15,7 +15,7 @@
 
 #include "app_export.h"
 #include "models/store_records.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "ui/saravo/store_widgets.h"
 
 class QGridLayout;

@@ -4,8 +4,8 @@
 #include <QWidget>
 
 #include "app_export.h"
-#include "providers/notifier.h"
-#include "providers/provider_container.h"
+#include "core/state/notifier.h"
+#include "core/state/provider_container.h"
 
 namespace tarvano::saved_kundalis {
 

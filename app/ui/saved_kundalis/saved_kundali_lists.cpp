@@ -23,11 +23,11 @@
 #include "localization/localized_text.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
-#include "routing/uncaught.h"
+#include "core/observability/uncaught.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
 #include "ui/saved_kundalis/saved_kundali_cards.h"
-#include "ui/kundali/widgets/porphyry_notice.h"
+#include "features/kundali_form/porphyry_notice.h"
 
 namespace tarvano::saved_kundalis {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app_export.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "providers/saved_kundali_providers/saved_kundali_providers.h"
 
 class QLabel;

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "app_export.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "ui/saved_kundalis/saved_kundali_lists.h"
 
 namespace tarvano::widgets {

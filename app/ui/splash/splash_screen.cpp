@@ -15,7 +15,6 @@
 #include "core/updates/app_version_label.h"
 #include "extensions/app_assets.h"
 #include "extensions/build_context_ex.h"
-#include "responsive_home_screen.h"
 #include "styles/app_text.h"
 #include "ui/splash/splash_wordmark.h"
 #include "ui/splash/trust_badge.h"
@@ -167,11 +166,6 @@ void loadLogoAsset(QObject* context, std::function<void(QImage)> done) {
 SplashScreen::SplashScreen(providers::ProviderContainer& container, localization::LocalizationLayer* localization,
                            QWidget* parent, SplashOptions options)
     : QWidget(parent), container_(container), localization_(localization), options_(std::move(options)) {
-  if (!options_.makeHome) {
-    options_.makeHome = [this](QWidget* p) -> QWidget* {
-      return new ResponsiveHomeScreen(container_, localization_, p);
-    };
-  }
   if (!options_.loadLogo) options_.loadLogo = loadLogoAsset;
 
   content_ = new SplashContent(options_, this);
@@ -208,7 +202,7 @@ void SplashScreen::timerEvent(QTimerEvent* event) {
 void SplashScreen::swapToHome() {
   if (swapped_) return;
   swapped_ = true;
-  home_ = options_.makeHome(this);
+  home_ = options_.makeHome ? options_.makeHome(this) : nullptr;
   if (!home_) return;
   home_->setGeometry(rect());
   auto* incoming = new QGraphicsOpacityEffect(home_);

@@ -25,7 +25,8 @@ namespace tarvano::splash {
 struct SplashOptions {
   int pauseMs = 2200;
   int crossFadeMs = 350;
-  // The screen after the pause (default: ResponsiveHomeScreen).
+  // The screen after the pause; the caller supplies it (the application
+  // passes its responsive home). Without one the splash stays.
   std::function<QWidget*(QWidget* parent)> makeHome;
   // Starts loading the logo asset; `done` runs through the event loop with
   // the image, a null image when the load failed.

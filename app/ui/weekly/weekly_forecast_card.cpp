@@ -21,9 +21,9 @@
 #include "styles/app_text.h"
 #include "styles/theme_mode.h"
 #include "text/locale_dates.h"
-#include "ui/muhurta/widgets/muhurta_icons.h"
-#include "ui/muhurta/widgets/muhurta_widgets.h"
-#include "ui/reports/report_widgets.h"
+#include "common_widgets/muhurta_icons.h"
+#include "common_widgets/muhurta_widgets.h"
+#include "features/reports/report_widgets.h"
 
 namespace tarvano::weekly {
 

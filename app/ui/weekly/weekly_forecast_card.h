@@ -16,7 +16,7 @@
 #include "features/reports/report_vocabulary.h"
 #include "features/weekly/week_window.h"
 #include "features/weekly/weekly_forecast.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 
 namespace tarvano::weekly {
 

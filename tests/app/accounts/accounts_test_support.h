@@ -13,7 +13,7 @@
 #include "fake_backend.h"
 #include "models/user_records.h"
 #include "providers/auth_providers/auth_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "repos/auth_repository.h"
 #include "storage/memory_box.h"
 #include "storage/type_registry.h"

@@ -4,9 +4,9 @@
 
 #include "core/observability/provider_telemetry_observer.h"
 #include "observability_support.h"
-#include "providers/notifier.h"
-#include "providers/provider.h"
-#include "providers/provider_container.h"
+#include "core/state/notifier.h"
+#include "core/state/provider.h"
+#include "core/state/provider_container.h"
 
 using namespace tarvano::observability;
 using namespace tarvano::observability::test;

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "providers/async_value.h"
+#include "core/state/async_value.h"
 
 using tarvano::providers::AsyncValue;
 using tarvano::providers::ErrorDescription;

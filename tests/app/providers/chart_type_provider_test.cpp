@@ -2,10 +2,10 @@
 
 #include "chart/chart_settings.h"
 #include "providers/chart_type/chart_type_provider.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "storage/box.h"
 #include "storage/memory_box.h"
-#include "ui/charts/kundali_chart_widget.h"
+#include "common_widgets/charts/kundali_chart_widget.h"
 
 using namespace tarvano;
 

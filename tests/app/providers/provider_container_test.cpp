@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 
 using namespace tarvano::providers;
 

@@ -16,7 +16,7 @@
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/engagement/engagement_hooks.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "providers/report_providers/report_providers.h"
 #include "providers/saved_kundali_providers/saved_kundali_providers.h"
 #include "models/personal_kundali_hive_model.h"

@@ -12,7 +12,7 @@
 #include "models/chart_record_adapters.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/kundali_providers/user_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "sandbox.h"
 #include "storage/box.h"
 #include "storage/store.h"

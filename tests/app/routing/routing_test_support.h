@@ -5,9 +5,9 @@
 #include <memory>
 #include <optional>
 
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "routing/app_router.h"
-#include "routing/route_inputs.h"
+#include "providers/route_inputs.h"
 
 namespace tarvano::routing::test {
 

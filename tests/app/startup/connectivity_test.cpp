@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/network/connectivity.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 
 namespace tarvano::network {
 namespace {

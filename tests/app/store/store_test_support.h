@@ -16,7 +16,7 @@
 
 #include "../accounts/fake_backend.h"
 #include "core/network/resilient_http.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "providers/store/store_providers.h"
 #include "repos/saravo_repo/store_http_client.h"
 #include "storage/memory_box.h"

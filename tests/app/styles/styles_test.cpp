@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "sandbox.h"
 #include "storage/box.h"
 #include "storage/memory_box.h"

@@ -6,7 +6,7 @@
 
 #include "common_widgets/translate.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
 #include "ui/kundali/widgets/language_selector.h"

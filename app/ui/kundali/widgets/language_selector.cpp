@@ -3,8 +3,8 @@
 #include <QLocale>
 
 #include "localization/languages.h"
-#include "providers/provider_container.h"
-#include "ui/kundali/widgets/form_styles.h"
+#include "core/state/provider_container.h"
+#include "features/kundali_form/form_styles.h"
 #include "common_widgets/translate.h"
 
 namespace tarvano::kundali {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "app_export.h"
-#include "providers/provider.h"
+#include "core/state/provider.h"
 
 namespace tarvano::providers {
 class ProviderContainer;

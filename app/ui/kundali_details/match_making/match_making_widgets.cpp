@@ -10,10 +10,10 @@
 #include "features/kundali_details/match_making/match_making_rows.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
-#include "ui/charts/kundali_chart_widget.h"
+#include "common_widgets/charts/kundali_chart_widget.h"
 #include "ui/kundali_details/personal/section_labels.h"
-#include "ui/kundali_details/section_views.h"
-#include "ui/kundali_details/widgets/detail_blocks.h"
+#include "features/kundali_details/section_views.h"
+#include "features/kundali_details/detail_blocks.h"
 #include "time/clock.h"
 #include "common_widgets/translate.h"
 

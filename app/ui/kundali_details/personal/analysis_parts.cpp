@@ -13,9 +13,9 @@
 #include "providers/chart_type/chart_type_provider.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
-#include "ui/charts/chart_paint_support.h"
-#include "ui/charts/kundali_chart_widget.h"
-#include "ui/kundali_details/widgets/detail_blocks.h"
+#include "common_widgets/charts/chart_paint_support.h"
+#include "common_widgets/charts/kundali_chart_widget.h"
+#include "features/kundali_details/detail_blocks.h"
 #include "styles/styles.h"
 
 namespace tarvano::kundali_details::analysis {

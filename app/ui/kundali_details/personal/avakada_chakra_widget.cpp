@@ -13,7 +13,7 @@
 #include "styles/app_text.h"
 #include "time/clock.h"
 #include "ui/kundali_details/personal/section_parts.h"
-#include "ui/kundali_details/section_views.h"
+#include "features/kundali_details/section_views.h"
 #include "styles/styles.h"
 #include "common_widgets/translate.h"
 

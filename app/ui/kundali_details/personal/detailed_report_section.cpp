@@ -4,7 +4,7 @@
 #include <QLabel>
 
 #include "common_widgets/translate.h"
-#include "ui/kundali_details/section_views.h"
+#include "features/kundali_details/section_views.h"
 
 namespace tarvano::kundali_details {
 

@@ -5,8 +5,8 @@
 
 #include "features/kundali_details/charts/chart_section_rows.h"
 #include "styles/app_text.h"
-#include "ui/kundali_details/personal/section_support.h"
-#include "ui/kundali_details/section_views.h"
+#include "features/kundali_details/personal/section_support.h"
+#include "features/kundali_details/section_views.h"
 #include "styles/styles.h"
 #include "common_widgets/translate.h"
 

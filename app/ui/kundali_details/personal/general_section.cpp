@@ -7,10 +7,10 @@
 #include "features/kundali_details/charts/chart_section_rows.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
-#include "ui/charts/kundali_index_widget.h"
-#include "ui/kundali_details/personal/planet_details_widget.h"
-#include "ui/kundali_details/personal/section_support.h"
-#include "ui/kundali_details/section_views.h"
+#include "common_widgets/charts/kundali_index_widget.h"
+#include "features/kundali_details/personal/planet_details_widget.h"
+#include "features/kundali_details/personal/section_support.h"
+#include "features/kundali_details/section_views.h"
 #include "common_widgets/translate.h"
 
 namespace tarvano::kundali_details {

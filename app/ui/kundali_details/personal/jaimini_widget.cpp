@@ -6,8 +6,8 @@
 #include "features/kundali_details/analyses/jaimini_rows.h"
 #include "styles/app_text.h"
 #include "ui/kundali_details/personal/analysis_parts.h"
-#include "ui/kundali_details/section_views.h"
-#include "ui/kundali_details/widgets/detail_blocks.h"
+#include "features/kundali_details/section_views.h"
+#include "features/kundali_details/detail_blocks.h"
 #include "common_widgets/translate.h"
 
 namespace tarvano::kundali_details {

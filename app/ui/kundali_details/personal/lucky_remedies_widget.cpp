@@ -11,8 +11,8 @@
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
 #include "ui/kundali_details/personal/section_labels.h"
-#include "ui/kundali_details/section_views.h"
-#include "ui/kundali_details/widgets/detail_blocks.h"
+#include "features/kundali_details/section_views.h"
+#include "features/kundali_details/detail_blocks.h"
 
 namespace tarvano::kundali_details {
 

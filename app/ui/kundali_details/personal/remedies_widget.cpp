@@ -6,7 +6,7 @@
 #include "styles/app_text.h"
 #include "ui/kundali_details/personal/remedy_card_view.h"
 #include "ui/kundali_details/personal/section_labels.h"
-#include "ui/kundali_details/section_views.h"
+#include "features/kundali_details/section_views.h"
 #include "utils/remedies.h"
 
 namespace tarvano::kundali_details {

@@ -8,7 +8,7 @@
 #include "styles/app_colors.h"
 #include "styles/app_fonts.h"
 #include "styles/app_text.h"
-#include "ui/charts/chart_paint_support.h"
+#include "common_widgets/charts/chart_paint_support.h"
 
 namespace tarvano::kundali_details {
 

@@ -8,9 +8,9 @@
 
 #include "extensions/build_context_ex.h"
 #include "features/kundali_details/charts/chart_section_rows.h"
-#include "ui/charts/sudarshan_chakra_chart.h"
-#include "ui/kundali_details/personal/section_support.h"
-#include "ui/kundali_details/section_views.h"
+#include "common_widgets/charts/sudarshan_chakra_chart.h"
+#include "features/kundali_details/personal/section_support.h"
+#include "features/kundali_details/section_views.h"
 
 namespace tarvano::kundali_details {
 

@@ -6,12 +6,12 @@
 #include "features/varshaphal/varshaphal.h"
 #include "observability/app_logger.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "styles/app_text.h"
 #include "time/clock.h"
 #include "ui/kundali_details/personal/analysis_parts.h"
-#include "ui/kundali_details/section_views.h"
-#include "ui/kundali_details/widgets/detail_blocks.h"
+#include "features/kundali_details/section_views.h"
+#include "features/kundali_details/detail_blocks.h"
 #include "common_widgets/translate.h"
 
 namespace tarvano::kundali_details {

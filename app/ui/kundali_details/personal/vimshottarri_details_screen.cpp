@@ -22,10 +22,10 @@
 #include "styles/styles.h"
 #include "time/clock.h"
 #include "ui/kundali_details/personal/section_parts.h"
-#include "ui/kundali_details/section_views.h"
-#include "ui/kundali_details/widgets/detail_blocks.h"
+#include "features/kundali_details/section_views.h"
+#include "features/kundali_details/detail_blocks.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "common_widgets/measured_label.h"
 #include "common_widgets/translate.h"
 

@@ -2,7 +2,7 @@
 
 #include <QScrollBar>
 
-#include "ui/kundali_details/widgets/detail_blocks.h"
+#include "features/kundali_details/detail_blocks.h"
 
 namespace tarvano::kundali_details {
 

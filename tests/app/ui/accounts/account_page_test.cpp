@@ -5,7 +5,7 @@
 
 #include "accounts_ui_support.h"
 #include "features/account_deletion/presentation/delete_account_dialog.h"
-#include "ui/account/account_page.h"
+#include "ui/auth/account_page.h"
 #include "ui/auth/link_account_sheet.h"
 #include "ui/auth/login_page.h"
 

@@ -5,8 +5,8 @@
 #include "accounts_ui_support.h"
 #include "routing/app_router.h"
 #include "routing/router_view.h"
-#include "ui/account/account_page.h"
-#include "ui/auth/auth_routes.h"
+#include "ui/auth/account_page.h"
+#include "shell/auth_routes.h"
 #include "ui/auth/login_page.h"
 
 namespace tarvano::accounts::test {

@@ -32,6 +32,7 @@
 #include "storage/memory_box.h"
 #include "styles/styles.h"
 #include "ui/auth/auth_frame.h"
+#include "ui/auth/auth_wrapper.h"
 #include "ui/auth/reset_password_page.h"
 
 namespace tarvano::accounts::test {

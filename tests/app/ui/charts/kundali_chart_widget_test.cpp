@@ -13,10 +13,10 @@
 #include "chart_fixture.h"
 #include "drawing/chart_metrics.h"
 #include "drawing/north_indian_chart_geometry.h"
-#include "ui/charts/chart_label.h"
-#include "ui/charts/kundali_chart_painter.h"
-#include "ui/charts/kundali_chart_widget.h"
-#include "ui/charts/kundali_index_widget.h"
+#include "common_widgets/charts/chart_label.h"
+#include "common_widgets/charts/kundali_chart_painter.h"
+#include "common_widgets/charts/kundali_chart_widget.h"
+#include "common_widgets/charts/kundali_index_widget.h"
 
 namespace tarvano::charts {
 namespace {

@@ -13,9 +13,9 @@
 
 #include "chart_fixture.h"
 #include "styles/app_text.h"
-#include "ui/charts/chart_paint_support.h"
-#include "ui/charts/natal_chart_table_widget.h"
-#include "ui/charts/natal_chart_widget.h"
+#include "common_widgets/charts/chart_paint_support.h"
+#include "common_widgets/charts/natal_chart_table_widget.h"
+#include "common_widgets/charts/natal_chart_widget.h"
 
 namespace tarvano::charts {
 namespace {

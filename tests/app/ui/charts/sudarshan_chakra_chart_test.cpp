@@ -10,7 +10,7 @@
 
 #include "chart_fixture.h"
 #include "drawing/sudarshan_chakra_geometry.h"
-#include "ui/charts/sudarshan_chakra_chart.h"
+#include "common_widgets/charts/sudarshan_chakra_chart.h"
 #include "utils/planet_abbreviation.h"
 
 namespace tarvano::charts {

@@ -14,17 +14,17 @@
 #include <stdexcept>
 
 #include "common_widgets/bottom_sheet.h"
-#include "common_widgets/create_report_widget.h"
-#include "common_widgets/multilingual_comment_field.h"
-#include "common_widgets/report_language_picker.h"
+#include "features/pdf/export/create_report_widget.h"
+#include "features/pdf/export/multilingual_comment_field.h"
+#include "features/pdf/export/report_language_picker.h"
 #include "models/user_records.h"
 #include "providers/auth_providers/auth_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "storage/box.h"
-#include "ui/kundali_details/details_inputs.h"
-#include "ui/kundali_details/kundali_details_types.h"
-#include "ui/pdf/kundali_pdf_builder.h"
-#include "ui/pdf/pdf_export_state.h"
+#include "features/kundali_details/details_inputs.h"
+#include "features/kundali_details/kundali_details_types.h"
+#include "features/pdf/kundali_pdf_builder.h"
+#include "features/pdf/pdf_export_state.h"
 #include "../pdf/pdf_test_assets.h"
 
 namespace tarvano::widgets {

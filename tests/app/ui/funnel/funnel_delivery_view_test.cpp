@@ -12,12 +12,12 @@
 #include "models/kundali_detail_model.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/funnel_session_provider.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "sandbox.h"
 #include "styles/styles.h"
 #include "ui/funnel/funnel_delivery_view.h"
 #include "ui/funnel/funnel_pdf_service.h"
-#include "ui/pdf/pdf_export_state.h"
+#include "features/pdf/pdf_export_state.h"
 
 namespace tarvano::funnel {
 namespace {

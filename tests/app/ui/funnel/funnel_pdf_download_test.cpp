@@ -15,13 +15,13 @@
 #include "providers/auth_providers/auth_providers.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/funnel_session_provider.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "time/clock.h"
 #include "ui/funnel/funnel_pdf_service.h"
-#include "ui/kundali_details/details_inputs.h"
-#include "ui/pdf/hybrid/text_image_cache.h"
-#include "ui/pdf/kundali_pdf_builder.h"
-#include "ui/pdf/pdf_export_state.h"
+#include "features/kundali_details/details_inputs.h"
+#include "features/pdf/hybrid/text_image_cache.h"
+#include "features/pdf/kundali_pdf_builder.h"
+#include "features/pdf/pdf_export_state.h"
 #include "utils/remedies.h"
 
 namespace tarvano::funnel {

@@ -15,7 +15,7 @@
 #include "features/reports/generated_report_store.h"
 #include "providers/funnel_session_provider.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "report_test_container.h"
 #include "storage/memory_box.h"
 #include "styles/styles.h"
@@ -23,7 +23,7 @@
 #include "ui/funnel/funnel_delivery_view.h"
 #include "ui/funnel/funnel_pdf_service.h"
 #include "ui/funnel/funnel_report_shelf.h"
-#include "ui/pdf/hybrid/text_image_cache.h"
+#include "features/pdf/hybrid/text_image_cache.h"
 
 namespace tarvano::funnel {
 namespace {

@@ -16,7 +16,7 @@
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/funnel_session_provider.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "routing/app_router.h"
 #include "routing/page_transition.h"
 #include "routing/route_pages.h"
@@ -24,7 +24,7 @@
 #include "sandbox.h"
 #include "styles/styles.h"
 #include "time/clock.h"
-#include "ui/funnel/funnel_routes.h"
+#include "shell/funnel_routes.h"
 #include "ui/funnel/quick_kundali_page.h"
 
 namespace tarvano::funnel {

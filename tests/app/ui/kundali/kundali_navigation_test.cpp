@@ -15,11 +15,11 @@
 #include "routing/route_table.h"
 #include "routing/router_view.h"
 #include "styles/app_colors.h"
-#include "ui/kundali/kundali_routes.h"
-#include "ui/kundali/widgets/kundali_details_header.h"
+#include "shell/kundali_routes.h"
+#include "ui/kundali_details/widgets/kundali_details_header.h"
 #include "ui/kundali_details/kundali_details_page.h"
-#include "ui/kundali_details/kundali_details_routes.h"
-#include "ui/reports/report_routes.h"
+#include "shell/kundali_details_routes.h"
+#include "shell/report_routes.h"
 #include "ui/reports/report_selection_page.h"
 
 namespace tarvano::kundali::test {

@@ -1,7 +1,7 @@
 #include "kundali_test_support.h"
 #include "routing/app_router.h"
 #include "routing/route_pages.h"
-#include "ui/kundali/kundali_routes.h"
+#include "shell/kundali_routes.h"
 
 namespace tarvano::kundali::test {
 namespace {

@@ -36,17 +36,17 @@
 #include "providers/custom_place_provider.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
 #include "providers/place_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "sandbox.h"
 #include "services/geocoding_service.h"
 #include "styles/app_fonts.h"
 #include "styles/styles.h"
 #include "time/clock.h"
 #include "ui/kundali/kundali_page.h"
-#include "ui/kundali/widgets/kundali_form.h"
+#include "features/kundali_form/kundali_form.h"
 #include "ui/kundali/widgets/kundali_header.h"
 #include "ui/kundali/widgets/language_selector.h"
-#include "ui/kundali_details/widgets/add_custom_place_dialog.h"
+#include "features/kundali_form/add_custom_place_dialog.h"
 
 namespace tarvano::kundali::test {
 

@@ -1,4 +1,4 @@
-#include "ui/kundali_details/widgets/detail_blocks.h"
+#include "features/kundali_details/detail_blocks.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "models/kundali_model.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 
 namespace tarvano::test {
 

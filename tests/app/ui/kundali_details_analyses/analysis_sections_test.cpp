@@ -24,14 +24,14 @@
 #include "models/kundali_model.h"
 #include "models/planets.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "sandbox.h"
 #include "styles/app_fonts.h"
 #include "time/clock.h"
-#include "ui/charts/kundali_chart_widget.h"
+#include "common_widgets/charts/kundali_chart_widget.h"
 #include "ui/kundali_details/personal/dosha_widgets.h"
-#include "ui/kundali_details/section_views.h"
-#include "ui/kundali_details/widgets/detail_blocks.h"
+#include "features/kundali_details/section_views.h"
+#include "features/kundali_details/detail_blocks.h"
 #include "computed_chart.h"
 
 namespace {

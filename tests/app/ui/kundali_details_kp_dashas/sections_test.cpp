@@ -14,18 +14,18 @@
 #include "features/kundali_details/dashas/yogini_char_rows.h"
 #include "localization/translations_manager.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "sections_fixture.h"
 #include "styles/styles.h"
 #include "time/clock.h"
-#include "ui/charts/kundali_chart_widget.h"
+#include "common_widgets/charts/kundali_chart_widget.h"
 #include "ui/kundali_details/personal/avakada_chakra_widget.h"
 #include "ui/kundali_details/personal/dasha_cards_widget.h"
 #include "ui/kundali_details/personal/kp_kundali_widget.h"
 #include "ui/kundali_details/personal/section_parts.h"
 #include "ui/kundali_details/personal/vimshottarri_details_screen.h"
-#include "ui/kundali_details/section_views.h"
-#include "ui/kundali_details/widgets/detail_blocks.h"
+#include "features/kundali_details/section_views.h"
+#include "features/kundali_details/detail_blocks.h"
 
 namespace {
 

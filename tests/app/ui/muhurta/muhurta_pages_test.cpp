@@ -7,7 +7,7 @@
 #include "routing/route_pages.h"
 #include "ui/muhurta/muhurta_detail_page.h"
 #include "ui/muhurta/muhurta_home_page.h"
-#include "ui/muhurta/muhurta_routes.h"
+#include "shell/muhurta_routes.h"
 #include "ui/muhurta/today_auspicious_banner.h"
 
 namespace tarvano::muhurta::test {

@@ -24,12 +24,12 @@
 #include "localization/translations_manager.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/muhurta_providers/muhurta_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "sandbox.h"
 #include "styles/app_fonts.h"
 #include "styles/styles.h"
 #include "time/clock.h"
-#include "ui/muhurta/widgets/muhurta_widgets.h"
+#include "common_widgets/muhurta_widgets.h"
 #include "common_widgets/common_app_bar.h"
 
 namespace tarvano::muhurta::test {

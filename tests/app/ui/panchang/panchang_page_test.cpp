@@ -6,7 +6,7 @@
 #include "panchang_test_support.h"
 #include "features/panchang/lunar_calendar.h"
 #include "repos/background_work.h"
-#include "ui/charts/kundali_chart_widget.h"
+#include "common_widgets/charts/kundali_chart_widget.h"
 
 namespace tarvano::panchang::test {
 namespace {

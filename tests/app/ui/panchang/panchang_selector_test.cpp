@@ -66,7 +66,7 @@ TEST_F(ConventionSelectorTest, TheInformationButtonExplainsBothSystems) {
 }  // namespace tarvano::panchang::test
 
 #include "routing/route_pages.h"
-#include "ui/panchang/panchang_routes.h"
+#include "shell/panchang_routes.h"
 
 namespace tarvano::panchang::test {
 namespace {

@@ -36,7 +36,7 @@
 #include "localization/translations_manager.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/place_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "sandbox.h"
 #include "storage/box.h"
 #include "storage/memory_box.h"

@@ -10,15 +10,15 @@
 #include "computed_chart.h"
 #include "pdf_test_assets.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "sandbox.h"
 #include "time/clock.h"
-#include "ui/kundali_details/details_inputs.h"
-#include "ui/pdf/kundali_pdf_builder.h"
-#include "ui/pdf/pdf_export_state.h"
-#include "ui/pdf/match_making/match_making_pages.h"
-#include "ui/pdf/personal/basic_planets_pages.h"
-#include "ui/pdf/personal/chart_pages.h"
+#include "features/kundali_details/details_inputs.h"
+#include "features/pdf/kundali_pdf_builder.h"
+#include "features/pdf/pdf_export_state.h"
+#include "features/pdf/match_making/match_making_pages.h"
+#include "features/pdf/personal/basic_planets_pages.h"
+#include "features/pdf/personal/chart_pages.h"
 
 namespace tarvano::pdf {
 namespace {

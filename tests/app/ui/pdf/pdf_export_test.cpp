@@ -15,8 +15,8 @@
 #include <QStandardPaths>
 #include <QFileInfo>
 
-#include "common_widgets/create_report_widget.h"
-#include "common_widgets/report_language_picker.h"
+#include "features/pdf/export/create_report_widget.h"
+#include "features/pdf/export/report_language_picker.h"
 #include "computed_chart.h"
 #include "pdf_test_assets.h"
 #include "extensions/app_assets.h"
@@ -24,15 +24,15 @@
 #include "localization/translations_manager.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/engagement_providers/rating_prompt_service.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "../../../engine/storage/storage_test_support.h"
 #include "file_printer.h"
 #include "sandbox.h"
 #include "styles/app_fonts.h"
-#include "ui/kundali_details/details_inputs.h"
-#include "ui/pdf/kundali_pdf_builder.h"
-#include "ui/pdf/pdf_export_state.h"
-#include "ui/pdf/pdf_saver.h"
+#include "features/kundali_details/details_inputs.h"
+#include "features/pdf/kundali_pdf_builder.h"
+#include "features/pdf/pdf_export_state.h"
+#include "features/pdf/pdf_saver.h"
 
 namespace tarvano::pdf {
 namespace {

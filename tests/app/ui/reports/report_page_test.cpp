@@ -23,7 +23,7 @@
 #include "localization/translations_manager.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/engagement/engagement_hooks.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "providers/report_providers/report_providers.h"
 #include "sandbox.h"
 #include "storage/box.h"
@@ -32,9 +32,9 @@
 #include "time/clock.h"
 #include "report_ui_support.h"
 #include "styles/app_text.h"
-#include "ui/kundali_details/personal/planet_details_widget.h"
+#include "features/kundali_details/personal/planet_details_widget.h"
 #include "ui/reports/report_page.h"
-#include "ui/reports/report_widgets.h"
+#include "features/reports/report_widgets.h"
 
 namespace tarvano::reports {
 namespace {

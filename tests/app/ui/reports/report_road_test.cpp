@@ -16,12 +16,12 @@
 #include "routing/router_view.h"
 #include "storage/box.h"
 #include "storage/memory_box.h"
-#include "ui/kundali/kundali_routes.h"
-#include "ui/kundali/widgets/kundali_details_button.h"
+#include "shell/kundali_routes.h"
+#include "features/kundali_details/kundali_details_button.h"
 #include "ui/reports/report_page.h"
-#include "ui/reports/report_routes.h"
+#include "shell/report_routes.h"
 #include "ui/reports/report_selection_page.h"
-#include "ui/reports/report_widgets.h"
+#include "features/reports/report_widgets.h"
 
 namespace tarvano::kundali::test {
 namespace {

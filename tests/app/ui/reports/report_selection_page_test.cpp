@@ -18,14 +18,14 @@
 #include "localization/asset_reader.h"
 #include "localization/translations_manager.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "routing/app_router.h"
 #include "routing/route_pages.h"
 #include "sandbox.h"
 #include "styles/styles.h"
 #include "time/clock.h"
 #include "report_ui_support.h"
-#include "ui/reports/report_routes.h"
+#include "shell/report_routes.h"
 #include "ui/reports/report_selection_page.h"
 
 namespace tarvano::reports {

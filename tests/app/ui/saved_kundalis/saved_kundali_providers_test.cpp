@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "models/chart_record_adapters.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "providers/saved_kundali_providers/saved_kundali_providers.h"
 #include "sandbox.h"
 #include "storage/box.h"

@@ -36,7 +36,7 @@
 #include "models/chart_record_adapters.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
-#include "providers/provider_container.h"
+#include "core/state/provider_container.h"
 #include "providers/saved_kundali_providers/saved_kundali_providers.h"
 #include "routing/route_pages.h"
 #include "sandbox.h"
@@ -49,7 +49,7 @@
 #include "ui/saved_kundalis/saved_kundali_cards.h"
 #include "ui/saved_kundalis/saved_kundali_header.h"
 #include "ui/saved_kundalis/saved_kundali_lists.h"
-#include "ui/saved_kundalis/saved_kundali_routes.h"
+#include "shell/saved_kundali_routes.h"
 #include "ui/saved_kundalis/saved_kundalis_page.h"
 
 namespace tarvano::saved_kundalis {

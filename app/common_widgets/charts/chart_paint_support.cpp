@@ -1,0 +1,141 @@
+#include "common_widgets/charts/chart_paint_support.h"
+
+#include <QHash>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+#include <cmath>
+
+#include "common_widgets/translate.h"
+#include "extensions/app_assets.h"
+#include "styles/styles.h"
+
+namespace tarvano::charts {
+
+ChartTranslate translatorFor(const QWidget* context) {
+  return [context](const QString& keyOrText) { return widgets::translated(keyOrText, context); };
+}
+
+utils::TranslateFn engineTranslator(const ChartTranslate& translate) {
+  return [translate](const std::string& key) {
+    return translate ? translate(QString::fromStdString(key)).toStdString() : key;
+  };
+}
+
+QColor chartAccent() { return styles::accentColor(); }
+
+QFont fontAt(const styles::TextStyle& style, double px, const QPaintDevice* device) {
+  QFont font = style.font();
+  // Points of the device's resolution: the size in logical units of its
+  // painter, fractions included.
+  const int dpi = device ? device->logicalDpiY() : 96;
+  font.setPointSizeF(std::max(px, 0.5) * 72.0 / (dpi > 0 ? dpi : 96));
+  return font;
+}
+
+namespace {
+
+QHash<QString, QImage>& imageCache() {
+  static QHash<QString, QImage> cache;
+  return cache;
+}
+
+struct ScaledKey {
+  QString path;
+  QSize size;
+  bool operator==(const ScaledKey& o) const { return path == o.path && size == o.size; }
+};
+
+size_t qHash(const ScaledKey& key, size_t seed = 0) { return qHashMulti(seed, key.path, key.size.width(), key.size.height()); }
+
+QHash<ScaledKey, QImage>& scaledCache() {
+  static QHash<ScaledKey, QImage> cache;
+  return cache;
+}
+
+}  // namespace
+
+QImage assetImage(const QString& assetPath) {
+  auto& cache = imageCache();
+  const auto it = cache.constFind(assetPath);
+  if (it != cache.constEnd()) return *it;
+  const QString file = AppAssets::path(assetPath);
+  QImage image;
+  if (!file.isEmpty()) image.load(file);
+  // Missing files are looked up again next time: the generator may not have
+  // run yet.
+  if (!image.isNull()) cache.insert(assetPath, image);
+  return image;
+}
+
+bool drawAssetImage(QPainter& painter, const QRectF& target, const QString& assetPath, bool contain) {
+  const QImage image = assetImage(assetPath);
+  if (image.isNull() || target.isEmpty()) return false;
+  QRectF rect = target;
+  if (contain) {
+    const QSizeF fitted = QSizeF(image.size()).scaled(target.size(), Qt::KeepAspectRatio);
+    rect = QRectF(target.center().x() - fitted.width() / 2, target.center().y() - fitted.height() / 2, fitted.width(),
+                  fitted.height());
+  }
+  painter.save();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  const QPaintDevice* device = painter.device();
+  const bool raster = device && (device->devType() == QInternal::Image || device->devType() == QInternal::Pixmap ||
+                                 device->devType() == QInternal::Widget);
+  const QTransform& t = painter.deviceTransform();
+  const bool axisAligned = t.type() <= QTransform::TxScale;
+  if (raster && axisAligned) {
+    // Downscaling a large image by sampling would break thin lines: resample
+    // it once to the device size.
+    const QRectF onDevice = t.mapRect(rect);
+    const QSize px(std::max(1, static_cast<int>(std::lround(onDevice.width()))),
+                   std::max(1, static_cast<int>(std::lround(onDevice.height()))));
+    auto& cache = scaledCache();
+    const ScaledKey key{assetPath, px};
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+      if (cache.size() > 64) cache.clear();
+      it = cache.insert(key, image.scaled(px, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    painter.drawImage(rect, *it);
+  } else {
+    painter.drawImage(rect, image);
+  }
+  painter.restore();
+  return true;
+}
+
+DignityMark dignityMarkOf(const std::string& strengthStatus) {
+  if (strengthStatus == "Exalted") return DignityMark::exalted;
+  if (strengthStatus == "Debilitated") return DignityMark::debilitated;
+  if (strengthStatus == "Combust") return DignityMark::combust;
+  return DignityMark::none;
+}
+
+void paintRestartGlyph(QPainter& painter, const QRectF& rect, const QColor& color) {
+  const double side = std::min(rect.width(), rect.height());
+  if (side <= 0) return;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.translate(rect.center().x() - side / 2, rect.center().y() - side / 2);
+  painter.scale(side / 24.0, side / 24.0);
+  QPen pen(color, 2.0);
+  pen.setCapStyle(Qt::RoundCap);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  // Most of a circle, open at the top left, with an arrow head at its start.
+  painter.drawArc(QRectF(5, 5, 14, 14), 120 * 16, 300 * 16);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(color);
+  QPainterPath head;
+  head.moveTo(3.2, 6.2);
+  head.lineTo(9.6, 4.6);
+  head.lineTo(7.6, 10.6);
+  head.closeSubpath();
+  painter.drawPath(head);
+  painter.restore();
+}
+
+}  // namespace tarvano::charts

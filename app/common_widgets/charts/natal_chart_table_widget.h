@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QRectF>
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+
+#include "app_export.h"
+#include "models/kundali_model.h"
+#include "common_widgets/charts/chart_paint_support.h"
+
+class QPainter;
+
+namespace tarvano::charts {
+
+// The planet table above the natal wheel: one row per record of the chart's
+// ascendantPlanets (the ascendant first), with the twelve signs of the
+// zodiac listed in order alongside in the first two columns.
+class APP_EXPORT NatalChartTableWidget : public QWidget {
+ public:
+  explicit NatalChartTableWidget(models::KundaliModelPtr kundali, QWidget* parent = nullptr);
+
+  const models::KundaliModelPtr& kundali() const { return kundali_; }
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
+
+  // The translation keys of the nine column titles, in order.
+  static const QStringList& titleKeys();
+  // The text of every cell, row by row (header first), as shown: images
+  // appear as their asset path. For tests and readers of the table.
+  static std::vector<QStringList> cellTexts(const models::KundaliModel& kundali, const ChartTranslate& translate);
+
+  // The table laid out in the rectangle's width from its top; answers the
+  // height it took.
+  static double paint(QPainter& painter, const QRectF& rect, const models::KundaliModel& kundali,
+                      const ChartTranslate& translate, const QColor& accent);
+  static double heightFor(double width, const models::KundaliModel& kundali, const ChartTranslate& translate);
+  // The nine column widths at the width: shares by weight, none narrower
+  // than its widest word (title or cell) while the words fit.
+  static std::array<double, 9> columnWidthsFor(double width, const models::KundaliModel& kundali,
+                                               const ChartTranslate& translate);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  models::KundaliModelPtr kundali_;
+};
+
+}  // namespace tarvano::charts

@@ -1,0 +1,61 @@
+#include "features/kundali_details/section_views.h"
+
+#include "providers/chart_type/chart_type_provider.h"
+#include "common_widgets/charts/kundali_chart_widget.h"
+
+#include <QLabel>
+#include <QString>
+
+#include <exception>
+#include <map>
+#include <utility>
+
+namespace tarvano::kundali_details {
+
+namespace {
+
+using Key = std::pair<kundali::KundaliType, kundali::KundaliDetailsType>;
+
+// A function-local table: registrations run during the library's static
+// initialisation, in no fixed order between files.
+std::map<Key, SectionBuilder>& table() {
+  static std::map<Key, SectionBuilder> builders;
+  return builders;
+}
+
+// Every North Indian chart of a section follows the chosen chart style.
+QWidget* withChartStyle(QWidget* view, providers::ProviderContainer& container) {
+  return charts::bindChartStyles(view, container);
+}
+
+QWidget* plainText(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName("sectionPlainText");
+  label->setWordWrap(true);
+  return label;
+}
+
+}  // namespace
+
+SectionRegistration::SectionRegistration(kundali::KundaliType kind, kundali::KundaliDetailsType section,
+                                         SectionBuilder builder) {
+  table()[{kind, section}] = std::move(builder);
+}
+
+bool hasSectionView(kundali::KundaliType kind, kundali::KundaliDetailsType section) {
+  return table().count({kind, section}) != 0;
+}
+
+QWidget* buildSectionView(kundali::KundaliType kind, kundali::KundaliDetailsType section,
+                          const SectionInputs& inputs, QWidget* parent) {
+  const auto found = table().find({kind, section});
+  if (found == table().end() || !found->second) return plainText(QStringLiteral("No Data"), parent);
+  try {
+    if (QWidget* view = found->second(inputs, parent)) return withChartStyle(view, inputs.container);
+    return plainText(QStringLiteral("No Data"), parent);
+  } catch (const std::exception& error) {
+    return plainText(QString::fromUtf8(error.what()), parent);
+  }
+}
+
+}  // namespace tarvano::kundali_details

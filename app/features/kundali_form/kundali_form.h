@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+#include "app_export.h"
+#include "features/kundali/kundali_form_data.h"
+#include "core/state/provider_container.h"
+
+class QLabel;
+class QProgressBar;
+class QTimer;
+
+namespace tarvano::widgets {
+class CountryAutoCompleteWidget;
+class DialogOverlay;
+class FormTextField;
+class PlacesAutoCompleteWidget;
+}  // namespace tarvano::widgets
+
+namespace tarvano::kundali {
+
+// A small icon button that never takes the focus.
+class APP_EXPORT FormIconButton : public QAbstractButton {
+ public:
+  FormIconButton(const QString& iconPath, const QString& accessibleName, QWidget* parent = nullptr);
+  QSize sizeHint() const override { return {40, 40}; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString icon_;
+};
+
+// The form in which the user enters one person's birth details: name, date
+// of birth (DD, MM, YYYY and a calendar), time of birth (HH, MM, AM/PM and a
+// clock), country and place (with an add button for a custom place). It
+// edits a KundaliFormData that the page owns and never makes a chart
+// itself. Typed date and time segments are committed 350 ms after the last
+// keystroke, or at once when the user moves on.
+class APP_EXPORT KundaliForm : public QWidget {
+ public:
+  enum class Layout { desktop, phone };
+  static constexpr int kDebounceMs = 350;
+
+  KundaliForm(providers::ProviderContainer& container, KundaliFormData data, Layout layout = Layout::desktop,
+              QWidget* parent = nullptr);
+  ~KundaliForm() override;
+
+  // The page passes a copy of the same form data with a new title at every
+  // build; all input stays.
+  void setFormData(KundaliFormData data);
+  const KundaliFormData& formData() const { return data_; }
+
+  // Cancels both pending commits, widens a short year, then commits the
+  // date and the time.
+  void commitActiveInputs();
+
+  void openDatePicker();
+  void openTimePicker();
+  void openAddCustomPlace();
+
+  widgets::FormTextField* nameField() const { return name_; }
+  widgets::FormTextField* dayField() const { return day_; }
+  widgets::FormTextField* monthField() const { return month_; }
+  widgets::FormTextField* yearField() const { return year_; }
+  widgets::FormTextField* hourField() const { return hour_; }
+  widgets::FormTextField* minuteField() const { return minute_; }
+  widgets::CountryAutoCompleteWidget* countryField() const { return country_; }
+  widgets::PlacesAutoCompleteWidget* placeField() const { return place_; }
+  QAbstractButton* calendarButton() const { return calendar_; }
+  QAbstractButton* clockButton() const { return clock_; }
+  QAbstractButton* addPlaceButton() const { return addPlace_; }
+  QAbstractButton* amButton() const { return am_; }
+  QAbstractButton* pmButton() const { return pm_; }
+  QLabel* titleLabel() const { return title_; }
+  QProgressBar* cityListProgress() const { return cityProgress_; }
+  bool dateCommitPending() const;
+  bool timeCommitPending() const;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void build();
+  void wire();
+  void startLoads();
+  void debouncedUpdateDate();
+  void debouncedUpdateTime();
+  void setPeriod(const QString& period);
+  void refreshPeriod();
+  void refreshCityProgress();
+  void moveFocusTo(QWidget* widget);
+  const Clock& clock() const;
+
+  providers::ProviderContainer& container_;
+  KundaliFormData data_;
+  Layout layout_;
+  int validatorId_ = 0;
+
+  QLabel* title_ = nullptr;
+  widgets::FormTextField* name_ = nullptr;
+  widgets::FormTextField* day_ = nullptr;
+  widgets::FormTextField* month_ = nullptr;
+  widgets::FormTextField* year_ = nullptr;
+  widgets::FormTextField* hour_ = nullptr;
+  widgets::FormTextField* minute_ = nullptr;
+  widgets::CountryAutoCompleteWidget* country_ = nullptr;
+  widgets::PlacesAutoCompleteWidget* place_ = nullptr;
+  QAbstractButton* calendar_ = nullptr;
+  QAbstractButton* clock_ = nullptr;
+  QAbstractButton* addPlace_ = nullptr;
+  QAbstractButton* am_ = nullptr;
+  QAbstractButton* pm_ = nullptr;
+  QProgressBar* cityProgress_ = nullptr;
+  QTimer* dateDebounce_ = nullptr;
+  QTimer* timeDebounce_ = nullptr;
+};
+
+}  // namespace tarvano::kundali

@@ -1,0 +1,586 @@
+#include "features/pdf/export/create_report_widget.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QLabel>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "common_widgets/bottom_sheet.h"
+#include "common_widgets/common_snack_bar.h"
+#include "common_widgets/glyphs.h"
+#include "common_widgets/dialogs.h"
+#include "features/pdf/export/multilingual_comment_field.h"
+#include "features/pdf/export/report_language_picker.h"
+#include "common_widgets/translate.h"
+#include "observability/logged_error.h"
+#include "observability/telemetry.h"
+#include "providers/engagement_providers/rating_prompt_service.h"
+#include "core/state/provider_container.h"
+#include "styles/app_fonts.h"
+#include "features/kundali_details/details_inputs.h"
+#include "features/kundali_details/kundali_details_types.h"
+#include "features/pdf/hybrid/text_image_cache.h"
+#include "features/pdf/kundali_pdf_builder.h"
+#include "features/pdf/report_pdf_texts.h"
+#include "features/pdf/pdf_export_state.h"
+#include "features/pdf/report/report_pdf_sheet.h"
+#include "text/safe_names.h"
+
+namespace tarvano::widgets {
+
+using kundali::KundaliDetailsType;
+using localization::PDFLanguages;
+
+const providers::StateProvider<bool> reportProvider("reportProvider", [](providers::Ref&) { return false; });
+const providers::StateProvider<int> printStatusProvider("printStatusProvider", [](providers::Ref&) { return -1; });
+
+const std::vector<QString>& printProgressLabels() {
+  static const std::vector<QString> labels = {
+      QStringLiteral("Preparing report"), QStringLiteral("Loading fonts and assets"), QStringLiteral("Building pages"),
+      QStringLiteral("Rendering PDF (this takes a few seconds)"), QStringLiteral("Finishing up")};
+  return labels;
+}
+
+struct CreatePdfOutcome {
+  pdf::CreatePdfResult result;
+};
+
+namespace {
+
+std::string errorText(const std::exception_ptr& error) {
+  const observability::LoggedError e = observability::LoggedError::fromException(error);
+  return e.text.empty() ? e.type : e.text;
+}
+
+CreateReportServices withDefaults(CreateReportServices s, QWidget* parent) {
+  if (!s.chooser) s.chooser = pdf::PDFSaver::systemChooser(parent);
+  s.printing = pdf::platformPrintServices(std::move(s.printing));
+  return s;
+}
+
+}  // namespace
+
+CreateReportWidget::CreateReportWidget(providers::ProviderContainer& ref, std::vector<KundaliDetailsType> offered,
+                                       CreateReportServices services, QWidget* parent)
+    : CreateReportWidget(ref, std::move(offered), std::move(services), parent, false) {}
+
+CreateReportWidget::CreateReportWidget(providers::ProviderContainer& ref, std::vector<KundaliDetailsType> offered,
+                                       CreateReportServices services, QWidget* parent, bool phone)
+    : QDialog(parent),
+      ref_(ref),
+      offered_(std::move(offered)),
+      services_(withDefaults(std::move(services), this)),
+      phone_(phone) {
+  const int screenWidth = parent ? parent->window()->width() : 1000;
+  setObjectName(QStringLiteral("createReportDialog"));
+  setWindowTitle(translated(QStringLiteral("createPdfTitle"), parent));
+  setModal(true);
+  setFocusPolicy(Qt::StrongFocus);
+  setStyleSheet(QStringLiteral("QDialog#createReportDialog { background: white; }"
+                               "QPushButton#printButton, QPushButton#saveButton { background: #631A25; color: white;"
+                               " border-radius: 8px; padding: 8px 12px; }"
+                               "QPushButton#printButton:disabled, QPushButton#saveButton:disabled { background: #B58C92; }"
+                               "QPushButton#closeButton { background: rgba(99,26,37,20); border: 1px solid rgba(99,26,37,70);"
+                               " border-radius: 18px; }"
+                               "QPushButton#closeButton:hover { background: rgba(99,26,37,45); }"
+                               "QPushButton#closeButton:focus { border: 2px solid #631A25; }"));
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  stack_ = new QStackedWidget(this);
+  outer->addWidget(stack_);
+
+  // The choices: a title row and the buttons that always show, and between
+  // them a body that scrolls when the window is too low for it. Nothing is
+  // wider than the window: the panel is as wide as the sheet (half the
+  // window from 1300 on), and every row wraps or shrinks to it.
+  auto* choices = new QWidget(stack_);
+  auto* centring = new QHBoxLayout(choices);
+  centring->setContentsMargins(0, 0, 0, 0);
+  auto* column = new QWidget(choices);
+  column->setObjectName(QStringLiteral("createReportPanel"));
+  column->setStyleSheet(QStringLiteral("QWidget#createReportPanel { background: white; }"));
+  if (!phone_ && screenWidth >= 1300) column->setMaximumWidth(screenWidth / 2);
+  centring->addStretch(1);
+  centring->addWidget(column, 1000);
+  centring->addStretch(1);
+  auto* choicesColumn = new QVBoxLayout(column);
+  choicesColumn->setContentsMargins(0, 0, 0, 0);
+  choicesColumn->setSpacing(0);
+
+  auto* header = new QWidget(column);
+  header->setObjectName(QStringLiteral("createReportHeader"));
+  auto* titleRow = new QHBoxLayout(header);
+  titleRow->setContentsMargins(15, 16, 15 + (phone_ ? screenWidth / 100 : 0), 8);
+  close_ = new QPushButton(header);
+  close_->setObjectName(QStringLiteral("closeButton"));
+  close_->setToolTip(translated(QStringLiteral("close"), parent));
+  close_->setAccessibleName(translated(QStringLiteral("close"), parent));
+  close_->setCursor(Qt::PointingHandCursor);
+  close_->setFixedSize(36, 36);
+  {
+    QPixmap glyph(QSize(40, 40) * devicePixelRatioF());
+    glyph.setDevicePixelRatio(devicePixelRatioF());
+    glyph.fill(Qt::transparent);
+    QPainter p(&glyph);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintGlyph(p, Glyph::close, QRectF(8, 8, 24, 24), QColor(0x63, 0x1A, 0x25));
+    p.end();
+    close_->setIcon(QIcon(glyph));
+    close_->setIconSize(QSize(20, 20));
+  }
+  connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+  if (!phone_) {
+    // The phone has no title; its language segments open the body.
+    auto* title = new QLabel(translated(QStringLiteral("report_language"), parent), header);
+    title->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 16px;"));
+    title->setWordWrap(true);
+    titleRow->addWidget(title, 1);
+  } else {
+    titleRow->addStretch(1);
+  }
+  titleRow->addWidget(close_, 0, Qt::AlignTop);
+  choicesColumn->addWidget(header);
+
+  auto* scroll = new QScrollArea(column);
+  scroll->setObjectName(QStringLiteral("createReportBody"));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  QPalette white = scroll->viewport()->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  scroll->viewport()->setPalette(white);
+  scroll->viewport()->setAutoFillBackground(true);
+  auto* panel = new QWidget(scroll);
+  panel->setObjectName(QStringLiteral("createReportChoices"));
+  panel->setPalette(white);
+  panel->setAutoFillBackground(true);
+  auto* col = new QVBoxLayout(panel);
+  col->setContentsMargins(15, 0, 15, 8);
+  language_ = new ReportLanguagePicker(ref_, panel, phone_ ? ReportLanguagePicker::Look::segments
+                                                           : ReportLanguagePicker::Look::chips);
+  col->addWidget(language_);
+
+  auto* pagesTitle = new QLabel(translated(QStringLiteral("select_pages"), parent), panel);
+  pagesTitle->setStyleSheet(QStringLiteral("font-weight: 600; margin-top: 12px;"));
+  pagesTitle->setWordWrap(true);
+  col->addWidget(pagesTitle);
+  const auto selected = ref_.read(kundali_details::selectedPagesProvider);
+  for (const KundaliDetailsType type : offered_) {
+    auto* box = new QCheckBox(kundali_details::sectionTitle(type, parent), panel);
+    box->setLayoutDirection(Qt::RightToLeft);  // the box at the right of its title
+    box->setMinimumWidth(0);
+    box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    box->setChecked(std::find(selected.begin(), selected.end(), type) != selected.end());
+    connect(box, &QCheckBox::toggled, this, [this, type](bool on) {
+      auto pages = ref_.read(kundali_details::selectedPagesProvider);
+      pages.erase(std::remove(pages.begin(), pages.end(), type), pages.end());
+      if (on) pages.push_back(type);
+      ref_.notifier(kundali_details::selectedPagesProvider).setState(std::move(pages));
+    });
+    boxes_.emplace_back(type, box);
+    col->addWidget(box);
+  }
+
+  commentField_ = new MultilingualCommentField(ref_, translated(QStringLiteral("astrologers_comment"), parent), 3, panel);
+  comment_ = commentField_->editor();
+  col->addWidget(commentField_);
+
+  error_ = new QLabel(panel);
+  error_->setObjectName(QStringLiteral("errorLabel"));
+  error_->setWordWrap(true);
+  error_->setStyleSheet(QStringLiteral("color: #F44336;"));
+  error_->hide();
+  col->addWidget(error_);
+  notice_ = new QLabel(panel);
+  notice_->setObjectName(QStringLiteral("noticeLabel"));
+  notice_->setWordWrap(true);
+  notice_->hide();
+  col->addWidget(notice_);
+  col->addStretch();
+  scroll->setWidget(panel);
+  choicesColumn->addWidget(scroll, 1);
+
+  auto* footer = new QWidget(column);
+  footer->setObjectName(QStringLiteral("createReportButtons"));
+  auto* buttons = new QHBoxLayout(footer);
+  buttons->setContentsMargins(15, 10, 15, 16);
+  buttons->addStretch(1);
+  print_ = new QPushButton(translated(QStringLiteral("print"), parent), footer);
+  print_->setObjectName(QStringLiteral("printButton"));
+  save_ = new QPushButton(translated(QStringLiteral("save_as_pdf"), parent), footer);
+  save_->setObjectName(QStringLiteral("saveButton"));
+  connect(print_, &QPushButton::clicked, this, &CreateReportWidget::startPrint);
+  connect(save_, &QPushButton::clicked, this, &CreateReportWidget::startSave);
+  // Their share of the window's width, but never wider than half the row.
+  print_->setMaximumWidth(std::max(120, screenWidth * (phone_ ? 32 : 20) / 100));
+  save_->setMaximumWidth(std::max(120, screenWidth * (phone_ ? 45 : 20) / 100));
+  for (QPushButton* button : {print_, save_}) {
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setMinimumWidth(std::min(button->sizeHint().width(), 120));
+  }
+  buttons->addWidget(print_, 4);
+  buttons->addSpacing(10);
+  buttons->addWidget(save_, 4);
+  buttons->addStretch(1);
+  choicesColumn->addWidget(footer);
+  stack_->addWidget(choices);
+
+  // The progress card.
+  auto* card = new QWidget(stack_);
+  card->setObjectName(QStringLiteral("printProgressCard"));
+  auto* cardCol = new QVBoxLayout(card);
+  cardCol->setContentsMargins(20, 18, 20, 18);
+  auto* heading = new QLabel(translated(QStringLiteral("pdf_generating"), card), card);
+  heading->setStyleSheet(QStringLiteral("color: #631A25; font-weight: 600; font-size: 16px;"));
+  cardCol->addWidget(heading);
+  for (const QString& label : printProgressLabels()) {
+    auto* l = new QLabel(card);
+    l->setProperty("stepText", label);
+    stepLabels_.push_back(l);
+    cardCol->addWidget(l);
+  }
+  bar_ = new QProgressBar(card);
+  bar_->setRange(0, 100);
+  bar_->setTextVisible(false);
+  bar_->setFixedHeight(6);
+  bar_->setStyleSheet(QStringLiteral("QProgressBar { background: rgba(99,26,37,26); border: none; border-radius: 3px; }"
+                                     "QProgressBar::chunk { background: #631A25; border-radius: 3px; }"));
+  cardCol->addWidget(bar_);
+  detail_ = new QLabel(card);
+  detail_->setObjectName(QStringLiteral("progressDetail"));
+  cardCol->addWidget(detail_);
+  auto* foot = new QLabel(translated(QStringLiteral("pdf_keep_window_open"), card), card);
+  foot->setStyleSheet(QStringLiteral("font-style: italic; color: #757575;"));
+  cardCol->addWidget(foot);
+  cardCol->addStretch();
+  stack_->addWidget(card);
+}
+
+CreateReportWidget::~CreateReportWidget() {
+  *alive_ = false;
+  // A sheet closed during a run: its end is never answered here, so the
+  // busy flag must not stay set.
+  if (running_) {
+    ref_.notifier(reportProvider).setState(false);
+    ref_.notifier(printStatusProvider).setState(-1);
+  }
+}
+
+QCheckBox* CreateReportWidget::checkBox(KundaliDetailsType type) const {
+  for (const auto& [t, box] : boxes_) {
+    if (t == type) return box;
+  }
+  return nullptr;
+}
+
+bool CreateReportWidget::showingProgress() const {
+  return stack_->currentIndex() == 1;
+}
+
+void CreateReportWidget::startSave() {
+  start(false);
+}
+
+void CreateReportWidget::startPrint() {
+  start(true);
+}
+
+void CreateReportWidget::phase(int step) {
+  ref_.notifier(printStatusProvider).setState(step);
+  for (std::size_t i = 0; i < stepLabels_.size(); ++i) {
+    const int row = static_cast<int>(i);
+    const QString mark = row < step ? QStringLiteral("\u2714") : row == step ? QStringLiteral("\u25C9") : QStringLiteral("\u25CB");
+    stepLabels_[i]->setText(mark + QStringLiteral("  ") + stepLabels_[i]->property("stepText").toString());
+    stepLabels_[i]->setStyleSheet(row == step  ? QStringLiteral("color: #631A25; font-weight: 600;")
+                                  : row < step ? QStringLiteral("color: #212121;")
+                                               : QStringLiteral("color: #9E9E9E;"));
+  }
+  bar_->setValue(std::clamp((step + 1) * 20, 0, 100));
+}
+
+void CreateReportWidget::start(bool print) {
+  if (ref_.read(reportProvider)) return;
+  ref_.notifier(reportProvider).setState(true);
+  running_ = true;
+  error_->hide();
+  notice_->hide();
+  detail_->clear();
+  stack_->setCurrentIndex(1);
+  phase(0);
+  std::weak_ptr<bool> alive = alive_;
+  // Each phase returns to the event loop first so the card paints before
+  // the next piece of work.
+  QTimer::singleShot(0, this, [this, print, alive] {
+    if (alive.expired()) return;
+    phase(1);
+    pdf::TextImageCache::onCaptureProgress = [this, alive](int done, int total) {
+      if (!alive.expired()) detail_->setText(QStringLiteral("%1 / %2").arg(done).arg(total));
+    };
+    phase(2);
+    pdf::CreatePdfOptions options;
+    options.comment = comment_->toPlainText().toStdString();
+    options.phoneOrder = phone_;
+    options.telemetrySite = phone_ ? "create_report_popup_mobile" : "create_report_popup";
+    pdf::createPDF(ref_, std::move(options), [this, print, alive](pdf::CreatePdfResult result) {
+      pdf::TextImageCache::onCaptureProgress = {};
+      if (alive.expired()) return;
+      // Answered from a zero-time timer, as `done` may run inside createPDF.
+      auto shared = std::make_shared<CreatePdfOutcome>(CreatePdfOutcome{std::move(result)});
+      QTimer::singleShot(0, this, [this, print, shared] { finished(print, std::move(*shared)); });
+    });
+  });
+}
+
+void CreateReportWidget::endRun() {
+  running_ = false;
+  ref_.notifier(reportProvider).setState(false);
+  ref_.notifier(printStatusProvider).setState(-1);
+  stack_->setCurrentIndex(0);
+}
+
+void CreateReportWidget::noteReportSaved() {
+  if (const auto rating = ref_.read(engagement::ratingPromptServiceProvider)) {
+    rating->noteRatingMoment("reportSaved", engagement::kDefaultRatingDwellMs);
+  }
+}
+
+QString CreateReportWidget::omittedText(const std::vector<std::string>& labels) const {
+  QStringList names;
+  for (const std::string& label : labels) {
+    QString name = QString::fromStdString(label);
+    for (const auto& row : pdf::kundaliPdfSteps()) {
+      if (row.section && !row.labels.empty() && row.labels.front() == label) {
+        name = kundali_details::sectionTitle(*row.section, this);
+        break;
+      }
+    }
+    if (!names.contains(name)) names << name;
+  }
+  return QStringLiteral("Not included in this report (not available yet): ") + names.join(QStringLiteral(", "));
+}
+
+void CreateReportWidget::finished(bool print, CreatePdfOutcome outcome) {
+  const pdf::CreatePdfResult& result = outcome.result;
+  if (!result.ok()) {
+    endRun();
+    error_->setText(translated(QStringLiteral("pdf_create_error"), this)
+                        .replace(QStringLiteral("{error}"), QString::fromStdString(errorText(result.error))));
+    error_->show();
+    return;
+  }
+  phase(3);
+  const QString omitted = result.omittedSections.empty() ? QString() : omittedText(result.omittedSections);
+  const std::string name = pdf::getFileName(ref_);
+  if (print) {
+    phase(4);
+    printDocument(result.pdf, omitted);
+    return;
+  }
+  lastSave_ = pdf::PDFSaver::savePDF(result.pdf, QString::fromStdString(name), services_.chooser,
+                                     services_.printing.fileSystem);
+  phase(4);
+  endRun();
+  switch (lastSave_.outcome) {
+    case pdf::PdfSaveResult::Outcome::cancelled:
+      return;
+    case pdf::PdfSaveResult::Outcome::failed:
+      error_->setText(lastSave_.message);
+      error_->show();
+      return;
+    case pdf::PdfSaveResult::Outcome::saved:
+      break;
+  }
+  notice_->setText(lastSave_.message + (omitted.isEmpty() ? QString() : QStringLiteral("\n") + omitted));
+  notice_->show();
+  const QString path = lastSave_.path;
+  auto open = services_.printing.open;
+  QWidget* host = parentWidget() ? parentWidget() : this;
+  showCustomDialog(host, translated(QStringLiteral("ok"), this),
+                   translated(QStringLiteral("report_saved_successfully"), this) + QStringLiteral("\n") + path +
+                       (omitted.isEmpty() ? QString() : QStringLiteral("\n\n") + omitted),
+                   [open, path, rating = ref_.read(engagement::ratingPromptServiceProvider)] {
+                     open(path);
+                     if (rating) rating->noteRatingMoment("reportSaved", engagement::kDefaultRatingDwellMs);
+                   },
+                   translated(QStringLiteral("success"), this));
+}
+
+void CreateReportWidget::printDocument(const QByteArray& pdf, const QString& omitted) {
+  const models::KundaliModelPtr chart = ref_.read(kundali::personalKundaliProvider);
+  const std::string person = chart && chart->data ? chart->data->name.value_or(std::string()) : std::string();
+  const QString job = QString::fromStdString(text::stripControlAndBidi(person)) + QStringLiteral(" Kundali Report");
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const QString fallback =
+      QDir(folder).filePath(pdf::pdfFileNameFrom(pdf::safePdfFileStem(person), "_kundali_report.pdf"));
+  std::weak_ptr<bool> alive = alive_;
+  const nlohmann::ordered_json data = {{"site", phone_ ? "create_report_popup_mobile" : "create_report_popup"},
+                                       {"bytes", pdf.size()}};
+  // The progress card stays while the print dialog is open and the pages
+  // go to the printer.
+  try {
+    observability::Telemetry::trackBlocking(
+        "pdf.print",
+        [&] {
+          pdf::printPdf(pdf, job, fallback, window(), services_.printing,
+                        [this, alive, omitted](pdf::PdfPrintResult result) {
+                          if (!alive.expired()) printed(result, omitted);
+                        });
+        },
+        data, 60000);
+  } catch (...) {
+    pdf::PdfPrintResult failed;
+    failed.error = QString::fromStdString(errorText(std::current_exception()));
+    printed(failed, omitted);
+  }
+}
+
+void CreateReportWidget::printed(const pdf::PdfPrintResult& result, const QString& omitted) {
+  using Outcome = pdf::PdfPrintResult::Outcome;
+  endRun();
+  const pdf::PdfDevLog log = ref_.read(pdf::pdfDevLogProvider);
+  const QString tag = phone_ ? QString() : QStringLiteral("[CreateReport][Print] ");
+  const auto note = [&](const QString& line) {
+    if (log) log((tag + line).toStdString());
+  };
+  switch (result.outcome) {
+    case Outcome::printed: {
+      note(QStringLiteral("printed %1 pages").arg(result.pages));
+      noteReportSaved();
+      QWidget* host = parentWidget() ? parentWidget()->window() : nullptr;
+      const QString sent = translated(QStringLiteral("pdf_sent_to_printer"), this);
+      accept();
+      if (host) CommonSnackBar::show(host, sent);
+      return;
+    }
+    case Outcome::cancelled:
+      note(QStringLiteral("print dialog cancelled"));
+      return;
+    case Outcome::openedInViewer: {
+      note(QStringLiteral("no printer; opened ") + result.path);
+      const QString how = phone_ ? QStringLiteral("Opened in your PDF viewer. Use the Print button there to print.")
+                                 : QStringLiteral("Opened in your PDF viewer. Press Ctrl+P (or File \u2192 Print) to print.");
+      notice_->setText(how + (omitted.isEmpty() ? QString() : QStringLiteral("\n") + omitted));
+      notice_->show();
+      noteReportSaved();
+      return;
+    }
+    case Outcome::openFailed:
+      note(QStringLiteral("no printer, and opening the file failed: ") + result.error);
+      error_->setText(translated(QStringLiteral("pdf_open_in_viewer_failed"), this)
+                          .replace(QStringLiteral("{error}"), result.error));
+      error_->show();
+      return;
+    case Outcome::failed:
+      note(QStringLiteral("print failed: ") + result.error);
+      error_->setText(translated(QStringLiteral("pdf_print_failed"), this).replace(QStringLiteral("{error}"), result.error));
+      error_->show();
+      return;
+  }
+}
+
+void CreateReportWidget::keyPressEvent(QKeyEvent* event) {
+  // Escape closes the dialog, also inside a sheet and while focus is in the
+  // comment; a run in progress keeps it open.
+  if (event->key() == Qt::Key_Escape) {
+    if (!running_) reject();
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+namespace {
+
+// Puts the dialog's content into a bottom sheet over `window`: closing
+// either closes the other.
+void showInSheet(QWidget* window, CreateReportWidget* dialog, BottomSheetOverlay::Extent extent) {
+  dialog->setWindowFlags(Qt::Widget);
+  auto* sheet = new BottomSheetOverlay(window, extent);
+  sheet->setPanelColor(Qt::white);
+  sheet->setContent(dialog);
+  QObject::connect(dialog, &QDialog::finished, sheet, [sheet] { sheet->close(); });
+  // As tall as the choices want, up to the sheet's maximum: the title row
+  // and the buttons always show, the body scrolls beyond it.
+  if (window->height() > 0) {
+    const auto* column = dialog->findChild<QWidget*>(QStringLiteral("createReportPanel"));
+    const int sheetWidth = extent.maxWidth > 0 ? std::min(window->width(), extent.maxWidth) : window->width();
+    const int width = column ? std::min(sheetWidth, column->maximumWidth()) : sheetWidth;
+    int wanted = 22;  // the sheet's handle
+    for (const char* part : {"createReportHeader", "createReportChoices", "createReportButtons"}) {
+      const auto* w = dialog->findChild<QWidget*>(QLatin1String(part));
+      if (!w) continue;
+      // The language chips wrap: their height depends on the width.
+      wanted += w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height();
+    }
+    sheet->setFraction(std::min(extent.maxFraction, double(wanted) / window->height()));
+  }
+  dialog->show();
+  sheet->show();
+  sheet->raise();
+  dialog->setFocus();  // so Escape reaches it
+}
+
+void syncPdfLanguageWithAppLocale(providers::ProviderContainer& ref, QWidget* context) {
+  const PDFLanguages appLanguage = pdf::pdfLanguageFromLocale(styles::AppFonts::languageOf(context));
+  if (ref.read(pdf::pdfLanguageProvider) != appLanguage) ref.notifier(pdf::pdfLanguageProvider).setState(appLanguage);
+}
+
+}  // namespace
+
+CreateReportContainer createReportContainerFor(int width) {
+  if (width >= 1100 && width < 1800) return CreateReportContainer::wideSheet;
+  if (width >= 1300) return CreateReportContainer::dialog;
+  return CreateReportContainer::sheet;
+}
+
+CreateReportWidget* showCreateReportPopUp(providers::ProviderContainer& ref, QWidget* context,
+                                          const std::vector<KundaliDetailsType>& pages, CreateReportServices services) {
+  syncPdfLanguageWithAppLocale(ref, context);
+  QWidget* window = context ? context->window() : nullptr;
+  auto* dialog = new CreateReportWidget(ref, pages, std::move(services), window);
+  const int width = window ? window->width() : 0;
+  switch (window ? createReportContainerFor(width) : CreateReportContainer::dialog) {
+    case CreateReportContainer::sheet:
+      showInSheet(window, dialog, {0.0, 0.0, 0.9});
+      return dialog;
+    case CreateReportContainer::wideSheet:
+      showInSheet(window, dialog, {0.0, 0.0, 0.95, 0});
+      return dialog;
+    case CreateReportContainer::dialog:
+      break;
+  }
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  if (window) dialog->resize(std::max(420, width / 2), std::min(720, std::max(480, window->height() * 9 / 10)));
+  dialog->open();
+  return dialog;
+}
+
+CreateReportWidgetMobile::CreateReportWidgetMobile(providers::ProviderContainer& ref,
+                                                   std::vector<KundaliDetailsType> offered,
+                                                   CreateReportServices services, QWidget* parent)
+    : CreateReportWidget(ref, std::move(offered), std::move(services), parent, true) {}
+
+CreateReportWidgetMobile* showCreateReportPopUpMobile(providers::ProviderContainer& ref, QWidget* context,
+                                                      const std::vector<KundaliDetailsType>& pages,
+                                                      CreateReportServices services) {
+  syncPdfLanguageWithAppLocale(ref, context);
+  QWidget* window = context->window();
+  auto* sheet = new CreateReportWidgetMobile(ref, pages, std::move(services), window);
+  showInSheet(window, sheet, {0.0, 0.0, 0.9});
+  return sheet;
+}
+
+}  // namespace tarvano::widgets

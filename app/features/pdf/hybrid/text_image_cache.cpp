@@ -1,0 +1,240 @@
+#include "features/pdf/hybrid/text_image_cache.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QPainter>
+#include <QPointer>
+#include <QTextLayout>
+#include <QTimer>
+
+#include <cmath>
+#include <set>
+
+namespace tarvano::pdf {
+
+std::function<void(int)> TextImageCache::onCaptureStart;
+std::function<void(int, int)> TextImageCache::onCaptureProgress;
+TextImageCache::DevLog TextImageCache::devLog = [](const std::string& line) {
+  qDebug().noquote() << QString::fromStdString(line);
+};
+
+namespace {
+
+constexpr double kScale = 3.0;
+constexpr int kYieldEvery = 16;
+
+// Points are the layout's pixels: a 72 dpi device.
+QImage& layoutDevice() {
+  static QImage device = [] {
+    QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+    const int dpm = static_cast<int>(std::lround(72.0 / 0.0254));
+    image.setDotsPerMeterX(dpm);
+    image.setDotsPerMeterY(dpm);
+    return image;
+  }();
+  return device;
+}
+
+// Latin first, then one family per Indic script of the document languages;
+// Qt's own fallback covers anything else.
+QFont fontFor(const TextPiece& piece) {
+  QFont font;
+  font.setFamilies({QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Devanagari"),
+                    QStringLiteral("Noto Sans Bengali"), QStringLiteral("Noto Sans Gujarati"),
+                    QStringLiteral("Noto Sans Kannada"), QStringLiteral("Noto Sans Tamil"),
+                    QStringLiteral("Noto Sans Telugu")});
+  font.setPointSizeF(piece.fontSize > 0 ? piece.fontSize : 1);
+  font.setWeight(piece.bold ? QFont::Bold : QFont::Normal);
+  font.setItalic(false);
+  font.setUnderline(piece.underline);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  return font;
+}
+
+Qt::Alignment alignmentOf(PdfTextAlign align) {
+  switch (align) {
+    case PdfTextAlign::right:
+    case PdfTextAlign::end:
+      return Qt::AlignRight;
+    case PdfTextAlign::center:
+      return Qt::AlignHCenter;
+    case PdfTextAlign::justify:
+      return Qt::AlignJustify;
+    case PdfTextAlign::left:
+    case PdfTextAlign::start:
+      break;
+  }
+  return Qt::AlignLeft;
+}
+
+QColor colorOf(std::uint32_t argb) {
+  return QColor::fromRgba(static_cast<QRgb>(argb));
+}
+
+// Lays the text out at `width` (unbounded when negative); returns the
+// height and the widest natural line.
+struct Laid {
+  double height = 0;
+  double naturalWidth = 0;
+};
+
+Laid layOut(QTextLayout& layout, double width) {
+  Laid laid;
+  layout.clearLayout();
+  layout.beginLayout();
+  double y = 0;
+  while (true) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    if (width >= 0) line.setLineWidth(width);
+    line.setPosition(QPointF(0, y));
+    y += line.height();
+    laid.naturalWidth = std::max(laid.naturalWidth, line.naturalTextWidth());
+  }
+  layout.endLayout();
+  laid.height = y;
+  return laid;
+}
+
+}  // namespace
+
+CachedTextImage TextImageCache::rasterize(const TextPiece& piece) {
+  QString text = QString::fromStdString(piece.text);
+  // Typed line breaks stay line breaks.
+  text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  QTextLayout layout(text, fontFor(piece), &layoutDevice());
+  QTextOption option;
+  option.setAlignment(alignmentOf(piece.textAlign));
+  option.setTextDirection(Qt::LeftToRight);
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+
+  // The width a single line would need, capped at the limit: a text that
+  // wraps is exactly maxWidth wide.
+  const Laid natural = layOut(layout, 1e9);
+  const double w = std::min(std::ceil(natural.naturalWidth * 1000) / 1000, std::max(0.0, piece.maxWidth));
+  const Laid laid = layOut(layout, w);
+  const double h = laid.height;
+
+  const int pxW = static_cast<int>(std::ceil((w + 2) * kScale));
+  const int pxH = static_cast<int>(std::ceil((h + 2) * kScale));
+  QImage image(pxW, pxH, QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) {
+    throw TextImageCacheError("toByteData returned null for \"" + piece.text + "\"");
+  }
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(kScale, kScale);
+    painter.setPen(colorOf(piece.color));
+    layout.draw(&painter, QPointF(1, 1));
+  }
+  CachedTextImage cached;
+  cached.image = image.convertToFormat(QImage::Format_RGBA8888);
+  if (cached.image.isNull()) throw TextImageCacheError("toByteData returned null for \"" + piece.text + "\"");
+  cached.scale = kScale;
+  cached.width = pxW;
+  cached.height = pxH;
+  return cached;
+}
+
+void TextImageCache::log(const std::string& line) {
+  if (devLog) devLog(line);
+}
+
+std::vector<TextPiece> TextImageCache::pending(const TextPieces& pieces, std::size_t& uniqueCount) const {
+  std::set<std::string> seen;
+  std::vector<TextPiece> out;
+  uniqueCount = 0;
+  for (const auto& piece : pieces) {
+    std::string key = piece.cacheKey();
+    if (!seen.insert(key).second) continue;
+    ++uniqueCount;
+    if (!images_.count(key)) out.push_back(piece);
+  }
+  return out;
+}
+
+struct TextImageCache::Run {
+  TextImageCache* cache;
+  std::vector<TextPiece> todo;
+  std::size_t next = 0;
+  std::function<void(int)> start;
+  std::function<void(int, int)> progress;
+  std::function<void(std::exception_ptr)> done;
+  bool mayYield = true;
+  QElapsedTimer timer;
+
+  // Rasterises until all are stored or the next yield point.
+  static void step(const std::shared_ptr<Run>& run) {
+    const int total = static_cast<int>(run->todo.size());
+    try {
+      while (run->next < run->todo.size()) {
+        const TextPiece& piece = run->todo[run->next];
+        run->cache->images_.emplace(piece.cacheKey(), rasterize(piece));
+        ++run->next;
+        const int count = static_cast<int>(run->next);
+        if (run->progress) {
+          run->progress(count, total);
+          if (run->mayYield && count % kYieldEvery == 0 && run->next < run->todo.size()) {
+            QTimer::singleShot(0, [run] { step(run); });
+            return;
+          }
+        }
+      }
+    } catch (...) {
+      run->done(std::current_exception());
+      return;
+    }
+    log("[TextImageCache] precapture done in " + std::to_string(run->timer.elapsed()) + "ms");
+    run->done(nullptr);
+  }
+};
+
+void TextImageCache::precapture(const TextPieces& pieces) {
+  std::exception_ptr failure;
+  startRun(pieces, false, [&failure](std::exception_ptr e) { failure = std::move(e); });
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TextImageCache::precaptureAsync(const TextPieces& pieces, std::function<void(std::exception_ptr)> done) {
+  startRun(pieces, true, std::move(done));
+}
+
+void TextImageCache::startRun(const TextPieces& pieces, bool mayYield, std::function<void(std::exception_ptr)> done) {
+  auto run = std::make_shared<Run>();
+  run->mayYield = mayYield;
+  run->timer.start();
+  run->cache = this;
+  std::size_t unique = 0;
+  run->todo = pending(pieces, unique);
+  run->start = onCaptureStart;
+  run->progress = onCaptureProgress;
+  run->done = std::move(done);
+  const int total = static_cast<int>(run->todo.size());
+  log("[TextImageCache] precapture: " + std::to_string(total) + " (of " + std::to_string(unique) + " unique)");
+  try {
+    if (run->start) run->start(total);
+  } catch (...) {
+    run->done(std::current_exception());
+    return;
+  }
+  Run::step(run);
+}
+
+bool TextImageCache::contains(const TextPiece& piece) const { return images_.count(piece.cacheKey()) > 0; }
+
+const CachedTextImage& TextImageCache::imageFor(const TextPiece& piece) const {
+  const std::string key = piece.cacheKey();
+  const auto it = images_.find(key);
+  if (it == images_.end()) {
+    throw TextImageCacheError("TextImageCache miss for \"" + piece.text + "\" (" + key +
+                              "). Call precapture() with this piece before building the pw page.");
+  }
+  return it->second;
+}
+
+}  // namespace tarvano::pdf

@@ -1,0 +1,381 @@
+#include "features/pdf/kundali_pdf_builder.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QEventLoop>
+
+#include <algorithm>
+#include <memory>
+
+#include "observability/telemetry.h"
+#include "providers/create_kundali_providers/create_kundali_providers.h"
+#include "core/state/provider_container.h"
+#include "text/utf16.h"
+#include "time/clock.h"
+#include "features/kundali_details/details_inputs.h"
+#include "features/kundali_details/detail_blocks.h"
+#include "features/pdf/document/pdf_document.h"
+#include "features/pdf/hybrid/text_image_cache.h"
+#include "features/pdf/pdf_export_state.h"
+#include "features/pdf/style/pdf_assets.h"
+#include "features/pdf/style/pdf_text_styles.h"
+
+namespace tarvano::pdf {
+
+using kundali::KundaliDetailsType;
+using kundali::KundaliType;
+using When = PdfStepRow::When;
+
+PdfPageModule pageModule(PdfPieceFunction pieces, std::vector<PdfPageBuilder> builders,
+                         std::function<bool(PdfBuildContext&)> include) {
+  PdfPageModule module;
+  module.pieces = std::move(pieces);
+  module.builders = std::move(builders);
+  module.include = std::move(include);
+  return module;
+}
+
+void PdfPageRegistry::add(const std::string& firstLabel, PdfPageModule module) {
+  modules_[firstLabel] = std::move(module);
+}
+
+const PdfPageModule* PdfPageRegistry::find(const std::string& firstLabel) const {
+  const auto it = modules_.find(firstLabel);
+  return it == modules_.end() ? nullptr : &it->second;
+}
+
+const PdfPageRegistry& kundaliPdfPageRegistry() {
+  static const PdfPageRegistry registry = [] {
+    PdfPageRegistry r;
+    registerKundaliPdfPages(r);
+    return r;
+  }();
+  return registry;
+}
+
+const std::vector<PdfStepRow>& kundaliPdfSteps() {
+  using T = KundaliDetailsType;
+  static const std::vector<PdfStepRow> rows = {
+      {{"cover[hybrid]"}, When::always, std::nullopt},
+      {{"appPromo[hybrid]"}, When::always, std::nullopt},
+      {{"mm-basic[hybrid]"}, When::matchMaking, T::basic},
+      {{"mm-general[hybrid]"}, When::matchMaking, T::general},
+      {{"mm-mangalik[hybrid]"}, When::matchMaking, T::mangalik},
+      {{"gunMelan[hybrid]"}, When::matchMaking, T::gunMelan},
+      {{"basic[hybrid]"}, When::personal, T::basic},
+      {{"general[hybrid]"}, When::personal, T::general},
+      {{"generalPrediction[hybrid]"}, When::personal, T::generalPrediction},
+      {{"natalChart[hybrid]"}, When::personal, T::natalChart},
+      {{"kalsarpa[hybrid]"}, When::personal, T::kalsarpa},
+      {{"dChartOne[hybrid]", "dChartTwo[hybrid]"}, When::personal, T::dChart},
+      {{"navamansh[hybrid]"}, When::personal, T::navamansh},
+      {{"kp[hybrid]"}, When::personal, T::kp},
+      {{"vimshottarri[hybrid]"}, When::personal, T::vimshottarri},
+      {{"yoginiDasha[hybrid]"}, When::personal, T::yoginiDasha},
+      {{"charDasha[hybrid]"}, When::personal, T::charDasha},
+      {{"jaimini[hybrid]"}, When::personal, T::jaimini},
+      {{"aspects[hybrid]"}, When::personal, T::aspects},
+      {{"lalKitab[hybrid]"}, When::personal, T::lalKitab},
+      {{"varshaphal[hybrid]"}, When::personal, T::varshaphal},
+      {{"avakadaChakra[hybrid]"}, When::personal, T::avakadaChakra},
+      {{"maitri[hybrid]"}, When::personal, T::maitri},
+      {{"sadeSathi[hybrid]"}, When::personal, T::sadeSathi},
+      {{"mangalik[hybrid]"}, When::personal, T::mangalik},
+      {{"sudarshanchakra[hybrid]"}, When::personal, T::sudarshanchakra},
+      {{"shodashavarga[hybrid]"}, When::personal, T::shodashavarga},
+      {{"numerology[hybrid]"}, When::personal, T::numerology},
+      {{"luckyRemedies[hybrid]"}, When::personal, T::luckyRemedies},
+      {{"yoga[hybrid]"}, When::personal, T::yoga},
+      {{"detailedReport"}, When::detailedReport, T::detailedReport},
+      {{"remedies[hybrid]"}, When::personal, T::remedies},
+      {{"astrologerComment[hybrid]"}, When::comment, std::nullopt},
+      {{"thankYou[hybrid]"}, When::always, std::nullopt},
+  };
+  return rows;
+}
+
+const std::vector<PdfStepRow>& kundaliPdfPhoneSteps() {
+  static const std::vector<PdfStepRow> rows = [] {
+    std::vector<PdfStepRow> r = kundaliPdfSteps();
+    const auto labelled = [&r](const char* label) {
+      return std::find_if(r.begin(), r.end(), [label](const PdfStepRow& row) { return row.labels.front() == label; });
+    };
+    const PdfStepRow general = *labelled("generalPrediction[hybrid]");
+    r.erase(labelled("generalPrediction[hybrid]"));
+    r.insert(labelled("luckyRemedies[hybrid]") + 1, general);
+    return r;
+  }();
+  return rows;
+}
+
+const providers::Provider<std::function<std::optional<DetailedReportPages>(PdfBuildContext&)>>
+    detailedReportPagesProvider("detailedReportPagesProvider", [](providers::Ref&) {
+      return std::function<std::optional<DetailedReportPages>(PdfBuildContext&)>(
+          [](PdfBuildContext&) { return std::optional<DetailedReportPages>(); });
+    });
+
+const providers::Provider<PdfDevLog> pdfDevLogProvider("pdfDevLogProvider", [](providers::Ref&) {
+  return PdfDevLog([](const std::string& line) { qDebug().noquote() << QString::fromStdString(line); });
+});
+
+std::string getFileName(providers::ProviderContainer& ref) {
+  auto nameOf = [](const models::KundaliModelPtr& chart) {
+    return chart && chart->data && chart->data->name ? *chart->data->name : std::string();
+  };
+  const std::string first = nameOf(ref.read(kundali::personalKundaliProvider));
+  if (ref.read(kundali::kundaliTypeProvider) == KundaliType::matchMaking) {
+    return first + " - " + nameOf(ref.read(kundali::feMaleKundaliProvider)) + " Making Report";
+  }
+  return first + " Kundali Report";
+}
+
+namespace {
+
+std::string whatOf(const std::exception_ptr& e) {
+  try {
+    std::rethrow_exception(e);
+  } catch (const std::exception& ex) {
+    return ex.what();
+  } catch (...) {
+    return "unknown error";
+  }
+}
+
+std::string ms(const QElapsedTimer& t) { return std::to_string(t.elapsed()); }
+
+class Build : public std::enable_shared_from_this<Build> {
+ public:
+  Build(providers::ProviderContainer& ref, CreatePdfOptions options, std::function<void(CreatePdfResult)> done)
+      : ref_(ref),
+        options_(std::move(options)),
+        done_(std::move(done)),
+        log_(ref.read(pdfDevLogProvider)),
+        ctx_{ref, pdfTranslator(ref), options_.comment, KundaliType::personal} {}
+
+  void start() {
+    try {
+      total_.start();
+      log("[CreateReport] createPDF: start");
+      ref_.notifier(pdfBuildTimeProvider).setState(ref_.read(kundali::clockProvider)->now());
+      ctx_.kind = ref_.read(kundali::kundaliTypeProvider);
+      selected_ = ref_.read(kundali_details::selectedPagesProvider);
+      std::string names;
+      for (const auto type : selected_) {
+        if (!names.empty()) names += ", ";
+        names += kundali_details::sectionValueName(type).toStdString();
+      }
+      log("[CreateReport] selected types (" + std::to_string(selected_.size()) + "): " + names);
+
+      QElapsedTimer t;
+      t.start();
+      PDFPoppinsTextStyles::initialize();
+      log("[CreateReport] fonts loaded in " + ms(t) + "ms");
+      t.restart();
+      const auto paths = PDFAssets::kundaliPdfAssetPaths();
+      PDFAssets::initialize(paths);
+      log("[CreateReport] assets loaded in " + ms(t) + "ms (" + std::to_string(paths.size()) + " assets)");
+
+      PdfDocumentInfo info;
+      info.title = QString::fromStdString(getFileName(ref_));
+      document_ = std::make_unique<PdfDocument>(info);
+    } catch (...) {
+      fail(std::current_exception());
+      return;
+    }
+    next();
+  }
+
+ private:
+  const PdfPageRegistry& registry() const {
+    return options_.registry ? *options_.registry : kundaliPdfPageRegistry();
+  }
+
+  bool selected(KundaliDetailsType type) const {
+    for (const auto t : selected_) {
+      if (t == type) return true;
+    }
+    return false;
+  }
+
+  bool applies(const PdfStepRow& row) const {
+    const bool personal = ctx_.kind == KundaliType::personal;
+    switch (row.when) {
+      case When::always:
+        return true;
+      case When::personal:
+      case When::detailedReport:
+        return personal && row.section && selected(*row.section);
+      case When::matchMaking:
+        return !personal && row.section && selected(*row.section);
+      case When::comment:
+        return !ctx_.comment.empty();
+    }
+    return false;
+  }
+
+  void next() {
+    try {
+      const std::vector<PdfStepRow>& rows = options_.phoneOrder ? kundaliPdfPhoneSteps() : kundaliPdfSteps();
+      while (row_ < rows.size()) {
+        const PdfStepRow& row = rows[row_++];
+        if (!applies(row)) continue;
+        if (row.when == When::detailedReport) {
+          detailedReport();
+          continue;
+        }
+        const PdfPageModule* module = registry().find(row.labels.front());
+        if (!module) {
+          log("[CreateReport]   - " + row.labels.front() + " skipped: its page is not available");
+          result_.omittedSections.push_back(row.labels.front());
+          continue;
+        }
+        if (module->include && !module->include(ctx_)) continue;
+        cache_ = std::make_unique<TextImageCache>();
+        const TextPieces pieces = module->pieces ? module->pieces(ctx_) : TextPieces{};
+        auto self = shared_from_this();
+        cache_->precaptureAsync(pieces, [self, &row, module](std::exception_ptr error) {
+          if (error) {
+            self->fail(error);
+            return;
+          }
+          try {
+            self->runBuilders(row, *module);
+          } catch (...) {
+            self->fail(std::current_exception());
+            return;
+          }
+          self->next();
+        });
+        return;
+      }
+      finish();
+    } catch (...) {
+      fail(std::current_exception());
+    }
+  }
+
+  void runBuilders(const PdfStepRow& row, const PdfPageModule& module) {
+    for (std::size_t i = 0; i < row.labels.size() && i < module.builders.size(); ++i) {
+      addStep(row.labels[i], module.builders[i]);
+    }
+    cache_.reset();
+  }
+
+  void addStep(const std::string& label, const PdfPageBuilder& build) {
+    QElapsedTimer t;
+    t.start();
+    try {
+      const PdfPage page = build(*cache_, ctx_);
+      const int sheets = addPage(*document_, page);
+      result_.steps.emplace_back(label, sheets);
+      log("[CreateReport]   + " + label + " (+" + ms(t) + "ms)");
+    } catch (...) {
+      log("[CreateReport]   ! " + label + " FAILED: " + whatOf(std::current_exception()));
+      throw;
+    }
+  }
+
+  void detailedReport() {
+    QElapsedTimer t;
+    t.start();
+    appendDetailedReportPages();
+    log("[CreateReport]   + detailedReport (+" + ms(t) + "ms)");
+  }
+
+  // Never throws: without a saved report, or when embedding it fails, the
+  // document goes on without it (and the result names it for the user).
+  void appendDetailedReportPages() {
+    try {
+      const auto find = ref_.read(detailedReportPagesProvider);
+      std::optional<DetailedReportPages> report = find ? find(ctx_) : std::nullopt;
+      if (!report) {
+        log("[CreateReport][Detailed] not cached — skipping");
+        return;
+      }
+      log("[CreateReport][Detailed] cached content len=" + std::to_string(text::utf16Length(report->content)) +
+          " createdAt=" + report->createdAt.toIso8601String());
+      TextImageCache cache;
+      log("[CreateReport][Detailed] precapture " + std::to_string(report->pieces.size()) + " pieces");
+      cache.precapture(report->pieces);
+      QElapsedTimer t;
+      t.start();
+      const PdfPage page = report->build(cache);
+      log("[CreateReport][Detailed] buildMultiPage in " + ms(t) + "ms");
+      result_.steps.emplace_back("detailedReport", addPage(*document_, page));
+      log("[CreateReport][Detailed] page added");
+    } catch (...) {
+      log("[CreateReport][Detailed] FAILED: " + whatOf(std::current_exception()));
+      result_.omittedSections.push_back("detailedReport");
+    }
+  }
+
+  void finish() {
+    try {
+      if (options_.beforeSerialise) options_.beforeSerialise();
+      if (options_.telemetrySite.empty()) {
+        result_.pdf = document_->finish();
+      } else {
+        result_.pdf = observability::Telemetry::trackBlocking(
+            "pdf.save", [this] { return document_->finish(); }, {{"site", options_.telemetrySite}});
+      }
+      result_.pageCount = document_->pageCount();
+    } catch (...) {
+      fail(std::current_exception());
+      return;
+    }
+    log("[CreateReport] createPDF: done in " + ms(total_) + "ms");
+    deliver();
+  }
+
+  void fail(std::exception_ptr error) {
+    result_.error = std::move(error);
+    result_.pdf.clear();
+    cache_.reset();
+    document_.reset();
+    deliver();
+  }
+
+  void deliver() {
+    if (delivered_) return;
+    delivered_ = true;
+    auto done = std::move(done_);
+    if (done) done(std::move(result_));
+  }
+
+  void log(const std::string& line) const {
+    if (log_) log_(line);
+  }
+
+  providers::ProviderContainer& ref_;
+  CreatePdfOptions options_;
+  std::function<void(CreatePdfResult)> done_;
+  PdfDevLog log_;
+  PdfBuildContext ctx_;
+  std::vector<KundaliDetailsType> selected_;
+  std::unique_ptr<PdfDocument> document_;
+  std::unique_ptr<TextImageCache> cache_;
+  CreatePdfResult result_;
+  QElapsedTimer total_;
+  std::size_t row_ = 0;
+  bool delivered_ = false;
+};
+
+}  // namespace
+
+void createPDF(providers::ProviderContainer& ref, CreatePdfOptions options, std::function<void(CreatePdfResult)> done) {
+  auto build = std::make_shared<Build>(ref, std::move(options), std::move(done));
+  build->start();
+}
+
+CreatePdfResult createPDFAndWait(providers::ProviderContainer& ref, CreatePdfOptions options) {
+  std::optional<CreatePdfResult> result;
+  QEventLoop loop;
+  createPDF(ref, std::move(options), [&](CreatePdfResult r) {
+    result = std::move(r);
+    loop.quit();
+  });
+  if (!result) loop.exec();
+  return std::move(*result);
+}
+
+}  // namespace tarvano::pdf

@@ -1,0 +1,466 @@
+#include "shell/app_startup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QMainWindow>
+#include <QStandardPaths>
+#include <QTimeZone>
+#include <QPointer>
+#include <QTimer>
+
+#include <dlfcn.h>
+
+#include <stdexcept>
+
+#include "channel/binary_messenger.h"
+#include "common_widgets/common_snack_bar.h"
+#include "core/links/link_dispatcher.h"
+#include "core/memory/free_memory.h"
+#include "core/localization/localization_layer.h"
+#include "core/network/backend_client.h"
+#include "core/network/backend_health_check.h"
+#include "core/network/connectivity.h"
+#include "core/network/resilient_http.h"
+#include "core/observability/crash_reporting.h"
+#include "core/observability/provider_telemetry_observer.h"
+#include "core/observability/startup_trace.h"
+#include "core/prefs/settings_prefs_store.h"
+#include "core/startup/ephemeris_files.h"
+#include "core/startup/guarded_zone.h"
+#include "core/startup/image_cache_probe.h"
+#include "core/startup/push_messaging.h"
+#include "shell/store_repair_notice.h"
+#include "core/startup/window_management.h"
+#include "core/updates/desktop_updater.h"
+#include "core/updates/package_info.h"
+#include "ephemeris/swiss_ephemeris.h"
+#include "extensions/app_assets.h"
+#include "extensions/platform_info.h"
+#include "localization/asset_reader.h"
+#include "localization/translations_manager.h"
+#include "models/chart_record_adapters.h"
+#include "models/user_records.h"
+#include "models/store_records.h"
+#include "providers/auth_providers/account_wiring.h"
+#include "providers/store/store_providers.h"
+#include "providers/auth_providers/auth_providers.h"
+#include "core/secrets/secret_store.h"
+#include "common_widgets/common_snack_bar.h"
+#include "common_widgets/translate.h"
+#include "observability/app_logger.h"
+#include "observability/crash_report_config.h"
+#include "observability/telemetry.h"
+#include "providers/chart_type/chart_type_provider.h"
+#include "features/panchang/panchang_providers.h"
+#include "providers/custom_place_provider.h"
+#include "providers/place_providers.h"
+#include "providers/kundali_providers/user_kundali_providers.h"
+#include "core/state/provider_container.h"
+#include "providers/report_providers/report_providers.h"
+#include "providers/weekly_providers/weekly_providers.h"
+#include "providers/saved_kundali_providers/saved_kundali_providers.h"
+#include "routing/route_pages.h"
+#include "providers/route_inputs.h"
+#include "shell/funnel_routes.h"
+#include "shell/auth_routes.h"
+#include "shell/saravo_routes.h"
+#include "shell/kundali_routes.h"
+#include "ui/kundali/widgets/language_selector.h"
+#include "shell/kundali_details_routes.h"
+#include "shell/muhurta_routes.h"
+#include "ui/muhurta/today_auspicious_banner.h"
+#include "shell/panchang_routes.h"
+#include "shell/astrocartography_routes.h"
+#include "shell/report_routes.h"
+#include "shell/saved_kundali_routes.h"
+#include "storage/store.h"
+#include "styles/theme_mode.h"
+#include "time/date_time.h"
+
+namespace tarvano::startup {
+namespace {
+
+using observability::AppLogger;
+using observability::StartupTrace;
+using observability::Telemetry;
+
+Q_LOGGING_CATEGORY(lcDeveloper, "tarvano.dev")
+
+void platformDevLog(const std::string& name, const std::string& line) {
+  qCInfo(lcDeveloper).noquote() << QString::fromStdString("[" + name + "] " + line);
+}
+
+std::string systemZoneName() { return QTimeZone::systemTimeZoneId().toStdString(); }
+
+// Qt carries the date formats of every locale with it: nothing to load.
+void initializeDateFormatting() {}
+
+// The assets folder: where AppAssets finds it beside the executable, else
+// beside this library (a host installed elsewhere than App).
+QString assetsFolder() {
+  const QString root = AppAssets::root();
+  if (QFileInfo(root + QStringLiteral("/emp")).isDir()) return root;
+  Dl_info info;
+  if (dladdr(reinterpret_cast<void*>(&assetsFolder), &info) && info.dli_fname) {
+    const QString besideLibrary =
+        QDir::cleanPath(QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath() + QStringLiteral("/../assets"));
+    if (QFileInfo(besideLibrary + QStringLiteral("/emp")).isDir()) {
+      AppAssets::setRoot(besideLibrary);
+      return besideLibrary;
+    }
+  }
+  return root;
+}
+
+}  // namespace
+
+StartupEnvironment StartupEnvironment::platform(QMainWindow* window, channel::BinaryMessenger* messenger) {
+  StartupEnvironment env;
+  env.window = window;
+  env.messenger = messenger;
+  env.applicationSupportDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  env.documentsDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  env.assetsRoot = assetsFolder();
+  env.deviceLocaleName = QLocale::system().name();
+  env.prefs = std::make_shared<prefs::SettingsPrefsStore>();
+  env.sleeper = storage::blockingSleeper();
+  env.localZoneName = systemZoneName;
+  env.backend = network::BackendSettings::fromBuild();
+  env.push = std::make_shared<PushMessaging>();
+  // Empty: the start-up asks the installation's device identity.
+  env.deviceInfo = {};
+  env.secrets = std::make_shared<secrets::KeychainSecretStore>(QStringLiteral("Tarvano Astrology"));
+  env.devLog = platformDevLog;
+  return env;
+}
+
+AppStartup::AppStartup(StartupEnvironment environment, QObject* parent)
+    : QObject(parent), env_(std::move(environment)) {
+  if (!env_.devLog) env_.devLog = platformDevLog;
+  if (!env_.sleeper) env_.sleeper = storage::blockingSleeper();
+  if (!env_.localZoneName) env_.localZoneName = systemZoneName;
+  if (!env_.push) env_.push = std::make_shared<PushMessaging>();
+}
+
+AppStartup::~AppStartup() {
+  // Languages decoded later log through this object.
+  if (localization_) localization::TranslationsManager::shared().setDevLog({});
+  // The root and the container refer to the localisation layer, the
+  // observer and the boxes: they go first.
+  delete app_.data();
+  delete container_.data();
+}
+
+void AppStartup::devLog(const std::string& name, const std::string& line) const {
+  try {
+    env_.devLog(name, line);
+  } catch (...) {
+  }
+}
+
+void AppStartup::main() {
+  if (state_ != State::notStarted) return;
+  _initializeAndRunApp();
+}
+
+void AppStartup::_initializeAndRunApp() {
+  state_ = State::runningBody;
+  // The guarded zone: an error of any step ends up here, and the start-up
+  // stops at that step.
+  if (!GuardedZone::run([this] { runBody(); })) state_ = State::stopped;
+}
+
+void AppStartup::runBody() {
+  // 1. The toolkit: the host has made the application object.
+  step_ = 1;
+  if (!QCoreApplication::instance()) throw std::runtime_error("No application object");
+
+  // 2. The trace's first mark starts its clock.
+  step_ = 2;
+  StartupTrace::mark("bindings initialised");
+  StartupTrace::watchForStalls();
+
+  // 3. Phones only: the orientations. Nothing on the desktop.
+  step_ = 3;
+  static_assert(!PlatformInfo::isMobile, "this build has no phone orientation step");
+
+  // 4. The package information.
+  step_ = 4;
+  const updates::PackageInfo package = updates::PackageInfo::current();
+
+  // 5. Crash reporting.
+  step_ = 5;
+  observability::CrashReporting::start(package.version, package.buildNumber);
+
+  // 6. Telemetry and the image-cache probe.
+  step_ = 6;
+  Telemetry::init();
+  ImageCacheProbe::start();
+
+  // 7. Scope facts of every report.
+  step_ = 7;
+  const std::string environment = QString::fromStdString(observability::CrashReportConfig::environmentName())
+                                      .toLower()
+                                      .toStdString();
+  nlohmann::ordered_json context = nlohmann::ordered_json::object();
+  context["app_name"] = "Tarvano Astrology";
+  context["app_version"] = package.version.toStdString();
+  context["build_number"] = package.buildNumber.toStdString();
+  context["package_name"] = package.packageName.toStdString();
+  context["environment"] = environment;
+  context["build_mode"] = "release";
+  context["platform"] = "linux";
+  Telemetry::setContext(context);
+
+  // 8. Date formatting.
+  step_ = 8;
+  initializeDateFormatting();
+
+  // 9. The localisation layer, with the language saved by an earlier run.
+  step_ = 9;
+  if (!env_.prefs) env_.prefs = std::make_shared<prefs::SettingsPrefsStore>();
+  localization::TranslationsManager& translations = localization::TranslationsManager::shared();
+  localization_ = std::make_unique<localization::LocalizationLayer>(translations, *env_.prefs);
+  localization_->initialize(env_.deviceLocaleName);
+
+  // 10. Every translation file; a missing one, or a broken English or start
+  // language file, stops the start. Only those two are decoded here: the
+  // others when first asked, so the window does not wait for languages
+  // nobody may use.
+  step_ = 10;
+  translations.setDevLog([this](const std::string& line) { devLog("translations", line); });
+  translations.loadTranslations(std::make_shared<localization::FolderAssetReader>(env_.assetsRoot.toStdString()),
+                                localization_->currentLanguage());
+
+  // 11. The store folder (and the one-time copy of legacy boxes).
+  step_ = 11;
+  store_ = std::make_unique<storage::Store>();
+  storeBoot_ = std::make_unique<storage::StoreBoot>(*store_, env_.sleeper);
+  storeBoot_->initStoreDirectory({env_.applicationSupportDir.toStdString(), env_.documentsDir.toStdString()});
+
+  // 12. Window management.
+  step_ = 12;
+  const WindowManagement windows(env_.window);
+  if (PlatformInfo::isDesktop) windows.ensureInitialized();
+
+  // 13. Time zones: UTC until the platform's zone is known.
+  step_ = 13;
+  DateTime::setDeviceZone("UTC");
+  try {
+    const std::string zone = env_.localZoneName();
+    if (zone.empty()) throw std::runtime_error("the platform gave no local time zone name");
+    DateTime::setDeviceZone(zone);
+  } catch (const std::exception& e) {
+    devLog("startup", std::string("Failed to resolve local timezone: ") + e.what());
+  }
+
+  // 14. The ephemeris files, copied once per installation.
+  step_ = 14;
+  ephemerisFolder_ = installEphemerisFiles(env_.assetsRoot, env_.applicationSupportDir);
+  ephemeris::SwissEphemeris::setDataPath(QDir::toNativeSeparators(ephemerisFolder_).toStdString());
+
+  // 15. The minimum window size; nobody waits for it.
+  step_ = 15;
+  if (PlatformInfo::isDesktop) windows.setMinimumSize(WindowManagement::kMinimumSize);
+
+  // 16. Record kinds, then every box.
+  step_ = 16;
+  std::vector<std::shared_ptr<const storage::TypeAdapter>> adapters;
+  for (const storage::RecordKindEntry& kind : storage::kRecordKinds) {
+    if (auto adapter = models::chartRecordAdapter(kind.typeId)) {
+      adapters.push_back(std::move(adapter));
+    } else if (auto user = models::userRecordAdapter(kind.typeId)) {
+      adapters.push_back(std::move(user));
+    } else if (auto store = models::storeRecordAdapter(kind.typeId)) {
+      adapters.push_back(std::move(store));
+    }
+  }
+  storeBoot_->registerRecordKinds(adapters);
+  storeBoot_->openStoreBoxes();
+
+  // 17. The install seed of day-rotated content.
+  step_ = 17;
+  accounts::configureDeviceIdentity(*storeBoot_, env_.prefs);
+  if (!env_.deviceInfo) env_.deviceInfo = [] { return accounts::DeviceInfoHelper::getDeviceInfo(); };
+  daily_rotation::initDailyRotationSeed(env_.deviceInfo,
+                                        [this](const std::string& name, const std::string& line) { devLog(name, line); });
+
+  // 18. The backend's client, then its probe, which nobody waits for.
+  step_ = 18;
+  network::BackendClient::initialize(env_.backend, network::ResilientHttp::createPackageHttpClient(this));
+  network::BackendHealthCheck::run();
+
+  // 19. Push messaging; without it the app runs on.
+  step_ = 19;
+  if (PushService::isSupported()) {
+    try {
+      env_.push->initialize();
+      env_.push->onBackgroundMessage(pushBackgroundHandler);
+      if (!env_.push->deviceToken()) devLog("push", "no device token on this platform; push registration skipped");
+    } catch (const std::exception& e) {
+      devLog("push", std::string("Push initialisation failed, push is disabled: ") + e.what());
+    } catch (...) {
+      devLog("push", "Push initialisation failed, push is disabled: unknown error");
+    }
+  }
+
+  // 20. The toolkit's and the dispatcher's error hooks.
+  step_ = 20;
+  if (env_.installErrorHooks) GuardedZone::installErrorHooks();
+
+  // 21.
+  step_ = 21;
+  AppLogger::i("App initialized successfully", "app.lifecycle",
+               {{"version", package.version.toStdString()},
+                {"build", package.buildNumber.toStdString()},
+                {"environment", environment}});
+
+  // 22. The first frame's mark and the trace file's three writes.
+  step_ = 22;
+  StartupTrace::mark("runApp");
+  watchFirstFrame();
+  for (const int delay : kFlushDelaysMs) {
+    QTimer::singleShot(delay, this, GuardedZone::guard([] { StartupTrace::flush(); }));
+  }
+
+  // 23. The root, in the container watched by the telemetry observer.
+  step_ = 23;
+  updates::DesktopUpdater::setMessenger(env_.messenger);
+  observer_ = std::make_unique<observability::ProviderTelemetryObserver>();
+  container_ = new providers::ProviderContainer({observer_.get()}, this);
+  // The boxes the screens use are the ones opened above, not the in-memory
+  // stand-ins the providers default to.
+  const auto useOpenedBox = [this](const providers::Provider<std::shared_ptr<storage::Box>>& provider,
+                                   const char* name, const char* boxName) {
+    const std::shared_ptr<storage::Box> box = storeBoot_->openedBoxes().at(boxName);
+    container_->overrideWith(provider, providers::Provider<std::shared_ptr<storage::Box>>(
+                                           name, [box](providers::Ref&) { return box; }));
+  };
+  const auto secretStore = accounts::wireAccounts(*container_, *store_, *storeBoot_, env_.secrets);
+  // Without a secret service a sign-in lasts for this run only; the user is
+  // told once, when it happens.
+  connect(secretStore.get(), &secrets::SessionSecretStore::secretNotRemembered, this, [this] {
+    widgets::CommonSnackBar::show(env_.window, widgets::translated(QStringLiteral("signInNotRemembered"), env_.window));
+  });
+  useOpenedBox(styles::themePrefsBoxProvider, "themePrefsBoxProvider", "theme_prefs");
+  useOpenedBox(kundali::customPlacesBoxProvider, "customPlacesBoxProvider", "custom_places");
+  useOpenedBox(saved_kundalis::personalKundaliBoxProvider, "personalKundaliBoxProvider", "personal_kundali");
+  useOpenedBox(saved_kundalis::matchMakingKundaliBoxProvider, "matchMakingKundaliBoxProvider",
+               "match_making_kundali");
+  useOpenedBox(charts::chartTypeBoxProvider, "chartTypeBoxProvider", "chartTypeBox");
+  useOpenedBox(user_kundali::userKundaliBoxProvider, "userKundaliBoxProvider", "user_kundali");
+  useOpenedBox(panchang::panchangPrefsBoxProvider, "panchangPrefsBoxProvider", "panchang_prefs");
+  useOpenedBox(reports::generatedReportsBoxProvider, "generatedReportsBoxProvider", "generated_reports");
+  useOpenedBox(weekly::weeklyForecastBoxProvider, "weeklyForecastBoxProvider", "weekly_forecast");
+  useOpenedBox(store::addressesBoxProvider, "addressesBoxProvider", store::kAddressesBox);
+  useOpenedBox(store::localCartBoxProvider, "localCartBoxProvider", store::kLocalCartBox);
+  // Every language control switches the language through the layer, which
+  // saves the choice for the next start and tells the screens.
+  localization::LocalizationLayer* layer = localization_.get();
+  container_->overrideWith(kundali::appLocaleHooksProvider,
+                           providers::Provider<kundali::AppLocaleHooks>("appLocaleHooksProvider", [layer](providers::Ref&) {
+                             kundali::AppLocaleHooks hooks;
+                             hooks.currentLanguage = [layer] { return layer->currentLanguage(); };
+                             hooks.setAppLocale = [layer](const std::string& code) { layer->setLanguage(code); };
+                             return hooks;
+                           }));
+  container_->overrideWith(routing::railActionsProvider,
+                           providers::Provider<routing::RailActions>("railActionsProvider", [](providers::Ref&) {
+                             routing::RailActions actions;
+                             actions.logout = [](providers::ProviderContainer& c) {
+                               c.notifier(accounts::authProvider).logout();
+                             };
+                             actions.hideOtpScreen = [](providers::ProviderContainer& c) {
+                               c.notifier(accounts::showOTPScreenProvider).setState(false);
+                             };
+                             actions.fetchHoroscope = [](providers::ProviderContainer&, int) {};
+                             actions.setUpPanchang = panchang::setUpPanchang;
+                             return actions;
+                           }));
+  // The desktop shell starts the country list and the connectivity watch.
+  container_->overrideWith(routing::desktopShellStartsProvider,
+                           providers::Provider<routing::DesktopShellStarts>(
+                               "desktopShellStartsProvider", [](providers::Ref&) {
+                                 routing::DesktopShellStarts starts;
+                                 starts.loadCountries = [](providers::ProviderContainer& c) {
+                                   c.notifier(places::countryProvider).getAllCountryData();
+                                 };
+                                 starts.readConnectivity = [](providers::ProviderContainer& c) {
+                                   c.read(network::connectivityProvider);
+                                 };
+                                 starts.listenAuth = [](providers::ProviderContainer&,
+                                                        std::function<void(std::string_view)>) {
+                                   return providers::ProviderSubscription();
+                                 };
+                                 return starts;
+                               }));
+  container_->overrideWith(panchang::panchangBannerBuilderProvider,
+                           providers::Provider<panchang::PanchangBannerBuilder>(
+                               "panchangBannerBuilderProvider",
+                               [](providers::Ref&) { return panchang::PanchangBannerBuilder(muhurta::createTodayAuspiciousBanner); }));
+  kundali::registerKundaliPages(routing::RoutePages::shared());
+  kundali_details::registerKundaliDetailsPages(routing::RoutePages::shared());
+  reports::registerReportPages(routing::RoutePages::shared(), reports::reportPageOpener());
+  panchang::registerPanchangPages(routing::RoutePages::shared());
+  astrocartography::registerAstrocartographyPages(routing::RoutePages::shared());
+  muhurta::registerMuhurtaPages(routing::RoutePages::shared());
+  saved_kundalis::registerSavedKundaliPages(routing::RoutePages::shared());
+  funnel::registerFunnelPages(routing::RoutePages::shared());
+  accounts::registerAuthPages(routing::RoutePages::shared());
+  store::registerSaravoPages(routing::RoutePages::shared());
+  // Links from outside: held until the first screen stands, then each goes
+  // to its handler; a link that cannot be opened is said so on screen.
+  const std::shared_ptr<links::LinkDispatcher> dispatcher = container_->read(links::linkDispatcherProvider);
+  accounts::takeOAuthCallbacks(*container_);
+  QPointer<QMainWindow> window(env_.window);
+  connect(dispatcher.get(), &links::LinkDispatcher::rejected, this, [window](const QString& message) {
+    if (window) widgets::CommonSnackBar::show(window, message, true);
+  });
+  funnel::registerQuickKundaliLinks(*container_);
+  dispatcher->attach(env_.messenger);
+  app_ = new AstrologyApp(env_.window, *container_, *localization_, env_.home, this);
+  state_ = State::runningApp;
+  app_->start();
+  QTimer::singleShot(0, this, GuardedZone::guard([dispatcher] { dispatcher->start(); }));
+  // What the box openings set aside is said once, over the first screen.
+  if (const QString notice = storeRepairNotice(store_->repairs()); !notice.isEmpty()) {
+    QTimer::singleShot(0, this, GuardedZone::guard([window, notice] {
+                         if (window) showStoreRepairNotice(window, notice);
+                       }));
+  }
+  // Stored reports of charts that are gone are dropped once the first
+  // screen stands.
+  QPointer<providers::ProviderContainer> container(container_);
+  QTimer::singleShot(0, this, GuardedZone::guard([container] {
+                       if (container) reports::pruneGeneratedReports(*container);
+                     }));
+}
+
+void AppStartup::watchFirstFrame() {
+  if (env_.window) env_.window->installEventFilter(this);
+}
+
+bool AppStartup::eventFilter(QObject* watched, QEvent* event) {
+  if (!firstFrameSeen_ && watched == env_.window &&
+      (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest)) {
+    firstFrameSeen_ = true;
+    env_.window->removeEventFilter(this);
+    // Posted, so the mark follows the frame this event paints.
+    QTimer::singleShot(0, this, GuardedZone::guard([this] {
+                         StartupTrace::mark(kFirstFrameMark);
+                         emit firstFramePainted();
+                       }));
+    // What the start-up parsed and dropped (translation files, boxes, the
+    // shell's first build once the splash has handed over) stays in the
+    // heap as free pages unless they are handed back.
+    QTimer::singleShot(0, this, [] { returnFreeMemoryToSystem(); });
+    QTimer::singleShot(kSettledAfterFirstFrameMs, this, [] { returnFreeMemoryToSystem(); });
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace tarvano::startup
