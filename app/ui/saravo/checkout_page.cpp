@@ -444,6 +444,8 @@ void CheckoutPageMac::rebuild() {
   checkoutLayout_->addWidget(shippingDetailsMac(container_.read(cartProvider), summary.gst, summary.sgst,
                                                 summary.total, summary.shipping, checkoutView_));
   checkoutLayout_->addStretch(1);
+  for (QWidget* w : checkoutView_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->show();
+  list_->setVisible(!list_->cards().empty());
   pay_->setState(container_.notifier(checkoutControllerProvider).isLoading(), summary.total);
 }
 

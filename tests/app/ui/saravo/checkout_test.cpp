@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -80,7 +81,10 @@ class CheckoutTest : public ::testing::Test {
       stack->addWidget(page);
       stack->setCurrentWidget(page);
     };
-    n.pop = [this] {
+    // A pop queued by the payment page may come after the test.
+    n.pop = [s = QPointer<QStackedWidget>(stack)] {
+      if (!s || s->count() < 2) return;
+      QStackedWidget* stack = s;
       QWidget* top = stack->currentWidget();
       stack->removeWidget(top);
       top->deleteLater();
