@@ -47,7 +47,9 @@
 #include "shell/notification_bootstrap.h"
 #include "shell/notification_wiring.h"
 #include "providers/ai/ai_settings_providers.h"
+#include "models/store_records.h"
 #include "providers/auth_providers/account_wiring.h"
+#include "providers/store/store_providers.h"
 #include "providers/auth_providers/auth_providers.h"
 #include "core/secrets/secret_store.h"
 #include "common_widgets/common_snack_bar.h"
@@ -75,6 +77,7 @@
 #include "features/home/home_hooks.h"
 #include "features/home/horoscope_repository.h"
 #include "shell/auth_routes.h"
+#include "shell/saravo_routes.h"
 #include "shell/kundali_routes.h"
 #include "shell/ai_chat_routes.h"
 #include "features/pdf/ai_report/chat_report_pdf.h"
@@ -281,9 +284,7 @@ void AppStartup::runBody() {
   step_ = 15;
   if (PlatformInfo::isDesktop) windows.setMinimumSize(WindowManagement::kMinimumSize);
 
-  // 16. Record kinds, then every box. The address, user-model and profile
-  // kinds come with the store, accounts and onboarding code; their boxes
-  // open without them.
+  // 16. Record kinds, then every box.
   step_ = 16;
   std::vector<std::shared_ptr<const storage::TypeAdapter>> adapters;
   for (const storage::RecordKindEntry& kind : storage::kRecordKinds) {
@@ -291,6 +292,8 @@ void AppStartup::runBody() {
       adapters.push_back(std::move(adapter));
     } else if (auto user = models::userRecordAdapter(kind.typeId)) {
       adapters.push_back(std::move(user));
+    } else if (auto store = models::storeRecordAdapter(kind.typeId)) {
+      adapters.push_back(std::move(store));
     }
   }
   storeBoot_->registerRecordKinds(adapters);
@@ -386,6 +389,8 @@ void AppStartup::runBody() {
   ai::registerAiPages(routing::RoutePages::shared());
   pdf::registerChatReportPdf(*container_);
   useOpenedBox(engagement::ratingPromptBoxProvider, "ratingPromptBoxProvider", "rating_prompt");
+  useOpenedBox(store::addressesBoxProvider, "addressesBoxProvider", store::kAddressesBox);
+  useOpenedBox(store::localCartBoxProvider, "localCartBoxProvider", store::kLocalCartBox);
   // Every language control switches the language through the layer, which
   // saves the choice for the next start and tells the screens.
   localization::LocalizationLayer* layer = localization_.get();
@@ -468,6 +473,7 @@ void AppStartup::runBody() {
   accounts::registerAuthPages(routing::RoutePages::shared());
   services::registerServicesPages(routing::RoutePages::shared());
   settings::registerSettingsPages(routing::RoutePages::shared());
+  store::registerSaravoPages(routing::RoutePages::shared());
   // Links from outside: held until the first screen stands, then each goes
   // to its handler; a link that cannot be opened is said so on screen.
   const std::shared_ptr<links::LinkDispatcher> dispatcher = container_->read(links::linkDispatcherProvider);

@@ -11,6 +11,7 @@ const BuildSettings& BuildSettings::compiled() {
       QString::fromUtf8(TARVANO_PAYMENT_KEY_ID).trimmed(),
       QString::fromUtf8(TARVANO_SUPPORT_EMAIL).trimmed(),
       QString::fromUtf8(TARVANO_REVIEW_URL).trimmed(),
+      QString::fromUtf8(TARVANO_STORE_SITE_URL).trimmed(),
   };
   return settings;
 }

@@ -16,6 +16,7 @@ struct APP_EXPORT BuildSettings {
   QString paymentKeyId;
   QString supportEmail;
   QString reviewUrl;  // the store page of the rating prompt
+  QString storeSiteUrl;  // TARVANO_STORE_SITE_URL: the payment page's site
 
   static const BuildSettings& compiled();
 };

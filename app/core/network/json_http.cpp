@@ -51,6 +51,9 @@ QFuture<HttpAnswer> sendJson(QNetworkAccessManager* http, const JsonRequest& req
   if (request.body) {
     qreq.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     payload = QByteArray::fromStdString(request.body->dump());
+  } else if (!request.rawContentType.isEmpty()) {
+    qreq.setHeader(QNetworkRequest::ContentTypeHeader, request.rawContentType);
+    payload = request.rawBody;
   }
   auto* buffer = new QBuffer();
   buffer->setData(payload);

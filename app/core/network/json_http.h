@@ -49,6 +49,9 @@ struct APP_EXPORT JsonRequest {
   QUrl url;
   QList<QPair<QByteArray, QByteArray>> headers;
   std::optional<nlohmann::ordered_json> body;  // sent as application/json
+  // Without a JSON body: these bytes, with this content type (a form).
+  QByteArray rawBody;
+  QByteArray rawContentType;
   int timeoutMs = 30000;
   // Answers longer than this are cut off and count as a transport error.
   qint64 maxBodyBytes = 1 << 20;

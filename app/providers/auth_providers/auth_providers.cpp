@@ -15,6 +15,7 @@
 #include "providers/custom_place_provider.h"
 #include "providers/kundali_providers/user_kundali_providers.h"
 #include "providers/saved_kundali_providers/saved_kundali_providers.h"
+#include "providers/store/store_providers.h"
 #include "repos/auth_repository.h"
 #include "storage/memory_box.h"
 #include "storage/type_registry.h"
@@ -116,9 +117,11 @@ const providers::Provider<PurgeTargets> purgeTargetsProvider("purgeTargetsProvid
 
 const providers::Provider<AccountHooks> accountHooksProvider("accountHooksProvider", [](Ref&) {
   AccountHooks hooks;
-  hooks.clearCart = [](providers::ProviderContainer&) {};
-  hooks.syncLocalCartWithRemote = [](providers::ProviderContainer&) { return async::done(); };
-  hooks.fetchCartItems = [](providers::ProviderContainer&) { return async::done(); };
+  hooks.clearCart = [](providers::ProviderContainer& c) { c.notifier(store::cartProvider).clearCart(); };
+  hooks.syncLocalCartWithRemote = [](providers::ProviderContainer& c) {
+    return c.notifier(store::cartProvider).syncLocalCartWithRemote();
+  };
+  hooks.fetchCartItems = [](providers::ProviderContainer& c) { return c.notifier(store::cartProvider).fetchCartItems(); };
   hooks.clearPoojaDiaryLocalData = calendar_crm::clearPoojaDiaryLocalData;
   hooks.flushPoojaDiary = calendar_crm::flushPoojaDiaryBeforeSignOut;
   hooks.invalidatePurgedHolders = [](providers::ProviderContainer& container) {

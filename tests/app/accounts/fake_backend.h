@@ -52,6 +52,7 @@ struct FakeReply {
   // milliseconds apart, then the connection closes (or stays open).
   std::vector<QByteArray> chunks;
   bool stallAfterChunks = false;
+  QByteArray contentType = "application/json";
 };
 
 class FakeBackend {
@@ -166,7 +167,7 @@ class FakeBackend {
       streamChunks(socket, reply.chunks, 0, reply.stallAfterChunks);
       return;
     }
-    socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nContent-Type: application/json\r\n" +
+    socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nContent-Type: " + reply.contentType + "\r\n" +
                   "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" +
                   reply.body);
     socket->disconnectFromHost();

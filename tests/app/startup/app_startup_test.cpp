@@ -168,13 +168,13 @@ TEST_F(AppStartupTest, AFreshProfileRunsEveryStepAndShowsTheHome) {
   EXPECT_TRUE(QDir(folder).entryList({"*.partial"}, QDir::Files).isEmpty());
 
   // Every box open (and the device identity's, which the rotation seed
-  // reads), the chart and user kinds registered.
+  // reads), every record kind registered.
   ASSERT_NE(startup.storeBoot(), nullptr);
   EXPECT_EQ(startup.storeBoot()->openedBoxes().size(), storage::kStoreBoxes.size() + 1);
   EXPECT_EQ(startup.storeBoot()->openedBoxes().count("device_info"), 1u);
   EXPECT_TRUE(QFileInfo::exists(support + "/kundalibox.hive"));
-  for (int typeId : {1, 2, 3, 4, 5, 8, 12, 13, 15, 16, 17}) {
-    EXPECT_TRUE(startup.store()->isAdapterRegistered(typeId)) << typeId;
+  for (const storage::RecordKindEntry& kind : storage::kRecordKinds) {
+    EXPECT_TRUE(startup.store()->isAdapterRegistered(kind.typeId)) << kind.kind;
   }
 
   EXPECT_EQ(DateTime::deviceZoneName(), "Asia/Kolkata");

@@ -1,0 +1,228 @@
+#include "common_widgets/payment_widgets.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QTimerEvent>
+#include <QVBoxLayout>
+
+#include "features/store/store_logic.h"
+#include "providers/store/store_providers.h"
+#include "repos/saravo_repo/app_image_cache.h"
+#include "text/number_text.h"
+#include "time/date_time.h"
+
+namespace tarvano::widgets {
+
+namespace {
+
+QPointer<QDialog>& overlay() {
+  static QPointer<QDialog> dialog;
+  return dialog;
+}
+
+const QColor kAmber(0xFF, 0xC1, 0x07);
+
+// A dialog the user cannot close: no Escape, no close button.
+class LockedDialog : public QDialog {
+ public:
+  using QDialog::QDialog;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape) return;
+    QDialog::keyPressEvent(event);
+  }
+  void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+}  // namespace
+
+void PaymentProcessingOverlay::show(QWidget* context) {
+  if (isShowing()) return;
+  QWidget* window = context ? context->window() : nullptr;
+  auto* dialog = new LockedDialog(window, Qt::FramelessWindowHint | Qt::Dialog);
+  dialog->setObjectName("paymentOverlay");
+  dialog->setModal(true);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setStyleSheet("#paymentOverlay { background: #631A25; border-radius: 20px; }");
+  auto* column = new QVBoxLayout(dialog);
+  column->setContentsMargins(32, 28, 32, 28);
+  column->setSpacing(16);
+  auto* title = new QLabel("Confirming your payment", dialog);
+  title->setAlignment(Qt::AlignCenter);
+  title->setStyleSheet("color: white; font-size: 16pt; font-weight: 600;");
+  auto* body = new QLabel(
+      "We're placing your order. Please don't press back or close the app — you will not be charged again.", dialog);
+  body->setWordWrap(true);
+  body->setAlignment(Qt::AlignCenter);
+  body->setStyleSheet("color: rgba(255,255,255,204); font-size: 11pt;");
+  column->addWidget(title);
+  column->addWidget(body);
+  dialog->setFixedWidth(420);
+  overlay() = dialog;
+  dialog->show();
+}
+
+void PaymentProcessingOverlay::hide() {
+  if (!isShowing()) return;
+  QDialog* dialog = overlay();
+  overlay() = nullptr;
+  dialog->hide();
+  dialog->deleteLater();
+}
+
+bool PaymentProcessingOverlay::isShowing() { return !overlay().isNull(); }
+
+QDialog* PaymentProcessingOverlay::current() { return overlay(); }
+
+// ---------------------------------------------------------------------------
+
+PayNowButton::PayNowButton(std::function<void()> onPressed, QWidget* parent)
+    : QPushButton(parent), onPressed_(std::move(onPressed)) {
+  setCursor(Qt::PointingHandCursor);
+  setMinimumHeight(60);
+  setStyleSheet("QPushButton { background: #FFC107; color: black; border: none; border-radius: 14px;"
+                " font-size: 16pt; font-weight: 700; } QPushButton:disabled { background: #9E9E9E; }");
+  connect(this, &QPushButton::clicked, this, [this] {
+    if (!isLoading_ && onPressed_) onPressed_();
+  });
+}
+
+void PayNowButton::setState(bool isLoading, double amount) {
+  isLoading_ = isLoading;
+  setEnabled(!isLoading);
+  setText(isLoading ? QString() : QStringLiteral("Pay Now ₹") + QString::fromStdString(text::toStringAsFixed(amount, 2)));
+  if (isLoading && !timer_) timer_ = startTimer(50);
+  if (!isLoading && timer_) {
+    killTimer(timer_);
+    timer_ = 0;
+  }
+  update();
+}
+
+void PayNowButton::timerEvent(QTimerEvent*) {
+  ++phase_;
+  update();
+}
+
+void PayNowButton::paintEvent(QPaintEvent* event) {
+  QPushButton::paintEvent(event);
+  if (!isLoading_) return;
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF ring(width() / 2.0 - 10, height() / 2.0 - 10, 20, 20);
+  p.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap));
+  p.drawArc(ring, -phase_ * 16 * 12, 270 * 16);
+}
+
+// ---------------------------------------------------------------------------
+
+QString formatDate(const QString& isoText) {
+  if (auto text = store::formatDayMonth(isoText.toStdString())) return QString::fromStdString(*text);
+  return isoText;
+}
+
+namespace {
+
+QString shiftedDate(const std::string& iso, int days) {
+  const auto parsed = DateTime::tryParse(iso);
+  if (!parsed) return QStringLiteral("N/A");
+  return formatDate(QString::fromStdString(parsed->add(Duration::days(days)).toIso8601String()));
+}
+
+}  // namespace
+
+OrderSuccessDialog::OrderSuccessDialog(providers::ProviderContainer& container, std::function<void()> goHome,
+                                       QWidget* parent)
+    : QDialog(parent), container_(container), goHome_(std::move(goHome)) {
+  setObjectName("orderPlaced");
+  setModal(true);
+  setWindowTitle("Order Placed");
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(24, 24, 24, 24);
+  body_ = new QWidget(this);
+  column->addWidget(body_);
+  home_ = new QPushButton("Go Home", this);
+  home_->setCursor(Qt::PointingHandCursor);
+  home_->setStyleSheet("QPushButton { background: #FFEB3B; color: black; border: none; border-radius: 8px;"
+                       " padding: 10px 28px; font-weight: 600; }");
+  connect(home_, &QPushButton::clicked, this, [this] {
+    auto home = goHome_;
+    accept();
+    // After the close, as a step of its own.
+    QMetaObject::invokeMethod(
+        qApp, [home] {
+          if (home) home();
+        },
+        Qt::QueuedConnection);
+  });
+  column->addWidget(home_, 0, Qt::AlignHCenter);
+  container_.listen(store::myOrdersProvider, this, [this](const std::vector<models::OrderModel>&) { rebuild(); });
+  rebuild();
+  if (parent) setMinimumWidth(std::max(360, parent->window()->width() * 40 / 100));
+}
+
+void OrderSuccessDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) return;
+  QDialog::keyPressEvent(event);
+}
+
+void OrderSuccessDialog::rebuild() {
+  delete body_->layout();
+  for (QWidget* child : body_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
+  auto* column = new QVBoxLayout(body_);
+  column->setContentsMargins(0, 0, 0, 0);
+  const auto& orders = container_.read(store::myOrdersProvider);
+  if (orders.empty()) {
+    auto* wait = new QLabel("…", body_);
+    wait->setAlignment(Qt::AlignCenter);
+    wait->setMinimumHeight(80);
+    column->addWidget(wait);
+    return;
+  }
+  const models::OrderModel& order = orders.front();
+  auto* title = new QLabel(QStringLiteral("✔ Order Placed Successfully!"), body_);
+  title->setStyleSheet("color: #2E7D32; font-size: 16pt; font-weight: 700;");
+  column->addWidget(title);
+  column->addWidget(new QLabel("Order ID: " + QString::fromStdString(order.id), body_));
+  auto* row = new QHBoxLayout();
+  auto* picture = new QLabel(body_);
+  picture->setFixedSize(140, 140);
+  picture->setAlignment(Qt::AlignCenter);
+  picture->setStyleSheet("background: #EEEEEE; border-radius: 10px; color: #757575;");
+  const bool hasImage = !order.items.empty() && !order.items.front().productId->images.empty();
+  picture->setText(hasImage ? QString() : QStringLiteral("No picture"));
+  if (hasImage) {
+    QPointer<QLabel> target(picture);
+    store::AppImageCache::instance().load(QString::fromStdString(order.items.front().productId->images.front()),
+                                          picture, [target](const QImage& image) {
+                                            if (!target || image.isNull()) return;
+                                            target->setPixmap(QPixmap::fromImage(image.scaled(
+                                                140, 140, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)));
+                                          });
+  }
+  row->addWidget(picture);
+  auto* lines = new QVBoxLayout();
+  lines->addWidget(new QLabel("Items: " + QString::number(order.items.size()), body_));
+  lines->addWidget(new QLabel("Status: " + QString::fromStdString(order.status), body_));
+  const bool parses = DateTime::tryParse(order.createdAt).has_value();
+  lines->addWidget(new QLabel(
+      "Ordered on: " + (parses ? formatDate(QString::fromStdString(order.createdAt)) : QStringLiteral("N/A")), body_));
+  lines->addWidget(new QLabel("Shipping: " + shiftedDate(order.createdAt, 10) + " - " + shiftedDate(order.createdAt, 15),
+                              body_));
+  row->addLayout(lines, 1);
+  column->addLayout(row);
+}
+
+QStringList OrderSuccessDialog::texts() const {
+  QStringList out;
+  for (QLabel* label : findChildren<QLabel*>()) {
+    if (!label->text().isEmpty()) out << label->text();
+  }
+  return out;
+}
+
+}  // namespace tarvano::widgets

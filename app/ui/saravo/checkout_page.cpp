@@ -1,0 +1,553 @@
+#include "ui/saravo/checkout_page.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPromise>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "common_widgets/common_snack_bar.h"
+#include "common_widgets/payment_web_view.h"
+#include "common_widgets/payment_widgets.h"
+#include "providers/store/checkout_controller.h"
+#include "text/number_text.h"
+
+namespace tarvano::store {
+
+using models::Address;
+using models::AddressPtr;
+
+namespace {
+
+constexpr const char* kSelectBillingText = "Please select a billing address.";
+
+struct FieldSpec {
+  const char* label;
+  const char* message;  // empty: not required
+  const char* allowed;  // characters kept as typed or pasted; empty: any
+};
+
+constexpr std::array<FieldSpec, kAddressFieldCount> kFields = {{
+    {"Full Name", "Please enter your name", "[a-zA-Z\\s]"},
+    {"Email Address", "Please enter your email address", ""},
+    {"Phone Number", "Please enter your phone number", "[0-9+\\- ]"},
+    {"Address Title", "Work, home, hotel, other", ""},
+    {"Address Line 1", "Please enter address line 1", ""},
+    {"Address Line 2", "", ""},
+    {"Town / City", "Please enter your city", ""},
+    {"State", "Please enter your state", ""},
+    {"Zip Code", "Please enter your zip code", ""},
+    {"Country", "Please enter your country", ""},
+}};
+
+// The Address member of each form field.
+constexpr std::array<std::string Address::*, kAddressFieldCount> kMembers = {
+    &Address::name,         &Address::email,        &Address::phone,      &Address::addressTitle,
+    &Address::addressLine1, &Address::addressLine2, &Address::townOrCity, &Address::state,
+    &Address::zip,          &Address::country};
+
+QString whiteStyle(int pt) { return QStringLiteral("color: white; font-size: %1pt; background: transparent;").arg(pt); }
+
+QLabel* label(const QString& text, int pt, QWidget* parent, bool bold = false) {
+  auto* l = new QLabel(text, parent);
+  l->setStyleSheet(whiteStyle(pt) + (bold ? " font-weight: 700;" : ""));
+  l->setWordWrap(true);
+  return l;
+}
+
+QPushButton* amberButton(const QString& text, QWidget* parent) {
+  auto* b = new QPushButton(text, parent);
+  b->setCursor(Qt::PointingHandCursor);
+  b->setMinimumHeight(50);
+  b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: black; border: none; border-radius: 12px;"
+                                  " font-size: 13pt; font-weight: 700; }")
+                       .arg(storeAmber().name()));
+  return b;
+}
+
+bool blank(const std::string& s) { return QString::fromStdString(s).trimmed().isEmpty(); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+AddressFormMac::AddressFormMac(std::function<void()> onSave, QWidget* parent)
+    : QWidget(parent), onSave_(std::move(onSave)) {
+  auto* column = new QVBoxLayout(this);
+  column->setSpacing(6);
+  for (int i = 0; i < kAddressFieldCount; ++i) {
+    const FieldSpec& spec = kFields[static_cast<std::size_t>(i)];
+    auto* caption = label(spec.label, 10, this);
+    caption->setStyleSheet(whiteStyle(10) + " color: rgba(255,255,255,200);");
+    auto* edit = new QLineEdit(this);
+    edit->setAccessibleName(spec.label);
+    edit->setMinimumHeight(38);
+    edit->setStyleSheet(QStringLiteral("QLineEdit { background: rgba(255,255,255,30); color: white; border: 1px solid"
+                                       " rgba(255,255,255,60); border-radius: 8px; padding: 4px 10px; }"
+                                       " QLineEdit:focus { border: 1px solid %1; }")
+                            .arg(storeAmber().name()));
+    if (*spec.allowed) {
+      const QRegularExpression keep(QString::fromLatin1(spec.allowed));
+      connect(edit, &QLineEdit::textChanged, edit, [edit, keep](const QString& text) {
+        QString kept;
+        for (const QChar c : text) {
+          if (keep.match(QString(c)).hasMatch()) kept += c;
+        }
+        if (kept != text) edit->setText(kept);
+      });
+    }
+    auto* error = new QLabel(this);
+    error->setStyleSheet("color: #FF8A80; font-size: 9pt;");
+    error->hide();
+    column->addWidget(caption);
+    column->addWidget(edit);
+    column->addWidget(error);
+    fields_[static_cast<std::size_t>(i)] = edit;
+    errors_[static_cast<std::size_t>(i)] = error;
+  }
+  save_ = amberButton("Save Address", this);
+  connect(save_, &QPushButton::clicked, this, [this] {
+    if (validate() && onSave_) onSave_();
+  });
+  column->addSpacing(8);
+  column->addWidget(save_);
+}
+
+void AddressFormMac::setEditing(bool editing) { save_->setText(editing ? "Update Address" : "Save Address"); }
+
+bool AddressFormMac::validate() {
+  bool ok = true;
+  static const QRegularExpression email(R"(\S+@\S+\.\S+)");
+  for (int i = 0; i < kAddressFieldCount; ++i) {
+    const FieldSpec& spec = kFields[static_cast<std::size_t>(i)];
+    QString message;
+    const QString text = fields_[static_cast<std::size_t>(i)]->text();
+    if (*spec.message && text.trimmed().isEmpty()) {
+      message = spec.message;
+    } else if (static_cast<AddressField>(i) == AddressField::email && !email.match(text).hasMatch()) {
+      message = "Please enter a valid email address";
+    }
+    errors_[static_cast<std::size_t>(i)]->setText(message);
+    errors_[static_cast<std::size_t>(i)]->setVisible(!message.isEmpty());
+    ok = ok && message.isEmpty();
+  }
+  return ok;
+}
+
+void AddressFormMac::clear() {
+  for (int i = 0; i < kAddressFieldCount; ++i) {
+    fields_[static_cast<std::size_t>(i)]->clear();
+    errors_[static_cast<std::size_t>(i)]->hide();
+  }
+}
+
+void AddressFormMac::fill(const Address& a) {
+  for (int i = 0; i < kAddressFieldCount; ++i) {
+    fields_[static_cast<std::size_t>(i)]->setText(QString::fromStdString(a.*kMembers[static_cast<std::size_t>(i)]));
+    errors_[static_cast<std::size_t>(i)]->hide();
+  }
+}
+
+AddressPtr AddressFormMac::address() const {
+  auto a = std::make_shared<Address>();
+  for (int i = 0; i < kAddressFieldCount; ++i) {
+    (*a).*kMembers[static_cast<std::size_t>(i)] = fields_[static_cast<std::size_t>(i)]->text().trimmed().toStdString();
+  }
+  return a;
+}
+
+QStringList AddressFormMac::messages() const {
+  QStringList out;
+  for (QLabel* e : errors_) {
+    if (!e->isHidden() && !e->text().isEmpty()) out << e->text();
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+
+AddressCard::AddressCard(std::uint32_t key, AddressPtr address, bool selected, QWidget* parent)
+    : QFrame(parent), key_(key), selected_(selected) {
+  setObjectName("addressCard");
+  setCursor(Qt::PointingHandCursor);
+  setStyleSheet(QStringLiteral("#addressCard { background: rgba(255,255,255,%1); border-radius: 12px; border: %2; }")
+                    .arg(selected ? 71 : 51)
+                    .arg(selected ? QStringLiteral("1.5px solid #2E7D32") : QStringLiteral("none")));
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(24, 12, 12, 12);
+  auto* texts = new QVBoxLayout();
+  texts->addWidget(label(QString::fromStdString(address->addressTitle + " - " + address->townOrCity), 12, this, true));
+  texts->addWidget(label(QString::fromStdString(address->addressLine1 + ", " + address->state), 10, this));
+  row->addLayout(texts, 1);
+  edit_ = new QPushButton(QStringLiteral("✎"), this);
+  edit_->setAccessibleName("Edit address");
+  edit_->setToolTip("Edit address");
+  delete_ = new QPushButton(QStringLiteral("🗑"), this);
+  delete_->setAccessibleName("Delete address");
+  delete_->setToolTip("Delete address");
+  for (QPushButton* b : {edit_, delete_}) {
+    b->setFixedSize(36, 36);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet("QPushButton { color: white; background: transparent; border: none; font-size: 14pt; }");
+    row->addWidget(b);
+  }
+}
+
+void AddressCard::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap) onTap();
+}
+
+void AddressCard::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  if (!selected_) return;
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0x2E, 0x7D, 0x32));
+  p.drawEllipse(QRectF(4, 4, 16, 16));
+  p.setPen(QPen(Qt::white, 2));
+  p.drawPolyline(QPolygonF({QPointF(8, 12), QPointF(11, 15), QPointF(16, 9)}));
+}
+
+AddressListMac::AddressListMac(const std::vector<KeyedAddress>& addresses, std::optional<std::uint32_t> selected,
+                               Callbacks callbacks, QWidget* parent)
+    : QWidget(parent) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(10);
+  std::vector<KeyedAddress> ordered;
+  for (const auto& entry : addresses) {
+    if (selected && entry.first == *selected) ordered.insert(ordered.begin(), entry);
+    else ordered.push_back(entry);
+  }
+  if (!callbacks.confirm) {
+    callbacks.confirm = [](QWidget* parent) {
+      QMessageBox box(QMessageBox::Question, "Confirm Deletion", "Are you sure you want to delete this address?",
+                      QMessageBox::NoButton, parent);
+      box.addButton("Cancel", QMessageBox::RejectRole);
+      QPushButton* yes = box.addButton("Delete", QMessageBox::DestructiveRole);
+      yes->setStyleSheet("color: #D32F2F;");
+      box.exec();
+      return box.clickedButton() == yes;
+    };
+  }
+  for (const auto& [key, address] : ordered) {
+    auto* card = new AddressCard(key, address, selected && key == *selected, this);
+    const std::uint32_t k = key;
+    const AddressPtr a = address;
+    card->onTap = [callbacks, k, a] { callbacks.select(k, a); };
+    connect(card->editButton(), &QPushButton::clicked, card, [callbacks, k, a] { callbacks.edit(k, a); });
+    connect(card->deleteButton(), &QPushButton::clicked, card, [this, callbacks, k] {
+      if (callbacks.confirm(window())) callbacks.remove(k);
+    });
+    column->addWidget(card);
+    cards_.push_back(card);
+  }
+  setVisible(!cards_.empty());
+}
+
+QWidget* selectedAddressSummary(const Address& a, std::function<void()> onChange, QWidget* parent) {
+  auto* card = new QFrame(parent);
+  card->setObjectName("deliveringTo");
+  card->setStyleSheet("#deliveringTo { background: rgba(255,255,255,26); border-radius: 14px; }");
+  auto* column = new QVBoxLayout(card);
+  column->setContentsMargins(18, 14, 18, 14);
+  auto* header = new QHBoxLayout();
+  header->addWidget(label("Delivering to", 13, card, true));
+  header->addStretch(1);
+  auto* change = new QPushButton("Change", card);
+  change->setObjectName("changeAddress");
+  change->setCursor(Qt::PointingHandCursor);
+  change->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
+                                       " font-weight: 600; }")
+                            .arg(storeAmber().name()));
+  QObject::connect(change, &QPushButton::clicked, card, [onChange] { onChange(); });
+  header->addWidget(change);
+  column->addLayout(header);
+  column->addWidget(label(QString::fromStdString(blank(a.addressTitle) ? a.name : a.addressTitle + " — " + a.name), 12,
+                          card, true));
+  QStringList place;
+  for (const std::string* part : {&a.townOrCity, &a.state, &a.zip}) {
+    if (!blank(*part)) place << QString::fromStdString(*part);
+  }
+  for (const QString& line : {QString::fromStdString(a.addressLine1), QString::fromStdString(a.addressLine2),
+                              place.join(", "), QString::fromStdString(a.country), QString::fromStdString(a.phone)}) {
+    if (!line.trimmed().isEmpty()) column->addWidget(label(line, 11, card));
+  }
+  return card;
+}
+
+QWidget* shippingDetailsMac(const CartLines& lines, double gst, double sgst, double total, double shipping,
+                            QWidget* parent) {
+  auto* card = new QFrame(parent);
+  card->setObjectName("shippingDetails");
+  card->setStyleSheet("#shippingDetails { background: rgba(255,255,255,26); border-radius: 14px; }");
+  auto* column = new QVBoxLayout(card);
+  column->setContentsMargins(18, 14, 18, 14);
+  column->addWidget(label("Shipping Details", 14, card, true));
+  const auto row = [&](const QString& left, const QString& right, bool grand = false) {
+    auto* line = new QHBoxLayout();
+    QLabel* a = label(left, 11, card, grand);
+    QLabel* b = label(right, 11, card, grand);
+    b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (grand) {
+      a->setStyleSheet(a->styleSheet() + QStringLiteral(" color: %1;").arg(storeAmber().name()));
+      b->setStyleSheet(b->styleSheet() + QStringLiteral(" color: %1;").arg(storeAmber().name()));
+    }
+    line->addWidget(a, 1);
+    line->addWidget(b);
+    column->addLayout(line);
+  };
+  for (const auto& [product, quantity] : lines) {
+    row(QString::fromStdString(product->name) + " (" + QString::number(quantity) + ")",
+        rupees(static_cast<double>(product->unitPrice() * quantity)));
+  }
+  row("Shipping", QStringLiteral("₹") + QString::fromStdString(text::numberToText(shipping)));
+  row("GST (9%)", rupees(gst));
+  row("SGST (9%)", rupees(sgst));
+  auto* divider = new QFrame(card);
+  divider->setFrameShape(QFrame::HLine);
+  divider->setStyleSheet("color: rgba(255,255,255,60);");
+  column->addWidget(divider);
+  row("Grand Total", rupees(total), true);
+  return card;
+}
+
+// ---------------------------------------------------------------------------
+
+CheckoutPageMac::CheckoutPageMac(providers::ProviderContainer& container, StoreNavigation nav, double subtotal,
+                                 std::string cartId, QWidget* parent)
+    : QWidget(parent), container_(container), nav_(std::move(nav)), subtotal_(subtotal), cartId_(std::move(cartId)) {
+  setAttribute(Qt::WA_StyledBackground);
+  setObjectName("checkoutPage");
+  setStyleSheet(QStringLiteral("#checkoutPage { background: %1; }").arg(storeMaroon().name()));
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->setSpacing(0);
+  auto* bar = new StoreBar("Billing Details", [this] { back(); }, this);
+  title_ = bar->titleLabel();
+  page->addWidget(bar);
+
+  body_ = new QStackedWidget(this);
+  const auto scrolled = [this](QWidget* content) {
+    auto* scroll = new QScrollArea(body_);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
+    scroll->setWidget(content);
+    body_->addWidget(scroll);
+  };
+  billing_ = new QWidget();
+  billingLayout_ = new QVBoxLayout(billing_);
+  billingLayout_->setContentsMargins(40, 24, 40, 24);
+  auto* header = new QHBoxLayout();
+  header->addWidget(label("Saved Addresses", 15, billing_, true));
+  header->addStretch(1);
+  addNew_ = new QPushButton("+  Add new", billing_);
+  addNew_->setCursor(Qt::PointingHandCursor);
+  addNew_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
+                                        " font-weight: 600; font-size: 12pt; }")
+                             .arg(storeAmber().name()));
+  connect(addNew_, &QPushButton::clicked, this, [this] { openForm(std::nullopt, nullptr); });
+  header->addWidget(addNew_);
+  billingLayout_->addLayout(header);
+  billingLayout_->addStretch(1);
+  scrolled(billing_);
+  auto* formHost = new QWidget();
+  auto* formColumn = new QVBoxLayout(formHost);
+  formColumn->setContentsMargins(40, 16, 40, 24);
+  form_ = new AddressFormMac([this] { save(); }, formHost);
+  formColumn->addWidget(form_);
+  scrolled(formHost);
+  checkoutView_ = new QWidget();
+  checkoutLayout_ = new QVBoxLayout(checkoutView_);
+  checkoutLayout_->setContentsMargins(40, 24, 40, 24);
+  checkoutLayout_->setSpacing(16);
+  scrolled(checkoutView_);
+  page->addWidget(body_, 1);
+
+  auto* bottom = new QWidget(this);
+  auto* bottomRow = new QHBoxLayout(bottom);
+  bottomRow->setContentsMargins(40, 8, 40, 16);
+  continue_ = amberButton("Continue to Checkout", bottom);
+  connect(continue_, &QPushButton::clicked, this, [this] {
+    if (!container_.read(selectedAddressProvider).address) {
+      widgets::CommonSnackBar::show(this, kSelectBillingText, true);
+      return;
+    }
+    step_ = CheckoutStep::checkout;
+    rebuild();
+  });
+  pay_ = new widgets::PayNowButton([this] { pay(); }, bottom);
+  bottomRow->addWidget(continue_);
+  bottomRow->addWidget(pay_);
+  page->addWidget(bottom);
+
+  watch_ = box()->watch([self = QPointer<CheckoutPageMac>(this)](const storage::BoxEvent&) {
+    if (self) QMetaObject::invokeMethod(self, [self] { if (self) self->rebuild(); }, Qt::QueuedConnection);
+  });
+  container_.listen(selectedAddressProvider, this, [this](const SelectedAddress&) { rebuild(); });
+  container_.listen(checkoutControllerProvider, this, [this](const CheckoutState&) {
+    if (shownStep() == CheckoutStep::checkout) rebuild();
+  });
+  container_.listen(cartProvider, this, [this](const CartLines&) { rebuild(); });
+  rebuild();
+}
+
+std::shared_ptr<storage::Box> CheckoutPageMac::box() const { return container_.read(addressesBoxProvider); }
+
+CheckoutStep CheckoutPageMac::shownStep() const {
+  return box()->isEmpty() ? CheckoutStep::addressForm : step_;
+}
+
+void CheckoutPageMac::rebuild() {
+  const std::vector<KeyedAddress> addresses = savedAddresses(*box());
+  const SelectedAddress selected = container_.read(selectedAddressProvider);
+  const CheckoutStep shown = shownStep();
+  title_->setText(shown == CheckoutStep::checkout ? "Checkout" : "Billing Details");
+  body_->setCurrentIndex(static_cast<int>(shown));
+  continue_->setVisible(shown == CheckoutStep::billingDetails);
+  pay_->setVisible(shown == CheckoutStep::checkout);
+
+  if (list_) list_->deleteLater();
+  AddressListMac::Callbacks callbacks;
+  callbacks.select = [this](std::uint32_t key, AddressPtr a) {
+    container_.notifier(selectedAddressProvider).setSelectedAddress(key, a);
+  };
+  callbacks.edit = [this](std::uint32_t key, AddressPtr a) { openForm(key, a); };
+  callbacks.remove = [this](std::uint32_t key) { remove(key); };
+  callbacks.confirm = confirm_;
+  list_ = new AddressListMac(addresses, selected.key, callbacks, billing_);
+  billingLayout_->insertWidget(1, list_);
+
+  while (QLayoutItem* item = checkoutLayout_->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  const auto summary = models::CheckoutSummary::calculate(
+      selected.address ? std::optional<std::string>(selected.address->townOrCity) : std::nullopt,
+      selected.address ? std::optional<std::string>(selected.address->state) : std::nullopt, subtotal_);
+  if (selected.address) {
+    checkoutLayout_->addWidget(selectedAddressSummary(*selected.address, [this] {
+      step_ = CheckoutStep::billingDetails;
+      rebuild();
+    }, checkoutView_));
+  }
+  checkoutLayout_->addWidget(shippingDetailsMac(container_.read(cartProvider), summary.gst, summary.sgst,
+                                                summary.total, summary.shipping, checkoutView_));
+  checkoutLayout_->addStretch(1);
+  for (QWidget* w : checkoutView_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->show();
+  list_->setVisible(!list_->cards().empty());
+  pay_->setState(container_.notifier(checkoutControllerProvider).isLoading(), summary.total);
+}
+
+void CheckoutPageMac::openForm(std::optional<std::uint32_t> key, AddressPtr address) {
+  step_ = CheckoutStep::addressForm;
+  editing_ = key;
+  if (address) {
+    form_->fill(*address);
+  } else {
+    form_->clear();
+  }
+  form_->setEditing(key.has_value());
+  rebuild();
+}
+
+void CheckoutPageMac::save() {
+  const AddressPtr address = form_->address();
+  std::uint32_t key = 0;
+  try {
+    if (editing_) {
+      key = *editing_;
+      box()->put(storage::BoxKey(key), storage::Value(address));
+    } else {
+      key = box()->add(storage::Value(address));
+    }
+    box()->flush();
+  } catch (const std::exception& e) {
+    storeLog(std::string("❌ Could not save the address: ") + e.what());
+    widgets::CommonSnackBar::show(this, "The address could not be saved. Please try again.", true);
+    return;
+  }
+  container_.notifier(selectedAddressProvider).setSelectedAddress(key, address);
+  step_ = CheckoutStep::billingDetails;
+  editing_.reset();
+  rebuild();
+}
+
+void CheckoutPageMac::remove(std::uint32_t key) {
+  if (container_.read(selectedAddressProvider).key == key) {
+    container_.notifier(selectedAddressProvider).setSelectedAddress(std::nullopt, nullptr);
+  }
+  try {
+    box()->deleteKey(storage::BoxKey(key));
+    box()->flush();
+  } catch (const std::exception& e) {
+    storeLog(std::string("❌ Could not delete the address: ") + e.what());
+    widgets::CommonSnackBar::show(this, "The address could not be deleted. Please try again.", true);
+  }
+  rebuild();
+}
+
+void CheckoutPageMac::back() {
+  const CheckoutStep shown = shownStep();
+  if (shown == CheckoutStep::checkout) {
+    step_ = CheckoutStep::billingDetails;
+  } else if (shown == CheckoutStep::addressForm && !box()->isEmpty()) {
+    step_ = CheckoutStep::billingDetails;
+    editing_.reset();
+  } else {
+    if (nav_.pop) nav_.pop();
+    return;
+  }
+  rebuild();
+}
+
+void CheckoutPageMac::pay() {
+  if (!container_.read(selectedAddressProvider).address) {
+    widgets::CommonSnackBar::show(this, kSelectBillingText, true);
+    step_ = CheckoutStep::billingDetails;
+    rebuild();
+    return;
+  }
+  QPointer<CheckoutPageMac> self(this);
+  providers::ProviderContainer* container = &container_;
+  const StoreNavigation nav = nav_;
+  CheckoutUi ui;
+  ui.mounted = [self] { return !self.isNull(); };
+  ui.snack = [self](const QString& text, bool isError) {
+    if (self) widgets::CommonSnackBar::show(self, text, isError);
+  };
+  ui.showOverlay = [self] { widgets::PaymentProcessingOverlay::show(self); };
+  ui.hideOverlay = [] { widgets::PaymentProcessingOverlay::hide(); };
+  ui.showOrderPlaced = [self, container, nav] {
+    if (!self) return;
+    auto* dialog = new widgets::OrderSuccessDialog(*container, [nav] { nav.go("/kundali"); }, self->window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+  };
+  ui.openPaymentPage = [nav](const QString& url) {
+    auto promise = std::make_shared<QPromise<std::optional<QString>>>();
+    promise->start();
+    nav.pushPage([promise, url, nav](QWidget* parent) -> QWidget* {
+      return new widgets::RazorpayWebView(url, [promise, nav](const std::optional<QString>& result) {
+        promise->addResult(result);
+        promise->finish();
+        // The page leaves once it has answered.
+        QMetaObject::invokeMethod(qApp, [nav] { if (nav.pop) nav.pop(); }, Qt::QueuedConnection);
+      }, parent);
+    });
+    return promise->future();
+  };
+  container_.notifier(checkoutControllerProvider).payNow(ui, subtotal_);
+}
+
+}  // namespace tarvano::store

@@ -1,0 +1,163 @@
+#pragma once
+
+// The desktop checkout: choose or enter a delivery address, see the
+// amounts, pay. Its address book is the "addresses" box.
+
+#include <QFrame>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app_export.h"
+#include "models/store_records.h"
+#include "core/state/provider_container.h"
+#include "providers/store/store_providers.h"
+#include "ui/saravo/store_widgets.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace tarvano::widgets {
+class PayNowButton;
+}
+
+namespace tarvano::store {
+
+// The form's ten fields, in the order of its controllers.
+enum class AddressField { name, email, phone, addressTitle, addressLine1, addressLine2, townOrCity, state, zip, country };
+inline constexpr int kAddressFieldCount = 10;
+
+class APP_EXPORT AddressFormMac : public QWidget {
+  Q_OBJECT
+
+ public:
+  AddressFormMac(std::function<void()> onSave, QWidget* parent = nullptr);
+  QLineEdit* field(AddressField f) const { return fields_[static_cast<std::size_t>(f)]; }
+  QLabel* error(AddressField f) const { return errors_[static_cast<std::size_t>(f)]; }
+  QPushButton* saveButton() const { return save_; }
+  void setEditing(bool editing);
+  // Checks every field at once; shows each failing field's message.
+  bool validate();
+  void clear();
+  void fill(const models::Address& a);
+  // The ten texts, trimmed.
+  models::AddressPtr address() const;
+  // Messages shown now.
+  QStringList messages() const;
+
+ private:
+  std::array<QLineEdit*, kAddressFieldCount> fields_{};
+  std::array<QLabel*, kAddressFieldCount> errors_{};
+  QPushButton* save_;
+  std::function<void()> onSave_;
+};
+
+class APP_EXPORT AddressCard : public QFrame {
+  Q_OBJECT
+
+ public:
+  AddressCard(std::uint32_t key, models::AddressPtr address, bool selected, QWidget* parent = nullptr);
+  std::uint32_t key() const { return key_; }
+  bool isSelected() const { return selected_; }
+  QPushButton* editButton() const { return edit_; }
+  QPushButton* deleteButton() const { return delete_; }
+  std::function<void()> onTap;
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::uint32_t key_;
+  bool selected_;
+  QPushButton* edit_;
+  QPushButton* delete_;
+};
+
+class APP_EXPORT AddressListMac : public QWidget {
+  Q_OBJECT
+
+ public:
+  struct Callbacks {
+    std::function<void(std::uint32_t, models::AddressPtr)> select;
+    std::function<void(std::uint32_t, models::AddressPtr)> edit;
+    std::function<void(std::uint32_t)> remove;
+    // Asks before deleting; true to delete. Default: the dialog.
+    std::function<bool(QWidget*)> confirm;
+  };
+  AddressListMac(const std::vector<KeyedAddress>& addresses, std::optional<std::uint32_t> selected, Callbacks callbacks,
+                 QWidget* parent = nullptr);
+  std::vector<AddressCard*> cards() const { return cards_; }
+
+ private:
+  std::vector<AddressCard*> cards_;
+};
+
+// The "Delivering to" card.
+APP_EXPORT QWidget* selectedAddressSummary(const models::Address& address, std::function<void()> onChange,
+                                           QWidget* parent);
+// The price card; the cart lines come from the cart.
+APP_EXPORT QWidget* shippingDetailsMac(const CartLines& lines, double gst, double sgst, double total, double shipping,
+                                       QWidget* parent);
+
+enum class CheckoutStep { billingDetails = 0, addressForm = 1, checkout = 2 };
+
+class APP_EXPORT CheckoutPageMac : public QWidget {
+  Q_OBJECT
+
+ public:
+  CheckoutPageMac(providers::ProviderContainer& container, StoreNavigation nav, double subtotal, std::string cartId,
+                  QWidget* parent = nullptr);
+
+  CheckoutStep step() const { return step_; }
+  // The step on screen: the form while the book is empty.
+  CheckoutStep shownStep() const;
+  QLabel* titleLabel() const { return title_; }
+  AddressFormMac* form() const { return form_; }
+  AddressListMac* list() const { return list_; }
+  QPushButton* addNewButton() const { return addNew_; }
+  QPushButton* continueButton() const { return continue_; }
+  widgets::PayNowButton* payButton() const { return pay_; }
+  QWidget* checkoutView() const { return checkoutView_; }
+  void back();
+  // Tests: the list's confirmation answer.
+  void setConfirm(std::function<bool(QWidget*)> confirm) { confirm_ = std::move(confirm); }
+
+ private:
+  void rebuild();
+  void openForm(std::optional<std::uint32_t> key, models::AddressPtr address);
+  void save();
+  void remove(std::uint32_t key);
+  void pay();
+  std::shared_ptr<storage::Box> box() const;
+
+  providers::ProviderContainer& container_;
+  StoreNavigation nav_;
+  double subtotal_;
+  std::string cartId_;
+  CheckoutStep step_ = CheckoutStep::billingDetails;
+  std::optional<std::uint32_t> editing_;
+  QLabel* title_;
+  QStackedWidget* body_;
+  QWidget* billing_;
+  QVBoxLayout* billingLayout_;
+  AddressListMac* list_ = nullptr;
+  QPushButton* addNew_;
+  AddressFormMac* form_;
+  QWidget* checkoutView_;
+  QVBoxLayout* checkoutLayout_;
+  QPushButton* continue_;
+  widgets::PayNowButton* pay_;
+  std::function<bool(QWidget*)> confirm_;
+  storage::BoxSubscription watch_;
+};
+
+}  // namespace tarvano::store

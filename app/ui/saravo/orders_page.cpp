@@ -1,0 +1,492 @@
+#include "ui/saravo/orders_page.h"
+
+#include <QCalendarWidget>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QIcon>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common_widgets/translate.h"
+#include "providers/auth_providers/auth_providers.h"
+#include "providers/store/store_providers.h"
+#include "ui/saravo/saravo_page.h"
+
+namespace tarvano::store {
+
+using models::OrderModel;
+
+namespace {
+
+QString ord(const char* key, const QWidget* context) { return widgets::translated(QString::fromLatin1(key), context); }
+
+QString withArg(const char* key, const char* name, const QString& value, const QWidget* context) {
+  return ord(key, context).replace(QStringLiteral("{%1}").arg(QLatin1String(name)), value);
+}
+
+QLabel* text(const QString& value, double pointSize, QWidget* parent, int weight = QFont::Normal,
+             const QString& colour = QStringLiteral("#1E1B18")) {
+  auto* label = new QLabel(value, parent);
+  QFont f = label->font();
+  f.setPointSizeF(pointSize);
+  f.setWeight(QFont::Weight(weight));
+  label->setFont(f);
+  label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour));
+  return label;
+}
+
+// The first picture of the order's first product, or the grey placeholder.
+QWidget* orderPicture(const OrderModel& order, int w, int h, QWidget* parent) {
+  auto* image = new NetworkImage(parent);
+  image->setFixedSize(w, h);
+  const bool has = !order.items.empty() && !order.items.front().productId->images.empty();
+  if (has) {
+    image->setUrl(QString::fromStdString(order.items.front().productId->images.front()));
+    return image;
+  }
+  delete image;
+  auto* placeholder = new QLabel(QStringLiteral("🖼"), parent);
+  placeholder->setObjectName("placeholderPicture");
+  placeholder->setAlignment(Qt::AlignCenter);
+  placeholder->setFixedSize(w, h);
+  placeholder->setStyleSheet("background: #E0E0E0; color: #757575; border-radius: 8px; font-size: 20pt;");
+  return placeholder;
+}
+
+// A month sheet, grey while no range is chosen.
+QIcon calendarIcon(const QColor& colour) {
+  QPixmap pixmap(40, 40);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(colour, 3));
+  p.drawRoundedRect(QRectF(5, 8, 30, 27), 4, 4);
+  p.drawLine(QPointF(5, 16), QPointF(35, 16));
+  p.drawLine(QPointF(13, 4), QPointF(13, 11));
+  p.drawLine(QPointF(27, 4), QPointF(27, 11));
+  p.setBrush(colour);
+  for (int r = 0; r < 2; ++r) {
+    for (int c = 0; c < 3; ++c) p.drawRect(QRectF(10 + c * 8, 21 + r * 7, 3, 3));
+  }
+  return QIcon(pixmap);
+}
+
+QString productNames(const OrderModel& order) {
+  QStringList names;
+  for (const auto& item : order.items) names << QString::fromStdString(item.productId->name);
+  return names.join(", ");
+}
+
+}  // namespace
+
+double ordersScale(int windowWidth) {
+  if (windowWidth >= 1024) return 1.4;
+  if (windowWidth >= 600) return 1.6;
+  return 1.0;
+}
+
+// ---------------------------------------------------------------------------
+
+DateRangeDialog::DateRangeDialog(QWidget* parent) : QDialog(parent) {
+  setWindowTitle("Choose dates");
+  auto* column = new QVBoxLayout(this);
+  auto* row = new QHBoxLayout();
+  start_ = new QCalendarWidget(this);
+  end_ = new QCalendarWidget(this);
+  for (QCalendarWidget* c : {start_, end_}) {
+    c->setMinimumDate(QDate(2000, 1, 1));
+    c->setMaximumDate(QDate::currentDate());
+    c->setSelectedDate(QDate::currentDate());
+    c->setGridVisible(false);
+  }
+  connect(start_, &QCalendarWidget::selectionChanged, this, [this] {
+    if (end_->selectedDate() < start_->selectedDate()) end_->setSelectedDate(start_->selectedDate());
+    end_->setMinimumDate(start_->selectedDate());
+  });
+  auto* from = new QVBoxLayout();
+  from->addWidget(new QLabel("From", this));
+  from->addWidget(start_);
+  auto* to = new QVBoxLayout();
+  to->addWidget(new QLabel("To", this));
+  to->addWidget(end_);
+  row->addLayout(from);
+  row->addLayout(to);
+  column->addLayout(row);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel | QDialogButtonBox::Save, this);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  column->addWidget(buttons);
+}
+
+DayRange DateRangeDialog::range() const {
+  const QDate a = start_->selectedDate(), b = end_->selectedDate();
+  return {{a.year(), a.month(), a.day()}, {b.year(), b.month(), b.day()}};
+}
+
+OrdersFilter::OrdersFilter(std::function<void(std::optional<DayRange>)> onChanged, QWidget* parent)
+    : QWidget(parent), onChanged_(std::move(onChanged)) {
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(6);
+  calendar_ = new QToolButton(this);
+  calendar_->setIconSize(QSize(20, 20));
+  calendar_->setFixedSize(30, 30);
+  calendar_->setAccessibleName("Choose dates");
+  calendar_->setToolTip("Choose dates");
+  calendar_->setCursor(Qt::PointingHandCursor);
+  label_ = new QLabel(this);
+  clear_ = new QToolButton(this);
+  clear_->setText(QStringLiteral("✕"));
+  clear_->setToolTip(ord("ord_clear_date", this));
+  clear_->setAccessibleName(ord("ord_clear_date", this));
+  row->addWidget(calendar_);
+  row->addWidget(label_);
+  row->addWidget(clear_);
+  picker_ = [](QWidget* parent) -> std::optional<DayRange> {
+    DateRangeDialog dialog(parent);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.range();
+  };
+  connect(calendar_, &QToolButton::clicked, this, [this] {
+    if (auto picked = picker_(window())) choose(*picked);
+  });
+  connect(clear_, &QToolButton::clicked, this, [this] { clearDate(); });
+  refresh();
+}
+
+void OrdersFilter::choose(const DayRange& range) {
+  range_ = range;
+  refresh();
+  if (onChanged_) onChanged_(range_);
+}
+
+void OrdersFilter::clearDate() {
+  range_.reset();
+  refresh();
+  if (onChanged_) onChanged_(std::nullopt);
+}
+
+void OrdersFilter::refresh() {
+  calendar_->setStyleSheet("QToolButton { border: none; }");
+  calendar_->setIcon(calendarIcon(range_ ? storeMaroon() : QColor(0x9E, 0x9E, 0x9E)));
+  label_->setVisible(range_.has_value());
+  clear_->setVisible(range_.has_value());
+  if (range_) {
+    label_->setText(QString::fromStdString(dayMonthText(range_->start) + " - " + dayMonthText(range_->end)));
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+OrderRow::OrderRow(const OrderModel& order, double s, std::function<void()> onOpen, QWidget* parent)
+    : QFrame(parent), order_(order), onOpen_(std::move(onOpen)) {
+  setObjectName("orderRow");
+  setCursor(Qt::PointingHandCursor);
+  setStyleSheet("#orderRow { background: white; border: 1px solid #E0E0E0; border-radius: 10px; }");
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(12, 12, 12, 12);
+  row->setSpacing(14);
+  row->addWidget(orderPicture(order_, static_cast<int>(90 * s), static_cast<int>(90 * s), this), 0, Qt::AlignTop);
+  auto* column = new QVBoxLayout();
+  column->setSpacing(4);
+  auto* names = text(productNames(order_), 10 * s, this, QFont::Bold);
+  names->setWordWrap(true);
+  names->setObjectName("names");
+  column->addWidget(names);
+  column->addWidget(text(withArg("ord_order_id", "id", QString::fromStdString(order_.id), this), 8.5 * s, this,
+                         QFont::Medium));
+  column->addWidget(
+      text(withArg("ord_items_count", "count", QString::number(order_.items.size()), this), 8.5 * s, this));
+  column->addWidget(text(withArg("ord_status", "status", QString::fromStdString(order_.status), this), 8.5 * s, this));
+  column->addWidget(text(
+      withArg("ord_ordered_on", "date", QString::fromStdString(orderDateText(order_.createdAt, false) +
+                                                                (formatDayMonth(order_.createdAt) ? " " : "")),
+              this),
+      8.5 * s, this));
+  row->addLayout(column, 1);
+}
+
+void OrderRow::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onOpen_) onOpen_();
+}
+
+// ---------------------------------------------------------------------------
+
+OrdersPageMac::OrdersPageMac(providers::ProviderContainer& container, StoreNavigation nav, QWidget* parent)
+    : QWidget(parent), container_(container), nav_(std::move(nav)) {
+  setAttribute(Qt::WA_StyledBackground);
+  setObjectName("ordersPage");
+  setStyleSheet("#ordersPage { background: #F6F6F6; }");
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(16, 16, 16, 16);
+  page->setSpacing(16);
+
+  auto* header = new QFrame(this);
+  header->setObjectName("ordersHeader");
+  header->setStyleSheet("#ordersHeader { background: white; border: 1px solid #E0E0E0; border-radius: 10px; }");
+  auto* row = new QHBoxLayout(header);
+  row->setContentsMargins(8, 8, 12, 8);
+  auto* back = new QToolButton(header);
+  back->setText(QStringLiteral("←"));
+  back->setAccessibleName("Back");
+  back->setToolTip("Back");
+  back->setStyleSheet("QToolButton { border: none; font-size: 14pt; }");
+  connect(back, &QToolButton::clicked, this, [this] {
+    if (nav_.canPop && nav_.canPop()) {
+      nav_.pop();
+    } else if (nav_.go) {
+      nav_.go("/saravo");
+    }
+  });
+  row->addWidget(back);
+  title_ = text(ord("ord_my_orders", this), 14, header, QFont::Medium);
+  title_->setAlignment(Qt::AlignCenter);
+  row->addWidget(title_, 1);
+  search_ = new QLineEdit(header);
+  search_->setPlaceholderText(ord("ord_search_orders", this));
+  search_->setFixedWidth(300);
+  search_->setStyleSheet("QLineEdit { background: #F1F1F1; border: none; border-radius: 8px; padding: 6px 10px; }");
+  row->addWidget(search_);
+  row->addSpacing(12);
+  filter_ = new OrdersFilter([this](std::optional<DayRange> range) {
+    range_ = range;
+    rebuild();
+  }, header);
+  row->addWidget(filter_);
+  page->addWidget(header);
+
+  body_ = new QStackedWidget(this);
+  spinner_ = new StoreSpinner(body_, storeMaroon());
+  empty_ = text(ord("ord_no_orders", this), 12, body_);
+  empty_->setAlignment(Qt::AlignCenter);
+  auto* scroll = new QScrollArea(body_);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
+  list_ = new QWidget(scroll);
+  listLayout_ = new QVBoxLayout(list_);
+  listLayout_->setContentsMargins(0, 0, 0, 0);
+  scroll->setWidget(list_);
+  body_->addWidget(spinner_);
+  body_->addWidget(empty_);
+  body_->addWidget(scroll);
+  page->addWidget(body_, 1);
+
+  connect(search_, &QLineEdit::textChanged, this, [this](const QString& value) {
+    searchText_ = value.toStdString();
+    rebuild();
+  });
+  container_.listen(myOrdersProvider, this, [this](const std::vector<OrderModel>&) { rebuild(); });
+  rebuild();
+}
+
+bool OrdersPageMac::showsSpinner() const { return body_->currentWidget() == spinner_; }
+
+void OrdersPageMac::rebuild() {
+  MyOrdersNotifier& orders = container_.notifier(myOrdersProvider);
+  for (OrderRow* r : rows_) r->deleteLater();
+  rows_.clear();
+  while (QLayoutItem* item = listLayout_->takeAt(0)) delete item;
+  if (orders.isLoading()) {
+    body_->setCurrentWidget(spinner_);
+    return;
+  }
+  if (orders.state().empty()) {
+    body_->setCurrentWidget(empty_);
+    return;
+  }
+  const double s = ordersScale(window()->width());
+  QFont f = title_->font();
+  f.setPointSizeF(14 * s * 0.72);
+  title_->setFont(f);
+  listLayout_->setSpacing(static_cast<int>(16 * s));
+  for (const OrderModel& order : visibleOrders(orders.state(), searchText_, range_)) {
+    QPointer<OrdersPageMac> self(this);
+    auto* row = new OrderRow(order, s, [self, order] {
+      if (!self) return;
+      providers::ProviderContainer* c = &self->container_;
+      StoreNavigation nav = self->nav_;
+      nav.pushPage([c, nav, order](QWidget* parent) -> QWidget* { return new OrderDetailsPageMac(*c, nav, order, parent); });
+    }, list_);
+    listLayout_->addWidget(row);
+    rows_.push_back(row);
+  }
+  listLayout_->addStretch(1);
+  body_->setCurrentIndex(2);
+}
+
+void OrdersPageMac::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  rebuild();
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+QWidget* priceLine(const QString& label, const QString& value, double s, bool bold, QWidget* parent) {
+  auto* row = new QWidget(parent);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(text(label, 9 * s, row, bold ? QFont::Bold : QFont::Normal, bold ? "black" : "#212121"));
+  layout->addStretch(1);
+  layout->addWidget(text(value, 9 * s, row, bold ? QFont::Bold : QFont::Normal,
+                         bold ? storeAmber().darker(130).name() : QStringLiteral("black")));
+  return row;
+}
+
+QFrame* card(QWidget* parent) {
+  auto* frame = new QFrame(parent);
+  frame->setObjectName("detailCard");
+  frame->setStyleSheet("#detailCard { background: white; border: 1px solid #E0E0E0; border-radius: 12px; }");
+  return frame;
+}
+
+}  // namespace
+
+OrderDetailsPageMac::OrderDetailsPageMac(providers::ProviderContainer& container, StoreNavigation nav,
+                                         OrderModel order, QWidget* parent)
+    : QWidget(parent) {
+  setAttribute(Qt::WA_StyledBackground);
+  setObjectName("orderDetails");
+  setStyleSheet("#orderDetails { background: #F6F6F6; }");
+  const double s = ordersScale(parent && parent->window() ? parent->window()->width() : 1440);
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->setSpacing(0);
+  auto* bar = new StoreBar(ord("ord_order_details", this), [nav] {
+    if (nav.canPop && nav.canPop()) nav.pop();
+  }, this);
+  page->addWidget(bar);
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* body = new QWidget(scroll);
+  body->setObjectName("detailsBody");
+  body->setStyleSheet("#detailsBody { background: #F6F6F6; }");
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(24, 16, 24, 24);
+  column->setSpacing(static_cast<int>(4 * s));
+  column->addWidget(text(withArg("ord_order_id", "id", QString::fromStdString(order.id), this), 10 * s, body,
+                         QFont::DemiBold));
+  column->addWidget(text(withArg("ord_items_count", "count", QString::number(order.items.size()), this), 9 * s, body));
+  column->addWidget(text(
+      withArg("ord_ordered_on", "date", QString::fromStdString(orderDateText(order.createdAt, true)), this), 9 * s,
+      body));
+  if (order.address) {
+    const models::Address& a = *order.address;
+    std::string recipient = a.name;
+    if (recipient.empty()) {
+      const models::AstrologyUserPtr& user = container.read(accounts::astrologyUserProvider);
+      if (user) recipient = user->displayName;
+    }
+    QString line = ord("ord_deliver_to", this);
+    if (!recipient.empty()) line += QString::fromStdString(recipient) + ", ";
+    if (!a.phone.empty()) line += QString::fromStdString(a.phone) + ", ";
+    QStringList parts;
+    for (const std::string* part : {&a.addressLine1, &a.addressLine2, &a.townOrCity, &a.state, &a.zip, &a.country}) {
+      if (!part->empty()) parts << QString::fromStdString(*part);
+    }
+    line += parts.join(", ");
+    if (!a.addressTitle.empty()) line += " (" + QString::fromStdString(a.addressTitle) + ")";
+    auto* deliver = text(line, 9 * s, body);
+    deliver->setWordWrap(true);
+    deliver->setObjectName("deliverTo");
+    column->addWidget(deliver);
+  }
+  column->addSpacing(static_cast<int>(12 * s));
+
+  const bool single = order.items.size() == 1;
+  for (const models::OrderItem& item : order.items) {
+    QFrame* itemCard = card(body);
+    auto* row = new QHBoxLayout(itemCard);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(16);
+    OrderModel one;
+    one.items = {item};
+    row->addWidget(orderPicture(one, static_cast<int>(120 * s), static_cast<int>(140 * s), itemCard), 0, Qt::AlignTop);
+    auto* info = new QVBoxLayout();
+    info->setSpacing(4);
+    info->addWidget(text(QString::fromStdString(item.productId->name), 10 * s, itemCard, QFont::Bold));
+    const QString description = item.productId->description.empty()
+                                    ? ord("ord_no_description", this)
+                                    : QString::fromStdString(item.productId->description);
+    auto* d = text(description, 9 * s, itemCard);
+    d->setWordWrap(true);
+    info->addWidget(d);
+    const QString unit = QStringLiteral("₹") + QString::number(item.price);
+    if (single) {
+      info->addWidget(priceLine(ord("ord_quantity", this), QString::number(item.quantity), s, false, itemCard));
+      info->addWidget(priceLine(ord("ord_price", this), unit, s, false, itemCard));
+      const OrderCharges charges = itemCharges(order);
+      if (charges.shipping > 0) info->addWidget(priceLine(ord("ord_shipping", this), rupees(charges.shipping), s, false, itemCard));
+      if (charges.gst > 0) info->addWidget(priceLine(ord("ord_gst", this), rupees(charges.gst), s, false, itemCard));
+      if (charges.sgst > 0) info->addWidget(priceLine(ord("ord_sgst", this), rupees(charges.sgst), s, false, itemCard));
+      auto* divider = new QFrame(itemCard);
+      divider->setFrameShape(QFrame::HLine);
+      divider->setStyleSheet("color: #E0E0E0;");
+      info->addWidget(divider);
+      info->addWidget(priceLine(ord("ord_total_amount", this), rupees(charges.total), s, true, itemCard));
+    } else {
+      info->addWidget(priceLine(ord("ord_price", this), unit, s, false, itemCard));
+      info->addWidget(priceLine(ord("ord_quantity", this), QString::number(item.quantity), s, false, itemCard));
+      info->addWidget(priceLine(ord("ord_subtotal", this), rupees(lineAmount(item)), s, false, itemCard));
+    }
+    auto* again = new QPushButton(ord("ord_order_again", this), itemCard);
+    again->setCursor(Qt::PointingHandCursor);
+    again->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: black; border: none; border-radius: 8px;"
+                                        " padding: 6px 12px; font-size: %2pt; }")
+                             .arg(storeAmber().name())
+                             .arg(9 * s));
+    const models::ProductPtr product = item.productId;
+    providers::ProviderContainer* c = &container;
+    connect(again, &QPushButton::clicked, this, [c, nav, product] {
+      nav.pushPage([c, nav, product](QWidget* parent) -> QWidget* {
+        return new SaravoProductDetail(*c, nav, product, true, parent);
+      });
+    });
+    again_.push_back(again);
+    info->addWidget(again, 0, Qt::AlignLeft);
+    row->addLayout(info, 1);
+    column->addWidget(itemCard);
+    column->addSpacing(static_cast<int>(12 * s));
+  }
+
+  QFrame* summary = card(body);
+  auto* sc = new QVBoxLayout(summary);
+  sc->setContentsMargins(16, 12, 16, 12);
+  sc->addWidget(text(ord("ord_price_summary", this), 10 * s, summary, QFont::Bold));
+  const std::vector<double> shares = itemShares(order);
+  for (std::size_t i = 0; i < order.items.size(); ++i) {
+    const auto& item = order.items[i];
+    sc->addWidget(priceLine(QString::fromStdString(item.productId->name) + " (x" + QString::number(item.quantity) + ")",
+                            rupees(shares[i]), s, false, summary));
+  }
+  auto* divider = new QFrame(summary);
+  divider->setFrameShape(QFrame::HLine);
+  divider->setStyleSheet("color: #E0E0E0;");
+  sc->addWidget(divider);
+  sc->addWidget(priceLine(ord("ord_total_amount", this), rupees(orderTotal(order)), s, true, summary));
+  column->addWidget(summary);
+  column->addStretch(1);
+  scroll->setWidget(body);
+  page->addWidget(scroll, 1);
+}
+
+QStringList OrderDetailsPageMac::texts() const {
+  QStringList out;
+  for (QLabel* label : findChildren<QLabel*>()) {
+    if (label->isVisibleTo(this) && !label->text().isEmpty()) out << label->text();
+  }
+  return out;
+}
+
+}  // namespace tarvano::store

@@ -1,0 +1,136 @@
+#pragma once
+
+// The signed-in user's orders with a text search and a day-range filter,
+// and the details of one order.
+
+#include <QDate>
+#include <QDialog>
+#include <QFrame>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "app_export.h"
+#include "features/store/store_logic.h"
+#include "models/store_records.h"
+#include "core/state/provider_container.h"
+#include "ui/saravo/store_widgets.h"
+
+class QCalendarWidget;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+namespace tarvano::store {
+
+// 1.4 from 1024 wide, 1.6 from 600, else 1.
+APP_EXPORT double ordersScale(int windowWidth);
+
+// Picks a range of days: two calendars, "Cancel" and "Save".
+class APP_EXPORT DateRangeDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit DateRangeDialog(QWidget* parent = nullptr);
+  QCalendarWidget* startCalendar() const { return start_; }
+  QCalendarWidget* endCalendar() const { return end_; }
+  DayRange range() const;
+
+ private:
+  QCalendarWidget* start_;
+  QCalendarWidget* end_;
+};
+
+class APP_EXPORT OrdersFilter : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit OrdersFilter(std::function<void(std::optional<DayRange>)> onChanged, QWidget* parent = nullptr);
+  QToolButton* calendarButton() const { return calendar_; }
+  QToolButton* clearButton() const { return clear_; }
+  QLabel* rangeLabel() const { return label_; }
+  const std::optional<DayRange>& range() const { return range_; }
+  // What a confirmed pick does.
+  void choose(const DayRange& range);
+  void clearDate();
+  // Tests: answers the picker instead of a person.
+  void setPicker(std::function<std::optional<DayRange>(QWidget*)> picker) { picker_ = std::move(picker); }
+
+ private:
+  void refresh();
+  std::function<void(std::optional<DayRange>)> onChanged_;
+  std::function<std::optional<DayRange>(QWidget*)> picker_;
+  std::optional<DayRange> range_;
+  QToolButton* calendar_;
+  QToolButton* clear_;
+  QLabel* label_;
+};
+
+class APP_EXPORT OrderRow : public QFrame {
+  Q_OBJECT
+
+ public:
+  OrderRow(const models::OrderModel& order, double scale, std::function<void()> onOpen, QWidget* parent = nullptr);
+  const models::OrderModel& order() const { return order_; }
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  models::OrderModel order_;
+  std::function<void()> onOpen_;
+};
+
+class APP_EXPORT OrdersPageMac : public QWidget {
+  Q_OBJECT
+
+ public:
+  OrdersPageMac(providers::ProviderContainer& container, StoreNavigation nav, QWidget* parent = nullptr);
+  QLineEdit* searchField() const { return search_; }
+  OrdersFilter* filter() const { return filter_; }
+  std::vector<OrderRow*> rows() const { return rows_; }
+  QLabel* emptyLabel() const { return empty_; }
+  QLabel* titleLabel() const { return title_; }
+  bool showsSpinner() const;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void rebuild();
+
+  providers::ProviderContainer& container_;
+  StoreNavigation nav_;
+  QLabel* title_;
+  QLineEdit* search_;
+  OrdersFilter* filter_;
+  QStackedWidget* body_;
+  StoreSpinner* spinner_;
+  QLabel* empty_;
+  QWidget* list_;
+  QVBoxLayout* listLayout_;
+  std::vector<OrderRow*> rows_;
+  std::string searchText_;
+  std::optional<DayRange> range_;
+};
+
+class APP_EXPORT OrderDetailsPageMac : public QWidget {
+  Q_OBJECT
+
+ public:
+  OrderDetailsPageMac(providers::ProviderContainer& container, StoreNavigation nav, models::OrderModel order,
+                      QWidget* parent = nullptr);
+  // Every text of the page, top to bottom (for reading what it shows).
+  QStringList texts() const;
+  std::vector<QPushButton*> orderAgainButtons() const { return again_; }
+
+ private:
+  std::vector<QPushButton*> again_;
+};
+
+}  // namespace tarvano::store

@@ -1,0 +1,271 @@
+#include "features/store/store_logic.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "text/number_text.h"
+#include "text/unicode.h"
+
+namespace tarvano::store {
+
+using Json = nlohmann::ordered_json;
+using models::Address;
+using models::OrderModel;
+using models::Product;
+
+int findLine(const CartLines& lines, const std::string& productId) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].first->id == productId) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+double cartTotal(const CartLines& lines) {
+  double total = 0;
+  for (const auto& [product, quantity] : lines) total += static_cast<double>(product->unitPrice() * quantity);
+  return total;
+}
+
+std::int64_t cartCount(const CartLines& lines) {
+  std::int64_t count = 0;
+  for (const auto& line : lines) count += line.second;
+  return count;
+}
+
+std::optional<std::string> cartIdOf(const Json& body) {
+  if (!body.is_object()) return std::nullopt;
+  const auto data = body.find("data");
+  if (data == body.end() || !data->is_object()) return std::nullopt;
+  for (const char* key : {"_id", "id", "cartId"}) {
+    const auto it = data->find(key);
+    if (it == data->end() || it->is_null()) continue;
+    if (!it->is_string()) throw std::invalid_argument(std::string("The cart's \"") + key + "\" is not a text");
+    return it->get<std::string>();
+  }
+  return std::nullopt;
+}
+
+ServerCart readServerCart(const Json& body) {
+  ServerCart cart;
+  cart.cartId = cartIdOf(body);
+  const Json& data = body.at("data");
+  const auto items = data.find("items");
+  if (items == data.end() || items->is_null()) return cart;
+  if (!items->is_array()) throw std::invalid_argument("The cart's \"items\" is not a list");
+  for (const Json& line : *items) {
+    if (!line.is_object()) throw std::invalid_argument("A cart line is not an object");
+    const auto product = line.find("productId");
+    if (product == line.end() || product->is_null()) continue;
+    if (!product->is_object()) throw std::invalid_argument("A cart line's product is not an object");
+    const auto quantity = line.find("quantity");
+    if (quantity == line.end() || !quantity->is_number()) {
+      throw std::invalid_argument("A cart line has no numeric quantity");
+    }
+    const auto count = static_cast<std::int64_t>(std::trunc(quantity->get<double>()));
+    ProductPtr read = Product::fromJson(*product);
+    const int at = findLine(cart.lines, read->id);
+    if (at >= 0) {
+      cart.lines[static_cast<std::size_t>(at)].second += count;
+    } else {
+      cart.lines.emplace_back(std::move(read), count);
+    }
+  }
+  return cart;
+}
+
+Json orderAddressJson(const Address& a) {
+  Json out = Json::object();
+  out["name"] = a.name;
+  out["addressTitle"] = a.addressTitle;
+  out["addLine1"] = a.addressLine1;
+  out["addLine2"] = a.addressLine2;
+  out["townOrCity"] = a.townOrCity;
+  out["state"] = a.state;
+  out["zipCode"] = a.zip;
+  out["phone"] = a.phone;
+  out["country"] = a.country;
+  return out;
+}
+
+Json orderItemsJson(const CartLines& lines) {
+  Json items = Json::array();
+  for (const auto& [product, quantity] : lines) {
+    Json item = Json::object();
+    item["price"] = product->unitPrice();
+    item["productId"] = product->id;
+    item["quantity"] = quantity;
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+Json orderRequestBody(const CartLines& lines, const std::string& paymentId, const Address& address,
+                      const models::CheckoutSummary& summary) {
+  Json body = Json::object();
+  body["items"] = orderItemsJson(lines);
+  body["subtotal"] = summary.subtotal;
+  body["shipping"] = summary.shipping;
+  body["gst"] = summary.gst;
+  body["sgst"] = summary.sgst;
+  body["totalAmount"] = summary.total;
+  body["address"] = orderAddressJson(address);
+  body["paymentMethod"] = "Online";
+  body["paymentId"] = paymentId;
+  return body;
+}
+
+std::string paymentPageUrl(const std::string& site, const std::string& userId, double total) {
+  return site + "/order-pay/" + userId + "?amount=" + text::toStringAsFixed(total, 2);
+}
+
+const std::vector<std::string> kCategories = {"All",    "Rudraksha",     "Yantras",       "Bracelets",
+                                              "Gemstones", "Malas",     "Essential Oil", "Miscellaneous",
+                                              "Jadi",   "Pendant",       "Dowser"};
+
+namespace {
+
+bool nameHas(const Product& product, const std::string& loweredQuery) {
+  return loweredQuery.empty() || text::toLowerUnicode(product.name).find(loweredQuery) != std::string::npos;
+}
+
+}  // namespace
+
+bool productMatches(const Product& product, std::string_view query, const std::optional<std::string>& category) {
+  return nameHas(product, text::toLowerUnicode(query)) && (!category || product.category == *category);
+}
+
+std::vector<std::string> visibleCategories(const std::vector<ProductPtr>& products, std::string_view query) {
+  const std::string lowered = text::toLowerUnicode(query);
+  std::vector<std::string> out{kCategories.front()};
+  for (std::size_t i = 1; i < kCategories.size(); ++i) {
+    for (const ProductPtr& p : products) {
+      if (p->category == kCategories[i] && nameHas(*p, lowered)) {
+        out.push_back(kCategories[i]);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<ProductPtr> matchingProducts(const std::vector<ProductPtr>& products, std::string_view query,
+                                         const std::optional<std::string>& category) {
+  const std::string lowered = text::toLowerUnicode(query);
+  std::vector<ProductPtr> out;
+  for (const ProductPtr& p : products) {
+    if (nameHas(*p, lowered) && (!category || p->category == *category)) out.push_back(p);
+  }
+  return out;
+}
+
+bool orderMatchesText(const OrderModel& order, std::string_view search) {
+  const std::string lowered = text::toLowerUnicode(search);
+  if (lowered.empty()) return true;
+  if (text::toLowerUnicode(order.id).find(lowered) != std::string::npos) return true;
+  for (const auto& item : order.items) {
+    if (text::toLowerUnicode(item.productId->name).find(lowered) != std::string::npos) return true;
+  }
+  return false;
+}
+
+bool orderInRange(const OrderModel& order, const std::optional<DayRange>& range) {
+  if (!range) return true;
+  const auto created = DateTime::tryParse(order.createdAt);
+  if (!created) return true;
+  const DateTime from(range->start.year, range->start.month, range->start.day);
+  const DateTime until(range->end.year, range->end.month, range->end.day + 1);
+  const std::int64_t at = created->microsecondsSinceEpoch();
+  return at >= from.microsecondsSinceEpoch() && at < until.microsecondsSinceEpoch();
+}
+
+std::vector<OrderModel> visibleOrders(const std::vector<OrderModel>& orders, std::string_view search,
+                                      const std::optional<DayRange>& range) {
+  std::vector<OrderModel> out;
+  for (const OrderModel& o : orders) {
+    if (orderMatchesText(o, search) && orderInRange(o, range)) out.push_back(o);
+  }
+  return out;
+}
+
+namespace {
+
+constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+std::string dayMonth(int day, int month) {
+  char buffer[8];
+  std::snprintf(buffer, sizeof buffer, "%02d ", day);
+  return buffer + std::string(kMonths.at(static_cast<std::size_t>(month - 1)));
+}
+
+}  // namespace
+
+std::optional<std::string> formatDayMonth(const std::string& isoText, bool withYear) {
+  const auto parsed = DateTime::tryParse(isoText);
+  if (!parsed) return std::nullopt;
+  const auto f = parsed->fields();
+  std::string out = dayMonth(f.day, f.month);
+  if (withYear) out += " " + std::to_string(f.year);
+  return out;
+}
+
+std::string orderDateText(const std::string& isoText, bool withYear) {
+  return formatDayMonth(isoText, withYear).value_or(isoText);
+}
+
+std::string dayMonthText(const LocalDay& day) { return dayMonth(day.day, day.month); }
+
+double lineAmount(const models::OrderItem& item) { return static_cast<double>(item.price * item.quantity); }
+
+namespace {
+
+bool repriced(const OrderModel& order) { return order.totalAmount > 0 && order.subtotal == 0; }
+
+models::CheckoutSummary summaryFor(const OrderModel& order, double amount) {
+  std::optional<std::string> city;
+  std::optional<std::string> state;
+  if (order.address) {
+    city = order.address->townOrCity;
+    state = order.address->state;
+  }
+  return models::CheckoutSummary::calculate(city, state, amount);
+}
+
+double linesAmount(const OrderModel& order) {
+  double sum = 0;
+  for (const auto& item : order.items) sum += lineAmount(item);
+  return sum;
+}
+
+}  // namespace
+
+OrderCharges itemCharges(const OrderModel& order) {
+  OrderCharges c{order.shipping, order.gst, order.sgst, order.totalAmount};
+  if (repriced(order) && !order.items.empty()) {
+    const auto s = summaryFor(order, lineAmount(order.items.front()));
+    c = {s.shipping, s.gst, s.sgst, s.total};
+  }
+  return c;
+}
+
+double orderTotal(const OrderModel& order) {
+  return repriced(order) ? summaryFor(order, linesAmount(order)).total : order.totalAmount;
+}
+
+std::vector<double> itemShares(const OrderModel& order) {
+  const double total = orderTotal(order);
+  if (order.items.size() == 1) return {total};
+  const double sum = linesAmount(order);
+  std::vector<double> shares;
+  for (const auto& item : order.items) shares.push_back(sum == 0 ? 0 : lineAmount(item) / sum * total);
+  return shares;
+}
+
+double phoneShipping(const Address* address) {
+  if (!address || text::toLowerUnicode(address->townOrCity) == "pune") return 0;
+  return text::toLowerUnicode(address->state) == "maharashtra" ? 150 : 300;
+}
+
+}  // namespace tarvano::store

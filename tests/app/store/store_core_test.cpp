@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include "core/network/connectivity.h"
+#include "store_test_support.h"
+
+namespace tarvano::store::test {
+namespace {
+
+using models::ProductPtr;
+
+class StoreCoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server.products = {productRow("p1", "Rudraksha Mala", 500, 450, "Malas", "2024-03-01"),
+                       productRow("p2", "Sri Yantra", 300, 0, "Yantras", "2024-05-01"),
+                       productRow("p3", "Old Pendant", 100, 0, "Pendant", nullptr)};
+    server.serveLine("p1");
+    server.serveLine("p2");
+  }
+
+  ProductPtr product(const char* id) {
+    for (const Json& row : server.products) {
+      if (row["id"] == id) return models::Product::fromTable(row);
+    }
+    return nullptr;
+  }
+
+  StoreBackend server;
+};
+
+TEST_F(StoreCoreTest, TheCatalogueAsksForEveryRowNewestFirst) {
+  StoreRun run(server);
+  auto& data = run.container.notifier(productDataProvider);
+  ASSERT_TRUE(waitUntil([&] { return data.state().hasValue(); }));
+  EXPECT_EQ(data.state().value().products.size(), 3u);
+  EXPECT_EQ(data.state().value().totalPage, 1);
+  const auto sent = server.backend.to("/rest/v1/products");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].query.queryItemValue("order"), "created_at.desc.nullslast");
+  EXPECT_EQ(sent[0].query.queryItemValue("select"), "*");
+  EXPECT_EQ(sent[0].header("apikey"), "anon");
+}
+
+TEST_F(StoreCoreTest, CatalogueFailuresAreOfflineOrOneSentence) {
+  {
+    StoreRun run(server);
+    run.container.notifier(network::connectionProvider).setState(false);
+    auto& data = run.container.notifier(productDataProvider);
+    ASSERT_TRUE(waitUntil([&] { return data.state().isError(); }));
+    EXPECT_THROW(data.state().value(), models::NoInternetException);
+    EXPECT_TRUE(server.backend.to("/rest/v1/products").empty());
+  }
+  for (const FakeReply& reply : {FakeReply{500, R"({"message":"boom"})"}, FakeReply{200, R"([{"images":"x"}])"},
+                                 FakeReply{200, "not json"}}) {
+    server.backend.reply("GET /rest/v1/products", reply.status, reply.body);
+    StoreRun run(server);
+    auto& data = run.container.notifier(productDataProvider);
+    ASSERT_TRUE(waitUntil([&] { return data.state().isError(); }));
+    try {
+      data.state().value();
+    } catch (const std::exception& e) {
+      EXPECT_STREQ(e.what(), "Failed to fetch products") << reply.body.toStdString();
+    }
+  }
+}
+
+TEST_F(StoreCoreTest, AServerCartOfOneProductInTwoLinesIsOneEntry) {
+  server.backend.on("GET /functions/v1/cart", [this](const FakeRequest&) {
+    const Json p1 = productObject(server.products[0]);
+    const Json body = {{"data", {{"_id", "c9"}, {"items", {{{"productId", p1}, {"quantity", 2}},
+                                                           {{"productId", nullptr}, {"quantity", 1}},
+                                                           {{"productId", p1}, {"quantity", 3}}}}}}};
+    return FakeReply{200, QByteArray::fromStdString(body.dump())};
+  });
+  StoreRun run(server);
+  run.sessionToken = "access-1";
+  CartNotifier& cart = run.loadedCart();
+  ASSERT_EQ(cart.state().size(), 1u);
+  EXPECT_EQ(cart.state()[0].second, 5);
+  EXPECT_EQ(cart.cartId(), "c9");
+  EXPECT_EQ(server.backend.to("/functions/v1/cart").at(0).header("authorization"), "Bearer access-1");
+}
+
+TEST_F(StoreCoreTest, ANewUsersCartIsEmptyWithoutAnId) {
+  StoreRun run(server);
+  run.sessionToken = "access-1";
+  CartNotifier& cart = run.loadedCart();
+  EXPECT_TRUE(cart.state().empty());
+  EXPECT_FALSE(cart.cartId());
+  EXPECT_TRUE(run.logHas("Cart not found on server (404)"));
+}
+
+TEST_F(StoreCoreTest, AGuestCartLivesInTheLocalBox) {
+  StoreRun run(server);
+  CartNotifier& cart = run.loadedCart();
+  ASSERT_TRUE(finish(cart.addToCart(product("p1"))));
+  ASSERT_TRUE(finish(cart.addToCart(product("p1"))));
+  ASSERT_EQ(cart.state().size(), 1u);
+  EXPECT_EQ(cart.state()[0].second, 2);
+  const auto stored = run.localCart->get(storage::BoxKey(kLocalCartItemsKey)).as<storage::ValueMap>();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].first.as<std::string>(), "p1");
+  EXPECT_EQ(stored[0].second.as<std::int64_t>(), 2);
+  EXPECT_TRUE(server.backend.to("/functions/v1/cart").empty());
+
+  // A product gone from the table leaves the state but stays in the box.
+  auto gone = std::make_shared<models::Product>(*product("p2"));
+  gone->id = "gone";
+  ASSERT_TRUE(finish(cart.addToCart(gone)));
+  StoreRun again(server, run.localCart);
+  CartNotifier& reloaded = again.loadedCart();
+  ASSERT_EQ(reloaded.state().size(), 1u);
+  EXPECT_EQ(reloaded.state()[0].first->id, "p1");
+  EXPECT_EQ(again.localCart->get(storage::BoxKey(kLocalCartItemsKey)).as<storage::ValueMap>().size(), 2u);
+}
+
+TEST_F(StoreCoreTest, AQuantityChangeTheServerRefusesRollsBack) {
+  server.cart = {{"p1", 1}};
+  server.hasCart = true;
+  server.backend.reply("PUT /functions/v1/cart/p1", 500, R"({"message":"no"})");
+  StoreRun run(server);
+  run.sessionToken = "access-1";
+  CartNotifier& cart = run.loadedCart();
+  ASSERT_EQ(cart.state().size(), 1u);
+  std::vector<std::int64_t> seen;
+  QObject::connect(&cart, &CartNotifier::changed, [&] {
+    if (!cart.state().empty()) seen.push_back(cart.state()[0].second);
+  });
+  auto changed = cart.updateQuantity(cart.state()[0].first, "inc");
+  ASSERT_TRUE(finish(changed));
+  EXPECT_FALSE(changed.result());
+  EXPECT_EQ(seen, (std::vector<std::int64_t>{2, 1}));
+  // Below one nothing happens and nothing is sent.
+  const auto puts = server.backend.to("/functions/v1/cart/p1").size();
+  auto below = cart.updateQuantity(cart.state()[0].first, "dec");
+  ASSERT_TRUE(finish(below));
+  EXPECT_EQ(cart.state()[0].second, 1);
+  EXPECT_EQ(server.backend.to("/functions/v1/cart/p1").size(), puts);
+}
+
+TEST_F(StoreCoreTest, ARefusedRemovalKeepsTheLine) {
+  server.cart = {{"p1", 1}, {"p2", 1}};
+  server.hasCart = true;
+  server.backend.reply("DELETE /functions/v1/cart/p2", 500, "{}");
+  StoreRun run(server);
+  run.sessionToken = "access-1";
+  CartNotifier& cart = run.loadedCart();
+  ASSERT_EQ(cart.state().size(), 2u);
+  auto refused = cart.removeFromCart(product("p2"));
+  ASSERT_TRUE(finish(refused));
+  EXPECT_FALSE(refused.result());
+  EXPECT_EQ(cart.state().size(), 2u);
+  auto removed = cart.removeFromCart(product("p1"));
+  ASSERT_TRUE(finish(removed));
+  EXPECT_TRUE(removed.result());
+  ASSERT_EQ(cart.state().size(), 1u);
+  EXPECT_EQ(cart.state()[0].first->id, "p2");
+}
+
+TEST_F(StoreCoreTest, SignInPushesTheLocalCartOnceAndEmptiesIt) {
+  server.cart = {{"p1", 1}};
+  server.hasCart = true;
+  StoreRun run(server);
+  CartNotifier& cart = run.loadedCart();
+  ASSERT_TRUE(finish(cart.addToCart(product("p1"))));
+  ASSERT_TRUE(finish(cart.addToCart(product("p1"))));
+  ASSERT_TRUE(finish(cart.addToCart(product("p2"))));
+  run.sessionToken = "access-1";
+  ASSERT_TRUE(finish(cart.syncLocalCartWithRemote()));
+  const auto puts = server.backend.to("/functions/v1/cart/p1");
+  ASSERT_EQ(puts.size(), 2u);
+  EXPECT_EQ(puts[0].json()["action"], "inc");
+  const auto posts = server.backend.to("/functions/v1/cart");
+  ASSERT_EQ(std::count_if(posts.begin(), posts.end(), [](const FakeRequest& r) { return r.method == "POST"; }), 1);
+  EXPECT_EQ(posts.back().json()["quantity"], "1");
+  EXPECT_EQ(server.cart["p1"], 3);
+  EXPECT_EQ(server.cart["p2"], 1);
+  EXPECT_TRUE(run.localCart->get(storage::BoxKey(kLocalCartItemsKey)).as<storage::ValueMap>().empty());
+}
+
+TEST_F(StoreCoreTest, ASyncThatFailsHalfWayKeepsOnlyTheLinesNotPushed) {
+  server.cart = {};
+  server.hasCart = true;
+  StoreRun run(server);
+  CartNotifier& cart = run.loadedCart();
+  ASSERT_TRUE(finish(cart.addToCart(product("p1"))));
+  ASSERT_TRUE(finish(cart.addToCart(product("p2"))));
+  int posts = 0;
+  server.backend.on("POST /functions/v1/cart", [&](const FakeRequest& r) {
+    if (++posts > 1) return FakeReply{500, "{}"};
+    server.cart[r.json().value("productId", "")] += 1;
+    return FakeReply{201, R"({"data":{"_id":"cart-1"}})"};
+  });
+  run.sessionToken = "access-1";
+  ASSERT_TRUE(finish(cart.syncLocalCartWithRemote()));
+  EXPECT_TRUE(run.logHas("❌ Error syncing local cart"));
+  const auto left = run.localCart->get(storage::BoxKey(kLocalCartItemsKey)).as<storage::ValueMap>();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].first.as<std::string>(), "p2");
+  // The next sign-in pushes what is left, and only that.
+  server.backend.on("POST /functions/v1/cart", [&](const FakeRequest& r) {
+    server.cart[r.json().value("productId", "")] += 1;
+    return FakeReply{201, R"({"data":{"_id":"cart-1"}})"};
+  });
+  ASSERT_TRUE(finish(cart.syncLocalCartWithRemote()));
+  EXPECT_EQ(server.cart["p1"], 1);
+  EXPECT_EQ(server.cart["p2"], 1);
+}
+
+TEST_F(StoreCoreTest, OrdersNeedTheCachedUsersTokenAndLogNoBodies) {
+  server.orders = Json::parse(R"([{"_id":"o1","status":"Placed","createdAt":"2024-03-05T10:00:00Z",
+      "address":{"name":"Secret Person","phone":"9999999999"},"items":[]}])");
+  {
+    StoreRun run(server);
+    run.sessionToken = "session-only";
+    auto& orders = run.container.notifier(myOrdersProvider);
+    ASSERT_TRUE(waitUntil([&] { return !orders.isLoading(); }));
+    EXPECT_TRUE(orders.state().empty());
+    EXPECT_TRUE(server.backend.to("/functions/v1/orders").empty());
+  }
+  StoreRun run(server);
+  run.userToken = "cached-1";
+  auto& orders = run.container.notifier(myOrdersProvider);
+  ASSERT_TRUE(waitUntil([&] { return !orders.isLoading(); }));
+  ASSERT_EQ(orders.state().size(), 1u);
+  EXPECT_EQ(server.backend.to("/functions/v1/orders").at(0).header("authorization"), "Bearer cached-1");
+  for (const auto& line : run.log) {
+    EXPECT_EQ(line.find("Secret Person"), std::string::npos) << line;
+    EXPECT_EQ(line.find("9999999999"), std::string::npos) << line;
+  }
+}
+
+TEST_F(StoreCoreTest, OrdersRetryOnlyOnNetworkTrouble) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    std::size_t attempts;
+    std::size_t orders;
+  };
+  int calls = 0;
+  const std::vector<Case> cases = {
+      {"three time-outs then an answer",
+       [&] {
+         calls = 0;
+         server.backend.on("GET /functions/v1/orders", [&](const FakeRequest&) {
+           if (++calls <= 3) return FakeReply{0, {}, true};
+           return FakeReply{200, R"({"status":1,"data":[{"_id":"o1","items":[]}]})"};
+         });
+       },
+       4, 1},
+      {"time-outs throughout", [&] { server.backend.hang("GET /functions/v1/orders"); }, 4, 0},
+      {"a 500", [&] { server.backend.reply("GET /functions/v1/orders", 500, "{}"); }, 1, 0},
+      {"status 0", [&] { server.backend.reply("GET /functions/v1/orders", 200, R"({"status":0})"); }, 1, 0},
+      {"no data", [&] { server.backend.reply("GET /functions/v1/orders", 200, R"({"status":1})"); }, 1, 0},
+      {"an order without items",
+       [&] { server.backend.reply("GET /functions/v1/orders", 200, R"({"status":1,"data":[{"_id":"a"}]})"); }, 1, 0},
+  };
+  for (const Case& c : cases) {
+    c.arrange();
+    server.backend.requests.clear();
+    StoreRun run(server);
+    run.userToken = "cached-1";
+    auto& orders = run.container.notifier(myOrdersProvider);
+    orders.setRetryDelayMs(10);
+    ASSERT_TRUE(waitUntil([&] { return !orders.isLoading(); }, 20000)) << c.name;
+    EXPECT_EQ(server.backend.to("/functions/v1/orders").size(), c.attempts) << c.name;
+    EXPECT_EQ(orders.state().size(), c.orders) << c.name;
+  }
+}
+
+TEST_F(StoreCoreTest, OrderServiceFailuresCarryTheirTextForm) {
+  StoreRun run(server);
+  server.backend.reply("POST /functions/v1/orders", 500, R"({"message":"down"})");
+  auto service = run.container.read(orderServiceProvider);
+  auto created = service->createOrder(Json{{"items", Json::array()}});
+  ASSERT_TRUE(finish(created));
+  try {
+    created.result();
+    ADD_FAILURE() << "no failure";
+  } catch (const models::OrderCreationException& e) {
+    EXPECT_STREQ(e.what(), "OrderCreationException: Failed to create order, original error: HTTP 500");
+  }
+}
+
+TEST_F(StoreCoreTest, TheSessionTokenReplacesAGivenBearer) {
+  StoreRun run(server);
+  run.sessionToken = "session-1";
+  auto client = run.container.read(httpClientProvider);
+  ASSERT_TRUE(finish(client->call("GET", "orders", std::nullopt, {{"Authorization", "Bearer mine"}})));
+  EXPECT_EQ(server.backend.to("/functions/v1/orders").back().header("authorization"), "Bearer session-1");
+  run.sessionToken.reset();
+  ASSERT_TRUE(finish(client->call("GET", "orders")));
+  EXPECT_EQ(server.backend.to("/functions/v1/orders").back().header("authorization"), "");
+}
+
+TEST_F(StoreCoreTest, TheSelectedAddressFollowsTheBook) {
+  StoreRun run(server);
+  auto a = std::make_shared<models::Address>();
+  a->name = "A";
+  const auto k0 = run.addresses->add(storage::Value(a));
+  const auto k1 = run.addresses->add(storage::Value(std::make_shared<models::Address>()));
+  auto& selected = run.container.notifier(selectedAddressProvider);
+  selected.setSelectedAddress(k0, a);
+  // A restart finds it again; deleting another address changes nothing.
+  StoreRun again(server, run.localCart, run.addresses);
+  auto& restored = again.container.notifier(selectedAddressProvider);
+  ASSERT_TRUE(restored.state().address);
+  EXPECT_EQ(restored.state().key, k0);
+  again.addresses->deleteKey(storage::BoxKey(k1));
+  EXPECT_TRUE(restored.state().address);
+  again.addresses->deleteKey(storage::BoxKey(k0));
+  EXPECT_FALSE(restored.state().address);
+  EXPECT_FALSE(again.localCart->containsKey(storage::BoxKey(kSelectedAddressKey)));
+
+  // A stored key without its address is forgotten at start.
+  again.localCart->put(storage::BoxKey(kSelectedAddressKey), storage::Value(std::int64_t{7}));
+  StoreRun third(server, again.localCart, again.addresses);
+  EXPECT_FALSE(third.container.notifier(selectedAddressProvider).state().address);
+  EXPECT_FALSE(third.localCart->containsKey(storage::BoxKey(kSelectedAddressKey)));
+}
+
+}  // namespace
+}  // namespace tarvano::store::test

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QUrlQuery>
+
+#include <cstdlib>
+#include <unistd.h>
+
+#include "../../store/store_test_support.h"
+#include "common_widgets/common_snack_bar.h"
+#include "common_widgets/payment_web_view.h"
+#include "common_widgets/payment_widgets.h"
+#include "providers/store/checkout_controller.h"
+#include "ui/saravo/checkout_page.h"
+
+namespace tarvano::store::test {
+namespace {
+
+QString snackText() {
+  auto* bar = widgets::CommonSnackBar::current();
+  return bar ? bar->message() : QString();
+}
+
+// The hosted page's stand-in: it ends on the result address it is given.
+QByteArray paymentPage(const QString& result) {
+  return "<html><body><p>Paying</p><script>setTimeout(function(){ window.location.href = '" + result.toUtf8() +
+         "'; }, 50);</script></body></html>";
+}
+
+class CheckoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The web engine's sandbox cannot run as root; the tests need no GPU.
+    if (geteuid() == 0) setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu", 1);
+    server.products = {productRow("p1", "Rudraksha Mala", 500, 450, "Malas"),
+                       productRow("p2", "Sri Yantra", 550, 0, "Yantras")};
+    server.cart = {{"p1", 1}, {"p2", 1}};
+    server.hasCart = true;
+    server.backend.reply("POST /functions/v1/orders/verify-payment-app", 200, R"({"status":1})");
+    server.backend.on("GET /result", [](const FakeRequest&) { return FakeReply{200, "<html>done</html>", false, "text/html"}; });
+    payWith("success&paymentId=pay_1");
+    run = std::make_unique<StoreRun>(server);
+    run->sessionToken = "access-1";
+    run->userToken = "access-1";
+    const QString site = server.backend.url();
+    run->container.overrideWith(storeSiteUrlProvider, providers::Provider<QString>("s", [site](providers::Ref&) { return site; }));
+    run->loadedCart();
+    stack = new QStackedWidget;
+    window.setCentralWidget(stack);
+    window.resize(1440, 900);
+    window.show();
+  }
+  void TearDown() override {
+    widgets::PaymentProcessingOverlay::hide();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (qobject_cast<QDialog*>(w)) w->close();
+    }
+  }
+
+  // The payment page ends with paymentStatus= this; empty: it waits for
+  // the user.
+  void payWith(const std::string& outcome) {
+    server.backend.on("GET /order-pay/u1", [outcome](const FakeRequest&) {
+      if (outcome.empty()) return FakeReply{200, "<html><body>Waiting</body></html>", false, "text/html"};
+      return FakeReply{200, paymentPage(QString::fromStdString("/result?paymentStatus=" + outcome)), false, "text/html"};
+    });
+  }
+
+  StoreNavigation nav() {
+    StoreNavigation n;
+    n.pushPage = [this](std::function<QWidget*(QWidget*)> build) {
+      QWidget* page = build(stack);
+      stack->addWidget(page);
+      stack->setCurrentWidget(page);
+    };
+    // A pop queued by the payment page may come after the test.
+    n.pop = [s = QPointer<QStackedWidget>(stack)] {
+      if (!s || s->count() < 2) return;
+      QStackedWidget* stack = s;
+      QWidget* top = stack->currentWidget();
+      stack->removeWidget(top);
+      top->deleteLater();
+    };
+    n.canPop = [this] { return stack->count() > 1; };
+    n.go = [this](const QString& l) { gone.push_back(l); };
+    n.push = [](const QString&) {};
+    return n;
+  }
+
+  CheckoutPageMac* openCheckout() {
+    auto* page = new CheckoutPageMac(run->container, nav(), cartTotal(run->cart().state()), "cart-1");
+    stack->addWidget(page);
+    stack->setCurrentWidget(page);
+    return page;
+  }
+
+  void typeAddress(CheckoutPageMac& page, const char* city) {
+    const std::vector<std::pair<AddressField, const char*>> values = {
+        {AddressField::name, "Asha Rao"},       {AddressField::email, "asha@example.in"},
+        {AddressField::phone, "+91 98765 43210"}, {AddressField::addressTitle, "Home"},
+        {AddressField::addressLine1, "12 MG Road"}, {AddressField::townOrCity, city},
+        {AddressField::state, "Maharashtra"},   {AddressField::zip, "411001"},
+        {AddressField::country, "India"}};
+    for (const auto& [field, text] : values) QTest::keyClicks(page.form()->field(field), text);
+    QTest::mouseClick(page.form()->saveButton(), Qt::LeftButton);
+  }
+
+  StoreBackend server;
+  std::unique_ptr<StoreRun> run;
+  QMainWindow window;
+  QStackedWidget* stack = nullptr;
+  std::vector<QString> gone;
+};
+
+TEST_F(CheckoutTest, ANewAddressAndASuccessfulPaymentPlaceTheOrder) {
+  CheckoutPageMac* page = openCheckout();
+  EXPECT_EQ(page->shownStep(), CheckoutStep::addressForm);
+  EXPECT_EQ(page->titleLabel()->text(), "Billing Details");
+  typeAddress(*page, "Pune");
+  ASSERT_EQ(page->shownStep(), CheckoutStep::billingDetails);
+  ASSERT_EQ(page->list()->cards().size(), 1u);
+  EXPECT_TRUE(page->list()->cards()[0]->isSelected());
+  QTest::mouseClick(page->continueButton(), Qt::LeftButton);
+  ASSERT_EQ(page->shownStep(), CheckoutStep::checkout);
+  EXPECT_EQ(page->payButton()->text(), QStringLiteral("Pay Now ₹1180.00"));
+  page->grab().save("/tmp/store_checkout_1440.png");
+
+  QTest::mouseClick(page->payButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return qobject_cast<widgets::RazorpayWebView*>(stack->currentWidget()) != nullptr; }));
+  stack->currentWidget()->grab().save("/tmp/store_payment_page.png");
+  widgets::OrderSuccessDialog* dialog = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* d = qobject_cast<widgets::OrderSuccessDialog*>(w); d && d->isVisible()) dialog = d;
+    }
+    return dialog && dialog->texts().contains(QStringLiteral("✔ Order Placed Successfully!"));
+  }, 30000)) << snackText().toStdString();
+  dialog->grab().save("/tmp/store_order_placed.png");
+  EXPECT_TRUE(dialog->texts().contains("Order ID: order-1"));
+  EXPECT_TRUE(dialog->texts().contains("Shipping: 15 Mar - 20 Mar"));
+  EXPECT_FALSE(widgets::PaymentProcessingOverlay::isShowing());
+
+  const auto verify = server.backend.to("/functions/v1/orders/verify-payment-app");
+  ASSERT_EQ(verify.size(), 1u);
+  EXPECT_EQ(verify[0].header("authorization"), "");
+  EXPECT_EQ(verify[0].header("content-type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(QUrlQuery(QString::fromUtf8(verify[0].body)).queryItemValue("paymentId"), "pay_1");
+  const auto orders = server.backend.to("/functions/v1/orders");
+  const auto posted = std::find_if(orders.begin(), orders.end(), [](const FakeRequest& r) { return r.method == "POST"; });
+  ASSERT_NE(posted, orders.end());
+  const Json body = posted->json();
+  EXPECT_EQ(body["totalAmount"], 1180.0);
+  EXPECT_EQ(body["items"][0]["price"], 450);
+  EXPECT_EQ(body["address"]["townOrCity"], "Pune");
+  EXPECT_FALSE(body["address"].contains("email"));
+  EXPECT_TRUE(run->cart().state().empty());
+  EXPECT_EQ(run->container.read(myOrdersProvider).size(), 1u);
+
+  QTest::mouseClick(dialog->goHomeButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return !gone.empty(); }));
+  EXPECT_EQ(gone.back(), "/kundali");
+}
+
+TEST_F(CheckoutTest, FailureAndCancelEachSayWhyAndKeepTheCart) {
+  CheckoutPageMac* page = openCheckout();
+  typeAddress(*page, "Mumbai");
+  QTest::mouseClick(page->continueButton(), Qt::LeftButton);
+  EXPECT_EQ(page->payButton()->text(), QStringLiteral("Pay Now ₹1357.00"));
+
+  payWith("failure");
+  QTest::mouseClick(page->payButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return snackText() == "Payment failed or cancelled."; }, 30000)) << snackText().toStdString();
+  ASSERT_TRUE(waitUntil([&] { return stack->currentWidget() == page; }));
+  EXPECT_EQ(run->cart().state().size(), 2u);
+  widgets::CommonSnackBar::dismiss();
+
+  // Leaving the payment page by its back arrow.
+  payWith("");
+  ASSERT_TRUE(waitUntil([&] { return !run->container.notifier(checkoutControllerProvider).isLoading(); }));
+  QTest::mouseClick(page->payButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return qobject_cast<widgets::RazorpayWebView*>(stack->currentWidget()) != nullptr; }));
+  QTest::mouseClick(static_cast<widgets::RazorpayWebView*>(stack->currentWidget())->backButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return snackText() == "No result URL received."; }));
+  EXPECT_EQ(run->cart().state().size(), 2u);
+  EXPECT_TRUE(server.backend.to("/functions/v1/orders/verify-payment-app").empty());
+}
+
+}  // namespace
+}  // namespace tarvano::store::test

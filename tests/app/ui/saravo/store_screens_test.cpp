@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "../../store/store_test_support.h"
+#include "common_widgets/common_snack_bar.h"
+#include "localization/asset_reader.h"
+#include "localization/translations_manager.h"
+#include "sandbox.h"
+#include "providers/auth_providers/auth_providers.h"
+#include "ui/saravo/cart_page.h"
+#include "ui/saravo/orders_page.h"
+#include "ui/saravo/saravo_page.h"
+
+namespace tarvano::store::test {
+namespace {
+
+// A sign-in state that is settled as given.
+class SettledAuth : public accounts::AuthNotifier {
+ public:
+  explicit SettledAuth(accounts::AuthState state) : state_(state) {}
+  accounts::AuthValue build() override { return accounts::AuthValue::data(state_); }
+
+ private:
+  accounts::AuthState state_;
+};
+
+void settleAuth(providers::ProviderContainer& c, accounts::AuthState state) {
+  c.overrideWith(accounts::authProvider, providers::NotifierProvider<accounts::AuthNotifier>(
+                                             "auth", [state] { return std::make_unique<SettledAuth>(state); }));
+}
+
+// Where the pages went.
+struct Trail {
+  std::vector<QString> pushed;
+  std::vector<QString> gone;
+  std::vector<QWidget*> pages;
+  StoreNavigation nav(QWidget* host) {
+    StoreNavigation n;
+    n.push = [this](const QString& l) { pushed.push_back(l); };
+    n.go = [this](const QString& l) { gone.push_back(l); };
+    n.pushPage = [this, host](std::function<QWidget*(QWidget*)> build) { pages.push_back(build(host)); };
+    n.canPop = [] { return true; };
+    n.pop = [] {};
+    n.pushAndWait = [this](const QString& l, std::function<void()>) { pushed.push_back(l); };
+    return n;
+  }
+};
+
+QString snackText() {
+  auto* bar = widgets::CommonSnackBar::current();
+  return bar ? bar->message() : QString();
+}
+
+QPushButton* chipNamed(SaravoPage& page, const QString& name) {
+  for (QPushButton* chip : page.chips()) {
+    if (chip->text() == name) return chip;
+  }
+  return nullptr;
+}
+
+QStringList chipNames(SaravoPage& page) {
+  QStringList out;
+  for (QPushButton* chip : page.chips()) out << chip->text();
+  return out;
+}
+
+class StoreScreensTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool once = [] {
+      localization::TranslationsManager::shared().loadAllTranslations(
+          localization::FolderAssetReader(tarvano::test::assetsDir()));
+      return true;
+    }();
+    (void)once;
+    server.products = {productRow("p1", "Rudraksha Mala", 500, 450, "Malas", "2024-03-01"),
+                       productRow("p2", "Sri Yantra", 300, 0, "Yantras", "2024-05-01"),
+                       productRow("p3", "Tulsi Mala", 200, 0, "Malas", "2024-04-01")};
+    for (const char* id : {"p1", "p2", "p3"}) server.serveLine(id);
+    server.hasCart = true;
+    window.resize(1440, 900);
+  }
+
+  // Pages stay alive side by side; the one in front is shown.
+  void front(QWidget* page) {
+    if (!stack) {
+      stack = new QStackedWidget;
+      window.setCentralWidget(stack);
+    }
+    if (stack->indexOf(page) < 0) stack->addWidget(page);
+    stack->setCurrentWidget(page);
+    window.show();
+  }
+  void shoot(QWidget* page, const char* name, int width) {
+    window.resize(width, 900);
+    front(page);
+    QTest::qWait(300);
+    page->grab().save(QStringLiteral("/tmp/store_%1_%2.png").arg(name).arg(width));
+  }
+
+  StoreBackend server;
+  QMainWindow window;
+  QStackedWidget* stack = nullptr;
+};
+
+TEST_F(StoreScreensTest, BrowseAddChangeRemoveAndFilterOrders) {
+  StoreRun run(server);
+  run.sessionToken = "access-1";
+  run.userToken = "access-1";
+  settleAuth(run.container, accounts::AuthState::authenticated);
+  Trail trail;
+  auto* page = new SaravoPage(run.container, trail.nav(&window));
+  front(page);
+  ASSERT_TRUE(waitUntil([&] { return page->visibleCards().size() == 3; }));
+  EXPECT_EQ(chipNames(*page), (QStringList{"All", "Yantras", "Malas"}));
+
+  // Search narrows the grid and the chips at each keystroke.
+  QTest::keyClicks(page->searchField(), "  MALA ");
+  EXPECT_EQ(page->visibleCards().size(), 2u);
+  EXPECT_EQ(chipNames(*page), (QStringList{"All", "Malas"}));
+  page->searchField()->clear();
+  QTest::mouseClick(chipNamed(*page, "Yantras"), Qt::LeftButton);
+  ASSERT_EQ(page->visibleCards().size(), 1u);
+  EXPECT_EQ(page->visibleCards()[0]->product()->id, "p2");
+  QTest::keyClicks(page->searchField(), "tulsi");
+  EXPECT_EQ(page->messageLabel()->text(), "No products found");
+  EXPECT_FALSE(page->messageLabel()->parentWidget()->isHidden());
+  page->searchField()->clear();
+  QTest::mouseClick(chipNamed(*page, "All"), Qt::LeftButton);
+  ASSERT_EQ(page->visibleCards().size(), 3u);
+
+  // Two products into the cart, each confirmed once the server said so.
+  for (std::size_t i : {0u, 1u}) {
+    QTest::mouseClick(page->visibleCards()[i]->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return snackText() == "Product added to cart"; }));
+    widgets::CommonSnackBar::dismiss();
+  }
+  EXPECT_EQ(page->cartButton()->count(), 2);
+  shoot(page, "catalogue", 1440);
+  shoot(page, "catalogue", 500);
+  window.resize(1440, 900);
+
+  // A card's body opens the product's page.
+  QTest::mouseClick(page->visibleCards()[2], Qt::LeftButton, {}, QPoint(20, 20));
+  ASSERT_EQ(trail.pages.size(), 1u);
+  ASSERT_TRUE(qobject_cast<SaravoProductDetail*>(trail.pages[0]));
+  shoot(trail.pages[0], "detail", 1440);
+  QTest::mouseClick(page->cartButton(), Qt::LeftButton);
+  EXPECT_EQ(trail.pushed.back(), "/cart");
+
+  // The cart: one more of the first, then the second removed.
+  std::vector<std::pair<double, std::string>> checkouts;
+  auto* cart = new CartPage(run.container, trail.nav(&window),
+                            [&](double total, const std::string& id) { checkouts.emplace_back(total, id); });
+  shoot(cart, "cart", 1440);
+  ASSERT_EQ(cart->rows().size(), 2u);
+  EXPECT_EQ(cart->rows()[0]->priceLabel()->text(), "450 Rs");
+  EXPECT_EQ(cart->checkoutButton()->text(), QStringLiteral("Checkout  ₹750.00"));
+  QTest::mouseClick(cart->rows()[0]->plusButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return server.cart["p1"] == 2; }));
+  ASSERT_TRUE(waitUntil([&] { return cart->rows().size() == 2 && cart->rows()[0]->quantityLabel()->text() == "2"; }));
+  EXPECT_EQ(cart->checkoutButton()->text(), QStringLiteral("Checkout  ₹1200.00"));
+  QTest::mouseClick(cart->rows()[1]->deleteButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return cart->rows().size() == 1; }));
+  EXPECT_EQ(snackText(), "item deleted successfully");
+  EXPECT_EQ(server.cart.count("p2"), 0u);
+  shoot(cart, "cart", 500);
+  QTest::mouseClick(cart->checkoutButton(), Qt::LeftButton);
+  ASSERT_EQ(checkouts.size(), 1u);
+  EXPECT_DOUBLE_EQ(checkouts[0].first, 900);
+  EXPECT_EQ(checkouts[0].second, "cart-1");
+
+  // Orders: three days, one kept by the range of its own day.
+  server.orders = Json::array();
+  for (const char* at : {"2024-03-09T23:00:00", "2024-03-10T12:00:00", "2024-03-11T00:00:00"}) {
+    server.orders.push_back({{"_id", std::string("o-") + at},
+                             {"status", "Placed"},
+                             {"createdAt", at},
+                             {"items", {{{"productId", productObject(server.products[0])}, {"quantity", 1}, {"price", 450}}}}});
+  }
+  run.container.notifier(myOrdersProvider).fetchOrders();
+  auto* orders = new OrdersPageMac(run.container, trail.nav(&window));
+  ASSERT_TRUE(waitUntil([&] { return orders->rows().size() == 3; }));
+  shoot(orders, "orders", 1440);
+  orders->filter()->setPicker([](QWidget*) { return DayRange{{2024, 3, 10}, {2024, 3, 10}}; });
+  QTest::mouseClick(orders->filter()->calendarButton(), Qt::LeftButton);
+  ASSERT_EQ(orders->rows().size(), 1u);
+  EXPECT_EQ(orders->rows()[0]->order().createdAt, "2024-03-10T12:00:00");
+  EXPECT_EQ(orders->filter()->rangeLabel()->text(), "10 Mar - 10 Mar");
+  QTest::mouseClick(orders->filter()->clearButton(), Qt::LeftButton);
+  EXPECT_EQ(orders->rows().size(), 3u);
+  QTest::keyClicks(orders->searchField(), "nothing like it");
+  EXPECT_TRUE(orders->rows().empty());
+  EXPECT_TRUE(orders->emptyLabel()->isHidden() || orders->emptyLabel()->parentWidget() == nullptr ||
+              !orders->emptyLabel()->isVisible());
+  shoot(orders, "orders", 500);
+}
+
+TEST_F(StoreScreensTest, AnAddTheServerRefusesSaysSo) {
+  server.backend.reply("POST /functions/v1/cart", 500, R"({"message":"down"})");
+  StoreRun run(server);
+  run.sessionToken = "access-1";
+  Trail trail;
+  auto* page = new SaravoPage(run.container, trail.nav(&window));
+  front(page);
+  ASSERT_TRUE(waitUntil([&] { return page->visibleCards().size() == 3; }));
+  QTest::mouseClick(page->visibleCards()[0]->addButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return !snackText().isEmpty(); }));
+  EXPECT_EQ(snackText(), "The product could not be added to the cart. Please try again.");
+  EXPECT_TRUE(widgets::CommonSnackBar::current()->isError());
+  EXPECT_EQ(page->cartButton()->count(), 0);
+  widgets::CommonSnackBar::dismiss();
+}
+
+TEST_F(StoreScreensTest, CatalogueFailuresShowTheirSentence) {
+  server.backend.reply("GET /rest/v1/products", 500, "{}");
+  StoreRun run(server);
+  Trail trail;
+  auto* page = new SaravoPage(run.container, trail.nav(&window));
+  front(page);
+  ASSERT_TRUE(waitUntil([&] { return page->messageLabel()->text() == "Error loading products"; }));
+  EXPECT_EQ(chipNames(*page), QStringList{"All"});
+}
+
+TEST_F(StoreScreensTest, ACheckoutWithoutCartIdOrSignInGoesNowhere) {
+  StoreRun run(server);
+  settleAuth(run.container, accounts::AuthState::unauthenticated);
+  Trail trail;
+  bool opened = false;
+  CartNotifier& cart = run.loadedCart();
+  ASSERT_TRUE(finish(cart.addToCart(models::Product::fromTable(server.products[1]))));
+  auto* page = new CartPage(run.container, trail.nav(&window), [&](double, const std::string&) { opened = true; });
+  front(page);
+  QTest::mouseClick(page->checkoutButton(), Qt::LeftButton);
+  EXPECT_EQ(trail.pushed, std::vector<QString>{"/auth"});
+  EXPECT_FALSE(opened);
+}
+
+TEST_F(StoreScreensTest, OrderDetailsPriceAnOrderWithoutSubtotalAgain) {
+  StoreRun run(server);
+  Trail trail;
+  const models::OrderModel order = models::OrderModel::fromJson(Json::parse(R"({"_id":"o1","createdAt":"2024-03-05T10:00:00Z",
+      "totalAmount":1000,"subtotal":0,"address":{"name":"","phone":"98","addressLine1":"MG Road","city":"Pune","state":""},
+      "items":[{"productId":{"_id":"p1","name":"Mala","description":""},"quantity":2,"price":500}]})"));
+  auto* page = new OrderDetailsPageMac(run.container, trail.nav(&window), order, &window);
+  shoot(page, "order_details", 1440);
+  const QStringList texts = page->texts();
+  EXPECT_TRUE(texts.contains("Ordered on: 05 Mar 2024"));
+  EXPECT_TRUE(texts.contains("Deliver to: 98, MG Road, Pune"));
+  EXPECT_TRUE(texts.contains("No description"));
+  EXPECT_EQ(texts.count(QStringLiteral("₹1180.00")), 3);  // the card, the share, the total
+  EXPECT_EQ(texts.count(QStringLiteral("₹90.00")), 2);
+  EXPECT_FALSE(texts.contains("Shipping"));
+  EXPECT_TRUE(texts.contains("Mala (x2)"));
+  QTest::mouseClick(page->orderAgainButtons().at(0), Qt::LeftButton);
+  ASSERT_EQ(trail.pages.size(), 1u);
+  EXPECT_TRUE(qobject_cast<SaravoProductDetail*>(trail.pages[0]));
+}
+
+}  // namespace
+}  // namespace tarvano::store::test

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "features/store/store_logic.h"
+#include "time/date_time.h"
+
+namespace {
+
+using namespace tarvano;
+using namespace tarvano::store;
+using models::OrderModel;
+using models::Product;
+using Json = nlohmann::ordered_json;
+
+models::ProductPtr product(const std::string& id, std::int64_t price, std::int64_t offer = 0,
+                           const std::string& name = "P", const std::string& category = "") {
+  auto p = std::make_shared<Product>();
+  p->id = id;
+  p->name = name;
+  p->category = category;
+  p->price = price;
+  p->offerPrice = offer;
+  return p;
+}
+
+TEST(ServerCartTest, LinesOfOneProductMergeAndNullProductsAreSkipped) {
+  const Json body = Json::parse(R"({"data":{"_id":"c1","items":[
+      {"productId":{"_id":"p1","name":"Mala","price":500},"quantity":2},
+      {"productId":null,"quantity":9},
+      {"productId":{"_id":"p1","name":"Mala","price":500},"quantity":3}]}})");
+  const ServerCart cart = readServerCart(body);
+  EXPECT_EQ(cart.cartId, "c1");
+  ASSERT_EQ(cart.lines.size(), 1u);
+  EXPECT_EQ(cart.lines[0].second, 5);
+  EXPECT_THROW(readServerCart(Json::parse(R"({"data":{"items":[{"productId":"p1","quantity":1}]}})")),
+               std::invalid_argument);
+  EXPECT_THROW(readServerCart(Json::parse(R"({"data":{"items":[{"productId":{"_id":"p"}}]}})")),
+               std::invalid_argument);
+  EXPECT_TRUE(readServerCart(Json::parse(R"({"data":{"id":"c2"}})")).lines.empty());
+}
+
+TEST(ServerCartTest, CartIdKeysInOrder) {
+  EXPECT_EQ(cartIdOf(Json::parse(R"({"data":{"id":"b","cartId":"c"}})")), "b");
+  EXPECT_EQ(cartIdOf(Json::parse(R"({"data":{"cartId":"c"}})")), "c");
+  EXPECT_EQ(cartIdOf(Json::parse(R"({"data":null})")), std::nullopt);
+  EXPECT_EQ(cartIdOf(Json::parse(R"({"ok":1})")), std::nullopt);
+  EXPECT_THROW(cartIdOf(Json::parse(R"({"data":{"_id":7}})")), std::invalid_argument);
+}
+
+TEST(OrderRequestTest, PuneAndMumbaiOrders) {
+  models::Address pune;
+  pune.name = "Asha";
+  pune.email = "never@sent.in";
+  pune.townOrCity = "Pune";
+  pune.state = "Maharashtra";
+  pune.zip = "411001";
+  const CartLines lines = {{product("a", 500, 450), 2}, {product("b", 100, 0), 1}};
+  ASSERT_DOUBLE_EQ(cartTotal(lines), 1000);
+  const auto summary = models::CheckoutSummary::calculate(pune.townOrCity, pune.state, cartTotal(lines));
+  const Json body = orderRequestBody(lines, "pay_1", pune, summary);
+  EXPECT_EQ(body.dump(),
+            R"({"items":[{"price":450,"productId":"a","quantity":2},{"price":100,"productId":"b","quantity":1}],)"
+            R"("subtotal":1000.0,"shipping":0.0,"gst":90.0,"sgst":90.0,"totalAmount":1180.0,)"
+            R"("address":{"name":"Asha","addressTitle":"","addLine1":"","addLine2":"","townOrCity":"Pune",)"
+            R"("state":"Maharashtra","zipCode":"411001","phone":"","country":""},)"
+            R"("paymentMethod":"Online","paymentId":"pay_1"})");
+  EXPECT_EQ(paymentPageUrl("https://site.example", "u1", summary.total),
+            "https://site.example/order-pay/u1?amount=1180.00");
+  const auto mumbai = models::CheckoutSummary::calculate("Mumbai", "Maharashtra", 1000);
+  EXPECT_EQ(paymentPageUrl("https://s", "u1", mumbai.total), "https://s/order-pay/u1?amount=1357.00");
+}
+
+TEST(CatalogueFilterTest, QueryCategoryAndChips) {
+  const std::vector<models::ProductPtr> all = {
+      product("1", 1, 0, "Rudra Malas", "Malas"),  product("2", 1, 0, "Sri Yantra", "Yantras"),
+      product("3", 1, 0, "Odd thing", "Unlisted"), product("4", 1, 0, "Tiger eye", ""),
+  };
+  EXPECT_EQ(matchingProducts(all, "", std::nullopt).size(), 4u);
+  EXPECT_EQ(matchingProducts(all, "MALA", std::nullopt).size(), 1u);
+  EXPECT_EQ(matchingProducts(all, "yantras", std::nullopt).size(), 0u);  // the category is not searched
+  EXPECT_EQ(matchingProducts(all, "", std::string("Malas")).size(), 1u);
+  EXPECT_EQ(matchingProducts(all, "yantra", std::string("Malas")).size(), 0u);
+  EXPECT_EQ(visibleCategories(all, ""), (std::vector<std::string>{"All", "Yantras", "Malas"}));
+  EXPECT_EQ(visibleCategories(all, "sri"), (std::vector<std::string>{"All", "Yantras"}));
+  EXPECT_EQ(visibleCategories({}, ""), (std::vector<std::string>{"All"}));
+}
+
+OrderModel order(const std::string& id, const std::string& createdAt, std::vector<std::string> names = {}) {
+  OrderModel o;
+  o.id = id;
+  o.createdAt = createdAt;
+  for (const auto& n : names) o.items.push_back({product("p", 1, 0, n), 1, 1});
+  return o;
+}
+
+TEST(OrdersFilterTest, TextMatchesIdsAndProductNames) {
+  EXPECT_TRUE(orderMatchesText(order("xabcx", ""), "ABC"));
+  EXPECT_TRUE(orderMatchesText(order("o1", "", {"Tulsi", "Abcd Mala"}), "ABC"));
+  EXPECT_FALSE(orderMatchesText(order("o1", "", {"Tulsi"}), "ABC"));
+  EXPECT_TRUE(orderMatchesText(order("o1", ""), ""));
+}
+
+class ZoneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    before_ = DateTime::deviceZoneName();
+    DateTime::setDeviceZone("Asia/Kolkata");
+  }
+  void TearDown() override { DateTime::setDeviceZone(before_); }
+  std::string before_;
+};
+
+TEST_F(ZoneTest, ADayRangeKeepsItsOwnDaysInTheUsersZone) {
+  const DayRange march10{{2024, 3, 10}, {2024, 3, 10}};
+  struct Case {
+    const char* createdAt;
+    bool kept;
+  };
+  const std::vector<Case> cases = {
+      {"2024-03-10T00:00:00", true},       {"2024-03-10T23:59:00", true},
+      {"2024-03-09T08:00:00", false},      {"2024-03-11T00:00:00", false},
+      {"2024-03-08T23:00:00", false},      {"2024-03-09T18:30:00Z", true},  // 10 March 00:00 in Kolkata
+      {"2024-03-09T18:29:00Z", false},     {"", true},
+      {"not a date", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(orderInRange(order("o", c.createdAt), march10), c.kept) << c.createdAt;
+  EXPECT_TRUE(orderInRange(order("o", "2024-03-01T00:00:00"), std::nullopt));
+  EXPECT_EQ(visibleOrders({order("a", "2024-03-10T12:00:00"), order("b", "2024-03-12T12:00:00")}, "", march10).size(),
+            1u);
+}
+
+TEST(OrderDatesTest, DayMonthWithoutZoneConversion) {
+  EXPECT_EQ(formatDayMonth("2024-03-05T10:00:00Z"), "05 Mar");
+  EXPECT_EQ(formatDayMonth("2024-03-05T23:30:00Z", true), "05 Mar 2024");
+  EXPECT_EQ(orderDateText("yesterday", false), "yesterday");
+  EXPECT_EQ(orderDateText("", true), "");
+  EXPECT_EQ(dayMonthText({2024, 12, 1}), "01 Dec");
+}
+
+TEST(OrderAmountsTest, AOneItemOrderWithoutSubtotalIsPricedAgain) {
+  OrderModel o;
+  o.totalAmount = 1000;
+  o.subtotal = 0;
+  o.address = std::make_shared<models::Address>();
+  std::const_pointer_cast<models::Address>(o.address)->townOrCity = "Pune";
+  o.items.push_back({product("p", 500), 2, 500});
+  const auto c = itemCharges(o);
+  EXPECT_DOUBLE_EQ(c.shipping, 0);
+  EXPECT_DOUBLE_EQ(c.gst, 90);
+  EXPECT_DOUBLE_EQ(c.total, 1180);
+  EXPECT_EQ(itemShares(o), std::vector<double>{1180});
+}
+
+TEST(OrderAmountsTest, SharesFollowLineAmounts) {
+  OrderModel o;
+  o.totalAmount = 472;
+  o.subtotal = 400;
+  o.items = {{product("a", 300), 1, 300}, {product("b", 100), 1, 100}};
+  const auto shares = itemShares(o);
+  ASSERT_EQ(shares.size(), 2u);
+  EXPECT_DOUBLE_EQ(shares[0], 354);
+  EXPECT_DOUBLE_EQ(shares[1], 118);
+  o.totalAmount = 0;
+  EXPECT_EQ(itemShares(o), (std::vector<double>{0, 0}));
+  o.items = {{product("a", 0), 1, 0}, {product("b", 0), 1, 0}};
+  o.totalAmount = 10;
+  EXPECT_EQ(itemShares(o), (std::vector<double>{0, 0}));
+}
+
+TEST(PhoneShippingTest, NoAddressShipsFree) {
+  models::Address goa;
+  goa.townOrCity = "Panaji";
+  goa.state = "Goa";
+  EXPECT_EQ(phoneShipping(nullptr), 0);
+  EXPECT_EQ(phoneShipping(&goa), 300);
+  goa.state = "maharashtra";
+  EXPECT_EQ(phoneShipping(&goa), 150);
+}
+
+}  // namespace
