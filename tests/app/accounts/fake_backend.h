@@ -48,11 +48,11 @@ struct FakeReply {
   int status = 200;
   QByteArray body = "{}";
   bool hang = false;  // read the request, never answer
+  QByteArray contentType = "application/json";
   // A streamed answer: these pieces of the body, one at a time a few
   // milliseconds apart, then the connection closes (or stays open).
   std::vector<QByteArray> chunks;
   bool stallAfterChunks = false;
-  QByteArray contentType = "application/json";
 };
 
 class FakeBackend {

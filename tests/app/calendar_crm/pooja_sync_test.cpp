@@ -239,6 +239,7 @@ TEST(PoojaSync, AStoreFailureKeepsTheListShownAndReachesTheCaller) {
       inner.setString(k, v);
     }
     void remove(const std::string& k) override { inner.remove(k); }
+    std::vector<std::string> keys() const override { return inner.keys(); }
   };
   auto failing = std::make_shared<FailingPrefs>();
   providers::ProviderContainer container;

@@ -270,6 +270,7 @@ TEST_F(StoreFixture, AFailedWriteLeavesTheStoredTextAsItWas) {
       inner.setString(k, v);
     }
     void remove(const std::string& k) override { inner.remove(k); }
+    std::vector<std::string> keys() const override { return inner.keys(); }
   } failing;
   PoojaBookingStore store(failing, clock);
   store.upsert(PoojaBooking::created(clock.now()));

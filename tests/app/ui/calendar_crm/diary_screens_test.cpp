@@ -166,6 +166,7 @@ TEST(DiaryScreens, AStoreFailureKeepsTheFormOpenWithItsInput) {
     std::optional<std::string> getString(const std::string&) const override { return std::nullopt; }
     void setString(const std::string&, const std::string&) override { throw std::runtime_error("disk full"); }
     void remove(const std::string&) override {}
+    std::vector<std::string> keys() const override { return {}; }
   };
   // Swap the harness's store contents for the refusing one through the
   // stores provider's preferences.

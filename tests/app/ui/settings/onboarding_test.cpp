@@ -249,18 +249,19 @@ TEST_F(FirstStartTest, TheFirstStartShowsTheDesktopOnboardingAndFinishingOpensTh
   EXPECT_EQ(storedProfile()->onboardingCompleted, true);
   EXPECT_EQ(storedProfile()->onboardingStep, 4);
 
-  // The next start keeps the finished profile: no first-run page.
+  // The next start keeps the finished profile: no first-run page,
   const std::shared_ptr<storage::Box> box = container->read(accounts::userBoxProvider);
   window.reset();
   settle();
   auto next = std::make_unique<providers::ProviderContainer>();
   next->overrideWith(accounts::userBoxProvider, providers::Provider<std::shared_ptr<storage::Box>>(
                                                     "userBoxProvider", [box](providers::Ref&) { return box; }));
+  // and the home page is the first screen.
   routing::AppRouter& again = startRouter(*next);
-  EXPECT_EQ(again.location(), QStringLiteral("/kundali"));
+  EXPECT_EQ(again.location(), QStringLiteral("/home"));
   again.go(QStringLiteral("/onboarding/desktop"));
   settle();
-  EXPECT_EQ(again.location(), QStringLiteral("/kundali"));
+  EXPECT_EQ(again.location(), QStringLiteral("/home"));
   window.reset();
   settle();
 }
