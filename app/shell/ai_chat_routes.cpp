@@ -3,12 +3,14 @@
 #include "common_widgets/dialogs.h"
 #include "common_widgets/translate.h"
 #include "features/ai_chat/kundali_chat_mapper.h"
+#include "features/home/home_hooks.h"
 #include "models/user_kundali.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
 #include "providers/kundali_providers/user_kundali_providers.h"
 #include "providers/ai/ai_settings_providers.h"
 #include "providers/ai/detailed_report_provider.h"
 #include "core/state/provider_container.h"
+#include "features/home/home_hooks.h"
 #include "routing/app_router.h"
 #include "routing/route_pages.h"
 #include "time/clock.h"
@@ -38,6 +40,18 @@ void openSavedReports(routing::AppRouter& router, const ai_chat::KundaliData& ku
     hooks.openReport = [r](const models::SavedChatReportModelPtr& report) { openViewer(*r, report); };
     return new SavedReportsScreen(page.container, kundali, std::move(hooks), page.parent);
   });
+}
+
+// The chat about one chart; `question` is sent once the page shows.
+QWidget* chatPage(const routing::PageBuildContext& page, routing::AppRouter& router, const ai_chat::KundaliData& kundali,
+                  std::optional<QString> question) {
+  routing::AppRouter* r = &router;
+  ChatScreenHooks hooks;
+  hooks.back = [r] { r->pop(); };
+  hooks.signIn = [r] { r->push(QStringLiteral("/auth")); };
+  hooks.openSettings = [r] { r->push(QStringLiteral("/ai-usage")); };
+  hooks.openHistory = [r, kundali] { openSavedReports(*r, kundali); };
+  return new KundaliChatScreen(page.container, kundali, std::move(question), std::move(hooks), page.parent);
 }
 
 void openReportHistory(routing::AppRouter& router) {
@@ -73,19 +87,21 @@ void registerAiChat(providers::ProviderContainer& container) {
                              const ai_chat::KundaliData kundali = ai_chat::mapToKundaliData(*chart, SystemClock());
                              routing::AppRouter* r = router.get();
                              r->pushPage([kundali, r](const routing::PageBuildContext& page) -> QWidget* {
-                               ChatScreenHooks hooks;
-                               hooks.back = [r] { r->pop(); };
-                               hooks.signIn = [r] { r->push(QStringLiteral("/auth")); };
-                               hooks.openSettings = [r] { r->push(QStringLiteral("/ai-usage")); };
-                               hooks.openHistory = [r, kundali] { openSavedReports(*r, kundali); };
-                               return new KundaliChatScreen(page.container, kundali, std::nullopt, std::move(hooks),
-                                                            page.parent);
+                               return chatPage(page, *r, kundali, std::nullopt);
                              });
                            });
                          }));
 }
 
 void registerAiPages(routing::RoutePages& pages) {
+  // The home page's Ask-AI bar: the chat about the request's chart.
+  pages.setBuilder("KundaliChatScreen", [](const routing::PageBuildContext& c) -> QWidget* {
+    const auto* request = std::any_cast<home::AskAiRequest>(&c.argument);
+    if (!request || !request->chart || !request->chart->data) return routing::RoutePages::placeholder("KundaliChatScreen", c);
+    std::optional<QString> question;
+    if (!request->question.trimmed().isEmpty()) question = request->question;
+    return chatPage(c, c.router, ai_chat::mapToKundaliData(*request->chart, SystemClock()), std::move(question));
+  });
   pages.setBuilder("AiUsagePage", [](const routing::PageBuildContext& c) -> QWidget* {
     routing::AppRouter* router = &c.router;
     std::function<void()> back;
