@@ -4,6 +4,9 @@
 #include <map>
 
 #include "common_widgets/my_number_card.h"
+#include "features/home/home_hooks.h"
+#include "routing/route_pages.h"
+#include "ui/services/jaap_counter_screen.h"
 #include "common_widgets/numerology_widgets.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
 #include "services_test_support.h"
@@ -169,6 +172,31 @@ TEST_F(NumerologyPageTest, TheHarmonyVerdictFollowsTheTwoNumbers) {
     }
     EXPECT_EQ(own, expected);
   }
+}
+
+// The home page's mantra sheet pushes the counter page by name with its
+// request; the page is the real counter, at the request's goal, and its
+// back control returns.
+TEST_F(ServicesHubTest, AMantraRequestPushedByNameOpensTheCounterAtItsGoal) {
+  setUser(true);
+  routing::RouterView* view = showRouter(1280, 860);
+  router().go("/services");
+  settle();
+  home::JaapCounterRequest request;
+  request.title = QStringLiteral("Gayatri Mantra");
+  request.mantra = QStringLiteral("ॐ भूर्भुवः स्वः");
+  request.goalMalas = 3;
+  router().pushPage([request](const routing::PageBuildContext& c) {
+    const routing::PageBuildContext withRequest{c.container, c.router, c.entry, c.isMobile, request, c.parent};
+    return c.router.pages().build("JaapCounterScreen", withRequest);
+  });
+  settle();
+  auto* counter = first<JaapCounterScreen>(view);
+  ASSERT_NE(counter, nullptr);
+  EXPECT_EQ(counter->goalMalas(), 3);
+  router().pop();
+  settle();
+  EXPECT_EQ(router().location(), "/services");
 }
 
 }  // namespace
