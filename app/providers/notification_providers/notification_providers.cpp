@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QTimer>
 
+#include "features/daily_rotation/daily_rotation.h"
 #include "core/startup/push_messaging.h"
 #include "features/chart_events/chart_event_notification.h"
 #include "features/muhurta/auspicious_day_forecast.h"
@@ -146,6 +147,13 @@ const providers::Provider<NotificationContent> notificationContentProvider(
               }
               done(std::move(entries), error);
             });
+      };
+      // The day's texts follow its calendar date alone, wherever the user is.
+      content.dailyNudgeFor = [](const LocalFields& date) -> std::optional<std::string> {
+        return std::string(daily_rotation::dailyNudgeFor(DateTime::utc(date.year, date.month, date.day)));
+      };
+      content.relationshipAdviceFor = [](const LocalFields& date) -> std::optional<std::string> {
+        return std::string(daily_rotation::relationshipAdviceFor(DateTime::utc(date.year, date.month, date.day)));
       };
       content.chartEvents = [engines](const ChartInputs& inputs, int days, const DateTime& start) {
         const chart_events::ChartEventScanner scanner(*engines->ephemeris);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "features/daily_rotation/daily_rotation.h"
 #include "notification_test_support.h"
 #include "storage/box.h"
 
@@ -174,6 +175,21 @@ TEST(LifecycleTriggersTest, ArmDisarmAndReapply) {
   EXPECT_FALSE(h.prefsBox->containsKey("lifecycle_longGone"));
   EXPECT_TRUE(oneShots(h).count(103200));
   EXPECT_FALSE(oneShots(h).count(103201));
+}
+
+// Without a test's own content the nudge and relationship series say the
+// day's rotation texts, chosen by the calendar date alone.
+TEST(NotificationContentTest, TheDaySeriesSayTheRotationTextsOfTheCalendarDate) {
+  providers::ProviderContainer container;
+  const NotificationContent& content = container.read(notificationContentProvider);
+  ASSERT_TRUE(content.dailyNudgeFor && content.relationshipAdviceFor);
+  const LocalFields day{2026, 3, 2, 6, 0};
+  EXPECT_EQ(content.dailyNudgeFor(day), std::string(daily_rotation::dailyNudgeFor(DateTime::utc(2026, 3, 2))));
+  EXPECT_EQ(content.relationshipAdviceFor(day),
+            std::string(daily_rotation::relationshipAdviceFor(DateTime::utc(2026, 3, 2))));
+  const LocalFields lateSameDay{2026, 3, 2, 23, 30};
+  EXPECT_EQ(content.dailyNudgeFor(lateSameDay), content.dailyNudgeFor(day));
+  EXPECT_NE(content.dailyNudgeFor(LocalFields{2026, 3, 3, 6, 0}), content.dailyNudgeFor(day));
 }
 
 }  // namespace
