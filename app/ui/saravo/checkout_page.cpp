@@ -29,13 +29,13 @@ namespace {
 
 constexpr const char* kSelectBillingText = "Please select a billing address.";
 
-struct FieldSpec {
+struct AddressFieldRule {
   const char* label;
   const char* message;  // empty: not required
   const char* allowed;  // characters kept as typed or pasted; empty: any
 };
 
-constexpr std::array<FieldSpec, kAddressFieldCount> kFields = {{
+constexpr std::array<AddressFieldRule, kAddressFieldCount> kFields = {{
     {"Full Name", "Please enter your name", "[a-zA-Z\\s]"},
     {"Email Address", "Please enter your email address", ""},
     {"Phone Number", "Please enter your phone number", "[0-9+\\- ]"},
@@ -84,18 +84,18 @@ AddressFormMac::AddressFormMac(std::function<void()> onSave, QWidget* parent)
   auto* column = new QVBoxLayout(this);
   column->setSpacing(6);
   for (int i = 0; i < kAddressFieldCount; ++i) {
-    const FieldSpec& spec = kFields[static_cast<std::size_t>(i)];
-    auto* caption = label(spec.label, 10, this);
+    const AddressFieldRule& rule = kFields[static_cast<std::size_t>(i)];
+    auto* caption = label(rule.label, 10, this);
     caption->setStyleSheet(whiteStyle(10) + " color: rgba(255,255,255,200);");
     auto* edit = new QLineEdit(this);
-    edit->setAccessibleName(spec.label);
+    edit->setAccessibleName(rule.label);
     edit->setMinimumHeight(38);
     edit->setStyleSheet(QStringLiteral("QLineEdit { background: rgba(255,255,255,30); color: white; border: 1px solid"
                                        " rgba(255,255,255,60); border-radius: 8px; padding: 4px 10px; }"
                                        " QLineEdit:focus { border: 1px solid %1; }")
                             .arg(storeAmber().name()));
-    if (*spec.allowed) {
-      const QRegularExpression keep(QString::fromLatin1(spec.allowed));
+    if (*rule.allowed) {
+      const QRegularExpression keep(QString::fromLatin1(rule.allowed));
       connect(edit, &QLineEdit::textChanged, edit, [edit, keep](const QString& text) {
         QString kept;
         for (const QChar c : text) {
@@ -127,11 +127,11 @@ bool AddressFormMac::validate() {
   bool ok = true;
   static const QRegularExpression email(R"(\S+@\S+\.\S+)");
   for (int i = 0; i < kAddressFieldCount; ++i) {
-    const FieldSpec& spec = kFields[static_cast<std::size_t>(i)];
+    const AddressFieldRule& rule = kFields[static_cast<std::size_t>(i)];
     QString message;
     const QString text = fields_[static_cast<std::size_t>(i)]->text();
-    if (*spec.message && text.trimmed().isEmpty()) {
-      message = spec.message;
+    if (*rule.message && text.trimmed().isEmpty()) {
+      message = rule.message;
     } else if (static_cast<AddressField>(i) == AddressField::email && !email.match(text).hasMatch()) {
       message = "Please enter a valid email address";
     }
