@@ -1,5 +1,7 @@
 #include "services/notification_service.h"
 
+#include "repos/background_work.h"
+
 #include <algorithm>
 #include <exception>
 #include <map>
@@ -40,16 +42,6 @@ std::optional<PendingNotification> entryFrom(const storage::BoxKey& key, const s
   }
   if (!hasWhen) return std::nullopt;
   return n;
-}
-
-std::string errorText(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
 }
 
 }  // namespace
@@ -269,7 +261,7 @@ void NotificationService::deliverTap(const QString& payload) {
     try {
       listener(text);
     } catch (...) {
-      log("tap listener failed: " + errorText(std::current_exception()));
+      log("tap listener failed: " + repos::describeError(std::current_exception()));
     }
   }
 }

@@ -1,5 +1,7 @@
 #include "providers/notification_providers/notification_scheduler.h"
 
+#include "repos/background_work.h"
+
 #include <QTimer>
 
 #include "core/network/backend_client.h"
@@ -22,16 +24,6 @@ namespace tarvano::notifications {
 namespace {
 
 using C = NotificationChannel;
-
-std::string describe(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
 
 std::optional<std::string> storedText(const storage::Box& box, std::string_view key) {
   const storage::Value value = box.get(storage::BoxKey(key));
@@ -233,7 +225,7 @@ void NotificationScheduler::scheduleMuhurta(const NotificationPreferences& prefs
               box->deleteKey(key);
             } catch (...) {
             }
-            self->logFailure(payloadNameOf(C::muhurta), describe(std::current_exception()));
+            self->logFailure(payloadNameOf(C::muhurta), repos::describeError(std::current_exception()));
           }
           self->finishOne();
         });
