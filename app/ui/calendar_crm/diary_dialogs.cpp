@@ -68,6 +68,21 @@ QFrame* boxed(QWidget* parent) {
 }
 
 // A small picker over the window: a calendar or a time, with Cancel and OK.
+// The pickers' cancel and OK row under `column`; cancel closes the
+// overlay, the returned OK button is the caller's to connect.
+QPushButton* addPickerButtons(QVBoxLayout* column, QFrame* body, widgets::DialogOverlay* overlay, QWidget* context) {
+  auto* row = new QHBoxLayout();
+  row->addStretch();
+  QPushButton* cancel = linkButton(txt("cancel", context), body);
+  QPushButton* ok = button(txt("ok", context), body, true);
+  ok->setObjectName(QStringLiteral("pickerOk"));
+  row->addWidget(cancel);
+  row->addWidget(ok);
+  column->addLayout(row);
+  QObject::connect(cancel, &QPushButton::clicked, overlay, [overlay] { overlay->closeWith(false); });
+  return ok;
+}
+
 void pickDate(QWidget* context, const QDate& initial, const QDate& first, const QDate& last,
               std::function<void(const QDate&)> onPicked) {
   auto* overlay = overlayFor(context, QStringLiteral("diaryDatePicker"), 360, {});
@@ -79,15 +94,7 @@ void pickDate(QWidget* context, const QDate& initial, const QDate& first, const 
   calendar->setSelectedDate(initial < first ? first : (initial > last ? last : initial));
   calendar->setGridVisible(false);
   column->addWidget(calendar);
-  auto* row = new QHBoxLayout();
-  row->addStretch();
-  QPushButton* cancel = linkButton(txt("cancel", context), body);
-  QPushButton* ok = button(txt("ok", context), body, true);
-  ok->setObjectName(QStringLiteral("pickerOk"));
-  row->addWidget(cancel);
-  row->addWidget(ok);
-  column->addLayout(row);
-  QObject::connect(cancel, &QPushButton::clicked, overlay, [overlay] { overlay->closeWith(false); });
+  QPushButton* ok = addPickerButtons(column, body, overlay, context);
   QObject::connect(ok, &QPushButton::clicked, overlay, [overlay, calendar, onPicked] {
     const QDate picked = calendar->selectedDate();
     overlay->closeWith(true);
@@ -104,15 +111,7 @@ void pickTime(QWidget* context, const TimeOfDayValue& initial, std::function<voi
   edit->setObjectName(QStringLiteral("diaryTimeEdit"));
   edit->setDisplayFormat(QStringLiteral("h:mm AP"));
   column->addWidget(edit);
-  auto* row = new QHBoxLayout();
-  row->addStretch();
-  QPushButton* cancel = linkButton(txt("cancel", context), body);
-  QPushButton* ok = button(txt("ok", context), body, true);
-  ok->setObjectName(QStringLiteral("pickerOk"));
-  row->addWidget(cancel);
-  row->addWidget(ok);
-  column->addLayout(row);
-  QObject::connect(cancel, &QPushButton::clicked, overlay, [overlay] { overlay->closeWith(false); });
+  QPushButton* ok = addPickerButtons(column, body, overlay, context);
   QObject::connect(ok, &QPushButton::clicked, overlay, [overlay, edit, onPicked] {
     const QTime t = edit->time();
     overlay->closeWith(true);
