@@ -209,4 +209,17 @@ QFuture<std::map<std::string, GitaVerse>> gitaVersesForDays(providers::ProviderC
   return future;
 }
 
+std::map<std::string, GitaVerse> cachedGitaVersesForDays(providers::ProviderContainer& container, int count,
+                                                         const DateTime& start) {
+  std::map<std::string, GitaVerse> result;
+  const std::shared_ptr<prefs::PrefsStore> store = container.read(homePrefsProvider);
+  if (!store) return result;
+  const DateTime local = start.toLocal();
+  for (int i = 0; i < count; ++i) {
+    const std::string dk = dayKey(DateTime(local.year(), local.month(), local.day() + i));
+    if (OptionalVerse cached = cachedVerse(store.get(), "gita_daily_" + dk)) result.emplace(dk, std::move(*cached));
+  }
+  return result;
+}
+
 }  // namespace tarvano::home

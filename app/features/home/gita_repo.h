@@ -64,4 +64,9 @@ extern APP_EXPORT const providers::NotifierProvider<DailyGitaNotifier> dailyGita
 APP_EXPORT QFuture<std::map<std::string, GitaVerse>> gitaVersesForDays(providers::ProviderContainer& container,
                                                                         int count, const DateTime& start);
 
+// The verses already cached for `count` days from the local day of `start`,
+// by day key; nothing is fetched, so it can answer at once.
+APP_EXPORT std::map<std::string, GitaVerse> cachedGitaVersesForDays(providers::ProviderContainer& container,
+                                                                     int count, const DateTime& start);
+
 }  // namespace tarvano::home

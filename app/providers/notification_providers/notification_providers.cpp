@@ -4,6 +4,9 @@
 #include <QTimer>
 
 #include "features/daily_rotation/daily_rotation.h"
+#include "features/home/daily_content.h"
+#include "features/home/gita_repo.h"
+#include "repos/background_work.h"
 #include "core/startup/push_messaging.h"
 #include "features/chart_events/chart_event_notification.h"
 #include "features/muhurta/auspicious_day_forecast.h"
@@ -122,6 +125,39 @@ std::string entryKey(const DateTime& date) {
 
 }  // namespace
 
+void addHomeVerses(NotificationContent& content, providers::ProviderContainer& container) {
+  struct Fetch {
+    std::unique_ptr<QObject> context = std::make_unique<QObject>();
+    bool running = false;
+  };
+  auto fetch = std::make_shared<Fetch>();
+  providers::ProviderContainer* c = &container;
+  // The cached verses answer at once; the missing ones are fetched behind
+  // them and the series is planned again only when the fetch brought some,
+  // so a failing backend never plans in a loop.
+  content.versesForDays = [fetch, c](int count, const LocalFields& start) {
+    const DateTime day0(start.year, start.month, start.day);
+    std::map<std::string, VerseOfDay> verses;
+    for (auto& [key, verse] : home::cachedGitaVersesForDays(*c, count, day0)) {
+      verses.emplace(key, VerseOfDay{verse.chapter, verse.verse, std::move(verse.translation)});
+    }
+    if (static_cast<int>(verses.size()) < count && !fetch->running) {
+      fetch->running = true;
+      const std::size_t had = verses.size();
+      repos::whenSettled<std::map<std::string, home::GitaVerse>>(
+          home::gitaVersesForDays(*c, count, day0), fetch->context.get(),
+          [fetch, c, had](std::exception_ptr, std::optional<std::map<std::string, home::GitaVerse>> got) {
+            fetch->running = false;
+            if (got && got->size() > had) c->read(notificationSchedulerProvider)->refresh();
+          });
+    }
+    return verses;
+  };
+  content.calendarVerseFor = [](const LocalFields& date) {
+    return home::gitaVerseForDate(DateTime(date.year, date.month, date.day));
+  };
+}
+
 const providers::Provider<NotificationContent> notificationContentProvider(
     "notificationContentProvider", [](Ref& ref) {
       auto engines = std::make_shared<ContentEngines>();
@@ -155,6 +191,7 @@ const providers::Provider<NotificationContent> notificationContentProvider(
       content.relationshipAdviceFor = [](const LocalFields& date) -> std::optional<std::string> {
         return std::string(daily_rotation::relationshipAdviceFor(DateTime::utc(date.year, date.month, date.day)));
       };
+      addHomeVerses(content, ref.container());
       content.chartEvents = [engines](const ChartInputs& inputs, int days, const DateTime& start) {
         const chart_events::ChartEventScanner scanner(*engines->ephemeris);
         return scanner.scan(days, inputs.birthDate, start, inputs.ascendantSign, inputs.nakshatraLord,

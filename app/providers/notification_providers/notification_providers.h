@@ -83,8 +83,7 @@ extern APP_EXPORT const providers::NotifierProvider<NotificationPreferencesNotif
 extern APP_EXPORT const providers::Provider<DeliveryPlan> deliveryPlanProvider;
 
 // What the day series say. Each source may be empty: its series then posts
-// nothing (and its earlier days are withdrawn). The home content fills the
-// verse, nudge and relationship sources once it exists.
+// nothing (and its earlier days are withdrawn).
 struct APP_EXPORT NotificationContent {
   using DayText = std::function<std::optional<std::string>(const LocalFields& date)>;
   // The day's nudge and relationship texts.
@@ -106,6 +105,9 @@ struct APP_EXPORT NotificationContent {
       chartEvents;
 };
 extern APP_EXPORT const providers::Provider<NotificationContent> notificationContentProvider;
+// The verse sources of the home content: the verse of the day's cache and
+// fetch, and its calendar.
+APP_EXPORT void addHomeVerses(NotificationContent& content, providers::ProviderContainer& container);
 
 }  // namespace tarvano::notifications
 
