@@ -86,4 +86,12 @@ QFuture<void> PushService::registerAfterLogin(const PushRegistrationInputs& inpu
   return syncRegistration(inputs, backend, log);
 }
 
+PushDiagnostics PushService::diagnose(const std::optional<QString>& deviceToken) {
+  PushDiagnostics d;
+  d.supported = true;
+  if (deviceToken && !deviceToken->isEmpty()) d.fcmToken = deviceToken->toStdString();
+  d.detail = d.hasFcmToken() ? "ok" : "this device has no push token, so nothing is registered";
+  return d;
+}
+
 }  // namespace tarvano::notifications

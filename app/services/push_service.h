@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app_export.h"
+#include "features/notifications/push_registration.h"
 
 namespace tarvano::network {
 class BackendClient;
@@ -38,6 +39,8 @@ class APP_EXPORT PushService {
   // Forgets the last registration first, so it is sent even unchanged.
   static QFuture<void> registerAfterLogin(const PushRegistrationInputs& inputs, network::BackendClient* backend,
                                           const DevLog& log);
+  // Which push tokens the device has; their values stay out of the text.
+  static PushDiagnostics diagnose(const std::optional<QString>& deviceToken);
   static void resetForTesting();
 };
 

@@ -25,13 +25,17 @@ RatingPromptService::RatingPromptService(std::shared_ptr<storage::Box> box, std:
 
 RatingState RatingPromptService::state() const { return RatingStore::read(box_.get()); }
 
+std::optional<std::string> RatingPromptService::blockedReasonNow() const {
+  const std::string version = platform_.currentVersion ? platform_.currentVersion() : std::string();
+  return state().blockedReason(version, clock_->now().toLocal());
+}
+
 bool RatingPromptService::recordActionAndCheck() {
   const DateTime now = clock_->now().toLocal();
   const RatingState next = state().recordAction(now);
   RatingStore::write(box_.get(), next);
   if (promptedThisRun_) return false;
-  const std::string version = platform_.currentVersion ? platform_.currentVersion() : std::string();
-  if (next.blockedReason(version, now)) return false;
+  if (next.blockedReason(platform_.currentVersion ? platform_.currentVersion() : std::string(), now)) return false;
   promptedThisRun_ = true;
   return true;
 }

@@ -54,6 +54,9 @@ class APP_EXPORT RatingPromptService : public QObject {
   // The initial state again; the run's prompt stays used.
   void reset();
   RatingState state() const;
+  // Why the prompt would not show now (the stored state, this version and
+  // the time now), or none when it would show at the next moment.
+  std::optional<std::string> blockedReasonNow() const;
   bool promptedThisRun() const { return promptedThisRun_; }
 
   // Counts the moment and, when the gates allow, shows the sheet over

@@ -19,6 +19,7 @@
 #include "providers/engagement_providers/rating_prompt_service.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
 #include "settings_test_support.h"
+#include "../../notifications/notification_test_support.h"
 #include "styles/theme_mode.h"
 #include "common_widgets/charts/kundali_chart_widget.h"
 #include "ui/kundali_details/kundali_details_page.h"
@@ -314,6 +315,46 @@ TEST_F(DevModeTest, AResetThatCannotBeStoredIsSaidSo) {
   click(page->button("Reset rating state (counters, asks, outcome)"));
   ASSERT_NE(widgets::CommonSnackBar::current(), nullptr);
   EXPECT_TRUE(widgets::CommonSnackBar::current()->message().startsWith("Rating reset failed: The disk is full"));
+}
+
+// The notification, push and rating rows through the real buttons, over the
+// notification machinery of a harness (no bus).
+TEST_F(DevModeTest, TheDiagnosticRowsSayWhatTheMachineryAnswers) {
+  notifications::test::NotificationHarness h;
+  h.install(*container);
+  auto* page = show(new DevModePage(*container, {}));
+  const auto pressed = [&](const char* label) {
+    widgets::CommonSnackBar::dismiss();
+    click(page->button(QString::fromUtf8(label)));
+    settle();
+    const auto* bar = widgets::CommonSnackBar::current();
+    return bar ? bar->message().toStdString() : std::string("(no message)");
+  };
+  EXPECT_EQ(pressed("List pending OS-queued notifications"), "No pending notifications queued with OS");
+  EXPECT_EQ(pressed("Fire Relationship notification now"),
+            "Fired Relationship Advice \u2014 if no banner appeared, check OEM throttling. "
+            "(a notification server answers on the session bus)");
+  ASSERT_EQ(h.presenter->shown.size(), 1u);
+  EXPECT_EQ(h.presenter->shown[0].payload, "daily_relationship");
+  EXPECT_EQ(pressed("Check notification permission"), "granted=true | a notification server answers on the session bus");
+  EXPECT_EQ(pressed("Schedule test fire in 10s (NotificationService::scheduleDaily)"),
+            "Scheduled. Background or lock the app \u2014 banner should fire in 10s.");
+  h.pendingBox->put(storage::BoxKey(100123),
+                    storage::Value(storage::ValueMap{{storage::Value("when"), storage::Value(std::int64_t(4e12))}}));
+  const std::string listed = pressed("List pending OS-queued notifications");
+  EXPECT_TRUE(listed.rfind("2 pending: ", 0) == 0) << listed;
+  EXPECT_NE(listed.find("#4 Test fire (10s)"), std::string::npos) << listed;
+  EXPECT_NE(listed.find("#100123 (no title)"), std::string::npos) << listed;
+  // Push: the token's presence, never its value, on screen and in the log.
+  const std::string tokens = "APNS=MISSING \u00b7 FCM=MISSING \u00b7 this device has no push token, so nothing is registered";
+  EXPECT_EQ(pressed("Check push tokens"), tokens);
+  ASSERT_FALSE(h.log->empty());
+  EXPECT_EQ(h.log->back(), "[push] push diagnostics: " + tokens);
+  EXPECT_EQ(pressed("Why is the rating prompt not showing?"),
+            "0 of 2 qualifying actions. [RatingState(actions: 0, asks: 0, outcome: none, lastAsked: null)]");
+  // Nobody to show it: the fire fails with the reason.
+  h.presenter->available = false;
+  EXPECT_EQ(pressed("Fire Daily Nudge notification now"), "Failed: nobody shows notifications");
 }
 
 }  // namespace
