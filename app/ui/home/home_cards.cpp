@@ -162,8 +162,8 @@ class SignBadge : public QWidget {
 QString moonLineText(const std::optional<std::string>& moonSign, const std::optional<std::string>& paksha,
                      const QWidget* context) {
   QStringList parts;
-  if (moonSign && !moonSign->empty()) parts << trWith("home_today_moon_in", "sign", qs(*moonSign), context);
-  if (paksha && !paksha->empty()) parts << qs(*paksha);
+  if (moonSign && !moonSign->empty()) parts << trWith("home_today_moon_in", "sign", trk(*moonSign, context), context);
+  if (paksha && !paksha->empty()) parts << trk(*paksha, context);
   return parts.join(QStringLiteral(" \u2022 "));
 }
 
@@ -190,8 +190,8 @@ QWidget* buildHeader(const HeaderInputs& in, QWidget* parent) {
   if (in.showKundaliButton) {
     auto* button = new RoundIconButton(HomeIcon::kundali, 44, AppColors::brand(), tinted(AppColors::brand(), 36), header);
     button->setObjectName(QStringLiteral("homeKundaliButton"));
-    button->setAccessibleName(QStringLiteral("Open your Lagna kundali"));
-    button->setToolTip(QStringLiteral("Open your Lagna kundali"));
+    button->setAccessibleName(trk(QStringLiteral("home_open_lagna_kundali"), parent));
+    button->setToolTip(button->accessibleName());
     if (in.openKundali) QObject::connect(button, &QAbstractButton::clicked, header, in.openKundali);
     titleRow->addWidget(button, 0, Qt::AlignTop);
   }
@@ -219,11 +219,10 @@ HomeCard* buildSetYourDetailsCard(std::function<void()> action, QWidget* parent)
   row->addWidget(icon, 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout();
   texts->setSpacing(6);
-  texts->addWidget(textLabel(QStringLiteral("Set your birth details"), AppText::subheading(card), card, true));
-  texts->addWidget(textLabel(QStringLiteral("Your home, daily insights and kundali are generic until we know when and "
-                                            "where you were born. Tap to add them now \u2014 it only takes a minute."),
-                             AppText::bodySmall(card), card, true));
-  auto* pill = new PillButton(HomeIcon::chevron, QStringLiteral("ADD MY DETAILS"), Qt::white, AppColors::brand(), card, 1);
+  texts->addWidget(textLabel(trk(QStringLiteral("home_set_details_title"), parent), AppText::subheading(card), card, true));
+  texts->addWidget(textLabel(trk(QStringLiteral("home_set_details_body"), parent), AppText::bodySmall(card), card, true));
+  auto* pill = new PillButton(HomeIcon::chevron, trk(QStringLiteral("home_add_my_details"), parent).toUpper(), Qt::white,
+                              AppColors::brand(), card, 1);
   pill->setAttribute(Qt::WA_TransparentForMouseEvents);
   texts->addWidget(pill, 0, Qt::AlignLeft);
   row->addLayout(texts, 1);
@@ -422,9 +421,11 @@ ExpandableCard* buildKnowYourMantraCard(const std::optional<std::string>& lagnaS
 
 // --- muhurat and panchang
 
-QString cellValue(const std::optional<std::string>& value) {
+QString cellValue(const std::optional<std::string>& value, const QWidget* context) {
   if (!value || value->empty() || *value == "---") return QStringLiteral("\u2014");
-  return qs(*value);
+  // The engine's names (tithi, nakshatra, planets) in the screen's language;
+  // times pass through unchanged.
+  return context ? trk(*value, context) : qs(*value);
 }
 
 namespace {
@@ -523,7 +524,7 @@ QWidget* buildMuhuratPanchangSection(bool wide, const home::HomeData& data, std:
                                  letterSpacing(parent, 2)),
                   1);
   if (data.paksha && !data.paksha->empty()) {
-    head->addWidget(textLabel(qs(*data.paksha).toUpper(), AppText::labelSmall(parent, AppColors::brand()).withWeight(700),
+    head->addWidget(textLabel(trk(*data.paksha, parent).toUpper(), AppText::labelSmall(parent, AppColors::brand()).withWeight(700),
                               panchang, false, "panchangPaksha", letterSpacing(parent, 1.5)));
   }
   head->addWidget(new IconView(HomeIcon::chevron, 18, AppColors::textMuted(), panchang));
@@ -532,14 +533,14 @@ QWidget* buildMuhuratPanchangSection(bool wide, const home::HomeData& data, std:
   grid->setHorizontalSpacing(16);
   grid->setVerticalSpacing(12);
   const std::array<std::pair<const char*, QString>, 8> cells{{
-      {"home_tithi", cellValue(data.tithiName)},
-      {"home_sunrise", cellValue(data.sunrise)},
-      {"home_nakshatra", cellValue(data.nakshatra)},
-      {"home_sunset", cellValue(data.sunset)},
-      {"home_yoga", cellValue(data.yoga)},
-      {"home_moonrise", cellValue(data.moonrise)},
-      {"home_karan", cellValue(data.karana)},
-      {"home_day_lord", cellValue(data.dayLord)},
+      {"home_tithi", cellValue(data.tithiName, parent)},
+      {"home_sunrise", cellValue(data.sunrise, parent)},
+      {"home_nakshatra", cellValue(data.nakshatra, parent)},
+      {"home_sunset", cellValue(data.sunset, parent)},
+      {"home_yoga", cellValue(data.yoga, parent)},
+      {"home_moonrise", cellValue(data.moonrise, parent)},
+      {"home_karan", cellValue(data.karana, parent)},
+      {"home_day_lord", cellValue(data.dayLord, parent)},
   }};
   for (std::size_t i = 0; i < cells.size(); ++i) {
     auto* cell = new QWidget(panchang);
@@ -601,7 +602,11 @@ HomeCard* buildDailyRemedyCard(const home::DailyRemedy& remedy, QWidget* parent)
   auto* mantra = new Panel(tinted(accent, 18), std::nullopt, card, 14);
   auto* mantraRow = new QHBoxLayout(mantra);
   mantraRow->setContentsMargins(14, 10, 10, 10);
-  QLabel* text = textLabel(QLatin1Char('"') + qs(std::string(remedy.mantra)) + QLatin1Char('"'),
+  // The mantra in the screen's script where there is one.
+  const QString mantraKey = QStringLiteral("home_remedy_mantra_") + QString::fromLatin1(remedy.planet.data(), qsizetype(remedy.planet.size()));
+  const QString mantraText = trk(mantraKey, parent);
+  QLabel* text = textLabel(QLatin1Char('"') + (mantraText == mantraKey ? qs(std::string(remedy.mantra)) : mantraText) +
+                               QLatin1Char('"'),
                            AppText::body(parent, accent), mantra, true, "remedyMantra");
   QFont f = text->font();
   f.setItalic(true);

@@ -280,8 +280,11 @@ void HomePage::buildDashboard(const home::HomeData& d) {
   const bool hasChart = chartState.hasValue() && !chartState.isLoading() && chartState.value();
 
   // 1. Header.
-  QString name = QString::fromStdString(d.firstName);
-  const QString moonSign = d.userMoonSign ? QString::fromStdString(*d.userMoonSign).trimmed() : QString();
+  // Without a name the greeting says the fallback word in the screen's language.
+  QString name = d.firstName == home::HomeData().firstName ? trk(QStringLiteral("home_name_fallback"), this)
+                                                            : QString::fromStdString(d.firstName);
+  const QString moonSign =
+      d.userMoonSign ? trk(QString::fromStdString(*d.userMoonSign).trimmed(), this) : QString();
   if (!moonSign.isEmpty()) name += QStringLiteral(" \u2013 ") + moonSign;
   HeaderInputs header;
   header.greeting = trk(greetingKey(d.now), this) + QStringLiteral(", ") + name + QStringLiteral(" \u2728");

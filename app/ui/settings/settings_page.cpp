@@ -85,7 +85,7 @@ SettingsPage::SettingsPage(providers::ProviderContainer& container, SettingsPage
   }));
   column->addSpacing(16);
   auto* version = new updates::AppVersionLabel(AppText::bodySmall(this, styles::AppTextTone::muted),
-                                               QStringLiteral("Version "));
+                                               translated(QStringLiteral("splash_version_prefix"), this));
   version->setObjectName(QStringLiteral("versionLabel"));
   column->addWidget(version);
   column->addStretch(1);
