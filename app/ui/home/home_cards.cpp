@@ -190,7 +190,8 @@ QWidget* buildHeader(const HeaderInputs& in, QWidget* parent) {
   if (in.showKundaliButton) {
     auto* button = new RoundIconButton(HomeIcon::kundali, 44, AppColors::brand(), tinted(AppColors::brand(), 36), header);
     button->setObjectName(QStringLiteral("homeKundaliButton"));
-    button->setAccessibleName(trk(QStringLiteral("home_open_lagna_kundali"), parent));
+    // A literal English label in every language.
+    button->setAccessibleName(QStringLiteral("Open your Lagna kundali"));
     button->setToolTip(button->accessibleName());
     if (in.openKundali) QObject::connect(button, &QAbstractButton::clicked, header, in.openKundali);
     titleRow->addWidget(button, 0, Qt::AlignTop);
@@ -219,10 +220,13 @@ HomeCard* buildSetYourDetailsCard(std::function<void()> action, QWidget* parent)
   row->addWidget(icon, 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout();
   texts->setSpacing(6);
-  texts->addWidget(textLabel(trk(QStringLiteral("home_set_details_title"), parent), AppText::subheading(card), card, true));
-  texts->addWidget(textLabel(trk(QStringLiteral("home_set_details_body"), parent), AppText::bodySmall(card), card, true));
-  auto* pill = new PillButton(HomeIcon::chevron, trk(QStringLiteral("home_add_my_details"), parent).toUpper(), Qt::white,
-                              AppColors::brand(), card, 1);
+  // The card's three texts are the same English texts in every language.
+  texts->addWidget(textLabel(QStringLiteral("Set your birth details"), AppText::subheading(card), card, true,
+                             "setDetailsTitle"));
+  texts->addWidget(textLabel(QStringLiteral("Your home, daily insights and kundali are generic until we know when and "
+                                            "where you were born. Tap to add them now \u2014 it only takes a minute."),
+                             AppText::bodySmall(card), card, true, "setDetailsBody"));
+  auto* pill = new PillButton(HomeIcon::chevron, QStringLiteral("ADD MY DETAILS"), Qt::white, AppColors::brand(), card, 1);
   pill->setAttribute(Qt::WA_TransparentForMouseEvents);
   texts->addWidget(pill, 0, Qt::AlignLeft);
   row->addLayout(texts, 1);
