@@ -24,6 +24,12 @@ namespace {
 constexpr double kScale = 3.0;
 constexpr int kYieldEvery = 16;
 
+}  // namespace
+
+int TextImageCache::sliceBudgetMs = 8;
+
+namespace {
+
 // Points are the layout's pixels: a 72 dpi device.
 QImage& layoutDevice() {
   static QImage device = [] {
@@ -171,18 +177,21 @@ struct TextImageCache::Run {
   // Rasterises until all are stored or the next yield point.
   static void step(const std::shared_ptr<Run>& run) {
     const int total = static_cast<int>(run->todo.size());
+    QElapsedTimer slice;
+    slice.start();
     try {
       while (run->next < run->todo.size()) {
         const TextPiece& piece = run->todo[run->next];
         run->cache->images_.emplace(piece.cacheKey(), rasterize(piece));
         ++run->next;
         const int count = static_cast<int>(run->next);
-        if (run->progress) {
-          run->progress(count, total);
-          if (run->mayYield && count % kYieldEvery == 0 && run->next < run->todo.size()) {
-            QTimer::singleShot(0, [run] { step(run); });
-            return;
-          }
+        if (run->progress) run->progress(count, total);
+        // Back to the event loop every 16 texts when progress shows, and
+        // whenever a slice has run its budget, watched or not.
+        const bool progressPoint = run->progress && count % kYieldEvery == 0;
+        if (run->mayYield && run->next < run->todo.size() && (progressPoint || slice.elapsed() >= sliceBudgetMs)) {
+          QTimer::singleShot(0, [run] { step(run); });
+          return;
         }
       }
     } catch (...) {

@@ -56,13 +56,16 @@ class APP_EXPORT TextImageCache {
   static std::function<void(int done, int total)> onCaptureProgress;
   // Where the "[TextImageCache]" lines go; Qt's debug output by default.
   static DevLog devLog;
+  // How long an asynchronous capture runs before it lets events through.
+  static int sliceBudgetMs;
 
   // Rasterises every distinct piece of the list whose key the cache does not
   // hold yet, in order of first appearance. Never yields.
   void precapture(const TextPieces& pieces);
 
-  // The same, but with a progress hook set it returns to the event loop
-  // after every 16 texts (a zero-time timer) so that progress can show;
+  // The same, but it returns to the event loop (a zero-time timer) once a
+  // slice has run `sliceBudgetMs`, so the window stays responsive, and with
+  // a progress hook set also after every 16 texts so that progress can show;
   // `done` runs with null or the failure once all are stored. The cache
   // must outlive the run.
   void precaptureAsync(const TextPieces& pieces, std::function<void(std::exception_ptr)> done);

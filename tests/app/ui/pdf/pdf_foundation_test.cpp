@@ -142,16 +142,31 @@ TEST(TextImageCacheTest, IndicScriptsShapeIntoRealGlyphs) {
   }
 }
 
-TEST(TextImageCacheTest, AsyncPrecaptureYieldsEverySixteenOnlyWhenProgressIsWatched) {
+TEST(TextImageCacheTest, AsyncPrecaptureLetsEventsThroughWatchedOrNot) {
   setUpAssets();
   TextPieces pieces;
   for (int i = 0; i < 20; ++i) pieces.push_back(TextPiece::caption("t" + std::to_string(i), 40));
+  const auto finish = [](bool& done) {
+    QEventLoop loop;
+    for (int i = 0; i < 100 && !done; ++i) loop.processEvents();
+  };
   {
+    // Nobody watches and every slice is spent at once: one text per turn.
+    const int budget = TextImageCache::sliceBudgetMs;
+    TextImageCache::sliceBudgetMs = 0;
     TextImageCache cache;
     bool done = false;
     cache.precaptureAsync(pieces, [&](std::exception_ptr e) { done = !e; });
-    EXPECT_TRUE(done) << "without a progress hook the capture never yields";
+    EXPECT_FALSE(done) << "an unwatched capture must still yield";
+    EXPECT_EQ(cache.size(), 1u);
+    finish(done);
+    TextImageCache::sliceBudgetMs = budget;
+    EXPECT_TRUE(done);
+    EXPECT_EQ(cache.size(), 20u);
   }
+  // Watched, with time to spare: the progress point after 16 texts.
+  const int budget = TextImageCache::sliceBudgetMs;
+  TextImageCache::sliceBudgetMs = 1 << 20;
   TextImageCache cache;
   int seen = 0;
   TextImageCache::onCaptureProgress = [&](int d, int) { seen = d; };
@@ -159,9 +174,9 @@ TEST(TextImageCacheTest, AsyncPrecaptureYieldsEverySixteenOnlyWhenProgressIsWatc
   cache.precaptureAsync(pieces, [&](std::exception_ptr e) { done = !e; });
   EXPECT_FALSE(done);
   EXPECT_EQ(seen, 16);
-  QEventLoop loop;
-  for (int i = 0; i < 10 && !done; ++i) loop.processEvents();
+  finish(done);
   TextImageCache::onCaptureProgress = {};
+  TextImageCache::sliceBudgetMs = budget;
   EXPECT_TRUE(done);
   EXPECT_EQ(cache.size(), 20u);
 }
