@@ -10,13 +10,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QAbstractButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
 #include <string>
 
 #include "providers/onboarding/onboarding_providers.h"
+#include "common_widgets/common_app_bar.h"
 #include "common_widgets/common_button.h"
+#include "common_widgets/translate.h"
 #include "common_widgets/form_text_field.h"
 #include "core/localization/localization_layer.h"
 #include "core/network/backend_client.h"
@@ -230,6 +234,85 @@ TEST_F(AppLanguageTest, HindiChosenOnTheKundaliHeaderSwitchesEveryOpenScreenAndO
   again.tap(HomeScreen::kundali);
   expectHindiScreens(again);
   expectHindiPanchang(again);
+}
+
+// Every text a person reads in the window: labels, buttons, field hints and
+// bar titles of what is shown.
+QStringList readableTexts(const QWidget* root) {
+  QStringList texts;
+  for (QLabel* l : root->findChildren<QLabel*>()) {
+    if (l->isVisibleTo(root) && !l->text().isEmpty()) texts << l->text();
+  }
+  for (QAbstractButton* b : root->findChildren<QAbstractButton*>()) {
+    if (b->isVisibleTo(root) && !b->text().isEmpty()) texts << b->text();
+  }
+  for (QLineEdit* e : root->findChildren<QLineEdit*>()) {
+    if (e->isVisibleTo(root) && !e->placeholderText().isEmpty()) texts << e->placeholderText();
+  }
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    if (auto* bar = dynamic_cast<widgets::CommonAppBar*>(w); bar && bar->isVisibleTo(root)) {
+      texts << widgets::translated(bar->title(), bar);
+    }
+  }
+  return texts;
+}
+
+// The texts holding a Latin word of two letters or more. Brand and unit
+// abbreviations that every language writes in Latin letters stay.
+QStringList latinTexts(const QStringList& texts) {
+  static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+  static const QStringList kept{QStringLiteral("AI"), QStringLiteral("PDF"), QStringLiteral("IST"),
+                                QStringLiteral("UTC"), QStringLiteral("GMT"), QStringLiteral("KP"),
+                                QStringLiteral("AM"),  QStringLiteral("PM")};
+  QStringList found;
+  for (const QString& t : texts) {
+    for (auto it = word.globalMatch(t); it.hasNext();) {
+      if (!kept.contains(it.next().captured())) {
+        found << t;
+        break;
+      }
+    }
+  }
+  found.removeDuplicates();
+  return found;
+}
+
+// The screens of the rail, each opened as a person would, in Hindi and in
+// Tamil: no English word on any of them. The store, the notification page
+// and the chat screen write their texts in English in every language, as do
+// the three texts of the home page's details card.
+TEST_F(AppLanguageTest, DISABLED_EveryScreenOfTheRailInHindiAndTamilShowsNoEnglish) {
+  const HomeScreen screens[] = {HomeScreen::home,     HomeScreen::services,   HomeScreen::horoscope,
+                                HomeScreen::calendar, HomeScreen::numerology, HomeScreen::jaapMantra,
+                                HomeScreen::settings};
+  const QStringList englishByDesign{
+      QStringLiteral("Set your birth details"),
+      QStringLiteral("Your home, daily insights and kundali are generic until we know when and where you were born. "
+                     "Tap to add them now \u2014 it only takes a minute."),
+      QStringLiteral("ADD MY DETAILS")};
+  for (const char* language : {"hi", "ta"}) {
+    prefs->setString("locale", language);
+    AppRun run(support, prefs);
+    ASSERT_EQ(run.startup->state(), startup::AppStartup::State::runningApp);
+    ASSERT_EQ(run.startup->localization()->currentLanguage(), language);
+    for (const HomeScreen screen : screens) {
+      const std::string name = std::string(language) + " " + std::string(routing::HomeScreenExtensions::labelKey(screen));
+      if (!run.tile(screen)) {
+        ADD_FAILURE() << name << ": no rail entry";
+        continue;
+      }
+      run.tap(screen);
+      QTest::qWait(300);  // what the page loads behind its first frame
+      settle();
+      QStringList english = latinTexts(readableTexts(&run.window));
+      for (const QString& kept : englishByDesign) english.removeAll(kept);
+      EXPECT_TRUE(english.isEmpty()) << name << ": " << english.join(QStringLiteral(" | ")).toStdString();
+      if (const QString folder = qEnvironmentVariable("TARVANO_SCREENS_DIR"); !folder.isEmpty()) {
+        QDir().mkpath(folder);
+        run.window.grab().save(folder + "/" + QString::fromStdString(name).replace(' ', '_') + ".png");
+      }
+    }
+  }
 }
 
 }  // namespace
