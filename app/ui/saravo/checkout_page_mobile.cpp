@@ -10,6 +10,7 @@
 #include "core/async/future_steps.h"
 #include "core/network/build_settings.h"
 #include "features/store/store_logic.h"
+#include "providers/store/checkout_controller.h"
 #include "text/number_text.h"
 
 namespace tarvano::store {
@@ -20,19 +21,6 @@ using models::AddressPtr;
 namespace {
 
 std::int64_t paise(double rupees) { return std::llround(rupees * 100); }
-
-// What a failure says to a person: a store error's own message, else its text.
-QString reasonOf(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const models::StoreException& e) {
-    return QString::fromStdString(e.message());
-  } catch (const std::exception& e) {
-    return QString::fromStdString(e.what());
-  } catch (...) {
-  }
-  return QStringLiteral("unknown error");
-}
 
 }  // namespace
 
@@ -118,7 +106,7 @@ void CheckoutPageMobile::pay() {
     try {
       done.waitForFinished();
     } catch (...) {
-      const QString reason = reasonOf(std::current_exception());
+      const QString reason = failureReason(std::current_exception());
       storeLog("Opening the checkout failed: " + reason.toStdString());
       snack(text("chk_error_opening_checkout").replace("{reason}", reason));
     }
@@ -185,12 +173,12 @@ QFuture<std::optional<QString>> CheckoutPageMobile::initiatePayment(double total
             }
             return QString::fromStdString(http.what());
           } catch (...) {
-            const QString reason = reasonOf(std::current_exception());
+            const QString reason = failureReason(std::current_exception());
             storeLog("Gateway order failed: " + reason.toStdString());
             return reason;
           }
         } catch (...) {
-          const QString reason = reasonOf(std::current_exception());
+          const QString reason = failureReason(std::current_exception());
           storeLog("Gateway order failed: " + reason.toStdString());
           return reason;
         }
@@ -270,7 +258,7 @@ void CheckoutPageMobile::paymentSucceeded(const CheckoutKitSuccess& event) {
     try {
       done.waitForFinished();
     } catch (...) {
-      const QString reason = reasonOf(std::current_exception());
+      const QString reason = failureReason(std::current_exception());
       storeLog("Order processing failed: " + reason.toStdString());
       hideOverlay();
       snack(text("chk_order_processing_error").replace("{reason}", reason));
