@@ -14,6 +14,11 @@
 #include "../../store/store_test_support.h"
 #include "checkout_test_support.h"
 #include "common_widgets/payment_widgets.h"
+#include "providers/route_inputs.h"
+#include "routing/app_router.h"
+#include "routing/page_transition.h"
+#include "routing/route_pages.h"
+#include "routing/router_view.h"
 #include "shell/saravo_routes.h"
 #include "ui/saravo/cart_page.h"
 #include "ui/saravo/checkout_page_mobile.h"
@@ -183,6 +188,35 @@ TEST_F(PhoneCheckoutTest, FromTheCartANewAddressAndAPaymentPlaceTheOrder) {
   QTest::mouseClick(placedDialog()->continueShoppingButton(), Qt::LeftButton);
   ASSERT_TRUE(waitUntil([&] { return !gone.empty(); }));
   EXPECT_EQ(gone.back(), "/saravo");
+}
+
+// The app's own router in a phone-sized window: "/cart" is the phone cart,
+// and its checkout button opens the phone checkout.
+TEST_F(PhoneCheckoutTest, TheRoutedPhoneCartOpensThePhoneCheckout) {
+  using routing::RouteUser;
+  registerSaravoPages(routing::RoutePages::shared());
+  routing::PageTransition::setEnabled(false);
+  run->container.overrideWith(routing::routeUserProvider,
+                              providers::Provider<providers::AsyncValue<RouteUser>>("u", [](providers::Ref&) {
+                                return providers::AsyncValue<RouteUser>::data(RouteUser{true});
+                              }));
+  run->container.overrideWith(routing::linkSessionActiveProvider,
+                              providers::Provider<bool>("l", [](providers::Ref&) { return false; }));
+  run->container.overrideWith(routing::signedInProvider, providers::Provider<bool>("s", [](providers::Ref&) { return true; }));
+  QWidget phone;
+  phone.resize(390, 844);
+  auto* view = new routing::RouterView(run->container, run->container.read(routing::appRouterProvider), &phone);
+  view->setGeometry(0, 0, 390, 844);
+  phone.show();
+  run->container.read(routing::appRouterProvider)->go("/cart");
+  ASSERT_TRUE(waitUntil([&] { return qobject_cast<CartPage*>(view->currentPage()) != nullptr; }));
+  auto* cart = qobject_cast<CartPage*>(view->currentPage());
+  ASSERT_TRUE(waitUntil([&] { return cart->checkoutButton()->isVisible(); }));
+  shoot(&phone, "/tmp/store_cart_mobile_routed.png");
+  QTest::mouseClick(cart->checkoutButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return qobject_cast<CheckoutPageMobile*>(view->currentPage()) != nullptr; }));
+  shoot(&phone, "/tmp/store_checkout_mobile_routed.png");
+  routing::PageTransition::setEnabled(true);
 }
 
 TEST_F(PhoneCheckoutTest, DeclineCancelAndClosingTheKitSayWhyAndKeepTheCart) {
