@@ -8,6 +8,7 @@
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
+#include "common_widgets/translate.h"
 #include "features/store/store_logic.h"
 #include "providers/store/store_providers.h"
 #include "repos/saravo_repo/app_image_cache.h"
@@ -137,7 +138,13 @@ QString shiftedDate(const std::string& iso, int days) {
 
 OrderSuccessDialog::OrderSuccessDialog(providers::ProviderContainer& container, std::function<void()> goHome,
                                        QWidget* parent)
-    : QDialog(parent), container_(container), goHome_(std::move(goHome)) {
+    : OrderSuccessDialog(container, std::move(goHome), 140, parent) {
+  if (parent) setMinimumWidth(std::max(360, parent->window()->width() * 40 / 100));
+}
+
+OrderSuccessDialog::OrderSuccessDialog(providers::ProviderContainer& container, std::function<void()> goHome,
+                                       int pictureSide, QWidget* parent)
+    : QDialog(parent), container_(container), goHome_(std::move(goHome)), pictureSide_(pictureSide) {
   setObjectName("orderPlaced");
   setModal(true);
   setWindowTitle("Order Placed");
@@ -159,10 +166,31 @@ OrderSuccessDialog::OrderSuccessDialog(providers::ProviderContainer& container, 
         },
         Qt::QueuedConnection);
   });
-  column->addWidget(home_, 0, Qt::AlignHCenter);
+  actions_ = new QHBoxLayout();
+  actions_->addStretch(1);
+  actions_->addWidget(home_);
+  actions_->addStretch(1);
+  column->addLayout(actions_);
   container_.listen(store::myOrdersProvider, this, [this](const std::vector<models::OrderModel>&) { rebuild(); });
   rebuild();
-  if (parent) setMinimumWidth(std::max(360, parent->window()->width() * 40 / 100));
+}
+
+OrderSuccessDialogMobile::OrderSuccessDialogMobile(providers::ProviderContainer& container, std::function<void()> goHome,
+                                                   std::function<void()> continueShopping, QWidget* parent)
+    : OrderSuccessDialog(container, std::move(goHome), 100, parent) {
+  setObjectName("orderPlacedMobile");
+  continue_ = new QPushButton(translated("chk_continue_shopping", parent), this);
+  continue_->setCursor(Qt::PointingHandCursor);
+  continue_->setFlat(true);
+  continue_->setStyleSheet("QPushButton { background: #FFF59D; color: black; border: none; border-radius: 8px;"
+                           " padding: 10px 16px; font-weight: 600; }");
+  connect(continue_, &QPushButton::clicked, this, [this, continueShopping] {
+    accept();
+    if (continueShopping) continueShopping();
+  });
+  actions()->insertWidget(1, continue_);
+  actions()->insertSpacing(2, 12);
+  if (parent) setMaximumWidth(std::max(300, parent->window()->width() - 24));
 }
 
 void OrderSuccessDialog::keyPressEvent(QKeyEvent* event) {
@@ -190,7 +218,7 @@ void OrderSuccessDialog::rebuild() {
   column->addWidget(new QLabel("Order ID: " + QString::fromStdString(order.id), body_));
   auto* row = new QHBoxLayout();
   auto* picture = new QLabel(body_);
-  picture->setFixedSize(140, 140);
+  picture->setFixedSize(pictureSide_, pictureSide_);
   picture->setAlignment(Qt::AlignCenter);
   picture->setStyleSheet("background: #EEEEEE; border-radius: 10px; color: #757575;");
   const bool hasImage = !order.items.empty() && !order.items.front().productId->images.empty();
@@ -201,7 +229,7 @@ void OrderSuccessDialog::rebuild() {
                                           picture, [target](const QImage& image) {
                                             if (!target || image.isNull()) return;
                                             target->setPixmap(QPixmap::fromImage(image.scaled(
-                                                140, 140, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)));
+                                                target->width(), target->height(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)));
                                           });
   }
   row->addWidget(picture);

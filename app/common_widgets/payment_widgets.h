@@ -14,6 +14,7 @@
 #include "app_export.h"
 #include "core/state/provider_container.h"
 
+class QHBoxLayout;
 class QLabel;
 
 namespace tarvano::widgets {
@@ -59,14 +60,33 @@ class APP_EXPORT OrderSuccessDialog : public QDialog {
   QStringList texts() const;
 
  protected:
+  // `pictureSide`: the product picture's square.
+  OrderSuccessDialog(providers::ProviderContainer& container, std::function<void()> goHome, int pictureSide,
+                     QWidget* parent);
   void keyPressEvent(QKeyEvent* event) override;
+  QHBoxLayout* actions() const { return actions_; }
 
  private:
   void rebuild();
   providers::ProviderContainer& container_;
   std::function<void()> goHome_;
+  int pictureSide_;
   QWidget* body_ = nullptr;
+  QHBoxLayout* actions_;
   QPushButton* home_;
+};
+
+// The phone layout: fixed sizes, and "Continue Shopping" beside "Go Home".
+class APP_EXPORT OrderSuccessDialogMobile : public OrderSuccessDialog {
+  Q_OBJECT
+
+ public:
+  OrderSuccessDialogMobile(providers::ProviderContainer& container, std::function<void()> goHome,
+                           std::function<void()> continueShopping, QWidget* parent);
+  QPushButton* continueShoppingButton() const { return continue_; }
+
+ private:
+  QPushButton* continue_;
 };
 
 }  // namespace tarvano::widgets

@@ -8,6 +8,8 @@
 #include "routing/route_pages.h"
 #include "ui/saravo/cart_page.h"
 #include "ui/saravo/checkout_page.h"
+#include "ui/saravo/checkout_page_mobile.h"
+#include "ui/saravo/fake_checkout_kit.h"
 #include "ui/saravo/orders_page.h"
 #include "ui/saravo/saravo_page.h"
 
@@ -48,23 +50,32 @@ StoreNavigation navigationOf(const routing::PageBuildContext& c) {
 
 }  // namespace
 
+CartPage::OpenCheckout checkoutOpener(providers::ProviderContainer& container, StoreNavigation nav, bool phone) {
+  providers::ProviderContainer* c = &container;
+  return [c, nav, phone](double subtotal, const std::string& cartId) {
+    nav.pushPage([c, nav, phone, subtotal, cartId](QWidget* parent) -> QWidget* {
+      if (!phone) return new CheckoutPageMac(*c, nav, subtotal, cartId, parent);
+      // No gateway kit runs on the desktop: the stand-in that says so.
+      const CheckoutKitFactory kit = [](QWidget* host) { return std::make_unique<FakeCheckoutKit>(host); };
+      return new CheckoutPageMobile(*c, nav, subtotal, cartId, kit, parent);
+    });
+  };
+}
+
 void registerSaravoPages(routing::RoutePages& pages) {
   const auto catalogue = [](const routing::PageBuildContext& c) -> QWidget* {
     return new SaravoPage(c.container, navigationOf(c), c.parent);
   };
   pages.setBuilder("SaravoPage", catalogue);
   pages.setBuilder("SaravoPageMobile", catalogue);
-  const auto cart = [](const routing::PageBuildContext& c) -> QWidget* {
-    const StoreNavigation nav = navigationOf(c);
-    providers::ProviderContainer* container = &c.container;
-    return new CartPage(c.container, nav, [container, nav](double subtotal, const std::string& cartId) {
-      nav.pushPage([container, nav, subtotal, cartId](QWidget* parent) -> QWidget* {
-        return new CheckoutPageMac(*container, nav, subtotal, cartId, parent);
-      });
-    }, c.parent);
+  const auto cart = [](bool phone) {
+    return [phone](const routing::PageBuildContext& c) -> QWidget* {
+      const StoreNavigation nav = navigationOf(c);
+      return new CartPage(c.container, nav, checkoutOpener(c.container, nav, phone), c.parent);
+    };
   };
-  pages.setBuilder("CartPage", cart);
-  pages.setBuilder("CartPageMobile", cart);
+  pages.setBuilder("CartPage", cart(false));
+  pages.setBuilder("CartPageMobile", cart(true));
   const auto orders = [](const routing::PageBuildContext& c) -> QWidget* {
     return new OrdersPageMac(c.container, navigationOf(c), c.parent);
   };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_export.h"
+#include "ui/saravo/cart_page.h"
 
 namespace tarvano::routing {
 class RoutePages;
@@ -11,5 +12,10 @@ namespace tarvano::store {
 // Registers the store's pages: the catalogue ("/saravo"), the cart
 // ("/cart") and the orders ("/my-orders"), in both layouts' names.
 APP_EXPORT void registerSaravoPages(routing::RoutePages& pages);
+
+// What the cart's checkout button opens: the desktop checkout, or on the
+// phone layout the phone checkout with this build's checkout kit.
+APP_EXPORT CartPage::OpenCheckout checkoutOpener(providers::ProviderContainer& container, StoreNavigation nav,
+                                                 bool phone);
 
 }  // namespace tarvano::store

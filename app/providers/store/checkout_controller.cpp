@@ -24,6 +24,18 @@ models::PaymentResult paymentResultOf(const std::optional<QString>& resultUrl) {
   return models::PaymentResult::failure(kPaymentFailedText);
 }
 
+QString failureReason(const std::exception_ptr& error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const models::StoreException& e) {
+    return QString::fromStdString(e.message());
+  } catch (const std::exception& e) {
+    return QString::fromStdString(e.what());
+  } catch (...) {
+  }
+  return QStringLiteral("unknown error");
+}
+
 const providers::Provider<QString> storeSiteUrlProvider("storeSiteUrlProvider", [](providers::Ref&) {
   QString site = network::BuildSettings::compiled().storeSiteUrl;
   while (site.endsWith('/')) site.chop(1);
@@ -69,9 +81,8 @@ QFuture<void> CheckoutController::payNow(CheckoutUi ui, double subtotal) {
 
   const auto fail = [this, ui](const std::exception_ptr& error) {
     ui.hideOverlay();
-    ui.snack(QStringLiteral("Something went wrong: ") +
-                 QString::fromStdString(observability::LoggedError::fromException(error).text),
-             true);
+    storeLog("Payment failed: " + observability::LoggedError::fromException(error).text);
+    ui.snack(QStringLiteral("Something went wrong: ") + failureReason(error), true);
     idle();
   };
   auto paid = async::then<void>(ui.openPaymentPage(url), this, [=, this](QFuture<std::optional<QString>> done) {

@@ -40,6 +40,10 @@ struct CheckoutUi {
   std::function<bool()> mounted;
 };
 
+// A failure as the checkout tells a person: a store error's own message
+// (no exception kind, no answer body), else the error's text.
+APP_EXPORT QString failureReason(const std::exception_ptr& error);
+
 // The outcome of the hosted page's result address.
 APP_EXPORT models::PaymentResult paymentResultOf(const std::optional<QString>& resultUrl);
 

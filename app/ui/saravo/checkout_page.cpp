@@ -323,8 +323,8 @@ QWidget* shippingDetailsMac(const CartLines& lines, double gst, double sgst, dou
 
 // ---------------------------------------------------------------------------
 
-CheckoutPageMac::CheckoutPageMac(providers::ProviderContainer& container, StoreNavigation nav, double subtotal,
-                                 std::string cartId, QWidget* parent)
+CheckoutPageBase::CheckoutPageBase(providers::ProviderContainer& container, StoreNavigation nav, double subtotal,
+                                   std::string cartId, int titlePointSize, int margin, QWidget* parent)
     : QWidget(parent), container_(container), nav_(std::move(nav)), subtotal_(subtotal), cartId_(std::move(cartId)) {
   setAttribute(Qt::WA_StyledBackground);
   setObjectName("checkoutPage");
@@ -334,6 +334,9 @@ CheckoutPageMac::CheckoutPageMac(providers::ProviderContainer& container, StoreN
   page->setSpacing(0);
   auto* bar = new StoreBar("Billing Details", [this] { back(); }, this);
   title_ = bar->titleLabel();
+  QFont titleFont = title_->font();
+  titleFont.setPointSize(titlePointSize);
+  title_->setFont(titleFont);
   page->addWidget(bar);
 
   body_ = new QStackedWidget(this);
@@ -347,7 +350,7 @@ CheckoutPageMac::CheckoutPageMac(providers::ProviderContainer& container, StoreN
   };
   billing_ = new QWidget();
   billingLayout_ = new QVBoxLayout(billing_);
-  billingLayout_->setContentsMargins(40, 24, 40, 24);
+  billingLayout_->setContentsMargins(margin, 24, margin, 24);
   auto* header = new QHBoxLayout();
   header->addWidget(label("Saved Addresses", 15, billing_, true));
   header->addStretch(1);
@@ -363,24 +366,24 @@ CheckoutPageMac::CheckoutPageMac(providers::ProviderContainer& container, StoreN
   scrolled(billing_);
   auto* formHost = new QWidget();
   auto* formColumn = new QVBoxLayout(formHost);
-  formColumn->setContentsMargins(40, 16, 40, 24);
+  formColumn->setContentsMargins(margin, 16, margin, 24);
   form_ = new AddressFormMac([this] { save(); }, formHost);
   formColumn->addWidget(form_);
   scrolled(formHost);
   checkoutView_ = new QWidget();
   checkoutLayout_ = new QVBoxLayout(checkoutView_);
-  checkoutLayout_->setContentsMargins(40, 24, 40, 24);
+  checkoutLayout_->setContentsMargins(margin, 24, margin, 24);
   checkoutLayout_->setSpacing(16);
   scrolled(checkoutView_);
   page->addWidget(body_, 1);
 
   auto* bottom = new QWidget(this);
   auto* bottomRow = new QHBoxLayout(bottom);
-  bottomRow->setContentsMargins(40, 8, 40, 16);
+  bottomRow->setContentsMargins(margin, 8, margin, 16);
   continue_ = amberButton("Continue to Checkout", bottom);
   connect(continue_, &QPushButton::clicked, this, [this] {
     if (!container_.read(selectedAddressProvider).address) {
-      widgets::CommonSnackBar::show(this, kSelectBillingText, true);
+      widgets::CommonSnackBar::show(this, missingSelectionText(), true);
       return;
     }
     step_ = CheckoutStep::checkout;
@@ -391,24 +394,20 @@ CheckoutPageMac::CheckoutPageMac(providers::ProviderContainer& container, StoreN
   bottomRow->addWidget(pay_);
   page->addWidget(bottom);
 
-  watch_ = box()->watch([self = QPointer<CheckoutPageMac>(this)](const storage::BoxEvent&) {
+  watch_ = box()->watch([self = QPointer<CheckoutPageBase>(this)](const storage::BoxEvent&) {
     if (self) QMetaObject::invokeMethod(self, [self] { if (self) self->rebuild(); }, Qt::QueuedConnection);
   });
   container_.listen(selectedAddressProvider, this, [this](const SelectedAddress&) { rebuild(); });
-  container_.listen(checkoutControllerProvider, this, [this](const CheckoutState&) {
-    if (shownStep() == CheckoutStep::checkout) rebuild();
-  });
   container_.listen(cartProvider, this, [this](const CartLines&) { rebuild(); });
-  rebuild();
 }
 
-std::shared_ptr<storage::Box> CheckoutPageMac::box() const { return container_.read(addressesBoxProvider); }
+std::shared_ptr<storage::Box> CheckoutPageBase::box() const { return container_.read(addressesBoxProvider); }
 
-CheckoutStep CheckoutPageMac::shownStep() const {
+CheckoutStep CheckoutPageBase::shownStep() const {
   return box()->isEmpty() ? CheckoutStep::addressForm : step_;
 }
 
-void CheckoutPageMac::rebuild() {
+void CheckoutPageBase::rebuild() {
   const std::vector<KeyedAddress> addresses = savedAddresses(*box());
   const SelectedAddress selected = container_.read(selectedAddressProvider);
   const CheckoutStep shown = shownStep();
@@ -417,7 +416,12 @@ void CheckoutPageMac::rebuild() {
   continue_->setVisible(shown == CheckoutStep::billingDetails);
   pay_->setVisible(shown == CheckoutStep::checkout);
 
-  if (list_) list_->deleteLater();
+  if (list_) {
+    // Out of the page at once: it is deleted only when the event loop runs.
+    list_->hide();
+    billingLayout_->removeWidget(list_);
+    list_->deleteLater();
+  }
   AddressListMac::Callbacks callbacks;
   callbacks.select = [this](std::uint32_t key, AddressPtr a) {
     container_.notifier(selectedAddressProvider).setSelectedAddress(key, a);
@@ -432,9 +436,7 @@ void CheckoutPageMac::rebuild() {
     delete item->widget();
     delete item;
   }
-  const auto summary = models::CheckoutSummary::calculate(
-      selected.address ? std::optional<std::string>(selected.address->townOrCity) : std::nullopt,
-      selected.address ? std::optional<std::string>(selected.address->state) : std::nullopt, subtotal_);
+  const Charges summary = charges(selected);
   if (selected.address) {
     checkoutLayout_->addWidget(selectedAddressSummary(*selected.address, [this] {
       step_ = CheckoutStep::billingDetails;
@@ -446,10 +448,10 @@ void CheckoutPageMac::rebuild() {
   checkoutLayout_->addStretch(1);
   for (QWidget* w : checkoutView_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->show();
   list_->setVisible(!list_->cards().empty());
-  pay_->setState(container_.notifier(checkoutControllerProvider).isLoading(), summary.total);
+  pay_->setState(paying(), summary.total);
 }
 
-void CheckoutPageMac::openForm(std::optional<std::uint32_t> key, AddressPtr address) {
+void CheckoutPageBase::openForm(std::optional<std::uint32_t> key, AddressPtr address) {
   step_ = CheckoutStep::addressForm;
   editing_ = key;
   if (address) {
@@ -461,7 +463,7 @@ void CheckoutPageMac::openForm(std::optional<std::uint32_t> key, AddressPtr addr
   rebuild();
 }
 
-void CheckoutPageMac::save() {
+void CheckoutPageBase::save() {
   const AddressPtr address = form_->address();
   std::uint32_t key = 0;
   try {
@@ -477,13 +479,13 @@ void CheckoutPageMac::save() {
     widgets::CommonSnackBar::show(this, "The address could not be saved. Please try again.", true);
     return;
   }
-  container_.notifier(selectedAddressProvider).setSelectedAddress(key, address);
+  selectSaved(key, address, !editing_.has_value());
   step_ = CheckoutStep::billingDetails;
   editing_.reset();
   rebuild();
 }
 
-void CheckoutPageMac::remove(std::uint32_t key) {
+void CheckoutPageBase::remove(std::uint32_t key) {
   if (container_.read(selectedAddressProvider).key == key) {
     container_.notifier(selectedAddressProvider).setSelectedAddress(std::nullopt, nullptr);
   }
@@ -497,7 +499,7 @@ void CheckoutPageMac::remove(std::uint32_t key) {
   rebuild();
 }
 
-void CheckoutPageMac::back() {
+void CheckoutPageBase::back() {
   const CheckoutStep shown = shownStep();
   if (shown == CheckoutStep::checkout) {
     step_ = CheckoutStep::billingDetails;
@@ -511,13 +513,42 @@ void CheckoutPageMac::back() {
   rebuild();
 }
 
+bool CheckoutPageBase::hasChosenAddress() {
+  if (container_.read(selectedAddressProvider).address) return true;
+  widgets::CommonSnackBar::show(this, missingSelectionText(), true);
+  step_ = CheckoutStep::billingDetails;
+  rebuild();
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+
+CheckoutPageMac::CheckoutPageMac(providers::ProviderContainer& container, StoreNavigation nav, double subtotal,
+                                 std::string cartId, QWidget* parent)
+    : CheckoutPageBase(container, std::move(nav), subtotal, std::move(cartId), 16, 40, parent) {
+  container_.listen(checkoutControllerProvider, this, [this](const CheckoutState&) {
+    if (shownStep() == CheckoutStep::checkout) rebuild();
+  });
+  rebuild();
+}
+
+QString CheckoutPageMac::missingSelectionText() const { return kSelectBillingText; }
+
+CheckoutPageBase::Charges CheckoutPageMac::charges(const SelectedAddress& selected) const {
+  const auto summary = models::CheckoutSummary::calculate(
+      selected.address ? std::optional<std::string>(selected.address->townOrCity) : std::nullopt,
+      selected.address ? std::optional<std::string>(selected.address->state) : std::nullopt, subtotal_);
+  return {summary.gst, summary.sgst, summary.total, summary.shipping};
+}
+
+void CheckoutPageMac::selectSaved(std::uint32_t key, AddressPtr address, bool) {
+  container_.notifier(selectedAddressProvider).setSelectedAddress(key, address);
+}
+
+bool CheckoutPageMac::paying() const { return container_.notifier(checkoutControllerProvider).isLoading(); }
+
 void CheckoutPageMac::pay() {
-  if (!container_.read(selectedAddressProvider).address) {
-    widgets::CommonSnackBar::show(this, kSelectBillingText, true);
-    step_ = CheckoutStep::billingDetails;
-    rebuild();
-    return;
-  }
+  if (!hasChosenAddress()) return;
   QPointer<CheckoutPageMac> self(this);
   providers::ProviderContainer* container = &container_;
   const StoreNavigation nav = nav_;

@@ -110,13 +110,15 @@ APP_EXPORT QWidget* shippingDetailsMac(const CartLines& lines, double gst, doubl
 
 enum class CheckoutStep { billingDetails = 0, addressForm = 1, checkout = 2 };
 
-class APP_EXPORT CheckoutPageMac : public QWidget {
+// What both checkouts share: the three steps over the address book, the
+// billing view, the form, the checkout view with the price card, and the
+// back rule. Each layout says how it prices, what it says when no address
+// is chosen, which address a save selects and how it pays; it calls
+// rebuild() once it is built.
+class APP_EXPORT CheckoutPageBase : public QWidget {
   Q_OBJECT
 
  public:
-  CheckoutPageMac(providers::ProviderContainer& container, StoreNavigation nav, double subtotal, std::string cartId,
-                  QWidget* parent = nullptr);
-
   CheckoutStep step() const { return step_; }
   // The step on screen: the form while the book is empty.
   CheckoutStep shownStep() const;
@@ -131,18 +133,37 @@ class APP_EXPORT CheckoutPageMac : public QWidget {
   // Tests: the list's confirmation answer.
   void setConfirm(std::function<bool(QWidget*)> confirm) { confirm_ = std::move(confirm); }
 
- private:
+ protected:
+  struct Charges {
+    double gst = 0;
+    double sgst = 0;
+    double total = 0;
+    double shipping = 0;
+  };
+  CheckoutPageBase(providers::ProviderContainer& container, StoreNavigation nav, double subtotal, std::string cartId,
+                   int titlePointSize, int margin, QWidget* parent);
+  virtual QString missingSelectionText() const = 0;
+  virtual Charges charges(const SelectedAddress& selected) const = 0;
+  // After a save wrote the address under `key`; `added` for a new one.
+  virtual void selectSaved(std::uint32_t key, models::AddressPtr address, bool added) = 0;
+  virtual void pay() = 0;
+  virtual bool paying() const = 0;
   void rebuild();
-  void openForm(std::optional<std::uint32_t> key, models::AddressPtr address);
-  void save();
-  void remove(std::uint32_t key);
-  void pay();
+  // The pay action's check: without a chosen address it says so, shows
+  // the billing step and gives false.
+  bool hasChosenAddress();
   std::shared_ptr<storage::Box> box() const;
 
   providers::ProviderContainer& container_;
   StoreNavigation nav_;
   double subtotal_;
   std::string cartId_;
+
+ private:
+  void openForm(std::optional<std::uint32_t> key, models::AddressPtr address);
+  void save();
+  void remove(std::uint32_t key);
+
   CheckoutStep step_ = CheckoutStep::billingDetails;
   std::optional<std::uint32_t> editing_;
   QLabel* title_;
@@ -158,6 +179,22 @@ class APP_EXPORT CheckoutPageMac : public QWidget {
   widgets::PayNowButton* pay_;
   std::function<bool(QWidget*)> confirm_;
   storage::BoxSubscription watch_;
+};
+
+// The desktop checkout: the checkout controller pays.
+class APP_EXPORT CheckoutPageMac : public CheckoutPageBase {
+  Q_OBJECT
+
+ public:
+  CheckoutPageMac(providers::ProviderContainer& container, StoreNavigation nav, double subtotal, std::string cartId,
+                  QWidget* parent = nullptr);
+
+ protected:
+  QString missingSelectionText() const override;
+  Charges charges(const SelectedAddress& selected) const override;
+  void selectSaved(std::uint32_t key, models::AddressPtr address, bool added) override;
+  void pay() override;
+  bool paying() const override;
 };
 
 }  // namespace tarvano::store

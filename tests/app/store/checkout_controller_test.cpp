@@ -115,7 +115,7 @@ TEST_F(CheckoutControllerTest, EachFailureHasItsSentenceAndKeepsTheCart) {
       {"order refused",
        "https://s/r?paymentStatus=success&paymentId=p",
        [this] { server.backend.reply("POST /functions/v1/orders", 500, "{}"); },
-       "Something went wrong: OrderCreationException: Failed to create order, original error: HTTP 500", true},
+       "Something went wrong: Failed to create order", true},
   };
   select("Mumbai", "Maharashtra");
   for (const Case& c : cases) {
@@ -134,6 +134,27 @@ TEST_F(CheckoutControllerTest, EachFailureHasItsSentenceAndKeepsTheCart) {
               c.orderSent)
         << c.name;
     EXPECT_FALSE(run.container.notifier(checkoutControllerProvider).isLoading()) << c.name;
+  }
+}
+
+TEST_F(CheckoutControllerTest, TheLogNamesIdsButNotTheBuyerOrTheVerification) {
+  server.backend.reply("POST /functions/v1/orders/verify-payment-app", 200,
+                       R"({"status":1,"signature":"sig_secret_9","email":"asha@example.in"})");
+  auto a = std::make_shared<models::Address>();
+  a->name = "Asha Rao";
+  a->phone = "+91 98765 43210";
+  a->email = "asha@example.in";
+  a->addressLine1 = "12 MG Road";
+  a->townOrCity = "Pune";
+  a->state = "Maharashtra";
+  run.container.notifier(selectedAddressProvider).setSelectedAddress(run.addresses->add(storage::Value(a)), a);
+  FakeUi fake;
+  fake.result = "https://site.example/done?paymentStatus=success&paymentId=pay_9&email=asha%40example.in";
+  ASSERT_TRUE(pay(fake));
+  ASSERT_TRUE(run.cart().state().empty());
+  EXPECT_TRUE(run.logHas("pay_9"));
+  for (const char* secret : {"sig_secret_9", "asha", "98765", "Asha Rao", "12 MG Road"}) {
+    EXPECT_FALSE(run.logHas(secret)) << secret;
   }
 }
 

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "../../store/store_test_support.h"
+#include "checkout_test_support.h"
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/payment_web_view.h"
 #include "common_widgets/payment_widgets.h"
@@ -23,11 +24,6 @@
 
 namespace tarvano::store::test {
 namespace {
-
-QString snackText() {
-  auto* bar = widgets::CommonSnackBar::current();
-  return bar ? bar->message() : QString();
-}
 
 // The hosted page's stand-in: it ends on the result address it is given.
 QByteArray paymentPage(const QString& result) {
@@ -59,10 +55,7 @@ class CheckoutTest : public ::testing::Test {
     window.show();
   }
   void TearDown() override {
-    widgets::PaymentProcessingOverlay::hide();
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (qobject_cast<QDialog*>(w)) w->close();
-    }
+    closePaymentWindows();
   }
 
   // The payment page ends with paymentStatus= this; empty: it waits for
@@ -74,43 +67,13 @@ class CheckoutTest : public ::testing::Test {
     });
   }
 
-  StoreNavigation nav() {
-    StoreNavigation n;
-    n.pushPage = [this](std::function<QWidget*(QWidget*)> build) {
-      QWidget* page = build(stack);
-      stack->addWidget(page);
-      stack->setCurrentWidget(page);
-    };
-    // A pop queued by the payment page may come after the test.
-    n.pop = [s = QPointer<QStackedWidget>(stack)] {
-      if (!s || s->count() < 2) return;
-      QStackedWidget* stack = s;
-      QWidget* top = stack->currentWidget();
-      stack->removeWidget(top);
-      top->deleteLater();
-    };
-    n.canPop = [this] { return stack->count() > 1; };
-    n.go = [this](const QString& l) { gone.push_back(l); };
-    n.push = [](const QString&) {};
-    return n;
-  }
+  StoreNavigation nav() { return stackNavigation(stack, &gone); }
 
   CheckoutPageMac* openCheckout() {
     auto* page = new CheckoutPageMac(run->container, nav(), cartTotal(run->cart().state()), "cart-1");
     stack->addWidget(page);
     stack->setCurrentWidget(page);
     return page;
-  }
-
-  void typeAddress(CheckoutPageMac& page, const char* city) {
-    const std::vector<std::pair<AddressField, const char*>> values = {
-        {AddressField::name, "Asha Rao"},       {AddressField::email, "asha@example.in"},
-        {AddressField::phone, "+91 98765 43210"}, {AddressField::addressTitle, "Home"},
-        {AddressField::addressLine1, "12 MG Road"}, {AddressField::townOrCity, city},
-        {AddressField::state, "Maharashtra"},   {AddressField::zip, "411001"},
-        {AddressField::country, "India"}};
-    for (const auto& [field, text] : values) QTest::keyClicks(page.form()->field(field), text);
-    QTest::mouseClick(page.form()->saveButton(), Qt::LeftButton);
   }
 
   StoreBackend server;

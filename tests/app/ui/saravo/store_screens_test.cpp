@@ -9,10 +9,8 @@
 #include <QToolButton>
 
 #include "../../store/store_test_support.h"
+#include "checkout_test_support.h"
 #include "common_widgets/common_snack_bar.h"
-#include "localization/asset_reader.h"
-#include "localization/translations_manager.h"
-#include "sandbox.h"
 #include "providers/auth_providers/auth_providers.h"
 #include "ui/saravo/cart_page.h"
 #include "ui/saravo/orders_page.h"
@@ -20,21 +18,6 @@
 
 namespace tarvano::store::test {
 namespace {
-
-// A sign-in state that is settled as given.
-class SettledAuth : public accounts::AuthNotifier {
- public:
-  explicit SettledAuth(accounts::AuthState state) : state_(state) {}
-  accounts::AuthValue build() override { return accounts::AuthValue::data(state_); }
-
- private:
-  accounts::AuthState state_;
-};
-
-void settleAuth(providers::ProviderContainer& c, accounts::AuthState state) {
-  c.overrideWith(accounts::authProvider, providers::NotifierProvider<accounts::AuthNotifier>(
-                                             "auth", [state] { return std::make_unique<SettledAuth>(state); }));
-}
 
 // Where the pages went.
 struct Trail {
@@ -53,10 +36,6 @@ struct Trail {
   }
 };
 
-QString snackText() {
-  auto* bar = widgets::CommonSnackBar::current();
-  return bar ? bar->message() : QString();
-}
 
 QPushButton* chipNamed(SaravoPage& page, const QString& name) {
   for (QPushButton* chip : page.chips()) {
@@ -74,12 +53,7 @@ QStringList chipNames(SaravoPage& page) {
 class StoreScreensTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static const bool once = [] {
-      localization::TranslationsManager::shared().loadAllTranslations(
-          localization::FolderAssetReader(tarvano::test::assetsDir()));
-      return true;
-    }();
-    (void)once;
+    loadTranslationsOnce();
     server.products = {productRow("p1", "Rudraksha Mala", 500, 450, "Malas", "2024-03-01"),
                        productRow("p2", "Sri Yantra", 300, 0, "Yantras", "2024-05-01"),
                        productRow("p3", "Tulsi Mala", 200, 0, "Malas", "2024-04-01")};

@@ -1,0 +1,269 @@
+#include "ui/saravo/checkout_page_mobile.h"
+
+#include <QLineEdit>
+
+#include <cmath>
+
+#include "common_widgets/common_snack_bar.h"
+#include "common_widgets/payment_widgets.h"
+#include "common_widgets/translate.h"
+#include "core/async/future_steps.h"
+#include "core/network/build_settings.h"
+#include "features/store/store_logic.h"
+#include "providers/store/checkout_controller.h"
+#include "text/number_text.h"
+
+namespace tarvano::store {
+
+using Json = nlohmann::ordered_json;
+using models::AddressPtr;
+
+namespace {
+
+std::int64_t paise(double rupees) { return std::llround(rupees * 100); }
+
+}  // namespace
+
+CheckoutPageMobile::CheckoutPageMobile(providers::ProviderContainer& container, StoreNavigation nav, double subtotal,
+                                       std::string cartId, const CheckoutKitFactory& makeKit, QWidget* parent)
+    : CheckoutPageBase(container, std::move(nav), subtotal, std::move(cartId), 20, 16, parent) {
+  orders_ = container_.read(orderServiceProvider);
+  kit_ = makeKit ? makeKit(this) : nullptr;
+  if (kit_) {
+    kit_->onSuccess([this](const CheckoutKitSuccess& event) { paymentSucceeded(event); });
+    kit_->onError([this](const CheckoutKitFailure& event) {
+      storeLog("Payment failed in the checkout kit: code " + std::to_string(event.code));
+      snack(text("chk_payment_failed_because").replace("{reason}", QString::fromStdString(event.message)));
+    });
+    kit_->onExternalWallet([this](const CheckoutKitWallet& event) {
+      snack(text("chk_external_wallet").replace("{wallet}", QString::fromStdString(event.walletName)), false);
+    });
+  }
+  if (!container_.read(selectedAddressProvider).address) {
+    const std::vector<KeyedAddress> saved = savedAddresses(*box());
+    if (!saved.empty()) container_.notifier(selectedAddressProvider).setSelectedAddress(saved[0].first, saved[0].second);
+  }
+  rebuild();
+}
+
+CheckoutPageMobile::~CheckoutPageMobile() {
+  if (kit_) kit_->clearHandlers();
+  // The overlay cannot be closed by the user: it goes with the page.
+  hideOverlay();
+}
+
+QString CheckoutPageMobile::text(const char* key) const { return widgets::translated(QString::fromLatin1(key), this); }
+
+void CheckoutPageMobile::snack(const QString& message, bool isError) {
+  widgets::CommonSnackBar::show(this, message, isError);
+}
+
+void CheckoutPageMobile::showOverlay() {
+  widgets::PaymentProcessingOverlay::show(this);
+  overlayShown_ = true;
+}
+
+void CheckoutPageMobile::hideOverlay() {
+  if (!overlayShown_) return;
+  overlayShown_ = false;
+  widgets::PaymentProcessingOverlay::hide();
+}
+
+QString CheckoutPageMobile::missingSelectionText() const { return text("chk_select_address_to_continue"); }
+
+CheckoutPageBase::Charges CheckoutPageMobile::charges(const SelectedAddress& selected) const {
+  Charges c;
+  c.shipping = phoneShipping(selected.address.get());
+  c.gst = (subtotal_ + c.shipping) * 0.09;
+  c.sgst = c.gst;
+  c.total = subtotal_ + c.shipping + 2 * c.gst;
+  return c;
+}
+
+void CheckoutPageMobile::selectSaved(std::uint32_t key, AddressPtr address, bool added) {
+  SelectedAddressNotifier& selection = container_.notifier(selectedAddressProvider);
+  if (added) {
+    selection.setSelectedAddress(key, address);
+  } else if (container_.read(selectedAddressProvider).key == key) {
+    // The same choice with what was just saved, so the order goes to the
+    // corrected address.
+    selection.setSelectedAddress(key, address);
+  }
+}
+
+void CheckoutPageMobile::pay() {
+  if (!hasChosenAddress()) return;
+  // An order needs lines: refused before anything is charged.
+  if (container_.read(cartProvider).empty()) {
+    snack(text("chk_empty_cart"));
+    return;
+  }
+  paying_ = true;
+  rebuild();
+  async::then<void>(openCheckout(), this, [this](QFuture<void> done) {
+    paying_ = false;
+    rebuild();
+    try {
+      done.waitForFinished();
+    } catch (...) {
+      const QString reason = failureReason(std::current_exception());
+      storeLog("Opening the checkout failed: " + reason.toStdString());
+      snack(text("chk_error_opening_checkout").replace("{reason}", reason));
+    }
+  });
+}
+
+QFuture<void> CheckoutPageMobile::openCheckout() {
+  const SelectedAddress selected = container_.read(selectedAddressProvider);
+  const models::Address address = *selected.address;
+  const double total = charges(selected).total;
+  const std::int64_t totalPaise = paise(total);
+  // A gateway order is for one amount: a changed total needs a new one.
+  if (gatewayOrderId_ && gatewayTotal_ == totalPaise) {
+    openKit(address, totalPaise);
+    return async::done();
+  }
+  gatewayOrderId_.reset();
+  gatewayAmount_.reset();
+  gatewayTotal_.reset();
+  return async::then<void>(initiatePayment(total), this, [this, address, totalPaise](QFuture<std::optional<QString>> done) {
+    const std::optional<QString> failure = done.result();
+    if (!gatewayOrderId_) {
+      snack(failure ? text("chk_payment_order_failed_because").replace("{reason}", *failure)
+                    : text("chk_payment_order_failed"));
+      return;
+    }
+    gatewayTotal_ = totalPaise;
+    openKit(address, totalPaise);
+  });
+}
+
+QFuture<std::optional<QString>> CheckoutPageMobile::initiatePayment(double total) {
+  storeLog("Creating a gateway order for cart " + cartId_ + ", total " + text::toStringAsFixed(total, 2));
+  return async::then<std::optional<QString>>(
+      orders_->initiatePayment(cartId_, total), this, [this](QFuture<StoreAnswer> done) -> std::optional<QString> {
+        try {
+          const StoreAnswer answer = done.result();
+          if (answer.status == 200 || answer.status == 201) {
+            const Json* data = answer.body.is_object() && answer.body.contains("data") && answer.body["data"].is_object()
+                                   ? &answer.body["data"]
+                                   : nullptr;
+            if (data && data->contains("id") && (*data)["id"].is_string()) {
+              gatewayOrderId_ = (*data)["id"].get<std::string>();
+            }
+            if (data && data->contains("amount") && (*data)["amount"].is_number_integer()) {
+              gatewayAmount_ = (*data)["amount"].get<std::int64_t>();
+            }
+            storeLog("Gateway order " + gatewayOrderId_.value_or("(none)") + ", amount " +
+                     (gatewayAmount_ ? std::to_string(*gatewayAmount_) : std::string("(none)")));
+            return std::nullopt;
+          }
+          storeLog("Gateway order refused: status " + std::to_string(answer.status));
+          return text("chk_server_rejected_order").replace("{status}", QString::number(answer.status));
+        } catch (const models::PaymentInitiationException& e) {
+          // The answer's body stays out of the message and the log: only
+          // its status says why.
+          try {
+            if (!e.cause()) throw;
+            std::rethrow_exception(e.cause());
+          } catch (const StoreHttpError& http) {
+            storeLog("Gateway order failed: status " + std::to_string(http.status()));
+            if (http.status() > 0) {
+              return text("chk_server_rejected_order").replace("{status}", QString::number(http.status()));
+            }
+            return QString::fromStdString(http.what());
+          } catch (...) {
+            const QString reason = failureReason(std::current_exception());
+            storeLog("Gateway order failed: " + reason.toStdString());
+            return reason;
+          }
+        } catch (...) {
+          const QString reason = failureReason(std::current_exception());
+          storeLog("Gateway order failed: " + reason.toStdString());
+          return reason;
+        }
+      });
+}
+
+void CheckoutPageMobile::openKit(const models::Address& address, std::int64_t totalPaise) {
+  const std::int64_t amount = gatewayAmount_.value_or(totalPaise);
+  const Json options = {
+      {"key", network::BuildSettings::compiled().paymentKeyId.toStdString()},
+      {"amount", amount},
+      {"currency", "INR"},
+      {"name", "Saravo"},
+      {"description", "Purchase Items"},
+      {"order_id", *gatewayOrderId_},
+      // The chosen address is the buyer's: its phone and e-mail.
+      {"prefill", {{"contact", address.phone}, {"email", address.email}}},
+      {"theme", {{"color", "#3399cc"}}},
+  };
+  // Ids and the amount only: the prefill is the buyer's phone and e-mail.
+  storeLog("Opening the checkout kit: order " + *gatewayOrderId_ + ", amount " + std::to_string(amount));
+  try {
+    if (!kit_) throw std::runtime_error("no payment kit");
+    kit_->open(options);
+  } catch (const std::exception& e) {
+    storeLog(std::string("The checkout kit did not open: ") + e.what());
+    snack(text("chk_error_opening_checkout").replace("{reason}", QString::fromStdString(e.what())));
+  }
+}
+
+void CheckoutPageMobile::paymentSucceeded(const CheckoutKitSuccess& event) {
+  if (isVisible()) showOverlay();
+  const std::string paymentId = event.paymentId.value_or("");
+  storeLog("Payment " + paymentId + " reported by the checkout kit; verifying");
+  providers::ProviderContainer* c = &container_;
+  auto placed = async::then<void>(
+      orders_->verifyPayment(paymentId, event.orderId.value_or(""), event.signature.value_or("")), this,
+      [this, c, paymentId](QFuture<StoreAnswer> verifiedAnswer) -> QFuture<void> {
+        const StoreAnswer verified = verifiedAnswer.result();
+        storeLog("Payment verification answered status " + std::to_string(verified.status));
+        if (verified.status != 200) {
+          hideOverlay();
+          snack(text("chk_verification_failed_try_again"));
+          return async::done();
+        }
+        const SelectedAddress selected = c->read(selectedAddressProvider);
+        if (!selected.address) {
+          hideOverlay();
+          snack(text("chk_select_billing_shipping_address"));
+          return async::done();
+        }
+        const CartLines lines = c->read(cartProvider);
+        Json body = Json::object();
+        body["items"] = orderItemsJson(lines);
+        body["address"] = orderAddressJson(*selected.address);
+        body["paymentMethod"] = "Online";
+        body["paymentId"] = paymentId;
+        storeLog("Placing the order: " + std::to_string(lines.size()) + " lines, payment " + paymentId);
+        return async::then<void>(orders_->createOrder(body), this, [this, c](QFuture<StoreAnswer> created) {
+          if (created.result().status != 201) {
+            hideOverlay();
+            snack(text("chk_order_failed"));
+            return async::done();
+          }
+          c->notifier(cartProvider).clearCart();
+          return async::then<void>(c->notifier(myOrdersProvider).fetchOrders(), this, [this, c](QFuture<void>) {
+            hideOverlay();
+            const StoreNavigation nav = nav_;
+            auto* dialog = new widgets::OrderSuccessDialogMobile(
+                *c, [nav] { if (nav.go) nav.go("/kundali"); }, [nav] { if (nav.go) nav.go("/saravo"); }, window());
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->open();
+          });
+        });
+      });
+  async::then<void>(placed, this, [this](QFuture<void> done) {
+    try {
+      done.waitForFinished();
+    } catch (...) {
+      const QString reason = failureReason(std::current_exception());
+      storeLog("Order processing failed: " + reason.toStdString());
+      hideOverlay();
+      snack(text("chk_order_processing_error").replace("{reason}", reason));
+    }
+  });
+}
+
+}  // namespace tarvano::store

@@ -1,0 +1,61 @@
+#pragma once
+
+// The phone checkout: the desktop page's steps and address book, its own
+// pricing, and payment through the gateway's checkout kit. The page asks
+// the backend for a gateway order, opens the kit on it and, when the kit
+// reports a payment, has the backend verify it and places the order.
+
+#include <QFuture>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app_export.h"
+#include "providers/store/checkout_kit.h"
+#include "providers/store/store_providers.h"
+#include "ui/saravo/checkout_page.h"
+
+namespace tarvano::store {
+
+class APP_EXPORT CheckoutPageMobile : public CheckoutPageBase {
+  Q_OBJECT
+
+ public:
+  CheckoutPageMobile(providers::ProviderContainer& container, StoreNavigation nav, double subtotal, std::string cartId,
+                     const CheckoutKitFactory& makeKit, QWidget* parent = nullptr);
+  ~CheckoutPageMobile() override;
+
+  CheckoutKit* kit() const { return kit_.get(); }
+  const std::optional<std::string>& gatewayOrderId() const { return gatewayOrderId_; }
+
+ protected:
+  QString missingSelectionText() const override;
+  Charges charges(const SelectedAddress& selected) const override;
+  void selectSaved(std::uint32_t key, models::AddressPtr address, bool added) override;
+  void pay() override;
+  bool paying() const override { return paying_; }
+
+ private:
+  QFuture<void> openCheckout();
+  // Creates the gateway order; gives the reason when there is none.
+  QFuture<std::optional<QString>> initiatePayment(double total);
+  void openKit(const models::Address& address, std::int64_t totalPaise);
+  void paymentSucceeded(const CheckoutKitSuccess& event);
+  void showOverlay();
+  void hideOverlay();
+  void snack(const QString& text, bool isError = true);
+  QString text(const char* key) const;
+
+  std::unique_ptr<CheckoutKit> kit_;
+  std::shared_ptr<OrderService> orders_;
+  std::optional<std::string> gatewayOrderId_;
+  std::optional<std::int64_t> gatewayAmount_;
+  // The total (paise) the gateway order was made for.
+  std::optional<std::int64_t> gatewayTotal_;
+  bool paying_ = false;
+  bool overlayShown_ = false;
+};
+
+}  // namespace tarvano::store

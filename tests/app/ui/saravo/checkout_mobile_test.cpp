@@ -1,0 +1,416 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <cmath>
+
+#include "../../store/store_test_support.h"
+#include "checkout_test_support.h"
+#include "common_widgets/payment_widgets.h"
+#include "providers/route_inputs.h"
+#include "routing/app_router.h"
+#include "routing/page_transition.h"
+#include "routing/route_pages.h"
+#include "routing/router_view.h"
+#include "shell/saravo_routes.h"
+#include "ui/saravo/cart_page.h"
+#include "ui/saravo/checkout_page_mobile.h"
+#include "ui/saravo/fake_checkout_kit.h"
+
+namespace tarvano::store::test {
+namespace {
+
+// A kit the test answers itself; it keeps the options it was opened with.
+class ScriptedKit : public CheckoutKit {
+ public:
+  void open(const Json& options) override { opened.push_back(options); }
+  void succeed(const CheckoutKitSuccess& event) { reportSuccess(event); }
+  std::vector<Json> opened;
+};
+
+QDialog* kitWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->objectName() == "testPaymentKit" && w->isVisible()) return qobject_cast<QDialog*>(w);
+  }
+  return nullptr;
+}
+
+// A picture for a person to look at, once pending layouts and deletions ran.
+void shoot(QWidget* widget, const char* path) {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+  widget->grab().save(QString::fromLatin1(path));
+}
+
+widgets::OrderSuccessDialogMobile* placedDialog() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* d = qobject_cast<widgets::OrderSuccessDialogMobile*>(w); d && d->isVisible()) return d;
+  }
+  return nullptr;
+}
+
+class PhoneCheckoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    loadTranslationsOnce();
+    server.products = {productRow("p1", "Rudraksha Mala", 500, 450, "Malas"),
+                       productRow("p2", "Sri Yantra", 550, 0, "Yantras")};
+    server.cart = {{"p1", 1}, {"p2", 1}};
+    server.hasCart = true;
+    // A gateway order per request, for the amount asked (in paise).
+    server.backend.on("POST /functions/v1/orders/payments/initiate", [this](const FakeRequest& r) {
+      const Json body = r.json();
+      ++gatewayOrders;
+      const Json answer = {{"data",
+                            {{"id", "order_gw_" + std::to_string(gatewayOrders)},
+                             {"amount", std::llround(body.value("amount", 0.0) * 100)}}}};
+      return FakeReply{200, QByteArray::fromStdString(answer.dump())};
+    });
+    server.backend.reply("POST /functions/v1/orders/payments/verify", 200, R"({"status":1})");
+    run = std::make_unique<StoreRun>(server);
+    run->sessionToken = "access-1";
+    run->userToken = "access-1";
+    settleAuth(run->container, accounts::AuthState::authenticated);
+    run->loadedCart();
+    stack = new QStackedWidget;
+    window.setCentralWidget(stack);
+    window.resize(390, 844);
+    window.show();
+  }
+  void TearDown() override {
+    closePaymentWindows();
+    widgets::CommonSnackBar::dismiss();
+  }
+
+  // The phone cart, as the phone layout's route builds it, and its
+  // checkout button pressed.
+  CheckoutPageMobile* openFromCart() {
+    const StoreNavigation nav = stackNavigation(stack, &gone);
+    auto* cart = new CartPage(run->container, nav, checkoutOpener(run->container, nav, true));
+    stack->addWidget(cart);
+    stack->setCurrentWidget(cart);
+    QTest::mouseClick(cart->checkoutButton(), Qt::LeftButton);
+    auto* page = qobject_cast<CheckoutPageMobile*>(stack->currentWidget());
+    return page;
+  }
+
+  // A page with a kit the test answers.
+  CheckoutPageMobile* openScripted(ScriptedKit** kit) {
+    CheckoutKitFactory make = [kit](QWidget*) {
+      auto k = std::make_unique<ScriptedKit>();
+      *kit = k.get();
+      return k;
+    };
+    auto* page = new CheckoutPageMobile(run->container, stackNavigation(stack, &gone),
+                                        cartTotal(run->cart().state()), "cart-1", make);
+    stack->addWidget(page);
+    stack->setCurrentWidget(page);
+    return page;
+  }
+
+  void toCheckout(CheckoutPageBase& page) {
+    QTest::mouseClick(page.continueButton(), Qt::LeftButton);
+    ASSERT_EQ(page.shownStep(), CheckoutStep::checkout);
+  }
+
+  std::vector<FakeRequest> posted(const char* path) {
+    std::vector<FakeRequest> out;
+    for (const FakeRequest& r : server.backend.to(QString::fromLatin1(path))) {
+      if (r.method == "POST") out.push_back(r);
+    }
+    return out;
+  }
+
+  StoreBackend server;
+  std::unique_ptr<StoreRun> run;
+  QMainWindow window;
+  QStackedWidget* stack = nullptr;
+  std::vector<QString> gone;
+  int gatewayOrders = 0;
+};
+
+TEST_F(PhoneCheckoutTest, FromTheCartANewAddressAndAPaymentPlaceTheOrder) {
+  CheckoutPageMobile* page = openFromCart();
+  ASSERT_NE(page, nullptr) << "the phone cart opened no phone checkout";
+  EXPECT_EQ(page->shownStep(), CheckoutStep::addressForm);
+  shoot(page, "/tmp/store_checkout_mobile_form.png");
+  typeAddress(*page, "Pune");
+  ASSERT_EQ(page->shownStep(), CheckoutStep::billingDetails);
+  ASSERT_EQ(page->list()->cards().size(), 1u);
+  EXPECT_TRUE(page->list()->cards()[0]->isSelected());
+  shoot(page, "/tmp/store_checkout_mobile_billing.png");
+  toCheckout(*page);
+  // 1000 to Pune: no shipping, 9 % and 9 %.
+  EXPECT_EQ(page->payButton()->text(), QStringLiteral("Pay Now ₹1180.00"));
+  shoot(page, "/tmp/store_checkout_mobile_checkout.png");
+
+  QTest::mouseClick(page->payButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([] { return kitWindow() != nullptr; })) << snackText().toStdString();
+  EXPECT_TRUE(kitWindow()->findChild<QLabel*>("testPaymentAmount")->text().contains("1180.00"));
+  EXPECT_FALSE(page->payButton()->isBusy());
+  shoot(&window, "/tmp/store_checkout_mobile_kit.png");
+  shoot(kitWindow(), "/tmp/store_checkout_mobile_kit_window.png");
+  QTest::mouseClick(kitWindow()->findChild<QPushButton*>("testPaymentPay"), Qt::LeftButton);
+
+  ASSERT_TRUE(waitUntil([] {
+    auto* d = placedDialog();
+    return d && d->texts().contains(QStringLiteral("✔ Order Placed Successfully!"));
+  })) << snackText().toStdString();
+  shoot(placedDialog(), "/tmp/store_order_placed_mobile.png");
+  EXPECT_FALSE(widgets::PaymentProcessingOverlay::isShowing());
+  EXPECT_TRUE(run->cart().state().empty());
+  ASSERT_EQ(run->container.read(myOrdersProvider).size(), 1u);
+
+  const auto initiations = posted("/functions/v1/orders/payments/initiate");
+  ASSERT_EQ(initiations.size(), 1u);
+  EXPECT_EQ(initiations[0].json()["orderId"], "cart-1");
+  const auto verifications = posted("/functions/v1/orders/payments/verify");
+  ASSERT_EQ(verifications.size(), 1u);
+  EXPECT_EQ(verifications[0].json()["razorpay_order_id"], "order_gw_1");
+  const auto orders = posted("/functions/v1/orders");
+  ASSERT_EQ(orders.size(), 1u);
+  const Json body = orders[0].json();
+  EXPECT_EQ(body["paymentId"], verifications[0].json()["razorpay_payment_id"]);
+  ASSERT_EQ(body["items"].size(), 2u);
+  EXPECT_EQ(body["items"][0]["price"], 450);
+  EXPECT_EQ(body["address"]["townOrCity"], "Pune");
+  EXPECT_FALSE(body["address"].contains("email"));
+  // The phone's order carries no amounts: the backend prices it.
+  for (const char* key : {"subtotal", "shipping", "gst", "sgst", "totalAmount"}) EXPECT_FALSE(body.contains(key)) << key;
+
+  QTest::mouseClick(placedDialog()->continueShoppingButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return !gone.empty(); }));
+  EXPECT_EQ(gone.back(), "/saravo");
+}
+
+// The app's own router in a phone-sized window: "/cart" is the phone cart,
+// and its checkout button opens the phone checkout.
+TEST_F(PhoneCheckoutTest, TheRoutedPhoneCartOpensThePhoneCheckout) {
+  using routing::RouteUser;
+  registerSaravoPages(routing::RoutePages::shared());
+  routing::PageTransition::setEnabled(false);
+  run->container.overrideWith(routing::routeUserProvider,
+                              providers::Provider<providers::AsyncValue<RouteUser>>("u", [](providers::Ref&) {
+                                return providers::AsyncValue<RouteUser>::data(RouteUser{true});
+                              }));
+  run->container.overrideWith(routing::linkSessionActiveProvider,
+                              providers::Provider<bool>("l", [](providers::Ref&) { return false; }));
+  run->container.overrideWith(routing::signedInProvider, providers::Provider<bool>("s", [](providers::Ref&) { return true; }));
+  QWidget phone;
+  phone.resize(390, 844);
+  auto* view = new routing::RouterView(run->container, run->container.read(routing::appRouterProvider), &phone);
+  view->setGeometry(0, 0, 390, 844);
+  phone.show();
+  run->container.read(routing::appRouterProvider)->go("/cart");
+  ASSERT_TRUE(waitUntil([&] { return qobject_cast<CartPage*>(view->currentPage()) != nullptr; }));
+  auto* cart = qobject_cast<CartPage*>(view->currentPage());
+  ASSERT_TRUE(waitUntil([&] { return cart->checkoutButton()->isVisible(); }));
+  shoot(&phone, "/tmp/store_cart_mobile_routed.png");
+  QTest::mouseClick(cart->checkoutButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return qobject_cast<CheckoutPageMobile*>(view->currentPage()) != nullptr; }));
+  shoot(&phone, "/tmp/store_checkout_mobile_routed.png");
+  routing::PageTransition::setEnabled(true);
+}
+
+TEST_F(PhoneCheckoutTest, DeclineCancelAndClosingTheKitSayWhyAndKeepTheCart) {
+  CheckoutPageMobile* page = openFromCart();
+  ASSERT_NE(page, nullptr);
+  typeAddress(*page, "Mumbai");
+  toCheckout(*page);
+  EXPECT_EQ(page->payButton()->text(), QStringLiteral("Pay Now ₹1357.00"));
+
+  struct Case {
+    const char* answer;  // a button of the kit's window; empty: its frame closed
+    const char* message;
+  };
+  for (const Case& c : {Case{"testPaymentDecline", "Payment Failed: The test payment was declined."},
+                        Case{"testPaymentCancel", "Payment Failed: The payment was cancelled."},
+                        Case{"", "Payment Failed: The payment was cancelled."}}) {
+    SCOPED_TRACE(c.answer);
+    widgets::CommonSnackBar::dismiss();
+    QTest::mouseClick(page->payButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return kitWindow() != nullptr; })) << snackText().toStdString();
+    if (*c.answer) {
+      QTest::mouseClick(kitWindow()->findChild<QPushButton*>(c.answer), Qt::LeftButton);
+    } else {
+      kitWindow()->close();
+    }
+    ASSERT_TRUE(waitUntil([&] { return snackText() == c.message; })) << snackText().toStdString();
+    EXPECT_EQ(run->cart().state().size(), 2u);
+    EXPECT_FALSE(widgets::PaymentProcessingOverlay::isShowing());
+  }
+  EXPECT_TRUE(posted("/functions/v1/orders/payments/verify").empty());
+  EXPECT_TRUE(posted("/functions/v1/orders").empty());
+  // The same total each time: one gateway order serves every attempt.
+  EXPECT_EQ(posted("/functions/v1/orders/payments/initiate").size(), 1u);
+}
+
+TEST_F(PhoneCheckoutTest, ANewTotalGetsANewGatewayOrder) {
+  ScriptedKit* kit = nullptr;
+  CheckoutPageMobile* page = openScripted(&kit);
+  typeAddress(*page, "Pune");
+  QTest::mouseClick(page->addNewButton(), Qt::LeftButton);
+  typeAddress(*page, "Delhi", "Delhi", "Office");
+  ASSERT_EQ(page->list()->cards().size(), 2u);
+  const auto choose = [&](const char* city) {
+    for (const KeyedAddress& a : savedAddresses(*run->addresses)) {
+      if (a.second->townOrCity == city) run->container.notifier(selectedAddressProvider).setSelectedAddress(a.first, a.second);
+    }
+  };
+  struct Step {
+    const char* city;
+    std::int64_t amount;  // paise the kit is opened with
+    const char* order;    // the gateway order it is opened on
+  };
+  choose("Pune");
+  toCheckout(*page);
+  for (const Step& s : {Step{"Pune", 118000, "order_gw_1"}, Step{"Pune", 118000, "order_gw_1"},
+                        Step{"Delhi", 153400, "order_gw_2"}, Step{"Pune", 118000, "order_gw_3"}}) {
+    SCOPED_TRACE(s.city);
+    choose(s.city);
+    const std::size_t before = kit->opened.size();
+    QTest::mouseClick(page->payButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return kit->opened.size() == before + 1; })) << snackText().toStdString();
+    EXPECT_EQ(kit->opened.back()["amount"], s.amount);
+    EXPECT_EQ(kit->opened.back()["order_id"], s.order);
+  }
+  EXPECT_EQ(gatewayOrders, 3);
+}
+
+TEST_F(PhoneCheckoutTest, AFailedGatewayOrderSaysWhyAndOpensNoKit) {
+  struct Case {
+    int status;
+    const char* body;
+    const char* message;
+  };
+  for (const Case& c : {Case{202, R"({"data":{"id":"order_gw_x"}})",
+                             "Could not create payment order: Server rejected the order (202)."},
+                        Case{500, R"({"error":"db down","phone":"+91 98765 43210"})",
+                             "Could not create payment order: Server rejected the order (500)."},
+                        Case{200, R"({"data":{}})", "Could not create payment order. Please try again."}}) {
+    SCOPED_TRACE(c.status);
+    server.backend.reply("POST /functions/v1/orders/payments/initiate", c.status, c.body);
+    ScriptedKit* kit = nullptr;
+    CheckoutPageMobile* page = openScripted(&kit);
+    if (page->shownStep() == CheckoutStep::addressForm) typeAddress(*page, "Pune");
+    toCheckout(*page);
+    widgets::CommonSnackBar::dismiss();
+    QTest::mouseClick(page->payButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return snackText() == c.message; })) << snackText().toStdString();
+    EXPECT_TRUE(kit->opened.empty());
+    EXPECT_FALSE(page->payButton()->isBusy());
+    EXPECT_FALSE(page->gatewayOrderId());
+    EXPECT_FALSE(run->logHas("db down"));
+  }
+}
+
+TEST_F(PhoneCheckoutTest, AConfirmationTheBackendRefusesLeavesTheCart) {
+  struct Case {
+    const char* verifyRoute;
+    int verifyStatus;
+    int orderStatus;
+    const char* message;
+  };
+  for (const Case& c : {Case{"verify", 201, 201, "Payment verification failed. Please try again."},
+                        Case{"verify", 401, 201, "Error during order processing: Failed to verify payment"},
+                        Case{"order", 200, 200, "Order creation failed. Please try again."},
+                        Case{"order", 200, 500, "Error during order processing: Failed to create order"}}) {
+    SCOPED_TRACE(c.message);
+    server.backend.reply("POST /functions/v1/orders/payments/verify", c.verifyStatus, R"({"status":1})");
+    server.backend.reply("POST /functions/v1/orders", c.orderStatus, R"({"status":1})");
+    ScriptedKit* kit = nullptr;
+    CheckoutPageMobile* page = openScripted(&kit);
+    if (page->shownStep() == CheckoutStep::addressForm) typeAddress(*page, "Pune");
+    toCheckout(*page);
+    QTest::mouseClick(page->payButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !kit->opened.empty(); })) << snackText().toStdString();
+    widgets::CommonSnackBar::dismiss();
+    kit->succeed({std::string("pay_1"), std::string("order_gw_1"), std::string("sig_1")});
+    ASSERT_TRUE(waitUntil([&] { return snackText() == c.message; })) << snackText().toStdString();
+    EXPECT_FALSE(widgets::PaymentProcessingOverlay::isShowing());
+    EXPECT_EQ(run->cart().state().size(), 2u);
+    EXPECT_EQ(placedDialog(), nullptr);
+  }
+}
+
+TEST_F(PhoneCheckoutTest, TheLogNamesStatusesAndIdsButNotTheBuyer) {
+  ScriptedKit* kit = nullptr;
+  CheckoutPageMobile* page = openScripted(&kit);
+  typeAddress(*page, "Pune");
+  toCheckout(*page);
+  QTest::mouseClick(page->payButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return !kit->opened.empty(); }));
+  // The kit is prefilled from the chosen address.
+  EXPECT_EQ(kit->opened[0]["prefill"]["contact"], "+91 98765 43210");
+  EXPECT_EQ(kit->opened[0]["prefill"]["email"], "asha@example.in");
+  EXPECT_EQ(kit->opened[0]["currency"], "INR");
+  kit->succeed({std::string("pay_1"), std::string("order_gw_1"), std::string("sig_secret_1")});
+  ASSERT_TRUE(waitUntil([] { return placedDialog() != nullptr; })) << snackText().toStdString();
+
+  for (const char* id : {"order_gw_1", "pay_1", "cart-1"}) EXPECT_TRUE(run->logHas(id)) << id;
+  for (const char* secret : {"98765", "asha@example.in", "Asha Rao", "12 MG Road", "sig_secret_1", "411001"}) {
+    EXPECT_FALSE(run->logHas(secret)) << secret;
+  }
+}
+
+TEST_F(PhoneCheckoutTest, AnEmptyCartIsRefusedBeforeAnyGatewayOrder) {
+  ScriptedKit* kit = nullptr;
+  CheckoutPageMobile* page = openScripted(&kit);
+  typeAddress(*page, "Pune");
+  toCheckout(*page);
+  run->cart().clearCart();
+  QTest::mouseClick(page->payButton(), Qt::LeftButton);
+  EXPECT_EQ(snackText(), "Your cart is empty. Add a product before paying.");
+  EXPECT_TRUE(kit->opened.empty());
+  EXPECT_EQ(gatewayOrders, 0);
+}
+
+TEST_F(PhoneCheckoutTest, TheAddressBookRulesOfThePhone) {
+  // Two saved addresses and none chosen: the first in key order is taken.
+  for (const char* city : {"Pune", "Delhi"}) {
+    auto a = std::make_shared<models::Address>();
+    a->name = "Asha Rao";
+    a->townOrCity = city;
+    a->state = city == std::string("Pune") ? "Maharashtra" : "Delhi";
+    a->addressTitle = "Home";
+    run->addresses->add(storage::Value(models::AddressPtr(a)));
+  }
+  ScriptedKit* kit = nullptr;
+  CheckoutPageMobile* page = openScripted(&kit);
+  const SelectedAddress first = run->container.read(selectedAddressProvider);
+  ASSERT_TRUE(first.address);
+  EXPECT_EQ(first.address->townOrCity, "Pune");
+  EXPECT_EQ(page->shownStep(), CheckoutStep::billingDetails);
+
+  // Editing another address leaves the choice; editing the chosen one
+  // keeps it chosen with what was saved.
+  AddressCard* delhi = nullptr;
+  for (AddressCard* card : page->list()->cards()) {
+    if (!card->isSelected()) delhi = card;
+  }
+  ASSERT_NE(delhi, nullptr);
+  QTest::mouseClick(delhi->editButton(), Qt::LeftButton);
+  typeAddress(*page, "New Delhi", "Delhi");
+  EXPECT_EQ(run->container.read(selectedAddressProvider).key, first.key);
+  EXPECT_EQ(run->container.read(selectedAddressProvider).address->townOrCity, "Pune");
+  QTest::mouseClick(page->list()->cards()[0]->editButton(), Qt::LeftButton);
+  typeAddress(*page, "Nashik");
+  EXPECT_EQ(run->container.read(selectedAddressProvider).key, first.key);
+  EXPECT_EQ(run->container.read(selectedAddressProvider).address->townOrCity, "Nashik");
+
+  // No choice: both buttons say so in the phone's words.
+  run->container.notifier(selectedAddressProvider).setSelectedAddress(std::nullopt, nullptr);
+  QTest::mouseClick(page->continueButton(), Qt::LeftButton);
+  EXPECT_EQ(snackText(), "Please select an address to continue.");
+  EXPECT_EQ(page->shownStep(), CheckoutStep::billingDetails);
+}
+
+}  // namespace
+}  // namespace tarvano::store::test
