@@ -53,6 +53,19 @@ void paintFlag(QPainter& p, const QRectF& rect, const QColor& color) {
   p.drawPath(cloth);
 }
 
+// A reason to choose: a button laid out as its radio mark, label and
+// description, as tall as its wrapped texts need.
+class ReasonOption : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+  QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QPushButton::sizeHint(); }
+  QSize minimumSizeHint() const override {
+    return layout() ? QSize(0, layout()->totalHeightForWidth(std::max(width(), 200))) : QPushButton::minimumSizeHint();
+  }
+  bool hasHeightForWidth() const override { return layout() != nullptr; }
+  int heightForWidth(int width) const override { return layout()->totalHeightForWidth(width); }
+};
+
 void openSheetOnTap(QToolButton* button, providers::ProviderContainer& container, AiReportSurface surface,
                     QString content, std::optional<QString> question) {
   QObject::connect(button, &QToolButton::clicked, button,
@@ -124,8 +137,9 @@ ReportAiContentSheet::ReportAiContentSheet(providers::ProviderContainer& contain
   const auto& reasons = aiReportReasons();
   for (std::size_t i = 0; i < reasons.size(); ++i) {
     const AiReportReason reason = reasons[i];
-    auto* option = new QPushButton(body);
+    auto* option = new ReasonOption(body);
     option->setObjectName(QStringLiteral("reportAiContentReason"));
+    option->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     option->setCursor(Qt::PointingHandCursor);
     auto* h = new QHBoxLayout(option);
     h->setContentsMargins(12, 8, 12, 8);

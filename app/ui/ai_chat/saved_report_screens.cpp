@@ -16,6 +16,7 @@
 #include "features/ai_chat/report_section_parser.h"
 #include "features/ai_content_report/report_ai_content_sheet.h"
 #include "providers/ai/ai_settings_providers.h"
+#include "styles/app_colors.h"
 #include "providers/ai/saved_chat_reports_provider.h"
 
 namespace tarvano::ai {
@@ -201,7 +202,7 @@ SavedReportViewerScreen::SavedReportViewerScreen(providers::ProviderContainer& c
   auto* bar = new widgets::CommonAppBar(q(report_->title), this);
   if (back) bar->setOnBack(std::move(back));
   bar->addAction(new ReportAiContentIconButton(container_, AiReportSurface::savedReport, q(report_->content),
-                                               QColor(Qt::white), bar));
+                                               styles::AppColors::textPrimary(), bar));
   if (kundali_) {
     print_ = new QToolButton(bar);
     print_->setObjectName(QStringLiteral("savedReportPrint"));
@@ -212,7 +213,7 @@ SavedReportViewerScreen::SavedReportViewerScreen(providers::ProviderContainer& c
     save_ = new QToolButton(bar);
     save_->setObjectName(QStringLiteral("savedReportSavePdf"));
     save_->setToolTip(QStringLiteral("Save as PDF"));
-    setBusy(save_, false, QStringLiteral("📄"));
+    setBusy(save_, false, QStringLiteral("PDF"));
     connect(save_, &QToolButton::clicked, this, [this] { savePdf(); });
     bar->addAction(save_);
   }
@@ -241,7 +242,7 @@ void SavedReportViewerScreen::setBusy(QToolButton* button, bool busy, const QStr
 void SavedReportViewerScreen::savePdf() {
   if (exporting_ || !kundali_) return;
   exporting_ = true;
-  setBusy(save_, true, QStringLiteral("📄"));
+  setBusy(save_, true, QStringLiteral("PDF"));
   QString message;
   try {
     const ChatReportPdfSaver& save = container_.read(chatReportPdfSaverProvider);
@@ -252,7 +253,7 @@ void SavedReportViewerScreen::savePdf() {
     message = QStringLiteral("Could not export PDF: ") + QString::fromUtf8(e.what());
   }
   exporting_ = false;
-  setBusy(save_, false, QStringLiteral("📄"));
+  setBusy(save_, false, QStringLiteral("PDF"));
   if (!message.isEmpty()) widgets::CommonSnackBar::show(window(), message);
 }
 

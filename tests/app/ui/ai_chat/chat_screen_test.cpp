@@ -134,6 +134,9 @@ TEST_F(ChatScreenTest, TheFlagReportsTheAnswerWithItsQuestion) {
   ASSERT_EQ(flags.size(), 1);
   QTest::mouseClick(flags[0], Qt::LeftButton);
   test::settle();
+  if (const char* dir = std::getenv("TARVANO_SCREENS_DIR")) {
+    window->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/ai_chat_report_sheet.png"));
+  }
   auto* sheet = window->findChild<ReportAiContentSheet*>();
   ASSERT_TRUE(sheet);
   EXPECT_EQ(sheet->excerptText(), "**Yes**, after 2027.");
@@ -150,6 +153,9 @@ TEST_F(ChatScreenTest, TheThinkingBubbleWalksItsPhrasesUntilTheFirstPiece) {
   show({message("user", "Will my marriage last?"), message("assistant", "")}, true, true);
   EXPECT_EQ(chat->thinkingText(), "Studying the kundali chart…");
   EXPECT_TRUE(chat->thinkingTimer().isActive());
+  if (const char* dir = std::getenv("TARVANO_SCREENS_DIR")) {
+    window->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/ai_chat_thinking.png"));
+  }
   QStringList seen{chat->thinkingText()};
   for (int tick = 0; tick < 8; ++tick) {
     QMetaObject::invokeMethod(&chat->thinkingTimer(), "timeout");

@@ -75,6 +75,7 @@ TEST_F(ReportViewsTest, OnlyAViewerWithItsChartPrintsAndSaves) {
   EXPECT_NE(withChart->saveButton(), nullptr);
   EXPECT_EQ(window->findChildren<ReportAiContentIconButton*>().size(), 1);
   EXPECT_EQ(withChart->shownText(), "Career rises after 2027.");
+  saveShot("saved_report_viewer.png");
   // Opened from the history of every chart: no chart, no print or save.
   auto* fromHistory = open<SavedReportViewerScreen>(report, std::nullopt, std::function<void()>());
   EXPECT_EQ(fromHistory->printButton(), nullptr);
