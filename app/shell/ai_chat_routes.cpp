@@ -23,10 +23,12 @@ namespace tarvano::ai {
 
 namespace {
 
-void openViewer(routing::AppRouter& router, const models::SavedChatReportModelPtr& report) {
+// With the chart it belongs to, the viewer also prints and saves the report.
+void openViewer(routing::AppRouter& router, const models::SavedChatReportModelPtr& report,
+                std::optional<ai_chat::KundaliData> kundali) {
   routing::AppRouter* r = &router;
-  router.pushPage([r, report](const routing::PageBuildContext& page) -> QWidget* {
-    return new SavedReportViewerScreen(report, [r] { r->pop(); }, page.parent);
+  router.pushPage([r, report, kundali](const routing::PageBuildContext& page) -> QWidget* {
+    return new SavedReportViewerScreen(page.container, report, kundali, [r] { r->pop(); }, page.parent);
   });
 }
 
@@ -37,7 +39,7 @@ void openSavedReports(routing::AppRouter& router, const ai_chat::KundaliData& ku
   router.pushPage([r, kundali](const routing::PageBuildContext& page) -> QWidget* {
     SavedReportHooks hooks;
     hooks.back = [r] { r->pop(); };
-    hooks.openReport = [r](const models::SavedChatReportModelPtr& report) { openViewer(*r, report); };
+    hooks.openReport = [r, kundali](const models::SavedChatReportModelPtr& report) { openViewer(*r, report, kundali); };
     return new SavedReportsScreen(page.container, kundali, std::move(hooks), page.parent);
   });
 }
@@ -59,7 +61,7 @@ void openReportHistory(routing::AppRouter& router) {
   router.pushPage([r](const routing::PageBuildContext& page) -> QWidget* {
     SavedReportHooks hooks;
     hooks.back = [r] { r->pop(); };
-    hooks.openReport = [r](const models::SavedChatReportModelPtr& report) { openViewer(*r, report); };
+    hooks.openReport = [r](const models::SavedChatReportModelPtr& report) { openViewer(*r, report, std::nullopt); };
     return new DetailedReportHistoryScreen(page.container, std::move(hooks), page.parent);
   });
 }

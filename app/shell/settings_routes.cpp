@@ -5,6 +5,7 @@
 #include "routing/app_router.h"
 #include "routing/route_pages.h"
 #include "ui/kundali/widgets/language_selector.h"
+#include "features/ai_content_report/report_ai_content_sheet.h"
 #include "features/kundali_form/add_custom_place_dialog.h"
 #include "ui/onboarding/onboarding_desktop_page.h"
 #include "ui/settings/astrologer_details_page.h"
@@ -47,6 +48,9 @@ QWidget* settingsPage(const PageBuildContext& c, bool mobile) {
   providers::ProviderContainer* container = &c.container;
   hooks.languageSelector = [container](QWidget* parent) -> QWidget* {
     return new kundali::LanguageSelector(*container, parent);
+  };
+  hooks.reportAiContent = [container](QWidget* context) {
+    ai::showReportAiContentSheet(context, *container, ai::AiReportSurface::general);
   };
   return new SettingsPage(c.container, std::move(hooks), mobile, c.parent);
 }

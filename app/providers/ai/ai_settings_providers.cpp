@@ -7,6 +7,7 @@
 
 #include "core/network/backend_client.h"
 #include "extensions/app_assets.h"
+#include "features/home/home_data.h"
 #include "models/saved_chat_report_model.h"
 #include "providers/auth_providers/auth_providers.h"
 #include "core/state/provider_container.h"
@@ -76,12 +77,37 @@ const providers::Provider<TokenProvider> aiTokenProvider("aiTokenProvider", [](R
   });
 });
 
-const providers::Provider<GocharSource> gocharPlanetsSourceProvider(
-    "gocharPlanetsSourceProvider", [](Ref&) { return GocharSource([] { return std::optional<ai_chat::Json>(); }); });
+ai_chat::Json todaysPlanetsJson(const models::PlanetsList& planets) {
+  ai_chat::Json list = ai_chat::Json::array();
+  for (const models::PlanetsPtr& p : planets) {
+    if (!p) continue;
+    ai_chat::Json m = ai_chat::Json::object();
+    m["name"] = p->name.value_or("");
+    m["sign"] = p->zodiacSign.value_or("");
+    m["sign_number"] = p->zodiacNumber.value_or(0);
+    m["nakshatra"] = p->nakshatra.value_or("");
+    m["is_retrograde"] = p->isRetrograde.value_or(false);
+    list.push_back(std::move(m));
+  }
+  return list;
+}
+
+const providers::Provider<GocharSource> gocharPlanetsSourceProvider("gocharPlanetsSourceProvider", [](Ref& ref) {
+  providers::ProviderContainer* container = &ref.container();
+  return GocharSource([container]() -> std::optional<ai_chat::Json> {
+    // The home family's sky of today; none when its chart failed.
+    const models::PlanetsList& today = container->read(home::gocharPlanetsProvider);
+    if (today.empty()) return std::nullopt;
+    return todaysPlanetsJson(today);
+  });
+});
 
 const providers::Provider<ChatOpener> chatOpenerProvider("chatOpenerProvider", [](Ref&) { return ChatOpener(); });
 
 const providers::Provider<ChatReportPdfSaver> chatReportPdfSaverProvider("chatReportPdfSaverProvider",
                                                                          [](Ref&) { return ChatReportPdfSaver(); });
+
+const providers::Provider<ChatReportPdfPrinter> chatReportPdfPrinterProvider("chatReportPdfPrinterProvider",
+                                                                             [](Ref&) { return ChatReportPdfPrinter(); });
 
 }  // namespace tarvano::ai

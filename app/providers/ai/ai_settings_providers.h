@@ -10,6 +10,7 @@
 #include "features/ai_chat/ai_store.h"
 #include "localization/pdf_languages.h"
 #include "models/kundali_model.h"
+#include "models/planets.h"
 #include "core/state/notifier.h"
 #include "core/state/provider.h"
 #include "services/ai/kundali_chat_service.h"
@@ -54,9 +55,11 @@ extern APP_EXPORT const providers::Provider<AiServiceConfig> aiServiceConfigProv
 // The signed-in session's access token, asked afresh before each request.
 extern APP_EXPORT const providers::Provider<TokenProvider> aiTokenProvider;
 // Today's planets for the prompts ("name", "sign", "sign_number",
-// "nakshatra", "is_retrograde"); none while the home data does not supply
-// them.
+// "nakshatra", "is_retrograde") from the home family's sky of today; none
+// when its chart could not be computed.
 using GocharSource = std::function<std::optional<ai_chat::Json>()>;
+// The prompt's list of today's planets, one map per body of the list.
+APP_EXPORT ai_chat::Json todaysPlanetsJson(const models::PlanetsList& planets);
 extern APP_EXPORT const providers::Provider<GocharSource> gocharPlanetsSourceProvider;
 
 // Opens the AI chat about a chart over the page of `context`; empty until
@@ -69,5 +72,14 @@ extern APP_EXPORT const providers::Provider<ChatOpener> chatOpenerProvider;
 using ChatReportPdfSaver = std::function<QString(QWidget* parent, const std::string& content, const DateTime& createdAt,
                                                  const ai_chat::KundaliData& kundali, const std::string& fileName)>;
 extern APP_EXPORT const providers::Provider<ChatReportPdfSaver> chatReportPdfSaverProvider;
+
+// Builds a report's PDF and hands it to the print dialog (or, without a
+// printer, to the PDF viewer); `done` hears once the sentence to show, empty
+// when there is nothing to say (the dialog was cancelled). `site` names the
+// screen in the timing records. Empty until the PDF pages are registered.
+using ChatReportPdfPrinter =
+    std::function<void(QWidget* parent, const std::string& content, const DateTime& createdAt,
+                       const ai_chat::KundaliData& kundali, const std::string& site, std::function<void(QString)> done)>;
+extern APP_EXPORT const providers::Provider<ChatReportPdfPrinter> chatReportPdfPrinterProvider;
 
 }  // namespace tarvano::ai

@@ -1,18 +1,24 @@
 #pragma once
 
+#include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QWidget>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app_export.h"
 #include "features/ai_chat/kundali_chat_mapper.h"
+#include "features/ai_chat/report_section_parser.h"
 #include "models/kundali_model.h"
 #include "providers/ai/detailed_report_provider.h"
 #include "core/state/provider_container.h"
 
+class QHBoxLayout;
 class QVBoxLayout;
 
 namespace tarvano::ai {
@@ -43,6 +49,8 @@ class APP_EXPORT DetailedReportWidget : public QWidget {
 
  private:
   void render();
+  QWidget* sectionCard(const ai_chat::ReportSectionView& section);
+  static std::string cardKey(const ai_chat::ReportSectionView& section);
   DetailedReportNotifier& notifier();
 
   providers::ProviderContainer& container_;
@@ -50,8 +58,16 @@ class APP_EXPORT DetailedReportWidget : public QWidget {
   std::function<void()> openHistory_;
   QWidget* aiOff_;
   QWidget* content_;
+  QFrame* bannerBox_;
   QLabel* banner_;
+  QLabel* bannerTail_;
+  QWidget* pen_;
   QProgressBar* progress_;
+  QHBoxLayout* flagSlot_;
+  QPointer<QWidget> flag_;
+  std::string flaggedContent_;
+  std::vector<QWidget*> cards_;
+  std::vector<std::string> cardKeys_;
   QLabel* error_;
   QPushButton* regenerate_;
   QWidget* sections_;

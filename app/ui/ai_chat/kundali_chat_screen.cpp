@@ -1,6 +1,8 @@
 #include "ui/ai_chat/kundali_chat_screen.h"
 
 #include <QFontMetrics>
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QToolButton>
@@ -8,7 +10,10 @@
 
 #include "common_widgets/common_app_bar.h"
 #include "common_widgets/common_snack_bar.h"
+#include "common_widgets/progress_ring.h"
 #include "features/ai_chat/ai_store.h"
+#include "features/ai_content_report/report_ai_content_sheet.h"
+#include "providers/engagement/engagement_hooks.h"
 #include "providers/ai/saved_chat_reports_provider.h"
 #include "time/clock.h"
 #include "common_widgets/translate.h"
@@ -41,6 +46,13 @@ QString bubbleStyle(const ChatMessage& m) {
     return QStringLiteral("background:#FFF3E0; color:#4E342E; border:1px solid #FFCC80; border-radius:16px; padding:10px 14px;");
   }
   return QStringLiteral("background:#EEEEEE; color:rgba(0,0,0,0.87); border-radius:16px; padding:10px 14px;");
+}
+
+QColor bubbleTextColor(const ChatMessage& m) {
+  if (m.isUser()) return Qt::white;
+  if (m.isError) return QColor(0x5D, 0x40, 0x37);
+  if (m.isRemedies) return QColor(0x4E, 0x34, 0x2E);
+  return QColor(0, 0, 0, 222);
 }
 
 }  // namespace
@@ -209,10 +221,26 @@ KundaliChatScreen::KundaliChatScreen(providers::ProviderContainer& container, ai
   thinking_.setInterval(1600);
   connect(&thinking_, &QTimer::timeout, this, [this] {
     if (phrase_ + 1 < phrases_.size()) ++phrase_;
-    if (thinkingLabel_) thinkingLabel_->setText(QStringLiteral("◌ ") + phrases_.value(phrase_));
+    if (!thinkingLabel_ || thinkingLabel_->text() == phrases_.value(phrase_)) return;
+    thinkingLabel_->setText(phrases_.value(phrase_));
+    // The new phrase fades in over the old one's place.
+    if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(thinkingLabel_->graphicsEffect())) {
+      auto* in = new QPropertyAnimation(fade, "opacity", thinkingLabel_);
+      in->setDuration(300);
+      in->setStartValue(0.0);
+      in->setEndValue(1.0);
+      in->start(QAbstractAnimation::DeleteWhenStopped);
+    }
   });
 
-  chat_ = container_.listen(kundaliChatProvider(kundali_), [this](const KundaliChatState&) { render(); });
+  wasStreaming_ = container_.read(kundaliChatProvider(kundali_)).isStreaming;
+  chat_ = container_.listen(kundaliChatProvider(kundali_), [this](const KundaliChatState& state) {
+    // The end of every stream is a moment the rating prompt may use.
+    const bool ended = wasStreaming_ && !state.isStreaming && !state.isLoading && !state.messages.empty();
+    wasStreaming_ = state.isStreaming;
+    if (ended) engagement::noteRatingMomentUnawaited(this, container_, engagement::RatingTrigger::aiChatCompleted);
+    render();
+  });
   container_.listen(aiEnabledProvider, this, [this](const bool&) { render(); });
   render();
   if (initialQuestion && !initialQuestion->trimmed().isEmpty()) {
@@ -264,11 +292,20 @@ QWidget* KundaliChatScreen::buildItem(const KundaliChatState& state, std::size_t
       phrase_ = 0;
       thinking_.start();
     }
-    auto* label = new QLabel(QStringLiteral("◌ ") + phrases_.value(phrase_), item);
+    auto* bubble = new QFrame(item);
+    bubble->setObjectName(QStringLiteral("chatThinkingBubble"));
+    bubble->setStyleSheet(QStringLiteral("QFrame#chatThinkingBubble{%1}").arg(bubbleStyle(m)));
+    auto* row = new QHBoxLayout(bubble);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addWidget(new widgets::ProgressRing(14, bubbleTextColor(m), bubble), 0, Qt::AlignVCenter);
+    auto* label = new QLabel(phrases_.value(phrase_), bubble);
     label->setObjectName(QStringLiteral("chatThinking"));
-    label->setStyleSheet(bubbleStyle(m));
+    label->setStyleSheet(QStringLiteral("background:transparent; border:none; padding:0;"));
+    label->setGraphicsEffect(new QGraphicsOpacityEffect(label));
     thinkingLabel_ = label;
-    col->addWidget(label, 0, Qt::AlignLeft);
+    row->addWidget(label, 1);
+    col->addWidget(bubble, 0, Qt::AlignLeft);
     return item;
   }
   QString shown = q(m.isReport ? ai_chat::stripReportMarkers(m.content) : m.content);
@@ -277,24 +314,39 @@ QWidget* KundaliChatScreen::buildItem(const KundaliChatState& state, std::size_t
   if (m.isRemedies) html = QStringLiteral("<span style='color:#E65100'><b>✦ Remedies</b></span><br>");
   html += boldSpansHtml(shown);
   if (streamingHere) html += QStringLiteral("<b> ▌</b>");
-  auto* bubble = new QLabel(html, item);
+  const bool finished = m.isAssistant() && !streamingHere && !m.isPaused && !m.isError && !blankText(m.content);
+  auto* bubble = new QFrame(item);
   bubble->setObjectName(m.isUser() ? QStringLiteral("chatUserBubble") : QStringLiteral("chatAssistantBubble"));
-  bubble->setTextFormat(Qt::RichText);
-  bubble->setWordWrap(true);
-  bubble->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  bubble->setStyleSheet(bubbleStyle(m));
+  bubble->setStyleSheet(QStringLiteral("QFrame#%1{%2}").arg(bubble->objectName(), bubbleStyle(m)));
+  auto* inside = new QHBoxLayout(bubble);
+  inside->setContentsMargins(0, 0, 0, 0);
+  inside->setSpacing(0);
+  auto* text = new QLabel(html, bubble);
+  text->setObjectName(QStringLiteral("chatBubbleText"));
+  text->setTextFormat(Qt::RichText);
+  text->setWordWrap(true);
+  text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  text->setStyleSheet(QStringLiteral("background:transparent; border:none; padding:0; color:%1;").arg(bubbleTextColor(m).name(QColor::HexArgb)));
+  inside->addWidget(text, 1);
+  // A finished reading carries the flag that reports it.
+  if (finished) {
+    inside->addWidget(new ReportAiContentCornerButton(
+                          container_, m.isReport ? AiReportSurface::chatReport : AiReportSurface::chatAnswer, shown,
+                          questionBefore(state.messages, i), bubbleTextColor(m), bubble),
+                      0, Qt::AlignTop);
+  }
   // A wrapped label takes no width of its own in an aligned layout: give it
   // the width of its longest line, up to three quarters of the screen.
   const int maxWidth = std::max(200, int(std::max(width(), 400) * 0.75));
   int widest = 0;
-  const QFontMetrics metrics(bubble->font());
+  const QFontMetrics metrics(text->font());
   QString measured = shown + (streamingHere ? QStringLiteral(" ▌") : QString());
   if (m.isError) measured += QStringLiteral("\nⓘ Couldn't respond");
   if (m.isRemedies) measured += QStringLiteral("\n✦ Remedies");
   for (const QString& line : measured.split(QLatin1Char('\n'))) {
     widest = std::max(widest, metrics.horizontalAdvance(line));
   }
-  bubble->setFixedWidth(std::min(maxWidth, widest + 40));
+  bubble->setFixedWidth(std::min(maxWidth, widest + 40 + (finished ? 32 : 0)));
   col->addWidget(bubble, 0, m.isUser() ? Qt::AlignRight : Qt::AlignLeft);
   if (m.isPaused) {
     auto* panel = new QWidget(item);
@@ -315,7 +367,6 @@ QWidget* KundaliChatScreen::buildItem(const KundaliChatState& state, std::size_t
     p->addLayout(buttons);
     col->addWidget(panel, 0, Qt::AlignLeft);
   }
-  const bool finished = m.isAssistant() && !streamingHere && !m.isPaused && !m.isError && !blankText(m.content);
   if (finished && m.isReport) col->addWidget(reportActions(m.content, item), 0, Qt::AlignLeft);
   if (m.isError) {
     auto* retry = new QPushButton(QStringLiteral("↻ Retry"), item);

@@ -50,6 +50,10 @@ class APP_EXPORT KundaliChatScreen : public QWidget {
   QWidget* chipsRow() const { return chips_; }
   // The text shown in each message item, oldest first.
   QStringList shownTexts() const;
+  // The thinking bubble's phrase; empty while none shows.
+  QString thinkingText() const { return thinkingLabel_ ? thinkingLabel_->text() : QString(); }
+  // Turns the thinking bubble to its next phrase every 1.6 s.
+  QTimer& thinkingTimer() { return thinking_; }
   KundaliChatNotifier& notifier() { return container_.notifier(kundaliChatProvider(kundali_)); }
 
  private:
@@ -79,6 +83,7 @@ class APP_EXPORT KundaliChatScreen : public QWidget {
   QStringList phrases_;
   int phrase_ = 0;
   QPointer<QLabel> thinkingLabel_;
+  bool wasStreaming_ = false;
 };
 
 }  // namespace tarvano::ai

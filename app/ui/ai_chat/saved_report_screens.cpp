@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -9,9 +10,13 @@
 #include <QVBoxLayout>
 
 #include "common_widgets/common_app_bar.h"
+#include "common_widgets/common_snack_bar.h"
 #include "common_widgets/dialogs.h"
 #include "features/ai_chat/ai_store.h"
 #include "features/ai_chat/report_section_parser.h"
+#include "features/ai_content_report/report_ai_content_sheet.h"
+#include "providers/ai/ai_settings_providers.h"
+#include "styles/app_colors.h"
 #include "providers/ai/saved_chat_reports_provider.h"
 
 namespace tarvano::ai {
@@ -188,25 +193,88 @@ QStringList DetailedReportHistoryScreen::rowTexts() const {
 
 QString DetailedReportHistoryScreen::emptyText() const { return empty_->isVisibleTo(this) ? empty_->text() : QString(); }
 
-SavedReportViewerScreen::SavedReportViewerScreen(models::SavedChatReportModelPtr report, std::function<void()> back,
+SavedReportViewerScreen::SavedReportViewerScreen(providers::ProviderContainer& container,
+                                                 models::SavedChatReportModelPtr report,
+                                                 std::optional<ai_chat::KundaliData> kundali, std::function<void()> back,
                                                  QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), container_(container), report_(std::move(report)), kundali_(std::move(kundali)) {
   setObjectName(QStringLiteral("savedReportViewer"));
-  auto* bar = new widgets::CommonAppBar(q(report->title), this);
+  auto* bar = new widgets::CommonAppBar(q(report_->title), this);
   if (back) bar->setOnBack(std::move(back));
+  bar->addAction(new ReportAiContentIconButton(container_, AiReportSurface::savedReport, q(report_->content),
+                                               styles::AppColors::textPrimary(), bar));
+  if (kundali_) {
+    print_ = new QToolButton(bar);
+    print_->setObjectName(QStringLiteral("savedReportPrint"));
+    print_->setToolTip(QStringLiteral("Print"));
+    setBusy(print_, false, QStringLiteral("🖨"));
+    connect(print_, &QToolButton::clicked, this, [this] { print(); });
+    bar->addAction(print_);
+    save_ = new QToolButton(bar);
+    save_->setObjectName(QStringLiteral("savedReportSavePdf"));
+    save_->setToolTip(QStringLiteral("Save as PDF"));
+    setBusy(save_, false, QStringLiteral("PDF"));
+    connect(save_, &QToolButton::clicked, this, [this] { savePdf(); });
+    bar->addAction(save_);
+  }
   QVBoxLayout* column = widgets::pageColumnUnder(bar, this);
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   // The report shows without its section markers.
-  text_ = new QLabel(q(ai_chat::stripReportMarkers(report->content)), scroll);
+  text_ = new QLabel(q(ai_chat::stripReportMarkers(report_->content)), scroll);
   text_->setObjectName(QStringLiteral("savedReportText"));
   text_->setWordWrap(true);
+  text_->setTextFormat(Qt::PlainText);
   text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   text_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   text_->setContentsMargins(16, 16, 16, 16);
   scroll->setWidget(text_);
   column->addWidget(scroll, 1);
+}
+
+void SavedReportViewerScreen::setBusy(QToolButton* button, bool busy, const QString& idleText) {
+  // A running action shows a small spinner in place of its icon.
+  button->setText(busy ? QStringLiteral("◌") : idleText);
+  button->setEnabled(!busy);
+}
+
+void SavedReportViewerScreen::savePdf() {
+  if (exporting_ || !kundali_) return;
+  exporting_ = true;
+  setBusy(save_, true, QStringLiteral("PDF"));
+  QString message;
+  try {
+    const ChatReportPdfSaver& save = container_.read(chatReportPdfSaverProvider);
+    if (!save) throw std::runtime_error("PDF export is not available");
+    message = save(window(), report_->content, report_->createdAt, *kundali_,
+                   ai_chat::reportFileName(kundali_->name, report_->createdAt.millisecondsSinceEpoch()));
+  } catch (const std::exception& e) {
+    message = QStringLiteral("Could not export PDF: ") + QString::fromUtf8(e.what());
+  }
+  exporting_ = false;
+  setBusy(save_, false, QStringLiteral("PDF"));
+  if (!message.isEmpty()) widgets::CommonSnackBar::show(window(), message);
+}
+
+void SavedReportViewerScreen::print() {
+  if (printing_ || !kundali_) return;
+  printing_ = true;
+  setBusy(print_, true, QStringLiteral("🖨"));
+  QPointer<SavedReportViewerScreen> self(this);
+  const auto finish = [self](const QString& message) {
+    if (!self) return;
+    self->printing_ = false;
+    self->setBusy(self->print_, false, QStringLiteral("🖨"));
+    if (!message.isEmpty()) widgets::CommonSnackBar::show(self->window(), message);
+  };
+  try {
+    const ChatReportPdfPrinter& printer = container_.read(chatReportPdfPrinterProvider);
+    if (!printer) throw std::runtime_error("printing is not available");
+    printer(window(), report_->content, report_->createdAt, *kundali_, "saved_reports_screen", finish);
+  } catch (const std::exception& e) {
+    finish(QStringLiteral("Could not print: ") + QString::fromUtf8(e.what()));
+  }
 }
 
 QString SavedReportViewerScreen::shownText() const { return text_->text(); }

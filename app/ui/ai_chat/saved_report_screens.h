@@ -13,6 +13,7 @@
 #include "core/state/provider_container.h"
 
 class QLabel;
+class QToolButton;
 class QVBoxLayout;
 
 namespace tarvano::ai {
@@ -62,17 +63,35 @@ class APP_EXPORT DetailedReportHistoryScreen : public QWidget {
   QLabel* empty_;
 };
 
-// One saved report, readable and selectable.
+// One saved report, readable and selectable, with its flag button; opened
+// with the chart it belongs to, also printed and saved as PDF.
 class APP_EXPORT SavedReportViewerScreen : public QWidget {
   Q_OBJECT
 
  public:
-  SavedReportViewerScreen(models::SavedChatReportModelPtr report, std::function<void()> back,
+  SavedReportViewerScreen(providers::ProviderContainer& container, models::SavedChatReportModelPtr report,
+                          std::optional<ai_chat::KundaliData> kundali, std::function<void()> back,
                           QWidget* parent = nullptr);
   QString shownText() const;
+  // Null without a chart.
+  QToolButton* printButton() const { return print_; }
+  QToolButton* saveButton() const { return save_; }
+  bool isPrinting() const { return printing_; }
+  bool isExporting() const { return exporting_; }
 
  private:
+  void print();
+  void savePdf();
+  void setBusy(QToolButton* button, bool busy, const QString& idleText);
+
+  providers::ProviderContainer& container_;
+  models::SavedChatReportModelPtr report_;
+  std::optional<ai_chat::KundaliData> kundali_;
   QLabel* text_;
+  QToolButton* print_ = nullptr;
+  QToolButton* save_ = nullptr;
+  bool printing_ = false;
+  bool exporting_ = false;
 };
 
 }  // namespace tarvano::ai

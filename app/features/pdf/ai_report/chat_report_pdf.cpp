@@ -1,6 +1,9 @@
 #include "features/pdf/ai_report/chat_report_pdf.h"
 
+#include <QDir>
 #include <QPainter>
+#include <QPointer>
+#include <QStandardPaths>
 #include <QPainterPath>
 
 #include <set>
@@ -16,7 +19,12 @@
 #include "features/pdf/document/pdf_document.h"
 #include "features/pdf/hybrid/text_image_cache.h"
 #include "features/pdf/kundali_pdf_builder.h"
+#include "features/pdf/pdf_printer.h"
 #include "features/pdf/pdf_saver.h"
+#include "common_widgets/charts/mini_kundali_charts.h"
+#include "common_widgets/translate.h"
+#include "observability/telemetry.h"
+#include "text/safe_names.h"
 #include "features/pdf/style/pdf_text_styles.h"
 #include "utils/planet_abbreviation.h"
 
@@ -46,19 +54,9 @@ TextPiece captionSpec(const std::string& text) { return TextPiece::caption(text,
 
 bool chartAvailable(const ai_chat::KundaliData& k) { return k.houseSignNumbers.size() == 12 && k.housePlanets.size() == 12; }
 
-std::string abbrev(const std::string& name) {
-  static const std::pair<const char*, const char*> kShort[] = {
-      {"Sun", "Su"}, {"Moon", "Mo"}, {"Mars", "Ma"}, {"Mercury", "Me"}, {"Jupiter", "Ju"},
-      {"Venus", "Ve"}, {"Saturn", "Sa"}, {"Rahu", "Ra"}, {"Ketu", "Ke"}, {"Ascendant", "As"}};
-  for (const auto& [full, two] : kShort) {
-    if (name == full) return two;
-  }
-  return name.size() > 2 ? name.substr(0, 2) : name;
-}
-
 QString housePlanets(const ai_chat::KundaliData& k, int house) {
   QStringList names;
-  for (const auto& n : k.housePlanets[std::size_t(house - 1)]) names << QString::fromStdString(abbrev(n));
+  for (const auto& n : k.housePlanets[std::size_t(house - 1)]) names << charts::miniChartAbbrev(n);
   return names.join(QLatin1Char(' '));
 }
 
@@ -249,6 +247,37 @@ QByteArray buildChatReportPdf(const std::string& content, const DateTime& create
   return document.finish();
 }
 
+void printChatReport(QWidget* parent, const std::string& content, const DateTime& createdAt,
+                     const ai_chat::KundaliData& k, const std::string& site, std::function<void(QString)> done) {
+  const QByteArray pdf = observability::Telemetry::trackBlocking(
+      "pdf.save", [&] { return buildChatReportPdf(content, createdAt, k); }, {{"site", site}});
+  const QString job = QString::fromStdString(text::stripControlAndBidi(k.name)) + QStringLiteral(" – Detailed Report");
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const QString fallback = QDir(folder).filePath(pdfFileNameFrom(k.name, "_detailed_report.pdf", "report"));
+  QPointer<QWidget> host(parent);
+  observability::Telemetry::trackBlocking(
+      "pdf.print",
+      [&] {
+        printPdf(pdf, job, fallback, parent ? parent->window() : nullptr, platformPrintServices(),
+                 [done, host](const PdfPrintResult& result) {
+                   using Outcome = PdfPrintResult::Outcome;
+                   const auto say = [&](const char* key) { return widgets::translated(QString::fromLatin1(key), host); };
+                   switch (result.outcome) {
+                     case Outcome::printed: done(say("pdf_sent_to_printer")); return;
+                     case Outcome::cancelled: done(QString()); return;
+                     case Outcome::openedInViewer:
+                       done(say("report_pdf_opened_externally") + QStringLiteral(" ") + say("report_pdf_press_ctrl_p"));
+                       return;
+                     case Outcome::openFailed:
+                       done(say("pdf_open_in_viewer_failed").replace(QStringLiteral("{error}"), result.error));
+                       return;
+                     case Outcome::failed: done(QStringLiteral("Could not print: ") + result.error); return;
+                   }
+                 });
+      },
+      {{"site", site}, {"bytes", pdf.size()}}, 60000);
+}
+
 void registerChatReportPdf(providers::ProviderContainer& container) {
   container.overrideWith(
       detailedReportPagesProvider,
@@ -284,6 +313,15 @@ void registerChatReportPdf(providers::ProviderContainer& container) {
                                  .message;
                            });
                          }));
+  container.overrideWith(
+      ai::chatReportPdfPrinterProvider,
+      providers::Provider<ai::ChatReportPdfPrinter>("chatReportPdfPrinterProvider", [](providers::Ref&) {
+        return ai::ChatReportPdfPrinter([](QWidget* parent, const std::string& content, const DateTime& createdAt,
+                                           const ai_chat::KundaliData& k, const std::string& site,
+                                           std::function<void(QString)> done) {
+          printChatReport(parent, content, createdAt, k, site, std::move(done));
+        });
+      }));
 }
 
 }  // namespace tarvano::pdf

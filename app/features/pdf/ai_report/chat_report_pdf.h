@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 
 #include "app_export.h"
@@ -38,6 +39,13 @@ APP_EXPORT PdfPage buildChatReportPages(const TextImageCache& cache, const std::
 APP_EXPORT QByteArray buildChatReportPdf(const std::string& content, const DateTime& createdAt,
                                          const ai_chat::KundaliData& kundali, int* pageCount = nullptr);
 
+// The report's PDF through the print dialog, or without a printer written
+// to the documents folder and opened in the viewer; `done` hears the
+// sentence to show (empty after a cancelled dialog). Throws when the
+// document cannot be built.
+APP_EXPORT void printChatReport(QWidget* parent, const std::string& content, const DateTime& createdAt,
+                                const ai_chat::KundaliData& kundali, const std::string& site,
+                                std::function<void(QString)> done);
 // The kundali PDF embeds the chart's newest complete detailed report, and
 // the AI report views save theirs as PDF.
 APP_EXPORT void registerChatReportPdf(providers::ProviderContainer& container);

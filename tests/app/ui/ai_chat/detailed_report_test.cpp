@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "../../accounts/fake_backend.h"
-#include "computed_chart.h"
+#include "ai_chat_ui_support.h"
 #include "features/ai_chat/ai_store.h"
 #include "features/ai_chat/report_sections.h"
 #include "providers/ai/ai_settings_providers.h"
@@ -31,16 +31,7 @@ void settle() {
   for (int i = 0; i < 6; ++i) QApplication::processEvents();
 }
 
-models::KundaliModelPtr chart() {
-  static const models::KundaliModelPtr c = [] {
-    models::KundaliDetailModelFields birth = test::delhiBirth();
-    birth.dob = "05/01/1990";
-    birth.tob = "10:00 AM";
-    birth.city = "New Delhi";
-    return test::computeChart(birth);
-  }();
-  return c;
-}
+models::KundaliModelPtr chart() { return test::delhiChart(); }
 
 // A whole report text as the stream writes it.
 std::string wholeReport(const ai_chat::KundaliData& k) {
@@ -63,8 +54,8 @@ class DetailedReportTest : public ::testing::Test {
                              AiServiceConfig c;
                              c.backendUrl = url;
                              c.http = &http;
-                             c.bookIndexAsset = test::assetsDir() + "/book_index.db";
-                             c.bookIndexCopy = test::sandboxDir() + "/book_index_report.db";
+                             c.bookIndexAsset = tarvano::test::assetsDir() + "/book_index.db";
+                             c.bookIndexCopy = tarvano::test::sandboxDir() + "/book_index_report.db";
                              c.clock = std::make_shared<SystemClock>();
                              c.usageBox = ref.read(aiUsageBoxProvider);
                              return c;

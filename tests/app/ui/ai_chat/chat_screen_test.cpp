@@ -1,0 +1,213 @@
+// The chat screen's message items through the real widgets: which actions
+// stand under each kind of message, the flag that reports a reading with
+// its question, the thinking bubble's phrases, and the rating moment at the
+// end of a stream.
+
+#include <gtest/gtest.h>
+
+#include <QNetworkAccessManager>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "../../accounts/fake_backend.h"
+#include "ai_chat_ui_support.h"
+#include "core/network/backend_client.h"
+#include "core/state/provider_container.h"
+#include "common_widgets/common_button.h"
+#include "features/ai_chat/report_sections.h"
+#include "features/ai_content_report/ai_content_report_repository.h"
+#include "features/ai_content_report/report_ai_content_sheet.h"
+#include "providers/ai/ai_settings_providers.h"
+#include "providers/ai/kundali_chat_provider.h"
+#include "providers/engagement/engagement_hooks.h"
+#include "time/clock.h"
+#include "ui/ai_chat/kundali_chat_screen.h"
+
+namespace tarvano::ai {
+namespace {
+
+using ai_chat::ChatMessage;
+using accounts::test::waitUntil;
+
+struct NotedMoments : engagement::RatingMoments {
+  std::vector<engagement::RatingTrigger> noted;
+  void note(QWidget*, engagement::RatingTrigger trigger, int) override { noted.push_back(trigger); }
+};
+
+ChatMessage message(const std::string& role, const std::string& content,
+                    const std::function<void(ChatMessage&)>& flags = {}) {
+  ChatMessage m(content, role, DateTime(2026, 3, 2, 9, 0));
+  if (flags) flags(m);
+  return m;
+}
+
+class ChatScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::prepareUi();
+    container.overrideWith(aiServiceConfigProvider, providers::Provider<AiServiceConfig>("c", [](providers::Ref& ref) {
+                             AiServiceConfig c;
+                             c.clock = std::make_shared<SystemClock>();
+                             c.usageBox = ref.read(aiUsageBoxProvider);
+                             return c;
+                           }));
+    container.overrideWith(aiContentReportRepositoryProvider,
+                           providers::Provider<std::shared_ptr<AiContentReportRepository>>("r", [this](providers::Ref&) {
+                             return std::make_shared<AiContentReportRepository>([this] { return &client; },
+                                                                                [](const std::string&) {});
+                           }));
+    container.overrideWith(engagement::ratingMomentsProvider,
+                           providers::Provider<std::shared_ptr<engagement::RatingMoments>>(
+                               "m", [this](providers::Ref&) { return moments; }));
+    container.notifier(aiEnabledProvider).setEnabled(true);
+    kundali = ai_chat::mapToKundaliData(*test::delhiChart(), SystemClock());
+    window = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(window.get());
+    chat = new KundaliChatScreen(container, kundali, std::nullopt, {}, window.get());
+    layout->addWidget(chat);
+    window->resize(900, 900);
+    window->show();
+    test::settle();
+  }
+  void TearDown() override { window.reset(); }
+
+  void show(std::vector<ChatMessage> messages, bool loading = false, bool streaming = false) {
+    KundaliChatState s;
+    s.messages = std::move(messages);
+    s.isLoading = loading;
+    s.isStreaming = streaming;
+    chat->notifier().setState(std::move(s));
+    test::settle();
+  }
+  template <class W>
+  int count(const char* name = nullptr) const {
+    return int(name ? chat->findChildren<W*>(QString::fromLatin1(name)).size() : chat->findChildren<W*>().size());
+  }
+
+  accounts::test::FakeBackend backend;
+  QNetworkAccessManager http;
+  network::BackendClient client{network::BackendSettings{backend.url(), "anon"}, &http};
+  std::shared_ptr<NotedMoments> moments = std::make_shared<NotedMoments>();
+  providers::ProviderContainer container;
+  ai_chat::KundaliData kundali;
+  std::unique_ptr<QWidget> window;
+  KundaliChatScreen* chat = nullptr;
+};
+
+TEST_F(ChatScreenTest, EachKindOfMessageGetsItsOwnActions) {
+  const std::string report = ai_chat::sectionStartMarker("CAREER", {10}) + "Rises." + ai_chat::sectionEndPiece();
+  struct Case {
+    const char* what;
+    ChatMessage last;
+    bool streaming;
+    int flags, retries, continues, saves;
+  };
+  const Case cases[] = {
+      {"answer", message("assistant", "Career rises."), false, 1, 0, 0, 0},
+      {"remedies", message("assistant", "Wear a ruby.", [](ChatMessage& m) { m.isRemedies = true; }), false, 1, 0, 0, 0},
+      {"report", message("assistant", report, [](ChatMessage& m) { m.isReport = true; }), false, 1, 0, 0, 1},
+      {"error", message("assistant", "The service is busy.", [](ChatMessage& m) { m.isError = true; }), false, 0, 1, 0, 0},
+      {"paused answer", message("assistant", "Half an", [](ChatMessage& m) { m.isPaused = true; }), false, 0, 0, 1, 0},
+      {"paused report",
+       message("assistant", report, [](ChatMessage& m) { m.isPaused = m.isReport = true; }), false, 0, 0, 1, 0},
+      {"streaming answer", message("assistant", "Career"), true, 0, 0, 0, 0},
+      {"white space only", message("assistant", "  \n"), false, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    show({message("user", "How is my career?"), c.last}, false, c.streaming);
+    EXPECT_EQ(count<ReportAiContentCornerButton>(), c.flags) << c.what;
+    EXPECT_EQ(count<QPushButton>("chatRetry"), c.retries) << c.what;
+    EXPECT_EQ(count<QPushButton>("chatContinue"), c.continues) << c.what;
+    EXPECT_EQ(count<QPushButton>("chatSaveReport"), c.saves) << c.what;
+    const QString shown = chat->shownTexts().value(1);
+    // A report never shows its markers; only the running stream its cursor.
+    EXPECT_FALSE(shown.contains(QStringLiteral("SECTION_"))) << c.what;
+    EXPECT_EQ(shown.contains(QStringLiteral("▌")), c.streaming) << c.what;
+  }
+}
+
+TEST_F(ChatScreenTest, TheFlagReportsTheAnswerWithItsQuestion) {
+  backend.reply("POST /rest/v1/ai_content_reports", 201, "");
+  show({message("user", "Will I go abroad?"), message("assistant", "**Yes**, after 2027.")});
+  auto flags = chat->findChildren<ReportAiContentCornerButton*>();
+  ASSERT_EQ(flags.size(), 1);
+  QTest::mouseClick(flags[0], Qt::LeftButton);
+  test::settle();
+  if (const char* dir = std::getenv("TARVANO_SCREENS_DIR")) {
+    window->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/ai_chat_report_sheet.png"));
+  }
+  auto* sheet = window->findChild<ReportAiContentSheet*>();
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->excerptText(), "**Yes**, after 2027.");
+  QTest::mouseClick(sheet->reasonOption(AiReportReason::inaccurate), Qt::LeftButton);
+  QTest::mouseClick(sheet->sendButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return !window->findChild<ReportAiContentSheet*>(); }));
+  const auto row = backend.to("/rest/v1/ai_content_reports")[0].json();
+  EXPECT_EQ(row["surface"], "chat_answer");
+  EXPECT_EQ(row["question"], "Will I go abroad?");
+  EXPECT_EQ(row["content_excerpt"], "**Yes**, after 2027.");
+}
+
+TEST_F(ChatScreenTest, TheThinkingBubbleWalksItsPhrasesUntilTheFirstPiece) {
+  show({message("user", "Will my marriage last?"), message("assistant", "")}, true, true);
+  EXPECT_EQ(chat->thinkingText(), "Studying the kundali chart…");
+  EXPECT_TRUE(chat->thinkingTimer().isActive());
+  if (const char* dir = std::getenv("TARVANO_SCREENS_DIR")) {
+    window->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/ai_chat_thinking.png"));
+  }
+  QStringList seen{chat->thinkingText()};
+  for (int tick = 0; tick < 8; ++tick) {
+    QMetaObject::invokeMethod(&chat->thinkingTimer(), "timeout");
+    seen << chat->thinkingText();
+  }
+  EXPECT_EQ(seen.mid(0, 6), thinkingPhrases(QStringLiteral("Will my marriage last?")));
+  // The last phrase stays.
+  EXPECT_EQ(seen.back(), "Composing your answer…");
+  // Five ticks with a house hint reach the last phrase.
+  EXPECT_EQ(seen.indexOf(QStringLiteral("Composing your answer…")), 5);
+  show({message("user", "Will my marriage last?"), message("assistant", "It")}, false, true);
+  EXPECT_EQ(chat->thinkingText(), "");
+  EXPECT_FALSE(chat->thinkingTimer().isActive());
+}
+
+TEST(ThinkingPhrases, TheFirstMatchingRowGivesTheHint) {
+  struct Case {
+    std::optional<QString> question;
+    QString hint;  // empty: none
+  };
+  const Case cases[] = {
+      {std::nullopt, {}},
+      {QStringLiteral("What is my life purpose?"), {}},
+      {QStringLiteral("Will work affect my MARRIAGE?"), QStringLiteral("Checking the 7th house (marriage)…")},
+      {QStringLiteral("Is my job stable?"), QStringLiteral("Checking the 10th house (career)…")},
+      {QStringLiteral("Any children?"), QStringLiteral("Checking the 5th house (children)…")},
+      {QStringLiteral("Financial luck"), QStringLiteral("Checking the 2nd & 11th houses (wealth)…")},
+      {QStringLiteral("Studying abroad"), QStringLiteral("Checking the 5th house (education)…")},
+      {QStringLiteral("Foreign lands"), QStringLiteral("Checking the 12th house (foreign travel)…")},
+  };
+  for (const Case& c : cases) {
+    const QStringList phrases = thinkingPhrases(c.question);
+    ASSERT_EQ(phrases.size(), c.hint.isEmpty() ? 5 : 6) << (c.question ? c.question->toStdString() : "none");
+    if (!c.hint.isEmpty()) EXPECT_EQ(phrases[3], c.hint);
+    EXPECT_EQ(phrases.back(), "Composing your answer…");
+  }
+}
+
+TEST_F(ChatScreenTest, TheEndOfEachStreamIsARatingMoment) {
+  show({message("user", "Career?"), message("assistant", "")}, true, true);
+  show({message("user", "Career?"), message("assistant", "Good")}, false, true);
+  EXPECT_TRUE(moments->noted.empty());
+  show({message("user", "Career?"), message("assistant", "Good")});
+  // The remedies stream that follows ends in a second moment.
+  std::vector<ChatMessage> withRemedies{message("user", "Career?"), message("assistant", "Good"),
+                                        message("assistant", "Ruby", [](ChatMessage& m) { m.isRemedies = true; })};
+  show(withRemedies, false, true);
+  show(withRemedies);
+  // An idle change (a saved report, a cleared chat) is none.
+  show({});
+  EXPECT_EQ(moments->noted, (std::vector<engagement::RatingTrigger>(2, engagement::RatingTrigger::aiChatCompleted)));
+}
+
+}  // namespace
+}  // namespace tarvano::ai
