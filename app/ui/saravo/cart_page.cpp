@@ -53,11 +53,14 @@ CartRow::CartRow(providers::ProviderContainer& container, const CartLine& line, 
   setStyleSheet("#cartRow { background: rgba(255,255,255,26); border-radius: 12px; }");
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(scaled(10), scaled(8), scaled(10), scaled(8));
-  row->setSpacing(scaled(12));
+  row->setSpacing(scaled(8));
   auto* image = new NetworkImage(this);
   image->setUrl(product_->images.empty() ? QString() : QString::fromStdString(product_->images.front()));
-  image->setFixedSize(scaled(120), scaled(70));
-  row->addWidget(image);
+  // The picture gives up width first, so a phone keeps the whole row in view.
+  image->setMinimumSize(scaled(40), scaled(40));
+  image->setMaximumSize(scaled(120), scaled(70));
+  image->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  row->addWidget(image, 1);
   auto* texts = new QVBoxLayout();
   auto* name = new QLabel(QString::fromStdString(product_->name), this);
   name->setWordWrap(true);
@@ -65,9 +68,12 @@ CartRow::CartRow(providers::ProviderContainer& container, const CartLine& line, 
   name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 * 2);
   price_ = new QLabel(QString::number(product_->unitPrice()) + " Rs", this);
   price_->setStyleSheet(QStringLiteral("color: white; font-size: %1pt;").arg(scaled(11)));
+  // Long product names wrap instead of widening the row.
+  name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  name->setMinimumWidth(scaled(60));
   texts->addWidget(name);
   texts->addWidget(price_);
-  row->addLayout(texts, 1);
+  row->addLayout(texts, 2);
   minus_ = iconButton("−", "Decrease", Qt::white, this);
   quantity_ = new QLabel(QString::number(line.second), this);
   quantity_->setAlignment(Qt::AlignCenter);
@@ -78,10 +84,13 @@ CartRow::CartRow(providers::ProviderContainer& container, const CartLine& line, 
                                .arg(scaled(12)));
   plus_ = iconButton("+", "Increase", Qt::white, this);
   delete_ = iconButton("🗑", "Delete", storeRed(), this);
-  row->addWidget(minus_);
-  row->addWidget(quantity_);
-  row->addWidget(plus_);
-  row->addWidget(delete_);
+  auto* controls = new QHBoxLayout();
+  controls->setSpacing(scaled(2));
+  controls->addWidget(minus_);
+  controls->addWidget(quantity_);
+  controls->addWidget(plus_);
+  controls->addWidget(delete_);
+  row->addLayout(controls);
 
   providers::ProviderContainer* c = &container;
   const models::ProductPtr product = product_;

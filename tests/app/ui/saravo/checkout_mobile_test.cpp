@@ -43,10 +43,10 @@ QDialog* kitWindow() {
 }
 
 // A picture for a person to look at, once pending layouts and deletions ran.
-void shoot(QWidget* widget, const char* path) {
+void shoot(QWidget* widget, const char* fileName) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QCoreApplication::processEvents();
-  widget->grab().save(QString::fromLatin1(path));
+  saveShot(widget->grab().toImage(), QString::fromLatin1(fileName));
 }
 
 widgets::OrderSuccessDialogMobile* placedDialog() {
@@ -140,30 +140,30 @@ TEST_F(PhoneCheckoutTest, FromTheCartANewAddressAndAPaymentPlaceTheOrder) {
   CheckoutPageMobile* page = openFromCart();
   ASSERT_NE(page, nullptr) << "the phone cart opened no phone checkout";
   EXPECT_EQ(page->shownStep(), CheckoutStep::addressForm);
-  shoot(page, "/tmp/store_checkout_mobile_form.png");
+  shoot(page, "store_checkout_mobile_form.png");
   typeAddress(*page, "Pune");
   ASSERT_EQ(page->shownStep(), CheckoutStep::billingDetails);
   ASSERT_EQ(page->list()->cards().size(), 1u);
   EXPECT_TRUE(page->list()->cards()[0]->isSelected());
-  shoot(page, "/tmp/store_checkout_mobile_billing.png");
+  shoot(page, "store_checkout_mobile_billing.png");
   toCheckout(*page);
   // 1000 to Pune: no shipping, 9 % and 9 %.
   EXPECT_EQ(page->payButton()->text(), QStringLiteral("Pay Now ₹1180.00"));
-  shoot(page, "/tmp/store_checkout_mobile_checkout.png");
+  shoot(page, "store_checkout_mobile_checkout.png");
 
   QTest::mouseClick(page->payButton(), Qt::LeftButton);
   ASSERT_TRUE(waitUntil([] { return kitWindow() != nullptr; })) << snackText().toStdString();
   EXPECT_TRUE(kitWindow()->findChild<QLabel*>("testPaymentAmount")->text().contains("1180.00"));
   EXPECT_FALSE(page->payButton()->isBusy());
-  shoot(&window, "/tmp/store_checkout_mobile_kit.png");
-  shoot(kitWindow(), "/tmp/store_checkout_mobile_kit_window.png");
+  shoot(&window, "store_checkout_mobile_kit.png");
+  shoot(kitWindow(), "store_checkout_mobile_kit_window.png");
   QTest::mouseClick(kitWindow()->findChild<QPushButton*>("testPaymentPay"), Qt::LeftButton);
 
   ASSERT_TRUE(waitUntil([] {
     auto* d = placedDialog();
     return d && d->texts().contains(QStringLiteral("✔ Order Placed Successfully!"));
   })) << snackText().toStdString();
-  shoot(placedDialog(), "/tmp/store_order_placed_mobile.png");
+  shoot(placedDialog(), "store_order_placed_mobile.png");
   EXPECT_FALSE(widgets::PaymentProcessingOverlay::isShowing());
   EXPECT_TRUE(run->cart().state().empty());
   ASSERT_EQ(run->container.read(myOrdersProvider).size(), 1u);
@@ -212,10 +212,10 @@ TEST_F(PhoneCheckoutTest, TheRoutedPhoneCartOpensThePhoneCheckout) {
   ASSERT_TRUE(waitUntil([&] { return qobject_cast<CartPage*>(view->currentPage()) != nullptr; }));
   auto* cart = qobject_cast<CartPage*>(view->currentPage());
   ASSERT_TRUE(waitUntil([&] { return cart->checkoutButton()->isVisible(); }));
-  shoot(&phone, "/tmp/store_cart_mobile_routed.png");
+  shoot(&phone, "store_cart_mobile_routed.png");
   QTest::mouseClick(cart->checkoutButton(), Qt::LeftButton);
   ASSERT_TRUE(waitUntil([&] { return qobject_cast<CheckoutPageMobile*>(view->currentPage()) != nullptr; }));
-  shoot(&phone, "/tmp/store_checkout_mobile_routed.png");
+  shoot(&phone, "store_checkout_mobile_routed.png");
   routing::PageTransition::setEnabled(true);
 }
 

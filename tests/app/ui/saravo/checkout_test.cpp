@@ -94,11 +94,11 @@ TEST_F(CheckoutTest, ANewAddressAndASuccessfulPaymentPlaceTheOrder) {
   QTest::mouseClick(page->continueButton(), Qt::LeftButton);
   ASSERT_EQ(page->shownStep(), CheckoutStep::checkout);
   EXPECT_EQ(page->payButton()->text(), QStringLiteral("Pay Now ₹1180.00"));
-  page->grab().save("/tmp/store_checkout_1440.png");
+  saveShot(page->grab().toImage(), QStringLiteral("store_checkout_1440.png"));
 
   QTest::mouseClick(page->payButton(), Qt::LeftButton);
   ASSERT_TRUE(waitUntil([&] { return qobject_cast<widgets::RazorpayWebView*>(stack->currentWidget()) != nullptr; }));
-  stack->currentWidget()->grab().save("/tmp/store_payment_page.png");
+  saveShot(stack->currentWidget()->grab().toImage(), QStringLiteral("store_payment_page.png"));
   widgets::OrderSuccessDialog* dialog = nullptr;
   ASSERT_TRUE(waitUntil([&] {
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -106,7 +106,7 @@ TEST_F(CheckoutTest, ANewAddressAndASuccessfulPaymentPlaceTheOrder) {
     }
     return dialog && dialog->texts().contains(QStringLiteral("✔ Order Placed Successfully!"));
   }, 30000)) << snackText().toStdString();
-  dialog->grab().save("/tmp/store_order_placed.png");
+  saveShot(dialog->grab().toImage(), QStringLiteral("store_order_placed.png"));
   EXPECT_TRUE(dialog->texts().contains("Order ID: order-1"));
   EXPECT_TRUE(dialog->texts().contains("Shipping: 15 Mar - 20 Mar"));
   EXPECT_FALSE(widgets::PaymentProcessingOverlay::isShowing());

@@ -5,6 +5,8 @@
 // checkout form filled in through its fields.
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QDialog>
 #include <QPointer>
 #include <QPushButton>
@@ -25,6 +27,16 @@
 #include "ui/saravo/checkout_page.h"
 
 namespace tarvano::store::test {
+
+// A picture for a person to look at: into the sandbox's shots folder, and
+// TARVANO_GALLERY_DIR when it is set.
+inline void saveShot(const QImage& image, const QString& fileName) {
+  const QString folder = QString::fromStdString(tarvano::test::sandboxDir()) + QStringLiteral("/shots");
+  QDir().mkpath(folder);
+  image.save(folder + QLatin1Char('/') + fileName);
+  const QString extra = qEnvironmentVariable("TARVANO_GALLERY_DIR");
+  if (!extra.isEmpty() && QDir().mkpath(extra)) image.save(extra + QLatin1Char('/') + fileName);
+}
 
 // A sign-in state that is settled as given.
 class SettledAuth : public accounts::AuthNotifier {

@@ -76,7 +76,7 @@ class StoreScreensTest : public ::testing::Test {
     window.resize(width, 900);
     front(page);
     QTest::qWait(300);
-    page->grab().save(QStringLiteral("/tmp/store_%1_%2.png").arg(name).arg(width));
+    saveShot(page->grab().toImage(), QStringLiteral("store_%1_%2.png").arg(name).arg(width));
   }
 
   StoreBackend server;
