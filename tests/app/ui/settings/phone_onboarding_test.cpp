@@ -26,6 +26,7 @@
 #include "settings_test_support.h"
 #include "shell/auth_routes.h"
 #include "shell/settings_routes.h"
+#include "ui/auth/link_account_sheet.h"
 #include "ui/auth/login_page.h"
 #include "ui/onboarding/onboarding_components.h"
 #include "ui/onboarding/onboarding_phone_pages.h"
@@ -265,12 +266,19 @@ TEST_F(PhoneOnboardingTest, APhoneWindowWalksTheFirstRunToTheChartForm) {
   auto* login = shown<OnboardingLoginPage>();
   ASSERT_NE(login, nullptr);
   ASSERT_NE(login->signInScreen(), nullptr);
+  // An account-linking offer is raised: the end of the step shows it.
+  app().notifier(accounts::appleLinkPromptProvider).setState(true);
   QAbstractButton* skip = login->skipButton();
   click(skip);
   EXPECT_FALSE(skip->isEnabled());
   login->finish();
   settle();
   EXPECT_EQ(router.location(), QStringLiteral("/kundali"));
+  auto* sheet = dynamic_cast<accounts::LinkAccountSheet*>(accounts::linkAccountSheetShown());
+  ASSERT_NE(sheet, nullptr);
+  click(sheet->skipButton());
+  settle();
+  EXPECT_EQ(accounts::linkAccountSheetShown(), nullptr);
   EXPECT_EQ(storedProfile()->onboardingCompleted, true);
   EXPECT_EQ(storedProfile()->onboardingStep, 5);
   // Finished: the first-run pages are behind the user.
