@@ -13,7 +13,9 @@ std::optional<QString> appRedirect(const providers::AsyncValue<RouteUser>& user,
     if (path.startsWith(QStringLiteral("/onboarding"))) return QStringLiteral("/home");
     return std::nullopt;
   }
-  if (path == QStringLiteral("/onboarding/desktop")) return std::nullopt;
+  // The first-run pages lead from one to the next; every other path leads
+  // to the first-run page of the window's layout.
+  if (path.startsWith(QStringLiteral("/onboarding/"))) return std::nullopt;
   return QStringLiteral("/onboarding/desktop");
 }
 

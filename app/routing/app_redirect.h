@@ -20,8 +20,10 @@ namespace tarvano::routing {
 // 3. a link session runs: nothing;
 // 4. onboarding finished: "/home" for every "/onboarding..." path, else
 //    nothing (the home page is the first screen);
-// 5. otherwise "/onboarding/desktop", unless the path is that already.
-// An unfinished user is held on the desktop first-run page whatever the width.
+// 5. otherwise "/onboarding/desktop", unless the path is a first-run page
+//    already ("/onboarding/..."). That route shows the desktop slides from
+//    600 wide and the phone flow's welcome page below, so an unfinished
+//    user is held in the first-run pages of the window's layout.
 APP_EXPORT std::optional<QString> appRedirect(const providers::AsyncValue<RouteUser>& user, bool linkSession,
                                               const QString& path);
 

@@ -8,6 +8,8 @@
 #include "common_widgets/svg_icon.h"
 #include "common_widgets/translate.h"
 #include "core/state/provider_container.h"
+#include "routing/app_router.h"
+#include "routing/route_table.h"
 
 namespace tarvano::routing {
 
@@ -153,6 +155,17 @@ QImage renderNavSymbol(NavSymbol symbol, const QSize& size, const QColor& color,
 QImage navIcon(HomeScreen value, NavSymbol symbol, const QSize& size, const QColor& color, qreal devicePixelRatio) {
   if (symbol != NavSymbol::none) return renderNavSymbol(symbol, size, color, devicePixelRatio);
   return widgets::renderSvg(HomeScreenExtensions::svgPath(value), size, color, devicePixelRatio);
+}
+
+std::optional<HomeScreen> screenOfShownBranch(const AppRouter& router, std::span<const HomeScreen> values,
+                                              QString (*pathOf)(HomeScreen)) {
+  if (router.rootStack().empty() || !router.rootStack().back().shell) return std::nullopt;
+  const int branch = router.currentBranch();
+  for (const HomeScreen value : values) {
+    const std::optional<RouteMatch> match = matchPath(pathOf(value));
+    if (match && match->kind == RouteMatch::Kind::branch && match->branch == branch) return value;
+  }
+  return std::nullopt;
 }
 
 const providers::StateProvider<HomeScreen> homeScreenProvider("homeScreenProvider",

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <optional>
+#include <span>
 #include <string_view>
 
 #include "app_export.h"
@@ -64,6 +66,16 @@ struct APP_EXPORT HomeScreenExtensions {
   static void select(HomeScreen value, providers::ProviderContainer& container);
   static void selectMobile(HomeScreen value, providers::ProviderContainer& container);
 };
+
+class AppRouter;
+
+// The value among `values` whose location (`pathOf`: railPath or barPath)
+// opens the branch in front of the router; none while a top-level page is
+// in front or when no value opens that branch. The rail and the bar follow
+// it, so the highlight is that of the page shown however it was reached
+// (a redirect, a card, a page's own navigation).
+APP_EXPORT std::optional<HomeScreen> screenOfShownBranch(const AppRouter& router, std::span<const HomeScreen> values,
+                                                         QString (*pathOf)(HomeScreen));
 
 // The icon of a value drawn in one colour: the symbol when one is given,
 // else the vector file tinted.

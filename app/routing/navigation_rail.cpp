@@ -264,6 +264,8 @@ CustomNavigationRail::CustomNavigationRail(ProviderContainer& container, AppRout
 
   container_.listen(homeScreenProvider, this, [this](const HomeScreen&) { refreshSelection(); });
   container_.listen(signedInProvider, this, [this](const bool&) { refreshSignIn(); });
+  connect(&router, &AppRouter::changed, this, [this] { runGuarded([this] { followBranch(); }); });
+  followBranch();
   new widgets::WindowSizeWatcher(this, [this] { relayout(); });
   refreshSignIn();
   relayout();
@@ -289,6 +291,14 @@ int CustomNavigationRail::railWidth() const {
 void CustomNavigationRail::refreshSelection() {
   const HomeScreen selected = container_.read(homeScreenProvider);
   for (NavigationTile* t : tiles_) t->setSelectedTile(t->value() == selected);
+}
+
+void CustomNavigationRail::followBranch() {
+  if (!router_) return;
+  std::vector<HomeScreen> values;
+  for (const NavigationTile* t : tiles_) values.push_back(t->value());
+  const std::optional<HomeScreen> shown = screenOfShownBranch(*router_, values, &HomeScreenExtensions::railPath);
+  if (shown && container_.read(homeScreenProvider) != *shown) HomeScreenExtensions::select(*shown, container_);
 }
 
 void CustomNavigationRail::refreshSignIn() {

@@ -83,6 +83,8 @@ class APP_EXPORT CustomNavigationRail : public QWidget {
   void relayout();
   void refreshSelection();
   void refreshSignIn();
+  // Highlights the tile of the branch shown.
+  void followBranch();
 
   providers::ProviderContainer& container_;
   QPointer<AppRouter> router_;

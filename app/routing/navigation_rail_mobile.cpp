@@ -41,14 +41,9 @@ void PhoneBottomBar::followBranch() {
   // Pages reached without the bar (a redirect, a card, a chart opened
   // elsewhere) still belong to one of its items: the bar shows the item of
   // the branch in front.
-  if (!router_ || router_->rootStack().empty() || !router_->rootStack().back().shell) return;
-  const int branch = router_->currentBranch();
-  for (const HomeScreen value : kItems) {
-    const std::optional<RouteMatch> match = matchPath(HomeScreenExtensions::barPath(value));
-    if (!match || match->branch != branch) continue;
-    if (container_.read(homeScreenProviderMobile) != value) HomeScreenExtensions::selectMobile(value, container_);
-    return;
-  }
+  if (!router_) return;
+  const std::optional<HomeScreen> value = screenOfShownBranch(*router_, kItems, &HomeScreenExtensions::barPath);
+  if (value && container_.read(homeScreenProviderMobile) != *value) HomeScreenExtensions::selectMobile(*value, container_);
 }
 
 void PhoneBottomBar::changeEvent(QEvent* event) {

@@ -18,7 +18,7 @@ constexpr std::array<TopLevelRoute, 17> kTopLevel{{
     {"/onboarding/name", "OnboardingNamePage", "OnboardingNamePage", T::custom, "", "", "", ""},
     {"/onboarding/birth", "OnboardingBirthPage", "OnboardingBirthPage", T::custom, "", "", "", ""},
     {"/onboarding/analysis", "OnboardingAnalysisPage", "OnboardingAnalysisPage", T::custom, "", "", "", ""},
-    {"/onboarding/desktop", "OnboardingDesktopPage", "OnboardingDesktopPage", T::custom, "", "", "", ""},
+    {"/onboarding/desktop", "OnboardingWelcomePage", "OnboardingDesktopPage", T::custom, "", "", "", ""},
     {"/auth", "AuthWrapperMobile", "AuthWrapper", T::platformDefault, "", "", "", ""},
     {"/terms-conditions", kWebViewPage, kWebViewPage, T::custom, "", "/terms-conditions", "termsAndConditions", ""},
     {"/privacy-policy", kWebViewPage, kWebViewPage, T::custom, "", "/privacy-policy", "privacy_policy", ""},

@@ -4,6 +4,7 @@
 
 #include "routing/app_router.h"
 #include "routing/route_pages.h"
+#include "ui/auth/link_account_sheet.h"
 #include "ui/home/home_page.h"
 
 namespace tarvano::home_ui {
@@ -33,6 +34,8 @@ QWidget* buildPage(const routing::PageBuildContext& context) {
   hooks.openJaap = [router](const home::JaapCounterRequest& request) {
     if (router) pushNamedPage(router.data(), home::kJaapCounterScreenPage, request);
   };
+  providers::ProviderContainer* container = &context.container;
+  hooks.afterFirstFrame = [container](QWidget* page) { accounts::runLaunchPrompts(*container, page->window()); };
   return createHomePage(context.container, std::move(hooks), context.parent);
 }
 

@@ -7,7 +7,11 @@
 #include "ui/kundali/widgets/language_selector.h"
 #include "features/ai_content_report/report_ai_content_sheet.h"
 #include "features/kundali_form/add_custom_place_dialog.h"
+#include "common_widgets/common_scaffold.h"
+#include "ui/auth/auth_wrapper.h"
+#include "ui/auth/link_account_sheet.h"
 #include "ui/onboarding/onboarding_desktop_page.h"
+#include "ui/onboarding/onboarding_phone_pages.h"
 #include "ui/settings/astrologer_details_page.h"
 #include "ui/settings/common_web_view_page.h"
 #include "ui/settings/dev_mode_page.h"
@@ -55,6 +59,12 @@ QWidget* settingsPage(const PageBuildContext& c, bool mobile) {
   return new SettingsPage(c.container, std::move(hooks), mobile, c.parent);
 }
 
+void addCustomPlace(QWidget* context, providers::ProviderContainer& container,
+                    std::function<void(const models::CityData&)> onPlace) {
+  kundali::AddCustomPlaceDialog::show(context, container, std::move(onPlace),
+                                      kundali::AddCustomPlaceDialog::Layout::phone);
+}
+
 QWidget* editProfilePage(const PageBuildContext& c) {
   QPointer<routing::AppRouter> router(&c.router);
   EditProfileHooks hooks;
@@ -62,12 +72,43 @@ QWidget* editProfilePage(const PageBuildContext& c) {
     if (router) router->go(QStringLiteral("/home"));
   };
   hooks.back = backOf(c);
-  hooks.addCustomPlace = [](QWidget* context, providers::ProviderContainer& container,
-                            std::function<void(const models::CityData&)> onPlace) {
-    kundali::AddCustomPlaceDialog::show(context, container, std::move(onPlace),
-                                                kundali::AddCustomPlaceDialog::Layout::phone);
-  };
+  hooks.addCustomPlace = addCustomPlace;
   return new EditProfilePage(c.container, std::move(hooks), c.parent);
+}
+
+onboarding::OnboardingPhoneHooks onboardingHooks(const PageBuildContext& c) {
+  QPointer<routing::AppRouter> router(&c.router);
+  providers::ProviderContainer* container = &c.container;
+  const bool mobile = c.isMobile;
+  onboarding::OnboardingPhoneHooks hooks;
+  hooks.go = [router](const QString& location) {
+    if (router) router->go(location);
+  };
+  hooks.addCustomPlace = addCustomPlace;
+  hooks.signInScreen = [container, mobile]() -> QWidget* {
+    // The sign-in step decides where the user goes once signed in; the
+    // embedded pages' own ways out stay inert.
+    accounts::AuthNavigation inert;
+    inert.canPop = [] { return false; };
+    inert.pop = [] {};
+    inert.go = [](const QString&) {};
+    inert.select = [](accounts::AuthDestination) {};
+    QWidget* wrapper = mobile ? static_cast<QWidget*>(new accounts::AuthWrapperMobile(*container, inert))
+                              : new accounts::AuthWrapper(*container, inert);
+    return new widgets::AuthChrome(wrapper, false);
+  };
+  hooks.afterFinish = [container](QWidget* window) {
+    accounts::markLaunchPromptsRan();
+    accounts::maybeShowLinkAccountSheet(*container, window);
+  };
+  return hooks;
+}
+
+template <class Page>
+void registerOnboardingPage(routing::RoutePages& pages, const char* name) {
+  pages.setBuilder(name, [](const PageBuildContext& c) -> QWidget* {
+    return new Page(c.container, onboardingHooks(c), c.parent);
+  });
 }
 
 QWidget* webPage(const PageBuildContext& c) {
@@ -89,6 +130,11 @@ void registerSettingsPages(routing::RoutePages& pages) {
         },
         c.parent);
   });
+  registerOnboardingPage<onboarding::OnboardingWelcomePage>(pages, "OnboardingWelcomePage");
+  registerOnboardingPage<onboarding::OnboardingNamePage>(pages, "OnboardingNamePage");
+  registerOnboardingPage<onboarding::OnboardingBirthPage>(pages, "OnboardingBirthPage");
+  registerOnboardingPage<onboarding::OnboardingAnalysisPage>(pages, "OnboardingAnalysisPage");
+  registerOnboardingPage<onboarding::OnboardingLoginPage>(pages, "OnboardingLoginPage");
   pages.setBuilder("SettingsPage", [](const PageBuildContext& c) { return settingsPage(c, false); });
   pages.setBuilder("SettingsPageMobile", [](const PageBuildContext& c) { return settingsPage(c, true); });
   pages.setBuilder("ReportSettings", [](const PageBuildContext& c) -> QWidget* {

@@ -307,10 +307,20 @@ QFuture<void> maybeShowLinkAccountSheet(providers::ProviderContainer& container,
   return future;
 }
 
-QFuture<void> runLaunchPrompts(providers::ProviderContainer& container, QWidget* window, bool isPhone) {
+namespace {
+
+bool& launchPromptsRan() {
   static bool ran = false;
-  if (ran) return async::done();
-  ran = true;
+  return ran;
+}
+
+}  // namespace
+
+void markLaunchPromptsRan() { launchPromptsRan() = true; }
+
+QFuture<void> runLaunchPrompts(providers::ProviderContainer& container, QWidget* window, bool isPhone) {
+  if (launchPromptsRan()) return async::done();
+  launchPromptsRan() = true;
   if (!isPhone) return async::done();
   auto promise = std::make_shared<QPromise<void>>();
   promise->start();

@@ -30,6 +30,9 @@ APP_EXPORT QWidget* linkAccountSheetShown();
 // up the run's chance, also where no phone is found.
 APP_EXPORT QFuture<void> runLaunchPrompts(providers::ProviderContainer& container, QWidget* window,
                                           bool isPhone = PlatformInfo::isPhone);
+// Uses up the run's chance without showing anything: a caller that has just
+// offered the prompts itself (the end of the phone first run).
+APP_EXPORT void markLaunchPromptsRan();
 
 // The content of the sheet: the older account's e-mail, a password or an
 // e-mailed code as proof, link or skip. It cannot be dismissed otherwise.

@@ -7,7 +7,9 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
+#include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -153,6 +155,12 @@ HomePage::HomePage(providers::ProviderContainer& container, HomePageHooks hooks,
     syncAmbient();
   });
   rebuild();
+  if (hooks_.afterFirstFrame) {
+    QPointer<HomePage> self(this);
+    QTimer::singleShot(0, this, [self] {
+      if (self) self->hooks_.afterFirstFrame(self);
+    });
+  }
 }
 
 QString HomePage::greetingKey(const DateTime& now) {

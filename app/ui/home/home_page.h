@@ -32,6 +32,9 @@ struct APP_EXPORT HomePageHooks {
   std::function<void(const QString& route)> push;
   std::function<void(const home::AskAiRequest&)> openChat;
   std::function<void(const home::JaapCounterRequest&)> openJaap;
+  // Once, after the page's first frame, while the page still stands (the
+  // run's launch prompts).
+  std::function<void(QWidget* page)> afterFirstFrame;
 };
 
 // The backdrop: two constant glows (drawn once into a cached image) and

@@ -139,6 +139,39 @@ void paintOnboardingIcon(QPainter& p, OnboardingIcon icon, const QRectF& r, cons
       p.drawLine(end, end + QPointF(0, -h * 0.2));
       break;
     }
+    case OnboardingIcon::bolt: {
+      QPainterPath bolt;
+      bolt.moveTo(r.left() + w * 0.58, r.top() + h * 0.06);
+      bolt.lineTo(r.left() + w * 0.22, r.top() + h * 0.56);
+      bolt.lineTo(r.left() + w * 0.48, r.top() + h * 0.56);
+      bolt.lineTo(r.left() + w * 0.40, r.top() + h * 0.94);
+      bolt.lineTo(r.left() + w * 0.78, r.top() + h * 0.42);
+      bolt.lineTo(r.left() + w * 0.52, r.top() + h * 0.42);
+      bolt.closeSubpath();
+      p.drawPath(bolt);
+      break;
+    }
+    case OnboardingIcon::people: {
+      // Two heads and shoulders, the one behind smaller.
+      p.drawEllipse(QPointF(r.left() + w * 0.38, r.top() + h * 0.32), w * 0.14, w * 0.14);
+      p.drawArc(QRectF(r.left() + w * 0.12, r.top() + h * 0.54, w * 0.52, h * 0.5), 0, 180 * 16);
+      p.drawEllipse(QPointF(r.left() + w * 0.70, r.top() + h * 0.36), w * 0.11, w * 0.11);
+      p.drawArc(QRectF(r.left() + w * 0.56, r.top() + h * 0.58, w * 0.36, h * 0.38), 0, 140 * 16);
+      break;
+    }
+    case OnboardingIcon::timeline: {
+      const double y = r.center().y();
+      p.drawLine(QPointF(r.left() + w * 0.1, y), QPointF(r.right() - w * 0.1, y));
+      for (const double x : {0.22, 0.5, 0.78}) {
+        p.setBrush(color);
+        p.drawEllipse(QPointF(r.left() + w * x, y), w * 0.07, w * 0.07);
+        p.setBrush(Qt::NoBrush);
+      }
+      p.drawLine(QPointF(r.left() + w * 0.22, y - h * 0.1), QPointF(r.left() + w * 0.22, y - h * 0.3));
+      p.drawLine(QPointF(r.left() + w * 0.5, y + h * 0.1), QPointF(r.left() + w * 0.5, y + h * 0.3));
+      p.drawLine(QPointF(r.left() + w * 0.78, y - h * 0.1), QPointF(r.left() + w * 0.78, y - h * 0.3));
+      break;
+    }
   }
   p.restore();
 }

@@ -31,7 +31,7 @@ struct OnboardingPalette {
 };
 
 // The small decorative pictures of the first-run screens.
-enum class OnboardingIcon { desktop, sparkles, pdf, arrowForward, arrowBack, refresh };
+enum class OnboardingIcon { desktop, sparkles, pdf, arrowForward, arrowBack, refresh, bolt, people, timeline };
 APP_EXPORT void paintOnboardingIcon(QPainter& painter, OnboardingIcon icon, const QRectF& rect, const QColor& color);
 
 // The page frame: the backdrop (an 8-second animation running forth and

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common_widgets/birth_detail_fields.h"
 #include "common_widgets/common_app_bar.h"
 #include "common_widgets/common_button.h"
 #include "common_widgets/common_snack_bar.h"
@@ -43,115 +44,15 @@ using widgets::translated;
 
 namespace {
 
-// A rounded tappable box showing a value or, in the hint colour, its
-// placeholder, with an optional clock mark at its end.
-class PillField : public QAbstractButton {
- public:
-  PillField(bool clockMark, QWidget* parent) : QAbstractButton(parent), clockMark_(clockMark) {
-    setFixedHeight(56);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  }
-  void show(const QString& value, const QString& placeholder) {
-    placeholder_ = value.isEmpty();
-    setText(value.isEmpty() ? placeholder : value);
-    update();
-  }
-  bool showsPlaceholder() const { return placeholder_; }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(hasFocus() ? AppColors::brand() : AppColors::divider(), 1));
-    p.setBrush(AppColors::surfaceAlt());
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    const styles::TextStyle style = AppText::labelMedium(this);
-    p.setFont(style.font());
-    p.setPen(placeholder_ ? AppColors::textMuted() : style.color);
-    p.drawText(rect().adjusted(16, 0, -40, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
-    if (clockMark_) {
-      const QRectF mark(width() - 34, (height() - 18) / 2.0, 18, 18);
-      QColor ink = style.color;
-      ink.setAlphaF(0.5f);
-      p.setPen(QPen(ink, 1.6));
-      p.setBrush(Qt::NoBrush);
-      p.drawEllipse(mark);
-      p.drawLine(mark.center(), mark.center() + QPointF(0, -5));
-      p.drawLine(mark.center(), mark.center() + QPointF(4, 0));
-    }
-  }
-
- private:
-  bool clockMark_;
-  bool placeholder_ = true;
-};
-
-class RoundPlus : public QAbstractButton {
- public:
-  explicit RoundPlus(QWidget* parent) : QAbstractButton(parent) {
-    setFixedSize(44, 44);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setObjectName(QStringLiteral("addPlaceButton"));
-    setAccessibleName(QStringLiteral("Add place"));
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QColor fill = AppColors::brand();
-    fill.setAlphaF(0.08f);
-    QColor ring = AppColors::brand();
-    ring.setAlphaF(hasFocus() ? 0.8f : 0.25f);
-    p.setPen(QPen(ring, 1));
-    p.setBrush(fill);
-    p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-    p.setPen(QPen(AppColors::brand(), 2, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(22, 13), QPointF(22, 31));
-    p.drawLine(QPointF(13, 22), QPointF(31, 22));
-  }
-};
+widgets::PillField::Colors pillColors() {
+  return {AppColors::surfaceAlt(), AppColors::divider(), AppColors::brand(), AppText::labelMedium(nullptr).color,
+          AppColors::textMuted(), AppText::labelMedium(nullptr).color};
+}
 
 QLabel* sectionLabel(const QString& key, QWidget* context) {
   auto* label = new QLabel(translated(key, context));
   label->setFont(AppText::labelSmall(context).font());
   return label;
-}
-
-// A small modal picker: the editor, then Cancel and OK; OK hands the
-// editor's value on.
-void showPicker(QWidget* context, QWidget* editor, const QString& name, std::function<void()> onOk) {
-  auto* overlay = new widgets::DialogOverlay(context->window(), true, {});
-  overlay->setObjectName(name);
-  auto* card = new QWidget(overlay);
-  card->setAutoFillBackground(true);
-  auto* column = new QVBoxLayout(card);
-  column->setContentsMargins(16, 16, 16, 16);
-  column->setSpacing(12);
-  editor->setParent(card);
-  editor->setMinimumHeight(44);
-  column->addWidget(editor);
-  auto* buttons = new QHBoxLayout;
-  QPointer<widgets::DialogOverlay> guard(overlay);
-  auto* cancel = new widgets::CommonButton(translated(QStringLiteral("Cancel"), context), [guard] {
-    if (guard) guard->closeWith(false);
-  });
-  cancel->setObjectName(QStringLiteral("pickerCancel"));
-  auto* ok = new widgets::CommonButton(translated(QStringLiteral("OK"), context), [guard, onOk] {
-    if (!guard) return;
-    onOk();
-    guard->closeWith(true);
-  });
-  ok->setObjectName(QStringLiteral("pickerOk"));
-  buttons->addWidget(cancel);
-  buttons->addWidget(ok);
-  column->addLayout(buttons);
-  overlay->setCard(card);
-  overlay->show();
-  editor->setFocus();
 }
 
 }  // namespace
@@ -204,7 +105,7 @@ EditProfilePage::EditProfilePage(providers::ProviderContainer& container, EditPr
 
   form->addSpacing(8);
   form->addWidget(sectionLabel(QStringLiteral("prof_dob"), this));
-  auto* datePill = new PillField(false, card);
+  auto* datePill = new widgets::PillField(false, pillColors(), card);
   datePill->setObjectName(QStringLiteral("dateField"));
   dateButton_ = datePill;
   connect(dateButton_, &QAbstractButton::clicked, this, [this] { pickDate(); });
@@ -212,7 +113,7 @@ EditProfilePage::EditProfilePage(providers::ProviderContainer& container, EditPr
 
   form->addSpacing(8);
   form->addWidget(sectionLabel(QStringLiteral("prof_tob"), this));
-  auto* timePill = new PillField(true, card);
+  auto* timePill = new widgets::PillField(true, pillColors(), card);
   timePill->setObjectName(QStringLiteral("timeField"));
   timeButton_ = timePill;
   connect(timeButton_, &QAbstractButton::clicked, this, [this] { pickTime(); });
@@ -237,7 +138,7 @@ EditProfilePage::EditProfilePage(providers::ProviderContainer& container, EditPr
   placeField_ = new widgets::PlacesAutoCompleteWidget(container_, placeOptions, card);
   placeField_->setObjectName(QStringLiteral("placeField"));
   placeRow->addWidget(placeField_, 1);
-  addPlace_ = new RoundPlus(card);
+  addPlace_ = new widgets::RoundAddButton(AppColors::brand(), card);
   connect(addPlace_, &QAbstractButton::clicked, this, [this] {
     if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
     if (!hooks_.addCustomPlace) return;
@@ -326,43 +227,33 @@ void EditProfilePage::setPlace(const models::CityData& place) {
 
 void EditProfilePage::refreshPills() {
   const QLocale locale = this->locale();
-  static_cast<PillField*>(dateButton_)
-      ->show(date_ ? locale.toString(QDate(date_->year, date_->month, date_->day), QStringLiteral("d MMM yyyy"))
+  static_cast<widgets::PillField*>(dateButton_)
+      ->showValue(date_ ? locale.toString(QDate(date_->year, date_->month, date_->day), QStringLiteral("d MMM yyyy"))
                    : QString(),
              translated(QStringLiteral("prof_select_date"), this));
-  static_cast<PillField*>(timeButton_)
-      ->show(time_ ? locale.toString(QTime(time_->hour, time_->minute), QLocale::ShortFormat) : QString(),
+  static_cast<widgets::PillField*>(timeButton_)
+      ->showValue(time_ ? locale.toString(QTime(time_->hour, time_->minute), QLocale::ShortFormat) : QString(),
              translated(QStringLiteral("prof_select_time"), this));
 }
 
 void EditProfilePage::pickDate() {
-  auto* edit = new QDateEdit;
-  edit->setObjectName(QStringLiteral("datePickerEdit"));
-  edit->setCalendarPopup(true);
-  edit->setDisplayFormat(QStringLiteral("d MMM yyyy"));
-  edit->setDateRange(QDate(1900, 1, 1), QDate::currentDate());
-  edit->setDate(date_ ? QDate(date_->year, date_->month, date_->day) : QDate(1995, 5, 15));
   QPointer<EditProfilePage> self(this);
-  QPointer<QDateEdit> value(edit);
-  showPicker(this, edit, QStringLiteral("profileDatePicker"), [self, value] {
-    if (!self || !value) return;
-    const QDate d = value->date();
-    self->setDate(LocalDate{d.year(), d.month(), d.day()});
-  });
+  widgets::pickBirthDate(
+      this, date_ ? std::optional<QDate>(QDate(date_->year, date_->month, date_->day)) : std::nullopt,
+      [self](const QDate& d) {
+        if (self) self->setDate(LocalDate{d.year(), d.month(), d.day()});
+      },
+      QStringLiteral("profileDatePicker"));
 }
 
 void EditProfilePage::pickTime() {
-  auto* edit = new QTimeEdit;
-  edit->setObjectName(QStringLiteral("timePickerEdit"));
-  edit->setDisplayFormat(QStringLiteral("hh:mm AP"));
-  edit->setTime(time_ ? QTime(time_->hour, time_->minute) : QTime(6, 0));
   QPointer<EditProfilePage> self(this);
-  QPointer<QTimeEdit> value(edit);
-  showPicker(this, edit, QStringLiteral("profileTimePicker"), [self, value] {
-    if (!self || !value) return;
-    const QTime t = value->time();
-    self->setTime(TimeOfDay{t.hour(), t.minute()});
-  });
+  widgets::pickBirthTime(
+      this, time_ ? std::optional<QTime>(QTime(time_->hour, time_->minute)) : std::nullopt,
+      [self](const QTime& t) {
+        if (self) self->setTime(TimeOfDay{t.hour(), t.minute()});
+      },
+      QStringLiteral("profileTimePicker"));
 }
 
 void EditProfilePage::showError(const QString& message) {

@@ -69,7 +69,9 @@ TEST_F(AppRouterTest, ProfileStatesDecideWhereANavigationEnds) {
   const Case cases[] = {
       {std::nullopt, "/auth", "/onboarding/desktop"},
       {std::nullopt, "/settings", "/onboarding/desktop"},
-      {false, "/onboarding/welcome", "/onboarding/desktop"},
+      // The first-run pages lead from one to the next.
+      {false, "/onboarding/welcome", "/onboarding/welcome"},
+      {false, "/onboarding/birth", "/onboarding/birth"},
       {false, "/onboarding/desktop", "/onboarding/desktop"},
       {true, "/onboarding/welcome", "/home"},
       {true, "/home", "/home"},

@@ -50,7 +50,11 @@ TEST(AppRedirect, StepsInOrder) {
       {"unfinished auth", unfinished(), false, "/auth", desktop},
       {"absent settings", absent(), false, "/settings", desktop},
       {"absent home", absent(), false, "/home", desktop},
-      {"absent welcome", absent(), false, "/onboarding/welcome", desktop},
+      // The phone flow's pages lead from one to the next.
+      {"absent welcome", absent(), false, "/onboarding/welcome", std::nullopt},
+      {"unfinished login", unfinished(), false, "/onboarding/login", std::nullopt},
+      // Not a first-run page.
+      {"unfinished onboarding prefix", unfinished(), false, "/onboardingx", desktop},
       {"unfinished desktop onboarding", unfinished(), false, "/onboarding/desktop", std::nullopt},
   };
   for (const Case& c : cases) {

@@ -13,6 +13,7 @@
 #include "providers/onboarding/onboarding_providers.h"
 #include "providers/onboarding/onboarding_wiring.h"
 #include "routing/app_router.h"
+#include "routing/navigation_rail.h"
 #include "routing/route_pages.h"
 #include "routing/router_view.h"
 #include "settings_test_support.h"
@@ -218,6 +219,15 @@ class FirstStartTest : public OnboardingTest {
     }
     return nullptr;
   }
+  // The highlighted tiles of the rail (each value once).
+  std::vector<routing::HomeScreen> selectedTiles() {
+    std::vector<routing::HomeScreen> selected;
+    for (routing::NavigationTile* t : settings::test::widgetsOf<routing::NavigationTile>(window.get())) {
+      if (t->isSelectedTile() && std::find(selected.begin(), selected.end(), t->value()) == selected.end())
+        selected.push_back(t->value());
+    }
+    return selected;
+  }
 };
 
 TEST_F(FirstStartTest, TheFirstStartShowsTheDesktopOnboardingAndFinishingOpensTheChartForm) {
@@ -248,6 +258,19 @@ TEST_F(FirstStartTest, TheFirstStartShowsTheDesktopOnboardingAndFinishingOpensTh
   EXPECT_EQ(router.location(), QStringLiteral("/kundali"));
   EXPECT_EQ(storedProfile()->onboardingCompleted, true);
   EXPECT_EQ(storedProfile()->onboardingStep, 4);
+  // The rail highlights the page shown, not the home page the finished
+  // profile passed through.
+  EXPECT_EQ(selectedTiles(), (std::vector<routing::HomeScreen>{routing::HomeScreen::kundali}));
+  // So does a page reached without the rail, and a top-level page in front
+  // leaves the highlight as it was.
+  router.go(QStringLiteral("/saved-kundalis"));
+  settle();
+  EXPECT_EQ(selectedTiles(), (std::vector<routing::HomeScreen>{routing::HomeScreen::savedKundalis}));
+  router.push(QStringLiteral("/edit-profile"));
+  settle();
+  router.pop();
+  settle();
+  EXPECT_EQ(selectedTiles(), (std::vector<routing::HomeScreen>{routing::HomeScreen::savedKundalis}));
 
   // The next start keeps the finished profile: no first-run page,
   const std::shared_ptr<storage::Box> box = container->read(accounts::userBoxProvider);

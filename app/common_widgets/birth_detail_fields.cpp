@@ -1,0 +1,138 @@
+#include "common_widgets/birth_detail_fields.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+#include "common_widgets/common_button.h"
+#include "common_widgets/dialogs.h"
+#include "common_widgets/translate.h"
+#include "styles/app_text.h"
+
+namespace tarvano::widgets {
+
+namespace {
+
+// A small modal picker: the editor, then Cancel and OK; OK hands the
+// editor's value on.
+void showPicker(QWidget* context, QWidget* editor, const QString& name, std::function<void()> onOk) {
+  auto* overlay = new DialogOverlay(context->window(), true, {});
+  overlay->setObjectName(name);
+  auto* card = new QWidget(overlay);
+  card->setAutoFillBackground(true);
+  auto* column = new QVBoxLayout(card);
+  column->setContentsMargins(16, 16, 16, 16);
+  column->setSpacing(12);
+  editor->setParent(card);
+  editor->setMinimumHeight(44);
+  column->addWidget(editor);
+  auto* buttons = new QHBoxLayout;
+  QPointer<DialogOverlay> guard(overlay);
+  auto* cancel = new CommonButton(translated(QStringLiteral("Cancel"), context), [guard] {
+    if (guard) guard->closeWith(false);
+  });
+  cancel->setObjectName(QStringLiteral("pickerCancel"));
+  auto* ok = new CommonButton(translated(QStringLiteral("OK"), context), [guard, onOk] {
+    if (!guard) return;
+    onOk();
+    guard->closeWith(true);
+  });
+  ok->setObjectName(QStringLiteral("pickerOk"));
+  buttons->addWidget(cancel);
+  buttons->addWidget(ok);
+  column->addLayout(buttons);
+  overlay->setCard(card);
+  overlay->show();
+  editor->setFocus();
+}
+
+}  // namespace
+
+PillField::PillField(bool clockMark, Colors colors, QWidget* parent)
+    : QAbstractButton(parent), clockMark_(clockMark), colors_(std::move(colors)) {
+  setFixedHeight(56);
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::StrongFocus);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void PillField::showValue(const QString& value, const QString& placeholder) {
+  placeholder_ = value.isEmpty();
+  setText(value.isEmpty() ? placeholder : value);
+  update();
+}
+
+void PillField::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(hasFocus() ? colors_.focusBorder : colors_.border, 1));
+  p.setBrush(colors_.fill);
+  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+  p.setFont(styles::AppText::labelMedium(this).font());
+  p.setPen(placeholder_ ? colors_.placeholder : colors_.text);
+  p.drawText(rect().adjusted(16, 0, -40, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
+  if (clockMark_) {
+    const QRectF mark(width() - 34, (height() - 18) / 2.0, 18, 18);
+    QColor ink = colors_.mark;
+    ink.setAlphaF(0.5f);
+    p.setPen(QPen(ink, 1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(mark);
+    p.drawLine(mark.center(), mark.center() + QPointF(0, -5));
+    p.drawLine(mark.center(), mark.center() + QPointF(4, 0));
+  }
+}
+
+RoundAddButton::RoundAddButton(QColor ink, QWidget* parent) : QAbstractButton(parent), ink_(ink) {
+  setFixedSize(44, 44);
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::StrongFocus);
+  setObjectName(QStringLiteral("addPlaceButton"));
+  setAccessibleName(QStringLiteral("Add place"));
+}
+
+void RoundAddButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  QColor fill = ink_;
+  fill.setAlphaF(0.08f);
+  QColor ring = ink_;
+  ring.setAlphaF(hasFocus() ? 0.8f : 0.25f);
+  p.setPen(QPen(ring, 1));
+  p.setBrush(fill);
+  p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+  p.setPen(QPen(ink_, 2, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(22, 13), QPointF(22, 31));
+  p.drawLine(QPointF(13, 22), QPointF(31, 22));
+}
+
+void pickBirthDate(QWidget* context, const std::optional<QDate>& chosen, std::function<void(const QDate&)> onPicked,
+                   const QString& name) {
+  auto* edit = new QDateEdit;
+  edit->setObjectName(QStringLiteral("datePickerEdit"));
+  edit->setCalendarPopup(true);
+  edit->setDisplayFormat(QStringLiteral("d MMM yyyy"));
+  edit->setDateRange(QDate(1900, 1, 1), QDate::currentDate());
+  edit->setDate(chosen.value_or(QDate(1995, 5, 15)));
+  QPointer<QDateEdit> value(edit);
+  showPicker(context, edit, name, [value, onPicked = std::move(onPicked)] {
+    if (value && onPicked) onPicked(value->date());
+  });
+}
+
+void pickBirthTime(QWidget* context, const std::optional<QTime>& chosen, std::function<void(const QTime&)> onPicked,
+                   const QString& name) {
+  auto* edit = new QTimeEdit;
+  edit->setObjectName(QStringLiteral("timePickerEdit"));
+  edit->setDisplayFormat(QStringLiteral("hh:mm AP"));
+  edit->setTime(chosen.value_or(QTime(6, 0)));
+  QPointer<QTimeEdit> value(edit);
+  showPicker(context, edit, name, [value, onPicked = std::move(onPicked)] {
+    if (value && onPicked) onPicked(value->time());
+  });
+}
+
+}  // namespace tarvano::widgets
