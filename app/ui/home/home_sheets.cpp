@@ -676,15 +676,21 @@ widgets::BottomSheetOverlay* showLagnaKundaliSheet(QWidget* context, providers::
     chip->setObjectName(QStringLiteral("lagnaTab%1").arg(i));
     tabRow->addWidget(chip);
     chips.push_back(chip);
-    QWidget* chartPage = lagnaChartPage(pages[i], stack);
-    chartPage->setObjectName(QStringLiteral("lagnaChartPage%1").arg(i));
-    chartPage->setVisible(i == 0);
-    stackColumn->addWidget(chartPage);
-    shown.push_back(chartPage);
+    // Each chart is drawn when its tab is first chosen, so opening the
+    // sheet builds only the first.
+    auto* holder = new QWidget(stack);
+    holder->setObjectName(QStringLiteral("lagnaChartPage%1").arg(i));
+    auto* holderColumn = new QVBoxLayout(holder);
+    holderColumn->setContentsMargins(0, 0, 0, 0);
+    if (i == 0) holderColumn->addWidget(lagnaChartPage(pages[i], holder));
+    holder->setVisible(i == 0);
+    stackColumn->addWidget(holder);
+    shown.push_back(holder);
   }
   tabRow->addStretch(1);
   for (std::size_t i = 0; i < chips.size(); ++i) {
-    QObject::connect(chips[i], &QAbstractButton::clicked, stack, [shown, chips, i] {
+    QObject::connect(chips[i], &QAbstractButton::clicked, stack, [shown, chips, pages, i] {
+      if (shown[i]->layout()->count() == 0) shown[i]->layout()->addWidget(lagnaChartPage(pages[i], shown[i]));
       for (std::size_t k = 0; k < chips.size(); ++k) {
         chips[k]->setChosen(k == i);
         shown[k]->setVisible(k == i);

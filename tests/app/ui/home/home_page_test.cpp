@@ -247,9 +247,11 @@ TEST_F(HomePageTest, TheLagnaSheetDrawsItsChartsAndRerootingRenumbersTheTable) {
   ASSERT_NE(bhav, nullptr);
   EXPECT_FALSE(bhav->canOverride());
   EXPECT_EQ(housesShown(1), stored);
+  QTest::mouseClick(chips[2], Qt::LeftButton);
   EXPECT_NE(chartPage(2)->findChild<charts::KundaliChartWidget*>("lagnaChart"), nullptr);
   EXPECT_EQ(chartPage(2)->findChild<QWidget*>("lagnaPlanets"), nullptr);
   // The day chart is there once the home day has loaded.
+  QTest::mouseClick(chips[3], Qt::LeftButton);
   EXPECT_NE(chartPage(3)->findChild<charts::KundaliChartWidget*>("lagnaChart"), nullptr);
   sheet()->close();
   QApplication::processEvents();
@@ -257,6 +259,9 @@ TEST_F(HomePageTest, TheLagnaSheetDrawsItsChartsAndRerootingRenumbersTheTable) {
   // Without the day, only the gochar page says its chart is missing.
   run.container.notifier(home::homeDataProvider).setState(home::HomeDataValue::loading());
   page->openLagnaKundali();
+  const auto againChips = sheet()->findChild<QWidget*>("lagnaChartTabs")->findChildren<ChoiceChip*>();
+  ASSERT_EQ(againChips.size(), 4);
+  for (int i = 3; i >= 0; --i) QTest::mouseClick(againChips[i], Qt::LeftButton);
   for (int i = 0; i < 3; ++i) EXPECT_NE(chartPage(i)->findChild<charts::KundaliChartWidget*>("lagnaChart"), nullptr);
   const auto* missing = chartPage(3)->findChild<QLabel*>("lagnaChartEmptyText");
   ASSERT_NE(missing, nullptr);
