@@ -2,10 +2,12 @@
 
 #include <QPointer>
 
+#include "extensions/build_context_ex.h"
 #include "routing/app_router.h"
 #include "routing/route_pages.h"
 #include "ui/auth/link_account_sheet.h"
 #include "ui/home/home_page.h"
+#include "ui/home/horoscope_page.h"
 
 namespace tarvano::home_ui {
 
@@ -36,11 +38,31 @@ QWidget* buildPage(const routing::PageBuildContext& context) {
   };
   providers::ProviderContainer* container = &context.container;
   hooks.afterFirstFrame = [container](QWidget* page) { accounts::runLaunchPrompts(*container, page->window()); };
+  // The narrow desktop frame (below 1,300) draws its drawer or back button
+  // over the page's top-left corner.
+  hooks.leadingButtonOver = [](const QWidget* page) {
+    return !routing::isMobile(page) && !Responsive::isDesktop(page);
+  };
   return createHomePage(context.container, std::move(hooks), context.parent);
+}
+
+QWidget* buildHoroscopePage(const routing::PageBuildContext& context) {
+  return new HoroScopePage(context.container, context.parent);
+}
+
+QWidget* buildHoroscopePageMobile(const routing::PageBuildContext& context) {
+  QPointer<routing::AppRouter> router(&context.router);
+  return new HoroScopePageMobile(context.container, [router] {
+    if (router) router->go(QStringLiteral("/services"));
+  }, context.parent);
 }
 
 }  // namespace
 
-void registerHomePages(routing::RoutePages& pages) { pages.setBuilder("HomePage", buildPage); }
+void registerHomePages(routing::RoutePages& pages) {
+  pages.setBuilder("HomePage", buildPage);
+  pages.setBuilder("HoroScopePage", buildHoroscopePage);
+  pages.setBuilder("HoroScopePageMobile", buildHoroscopePageMobile);
+}
 
 }  // namespace tarvano::home_ui

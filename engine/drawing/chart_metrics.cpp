@@ -12,6 +12,11 @@ double kundaliLineHeightFor(double side) { return kundaliLabelSize(side) + 6; }
 
 int ascendantOffsetAfterTap(int house, int offset) { return ((house + offset - 1) % 12 + 12) % 12; }
 
+int houseAfterRerooting(int house, int offset) {
+  if (offset % 12 == 0) return house;
+  return ((house - offset - 1) % 12 + 12) % 12 + 1;
+}
+
 models::PlanetsPtr findSun(const models::HouseLists& houses) {
   for (const models::PlanetsListPtr& house : houses) {
     if (!house) continue;

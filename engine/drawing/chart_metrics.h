@@ -16,6 +16,9 @@ double kundaliLineHeightFor(double side);
 // Re-rooting: the offset after a tap on displayed house (1..12) of a chart
 // shown at `offset`, so the tapped house becomes house 1 (0..11).
 int ascendantOffsetAfterTap(int house, int offset);
+// The number a body's stored house (1..12) reads as in a chart re-rooted
+// by `offset`: counted from the house that became the first.
+int houseAfterRerooting(int house, int offset);
 
 // The first body named "Sun" in the house lists (houses in order), or null.
 models::PlanetsPtr findSun(const models::HouseLists& houses);

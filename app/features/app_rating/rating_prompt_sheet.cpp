@@ -114,11 +114,7 @@ RatingPromptSheet::RatingPromptSheet(RatingTrigger trigger, std::shared_ptr<Rati
   setObjectName(QStringLiteral("RatingPromptSheet"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(24, 12, 24, 24);
-  auto* grabber = new QWidget(this);
-  grabber->setFixedSize(40, 4);
-  grabber->setStyleSheet(QStringLiteral("background:%1;border-radius:2px;").arg(AppColors::greyMedium().name()));
-  column->addWidget(grabber, 0, Qt::AlignHCenter);
-  column->addSpacing(12);
+  // The sheet it stands in draws the drag handle above this.
   steps_ = new QStackedLayout();
   column->addLayout(steps_);
 

@@ -163,6 +163,10 @@ HomePage::HomePage(providers::ProviderContainer& container, HomePageHooks hooks,
   }
 }
 
+int HomePage::topMargin() const {
+  return hooks_.leadingButtonOver && hooks_.leadingButtonOver(this) ? 56 + 8 : 16;
+}
+
 QString HomePage::greetingKey(const DateTime& now) {
   const int hour = now.toLocal().hour();
   if (hour < 12) return QStringLiteral("home_good_morning");
@@ -200,7 +204,7 @@ void HomePage::resizeEvent(QResizeEvent* event) {
   if (wide != wide_ && shown_ == Shown::dashboard) rebuild();
   if (content_ && column_) {
     const int m = sideMargin(width());
-    column_->setContentsMargins(m, 16, m, 220);
+    column_->setContentsMargins(m, topMargin(), m, 220);
   }
   layoutBar();
 }
@@ -240,7 +244,7 @@ void HomePage::rebuild() {
   content_->setAttribute(Qt::WA_TranslucentBackground);
   column_ = new QVBoxLayout(content_);
   const int m = sideMargin(width());
-  column_->setContentsMargins(m, 16, m, 220);
+  column_->setContentsMargins(m, topMargin(), m, 220);
   column_->setSpacing(18);
   wide_ = scroll_->viewport()->width() >= 720;
   const home::HomeDataValue& value = container_.read(home::homeDataProvider);

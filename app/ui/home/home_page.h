@@ -35,6 +35,10 @@ struct APP_EXPORT HomePageHooks {
   // Once, after the page's first frame, while the page still stands (the
   // run's launch prompts).
   std::function<void(QWidget* page)> afterFirstFrame;
+  // Whether the frame's leading button stands over the page's top-left
+  // corner now (the narrow desktop frame lets the page run under its app
+  // bar); the dashboard then starts below it. None: never.
+  std::function<bool(const QWidget* page)> leadingButtonOver;
 };
 
 // The backdrop: two constant glows (drawn once into a cached image) and
@@ -85,6 +89,8 @@ class APP_EXPORT HomePage : public QWidget {
   static QString greetingKey(const DateTime& now);
   // Side margins: 32 from 720 wide, else 20.
   static int sideMargin(int width) { return width >= 720 ? 32 : 20; }
+  // The dashboard's top margin: 16, or clear of a 56-high leading button.
+  int topMargin() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -23,6 +23,8 @@
 #include <array>
 
 #include "common_widgets/bottom_sheet.h"
+#include "common_widgets/charts/kundali_chart_widget.h"
+#include "common_widgets/charts/kundali_index_widget.h"
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/translate.h"
 #include "features/home/zodiac_figures.h"
@@ -30,6 +32,7 @@
 #include "features/panchang/panchang_providers.h"
 #include "providers/kundali_providers/user_kundali_providers.h"
 #include "core/state/provider_container.h"
+#include "drawing/chart_metrics.h"
 #include "styles/app_colors.h"
 #include "styles/app_fonts.h"
 #include "styles/app_text.h"
@@ -471,6 +474,152 @@ widgets::BottomSheetOverlay* showKnowYourMantraSheet(QWidget* context, providers
 
 // --- lagna kundali
 
+namespace {
+
+// One chart of the sheet: its tab, its caption, what it draws, the planets
+// its table lists (none: no table) and whether a tap may re-root it.
+struct LagnaChartPage {
+  QString title;
+  QString caption;
+  models::HouseSigns signs;
+  models::HouseLists houses;
+  models::PlanetsList planets;
+  bool reroot = false;
+};
+
+std::vector<LagnaChartPage> lagnaChartPages(const models::KundaliModelPtr& own, const models::KundaliModelPtr& day,
+                                            const QWidget* context) {
+  const auto signs = [](const models::HouseSignsPtr& p) { return p ? *p : models::HouseSigns(); };
+  const auto houses = [](const models::HouseListsPtr& p) { return p ? *p : models::HouseLists(); };
+  const auto planets = [](const models::PlanetsListPtr& p) { return p ? *p : models::PlanetsList(); };
+  const auto page = [context](const char* title, const char* caption) {
+    LagnaChartPage p;
+    p.title = trk(QString::fromLatin1(title), context);
+    p.caption = trk(QString::fromLatin1(caption), context);
+    return p;
+  };
+  std::vector<LagnaChartPage> pages{page("lagna", "ascendantChart"), page("bhavChalitChart", "bhavChalitChart"),
+                                    page("navamasahaChart", "navamasahaChart"), page("gocharChart", "gocharChart")};
+  if (own) {
+    pages[0].signs = signs(own->ascendantHouseNumbers);
+    pages[0].houses = houses(own->ascedantHouses);
+    pages[0].planets = planets(own->ascendantPlanets);
+    pages[0].reroot = true;
+    pages[1].signs = signs(own->ascendantHouseNumbers);
+    pages[1].houses = houses(own->bhavChalitHouses);
+    pages[1].planets = planets(own->ascendantPlanets);
+    pages[2].signs = signs(own->navamsaHouseNumbers);
+    pages[2].houses = houses(own->navamsaHouses);
+  }
+  if (day) {
+    pages[3].signs = signs(day->ascendantHouseNumbers);
+    pages[3].houses = houses(day->ascedantHouses);
+    pages[3].planets = planets(day->ascendantPlanets);
+  }
+  return pages;
+}
+
+// The planet positions, houses counted from the house the chart's offset
+// made the first; null when no planet has a name.
+QWidget* planetPositions(const models::PlanetsList& planets, int offset, QWidget* parent) {
+  std::vector<models::PlanetsPtr> rows;
+  for (const models::PlanetsPtr& p : planets) {
+    if (p && p->name) rows.push_back(p);
+  }
+  if (rows.empty()) return nullptr;
+  QWidget* table = sectionTitled(trk(QStringLiteral("planetDetails"), parent), parent);
+  table->setObjectName(QStringLiteral("lagnaPlanets"));
+  QWidget* panel = panelOf(table);
+  auto* grid = new QGridLayout(panel);
+  grid->setContentsMargins(14, 10, 14, 10);
+  grid->setHorizontalSpacing(14);
+  const QStringList heads{QString(), trk(QStringLiteral("zodiacSigns"), parent), trk(QStringLiteral("positions"), parent),
+                          trk(QStringLiteral("nakshatra"), parent), trk(QStringLiteral("pada"), parent),
+                          QStringLiteral("HOUSE")};
+  for (int i = 0; i < heads.size(); ++i) {
+    grid->addWidget(textLabel(heads[i].toUpper(), AppText::micro(parent, AppColors::textMuted()).withWeight(700), panel),
+                    0, i);
+  }
+  int r = 1;
+  for (const models::PlanetsPtr& p : rows) {
+    const bool hasPosition = p->position && !p->position->empty();
+    const QString degrees = hasPosition ? qs(p->position->substr(0, p->position->find(':'))) + QStringLiteral("\u00B0")
+                                        : QStringLiteral("\u2014");
+    QString planet = trk(*p->name, parent);
+    if (p->isRetrograde.value_or(false)) planet += QStringLiteral(" R");
+    const QStringList cells{
+        planet,
+        p->zodiacSign ? trk(*p->zodiacSign, parent) : QStringLiteral("\u2014"),
+        degrees,
+        p->nakshatra ? trk(*p->nakshatra, parent) : QStringLiteral("\u2014"),
+        p->pada ? qs(*p->pada) : QStringLiteral("\u2014"),
+        p->houseNumber ? QString::number(drawing::houseAfterRerooting(int(*p->houseNumber), offset))
+                       : QStringLiteral("\u2014")};
+    for (int i = 0; i < cells.size(); ++i) {
+      QLabel* cell = textLabel(cells[i], AppText::bodySmall(parent), panel);
+      cell->setObjectName(i == cells.size() - 1 ? QStringLiteral("lagnaHouseCell") : QString());
+      grid->addWidget(cell, r, i);
+    }
+    ++r;
+  }
+  table->layout()->addWidget(panel);
+  return table;
+}
+
+// A chart page: the drawing, its legend and its planets, or the sentence of
+// a chart that is not there.
+QWidget* lagnaChartPage(const LagnaChartPage& page, QWidget* parent) {
+  auto* w = new QWidget(parent);
+  auto* col = new QVBoxLayout(w);
+  col->setContentsMargins(0, 4, 0, 0);
+  col->setSpacing(12);
+  if (page.signs.empty() || page.houses.empty()) {
+    auto* empty = new QWidget(w);
+    empty->setObjectName(QStringLiteral("lagnaChartEmpty"));
+    auto* c = new QVBoxLayout(empty);
+    c->setSpacing(10);
+    c->addWidget(new IconView(HomeIcon::sparkle, 36, AppColors::brand(), empty), 0, Qt::AlignHCenter);
+    QLabel* text = textLabel(trk(QStringLiteral("home_chart_unavailable"), w).replace(QStringLiteral("{chart}"), page.caption) +
+                                 QStringLiteral("\n") + trk(QStringLiteral("home_chart_refresh_hint"), w),
+                             AppText::body(w), empty, true, "lagnaChartEmptyText");
+    text->setAlignment(Qt::AlignHCenter);
+    c->addWidget(text);
+    col->addWidget(empty);
+    col->addStretch(1);
+    return w;
+  }
+  charts::KundaliChartWidget::Config config;
+  config.title = page.caption;
+  config.data = page.signs;
+  config.planets = page.houses;
+  config.allowAscendantOverride = page.reroot;
+  auto* holder = new QWidget(w);
+  auto* holderColumn = new QVBoxLayout(holder);
+  holderColumn->setContentsMargins(0, 0, 0, 0);
+  QPointer<QWidget> tableHolder(holder);
+  const models::PlanetsList planets = page.planets;
+  // The table follows the chart's rotation.
+  config.onAscendantChanged = [tableHolder, planets](int offset) {
+    if (!tableHolder) return;
+    QLayout* layout = tableHolder->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+      delete item->widget();
+      delete item;
+    }
+    if (QWidget* table = planetPositions(planets, offset, tableHolder)) layout->addWidget(table);
+  };
+  auto* chart = new charts::KundaliChartWidget(std::move(config), w);
+  chart->setObjectName(QStringLiteral("lagnaChart"));
+  col->addWidget(chart);
+  col->addWidget(new charts::KundaliIndexWidget(w), 0, Qt::AlignLeft);
+  if (QWidget* table = planetPositions(planets, 0, holder)) holderColumn->addWidget(table);
+  col->addWidget(holder);
+  col->addStretch(1);
+  return w;
+}
+
+}  // namespace
+
 widgets::BottomSheetOverlay* showLagnaKundaliSheet(QWidget* context, providers::ProviderContainer& container,
                                                    std::function<void()> edit) {
   QWidget* body = nullptr;
@@ -505,39 +654,51 @@ widgets::BottomSheetOverlay* showLagnaKundaliSheet(QWidget* context, providers::
   });
   col->addWidget(editButton, 0, Qt::AlignLeft);
 
-  // The planets of the chart, house counted from the lagna.
-  QWidget* table = sectionTitled(trk(QStringLiteral("planetDetails"), body), body);
-  table->setObjectName(QStringLiteral("lagnaPlanets"));
-  QWidget* panel = panelOf(table);
-  auto* grid = new QGridLayout(panel);
-  grid->setContentsMargins(14, 10, 14, 10);
-  grid->setHorizontalSpacing(14);
-  const QStringList heads{QString(), trk(QStringLiteral("zodiacSigns"), body), trk(QStringLiteral("positions"), body),
-                          trk(QStringLiteral("nakshatra"), body), trk(QStringLiteral("pada"), body), QStringLiteral("HOUSE")};
-  for (int i = 0; i < heads.size(); ++i) {
-    grid->addWidget(textLabel(heads[i].toUpper(), AppText::micro(body, AppColors::textMuted()).withWeight(700), panel), 0, i);
+  // The four charts behind their tabs.
+  const home::HomeDataValue& day = container.read(home::homeDataProvider);
+  const models::KundaliModelPtr dayChart = day.hasValue() && !day.isLoading() ? day.value().dayChart : nullptr;
+  const std::vector<LagnaChartPage> pages = lagnaChartPages(own ? own->kundaliModel : nullptr, dayChart, body);
+  auto* tabs = new QWidget(body);
+  tabs->setObjectName(QStringLiteral("lagnaChartTabs"));
+  auto* tabRow = new QHBoxLayout(tabs);
+  tabRow->setContentsMargins(0, 0, 0, 0);
+  tabRow->setSpacing(8);
+  // One page shown at a time; the hidden ones take no room in the column.
+  auto* stack = new QWidget(body);
+  stack->setObjectName(QStringLiteral("lagnaChartPages"));
+  auto* stackColumn = new QVBoxLayout(stack);
+  stackColumn->setContentsMargins(0, 0, 0, 0);
+  std::vector<QWidget*> shown;
+  const ChoiceChip::Colours colours{AppColors::brand(), Qt::white, tinted(AppColors::brand(), 22), AppColors::brand()};
+  std::vector<ChoiceChip*> chips;
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    auto* chip = new ChoiceChip(pages[i].title, i == 0, colours, AppText::label(body).withWeight(600), tabs);
+    chip->setObjectName(QStringLiteral("lagnaTab%1").arg(i));
+    tabRow->addWidget(chip);
+    chips.push_back(chip);
+    // Each chart is drawn when its tab is first chosen, so opening the
+    // sheet builds only the first.
+    auto* holder = new QWidget(stack);
+    holder->setObjectName(QStringLiteral("lagnaChartPage%1").arg(i));
+    auto* holderColumn = new QVBoxLayout(holder);
+    holderColumn->setContentsMargins(0, 0, 0, 0);
+    if (i == 0) holderColumn->addWidget(lagnaChartPage(pages[i], holder));
+    holder->setVisible(i == 0);
+    stackColumn->addWidget(holder);
+    shown.push_back(holder);
   }
-  const models::KundaliModelPtr chart = own ? own->kundaliModel : nullptr;
-  int r = 1;
-  if (chart && chart->ascendantPlanets) {
-    for (const models::PlanetsPtr& p : *chart->ascendantPlanets) {
-      if (!p || !p->name) continue;
-      const QString degrees = p->position ? qs(p->position->substr(0, p->position->find(':'))) + QStringLiteral("\u00B0")
-                                          : QStringLiteral("\u2014");
-      QString planet = trk(*p->name, body);
-      if (p->isRetrograde.value_or(false)) planet += QStringLiteral(" R");
-      const QStringList cells{planet,
-                              p->zodiacSign ? trk(*p->zodiacSign, body) : QStringLiteral("\u2014"),
-                              degrees,
-                              p->nakshatra ? trk(*p->nakshatra, body) : QStringLiteral("\u2014"),
-                              p->pada ? qs(*p->pada) : QStringLiteral("\u2014"),
-                              p->houseNumber ? QString::number(*p->houseNumber) : QStringLiteral("\u2014")};
-      for (int i = 0; i < cells.size(); ++i) grid->addWidget(textLabel(cells[i], AppText::bodySmall(body), panel), r, i);
-      ++r;
-    }
+  tabRow->addStretch(1);
+  for (std::size_t i = 0; i < chips.size(); ++i) {
+    QObject::connect(chips[i], &QAbstractButton::clicked, stack, [shown, chips, pages, i] {
+      if (shown[i]->layout()->count() == 0) shown[i]->layout()->addWidget(lagnaChartPage(pages[i], shown[i]));
+      for (std::size_t k = 0; k < chips.size(); ++k) {
+        chips[k]->setChosen(k == i);
+        shown[k]->setVisible(k == i);
+      }
+    });
   }
-  table->layout()->addWidget(panel);
-  col->addWidget(table);
+  col->addWidget(tabs);
+  col->addWidget(stack);
   col->addStretch(1);
   return sheet;
 }

@@ -404,6 +404,41 @@ void PillButton::timerEvent(QTimerEvent*) {
   update();
 }
 
+ChoiceChip::ChoiceChip(const QString& label, bool chosen, Colours colours, const styles::TextStyle& style,
+                       QWidget* parent)
+    : QAbstractButton(parent), chosen_(chosen), colours_(std::move(colours)), style_(style) {
+  setText(label);
+  setAccessibleName(label);
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+QSize ChoiceChip::sizeHint() const {
+  const QFontMetrics m(style_.font());
+  return {m.horizontalAdvance(text()) + 36, std::max(36, m.height() + 16)};
+}
+
+void ChoiceChip::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+  const QColor fill = chosen_ ? colours_.fill : colours_.idleFill;
+  const double r = box.height() / 2;
+  if (fill.alpha() > 0) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(box, r, r);
+  }
+  if (hasFocus()) {
+    p.setPen(QPen(chosen_ ? colours_.ink : colours_.idleInk, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(box, r, r);
+  }
+  p.setFont(style_.font());
+  p.setPen(chosen_ ? colours_.ink : colours_.idleInk);
+  p.drawText(rect(), Qt::AlignCenter, text());
+}
+
 RoundIconButton::RoundIconButton(HomeIcon icon, int diameter, QColor ink, QColor fill, QWidget* parent)
     : QAbstractButton(parent), icon_(icon), diameter_(diameter), ink_(std::move(ink)), fill_(std::move(fill)) {
   setFixedSize(diameter, diameter);

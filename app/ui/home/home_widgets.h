@@ -143,6 +143,32 @@ class APP_EXPORT RoundIconButton : public QAbstractButton {
   int phase_ = 0;
 };
 
+// One pill of a row of choices (day tabs, chart tabs): filled and inked as
+// chosen or as idle; a transparent idle fill draws no pill.
+class APP_EXPORT ChoiceChip : public QAbstractButton {
+  Q_OBJECT
+
+ public:
+  struct Colours {
+    QColor fill, ink, idleFill, idleInk;
+  };
+  ChoiceChip(const QString& label, bool chosen, Colours colours, const styles::TextStyle& style, QWidget* parent);
+  bool isChosen() const { return chosen_; }
+  void setChosen(bool chosen) {
+    chosen_ = chosen;
+    update();
+  }
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  bool chosen_;
+  Colours colours_;
+  styles::TextStyle style_;
+};
+
 // A titled card whose body folds away behind its header; collapsed it shows
 // the preview (or nothing). A tap on the header toggles it.
 class APP_EXPORT ExpandableCard : public HomeCard {

@@ -41,6 +41,23 @@ TEST(KundaliChartMetrics, TapsComposeIntoOneOffset) {
   EXPECT_EQ(ascendantOffsetAfterTap(12, 11), 10);
 }
 
+TEST(KundaliChartMetrics, StoredHousesCountFromTheHouseThatBecameTheFirst) {
+  struct Case {
+    int house, offset, shown;
+  };
+  for (const Case& c : {Case{4, 3, 1}, Case{3, 3, 12}, Case{1, 3, 10}, Case{7, 0, 7}, Case{7, 12, 7}, Case{12, 11, 1},
+                        Case{1, 11, 2}, Case{5, -1, 6}}) {
+    EXPECT_EQ(houseAfterRerooting(c.house, c.offset), c.shown) << c.house << " at " << c.offset;
+  }
+  // A tap makes the tapped house read as 1, whatever the chart showed.
+  for (int offset = 0; offset < 12; ++offset) {
+    for (int tapped = 1; tapped <= 12; ++tapped) {
+      const int stored = (tapped + offset - 1) % 12 + 1;
+      EXPECT_EQ(houseAfterRerooting(stored, ascendantOffsetAfterTap(tapped, offset)), 1);
+    }
+  }
+}
+
 TEST(KundaliChartMetrics, SunIsTheFirstBodyNamedSun) {
   const auto sun = body("Sun");
   HouseLists houses = {house({body("Moon")}), house({}), house({body("Mars"), sun}), house({body("Sun")})};

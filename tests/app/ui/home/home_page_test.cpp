@@ -15,6 +15,7 @@
 
 #include "../../home/home_test_support.h"
 #include "common_widgets/bottom_sheet.h"
+#include "common_widgets/charts/kundali_chart_widget.h"
 #include "features/home/gita_repo.h"
 #include "features/home/horoscope_repository.h"
 #include "features/home/zodiac_figures.h"
@@ -188,6 +189,83 @@ TEST_F(HomePageTest, WithTheChartEveryCardOpensItsTarget) {
   }));
   QTest::mouseClick(find<DailyWisdomCard>("dailyWisdomCard")->card(), Qt::LeftButton, {}, QPoint(30, 20));
   ASSERT_NE(find("wisdomFullScreen"), nullptr);
+}
+
+// The lagna sheet's four charts: the lagna chart re-roots on a tap and its
+// table counts houses from the new first house; the other charts keep
+// theirs; a chart that is not there says so.
+TEST_F(HomePageTest, TheLagnaSheetDrawsItsChartsAndRerootingRenumbersTheTable) {
+  const models::KundaliModelPtr chart = run.saveOwnChart();
+  open();
+  page->openLagnaKundali();
+  ASSERT_NE(sheet(), nullptr);
+  // The chart pages, one shown at a time.
+  const auto chartPage = [&](int i) { return sheet()->findChild<QWidget*>(QStringLiteral("lagnaChartPage%1").arg(i)); };
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_NE(chartPage(i), nullptr) << i;
+    EXPECT_EQ(!chartPage(i)->isHidden(), i == 0) << i;
+  }
+  EXPECT_EQ(chartPage(4), nullptr);
+  const auto chips = sheet()->findChild<QWidget*>("lagnaChartTabs")->findChildren<ChoiceChip*>();
+  ASSERT_EQ(chips.size(), 4);
+  EXPECT_EQ(chips[0]->text(), "Lagna");
+  EXPECT_TRUE(chips[0]->isChosen());
+
+  const auto housesShown = [&](int index) {
+    std::vector<int> houses;
+    for (QLabel* cell : chartPage(index)->findChildren<QLabel*>("lagnaHouseCell")) houses.push_back(cell->text().toInt());
+    return houses;
+  };
+  std::vector<int> stored;
+  for (const models::PlanetsPtr& p : *chart->ascendantPlanets) {
+    if (p && p->name) stored.push_back(int(p->houseNumber.value_or(0)));
+  }
+  ASSERT_FALSE(stored.empty());
+  EXPECT_EQ(housesShown(0), stored);
+
+  auto* lagna = chartPage(0)->findChild<charts::KundaliChartWidget*>("lagnaChart");
+  ASSERT_NE(lagna, nullptr);
+  EXPECT_TRUE(lagna->canOverride());
+  EXPECT_EQ(lagna->displayedSigns(), *chart->ascendantHouseNumbers);
+  lagna->setAscendantToBox(4);
+  QApplication::processEvents();
+  EXPECT_EQ(lagna->ascendantOffset(), 3);
+  std::vector<int> rerooted;
+  for (int h : stored) rerooted.push_back((h - 3 - 1 + 12) % 12 + 1);
+  EXPECT_EQ(housesShown(0), rerooted);
+  lagna->reset();
+  QApplication::processEvents();
+  EXPECT_EQ(housesShown(0), stored);
+
+  // Bhav chalit: the same table, no re-rooting; navamsa: no table.
+  QTest::mouseClick(chips[1], Qt::LeftButton);
+  EXPECT_FALSE(chartPage(1)->isHidden());
+  EXPECT_TRUE(chartPage(0)->isHidden());
+  EXPECT_TRUE(chips[1]->isChosen());
+  EXPECT_FALSE(chips[0]->isChosen());
+  auto* bhav = chartPage(1)->findChild<charts::KundaliChartWidget*>("lagnaChart");
+  ASSERT_NE(bhav, nullptr);
+  EXPECT_FALSE(bhav->canOverride());
+  EXPECT_EQ(housesShown(1), stored);
+  QTest::mouseClick(chips[2], Qt::LeftButton);
+  EXPECT_NE(chartPage(2)->findChild<charts::KundaliChartWidget*>("lagnaChart"), nullptr);
+  EXPECT_EQ(chartPage(2)->findChild<QWidget*>("lagnaPlanets"), nullptr);
+  // The day chart is there once the home day has loaded.
+  QTest::mouseClick(chips[3], Qt::LeftButton);
+  EXPECT_NE(chartPage(3)->findChild<charts::KundaliChartWidget*>("lagnaChart"), nullptr);
+  sheet()->close();
+  QApplication::processEvents();
+
+  // Without the day, only the gochar page says its chart is missing.
+  run.container.notifier(home::homeDataProvider).setState(home::HomeDataValue::loading());
+  page->openLagnaKundali();
+  const auto againChips = sheet()->findChild<QWidget*>("lagnaChartTabs")->findChildren<ChoiceChip*>();
+  ASSERT_EQ(againChips.size(), 4);
+  for (int i = 3; i >= 0; --i) QTest::mouseClick(againChips[i], Qt::LeftButton);
+  for (int i = 0; i < 3; ++i) EXPECT_NE(chartPage(i)->findChild<charts::KundaliChartWidget*>("lagnaChart"), nullptr);
+  const auto* missing = chartPage(3)->findChild<QLabel*>("lagnaChartEmptyText");
+  ASSERT_NE(missing, nullptr);
+  EXPECT_TRUE(missing->text().startsWith("Gochar Chart is not available right now.")) << missing->text().toStdString();
 }
 
 TEST_F(HomePageTest, TheMuhuratAndPanchangCardsStandSideBySideFromSevenHundredTwenty) {
@@ -364,6 +442,11 @@ TEST_F(HomePageTest, Screenshots) {
         QTest::mouseClick(find("homeKundaliButton"), Qt::LeftButton);
         QTest::qWait(300);
         window->grab().save(folder + "/sheet_lagna_" + name + ".png");
+        if (auto* sheetScroll = sheet()->findChild<QScrollArea*>()) {
+          sheetScroll->verticalScrollBar()->setValue(sheetScroll->verticalScrollBar()->maximum());
+          QApplication::processEvents();
+          window->grab().save(folder + "/sheet_lagna_lower_" + name + ".png");
+        }
         sheet()->close();
         auto* mantra = find<ExpandableCard>("knowYourMantraCard");
         mantra->toggle();

@@ -61,6 +61,27 @@ TEST_F(RatingSheetTest, YesRecordsTheReviewAndOpensTheStore) {
   EXPECT_EQ(closed, 1);
 }
 
+// Bars across the middle of the panel's top, above the heading: the drag
+// handle and nothing else.
+TEST_F(RatingSheetTest, OneDragHandleTopsTheSheet) {
+  auto* overlay = window.findChild<widgets::BottomSheetOverlay*>();
+  ASSERT_TRUE(overlay);
+  const QImage panel = overlay->panel()->grab().toImage();
+  const qreal dpr = panel.devicePixelRatio();
+  const int x = int(panel.width() / 2);
+  const QRgb ground = panel.pixel(x, int(2 * dpr));
+  const QPoint heading = sheet->mapTo(overlay->panel(), QPoint(0, 0));
+  int bars = 0;
+  bool inBar = false;
+  for (int y = 0; y < int((heading.y() + 20) * dpr); ++y) {
+    const QRgb c = panel.pixel(x, y);
+    const bool ink = qAbs(qRed(c) - qRed(ground)) + qAbs(qGreen(c) - qGreen(ground)) + qAbs(qBlue(c) - qBlue(ground)) > 30;
+    if (ink && !inBar) ++bars;
+    inBar = ink;
+  }
+  EXPECT_EQ(bars, 1);
+}
+
 TEST_F(RatingSheetTest, NotNowRecordsNothing) {
   QTest::mouseClick(sheet->notNowButton(), Qt::LeftButton);
   settle();
