@@ -281,7 +281,7 @@ QStringList latinTexts(const QStringList& texts) {
 // Tamil: no English word on any of them. The store, the notification page
 // and the chat screen write their texts in English in every language, as do
 // the three texts of the home page's details card.
-TEST_F(AppLanguageTest, DISABLED_EveryScreenOfTheRailInHindiAndTamilShowsNoEnglish) {
+TEST_F(AppLanguageTest, EveryScreenOfTheRailInHindiAndTamilShowsNoEnglish) {
   const HomeScreen screens[] = {HomeScreen::home,     HomeScreen::services,   HomeScreen::horoscope,
                                 HomeScreen::calendar, HomeScreen::numerology, HomeScreen::jaapMantra,
                                 HomeScreen::settings};
