@@ -3,6 +3,7 @@
 // backend.
 
 #include <QDateEdit>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimeEdit>
@@ -268,10 +269,13 @@ TEST_F(PhoneOnboardingTest, APhoneWindowWalksTheFirstRunToTheChartForm) {
   ASSERT_NE(login->signInScreen(), nullptr);
   // An account-linking offer is raised: the end of the step shows it.
   app().notifier(accounts::appleLinkPromptProvider).setState(true);
-  QAbstractButton* skip = login->skipButton();
+  // The first press may already have replaced the page, so both are held
+  // as guarded pointers.
+  QPointer<OnboardingLoginPage> page(login);
+  QPointer<QAbstractButton> skip(login->skipButton());
   click(skip);
-  EXPECT_FALSE(skip->isEnabled());
-  login->finish();
+  if (skip) EXPECT_FALSE(skip->isEnabled());
+  if (page) page->finish();
   settle();
   EXPECT_EQ(router.location(), QStringLiteral("/kundali"));
   auto* sheet = dynamic_cast<accounts::LinkAccountSheet*>(accounts::linkAccountSheetShown());
