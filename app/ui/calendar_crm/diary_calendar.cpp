@@ -202,8 +202,16 @@ QStringList DiaryCalendar::cellTexts(const DateTime& day) const {
     const auto it = panchang_->find(key.microsecondsSinceEpoch());
     if (it != panchang_->end()) {
       const bool shortNames = kind_ == Kind::phoneMonth;
-      out << QString::fromStdString(shortNames ? shortTithiName(it->second.tithiName) : it->second.tithiName);
-      out << QString::fromStdString(shortNames ? shortNakshatraName(it->second.nakshatra) : it->second.nakshatra);
+      // The names in the screen's language; the phone's short forms exist
+      // only for the English names.
+      const auto named = [this, shortNames](const std::string& name, std::string (*shortened)(const std::string&)) {
+        const QString english = QString::fromStdString(name);
+        const QString shown = txt(name.c_str(), this);
+        if (shown != english) return shown;
+        return shortNames ? QString::fromStdString(shortened(name)) : english;
+      };
+      out << named(it->second.tithiName, shortTithiName);
+      out << named(it->second.nakshatra, shortNakshatraName);
     }
   }
   const auto b = bookings_.find(key.microsecondsSinceEpoch());

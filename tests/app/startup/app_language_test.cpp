@@ -38,12 +38,14 @@
 #include "routing/page_transition.h"
 #include "routing/router_view.h"
 #include "sandbox.h"
+#include "time/clock.h"
 #include "time/date_time.h"
 #include "ui/kundali/kundali_page.h"
 #include "features/kundali_form/kundali_form.h"
 #include "ui/kundali/widgets/kundali_header.h"
 #include "ui/kundali/widgets/language_selector.h"
 #include "ui/panchang/panchang_page.h"
+#include "ui/calendar_crm/diary_screens.h"
 
 namespace tarvano {
 namespace {
@@ -252,6 +254,12 @@ QStringList readableTexts(const QWidget* root) {
   for (QWidget* w : root->findChildren<QWidget*>()) {
     if (auto* bar = dynamic_cast<widgets::CommonAppBar*>(w); bar && bar->isVisibleTo(root)) {
       texts << widgets::translated(bar->title(), bar);
+    }
+    // The diary paints its cells: the days around today, with their tithi
+    // and nakshatra.
+    if (auto* calendar = dynamic_cast<calendar_crm::DiaryCalendar*>(w); calendar && calendar->isVisibleTo(root)) {
+      const DateTime today = SystemClock().now();
+      for (int d = -3; d <= 3; ++d) texts << calendar->cellTexts(today.add(Duration::days(d)));
     }
   }
   return texts;
