@@ -19,6 +19,8 @@
 namespace tarvano::settings {
 namespace {
 
+using test::newYork;
+
 using test::click;
 using test::settle;
 
@@ -35,11 +37,6 @@ class EditProfileTest : public test::SettingsFixture {
   }
   int wentHome = 0;
 };
-
-const models::CityData& newYork() {
-  static const models::CityData city("New York City", 40.71427, 5128581, -74.00597, "America/New_York", "US");
-  return city;
-}
 
 TEST_F(EditProfileTest, TheStoredProfileAndChartFillTheFields) {
   models::UserModelChanges named;

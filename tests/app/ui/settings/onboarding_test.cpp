@@ -25,12 +25,8 @@ namespace tarvano::onboarding {
 namespace {
 
 using settings::test::click;
+using settings::test::newYork;
 using settings::test::settle;
-
-const models::CityData& newYork() {
-  static const models::CityData city("New York City", 40.71427, 5128581, -74.00597, "America/New_York", "US");
-  return city;
-}
 
 class OnboardingTest : public settings::test::SettingsFixture {
  protected:

@@ -36,13 +36,9 @@ namespace tarvano::onboarding {
 namespace {
 
 using settings::test::click;
+using settings::test::newYork;
 using settings::test::settle;
 using settings::test::widgetsOf;
-
-const models::CityData& newYork() {
-  static const models::CityData city("New York City", 40.71427, 5128581, -74.00597, "America/New_York", "US");
-  return city;
-}
 
 // The settings fixture's translations, theme and ephemeris, with a run of
 // the app against the fake backend instead of its bare container.

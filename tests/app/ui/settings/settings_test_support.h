@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/city_data.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -25,6 +27,12 @@
 #include "time/date_time.h"
 
 namespace tarvano::settings::test {
+
+// A birth place in another zone than the test computer's.
+inline const models::CityData& newYork() {
+  static const models::CityData city("New York City", 40.71427, 5128581, -74.00597, "America/New_York", "US");
+  return city;
+}
 
 inline void settle() {
   for (int i = 0; i < 4; ++i) {
