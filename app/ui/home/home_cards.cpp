@@ -429,7 +429,7 @@ QString cellValue(const std::optional<std::string>& value, const QWidget* contex
   if (!value || value->empty() || *value == "---") return QStringLiteral("\u2014");
   // The engine's names (tithi, nakshatra, planets) in the screen's language;
   // times pass through unchanged.
-  return context ? trk(*value, context) : qs(*value);
+  return trk(*value, context);
 }
 
 namespace {

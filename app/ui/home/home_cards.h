@@ -60,7 +60,8 @@ APP_EXPORT std::vector<MantraPreview> mantraPreviews(const std::optional<std::st
                                                      const std::optional<std::string>& moonSign);
 
 // "—" for an absent, empty or "---" value.
-APP_EXPORT QString cellValue(const std::optional<std::string>& value, const QWidget* context = nullptr);
+// The value in the screen's language of `context`, or a dash when absent.
+APP_EXPORT QString cellValue(const std::optional<std::string>& value, const QWidget* context);
 
 // The daily horoscope card: a skeleton while loading, nothing on an error or
 // without a text, else the text on the day's photo (or the warm card).

@@ -211,21 +211,21 @@ widgets::BottomSheetOverlay* showTodayPanchangSheet(QWidget* context, providers:
   addSheetHeader(col, trk(QStringLiteral("home_panchang_label"), context), subtitle, body, sheet);
 
   QWidget* limbs = sectionTitled(QStringLiteral("Panchang"), body);
-  limbs->layout()->addWidget(keyValueGrid({{trk(QStringLiteral("home_tithi"), body), cellValue(d.tithiName)},
-                                           {trk(QStringLiteral("home_nakshatra"), body), cellValue(d.nakshatra)},
-                                           {trk(QStringLiteral("home_yoga"), body), cellValue(d.yoga)},
-                                           {trk(QStringLiteral("home_karan"), body), cellValue(d.karana)},
-                                           {QStringLiteral("Moon Sign"), cellValue(d.moonSign)},
-                                           {QStringLiteral("Moon Phase"), cellValue(d.moonPhase)},
-                                           {trk(QStringLiteral("home_day_lord"), body), cellValue(d.dayLord)}},
+  limbs->layout()->addWidget(keyValueGrid({{trk(QStringLiteral("home_tithi"), body), cellValue(d.tithiName, body)},
+                                           {trk(QStringLiteral("home_nakshatra"), body), cellValue(d.nakshatra, body)},
+                                           {trk(QStringLiteral("home_yoga"), body), cellValue(d.yoga, body)},
+                                           {trk(QStringLiteral("home_karan"), body), cellValue(d.karana, body)},
+                                           {QStringLiteral("Moon Sign"), cellValue(d.moonSign, body)},
+                                           {QStringLiteral("Moon Phase"), cellValue(d.moonPhase, body)},
+                                           {trk(QStringLiteral("home_day_lord"), body), cellValue(d.dayLord, body)}},
                                           body));
   col->addWidget(limbs);
 
   QWidget* sun = sectionTitled(QStringLiteral("Sun & Moon"), body);
-  sun->layout()->addWidget(timingRows({{trk(QStringLiteral("home_sunrise"), body), cellValue(d.sunrise), {}},
-                                       {trk(QStringLiteral("home_sunset"), body), cellValue(d.sunset), {}},
-                                       {trk(QStringLiteral("home_moonrise"), body), cellValue(d.moonrise), {}},
-                                       {QStringLiteral("Moonset"), cellValue(d.moonset), {}}},
+  sun->layout()->addWidget(timingRows({{trk(QStringLiteral("home_sunrise"), body), cellValue(d.sunrise, body), {}},
+                                       {trk(QStringLiteral("home_sunset"), body), cellValue(d.sunset, body), {}},
+                                       {trk(QStringLiteral("home_moonrise"), body), cellValue(d.moonrise, body), {}},
+                                       {QStringLiteral("Moonset"), cellValue(d.moonset, body), {}}},
                                       body));
   col->addWidget(sun);
 
@@ -295,7 +295,7 @@ widgets::BottomSheetOverlay* showTodayPanchangSheet(QWidget* context, providers:
     bands(QStringLiteral("Choghadiya (Day)"), x.dayChoghadiya);
     bands(QStringLiteral("Choghadiya (Night)"), x.nightChoghadiya);
     bands(QStringLiteral("Hora"), x.hora);
-    const auto dash = [](const std::string& s) { return cellValue(s); };
+    const auto dash = [extras](const std::string& s) { return cellValue(s, extras); };
     QWidget* almanac = sectionTitled(QStringLiteral("Almanac"), extras);
     almanac->layout()->addWidget(keyValueGrid({{QStringLiteral("Vikram Samvat"), dash(x.almanac.vikramSamvat)},
                                                {QStringLiteral("Shaka Samvat"), dash(x.almanac.shakaSamvat)},

@@ -339,8 +339,8 @@ TEST(HomeTexts, GreetingByTheHourOfTheLoad) {
   EXPECT_EQ(photoDecodeWidth(400, 2), 704);
   EXPECT_EQ(photoDecodeWidth(200, 1), 360);
   EXPECT_EQ(photoDecodeWidth(2000, 2), 1080);
-  EXPECT_EQ(cellValue(std::string("---")), QStringLiteral("\u2014"));
-  EXPECT_EQ(cellValue(std::string()), QStringLiteral("\u2014"));
+  EXPECT_EQ(cellValue(std::string("---"), nullptr), QStringLiteral("\u2014"));
+  EXPECT_EQ(cellValue(std::string(), nullptr), QStringLiteral("\u2014"));
   EXPECT_EQ(verseReferenceLine(home::GitaVerse{2, 47}), QStringLiteral("\u2014 BHAGAVAD GITA \u2022 CH 2, V 47"));
 }
 
