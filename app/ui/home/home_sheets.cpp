@@ -9,12 +9,14 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QSaveFile>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTextLayout>
 #include <QUrl>
@@ -519,6 +521,58 @@ std::vector<LagnaChartPage> lagnaChartPages(const models::KundaliModelPtr& own, 
   return pages;
 }
 
+// A graha's astronomical sign; empty for a name without one.
+QString planetSymbol(const std::string& name) {
+  static const std::array<std::pair<std::string_view, char16_t>, 12> kSymbols{{
+      {"Sun", u'\u2609'}, {"Moon", u'\u263D'}, {"Mars", u'\u2642'}, {"Mercury", u'\u263F'},
+      {"Jupiter", u'\u2643'}, {"Venus", u'\u2640'}, {"Saturn", u'\u2644'}, {"Rahu", u'\u260A'},
+      {"Ketu", u'\u260B'}, {"Uranus", u'\u2645'}, {"Neptune", u'\u2646'}, {"Pluto", u'\u2647'}}};
+  for (const auto& [planet, symbol] : kSymbols) {
+    if (planet == name) return QString(QChar(symbol));
+  }
+  return {};
+}
+
+// A sideways drag across the pages turns them: left to the next, right to
+// the previous. It watches the application's events because the chart's
+// sign buttons take the mouse for themselves.
+class PageSwipe : public QObject {
+ public:
+  PageSwipe(QWidget* pages, std::function<void(int)> turn) : QObject(pages), pages_(pages), turn_(std::move(turn)) {
+    qApp->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || (widget != pages_ && !pages_->isAncestorOf(widget))) return false;
+    const QPointF at = static_cast<QMouseEvent*>(event)->globalPosition();
+    if (type == QEvent::MouseButtonPress) {
+      start_ = at;
+    } else if (start_) {
+      const QPointF moved = at - *start_;
+      start_.reset();
+      if (std::abs(moved.x()) >= kSwipeDistance && std::abs(moved.x()) > 2 * std::abs(moved.y())) {
+        turn_(moved.x() < 0 ? 1 : -1);
+      }
+    }
+    return false;
+  }
+
+ private:
+  static constexpr double kSwipeDistance = 48;
+  QWidget* pages_;
+  std::function<void(int)> turn_;
+  std::optional<QPointF> start_;
+};
+
+// The value columns' widths; narrower than their sum plus the margin, the
+// columns keep them and scroll sideways beside the fixed planet column.
+constexpr std::array<int, 5> kPositionColumns{96, 64, 110, 54, 48};
+constexpr int kPositionRowHeight = 28;
+
 // The planet positions, houses counted from the house the chart's offset
 // made the first; null when no planet has a name.
 QWidget* planetPositions(const models::PlanetsList& planets, int offset, QWidget* parent) {
@@ -530,25 +584,70 @@ QWidget* planetPositions(const models::PlanetsList& planets, int offset, QWidget
   QWidget* table = sectionTitled(trk(QStringLiteral("planetDetails"), parent), parent);
   table->setObjectName(QStringLiteral("lagnaPlanets"));
   QWidget* panel = panelOf(table);
-  auto* grid = new QGridLayout(panel);
-  grid->setContentsMargins(14, 10, 14, 10);
-  grid->setHorizontalSpacing(14);
-  const QStringList heads{QString(), trk(QStringLiteral("zodiacSigns"), parent), trk(QStringLiteral("positions"), parent),
+  auto* row = new QHBoxLayout(panel);
+  row->setContentsMargins(14, 10, 0, 10);
+  row->setSpacing(0);
+
+  // Both grids give every row the same height, so the scrolled values stay
+  // beside their planet.
+  auto gridOf = [](QWidget* host) {
+    auto* grid = new QGridLayout(host);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(0);
+    return grid;
+  };
+  auto* names = new QWidget(panel);
+  names->setObjectName(QStringLiteral("lagnaPlanetNames"));
+  QGridLayout* nameGrid = gridOf(names);
+  auto* scroller = new QScrollArea(panel);
+  scroller->setObjectName(QStringLiteral("lagnaPlanetValues"));
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setWidgetResizable(true);
+  scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scroller->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  auto* values = new QWidget(scroller);
+  QGridLayout* valueGrid = gridOf(values);
+  for (int i = 0; i < int(kPositionColumns.size()); ++i) {
+    valueGrid->setColumnMinimumWidth(i, kPositionColumns[i]);
+    valueGrid->setColumnStretch(i, kPositionColumns[i]);
+  }
+
+  const styles::TextStyle head = AppText::micro(parent, AppColors::textMuted()).withWeight(700);
+  const QStringList heads{trk(QStringLiteral("zodiacSigns"), parent), trk(QStringLiteral("positions"), parent),
                           trk(QStringLiteral("nakshatra"), parent), trk(QStringLiteral("pada"), parent),
                           QStringLiteral("HOUSE")};
-  for (int i = 0; i < heads.size(); ++i) {
-    grid->addWidget(textLabel(heads[i].toUpper(), AppText::micro(parent, AppColors::textMuted()).withWeight(700), panel),
-                    0, i);
-  }
+  auto place = [](QGridLayout* grid, QWidget* cell, int r, int c) {
+    cell->setFixedHeight(kPositionRowHeight);
+    grid->addWidget(cell, r, c);
+  };
+  place(nameGrid, new QWidget(names), 0, 0);
+  for (int i = 0; i < heads.size(); ++i) place(valueGrid, textLabel(heads[i].toUpper(), head, values), 0, i);
+
+  const styles::TextStyle body = AppText::bodySmall(parent);
   int r = 1;
   for (const models::PlanetsPtr& p : rows) {
+    auto* planet = new QWidget(names);
+    planet->setObjectName(QStringLiteral("lagnaPlanetRow"));
+    auto* line = new QHBoxLayout(planet);
+    line->setContentsMargins(0, 0, 12, 0);
+    line->setSpacing(6);
+    if (const QString symbol = planetSymbol(*p->name); !symbol.isEmpty()) {
+      line->addWidget(textLabel(symbol, body.withColor(AppColors::brand()), planet, false, "lagnaPlanetSymbol"));
+    }
+    line->addWidget(textLabel(trk(*p->name, parent), body.withWeight(600), planet));
+    if (p->isRetrograde.value_or(false)) {
+      line->addWidget(textLabel(QStringLiteral("R"), body.withColor(QColor(0xFFF44336)).withWeight(700), planet, false,
+                                "lagnaRetrograde"));
+    }
+    line->addStretch();
+    place(nameGrid, planet, r, 0);
+
     const bool hasPosition = p->position && !p->position->empty();
     const QString degrees = hasPosition ? qs(p->position->substr(0, p->position->find(':'))) + QStringLiteral("\u00B0")
                                         : QStringLiteral("\u2014");
-    QString planet = trk(*p->name, parent);
-    if (p->isRetrograde.value_or(false)) planet += QStringLiteral(" R");
     const QStringList cells{
-        planet,
         p->zodiacSign ? trk(*p->zodiacSign, parent) : QStringLiteral("\u2014"),
         degrees,
         p->nakshatra ? trk(*p->nakshatra, parent) : QStringLiteral("\u2014"),
@@ -556,12 +655,22 @@ QWidget* planetPositions(const models::PlanetsList& planets, int offset, QWidget
         p->houseNumber ? QString::number(drawing::houseAfterRerooting(int(*p->houseNumber), offset))
                        : QStringLiteral("\u2014")};
     for (int i = 0; i < cells.size(); ++i) {
-      QLabel* cell = textLabel(cells[i], AppText::bodySmall(parent), panel);
+      QLabel* cell = textLabel(cells[i], body, values);
       cell->setObjectName(i == cells.size() - 1 ? QStringLiteral("lagnaHouseCell") : QString());
-      grid->addWidget(cell, r, i);
+      place(valueGrid, cell, r, i);
     }
     ++r;
   }
+  // Room left below the rows stays below them.
+  nameGrid->setRowStretch(r, 1);
+  valueGrid->setRowStretch(r, 1);
+  scroller->setWidget(values);
+  // Tall enough for every row and, when the values scroll, the bar under them.
+  const int rowsHeight = r * kPositionRowHeight;
+  scroller->setFixedHeight(rowsHeight + scroller->horizontalScrollBar()->sizeHint().height());
+  names->setFixedHeight(rowsHeight);
+  row->addWidget(names, 0, Qt::AlignTop);
+  row->addWidget(scroller, 1);
   table->layout()->addWidget(panel);
   return table;
 }
@@ -631,10 +740,12 @@ widgets::BottomSheetOverlay* showLagnaKundaliSheet(QWidget* context, providers::
   const std::string name = birth && birth->name && *birth->name != "---" ? *birth->name : std::string();
   const QString title = name.empty() ? QStringLiteral("Your Birth Chart") : qs(name) + QStringLiteral("'s Chart");
   QStringList details;
-  if (birth && birth->dob) details << qs(*birth->dob);
-  if (birth && birth->tob) details << qs(*birth->tob);
-  if (birth && birth->city && !birth->city->empty()) details << qs(*birth->city);
-  addSheetHeader(col, title, details.join(QStringLiteral(" \u00B7 ")), body, sheet);
+  if (birth) {
+    for (const std::optional<std::string>* text : {&birth->dob, &birth->tob, &birth->city}) {
+      if (*text && !(*text)->empty()) details << qs(**text);
+    }
+  }
+  addSheetHeader(col, title, details.join(QStringLiteral(" \u2022 ")), body, sheet);
   const models::PlanetsPtr lagna = container.read(user_kundali::userAscendantPlanetProvider);
   if (lagna && lagna->zodiacSign && !lagna->zodiacSign->empty()) {
     auto* row = new QHBoxLayout();
@@ -688,15 +799,22 @@ widgets::BottomSheetOverlay* showLagnaKundaliSheet(QWidget* context, providers::
     shown.push_back(holder);
   }
   tabRow->addStretch(1);
+  auto select = [shown, chips, pages](std::size_t i) {
+    if (shown[i]->layout()->count() == 0) shown[i]->layout()->addWidget(lagnaChartPage(pages[i], shown[i]));
+    for (std::size_t k = 0; k < chips.size(); ++k) {
+      chips[k]->setChosen(k == i);
+      shown[k]->setVisible(k == i);
+    }
+  };
   for (std::size_t i = 0; i < chips.size(); ++i) {
-    QObject::connect(chips[i], &QAbstractButton::clicked, stack, [shown, chips, pages, i] {
-      if (shown[i]->layout()->count() == 0) shown[i]->layout()->addWidget(lagnaChartPage(pages[i], shown[i]));
-      for (std::size_t k = 0; k < chips.size(); ++k) {
-        chips[k]->setChosen(k == i);
-        shown[k]->setVisible(k == i);
-      }
-    });
+    QObject::connect(chips[i], &QAbstractButton::clicked, stack, [select, i] { select(i); });
   }
+  new PageSwipe(stack, [select, shown](int step) {
+    std::size_t current = 0;
+    while (current < shown.size() && !shown[current]->isVisible()) ++current;
+    const long next = long(current) + step;
+    if (current < shown.size() && next >= 0 && next < long(shown.size())) select(std::size_t(next));
+  });
   col->addWidget(tabs);
   col->addWidget(stack);
   col->addStretch(1);

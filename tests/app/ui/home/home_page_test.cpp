@@ -268,6 +268,72 @@ TEST_F(HomePageTest, TheLagnaSheetDrawsItsChartsAndRerootingRenumbersTheTable) {
   EXPECT_TRUE(missing->text().startsWith("Gochar Chart is not available right now.")) << missing->text().toStdString();
 }
 
+// A sideways drag turns the lagna sheet's pages, a short or steep one does
+// not; the table marks retrograde planets with a red "R" and keeps each
+// value row beside its planet.
+TEST_F(HomePageTest, TheLagnaSheetTurnsPagesByDragAndMarksRetrogradePlanets) {
+  const models::KundaliModelPtr chart = run.saveOwnChart();
+  open();
+  page->openLagnaKundali();
+  ASSERT_NE(sheet(), nullptr);
+  const auto chartPage = [&](int i) { return sheet()->findChild<QWidget*>(QStringLiteral("lagnaChartPage%1").arg(i)); };
+  const auto current = [&] {
+    for (int i = 0; i < 4; ++i) {
+      if (!chartPage(i)->isHidden()) return i;
+    }
+    return -1;
+  };
+  const auto drag = [&](QPoint by) {
+    QWidget* on = chartPage(current())->findChild<QLabel*>();
+    ASSERT_NE(on, nullptr);
+    const QPoint from = on->rect().center();
+    QTest::mousePress(on, Qt::LeftButton, {}, from);
+    QTest::mouseRelease(on, Qt::LeftButton, {}, from + by);
+    QApplication::processEvents();
+  };
+  const struct {
+    QPoint by;
+    int page;
+  } drags[] = {
+      {{80, 0}, 0},    // nothing before the first page
+      {{-80, 5}, 1},   // left: the next page
+      {{-30, 0}, 1},   // too short
+      {{-80, 60}, 1},  // too steep: a scroll, not a turn
+      {{-80, 0}, 2},  {{-80, 0}, 3},
+      {{-80, 0}, 3},   // nothing after the last
+      {{80, 0}, 2},    // right: the previous page
+  };
+  for (const auto& d : drags) {
+    drag(d.by);
+    EXPECT_EQ(current(), d.page) << d.by.x() << "," << d.by.y();
+    const auto chips = sheet()->findChild<QWidget*>("lagnaChartTabs")->findChildren<ChoiceChip*>();
+    EXPECT_TRUE(chips[d.page]->isChosen());
+  }
+
+  int retrograde = 0;
+  for (const models::PlanetsPtr& p : *chart->ascendantPlanets) {
+    if (p && p->name && p->isRetrograde.value_or(false)) ++retrograde;
+  }
+  ASSERT_GT(retrograde, 0) << "the fixture's chart has a retrograde planet";
+  QWidget* table = chartPage(0)->findChild<QWidget*>("lagnaPlanets");
+  ASSERT_NE(table, nullptr);
+  const auto marks = table->findChildren<QLabel*>("lagnaRetrograde");
+  EXPECT_EQ(int(marks.size()), retrograde);
+  for (QLabel* mark : marks) {
+    EXPECT_EQ(mark->text(), "R");
+    EXPECT_EQ(mark->palette().color(QPalette::WindowText), QColor(0xFFF44336));
+  }
+  EXPECT_FALSE(table->findChildren<QLabel*>("lagnaPlanetSymbol").isEmpty());
+  // Each planet's house sits level with its name, though the values scroll
+  // on their own.
+  const auto rows = table->findChildren<QWidget*>("lagnaPlanetRow");
+  const auto houses = table->findChildren<QLabel*>("lagnaHouseCell");
+  ASSERT_EQ(rows.size(), houses.size());
+  for (int i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i]->mapTo(table, QPoint(0, 0)).y(), houses[i]->mapTo(table, QPoint(0, 0)).y()) << i;
+  }
+}
+
 TEST_F(HomePageTest, TheMuhuratAndPanchangCardsStandSideBySideFromSevenHundredTwenty) {
   open(1100);
   QWidget* muhurat = find("muhuratCard");
