@@ -98,6 +98,10 @@ void paintLoop(benchmark::State& state, AcgMap& m) {
   m.setCamera({28.6, 77.2}, zoom);
   const QPointF middle(m.width() / 2.0, m.height() / 2.0);
   QImage image(m.size(), QImage::Format_ARGB32_Premultiplied);
+  {
+    QPainter painter(&image);
+    m.render(painter);  // the drag starts from a drawn map
+  }
   int frame = 0;
   for (auto _ : state) {
     const QPointF step = (frame++ / 20) % 2 ? QPointF(-6.3, -4.1) : QPointF(6.3, 4.1);
@@ -116,9 +120,12 @@ void newZoomLoop(benchmark::State& state, AcgMap& m) {
   m.setCamera({28.6, 77.2}, double(state.range(0)));
   const double zoom = m.zoom();  // zoom 1 is held at the smallest that fills the view
   QImage image(m.size(), QImage::Format_ARGB32_Premultiplied);
-  int frame = 0;
+  {
+    QPainter painter(&image);
+    m.render(painter);  // so that every timed paint is at another zoom than the last
+  }
   for (auto _ : state) {
-    m.setCamera({28.6, 77.2}, zoom + (frame++ % 2) * 0.01);
+    m.setCamera({28.6, 77.2}, m.zoom() == zoom ? zoom + 0.01 : zoom);
     QPainter painter(&image);
     m.render(painter);
   }

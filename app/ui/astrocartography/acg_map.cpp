@@ -130,7 +130,10 @@ void paintArea(QImage& image, const QRect& area, const std::function<void(QPaint
   const QImage::Format format = image.format();
   const qreal dpr = image.devicePixelRatio();
   const int threads = std::min(QThreadPool::globalInstance()->maxThreadCount(), kMaxBands);
-  const int bands = std::clamp(threads, 1, std::max(1, a.height() / 64));
+  // A band of fewer pixels than a strip of 64 rows of a desktop view is not
+  // worth a thread (a pan's uncovered strips mostly are).
+  const qint64 worth = std::clamp<qint64>(qint64(a.width()) * a.height() / (64 * 1280), 1, a.height());
+  const int bands = std::clamp(threads, 1, int(worth));
   const auto band = [&](int i) {
     const int top = a.top() + a.height() * i / bands, bottom = a.top() + a.height() * (i + 1) / bands;
     QImage part(bits + top * stride + a.left() * bytesPerPixel, a.width(), bottom - top, stride, format);
@@ -486,7 +489,9 @@ void AcgMap::paintBase(QImage& image, const QRect& area, const QPointF& origin) 
     for (std::size_t i = 0; i < cities_->size(); ++i) {
       const AcgCity& c = (*cities_)[i];
       if (c.population < threshold) continue;
-      const QPointF at = origin + cityPlaces_[i] * s;
+      // On a whole pixel, so that a label painted in pieces (a pan uncovers it
+      // strip by strip) places its glyphs as one painted whole does.
+      const QPointF at = origin + QPointF(std::round(cityPlaces_[i].x() * s), std::round(cityPlaces_[i].y() * s));
       if (view.contains(at)) marks.push_back({at, QString::fromStdString(c.name), c.isCapital});
     }
   }
