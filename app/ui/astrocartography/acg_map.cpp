@@ -37,6 +37,8 @@ constexpr double kDragThreshold = 4.0;
 // Lines are cut this far outside what is drawn, beyond their stroke.
 constexpr double kClipMargin = 8.0;
 constexpr int kMaxBands = 8;
+// About an eighth of a desktop view.
+constexpr qint64 kBandPixels = 93 * 1280;
 constexpr const char* kAttribution = "Boundaries: Natural Earth (India view)";
 constexpr const char* kTermsUrl = "https://www.naturalearthdata.com/about/terms-of-use/";
 
@@ -118,9 +120,9 @@ std::vector<Run> clipPolyline(const QPolygonF& poly, const QRectF& r) {
 // Paints the part `area` (device pixels) of an image in horizontal bands at
 // once on the worker threads, each band through its own painter on its own
 // pixels (so the pixels are those one painter would make), and waits for
-// them; a band no worker is free for is painted here, and so is the whole
-// area when the pool has a single thread. paint gets the band in logical
-// pixels and may only read shared state.
+// them; a band no worker is free for is painted here, and so is every band
+// when the pool has a single thread. paint gets the band in logical pixels
+// and may only read shared state.
 void paintArea(QImage& image, const QRect& area, const std::function<void(QPainter&, const QRectF&)>& paint) {
   const QRect a = area & image.rect();
   if (a.isEmpty()) return;
@@ -129,11 +131,11 @@ void paintArea(QImage& image, const QRect& area, const std::function<void(QPaint
   const int bytesPerPixel = image.depth() / 8;
   const QImage::Format format = image.format();
   const qreal dpr = image.devicePixelRatio();
-  const int threads = std::min(QThreadPool::globalInstance()->maxThreadCount(), kMaxBands);
-  // A band of fewer pixels than a strip of 64 rows of a desktop view is not
-  // worth a thread (a pan's uncovered strips mostly are).
-  const qint64 worth = std::clamp<qint64>(qint64(a.width()) * a.height() / (64 * 1280), 1, a.height());
-  const int bands = std::clamp(threads, 1, int(worth));
+  // A pan's uncovered strips are mostly one band; a whole view is eight,
+  // painted one after the other when the pool has a single thread.
+  const qint64 parts = std::max<qint64>(1, qint64(a.width()) * a.height() / kBandPixels);
+  const int bands = int(std::clamp<qint64>(parts, 1, std::min(kMaxBands, a.height())));
+  const bool alone = QThreadPool::globalInstance()->maxThreadCount() <= 1;
   const auto band = [&](int i) {
     const int top = a.top() + a.height() * i / bands, bottom = a.top() + a.height() * (i + 1) / bands;
     QImage part(bits + top * stride + a.left() * bytesPerPixel, a.width(), bottom - top, stride, format);
@@ -143,8 +145,8 @@ void paintArea(QImage& image, const QRect& area, const std::function<void(QPaint
     p.translate(-a.left() / dpr, -top / dpr);
     paint(p, QRectF(a.left() / dpr, top / dpr, a.width() / dpr, (bottom - top) / dpr));
   };
-  if (bands == 1) {
-    band(0);
+  if (bands == 1 || alone) {
+    for (int i = 0; i < bands; ++i) band(i);
     return;
   }
   QSemaphore done;
