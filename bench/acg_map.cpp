@@ -1,16 +1,19 @@
-// One full paint of the astrocartography map, as a pan or zoom makes it:
-// the land and cities redrawn for the new camera, then a real chart's 48
-// lines, the flowing dots and the birth marker. At zoom 1 and zoom 6 on
-// a desktop-sized map (zoom 1 is held at the smallest zoom that fills it);
-// each should stay under 16 ms (one frame). The map paints its layers on
-// worker threads, so the times are wall-clock and the CPU column counts
-// every thread of the process. Needs the App library and runs off screen;
-// reads <build>/assets.
+// Paints of the astrocartography map with a real chart's 48 lines, the
+// flowing dots and the birth marker: a frame of a drag (the camera moves
+// a few pixels), a frame at a new zoom (land, cities and lines all drawn
+// anew) and a frame of the flow animation. At zoom 1 and zoom 6 on a
+// desktop-sized map (zoom 1 is held at the smallest zoom that fills it),
+// on every core and on one (one_core:1 leaves the pool one thread, and
+// the map then paints on the window's thread alone); each should stay
+// under 16 ms (one frame). The times are wall-clock and the CPU column
+// counts every thread of the process. Needs the App library and runs off
+// screen; reads <build>/assets.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QThreadPool>
 
 #include <chrono>
 #include <filesystem>
@@ -66,33 +69,82 @@ Map& map() {
   return *m;
 }
 
-// Each paint moves the camera a little, as a drag does, so the land and
-// cities are drawn anew every time.
+// Leaves the global pool one thread while it lives, when asked to.
+class PoolLimit {
+ public:
+  explicit PoolLimit(bool oneCore) : kept_(QThreadPool::globalInstance()->maxThreadCount()) {
+    if (oneCore) QThreadPool::globalInstance()->setMaxThreadCount(1);
+  }
+  ~PoolLimit() { QThreadPool::globalInstance()->setMaxThreadCount(kept_); }
+
+ private:
+  int kept_;
+};
+
+// Zoom 1 and 6, on every core and on one.
+void zoomsAndCores(benchmark::internal::Benchmark* b) {
+  b->ArgsProduct({{1, 6}, {0, 1}})
+      ->ArgNames({"zoom", "one_core"})
+      ->Unit(benchmark::kMillisecond)
+      ->MeasureProcessCPUTime()
+      ->UseRealTime();
+}
+
+// Each paint moves the camera by a few pixels, as a drag does (back and
+// forth, so it stays clear of the map's edges).
 void paintLoop(benchmark::State& state, AcgMap& m) {
   const double zoom = double(state.range(0));
+  const PoolLimit limit(state.range(1) != 0);
+  m.setCamera({28.6, 77.2}, zoom);
+  const QPointF middle(m.width() / 2.0, m.height() / 2.0);
   QImage image(m.size(), QImage::Format_ARGB32_Premultiplied);
-  double nudge = 0;
+  {
+    QPainter painter(&image);
+    m.render(painter);  // the drag starts from a drawn map
+  }
+  int frame = 0;
   for (auto _ : state) {
-    nudge = nudge > 1 ? 0 : nudge + 0.01;
-    m.setCamera({28.6 + nudge, 77.2 + nudge}, zoom);
+    const QPointF step = (frame++ / 20) % 2 ? QPointF(-6.3, -4.1) : QPointF(6.3, 4.1);
+    m.setCamera(m.toGeo(middle + step), zoom);
     QPainter painter(&image);
     m.render(painter);
   }
 }
 void BM_MapPaint(benchmark::State& state) { paintLoop(state, *map().map); }
-BENCHMARK(BM_MapPaint)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_MapPaint)->Apply(zoomsAndCores);
 
-// The land and cities alone, to tell their share from the lines'.
+// Each paint at another zoom, as a pinch makes them: nothing drawn before
+// is of use.
+void newZoomLoop(benchmark::State& state, AcgMap& m) {
+  const PoolLimit limit(state.range(1) != 0);
+  m.setCamera({28.6, 77.2}, double(state.range(0)));
+  const double zoom = m.zoom();  // zoom 1 is held at the smallest that fills the view
+  QImage image(m.size(), QImage::Format_ARGB32_Premultiplied);
+  {
+    QPainter painter(&image);
+    m.render(painter);  // so that every timed paint is at another zoom than the last
+  }
+  for (auto _ : state) {
+    m.setCamera({28.6, 77.2}, m.zoom() == zoom ? zoom + 0.01 : zoom);
+    QPainter painter(&image);
+    m.render(painter);
+  }
+}
+void BM_MapPaintNewZoom(benchmark::State& state) { newZoomLoop(state, *map().map); }
+BENCHMARK(BM_MapPaintNewZoom)->Apply(zoomsAndCores);
+
+// The land and cities alone at a new zoom, to tell their share from the
+// lines'.
 void BM_MapPaintWithoutLines(benchmark::State& state) {
   AcgMap& m = *map().map;
   const std::vector<AcgLine> lines = m.lines();
   m.setLines({});
   m.finishReveal();
-  paintLoop(state, m);
+  newZoomLoop(state, m);
   m.setLines(lines);
   m.finishReveal();
 }
-BENCHMARK(BM_MapPaintWithoutLines)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_MapPaintWithoutLines)->Apply(zoomsAndCores);
 
 // A frame of the flow animation: camera and lines stay, so only the dots
 // and the birth marker are drawn over the kept land and lines.

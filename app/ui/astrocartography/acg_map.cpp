@@ -5,9 +5,9 @@
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QSemaphore>
 #include <QSettings>
-#include <QThread>
 #include <QThreadPool>
 #include <QVariantAnimation>
 #include <QWheelEvent>
@@ -37,6 +37,8 @@ constexpr double kDragThreshold = 4.0;
 // Lines are cut this far outside what is drawn, beyond their stroke.
 constexpr double kClipMargin = 8.0;
 constexpr int kMaxBands = 8;
+// About an eighth of a desktop view.
+constexpr qint64 kBandPixels = 93 * 1280;
 constexpr const char* kAttribution = "Boundaries: Natural Earth (India view)";
 constexpr const char* kTermsUrl = "https://www.naturalearthdata.com/about/terms-of-use/";
 
@@ -115,29 +117,38 @@ std::vector<Run> clipPolyline(const QPolygonF& poly, const QRectF& r) {
   return runs;
 }
 
-// Paints an image in horizontal bands at once on the worker threads, each
-// band through its own painter on its own rows (so the pixels are those one
-// painter would make), and waits for them; a band no worker is free for is
-// painted here. paint gets the band in logical pixels and may only read
-// shared state.
-void paintInBands(QImage& image, const std::function<void(QPainter&, const QRectF&)>& paint) {
-  const int rows = image.height();
-  const int columns = image.width();
-  if (rows <= 0 || columns <= 0) return;
+// Paints the part `area` (device pixels) of an image in horizontal bands at
+// once on the worker threads, each band through its own painter on its own
+// pixels (so the pixels are those one painter would make), and waits for
+// them; a band no worker is free for is painted here, and so is every band
+// when the pool has a single thread. paint gets the band in logical pixels
+// and may only read shared state.
+void paintArea(QImage& image, const QRect& area, const std::function<void(QPainter&, const QRectF&)>& paint) {
+  const QRect a = area & image.rect();
+  if (a.isEmpty()) return;
   uchar* const bits = image.bits();
   const qsizetype stride = image.bytesPerLine();
+  const int bytesPerPixel = image.depth() / 8;
   const QImage::Format format = image.format();
   const qreal dpr = image.devicePixelRatio();
-  const int bands = std::clamp(std::min(QThread::idealThreadCount(), kMaxBands), 1, std::max(1, rows / 64));
+  // A pan's uncovered strips are mostly one band; a whole view is eight,
+  // painted one after the other when the pool has a single thread.
+  const qint64 parts = std::max<qint64>(1, qint64(a.width()) * a.height() / kBandPixels);
+  const int bands = int(std::clamp<qint64>(parts, 1, std::min(kMaxBands, a.height())));
+  const bool alone = QThreadPool::globalInstance()->maxThreadCount() <= 1;
   const auto band = [&](int i) {
-    const int top = rows * i / bands, bottom = rows * (i + 1) / bands;
-    QImage part(bits + top * stride, columns, bottom - top, stride, format);
+    const int top = a.top() + a.height() * i / bands, bottom = a.top() + a.height() * (i + 1) / bands;
+    QImage part(bits + top * stride + a.left() * bytesPerPixel, a.width(), bottom - top, stride, format);
     part.setDevicePixelRatio(dpr);
     QPainter p(&part);
     p.setRenderHint(QPainter::Antialiasing);
-    p.translate(0, -top / dpr);
-    paint(p, QRectF(0, top / dpr, columns / dpr, (bottom - top) / dpr));
+    p.translate(-a.left() / dpr, -top / dpr);
+    paint(p, QRectF(a.left() / dpr, top / dpr, a.width() / dpr, (bottom - top) / dpr));
   };
+  if (bands == 1 || alone) {
+    for (int i = 0; i < bands; ++i) band(i);
+    return;
+  }
   QSemaphore done;
   int started = 0;
   for (int i = 0; i < bands; ++i) {
@@ -155,6 +166,34 @@ void paintInBands(QImage& image, const std::function<void(QPainter&, const QRect
       band(i);
   }
   done.acquire(started);
+}
+
+// Moves an image's pixels by shift (device pixels), as a pan moves the
+// drawing; the pixels moved in from outside keep their old values until
+// painted.
+void scrollImage(QImage& image, const QPoint& shift) {
+  const int w = image.width(), h = image.height();
+  const int dx = shift.x(), dy = shift.y();
+  if (std::abs(dx) >= w || std::abs(dy) >= h) return;
+  const int bytesPerPixel = image.depth() / 8;
+  const qsizetype stride = image.bytesPerLine();
+  uchar* const bits = image.bits();
+  const std::size_t rowBytes = std::size_t(w - std::abs(dx)) * bytesPerPixel;
+  const int from = std::max(0, -dx) * bytesPerPixel, to = std::max(0, dx) * bytesPerPixel;
+  const auto moveRow = [&](int y) { std::memmove(bits + (y + dy) * stride + to, bits + y * stride + from, rowBytes); };
+  // Rows are moved before they are overwritten.
+  if (dy > 0)
+    for (int y = h - 1 - dy; y >= 0; --y) moveRow(y);
+  else
+    for (int y = -dy; y < h; ++y) moveRow(y);
+}
+
+// Copies a rectangle of pixels between two images of one size and format.
+void copyPixels(const QImage& from, QImage& to, const QRect& r) {
+  const int bytesPerPixel = from.depth() / 8;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    std::memcpy(to.scanLine(y) + r.left() * bytesPerPixel, from.constScanLine(y) + r.left() * bytesPerPixel,
+                std::size_t(r.width()) * bytesPerPixel);
 }
 
 }  // namespace
@@ -221,7 +260,7 @@ void AcgMap::loadBasemap() {
       if (cities_)
         for (const AcgCity& c : *cities_)
           cityPlaces_.emplace_back(Mercator::x(c.point.longitude), Mercator::y(c.point.latitude));
-      baseKey_.clear();
+      base_.key.clear();
       update();
     });
   });
@@ -362,6 +401,7 @@ std::vector<QPolygonF> AcgMap::projectedSegments(const AcgLine& line) const {
   const double p = shownIds_.count(line.id()) ? 1.0 : revealProgress();
   const bool running = reveal_->state() == QAbstractAnimation::Running;
   const double s = worldSize();
+  const auto world = [s](const GeoPoint& g) { return QPointF(Mercator::x(g.longitude) * s, Mercator::y(g.latitude) * s); };
   std::vector<QPolygonF> out;
   for (const AcgSegment& seg : line.segments) {
     const AcgSegment shown = running ? revealedSegment(seg, p) : seg;
@@ -369,13 +409,13 @@ std::vector<QPolygonF> AcgMap::projectedSegments(const AcgLine& line) const {
     QPolygonF poly;
     poly.reserve(qsizetype(shown.size()));
     for (const GeoPoint& g : shown) {
-      const QPointF q = screenOf(Mercator::x(g.longitude), Mercator::y(g.latitude), s);
+      const QPointF q = world(g);
       // Points closer than a fraction of a pixel add nothing.
       if (!poly.isEmpty() && std::abs(q.x() - poly.back().x()) + std::abs(q.y() - poly.back().y()) < kSimplifyPixels)
         continue;
       poly << q;
     }
-    if (poly.size() < 2) poly << toScreen(shown.back());
+    if (poly.size() < 2) poly << world(shown.back());
     out.push_back(std::move(poly));
   }
   return out;
@@ -383,6 +423,8 @@ std::vector<QPolygonF> AcgMap::projectedSegments(const AcgLine& line) const {
 
 std::vector<std::string> AcgMap::hitTest(const QPointF& screen) const {
   std::vector<std::string> hits;
+  // The segments are in pixels of the world at this zoom.
+  const QPointF at = screen - screenOf(0, 0, worldSize());
   // Top-most first: dashed lines are drawn over the solid ones.
   for (bool dashed : {true, false}) {
     for (auto it = lines_.rbegin(); it != lines_.rend(); ++it) {
@@ -390,7 +432,7 @@ std::vector<std::string> AcgMap::hitTest(const QPointF& screen) const {
       bool hit = false;
       for (const QPolygonF& poly : projectedSegments(*it)) {
         for (qsizetype i = 1; i < poly.size() && !hit; ++i)
-          hit = distanceToSegment(screen, poly[i - 1], poly[i]) <= kHitDistance;
+          hit = distanceToSegment(at, poly[i - 1], poly[i]) <= kHitDistance;
         if (hit) break;
       }
       if (hit) hits.push_back(it->id());
@@ -419,7 +461,7 @@ const AcgMap::LandLevel& AcgMap::landFor(bool detailed, int bucket) const {
   return *slot;
 }
 
-void AcgMap::paintBase(QImage& image) {
+void AcgMap::paintBase(QImage& image, const QRect& area, const QPointF& origin) {
   const QColor sea = AppColors::pick(0xFFD5E8EB, 0xFF12171C);
   const LandLevel* level = nullptr;
   QTransform toView, toLevel;
@@ -428,9 +470,8 @@ void AcgMap::paintBase(QImage& image) {
     const int bucket = std::clamp(int(std::floor(zoom_)), 0, int(kAcgMaxZoom));
     level = &landFor(detailed, bucket);
     const double scale = std::pow(2.0, zoom_ - bucket);
-    const double s = worldSize();
     // Level pixels -> screen pixels.
-    toView.translate(width() / 2.0 - cx_ * s, height() / 2.0 - cy_ * s);
+    toView.translate(origin.x(), origin.y());
     toView.scale(scale, scale);
     toLevel = toView.inverted();
   }
@@ -450,7 +491,9 @@ void AcgMap::paintBase(QImage& image) {
     for (std::size_t i = 0; i < cities_->size(); ++i) {
       const AcgCity& c = (*cities_)[i];
       if (c.population < threshold) continue;
-      const QPointF at = screenOf(cityPlaces_[i].x(), cityPlaces_[i].y(), s);
+      // On a whole pixel, so that a label painted in pieces (a pan uncovers it
+      // strip by strip) places its glyphs as one painted whole does.
+      const QPointF at = origin + QPointF(std::round(cityPlaces_[i].x() * s), std::round(cityPlaces_[i].y() * s));
       if (view.contains(at)) marks.push_back({at, QString::fromStdString(c.name), c.isCapital});
     }
   }
@@ -461,7 +504,7 @@ void AcgMap::paintBase(QImage& image) {
   QFont capitalFont = regularFont;
   capitalFont.setWeight(QFont::DemiBold);
 
-  paintInBands(image, [&](QPainter& p, const QRectF& band) {
+  paintArea(image, area, [&](QPainter& p, const QRectF& band) {
     p.fillRect(band, sea);
     if (level) {
       const QTransform transform = toView;
@@ -499,25 +542,30 @@ void AcgMap::paintBase(QImage& image) {
   });
 }
 
-void AcgMap::paintLines(QImage& image) const {
-  if (lines_.empty()) return;
+const std::vector<AcgMap::LineStroke>& AcgMap::strokes(const QString& key) const {
+  if (key == strokesKey_) return strokes_;
   const bool dark = AppColors::isDark();
-  const QColor border = withAlpha(dark ? QColor(0x1E, 0x1D, 0x1B) : QColor(Qt::white), 0.55);
-  struct Stroke {
-    std::vector<QPolygonF> segments;
-    QColor color;
-    bool dashed;
-  };
   // The solid lines first and the dashed ones over them, each in line order.
-  std::vector<Stroke> strokes;
+  strokes_.clear();
   for (bool dashed : {false, true})
     for (const AcgLine& line : lines_)
       if (isMeridian(line.angle) != dashed)
-        strokes.push_back({projectedSegments(line), argb(bodyColor(line.body, dark)), dashed});
-  paintInBands(image, [&](QPainter& p, const QRectF& band) {
-    const QRectF keep = band.adjusted(-kClipMargin, -kClipMargin, kClipMargin, kClipMargin);
+        strokes_.push_back({projectedSegments(line), argb(bodyColor(line.body, dark)), dashed});
+  strokesKey_ = key;
+  return strokes_;
+}
+
+void AcgMap::paintLines(QImage& image, const QRect& area, const QPointF& origin,
+                        const std::vector<LineStroke>& strokes) const {
+  if (strokes.empty()) return;
+  const bool dark = AppColors::isDark();
+  const QColor border = withAlpha(dark ? QColor(0x1E, 0x1D, 0x1B) : QColor(Qt::white), 0.55);
+  paintArea(image, area, [&](QPainter& p, const QRectF& band) {
+    // The strokes are in pixels of the world.
+    const QRectF keep = band.adjusted(-kClipMargin, -kClipMargin, kClipMargin, kClipMargin).translated(-origin);
+    p.translate(origin);
     p.setBrush(Qt::NoBrush);
-    for (const Stroke& stroke : strokes) {
+    for (const LineStroke& stroke : strokes) {
       QPen under(border, kStrokeWidth + 2 * kBorderWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
       QPen over(stroke.color, kStrokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
       if (stroke.dashed) {
@@ -597,9 +645,7 @@ void AcgMap::paintAttribution(QPainter& p) {
 }
 
 QString AcgMap::baseKey(qreal dpr) const {
-  return QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8")
-      .arg(cx_, 0, 'g', 17)
-      .arg(cy_, 0, 'g', 17)
+  return QStringLiteral("%1,%2,%3,%4,%5,%6")
       .arg(zoom_, 0, 'g', 17)
       .arg(width())
       .arg(height())
@@ -608,34 +654,55 @@ QString AcgMap::baseKey(qreal dpr) const {
       .arg(world_ != nullptr);
 }
 
+QPoint AcgMap::originPixels(qreal dpr) const {
+  const QPointF origin = screenOf(0, 0, worldSize()) * dpr;
+  return {int(std::lround(origin.x())), int(std::lround(origin.y()))};
+}
+
+QRegion AcgMap::KeptDrawing::reuse(const QString& newKey, const QPoint& newOrigin, const QSize& pixels, qreal dpr) {
+  const QRect whole(QPoint(0, 0), pixels);
+  if (image.size() != pixels) {
+    image = QImage(pixels, QImage::Format_RGB32);
+    key.clear();
+  }
+  image.setDevicePixelRatio(dpr);
+  const QPoint shift = newOrigin - origin;
+  const bool same = newKey == key;
+  key = newKey;
+  origin = newOrigin;
+  if (!same || std::abs(shift.x()) >= pixels.width() || std::abs(shift.y()) >= pixels.height()) return whole;
+  if (shift.isNull()) return {};
+  scrollImage(image, shift);
+  return QRegion(whole) - whole.translated(shift);
+}
+
 void AcgMap::render(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing);
   const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  const QSize pixels = size() * dpr;
+  // The land, cities and lines are drawn with the world's corner on a whole
+  // pixel, so a pan moves the kept pixels and paints only what it uncovers.
+  const QPoint origin = originPixels(dpr);
+  const QPointF at = QPointF(origin) / dpr;
   const QString key = baseKey(dpr);
-  if (key != baseKey_ || base_.isNull()) {
-    // The old pixels are painted over; only a new size needs new memory.
-    if (base_.size() != size() * dpr) base_ = QImage(size() * dpr, QImage::Format_RGB32);
-    base_.setDevicePixelRatio(dpr);
-    paintBase(base_);
-    baseKey_ = key;
-    sceneKey_.clear();
-  }
-  const bool revealing = reveal_->state() == QAbstractAnimation::Running;
-  const QString sceneKey = QStringLiteral("%1;%2;%3")
-                               .arg(key)
-                               .arg(linesVersion_)
-                               .arg(revealing ? QString::number(revealProgress(), 'g', 17) : QStringLiteral("whole"));
+  for (const QRect& r : base_.reuse(key, origin, pixels, dpr)) paintBase(base_.image, r, at);
   if (lines_.empty()) {
-    p.drawImage(QPointF(0, 0), base_);
+    p.drawImage(QPointF(0, 0), base_.image);
   } else {
-    if (sceneKey != sceneKey_ || scene_.isNull()) {
-      if (scene_.size() != base_.size()) scene_ = QImage(base_.size(), base_.format());
-      scene_.setDevicePixelRatio(dpr);
-      std::memcpy(scene_.bits(), base_.constBits(), std::size_t(base_.sizeInBytes()));
-      paintLines(scene_);
-      sceneKey_ = sceneKey;
+    const bool revealing = reveal_->state() == QAbstractAnimation::Running;
+    const QString sceneKey = QStringLiteral("%1;%2;%3")
+                                 .arg(key)
+                                 .arg(linesVersion_)
+                                 .arg(revealing ? QString::number(revealProgress(), 'g', 17) : QStringLiteral("whole"));
+    const QRegion stale = scene_.reuse(sceneKey, origin, pixels, dpr);
+    if (!stale.isEmpty()) {
+      const std::vector<LineStroke>& lines = strokes(sceneKey);
+      for (const QRect& r : stale) {
+        copyPixels(base_.image, scene_.image, r);
+        paintLines(scene_.image, r, at, lines);
+      }
     }
-    p.drawImage(QPointF(0, 0), scene_);
+    p.drawImage(QPointF(0, 0), scene_.image);
   }
   paintMotion(p);
   paintAttribution(p);

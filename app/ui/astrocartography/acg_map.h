@@ -2,7 +2,10 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QColor>
 #include <QPointF>
+#include <QPolygonF>
+#include <QRegion>
 #include <QUrl>
 #include <QWidget>
 
@@ -99,6 +102,23 @@ class APP_EXPORT AcgMap : public QWidget {
 
  private:
   struct LandLevel;
+  struct LineStroke {
+    std::vector<QPolygonF> segments;  // in pixels of the world at the zoom
+    QColor color;
+    bool dashed;
+  };
+  // A drawing kept between paints with what it was drawn for: the key of
+  // everything but the camera's position, and where the world's corner
+  // was (device pixels).
+  struct KeptDrawing {
+    QImage image;
+    QString key;
+    QPoint origin;
+    // Makes the image fit a paint for key at origin and returns what is to
+    // be painted anew: all of it for another key or size, what a pan
+    // uncovers otherwise (the kept pixels are moved along).
+    QRegion reuse(const QString& newKey, const QPoint& newOrigin, const QSize& pixels, qreal dpr);
+  };
   void loadBasemap();
   void cameraChanged(bool byGesture);
   void zoomAround(const QPointF& screen, double newZoom);
@@ -108,8 +128,14 @@ class APP_EXPORT AcgMap : public QWidget {
   double worldSize() const;
   const LandLevel& landFor(bool detailed, int bucket) const;
   QString baseKey(qreal dpr) const;
-  void paintBase(QImage& image);
-  void paintLines(QImage& image) const;
+  // Where the world's corner is on the screen, to the nearest device pixel.
+  QPoint originPixels(qreal dpr) const;
+  // The kept lines' strokes for a scene key, made anew for another one.
+  const std::vector<LineStroke>& strokes(const QString& key) const;
+  // Paint the part `area` (device pixels) with the world's corner at
+  // origin (logical pixels).
+  void paintBase(QImage& image, const QRect& area, const QPointF& origin);
+  void paintLines(QImage& image, const QRect& area, const QPointF& origin, const std::vector<LineStroke>& strokes) const;
   void paintMotion(QPainter& p);
   void paintAttribution(QPainter& p);
   std::vector<QPolygonF> projectedSegments(const AcgLine& line) const;
@@ -141,13 +167,13 @@ class APP_EXPORT AcgMap : public QWidget {
   QVariantAnimation* fling_;
   double flow_ = 0;
 
-  // The drawn land and cities, kept while camera, size and theme stay,
-  // and the same with the lines over them, kept while the lines and their
-  // reveal stay too.
-  QImage base_;
-  QString baseKey_;
-  QImage scene_;
-  QString sceneKey_;
+  // The drawn land and cities, kept while zoom, size and theme stay, and
+  // the same with the lines over them, kept while the lines and their
+  // reveal stay too; a pan moves them along.
+  KeptDrawing base_;
+  KeptDrawing scene_;
+  mutable std::vector<LineStroke> strokes_;
+  mutable QString strokesKey_;
   // Counts changes of the lines: a new chart may bring the same line ids.
   std::uint64_t linesVersion_ = 0;
   QImage star_;

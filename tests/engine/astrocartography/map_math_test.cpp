@@ -3,7 +3,11 @@
 // sheet's extents and snapping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "features/astrocartography/acg_map_math.h"
@@ -79,6 +83,59 @@ TEST(Simplify, DropsPointsWithinTheToleranceAndKeepsCorners) {
   EXPECT_EQ(simple[1].x, 3);
   EXPECT_EQ(simple[1].y, 0);
   EXPECT_EQ(simplifyPolyline(line, 0.05).size(), line.size());
+}
+
+double distanceToSegment(const PlanePoint& p, const PlanePoint& a, const PlanePoint& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double len2 = dx * dx + dy * dy;
+  const double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
+  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// Closed rings as the land outlines are (the last point repeats the first).
+std::vector<PlanePoint> ring(int points, const std::function<double(double)>& radius) {
+  std::vector<PlanePoint> out;
+  for (int i = 0; i < points; ++i) {
+    const double a = 2 * M_PI * i / points;
+    out.push_back({500 + radius(a) * std::cos(a), 300 + radius(a) * std::sin(a)});
+  }
+  out.push_back(out.front());
+  return out;
+}
+
+// The map simplifies every outline once per zoom level: each ring must stay
+// closed and every dropped point within the tolerance of the kept outline.
+TEST(Simplify, RingsStayClosedAndWithinTheToleranceOfTheOriginal) {
+  const std::vector<std::pair<const char*, std::vector<PlanePoint>>> rings = {
+      {"circle", ring(720, [](double) { return 200.0; })},
+      {"ragged coast", ring(2000, [](double a) { return 150 + 6 * std::sin(37 * a) + 0.8 * std::sin(401 * a); })},
+      {"small island", ring(40, [](double a) { return 2 + 0.5 * std::cos(3 * a); })},
+  };
+  for (const auto& [name, points] : rings) {
+    for (const double tolerance : {0.3, 1.0, 4.0}) {
+      SCOPED_TRACE(std::string(name) + " at " + std::to_string(tolerance));
+      const std::vector<PlanePoint> simple = simplifyPolyline(points, tolerance);
+      ASSERT_GE(simple.size(), 2u);
+      EXPECT_EQ(simple.front().x, simple.back().x);
+      EXPECT_EQ(simple.front().y, simple.back().y);
+      // The kept points are original points in their order; each one
+      // between two kept ones lies within the tolerance of their segment.
+      std::size_t kept = 0;
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        if (kept < simple.size() && points[i].x == simple[kept].x && points[i].y == simple[kept].y) {
+          ++kept;
+          continue;
+        }
+        ASSERT_GT(kept, 0u);
+        ASSERT_LT(kept, simple.size());
+        EXPECT_LE(distanceToSegment(points[i], simple[kept - 1], simple[kept]), tolerance + 1e-9) << i;
+      }
+      EXPECT_EQ(kept, simple.size());
+    }
+  }
+  // And it does simplify: a pixel's tolerance leaves a large circle a few
+  // dozen corners.
+  EXPECT_LT(simplifyPolyline(rings[0].second, 1.0).size(), 60u);
 }
 
 TEST(LegendExtents, CollapsedExtentFollowsTheHeightAndTheInset) {

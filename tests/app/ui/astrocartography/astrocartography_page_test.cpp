@@ -11,10 +11,12 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QTest>
+#include <QThreadPool>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -507,6 +509,73 @@ TEST_F(AcgPageTest, TheKeptDrawingFollowsTheFlowAndANewChartWithTheSameLineIds) 
   EXPECT_FALSE(paintMap(map) == first);
   map->setLines(lines);
   EXPECT_TRUE(paintMap(map) == first);
+}
+
+// The pixels of two paints that differ by more than rounding in any channel.
+int differingPixels(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return a.width() * a.height() + 1;
+  int wrong = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      if (std::abs(qRed(p) - qRed(q)) > 24 || std::abs(qGreen(p) - qGreen(q)) > 24 || std::abs(qBlue(p) - qBlue(q)) > 24)
+        ++wrong;
+    }
+  }
+  return wrong;
+}
+
+// A pan moves the kept drawing along and paints only what it uncovers; a
+// zoom or a new size draws it anew. Either way the map must look as drawn
+// from scratch, and the same on one thread as on the workers.
+TEST_F(AcgPageTest, TheKeptDrawingMatchesAFreshOneAfterPansZoomsAndNewSizes) {
+  withOwnChart();
+  showPage();
+  ASSERT_TRUE(waitForMap());
+  AcgMap* map = page->map();
+  static_cast<AcgTappable*>(page->legend()->selectAllButton())->tap();
+  map->finishReveal();
+  map->setFlowValue(0.3);
+  ASSERT_GT(map->lines().size(), 40u);
+  // Another theme forgets everything kept.
+  const auto fresh = [&] {
+    styles::AppColors::setBrightness(styles::Brightness::dark);
+    paintMap(map);
+    styles::AppColors::setBrightness(styles::Brightness::light);
+    return paintMap(map);
+  };
+  // Frames of a drag, a painted frame each.
+  const auto drag = [&](QPointF step, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      map->setCamera(map->toGeo(QPointF(map->width() / 2.0, map->height() / 2.0) + step), map->zoom());
+      paintMap(map);
+    }
+  };
+  const auto start = [&](double zoom) {
+    map->setCamera({20, 77}, zoom);
+    paintMap(map);
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+      {"a drag by fractions of pixels", [&] { start(3); drag({7.3, -4.6}, 12); }},
+      {"a drag over the detailed land", [&] { start(6.5); drag({-11.7, 9.2}, 10); drag({180, 0}, 2); }},
+      {"a pan farther than the view", [&] { start(4); drag({1900, 1100}, 1); }},
+      {"a zoom", [&] { start(3); map->setCamera(map->center(), 3.5); }},
+      {"a zoom by a level", [&] { start(6); map->setCamera(map->center(), 5); }},
+      {"a new size", [&] { start(3); window->resize(900, 640); settle(); }},
+  };
+  for (const auto& [what, act] : cases) {
+    act();
+    const QImage kept = paintMap(map);
+    EXPECT_EQ(differingPixels(kept, fresh()), 0) << what;
+  }
+
+  map->setCamera({20, 77}, 4.2);
+  const QImage inBands = fresh();
+  const int threads = QThreadPool::globalInstance()->maxThreadCount();
+  QThreadPool::globalInstance()->setMaxThreadCount(1);
+  const QImage alone = fresh();
+  QThreadPool::globalInstance()->setMaxThreadCount(threads);
+  EXPECT_EQ(differingPixels(alone, inBands), 0);
 }
 
 TEST_F(AcgPageTest, NatalPlacementsPrintThePadaLabelOnceAndRoundDegreesDown) {
