@@ -6,6 +6,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QThreadPool>
+
+#include <fontconfig/fontconfig.h>
 
 #include "incoming_links.h"
 #include "platform_plugins.h"
@@ -54,6 +57,9 @@ void MainWindow::buildApplicationMenu() {
 }
 
 AppLoadResult MainWindow::setUp(const QString& appLibraryPath, UpdaterBridge* bridge) {
+  // fontconfig reads its configuration and font caches on a worker while
+  // App loads, so the first text drawn waits for less.
+  QThreadPool::globalInstance()->start([] { FcInit(); });
   buildApplicationMenu();
   // The plug-ins and the updater channel exist before App runs.
   RegisterGeneratedPlugins(*registry_, PlatformContext{this, links_});

@@ -8,15 +8,9 @@
 #include <QToolButton>
 #include <QUrlQuery>
 #include <QVBoxLayout>
-#include <QWebChannel>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineUrlRequestInterceptor>
-#include <QWebEngineView>
 
 #include "common_widgets/glyphs.h"
+#include "common_widgets/web_view.h"
 
 namespace tarvano::widgets {
 
@@ -24,42 +18,6 @@ namespace {
 
 // Only the address without its query: the result carries the payment id.
 QString withoutQuery(const QUrl& url) { return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString(); }
-
-class ResultInterceptor : public QWebEngineUrlRequestInterceptor {
- public:
-  explicit ResultInterceptor(QObject* parent, std::function<void(const QUrl&)> seen)
-      : QWebEngineUrlRequestInterceptor(parent), seen_(std::move(seen)) {}
-  void interceptRequest(QWebEngineUrlRequestInfo& info) override {
-    const QUrl url = info.requestUrl();
-    QMetaObject::invokeMethod(
-        parent(), [seen = seen_, url] { seen(url); }, Qt::QueuedConnection);
-  }
-
- private:
-  std::function<void(const QUrl&)> seen_;
-};
-
-class LoggingPage : public QWebEnginePage {
- public:
-  LoggingPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
-
- protected:
-  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int line,
-                                const QString&) override {
-    qDebug().noquote() << "Console message:" << message.left(200) << "line" << line;
-  }
-};
-
-// The page's "paymentHandler": its messages only reach the developer log.
-class PaymentHandler : public QObject {
-  Q_OBJECT
-
- public:
-  using QObject::QObject;
-  Q_INVOKABLE void postMessage(const QString& message) {
-    qDebug().noquote() << "JavaScript message received:" << message.left(200);
-  }
-};
 
 // A determinate ring over the page while it loads.
 class ProgressRing : public QWidget {
@@ -88,8 +46,8 @@ class ProgressRing : public QWidget {
 }  // namespace
 
 struct RazorpayWebView::Engine {
-  QWebEngineProfile* profile = nullptr;
-  QWebEngineView* view = nullptr;
+  std::unique_ptr<WebView> web;
+  QWidget* view = nullptr;
   ProgressRing* ring = nullptr;
 };
 
@@ -121,17 +79,42 @@ RazorpayWebView::RazorpayWebView(const QString& url, Finished finished, QWidget*
   column->addWidget(bar);
 
   // An own profile off the record: nothing of the payment stays on disk.
-  engine_->profile = new QWebEngineProfile(this);
-  auto* interceptor = new ResultInterceptor(this, [this](const QUrl& seen) { resourceLoaded(seen.toString()); });
-  engine_->profile->setUrlRequestInterceptor(interceptor);
-  engine_->view = new QWebEngineView(this);
-  auto* page = new LoggingPage(engine_->profile, engine_->view);
-  page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
-  auto* channel = new QWebChannel(page);
-  channel->registerObject(QStringLiteral("paymentHandler"), new PaymentHandler(channel));
-  page->setWebChannel(channel);
-  engine_->view->setPage(page);
-  engine_->view->setZoomFactor(1.0);
+  WebViewSetup setup;
+  setup.privateProfile = true;
+  setup.requestSeen = [this](const QUrl& seen) { resourceLoaded(seen.toString()); };
+  setup.messageHandlerName = QStringLiteral("paymentHandler");
+  setup.loadStarted = [this] {
+    isLoading_ = true;
+    progress_ = 0;
+    engine_->ring->setGeometry(engine_->view->rect());
+    engine_->ring->show();
+    engine_->ring->raise();
+    engine_->ring->setProgress(0);
+  };
+  setup.loadProgress = [this](int p) {
+    progress_ = p / 100.0;
+    isLoading_ = p < 100;
+    engine_->ring->setProgress(progress_);
+    engine_->ring->setVisible(isLoading_);
+  };
+  setup.loadingChanged = [this](WebLoadStatus status, const QUrl& url, int errorCode) {
+    if (status == WebLoadStatus::failed && !done_) {
+      qDebug().noquote() << "HTTP error received:" << withoutQuery(url) << errorCode;
+      hasError_ = true;
+      isLoading_ = false;
+      engine_->view->hide();
+      error_->show();
+    }
+    if (status == WebLoadStatus::succeeded || status == WebLoadStatus::failed) {
+      isLoading_ = false;
+      progress_ = 1;
+      engine_->ring->hide();
+    }
+  };
+  QString unavailable;
+  engine_->web = createWebView(setup, this, &unavailable);
+  engine_->view = engine_->web ? engine_->web->widget() : new QWidget(this);
+  if (engine_->web) engine_->web->setZoomFactor(1.0);
   error_ = new QLabel("An error occurred while loading the payment page.", this);
   error_->setAlignment(Qt::AlignCenter);
   error_->hide();
@@ -140,43 +123,21 @@ RazorpayWebView::RazorpayWebView(const QString& url, Finished finished, QWidget*
   engine_->ring = new ProgressRing(engine_->view);
   engine_->ring->hide();
 
-  connect(page, &QWebEnginePage::loadStarted, this, [this] {
-    isLoading_ = true;
-    progress_ = 0;
-    engine_->ring->setGeometry(engine_->view->rect());
-    engine_->ring->show();
-    engine_->ring->raise();
-    engine_->ring->setProgress(0);
-  });
-  connect(page, &QWebEnginePage::loadProgress, this, [this](int p) {
-    progress_ = p / 100.0;
-    isLoading_ = p < 100;
-    engine_->ring->setProgress(progress_);
-    engine_->ring->setVisible(isLoading_);
-  });
-  connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
-    if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && !done_) {
-      qDebug().noquote() << "HTTP error received:" << withoutQuery(info.url()) << info.errorCode();
-      hasError_ = true;
-      isLoading_ = false;
-      engine_->view->hide();
-      error_->show();
-    }
-    if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
-        info.status() == QWebEngineLoadingInfo::LoadFailedStatus) {
-      isLoading_ = false;
-      progress_ = 1;
-      engine_->ring->hide();
-    }
-  });
+  if (!engine_->web) {
+    qWarning().noquote() << "The in-app web view is not available:" << unavailable;
+    hasError_ = true;
+    engine_->view->hide();
+    error_->show();
+    return;
+  }
   qDebug().noquote() << "WebView created for" << withoutQuery(QUrl(url));
-  engine_->view->load(QUrl(url));
+  engine_->web->load(QUrl(url));
 }
 
 RazorpayWebView::~RazorpayWebView() {
-  // The view and its page go before their profile.
-  delete engine_->view;
-  engine_->view = nullptr;
+  // The view and its page go before their profile, and before this widget's
+  // own children.
+  engine_->web.reset();
 }
 
 QWidget* RazorpayWebView::view() const { return engine_->view; }
@@ -196,10 +157,8 @@ void RazorpayWebView::leave() { finish(std::nullopt); }
 void RazorpayWebView::finish(const std::optional<QString>& url) {
   if (done_) return;
   done_ = true;
-  if (engine_->view) engine_->view->stop();
+  if (engine_->web) engine_->web->stop();
   if (finished_) finished_(url);
 }
 
 }  // namespace tarvano::widgets
-
-#include "payment_web_view.moc"

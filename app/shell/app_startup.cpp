@@ -95,6 +95,7 @@
 #include "features/calendar_crm/pooja_diary.h"
 #include "shell/settings_routes.h"
 #include "storage/store.h"
+#include "styles/app_fonts.h"
 #include "styles/theme_mode.h"
 #include "time/date_time.h"
 
@@ -200,6 +201,9 @@ void AppStartup::runBody() {
   step_ = 2;
   StartupTrace::mark("bindings initialised");
   StartupTrace::watchForStalls();
+  // The font database is read on a worker while the steps below run; the
+  // first theme waits for it.
+  styles::AppFonts::registerInBackground();
 
   // 3. Phones only: the orientations. Nothing on the desktop.
   step_ = 3;
@@ -487,9 +491,12 @@ void AppStartup::runBody() {
   app_ = new AstrologyApp(env_.window, *container_, *localization_, env_.home, this);
   state_ = State::runningApp;
   app_->start();
-  // Local notifications start after the first frame; taps reach the shell.
+  // Local notifications start once the first screen has settled: planning
+  // their days holds the window's thread for a few hundred milliseconds,
+  // which would hold the splash's logo and its fade. Taps reach the shell
+  // from now on.
   auto* notificationBootstrap = new notifications::NotificationBootstrap(*container_, env_.window, this);
-  connect(this, &AppStartup::firstFramePainted, notificationBootstrap,
+  connect(this, &AppStartup::settled, notificationBootstrap,
           GuardedZone::guard([notificationBootstrap] { notificationBootstrap->start(); }));
   QTimer::singleShot(0, this, GuardedZone::guard([dispatcher] { dispatcher->start(); }));
   // What the box openings set aside is said once, over the first screen.
@@ -524,7 +531,10 @@ bool AppStartup::eventFilter(QObject* watched, QEvent* event) {
     // shell's first build once the splash has handed over) stays in the
     // heap as free pages unless they are handed back.
     QTimer::singleShot(0, this, [] { returnFreeMemoryToSystem(); });
-    QTimer::singleShot(kSettledAfterFirstFrameMs, this, [] { returnFreeMemoryToSystem(); });
+    QTimer::singleShot(kSettledAfterFirstFrameMs, this, GuardedZone::guard([this] {
+                         emit settled();
+                         returnFreeMemoryToSystem();
+                       }));
   }
   return QObject::eventFilter(watched, event);
 }

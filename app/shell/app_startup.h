@@ -111,6 +111,8 @@ class APP_EXPORT AppStartup : public QObject {
 
  Q_SIGNALS:
   void firstFramePainted();
+  // kSettledAfterFirstFrameMs after the first frame.
+  void settled();
 
  private:
   void _initializeAndRunApp();

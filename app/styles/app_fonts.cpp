@@ -7,7 +7,12 @@
 #include <QSet>
 #include <QWidget>
 
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
 #include <array>
+#include <future>
+#include <mutex>
 
 #include "extensions/app_assets.h"
 #include "styles/text_style.h"
@@ -31,6 +36,76 @@ const QStringList& notoFallbacks() {
 QSet<QString>& registeredFiles() {
   static QSet<QString> files;
   return files;
+}
+
+// registerFonts runs on the window's thread or the background worker.
+std::mutex& registrationMutex() {
+  static std::mutex m;
+  return m;
+}
+
+QFileInfoList fontFiles(const QString& folder) {
+  const QDir dir(folder);
+  if (folder.isEmpty() || !dir.exists()) return {};
+  return dir.entryInfoList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files, QDir::Name);
+}
+
+// The families fontconfig holds as application fonts.
+QSet<QString> fontconfigApplicationFamilies() {
+  QSet<QString> families;
+  FcFontSet* set = FcConfigGetFonts(nullptr, FcSetApplication);
+  for (int i = 0; set && i < set->nfont; ++i) {
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family) {
+      families.insert(QString::fromUtf8(reinterpret_cast<const char*>(family)));
+    }
+  }
+  return families;
+}
+
+// The default folder's fonts go to fontconfig itself before Qt first reads
+// its font list, which then includes them in one reading: registering them
+// one by one with Qt makes it read the whole list again for every file
+// (some hundred milliseconds at start-up). When Qt had read the list
+// already, or fontconfig refuses a file, Qt registers them as before.
+void registerDefaultFolder() {
+  const QString folder = AppFonts::defaultFolder();
+  QFont::insertSubstitution(QStringLiteral("Yeseva"), QStringLiteral("Yeseva One"));
+  QFileInfoList files;
+  bool added = true;
+  {
+    const std::lock_guard lock(registrationMutex());
+    for (const QFileInfo& file : fontFiles(folder)) {
+      if (!registeredFiles().contains(file.canonicalFilePath())) files.push_back(file);
+    }
+    if (files.isEmpty()) return;
+    for (const QFileInfo& file : files) {
+      const QByteArray path = QFile::encodeName(file.canonicalFilePath());
+      added = FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.constData())) == FcTrue && added;
+    }
+  }
+  if (added) {
+    const QStringList known = QFontDatabase::families();
+    const QSet<QString> ours = fontconfigApplicationFamilies();
+    added = !ours.isEmpty() &&
+            std::all_of(ours.begin(), ours.end(), [&known](const QString& family) { return known.contains(family); });
+  }
+  if (added) {
+    const std::lock_guard lock(registrationMutex());
+    for (const QFileInfo& file : files) registeredFiles().insert(file.canonicalFilePath());
+    return;
+  }
+  AppFonts::registerFonts(folder);
+}
+
+struct DefaultRegistration {
+  std::once_flag once;
+  std::shared_future<void> done;
+};
+
+DefaultRegistration& defaultRegistration() {
+  static DefaultRegistration r;
+  return r;
 }
 
 }  // namespace
@@ -70,12 +145,9 @@ QFont AppFonts::font(const QString& family, int pixelSize, int weight) {
 int AppFonts::registerFonts(const QString& folder) {
   // The greeting names the family by its short name.
   QFont::insertSubstitution(QStringLiteral("Yeseva"), QStringLiteral("Yeseva One"));
-  const QDir dir(folder);
-  if (folder.isEmpty() || !dir.exists()) return 0;
   int added = 0;
-  const QFileInfoList files =
-      dir.entryInfoList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files, QDir::Name);
-  for (const QFileInfo& file : files) {
+  const std::lock_guard lock(registrationMutex());
+  for (const QFileInfo& file : fontFiles(folder)) {
     const QString path = file.canonicalFilePath();
     if (registeredFiles().contains(path)) continue;
     if (QFontDatabase::addApplicationFont(path) >= 0) {
@@ -88,11 +160,20 @@ int AppFonts::registerFonts(const QString& folder) {
 
 QString AppFonts::defaultFolder() { return AppAssets::path(QStringLiteral("fonts")); }
 
+void AppFonts::registerInBackground() {
+  DefaultRegistration& r = defaultRegistration();
+  std::call_once(r.once, [&r] { r.done = std::async(std::launch::async, registerDefaultFolder).share(); });
+}
+
 void AppFonts::ensureRegistered() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  registerFonts(defaultFolder());
+  DefaultRegistration& r = defaultRegistration();
+  std::call_once(r.once, [&r] {
+    registerDefaultFolder();
+    std::promise<void> finished;
+    finished.set_value();
+    r.done = finished.get_future().share();
+  });
+  r.done.wait();
 }
 
 bool AppFonts::isAvailable(const QString& family) { return QFontDatabase::families().contains(family); }

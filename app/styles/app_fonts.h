@@ -42,8 +42,13 @@ class APP_EXPORT AppFonts {
   // <assets>/fonts (see AppAssets).
   static QString defaultFolder();
   // Registers the default folder once per process; Styles::apply calls it,
-  // so the fonts are in place before the first theme is installed.
+  // so the fonts are in place before the first theme is installed. Waits
+  // for a registration started in the background.
   static void ensureRegistered();
+  // Starts the default folder's registration on a worker, so the font
+  // database is read while the start-up goes on; ensureRegistered waits
+  // for it. Call it from the window's thread before anything draws text.
+  static void registerInBackground();
   static bool isAvailable(const QString& family);
 };
 

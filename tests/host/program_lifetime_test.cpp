@@ -105,6 +105,20 @@ TEST_F(ProgramLifetime, ClosingTheWindowEndsTheProgramEveryTime) {
   }
 }
 
+// The web engine is a large library: the program starts without it and
+// loads it with the first web view.
+TEST_F(ProgramLifetime, TheWindowComesUpWithoutTheWebEngine) {
+  QProcess& program = start();
+  ASSERT_TRUE(windowAnswers());
+  QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
+  ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+  const QByteArray mapped = maps.readAll();
+  EXPECT_TRUE(mapped.contains("libApp.so"));
+  EXPECT_FALSE(mapped.contains("libQt6WebEngineCore"));
+  ::kill(pid_t(program.processId()), SIGTERM);
+  EXPECT_TRUE(endsCleanly(program));
+}
+
 // The program with an App that leaves a worker running forever and a stray
 // top-level widget shown: neither may keep it after its window closes.
 TEST_F(ProgramLifetime, WorkThatNeverEndsDoesNotKeepTheProgram) {

@@ -1,13 +1,15 @@
 #include "ui/settings/common_web_view_page.h"
 
+#include <QDebug>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTimer>
-#include <QWebEngineSettings>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 
 #include "common_widgets/common_app_bar.h"
 #include "common_widgets/progress_ring.h"
+#include "common_widgets/translate.h"
+#include "common_widgets/web_view.h"
 #include "extensions/app_assets.h"
 #include "styles/app_colors.h"
 
@@ -30,21 +32,37 @@ CommonWebViewPage::CommonWebViewPage(const QString& address, const QString& titl
   bar_ = new widgets::CommonAppBar(title, this);
   bar_->setOnBack(std::move(onBack));
   QVBoxLayout* column = widgets::pageColumnUnder(bar_, this);
-  view_ = new QWebEngineView(this);
   // Without the engine's own error page a failed load ends once, and the
   // shipped copy takes its place.
-  view_->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-  column->addWidget(view_, 1);
+  widgets::WebViewSetup setup;
+  setup.errorPage = false;
+  setup.loadStarted = [this] { setProgressPercent(0); };
+  setup.loadProgress = [this](int percent) { setProgressPercent(percent); };
+  setup.loadFinished = [this](bool ok) { loadEnded(ok); };
+  QString error;
+  engine_ = widgets::createWebView(setup, this, &error);
   ring_ = new widgets::ProgressRing(36, styles::AppColors::brand(), this);
   ring_->setObjectName(QStringLiteral("webProgress"));
-  connect(view_, &QWebEngineView::loadStarted, this, [this] { setProgressPercent(0); });
-  connect(view_, &QWebEngineView::loadProgress, this, [this](int percent) { setProgressPercent(percent); });
-  connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) { loadEnded(ok); });
-  view_->load(requestUrl(address));
+  if (engine_) {
+    view_ = engine_->widget();
+    column->addWidget(view_, 1);
+    engine_->load(requestUrl(address));
+  } else {
+    qWarning().noquote() << "The in-app web view is not available:" << error;
+    auto* notice = new QLabel(widgets::translated(QStringLiteral("unexpected_error"), this), this);
+    notice->setAlignment(Qt::AlignCenter);
+    notice->setWordWrap(true);
+    column->addWidget(notice, 1);
+    view_ = notice;
+    progress_ = 1;
+    ring_->hide();
+  }
   placeRing();
 }
 
-QUrl CommonWebViewPage::currentUrl() const { return view_->url(); }
+QUrl CommonWebViewPage::currentUrl() const { return engine_ ? engine_->url() : QUrl(); }
+
+CommonWebViewPage::~CommonWebViewPage() = default;
 
 void CommonWebViewPage::setProgressPercent(int percent) {
   // The failed load's last reports do not count once the copy is on its way.
@@ -57,14 +75,14 @@ void CommonWebViewPage::setProgressPercent(int percent) {
 void CommonWebViewPage::loadEnded(bool ok) {
   if (awaitingCopy_) return;
   const QUrl copy = QUrl::fromLocalFile(localCopy_);
-  if (!ok && !localCopy_.isEmpty() && view_->url() != copy) {
+  if (!ok && !localCopy_.isEmpty() && currentUrl() != copy) {
     // The site is out of reach: the copy shipped with the app stands in,
     // loaded once the failed load has wound down.
     showsLocalCopy_ = true;
     awaitingCopy_ = true;
     QTimer::singleShot(0, this, [this, copy] {
       awaitingCopy_ = false;
-      view_->load(copy);
+      if (engine_) engine_->load(copy);
     });
     return;
   }

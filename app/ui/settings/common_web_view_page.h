@@ -5,13 +5,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 #include "app_export.h"
 
-class QWebEngineView;
-
 namespace tarvano::widgets {
 class CommonAppBar;
+class WebView;
 }
 
 namespace tarvano::settings {
@@ -24,6 +24,7 @@ class APP_EXPORT CommonWebViewPage : public QWidget {
  public:
   CommonWebViewPage(const QString& address, const QString& title, std::function<void()> onBack,
                     QString localCopyPath = {}, QWidget* parent = nullptr);
+  ~CommonWebViewPage() override;
 
   // The address as requested: encoded as a whole URI.
   static QUrl requestUrl(const QString& address);
@@ -32,7 +33,8 @@ class APP_EXPORT CommonWebViewPage : public QWidget {
 
   double progress() const { return progress_; }
   bool showsLocalCopy() const { return showsLocalCopy_; }
-  QWebEngineView* view() const { return view_; }
+  // The web view's widget (a notice when the web engine is missing).
+  QWidget* view() const { return view_; }
   // What the view shows (or is loading) now.
   QUrl currentUrl() const;
   QWidget* progressIndicator() const { return ring_; }
@@ -51,7 +53,8 @@ class APP_EXPORT CommonWebViewPage : public QWidget {
 
   QString localCopy_;
   widgets::CommonAppBar* bar_ = nullptr;
-  QWebEngineView* view_ = nullptr;
+  std::unique_ptr<widgets::WebView> engine_;
+  QWidget* view_ = nullptr;
   QWidget* ring_ = nullptr;
   double progress_ = 0;
   bool showsLocalCopy_ = false;

@@ -4,6 +4,8 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QVariantAnimation>
@@ -162,7 +164,20 @@ class SplashContent : public QWidget {
 }  // namespace
 
 void loadLogoAsset(QObject* context, std::function<void(QImage)> done) {
-  QTimer::singleShot(0, context, [done = std::move(done)] { done(QImage(AppAssets::path(SplashScreen::kLogoAsset))); });
+  // Decoded on a worker: the window's first frame (the brand colour) does
+  // not wait for it. The image comes back on the window's thread, unless
+  // the splash is gone by then.
+  const QString path = AppAssets::path(SplashScreen::kLogoAsset);
+  QPointer<QObject> guard(context);
+  QThreadPool::globalInstance()->start([path, guard, done = std::move(done)]() mutable {
+    QImage logo(path);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [guard, done = std::move(done), logo = std::move(logo)] {
+          if (guard) done(logo);
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 SplashScreen::SplashScreen(providers::ProviderContainer& container, localization::LocalizationLayer* localization,
@@ -191,6 +206,7 @@ void SplashScreen::onLogoLoaded(const QImage& logo) {
   // After the swap the content is on its way out (or gone): nothing to show.
   if (swapped_ || !content_) return;
   static_cast<SplashContent*>(content_.data())->showContent(logo);
+  StartupTrace::mark("splash content shown");
 }
 
 void SplashScreen::timerEvent(QTimerEvent* event) {

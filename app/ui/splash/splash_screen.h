@@ -78,7 +78,8 @@ class APP_EXPORT SplashScreen : public QWidget {
   QPointer<QVariantAnimation> fade_;
 };
 
-// The default loader: reads the asset on the next turn of the event loop.
+// The default loader: decodes the asset on a worker and hands it over on
+// the window's thread.
 APP_EXPORT void loadLogoAsset(QObject* context, std::function<void(QImage)> done);
 
 }  // namespace tarvano::splash

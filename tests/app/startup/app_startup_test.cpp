@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QLoggingCategory>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -188,6 +189,27 @@ TEST_F(AppStartupTest, AFreshProfileRunsEveryStepAndShowsTheHome) {
   EXPECT_FALSE(marked(AppStartup::kFirstFrameMark));
   window.show();
   EXPECT_TRUE(waitUntil([&] { return marked(AppStartup::kFirstFrameMark); }));
+}
+
+// Local notifications start after the first frame, once the first screen
+// has settled, not in the turn after it.
+TEST_F(AppStartupTest, LocalNotificationsStartOnceTheFirstScreenHasSettled) {
+  AppStartup startup(environment());
+  startup.main();
+  ASSERT_EQ(startup.state(), AppStartup::State::runningApp);
+  QSignalSpy settled(&startup, &AppStartup::settled);
+  window.show();
+  ASSERT_TRUE(waitUntil([&] { return marked(AppStartup::kFirstFrameMark); }));
+  const auto bootstrapped = [] {
+    const auto marks = StartupTrace::recorder().marks();
+    return std::any_of(marks.begin(), marks.end(), [](const std::string& line) {
+      return line.find("notification bootstrap delivered") != std::string::npos;
+    });
+  };
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(bootstrapped());
+  EXPECT_TRUE(waitUntil(bootstrapped, 3 * AppStartup::kSettledAfterFirstFrameMs));
+  EXPECT_EQ(settled.count(), 1);
 }
 
 // The shell the start-up leads to loads the countries (the chart form's

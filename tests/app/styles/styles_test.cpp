@@ -245,6 +245,33 @@ TEST_F(StylesTest, PreparedFontsRegisterAndResolve) {
   EXPECT_EQ(QFontInfo(AppText::hero().font()).family(), "Cinzel");
 }
 
+// The start-up registers the fonts on a worker and the first theme waits
+// for it; Qt may have read its font list before (then Qt registers them).
+class BackgroundFontRegistration : public ::testing::TestWithParam<bool> {};
+
+TEST_P(BackgroundFontRegistration, EveryFamilyIsInPlaceOnceWaitedFor) {
+  if (GetParam()) (void)QFontDatabase::families();
+  AppFonts::registerInBackground();
+  AppFonts::registerInBackground();
+  AppFonts::ensureRegistered();
+  if (!AppFonts::isAvailable("Poppins")) GTEST_SKIP() << "Poppins was not prepared (offline setup)";
+  for (const char* family : {"Cinzel", "Poppins", "Raleway", "Yeseva One", "Noto Sans Devanagari", "Noto Sans Tamil"}) {
+    EXPECT_TRUE(AppFonts::isAvailable(family)) << family;
+  }
+  EXPECT_EQ(QFontInfo(QFont("Yeseva")).family(), "Yeseva One");
+  EXPECT_EQ(QFontInfo(AppText::hero().font()).family(), "Cinzel");
+  EXPECT_EQ(QFontInfo(AppText::label().font()).family(), "Poppins");
+  QFont bold = AppText::label().font();
+  bold.setWeight(QFont::Bold);
+  EXPECT_EQ(QFontInfo(bold).weight(), QFont::Bold);
+  EXPECT_EQ(AppFonts::registerFonts(AppFonts::defaultFolder()), 0) << "each file once";
+}
+
+INSTANTIATE_TEST_SUITE_P(FontListRead, BackgroundFontRegistration, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("Before") : std::string("After");
+                         });
+
 // --- theme mode
 
 // A box whose writes fail, as a full disk would.

@@ -6,10 +6,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFWriter.hh>
+#include <string>
+
+#include "core/modules/app_modules.h"
+#include "features/pdf/document/pdf_metadata_module.h"
 
 namespace tarvano::pdf {
 
@@ -65,33 +65,14 @@ QByteArray PdfDocument::finish() {
 }
 
 QByteArray applyPdfMetadata(const QByteArray& pdf, const PdfDocumentInfo& info) {
-  try {
-    QPDF doc;
-    doc.setSuppressWarnings(true);
-    doc.processMemoryFile("document", pdf.constData(), static_cast<size_t>(pdf.size()));
-    QPDFObjectHandle trailer = doc.getTrailer();
-    QPDFObjectHandle infoDict = trailer.getKey("/Info");
-    if (!infoDict.isDictionary()) {
-      infoDict = doc.makeIndirectObject(QPDFObjectHandle::newDictionary());
-      trailer.replaceKey("/Info", infoDict);
-    }
-    auto put = [&](const char* key, const QString& value) {
-      infoDict.replaceKey(key, QPDFObjectHandle::newUnicodeString(value.toStdString()));
-    };
-    put("/Title", info.title);
-    put("/Author", info.author);
-    put("/Creator", info.creator);
-    put("/Producer", info.producer);
-    if (info.fullScreen) doc.getRoot().replaceKey("/PageMode", QPDFObjectHandle::newName("/FullScreen"));
-    QPDFWriter writer(doc);
-    writer.setOutputMemory();
-    writer.setCompressStreams(true);
-    writer.write();
-    std::shared_ptr<Buffer> out(writer.getBufferSharedPointer());
-    return QByteArray(reinterpret_cast<const char*>(out->getBuffer()), static_cast<qsizetype>(out->getSize()));
-  } catch (const std::exception& e) {
-    throw PdfDocumentError(std::string("The PDF metadata could not be written: ") + e.what());
-  }
+  QString unavailable;
+  const auto apply = reinterpret_cast<ApplyPdfMetadataFunction>(
+      modules::resolveAppModule(QStringLiteral("AppPdfMetadata"), kApplyPdfMetadataEntry, &unavailable));
+  if (!apply) throw PdfDocumentError("The PDF metadata could not be written: " + unavailable.toStdString());
+  QByteArray out;
+  std::string error;
+  if (!apply(&pdf, &info, &out, &error)) throw PdfDocumentError("The PDF metadata could not be written: " + error);
+  return out;
 }
 
 }  // namespace tarvano::pdf

@@ -5,10 +5,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTcpServer>
 
 #include "sandbox.h"
+#include "common_widgets/web_view.h"
 #include "extensions/app_assets.h"
 #include "ui/settings/common_web_view_page.h"
 
@@ -20,6 +22,12 @@ bool waitUntil(const std::function<bool()>& condition, int limitMs = 60000) {
   timer.start();
   while (!condition() && timer.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   return condition();
+}
+
+// Whether the process has the web engine's library mapped.
+bool webEngineMapped() {
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
 }
 
 TEST(PolicyPage, AnUnreachableSiteShowsTheShippedCopyAndTheRingFollowsTheLoad) {
@@ -44,8 +52,13 @@ TEST(PolicyPage, AnUnreachableSiteShowsTheShippedCopyAndTheRingFollowsTheLoad) {
   const quint16 port = probe.serverPort();
   probe.close();
   const QString copy = CommonWebViewPage::localCopyFor(QStringLiteral("/privacy-policy"));
+  // The web engine comes with the first web view, not with App.
+  EXPECT_FALSE(webEngineMapped());
+  EXPECT_FALSE(widgets::webViewModuleLoaded());
   CommonWebViewPage page(QStringLiteral("http://127.0.0.1:%1/privacy-policy").arg(port), QStringLiteral("Privacy Policy"),
                          {}, copy);
+  EXPECT_TRUE(widgets::webViewModuleLoaded());
+  EXPECT_TRUE(webEngineMapped());
   page.resize(1000, 700);
   page.show();
   EXPECT_LT(page.progress(), 1.0);

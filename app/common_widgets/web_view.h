@@ -1,0 +1,61 @@
+#pragma once
+
+// The in-app web view. Qt WebEngine is a large library whose loading alone
+// costs the start-up more than a bare window takes to show, so it lives in
+// a module of its own (AppWebView, beside App) loaded when the first web
+// view is made. Only the module sees the web engine's headers; this header
+// is all both sides share, so it stays inline.
+
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+#include "app_export.h"
+
+namespace tarvano::widgets {
+
+enum class WebLoadStatus { started, stopped, succeeded, failed };
+
+struct WebViewSetup {
+  // The engine's own error page; without it a failed load just ends.
+  bool errorPage = true;
+  // An own profile off the record: nothing the page stores stays on disk.
+  // Every request it makes is told to requestSeen, on the window's thread.
+  bool privateProfile = false;
+  std::function<void(const QUrl&)> requestSeen;
+  // A channel object of this name whose postMessage lines, and the page's
+  // console lines, go to the developer log; empty: no channel.
+  QString messageHandlerName;
+  std::function<void()> loadStarted;
+  std::function<void(int percent)> loadProgress;
+  std::function<void(bool ok)> loadFinished;
+  std::function<void(WebLoadStatus status, const QUrl& url, int errorCode)> loadingChanged;
+};
+
+class WebView {
+ public:
+  virtual ~WebView() = default;
+  // The view's widget, a child of the parent it was made with; it goes
+  // with this object.
+  virtual QWidget* widget() const = 0;
+  virtual void load(const QUrl& url) = 0;
+  virtual QUrl url() const = 0;
+  virtual void stop() = 0;
+  virtual void setZoomFactor(double factor) = 0;
+};
+
+// The module's entry point, resolved by name.
+using CreateWebViewFunction = WebView* (*)(const WebViewSetup* setup, QWidget* parent);
+inline constexpr const char* kCreateWebViewEntry = "tarvano_create_web_view";
+
+// Loads the module on first use. Null, with the reason in `error`, when it
+// cannot be loaded.
+APP_EXPORT std::unique_ptr<WebView> createWebView(const WebViewSetup& setup, QWidget* parent, QString* error = nullptr);
+
+// Whether the module is in the process yet (the start-up must not load it).
+APP_EXPORT bool webViewModuleLoaded();
+
+}  // namespace tarvano::widgets

@@ -1,0 +1,136 @@
+// The AppWebView module: the in-app web view on Qt WebEngine. It links
+// nothing of App; App reaches it through the entry point below.
+
+#include <QDebug>
+#include <QPointer>
+#include <QWebChannel>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineView>
+
+#include "common_widgets/web_view.h"
+
+namespace tarvano::widgets {
+namespace {
+
+class RequestInterceptor : public QWebEngineUrlRequestInterceptor {
+ public:
+  RequestInterceptor(QObject* parent, std::function<void(const QUrl&)> seen)
+      : QWebEngineUrlRequestInterceptor(parent), seen_(std::move(seen)) {}
+  // Called on the engine's IO thread.
+  void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+    const QUrl url = info.requestUrl();
+    QMetaObject::invokeMethod(
+        parent(), [seen = seen_, url] { seen(url); }, Qt::QueuedConnection);
+  }
+
+ private:
+  std::function<void(const QUrl&)> seen_;
+};
+
+class LoggingPage : public QWebEnginePage {
+ public:
+  LoggingPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
+
+ protected:
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int line,
+                                const QString&) override {
+    qDebug().noquote() << "Console message:" << message.left(200) << "line" << line;
+  }
+};
+
+// The page's message handler: its messages only reach the developer log.
+class MessageHandler : public QObject {
+  Q_OBJECT
+
+ public:
+  using QObject::QObject;
+  Q_INVOKABLE void postMessage(const QString& message) {
+    qDebug().noquote() << "JavaScript message received:" << message.left(200);
+  }
+};
+
+WebLoadStatus statusOf(QWebEngineLoadingInfo::LoadStatus status) {
+  switch (status) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+      return WebLoadStatus::started;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+      return WebLoadStatus::stopped;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+      return WebLoadStatus::succeeded;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+      break;
+  }
+  return WebLoadStatus::failed;
+}
+
+class EngineWebView : public WebView {
+ public:
+  EngineWebView(const WebViewSetup& setup, QWidget* parent) {
+    view_ = new QWebEngineView(parent);
+    QWebEnginePage* page = nullptr;
+    if (setup.privateProfile) {
+      // Without a storage name the profile is off the record.
+      profile_ = new QWebEngineProfile(parent);
+      if (setup.requestSeen) profile_->setUrlRequestInterceptor(new RequestInterceptor(profile_, setup.requestSeen));
+    }
+    if (profile_ || !setup.messageHandlerName.isEmpty()) {
+      page = new LoggingPage(profile_ ? profile_.data() : QWebEngineProfile::defaultProfile(), view_);
+      page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+      if (!setup.messageHandlerName.isEmpty()) {
+        auto* channel = new QWebChannel(page);
+        channel->registerObject(setup.messageHandlerName, new MessageHandler(channel));
+        page->setWebChannel(channel);
+      }
+      view_->setPage(page);
+    } else {
+      page = view_->page();
+    }
+    page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, setup.errorPage);
+    QObject* context = view_;
+    if (setup.loadStarted) QObject::connect(page, &QWebEnginePage::loadStarted, context, setup.loadStarted);
+    if (setup.loadProgress) QObject::connect(page, &QWebEnginePage::loadProgress, context, setup.loadProgress);
+    if (setup.loadFinished) QObject::connect(page, &QWebEnginePage::loadFinished, context, setup.loadFinished);
+    if (setup.loadingChanged) {
+      QObject::connect(page, &QWebEnginePage::loadingChanged, context,
+                       [changed = setup.loadingChanged](const QWebEngineLoadingInfo& info) {
+                         changed(statusOf(info.status()), info.url(), info.errorCode());
+                       });
+    }
+  }
+
+  ~EngineWebView() override {
+    // The view and its page go before their profile.
+    delete view_.data();
+    delete profile_.data();
+  }
+
+  QWidget* widget() const override { return view_; }
+  void load(const QUrl& url) override {
+    if (view_) view_->load(url);
+  }
+  QUrl url() const override { return view_ ? view_->url() : QUrl(); }
+  void stop() override {
+    if (view_) view_->stop();
+  }
+  void setZoomFactor(double factor) override {
+    if (view_) view_->setZoomFactor(factor);
+  }
+
+ private:
+  QPointer<QWebEngineView> view_;
+  QPointer<QWebEngineProfile> profile_;
+};
+
+}  // namespace
+}  // namespace tarvano::widgets
+
+extern "C" __attribute__((visibility("default"))) tarvano::widgets::WebView* tarvano_create_web_view(
+    const tarvano::widgets::WebViewSetup* setup, QWidget* parent) {
+  return new tarvano::widgets::EngineWebView(setup ? *setup : tarvano::widgets::WebViewSetup{}, parent);
+}
+
+#include "web_view_engine.moc"
