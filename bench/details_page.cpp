@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QPainter>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -43,6 +44,18 @@ struct Page {
     chart = bench::personalChart(bench::birthData(4.5), kNow);
     bench::fixClock(container, kNow);
     container.notifier(kundali::personalKundaliProvider).setState(chart);
+    // The page starts decoding the sections' large pictures when it opens,
+    // before the user picks a section.
+    kundali_details::preloadSectionPictures(container);
+    QThreadPool::globalInstance()->waitForDone();
+    // Both windows stand and have painted before the first section comes,
+    // as the app's window has when the page opens.
+    for (const bool phone : {false, true}) {
+      Window& w = window(phone);
+      QImage image(w.window.size(), QImage::Format_ARGB32_Premultiplied);
+      QPainter painter(&image);
+      w.window.render(&painter);
+    }
   }
 
   struct Window {
@@ -122,6 +135,15 @@ Page& page() {
   return *p;
 }
 
+// The first visit of a section in this process: whatever the section's
+// build fills once (decoded pictures, laid-out fonts, computed analyses) is
+// still empty. Registered before the switches, each section's first visit
+// follows the visits of the sections above it, as a user walks the list.
+void BM_SectionFirstVisit(benchmark::State& state, KundaliDetailsType section, bool phone) {
+  Page& p = page();
+  for (auto _ : state) p.show(section, phone);
+}
+
 void BM_SectionSwitch(benchmark::State& state, KundaliDetailsType section, bool phone) {
   Page& p = page();
   p.show(section, phone);  // the first build of a section warms its caches
@@ -158,6 +180,14 @@ const std::pair<const char*, KundaliDetailsType> kSections[] = {
 };
 
 const bool kRegistered = [] {
+  for (const bool phone : {false, true}) {
+    for (const auto& [name, section] : kSections) {
+      const std::string title = std::string(phone ? "BM_SectionFirstVisitPhone/" : "BM_SectionFirstVisit/") + name;
+      benchmark::RegisterBenchmark(title.c_str(), BM_SectionFirstVisit, section, phone)
+          ->Iterations(1)
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
   for (const bool phone : {false, true}) {
     for (const auto& [name, section] : kSections) {
       const std::string title = std::string(phone ? "BM_SectionSwitchPhone/" : "BM_SectionSwitch/") + name;

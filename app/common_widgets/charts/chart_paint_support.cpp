@@ -5,8 +5,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QThreadPool>
 
 #include <cmath>
+#include <memory>
+#include <mutex>
 
 #include "common_widgets/translate.h"
 #include "extensions/app_assets.h"
@@ -37,8 +40,22 @@ QFont fontAt(const styles::TextStyle& style, double px, const QPaintDevice* devi
 
 namespace {
 
-QHash<QString, QImage>& imageCache() {
-  static QHash<QString, QImage> cache;
+// One decode per asset, whoever asks first: a worker started by
+// preloadAssetImages or the thread that paints. A painter that comes while
+// the worker decodes waits for that decode instead of starting another.
+struct DecodedAsset {
+  std::once_flag once;
+  QImage image;
+};
+
+std::mutex& cacheMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+// Guarded by cacheMutex().
+QHash<QString, std::shared_ptr<DecodedAsset>>& imageCache() {
+  static QHash<QString, std::shared_ptr<DecodedAsset>> cache;
   return cache;
 }
 
@@ -50,24 +67,48 @@ struct ScaledKey {
 
 size_t qHash(const ScaledKey& key, size_t seed = 0) { return qHashMulti(seed, key.path, key.size.width(), key.size.height()); }
 
+// Guarded by cacheMutex(); PDF pages paint on workers too.
 QHash<ScaledKey, QImage>& scaledCache() {
   static QHash<ScaledKey, QImage> cache;
   return cache;
 }
 
+std::shared_ptr<DecodedAsset> entryFor(const QString& assetPath) {
+  const std::lock_guard<std::mutex> lock(cacheMutex());
+  std::shared_ptr<DecodedAsset>& entry = imageCache()[assetPath];
+  if (!entry) entry = std::make_shared<DecodedAsset>();
+  return entry;
+}
+
+QImage decoded(const QString& assetPath, const std::shared_ptr<DecodedAsset>& entry) {
+  std::call_once(entry->once, [&] {
+    const QString file = AppAssets::path(assetPath);
+    if (!file.isEmpty()) entry->image.load(file);
+  });
+  if (entry->image.isNull()) {
+    // Missing files are looked up again next time: the generator may not
+    // have run yet.
+    const std::lock_guard<std::mutex> lock(cacheMutex());
+    auto& cache = imageCache();
+    const auto it = cache.constFind(assetPath);
+    if (it != cache.constEnd() && *it == entry) cache.erase(it);
+  }
+  return entry->image;
+}
+
 }  // namespace
 
-QImage assetImage(const QString& assetPath) {
-  auto& cache = imageCache();
-  const auto it = cache.constFind(assetPath);
-  if (it != cache.constEnd()) return *it;
-  const QString file = AppAssets::path(assetPath);
-  QImage image;
-  if (!file.isEmpty()) image.load(file);
-  // Missing files are looked up again next time: the generator may not have
-  // run yet.
-  if (!image.isNull()) cache.insert(assetPath, image);
-  return image;
+QImage assetImage(const QString& assetPath) { return decoded(assetPath, entryFor(assetPath)); }
+
+void preloadAssetImages(const QStringList& assetPaths) {
+  for (const QString& path : assetPaths) {
+    {
+      const std::lock_guard<std::mutex> lock(cacheMutex());
+      if (imageCache().contains(path)) continue;
+    }
+    std::shared_ptr<DecodedAsset> entry = entryFor(path);
+    QThreadPool::globalInstance()->start([path, entry] { decoded(path, entry); });
+  }
 }
 
 bool drawAssetImage(QPainter& painter, const QRectF& target, const QString& assetPath, bool contain) {
@@ -92,14 +133,20 @@ bool drawAssetImage(QPainter& painter, const QRectF& target, const QString& asse
     const QRectF onDevice = t.mapRect(rect);
     const QSize px(std::max(1, static_cast<int>(std::lround(onDevice.width()))),
                    std::max(1, static_cast<int>(std::lround(onDevice.height()))));
-    auto& cache = scaledCache();
     const ScaledKey key{assetPath, px};
-    auto it = cache.find(key);
-    if (it == cache.end()) {
-      if (cache.size() > 64) cache.clear();
-      it = cache.insert(key, image.scaled(px, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    QImage scaled;
+    {
+      const std::lock_guard<std::mutex> lock(cacheMutex());
+      scaled = scaledCache().value(key);
     }
-    painter.drawImage(rect, *it);
+    if (scaled.isNull()) {
+      scaled = image.scaled(px, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      const std::lock_guard<std::mutex> lock(cacheMutex());
+      auto& cache = scaledCache();
+      if (cache.size() > 64) cache.clear();
+      cache.insert(key, scaled);
+    }
+    painter.drawImage(rect, scaled);
   } else {
     painter.drawImage(rect, image);
   }

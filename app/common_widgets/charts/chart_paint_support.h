@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <string>
@@ -49,6 +50,10 @@ APP_EXPORT bool drawAssetImage(QPainter& painter, const QRectF& target, const QS
                                bool contain = false);
 // The decoded asset (null when missing), kept for the process.
 APP_EXPORT QImage assetImage(const QString& assetPath);
+// Starts decoding the assets not decoded yet on a worker, so the first
+// paint that needs one finds it ready (or waits for that decode rather
+// than decoding again). Large chart pictures take tens of milliseconds.
+APP_EXPORT void preloadAssetImages(const QStringList& assetPaths);
 
 // "Exalted" -> exalted, "Debilitated" -> debilitated, "Combust" ->
 // combust, anything else none.

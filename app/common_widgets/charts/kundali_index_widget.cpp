@@ -1,5 +1,6 @@
 #include "common_widgets/charts/kundali_index_widget.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -65,8 +66,26 @@ QSizeF KundaliIndexWidget::sizeFor(const ChartTranslate& translate, const QWidge
 }
 
 QSize KundaliIndexWidget::sizeHint() const {
+  if (hint_.isValid()) return hint_;
   const QSizeF s = sizeFor(translatorFor(this), this);
-  return {static_cast<int>(std::ceil(s.width())), static_cast<int>(std::ceil(s.height()))};
+  hint_ = QSize(static_cast<int>(std::ceil(s.width())), static_cast<int>(std::ceil(s.height())));
+  return hint_;
+}
+
+// The texts follow the widget's language and the fonts its style.
+void KundaliIndexWidget::changeEvent(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::LanguageChange:
+    case QEvent::LocaleChange:
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+      hint_ = QSize();
+      updateGeometry();
+      break;
+    default:
+      break;
+  }
+  QWidget::changeEvent(event);
 }
 
 void KundaliIndexWidget::paint(QPainter& painter, const QRectF& rect, const ChartTranslate& translate,

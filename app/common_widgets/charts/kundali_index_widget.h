@@ -26,6 +26,11 @@ class APP_EXPORT KundaliIndexWidget : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  // Measured once: layouts ask for the hint many times over.
+  mutable QSize hint_;
 };
 
 }  // namespace tarvano::charts

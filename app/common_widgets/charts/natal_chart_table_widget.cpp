@@ -1,8 +1,8 @@
 #include "common_widgets/charts/natal_chart_table_widget.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -73,11 +73,19 @@ styles::TextStyle headerStyle(const QColor& accent) { return styles::AppText::la
 styles::TextStyle bodyStyle() { return styles::AppText::ui(14, 400, styles::AppTextTone::primary, std::nullopt); }
 styles::TextStyle retrogradeStyle() { return bodyStyle().withColor(kRetrogradeRed).withWeight(600); }
 
+// Words are split at any run of white space, by hand: a regular expression
+// built per call compiled its pattern every time the table was measured.
 double widestWord(const QString& text, const QFont& font) {
   const QFontMetricsF metrics(font);
   double widest = 0;
-  for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
-    widest = std::max(widest, std::ceil(metrics.horizontalAdvance(word)));
+  qsizetype start = -1;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    const bool space = i == text.size() || text.at(i).isSpace();
+    if (!space && start < 0) start = i;
+    if (space && start >= 0) {
+      widest = std::max(widest, std::ceil(metrics.horizontalAdvance(text.mid(start, i - start))));
+      start = -1;
+    }
   }
   return widest;
 }
@@ -86,9 +94,18 @@ double widestWord(const QString& text, const QFont& font) {
 // its widest word, so titles and cells wrap only between words. A column
 // held at its word's width gives up its share to the others; when even the
 // words do not fit, every column shrinks alike.
+// The fonts of one layout, made once: a font made anew for every cell
+// resolves its face anew for every measurement.
+struct TableFonts {
+  QFont header = headerStyle(QColor()).font();
+  QFont body = bodyStyle().font();
+  QFont retrograde = retrogradeStyle().font();
+};
+
 std::array<double, 9> columnWidths(double width, const models::KundaliModel& kundali, const ChartTranslate& translate) {
   std::array<double, 9> least{};
-  const QFont header = headerStyle(QColor()).font();
+  const TableFonts fonts;
+  const QFont& header = fonts.header;
   for (std::size_t c = 0; c < least.size(); ++c) {
     least[c] = widestWord(translate(NatalChartTableWidget::titleKeys()[static_cast<int>(c)]), header);
   }
@@ -96,7 +113,7 @@ std::array<double, 9> columnWidths(double width, const models::KundaliModel& kun
     for (std::size_t c = 0; c < row.size(); ++c) {
       const Cell& cell = row[c];
       const double need = cell.kind == Cell::Kind::text
-                              ? widestWord(cell.text, (cell.retrograde ? retrogradeStyle() : bodyStyle()).font())
+                              ? widestWord(cell.text, cell.retrograde ? fonts.retrograde : fonts.body)
                               : kIconHeight;
       least[c] = std::max(least[c], need);
     }
@@ -130,8 +147,8 @@ std::array<double, 9> columnWidths(double width, const models::KundaliModel& kun
   return out;
 }
 
-widgets::WrappedText cellText(const QString& text, const styles::TextStyle& style) {
-  return widgets::WrappedText{text, style.font(), 0, Qt::AlignLeft, 0};
+widgets::WrappedText cellText(const QString& text, const QFont& font) {
+  return widgets::WrappedText{text, font, 0, Qt::AlignLeft, 0};
 }
 
 // Lays the table out and, with a painter, draws it; answers its height.
@@ -141,19 +158,22 @@ double layOut(QPainter* painter, const QRectF& rect, const models::KundaliModel&
   const styles::TextStyle header = headerStyle(accent);
   const styles::TextStyle body = bodyStyle();
   const styles::TextStyle red = retrogradeStyle();
+  const QFont headerFont = header.font();
+  const QFont bodyFont = body.font();
+  const QFont redFont = red.font();
 
   double y = rect.top();
   // Header row.
   double rowHeight = 0;
   for (std::size_t c = 0; c < widths.size(); ++c) {
-    const widgets::WrappedText t = cellText(translate(NatalChartTableWidget::titleKeys()[static_cast<int>(c)]), header);
+    const widgets::WrappedText t = cellText(translate(NatalChartTableWidget::titleKeys()[static_cast<int>(c)]), headerFont);
     rowHeight = std::max(rowHeight, t.heightFor(widths[c]) + 2 * kHeaderPadding);
   }
   if (painter) {
     double x = rect.left();
     painter->setPen(header.color);
     for (std::size_t c = 0; c < widths.size(); ++c) {
-      const widgets::WrappedText t = cellText(translate(NatalChartTableWidget::titleKeys()[static_cast<int>(c)]), header);
+      const widgets::WrappedText t = cellText(translate(NatalChartTableWidget::titleKeys()[static_cast<int>(c)]), headerFont);
       t.paint(*painter, QRectF(x, y + kHeaderPadding, widths[c], t.heightFor(widths[c])));
       x += widths[c];
     }
@@ -165,7 +185,7 @@ double layOut(QPainter* painter, const QRectF& rect, const models::KundaliModel&
     for (std::size_t c = 0; c < row.size(); ++c) {
       const Cell& cell = row[c];
       const double h = cell.kind == Cell::Kind::text
-                           ? cellText(cell.text, cell.retrograde ? red : body).heightFor(widths[c])
+                           ? cellText(cell.text, cell.retrograde ? redFont : bodyFont).heightFor(widths[c])
                            : kIconHeight;
       rowHeight = std::max(rowHeight, h + 2 * cell.padding);
     }
@@ -176,7 +196,7 @@ double layOut(QPainter* painter, const QRectF& rect, const models::KundaliModel&
         const double top = y + cell.padding;
         if (cell.kind == Cell::Kind::text) {
           const styles::TextStyle& style = cell.retrograde ? red : body;
-          const widgets::WrappedText t = cellText(cell.text, style);
+          const widgets::WrappedText t = cellText(cell.text, cell.retrograde ? redFont : bodyFont);
           painter->setPen(style.color);
           t.paint(*painter, QRectF(x, top, widths[c], t.heightFor(widths[c])));
         } else {
@@ -253,9 +273,33 @@ NatalChartTableWidget::NatalChartTableWidget(models::KundaliModelPtr kundali, QW
   setSizePolicy(policy);
 }
 
+// Layouts ask again and again at the same few widths; each answer lays the
+// whole table out.
 int NatalChartTableWidget::heightForWidth(int width) const {
   if (!kundali_) return 0;
-  return static_cast<int>(std::ceil(heightFor(width, *kundali_, translatorFor(this))));
+  for (const auto& [known, height] : heights_) {
+    if (known == width) return height;
+  }
+  const int height = static_cast<int>(std::ceil(heightFor(width, *kundali_, translatorFor(this))));
+  if (heights_.size() >= 8) heights_.erase(heights_.begin());
+  heights_.emplace_back(width, height);
+  return height;
+}
+
+// The texts follow the widget's language and the fonts its style.
+void NatalChartTableWidget::changeEvent(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::LanguageChange:
+    case QEvent::LocaleChange:
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+      heights_.clear();
+      updateGeometry();
+      break;
+    default:
+      break;
+  }
+  QWidget::changeEvent(event);
 }
 
 QSize NatalChartTableWidget::sizeHint() const { return {800, heightForWidth(800)}; }

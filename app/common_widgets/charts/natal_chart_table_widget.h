@@ -5,6 +5,8 @@
 #include <QWidget>
 
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "app_export.h"
 #include "models/kundali_model.h"
@@ -45,9 +47,12 @@ class APP_EXPORT NatalChartTableWidget : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   models::KundaliModelPtr kundali_;
+  // Heights already laid out, by width.
+  mutable std::vector<std::pair<int, int>> heights_;
 };
 
 }  // namespace tarvano::charts

@@ -1,7 +1,9 @@
 #include "features/kundali_details/section_views.h"
 
 #include "providers/chart_type/chart_type_provider.h"
+#include "common_widgets/charts/chart_paint_support.h"
 #include "common_widgets/charts/kundali_chart_widget.h"
+#include "core/state/provider_container.h"
 
 #include <QLabel>
 #include <QString>
@@ -56,6 +58,14 @@ QWidget* buildSectionView(kundali::KundaliType kind, kundali::KundaliDetailsType
   } catch (const std::exception& error) {
     return plainText(QString::fromUtf8(error.what()), parent);
   }
+}
+
+void preloadSectionPictures(providers::ProviderContainer& container) {
+  QStringList pictures{QStringLiteral("assets/images/natal_chart_final.png"),
+                       QStringLiteral("assets/images/natal_chart_outer.png")};
+  const auto& style = container.notifier(charts::chartTypeProvider).state();
+  if (style.hasValue() && !style.isLoading() && !style.isError()) pictures << QString::fromStdString(style.value());
+  charts::preloadAssetImages(pictures);
 }
 
 }  // namespace tarvano::kundali_details

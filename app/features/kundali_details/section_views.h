@@ -48,4 +48,10 @@ APP_EXPORT bool hasSectionView(kundali::KundaliType kind, kundali::KundaliDetail
 APP_EXPORT QWidget* buildSectionView(kundali::KundaliType kind, kundali::KundaliDetailsType section,
                                      const SectionInputs& inputs, QWidget* parent);
 
+// Starts decoding, off the window's thread, the large pictures the
+// sections paint (the chosen chart style, the natal wheel), so the first
+// visit of a section with a chart does not decode them while it paints.
+// The page calls it when it opens; calling it again costs nothing.
+APP_EXPORT void preloadSectionPictures(providers::ProviderContainer& container);
+
 }  // namespace tarvano::kundali_details

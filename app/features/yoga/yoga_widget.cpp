@@ -1,9 +1,11 @@
 #include "features/yoga/yoga_widget.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLayoutItem>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common_widgets/measured_label.h"
@@ -107,7 +109,13 @@ void YogaWidget::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LocaleChange) build();
 }
 
+bool YogaWidget::isComplete() const { return next_ >= pending_.size(); }
+
 void YogaWidget::build() {
+  // Slices still queued for the content this build replaces stop at once.
+  ++generation_;
+  pending_.clear();
+  next_ = 0;
   auto* root = static_cast<QVBoxLayout*>(layout());
   while (QLayoutItem* item = root->takeAt(0)) {
     delete item->widget();
@@ -131,33 +139,67 @@ void YogaWidget::build() {
     auto* sections = new QVBoxLayout(frame);
     sections->setContentsMargins(16, 16, 16, 16);
     sections->setSpacing(16);
+    // Each section's heading and note come with its first card; every
+    // card is one step.
     for (const YogaSectionContent& section : content.sections) {
-      QLabel* heading = textLabel(section.heading, AppText::heading(frame), "yogaSectionHeading", frame);
-      heading->setAlignment(Qt::AlignHCenter);
-      sections->addWidget(heading);
-      if (!section.note.empty()) {
-        QFrame* note = box("yogaSectionNote", AppColors::panel(), AppColors::cardBorder(), frame);
-        auto* noteLayout = new QVBoxLayout(note);
-        noteLayout->setContentsMargins(12, 10, 12, 10);
-        noteLayout->addWidget(textLabel(section.note, AppText::bodySmall(note), "yogaSectionNoteText", note));
-        sections->addWidget(note);
-      }
+      bool sectionShown = false;
       const bool challenging = section.section == YogaSection::challenging;
-      for (const YogaGroupContent& group : section.groups) {
-        if (!group.heading.empty()) {
-          sections->addWidget(textLabel(group.heading, AppText::subheading(frame), "yogaGroupHeading", frame));
-          sections->addWidget(textLabel(group.countLine, AppText::caption(frame), "yogaGroupCount", frame));
+      const auto showSection = [frame, sections, title = section.heading, text = section.note] {
+        QLabel* heading = textLabel(title, AppText::heading(frame), "yogaSectionHeading", frame);
+        heading->setAlignment(Qt::AlignHCenter);
+        sections->addWidget(heading);
+        if (!text.empty()) {
+          QFrame* note = box("yogaSectionNote", AppColors::panel(), AppColors::cardBorder(), frame);
+          auto* noteLayout = new QVBoxLayout(note);
+          noteLayout->setContentsMargins(12, 10, 12, 10);
+          noteLayout->addWidget(textLabel(text, AppText::bodySmall(note), "yogaSectionNoteText", note));
+          sections->addWidget(note);
         }
-        for (const YogaCardText& text : group.cards)
-          sections->addWidget(card(text, content.labels, challenging, frame));
+      };
+      for (const YogaGroupContent& group : section.groups) {
+        const auto showGroup = [frame, sections, title = group.heading, count = group.countLine] {
+          if (title.empty()) return;
+          sections->addWidget(textLabel(title, AppText::subheading(frame), "yogaGroupHeading", frame));
+          sections->addWidget(textLabel(count, AppText::caption(frame), "yogaGroupCount", frame));
+        };
+        bool groupShown = false;
+        for (const YogaCardText& text : group.cards) {
+          pending_.push_back([=, labels = content.labels] {
+            if (!sectionShown) showSection();
+            if (!groupShown) showGroup();
+            sections->addWidget(card(text, labels, challenging, frame));
+          });
+          sectionShown = true;
+          groupShown = true;
+        }
+        if (!groupShown) pending_.push_back(showGroup);
       }
+      if (!sectionShown) pending_.push_back(showSection);
     }
     root->addWidget(frame);
   }
   if (!content.disclaimer.empty()) {
-    root->addWidget(
-        textLabel(content.disclaimer, AppText::micro(this, AppColors::textMuted()), "yogaDisclaimer", this));
+    pending_.push_back([this, text = content.disclaimer] {
+      static_cast<QVBoxLayout*>(layout())->addWidget(
+          textLabel(text, AppText::micro(this, AppColors::textMuted()), "yogaDisclaimer", this));
+    });
   }
+  // What the first screen shows is built at once; the cards below it follow
+  // in short slices, so a switch to the section does not lay out every card
+  // before anything shows.
+  while (next_ < pending_.size() && next_ < kFirstSteps) pending_[next_++]();
+  continueLater();
+}
+
+void YogaWidget::continueLater() {
+  if (isComplete()) return;
+  QTimer::singleShot(0, this, [this, generation = generation_] {
+    if (generation != generation_) return;
+    QElapsedTimer slice;
+    slice.start();
+    while (!isComplete() && slice.elapsed() < kSliceMs) pending_[next_++]();
+    continueLater();
+  });
 }
 
 }  // namespace tarvano::yoga

@@ -104,6 +104,7 @@ void KundaliDetailsPage::build() {
     column_->addWidget(delivery_);
     return;
   }
+  preloadSectionPictures(container_);
   header_ = new kundali::KundaliDetailsHeader(container_, this);
   column_->addWidget(header_);
   gap_ = new QWidget(this);
@@ -246,6 +247,7 @@ void KundaliDetailsPageMobile::build() {
     column_->addWidget(delivery_);
     return;
   }
+  preloadSectionPictures(container_);
   const styles::ThemeData& t = theme();
 
   // The app bar: the title centred, save and PDF at the end.

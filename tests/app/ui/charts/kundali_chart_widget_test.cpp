@@ -7,11 +7,15 @@
 #include <QPainter>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "chart_fixture.h"
 #include "drawing/chart_metrics.h"
+#include "extensions/app_assets.h"
+#include "common_widgets/charts/chart_paint_support.h"
 #include "drawing/north_indian_chart_geometry.h"
 #include "common_widgets/charts/chart_label.h"
 #include "common_widgets/charts/kundali_chart_painter.h"
@@ -309,6 +313,67 @@ TEST_F(KundaliChartWidgetTest, ScreensAtBothSizes) {
   std::unique_ptr<QWidget> indexWindow(test::hostIn(index, 500, 200));
   EXPECT_GT(index->sizeHint().width(), 100);
   test::saveScreen(index->grab().toImage(), QStringLiteral("kundali_index"));
+}
+
+// The legend keeps its measured size; a change of language measures again.
+TEST_F(KundaliChartWidgetTest, LegendSizeFollowsTheLanguage) {
+  KundaliIndexWidget index;
+  const auto measured = [&] {
+    const QSizeF s = KundaliIndexWidget::sizeFor(translatorFor(&index), &index);
+    return QSize(static_cast<int>(std::ceil(s.width())), static_cast<int>(std::ceil(s.height())));
+  };
+  const QSize english = index.sizeHint();
+  EXPECT_EQ(english, measured());
+  index.setLocale(QLocale(QLocale::Hindi, QLocale::India));
+  EXPECT_NE(index.sizeHint(), english);
+  EXPECT_EQ(index.sizeHint(), measured());
+}
+
+// Pictures decoded ahead on a worker are the pictures a paint would decode,
+// each decoded once however many threads ask at the same time; a missing
+// one stays missing without harm.
+TEST(ChartPicturesTest, PreloadedPicturesAreDecodedOnceAndAlike) {
+  test::loadTranslations();
+  const QStringList paths{QStringLiteral("assets/images/kundali_two.png"),
+                          QStringLiteral("assets/images/natal_chart_outer.png"),
+                          QStringLiteral("assets/images/no_such_picture.png")};
+  preloadAssetImages(paths);
+  std::vector<std::vector<QImage>> seen(4);
+  {
+    std::vector<std::thread> askers;
+    for (auto& images : seen) {
+      askers.emplace_back([&images, &paths] {
+        for (const QString& path : paths) images.push_back(assetImage(path));
+      });
+    }
+    for (std::thread& t : askers) t.join();
+  }
+  preloadAssetImages(paths);  // again: nothing to do
+  for (int i = 0; i < 2; ++i) {
+    const QImage direct(AppAssets::path(paths[i]));
+    ASSERT_FALSE(direct.isNull()) << paths[i].toStdString();
+    const QImage painted = assetImage(paths[i]);
+    EXPECT_EQ(painted, direct) << paths[i].toStdString();
+    for (const auto& images : seen) EXPECT_EQ(images[std::size_t(i)].cacheKey(), painted.cacheKey());
+  }
+  EXPECT_TRUE(assetImage(paths[2]).isNull());
+  for (const auto& images : seen) EXPECT_TRUE(images[2].isNull());
+
+  // Drawn from the preloaded picture: the same pixels as from the file.
+  QImage fromCache(200, 200, QImage::Format_ARGB32_Premultiplied);
+  fromCache.fill(Qt::white);
+  {
+    QPainter p(&fromCache);
+    EXPECT_TRUE(drawAssetImage(p, QRectF(0, 0, 200, 200), paths[0]));
+  }
+  QImage fromFile(200, 200, QImage::Format_ARGB32_Premultiplied);
+  fromFile.fill(Qt::white);
+  {
+    QPainter p(&fromFile);
+    p.drawImage(QRectF(0, 0, 200, 200),
+                QImage(AppAssets::path(paths[0])).scaled(200, 200, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  }
+  EXPECT_EQ(fromCache, fromFile);
 }
 
 TEST(ChartLabelTest, CentresItsChildOnThePoint) {

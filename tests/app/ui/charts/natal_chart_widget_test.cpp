@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 #include "chart_fixture.h"
 #include "styles/app_text.h"
@@ -170,6 +171,29 @@ TEST_F(NatalChartTest, TableListsTheZodiacBesideTheBodies) {
   QPainter p(&image);
   NatalChartTableWidget::paint(p, QRectF(0, 0, 800, 200), *models::KundaliModel::create(fields),
                                translatorFor(nullptr), chartAccent());
+}
+
+// The table keeps its heights by width; they must follow its language, as
+// a table laid out anew would.
+TEST_F(NatalChartTest, TableHeightsFollowTheWidthAndTheLanguage) {
+  NatalChartTableWidget table(kundali);
+  const auto expected = [&](int width) {
+    return static_cast<int>(std::ceil(NatalChartTableWidget::heightFor(width, *kundali, translatorFor(&table))));
+  };
+  const int widths[] = {420, 800, 420, 1200};
+  std::vector<int> english;
+  for (const int width : widths) {
+    english.push_back(table.heightForWidth(width));
+    EXPECT_EQ(english.back(), expected(width)) << width;
+  }
+  table.setLocale(QLocale(QLocale::Hindi, QLocale::India));
+  bool anyChanged = false;
+  for (std::size_t i = 0; i < std::size(widths); ++i) {
+    const int height = table.heightForWidth(widths[i]);
+    EXPECT_EQ(height, expected(widths[i])) << widths[i];
+    anyChanged = anyChanged || height != english[i];
+  }
+  EXPECT_TRUE(anyChanged) << "the Hindi texts should wrap otherwise at one of the widths";
 }
 
 TEST_F(NatalChartTest, TableTitlesAndCellsBreakOnlyBetweenWords) {

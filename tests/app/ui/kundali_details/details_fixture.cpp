@@ -21,26 +21,39 @@
 
 namespace tarvano::test {
 
+namespace {
+
+// Born in Delhi on 5 January 1990 at the UTC hour and minute (the local
+// time as the form shows it).
+models::KundaliModelPtr delhiChartAt(int hour, int minute, const char* localTime) {
+  models::KundaliDetailModelFields f;
+  f.name = "Asha";
+  f.dob = "05/01/1990";
+  f.tob = localTime;
+  f.city = "New Delhi";
+  f.country = "India";
+  f.year = 1990;
+  f.month = 1;
+  f.day = 5;
+  f.hour = hour;
+  f.minute = minute;
+  f.time = hour + minute / 60.0;
+  f.latitude = 28.6139;
+  f.longitude = 77.2090;
+  f.timezone = "Asia/Kolkata";
+  f.isNorthHemisphere = true;
+  return test::computeChart(f);
+}
+
+}  // namespace
+
 models::KundaliModelPtr detailsChart() {
-  static const models::KundaliModelPtr chart = [] {
-    models::KundaliDetailModelFields f;
-    f.name = "Asha";
-    f.dob = "05/01/1990";
-    f.tob = "10:00 AM";
-    f.city = "New Delhi";
-    f.country = "India";
-    f.year = 1990;
-    f.month = 1;
-    f.day = 5;
-    f.hour = 4;
-    f.minute = 30;
-    f.time = 4.5;
-    f.latitude = 28.6139;
-    f.longitude = 77.2090;
-    f.timezone = "Asia/Kolkata";
-    f.isNorthHemisphere = true;
-    return test::computeChart(f);
-  }();
+  static const models::KundaliModelPtr chart = delhiChartAt(4, 30, "10:00 AM");
+  return chart;
+}
+
+models::KundaliModelPtr eveningDetailsChart() {
+  static const models::KundaliModelPtr chart = delhiChartAt(13, 30, "07:00 PM");
   return chart;
 }
 

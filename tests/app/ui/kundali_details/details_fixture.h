@@ -13,6 +13,9 @@ namespace tarvano::test {
 // A chart computed by the chart engine over the real ephemeris (Delhi,
 // 5 January 1990, 10:00 local time), once per process.
 models::KundaliModelPtr detailsChart();
+// The same birth nine hours later (19:00 local time): another ascendant,
+// other houses.
+models::KundaliModelPtr eveningDetailsChart();
 // The computed chart without its planet entries but the ascendant.
 models::KundaliModelPtr chartWithoutPlanets();
 

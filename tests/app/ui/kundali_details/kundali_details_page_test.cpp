@@ -649,6 +649,51 @@ TEST_F(KundaliDetailsPageTest, PanelsFillWithTheFrameColour) {
   }
 }
 
+// The sections with pictures decoded ahead and measurements kept: the first
+// visit paints what a later visit paints (no picture missing while it
+// decodes), and a new chart is shown as a page opened on it shows it, not
+// as the last chart was measured or drawn.
+TEST_F(KundaliDetailsPageTest, ChartSectionsShowTheirChartOnTheFirstVisitAndAfterAChange) {
+  struct Case {
+    KundaliDetailsType section;
+    bool phone;
+  };
+  const Case cases[] = {{T::general, false},   {T::general, true},  {T::natalChart, false},
+                        {T::natalChart, true}, {T::lalKitab, false}, {T::navamansh, true}};
+  const auto shown = [](QWidget* page) {
+    QWidget* view = nullptr;
+    if (auto* desktop = dynamic_cast<KundaliDetailsPage*>(page)) view = desktop->sectionView();
+    if (auto* phone = dynamic_cast<KundaliDetailsPageMobile*>(page)) view = phone->sectionView();
+    return view ? view->grab().toImage() : QImage();
+  };
+  const auto openOn = [&](bool phone) -> QWidget* {
+    if (phone) return open<KundaliDetailsPageMobile>(400, 800);
+    return open<KundaliDetailsPage>(1280, 800);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(storageKeyFor(true, c.section).toStdString() + (c.phone ? " phone" : " desktop"));
+    setChart(test::eveningDetailsChart());
+    setSection(c.section);
+    const QImage evening = shown(openOn(c.phone));
+
+    setChart(test::detailsChart());
+    setSection(T::basic);
+    QWidget* page = openOn(c.phone);
+    setSection(c.section);
+    const QImage first = shown(page);
+    ASSERT_FALSE(first.isNull());
+    setSection(T::basic);
+    setSection(c.section);
+    EXPECT_EQ(shown(page), first);
+
+    setChart(test::eveningDetailsChart());
+    test::settle();
+    const QImage changed = shown(page);
+    EXPECT_NE(changed, first);
+    EXPECT_EQ(changed, evening);
+  }
+}
+
 TEST_F(KundaliDetailsPageTest, Screenshots) {
   setChart(test::detailsChart());
   auto* page = open<KundaliDetailsPage>(1280, 800);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QLocale>
 #include <memory>
 
 #include "localization/asset_reader.h"
@@ -56,6 +58,15 @@ class YogaWidgetTest : public ::testing::Test {
     localization::TranslationsManager::shared().loadAllTranslations(reader);
   }
 
+  // Runs the event loop until the widget has built its last card.
+  static void finish(const yoga::YogaWidget& widget) {
+    for (int turn = 0; turn < 1000 && !widget.isComplete(); ++turn) {
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(widget.isComplete());
+  }
+
   static QStringList texts(const QWidget& widget, const char* name) {
     QStringList out;
     for (const QLabel* label : widget.findChildren<QLabel*>(name)) out << label->text();
@@ -67,6 +78,7 @@ TEST_F(YogaWidgetTest, ChartWithoutAViewSaysNoneAndHasNoDisclaimer) {
   std::vector<Body> bodies = richBodies();
   bodies.back().sign = std::nullopt;  // Ketu without a sign
   yoga::YogaWidget widget(chartOf(1, bodies));
+  finish(widget);
   EXPECT_EQ(texts(widget, "yogaTitle"), QStringList{"Yogas"});
   EXPECT_EQ(texts(widget, "yogaSubtitle"), QStringList{"No classical yogas were found in this chart."});
   EXPECT_TRUE(texts(widget, "yogaDisclaimer").isEmpty());
@@ -75,6 +87,7 @@ TEST_F(YogaWidgetTest, ChartWithoutAViewSaysNoneAndHasNoDisclaimer) {
 
 TEST_F(YogaWidgetTest, SectionsGroupsAndCardsInOrder) {
   yoga::YogaWidget widget(chartOf(1, richBodies()));
+  finish(widget);
   EXPECT_EQ(texts(widget, "yogaSectionHeading"),
             (QStringList{"Most Auspicious Yogas", "Other Auspicious Yogas", "Challenging Yogas"}));
   // Only groups of more than one yoga carry a heading and a count.
@@ -89,6 +102,30 @@ TEST_F(YogaWidgetTest, SectionsGroupsAndCardsInOrder) {
   EXPECT_EQ(texts(widget, "yogaSectionNoteText").size(), 1);
   EXPECT_EQ(texts(widget, "yogaDisclaimer").size(), 1);
   EXPECT_TRUE(texts(widget, "yogaBlockLine").contains("Moon is with Ketu in the 3rd house."));
+}
+
+// The first cards show at once, the rest follow on the next turns of the
+// event loop; a change of language meanwhile starts over, and the slices of
+// the content it replaced add nothing to the new one.
+TEST_F(YogaWidgetTest, LaterCardsFollowWithoutDoublesAfterARebuild) {
+  yoga::YogaWidget widget(chartOf(1, richBodies()));
+  EXPECT_FALSE(widget.isComplete());
+  EXPECT_EQ(texts(widget, "yogaTitle"), QStringList{"Yogas"});
+  const QStringList first = texts(widget, "yogaCardName");
+  EXPECT_FALSE(first.isEmpty());
+  EXPECT_LT(first.size(), 15);
+  EXPECT_EQ(first.front(), "Lagna-Navamesha Raja Yoga");
+  EXPECT_TRUE(texts(widget, "yogaDisclaimer").isEmpty());
+
+  widget.setLocale(QLocale(QLocale::Hindi, QLocale::India));
+  widget.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+  finish(widget);
+  const QStringList names = texts(widget, "yogaCardName");
+  ASSERT_EQ(names.size(), 15);
+  EXPECT_EQ(names.front(), "Lagna-Navamesha Raja Yoga");
+  EXPECT_EQ(names.back(), "Lagnesha Arishta");
+  EXPECT_EQ(texts(widget, "yogaSectionHeading").size(), 3);
+  EXPECT_EQ(texts(widget, "yogaDisclaimer").size(), 1);
 }
 
 }  // namespace
