@@ -165,6 +165,9 @@ AppStartup::AppStartup(StartupEnvironment environment, QObject* parent)
 }
 
 AppStartup::~AppStartup() {
+  // The font worker asks Qt's font list: it must be done before the
+  // application object goes, also when the start-up stopped early.
+  if (fontsRequested_) styles::AppFonts::ensureRegistered();
   // Languages decoded later log through this object.
   if (localization_) localization::TranslationsManager::shared().setDevLog({});
   // The root and the container refer to the localisation layer, the
@@ -204,6 +207,7 @@ void AppStartup::runBody() {
   // The font database is read on a worker while the steps below run; the
   // first theme waits for it.
   styles::AppFonts::registerInBackground();
+  fontsRequested_ = true;
 
   // 3. Phones only: the orientations. Nothing on the desktop.
   step_ = 3;

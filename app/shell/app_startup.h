@@ -132,6 +132,7 @@ class APP_EXPORT AppStartup : public QObject {
   QPointer<AstrologyApp> app_;
   QString ephemerisFolder_;
   bool firstFrameSeen_ = false;
+  bool fontsRequested_ = false;
 };
 
 }  // namespace tarvano::startup
