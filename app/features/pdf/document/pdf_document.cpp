@@ -6,12 +6,32 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-#include <qpdf/Buffer.hh>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
 
 namespace tarvano::pdf {
+
+namespace {
+
+// qpdf's output written straight into the document's bytes, without a
+// buffer of its own to copy from.
+class ByteArrayPipeline final : public Pipeline {
+ public:
+  ByteArrayPipeline(QByteArray& out, qsizetype expected) : Pipeline("document bytes", nullptr), out_(out) {
+    out_.reserve(expected);
+  }
+  void write(unsigned char const* data, size_t len) override {
+    out_.append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(len));
+  }
+  void finish() override {}
+
+ private:
+  QByteArray& out_;
+};
+
+}  // namespace
 
 struct PdfDocument::Impl {
   QByteArray bytes;
@@ -61,7 +81,9 @@ QByteArray PdfDocument::finish() {
   if (!impl_->painter.end()) throw PdfDocumentError("The PDF writer could not finish the document.");
   impl_->writer.reset();
   impl_->buffer.close();
-  return applyPdfMetadata(impl_->bytes, info_);
+  QByteArray out = applyPdfMetadata(impl_->bytes, info_);
+  impl_->bytes = QByteArray();
+  return out;
 }
 
 QByteArray applyPdfMetadata(const QByteArray& pdf, const PdfDocumentInfo& info) {
@@ -83,12 +105,13 @@ QByteArray applyPdfMetadata(const QByteArray& pdf, const PdfDocumentInfo& info) 
     put("/Creator", info.creator);
     put("/Producer", info.producer);
     if (info.fullScreen) doc.getRoot().replaceKey("/PageMode", QPDFObjectHandle::newName("/FullScreen"));
+    QByteArray out;
+    ByteArrayPipeline pipeline(out, pdf.size() + 4096);
     QPDFWriter writer(doc);
-    writer.setOutputMemory();
+    writer.setOutputPipeline(&pipeline);
     writer.setCompressStreams(true);
     writer.write();
-    std::shared_ptr<Buffer> out(writer.getBufferSharedPointer());
-    return QByteArray(reinterpret_cast<const char*>(out->getBuffer()), static_cast<qsizetype>(out->getSize()));
+    return out;
   } catch (const std::exception& e) {
     throw PdfDocumentError(std::string("The PDF metadata could not be written: ") + e.what());
   }

@@ -1,0 +1,139 @@
+#include "features/pdf/common/pdf_page_writer.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace tarvano::pdf {
+
+// One thread and its queue of tasks. The document is made, painted, finished
+// and destroyed on that thread only.
+struct PdfPageWriter::Worker {
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<std::function<void()>> tasks;
+  bool stopping = false;
+  bool failed = false;
+  std::unique_ptr<PdfDocument> document;
+  std::thread thread;
+
+  void run() {
+    while (true) {
+      std::function<void()> task;
+      {
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [this] { return stopping || !tasks.empty(); });
+        if (stopping) break;
+        task = std::move(tasks.front());
+        tasks.pop_front();
+      }
+      task();
+    }
+    document.reset();
+  }
+
+  void post(std::function<void()> task) {
+    {
+      std::lock_guard lock(mutex);
+      tasks.push_back(std::move(task));
+    }
+    wake.notify_one();
+  }
+
+  // The tasks not started are dropped on the calling thread.
+  void stop() {
+    std::deque<std::function<void()>> dropped;
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+      dropped.swap(tasks);
+    }
+    wake.notify_one();
+    if (thread.joinable()) thread.join();
+  }
+};
+
+PdfPageWriter::PdfPageWriter(PdfDocumentInfo info)
+    : receiver_(new QObject), alive_(std::make_shared<bool>(true)), worker_(std::make_unique<Worker>()) {
+  Worker* w = worker_.get();
+  w->post([w, info = std::move(info)] {
+    try {
+      w->document = std::make_unique<PdfDocument>(info);
+    } catch (...) {
+      w->failed = true;
+    }
+  });
+  w->thread = std::thread([w] { w->run(); });
+}
+
+PdfPageWriter::~PdfPageWriter() {
+  alive_.reset();
+  worker_->stop();
+  receiver_->deleteLater();
+}
+
+void PdfPageWriter::add(PdfPage page, std::function<void(int, std::exception_ptr)> painted) {
+  ++pending_;
+  Worker* w = worker_.get();
+  QObject* receiver = receiver_;
+  std::weak_ptr<bool> alive = alive_;
+  auto shared = std::make_shared<const PdfPage>(std::move(page));
+  w->post([this, w, receiver, alive, shared, painted = std::move(painted)]() mutable {
+    int sheets = 0;
+    std::exception_ptr error;
+    if (!w->document) {
+      error = std::make_exception_ptr(PdfDocumentError("The PDF writer could not start."));
+    } else if (w->failed) {
+      error = std::make_exception_ptr(PdfDocumentError("An earlier page of the PDF document failed."));
+    } else {
+      try {
+        sheets = addPage(*w->document, *shared);
+      } catch (...) {
+        error = std::current_exception();
+        w->failed = true;
+      }
+    }
+    // The page goes back with the answer, so its blocks are freed on the
+    // thread that made them.
+    QMetaObject::invokeMethod(
+        receiver,
+        [this, alive, shared = std::move(shared), painted = std::move(painted), sheets, error]() mutable {
+          shared.reset();
+          if (alive.expired()) return;
+          --pending_;
+          painted(sheets, error);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void PdfPageWriter::finish(std::function<void(QByteArray, int, std::exception_ptr)> done, Serialise around) {
+  Worker* w = worker_.get();
+  QObject* receiver = receiver_;
+  std::weak_ptr<bool> alive = alive_;
+  w->post([w, receiver, alive, done = std::move(done), around = std::move(around)]() mutable {
+    QByteArray pdf;
+    int pages = 0;
+    std::exception_ptr error;
+    try {
+      if (!w->document) throw PdfDocumentError("The PDF writer could not start.");
+      if (w->failed) throw PdfDocumentError("An earlier page of the PDF document failed.");
+      const auto serialise = [w] { return w->document->finish(); };
+      pdf = around ? around(serialise) : serialise();
+      pages = w->document->pageCount();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    w->document.reset();
+    QMetaObject::invokeMethod(
+        receiver,
+        [alive, done = std::move(done), pdf = std::move(pdf), pages, error]() mutable {
+          if (!alive.expired()) done(std::move(pdf), pages, error);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+}  // namespace tarvano::pdf
