@@ -1,5 +1,9 @@
 #include "features/pdf/common/pdf_page_writer.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -127,6 +131,11 @@ void PdfPageWriter::finish(std::function<void(QByteArray, int, std::exception_pt
       error = std::current_exception();
     }
     w->document.reset();
+#if defined(__GLIBC__)
+    // The pictures and buffers of the build are freed; give their pages
+    // back instead of keeping them for the next document.
+    malloc_trim(0);
+#endif
     QMetaObject::invokeMethod(
         receiver,
         [alive, done = std::move(done), pdf = std::move(pdf), pages, error]() mutable {

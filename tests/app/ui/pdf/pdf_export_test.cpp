@@ -218,13 +218,16 @@ struct DialogFixture {
     subscription = ref->listen(widgets::printStatusProvider, [this](const int& step) { steps.push_back(step); });
   }
 
-  // Runs the event loop until the run is over; the build yields, so this
-  // also shows that the window stays responsive meanwhile.
+  // Runs the event loop until the run is over (at most a minute: the
+  // fonts, pictures and pages are worked on by other threads meanwhile);
+  // the build yields, so this also shows that the window stays responsive.
   int runUntilIdle() {
     int turns = 0;
     QEventLoop loop;
-    while ((ref->read(widgets::reportProvider) || turns == 0) && turns < 100000) {
-      loop.processEvents(QEventLoop::AllEvents);
+    QElapsedTimer waited;
+    waited.start();
+    while ((ref->read(widgets::reportProvider) || turns == 0) && waited.elapsed() < 60000) {
+      loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
       ++turns;
     }
     return turns;
