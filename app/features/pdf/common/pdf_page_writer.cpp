@@ -1,5 +1,7 @@
 #include "features/pdf/common/pdf_page_writer.h"
 
+#include <QCoreApplication>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -13,7 +15,8 @@
 namespace tarvano::pdf {
 
 // One thread and its queue of tasks. The document is made, painted, finished
-// and destroyed on that thread only.
+// and destroyed on that thread only. The thread owns the worker: a writer
+// that goes does not wait for the page in hand, the thread ends after it.
 struct PdfPageWriter::Worker {
   std::mutex mutex;
   std::condition_variable wake;
@@ -55,12 +58,25 @@ struct PdfPageWriter::Worker {
       dropped.swap(tasks);
     }
     wake.notify_one();
-    if (thread.joinable()) thread.join();
+    if (thread.joinable()) thread.detach();
   }
 };
 
+namespace {
+
+// Answers run on the application's thread, and are freed there (they hold
+// the page's blocks and the caller's state), whether or not the writer is
+// still there to take them.
+void answer(std::function<void()> call) {
+  if (QCoreApplication* app = QCoreApplication::instance()) {
+    QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
+  }
+}
+
+}  // namespace
+
 PdfPageWriter::PdfPageWriter(PdfDocumentInfo info)
-    : receiver_(new QObject), alive_(std::make_shared<bool>(true)), worker_(std::make_unique<Worker>()) {
+    : alive_(std::make_shared<bool>(true)), worker_(std::make_shared<Worker>()) {
   Worker* w = worker_.get();
   w->post([w, info = std::move(info)] {
     try {
@@ -69,22 +85,20 @@ PdfPageWriter::PdfPageWriter(PdfDocumentInfo info)
       w->failed = true;
     }
   });
-  w->thread = std::thread([w] { w->run(); });
+  w->thread = std::thread([keep = worker_] { keep->run(); });
 }
 
 PdfPageWriter::~PdfPageWriter() {
   alive_.reset();
   worker_->stop();
-  receiver_->deleteLater();
 }
 
 void PdfPageWriter::add(PdfPage page, std::function<void(int, std::exception_ptr)> painted) {
   ++pending_;
   Worker* w = worker_.get();
-  QObject* receiver = receiver_;
   std::weak_ptr<bool> alive = alive_;
   auto shared = std::make_shared<const PdfPage>(std::move(page));
-  w->post([this, w, receiver, alive, shared, painted = std::move(painted)]() mutable {
+  w->post([this, w, alive, shared, painted = std::move(painted)]() mutable {
     int sheets = 0;
     std::exception_ptr error;
     if (!w->document) {
@@ -101,23 +115,19 @@ void PdfPageWriter::add(PdfPage page, std::function<void(int, std::exception_ptr
     }
     // The page goes back with the answer, so its blocks are freed on the
     // thread that made them.
-    QMetaObject::invokeMethod(
-        receiver,
-        [this, alive, shared = std::move(shared), painted = std::move(painted), sheets, error]() mutable {
-          shared.reset();
-          if (alive.expired()) return;
-          --pending_;
-          painted(sheets, error);
-        },
-        Qt::QueuedConnection);
+    answer([this, alive, shared = std::move(shared), painted = std::move(painted), sheets, error]() mutable {
+      shared.reset();
+      if (alive.expired()) return;
+      --pending_;
+      painted(sheets, error);
+    });
   });
 }
 
 void PdfPageWriter::finish(std::function<void(QByteArray, int, std::exception_ptr)> done, Serialise around) {
   Worker* w = worker_.get();
-  QObject* receiver = receiver_;
   std::weak_ptr<bool> alive = alive_;
-  w->post([w, receiver, alive, done = std::move(done), around = std::move(around)]() mutable {
+  w->post([w, alive, done = std::move(done), around = std::move(around)]() mutable {
     QByteArray pdf;
     int pages = 0;
     std::exception_ptr error;
@@ -136,12 +146,9 @@ void PdfPageWriter::finish(std::function<void(QByteArray, int, std::exception_pt
     // back instead of keeping them for the next document.
     malloc_trim(0);
 #endif
-    QMetaObject::invokeMethod(
-        receiver,
-        [alive, done = std::move(done), pdf = std::move(pdf), pages, error]() mutable {
-          if (!alive.expired()) done(std::move(pdf), pages, error);
-        },
-        Qt::QueuedConnection);
+    answer([alive, done = std::move(done), pdf = std::move(pdf), pages, error]() mutable {
+      if (!alive.expired()) done(std::move(pdf), pages, error);
+    });
   });
 }
 

@@ -4,13 +4,13 @@
 // they are given, and finishes the document there: the window's thread
 // only assembles the pages (their blocks), while the painting, the image
 // compression and the serialisation run beside it. Answers come back on
-// the thread that made the writer, from its event loop.
+// the application's thread, from its event loop; the writer is made and
+// used there.
 //
 // The blocks of a page must not change once handed over (they never do:
 // every block holds copies of its images and texts).
 
 #include <QByteArray>
-#include <QObject>
 
 #include <exception>
 #include <functional>
@@ -25,8 +25,8 @@ namespace tarvano::pdf {
 class APP_EXPORT PdfPageWriter {
  public:
   explicit PdfPageWriter(PdfDocumentInfo info);
-  // Pages not painted yet are dropped and no answer comes any more; waits
-  // only for the page (or the finish) in hand.
+  // Pages not painted yet are dropped and no answer comes any more; never
+  // waits (the page in hand is finished on the writer's thread, unseen).
   ~PdfPageWriter();
   PdfPageWriter(const PdfPageWriter&) = delete;
   PdfPageWriter& operator=(const PdfPageWriter&) = delete;
@@ -47,11 +47,10 @@ class APP_EXPORT PdfPageWriter {
 
  private:
   struct Worker;
-  // Answers are queued to it. The writer may go inside an answer, so the
-  // receiver goes later, and an answer still queued finds `alive_` gone.
-  QObject* receiver_ = nullptr;
+  // The writer may go inside one of its answers: an answer still queued
+  // then finds `alive_` gone.
   std::shared_ptr<bool> alive_;
-  std::unique_ptr<Worker> worker_;
+  std::shared_ptr<Worker> worker_;
   int pending_ = 0;
 };
 
