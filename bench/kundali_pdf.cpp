@@ -3,13 +3,25 @@
 // iteration, so an iteration is the document build alone. With
 // TARVANO_PDF_OUT set to a folder the last document of each language is
 // written there (kundali_<language>.pdf) to be looked at. Runs off screen.
+//
+// The window-thread cases build the same document the way the report
+// dialog does (the event loop running), with the fonts and assets
+// forgotten before each build so every build is a process's first one. A
+// zero-interval timer ticks on the window's thread throughout:
+// longest_gap_ms is the longest time between two ticks (target: 50 ms);
+// peak_rss_mb the highest resident memory of the process during the
+// builds (target: 120 MB).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app_bench_support.h"
@@ -20,6 +32,8 @@
 #include "features/pdf/hybrid/text_image_cache.h"
 #include "features/pdf/kundali_pdf_builder.h"
 #include "features/pdf/pdf_export_state.h"
+#include "features/pdf/style/pdf_assets.h"
+#include "features/pdf/style/pdf_text_styles.h"
 #include "qt_bench_main.h"
 
 namespace {
@@ -60,6 +74,10 @@ struct Document {
     container.notifier(kundali_details::selectedPagesProvider).setState(all);
   }
 
+  void setLanguage(localization::PDFLanguages language) {
+    container.notifier(pdf::pdfLanguageProvider).setState(language);
+  }
+
   pdf::CreatePdfResult build(localization::PDFLanguages language) {
     container.notifier(pdf::pdfLanguageProvider).setState(language);
     pdf::CreatePdfOptions options;
@@ -93,6 +111,68 @@ void BM_FullKundaliPdf(benchmark::State& state, localization::PDFLanguages langu
   }
 }
 
+// The highest resident set of the process since the last reset, in MB.
+double peakResidentMb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+  }
+  return -1;
+}
+
+// Lets the peak start again from the current resident set.
+void resetPeakResident() {
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+void BM_KundaliPdfWindowThread(benchmark::State& state, localization::PDFLanguages language) {
+  Document& d = document();
+  d.setLanguage(language);
+  qint64 longest = 0;
+  double peak = 0;
+  int pages = 0;
+  for (auto _ : state) {
+    pdf::PDFPoppinsTextStyles::resetForTesting();
+    pdf::PDFAssets::resetForTesting();
+    resetPeakResident();
+    QEventLoop loop;
+    QTimer tick;
+    tick.setInterval(0);
+    QElapsedTimer since;
+    QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, since.restart()); });
+    std::optional<pdf::CreatePdfResult> result;
+    since.start();
+    tick.start();
+    pdf::CreatePdfOptions options;
+    options.comment = "Steady progress after 2027; keep the Saturday remedies.";
+    pdf::createPDF(d.container, std::move(options), [&](pdf::CreatePdfResult r) {
+      result = std::move(r);
+      loop.quit();
+    });
+    // The build's last gap ends with its result.
+    longest = std::max(longest, since.elapsed());
+    if (!result) loop.exec();
+    tick.stop();
+    peak = std::max(peak, peakResidentMb());
+    if (!result->ok()) {
+      state.SkipWithError("the document build failed");
+      break;
+    }
+    pages = result->pageCount;
+  }
+  state.counters["longest_gap_ms"] = static_cast<double>(longest);
+  state.counters["peak_rss_mb"] = peak;
+  state.counters["pages"] = pages;
+}
+
+BENCHMARK_CAPTURE(BM_KundaliPdfWindowThread, english, localization::PDFLanguages::english)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_KundaliPdfWindowThread, hindi, localization::PDFLanguages::hindi)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK_CAPTURE(BM_FullKundaliPdf, english, localization::PDFLanguages::english, "english")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FullKundaliPdf, hindi, localization::PDFLanguages::hindi, "hindi")

@@ -1,5 +1,6 @@
 #include "features/pdf/kundali_pdf_builder.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -14,11 +15,11 @@
 #include "time/clock.h"
 #include "features/kundali_details/details_inputs.h"
 #include "features/kundali_details/detail_blocks.h"
+#include "features/pdf/common/pdf_page_writer.h"
 #include "features/pdf/document/pdf_document.h"
 #include "features/pdf/hybrid/text_image_cache.h"
 #include "features/pdf/pdf_export_state.h"
-#include "features/pdf/style/pdf_assets.h"
-#include "features/pdf/style/pdf_text_styles.h"
+#include "features/pdf/style/pdf_resources.h"
 
 namespace tarvano::pdf {
 
@@ -165,24 +166,35 @@ class Build : public std::enable_shared_from_this<Build> {
         names += kundali_details::sectionValueName(type).toStdString();
       }
       log("[CreateReport] selected types (" + std::to_string(selected_.size()) + "): " + names);
-
-      QElapsedTimer t;
-      t.start();
-      PDFPoppinsTextStyles::initialize();
-      log("[CreateReport] fonts loaded in " + ms(t) + "ms");
-      t.restart();
-      const auto paths = PDFAssets::kundaliPdfAssetPaths();
-      PDFAssets::initialize(paths);
-      log("[CreateReport] assets loaded in " + ms(t) + "ms (" + std::to_string(paths.size()) + " assets)");
-
-      PdfDocumentInfo info;
-      info.title = QString::fromStdString(getFileName(ref_));
-      document_ = std::make_unique<PdfDocument>(info);
     } catch (...) {
       fail(std::current_exception());
       return;
     }
-    next();
+    // Loaded on a worker (the report dialog starts that when it opens); the
+    // build goes on from the event loop once they are there.
+    auto self = shared_from_this();
+    auto waited = std::make_shared<QElapsedTimer>();
+    waited->start();
+    PdfResources::whenReady(QCoreApplication::instance(), [self, waited](std::exception_ptr failure) {
+      if (failure) {
+        self->fail(failure);
+        return;
+      }
+      if (self->cancelled()) {
+        self->cancel();
+        return;
+      }
+      self->log("[CreateReport] fonts and assets ready in " + ms(*waited) + "ms");
+      try {
+        PdfDocumentInfo info;
+        info.title = QString::fromStdString(getFileName(self->ref_));
+        self->writer_ = std::make_unique<PdfPageWriter>(info);
+      } catch (...) {
+        self->fail(std::current_exception());
+        return;
+      }
+      self->next();
+    });
   }
 
  private:
@@ -213,7 +225,20 @@ class Build : public std::enable_shared_from_this<Build> {
     return false;
   }
 
+  bool cancelled() const { return options_.cancelled && options_.cancelled(); }
+
   void next() {
+    if (delivered_) return;
+    if (cancelled()) {
+      cancel();
+      return;
+    }
+    // The painting runs behind; a few pages ahead at most, so what waits to
+    // be painted never holds more than a few pages' images.
+    if (writer_->pending() > kPagesAhead) {
+      waitingForWriter_ = true;
+      return;
+    }
     try {
       const std::vector<PdfStepRow>& rows = options_.phoneOrder ? kundaliPdfPhoneSteps() : kundaliPdfSteps();
       while (row_ < rows.size()) {
@@ -230,12 +255,19 @@ class Build : public std::enable_shared_from_this<Build> {
           continue;
         }
         if (module->include && !module->include(ctx_)) continue;
-        cache_ = std::make_unique<TextImageCache>();
+        cache_ = std::make_shared<TextImageCache>();
         const TextPieces pieces = module->pieces ? module->pieces(ctx_) : TextPieces{};
         auto self = shared_from_this();
-        cache_->precaptureAsync(pieces, [self, &row, module](std::exception_ptr error) {
+        // The capture holds its cache: a failure of a page being painted
+        // may end the build while it runs.
+        cache_->precaptureInBackground(pieces, [self, cache = cache_, &row, module](std::exception_ptr error) {
+          if (self->delivered_) return;
           if (error) {
             self->fail(error);
+            return;
+          }
+          if (self->cancelled()) {
+            self->cancel();
             return;
           }
           try {
@@ -261,17 +293,53 @@ class Build : public std::enable_shared_from_this<Build> {
     cache_.reset();
   }
 
+  // Builds the page here and hands it to the writer; the step is logged
+  // once it is painted.
   void addStep(const std::string& label, const PdfPageBuilder& build) {
-    QElapsedTimer t;
-    t.start();
+    auto t = std::make_shared<QElapsedTimer>();
+    t->start();
+    PdfPage page;
     try {
-      const PdfPage page = build(*cache_, ctx_);
-      const int sheets = addPage(*document_, page);
-      result_.steps.emplace_back(label, sheets);
-      log("[CreateReport]   + " + label + " (+" + ms(t) + "ms)");
+      page = build(*cache_, ctx_);
     } catch (...) {
       log("[CreateReport]   ! " + label + " FAILED: " + whatOf(std::current_exception()));
       throw;
+    }
+    const std::size_t index = result_.steps.size();
+    result_.steps.emplace_back(label, 0);
+    paint(std::move(page), [this, label, index, t](int sheets) {
+      result_.steps[index].second = sheets;
+      log("[CreateReport]   + " + label + " (+" + ms(*t) + "ms)");
+    }, [this, label](const std::exception_ptr& error) {
+      log("[CreateReport]   ! " + label + " FAILED: " + whatOf(error));
+      fail(error);
+    });
+  }
+
+  // Hands a built page to the writer; `painted` or `failed` runs here once
+  // the writer answers.
+  void paint(PdfPage page, std::function<void(int)> painted, std::function<void(const std::exception_ptr&)> failed) {
+    auto self = shared_from_this();
+    writer_->add(std::move(page), [self, painted = std::move(painted), failed = std::move(failed)](
+                                      int sheets, std::exception_ptr error) {
+      if (self->delivered_) return;
+      if (error) {
+        failed(error);
+        return;
+      }
+      painted(sheets);
+      self->resume();
+    });
+  }
+
+  // The writer caught up: the build goes on where it waited.
+  void resume() {
+    if (waitingForWriter_ && writer_->pending() <= kPagesAhead) {
+      waitingForWriter_ = false;
+      next();
+    } else if (finishing_ && writer_->pending() == 0) {
+      finishing_ = false;
+      serialise();
     }
   }
 
@@ -301,37 +369,69 @@ class Build : public std::enable_shared_from_this<Build> {
       t.start();
       const PdfPage page = report->build(cache);
       log("[CreateReport][Detailed] buildMultiPage in " + ms(t) + "ms");
-      result_.steps.emplace_back("detailedReport", addPage(*document_, page));
-      log("[CreateReport][Detailed] page added");
+      const std::size_t index = result_.steps.size();
+      result_.steps.emplace_back("detailedReport", 0);
+      paint(std::move(page), [this, index](int sheets) {
+        result_.steps[index].second = sheets;
+        log("[CreateReport][Detailed] page added");
+      }, [this](const std::exception_ptr& error) { fail(error); });
     } catch (...) {
       log("[CreateReport][Detailed] FAILED: " + whatOf(std::current_exception()));
       result_.omittedSections.push_back("detailedReport");
     }
   }
 
+  // Every page is built: once the writer painted them all, the document
+  // is serialised on its thread.
   void finish() {
+    finishing_ = true;
+    resume();
+  }
+
+  void serialise() {
+    if (cancelled()) {
+      cancel();
+      return;
+    }
     try {
       if (options_.beforeSerialise) options_.beforeSerialise();
-      if (options_.telemetrySite.empty()) {
-        result_.pdf = document_->finish();
-      } else {
-        result_.pdf = observability::Telemetry::trackBlocking(
-            "pdf.save", [this] { return document_->finish(); }, {{"site", options_.telemetrySite}});
-      }
-      result_.pageCount = document_->pageCount();
     } catch (...) {
       fail(std::current_exception());
       return;
     }
-    log("[CreateReport] createPDF: done in " + ms(total_) + "ms");
-    deliver();
+    PdfPageWriter::Serialise around;
+    if (!options_.telemetrySite.empty()) {
+      around = [site = options_.telemetrySite](const std::function<QByteArray()>& serialise) {
+        return observability::Telemetry::trackBlocking("pdf.save", serialise, {{"site", site}});
+      };
+    }
+    auto self = shared_from_this();
+    writer_->finish(
+        [self](QByteArray pdf, int pageCount, std::exception_ptr error) {
+          if (self->delivered_) return;
+          if (error) {
+            self->fail(error);
+            return;
+          }
+          self->result_.pdf = std::move(pdf);
+          self->result_.pageCount = pageCount;
+          self->writer_.reset();
+          self->log("[CreateReport] createPDF: done in " + ms(self->total_) + "ms");
+          self->deliver();
+        },
+        std::move(around));
+  }
+
+  void cancel() {
+    log("[CreateReport] createPDF: cancelled");
+    fail(std::make_exception_ptr(PdfBuildCancelled("The PDF build was cancelled.")));
   }
 
   void fail(std::exception_ptr error) {
     result_.error = std::move(error);
     result_.pdf.clear();
     cache_.reset();
-    document_.reset();
+    writer_.reset();
     deliver();
   }
 
@@ -352,12 +452,15 @@ class Build : public std::enable_shared_from_this<Build> {
   PdfDevLog log_;
   PdfBuildContext ctx_;
   std::vector<KundaliDetailsType> selected_;
-  std::unique_ptr<PdfDocument> document_;
-  std::unique_ptr<TextImageCache> cache_;
+  static constexpr int kPagesAhead = 2;
+  std::unique_ptr<PdfPageWriter> writer_;
+  std::shared_ptr<TextImageCache> cache_;
   CreatePdfResult result_;
   QElapsedTimer total_;
   std::size_t row_ = 0;
   bool delivered_ = false;
+  bool waitingForWriter_ = false;
+  bool finishing_ = false;
 };
 
 }  // namespace

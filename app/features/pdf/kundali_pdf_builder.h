@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,14 @@ struct APP_EXPORT CreatePdfOptions {
   // Runs once every page is added, before the document is serialised
   // (so progress can name the compression).
   std::function<void()> beforeSerialise;
+  // Asked between the steps of the build; once true the build stops and
+  // its result is a PdfBuildCancelled failure.
+  std::function<bool()> cancelled;
+};
+
+class APP_EXPORT PdfBuildCancelled : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 struct APP_EXPORT CreatePdfResult {
@@ -143,10 +152,11 @@ struct APP_EXPORT CreatePdfResult {
 // Report" for a pair. Never fails.
 APP_EXPORT std::string getFileName(providers::ProviderContainer& ref);
 
-// Builds the document. With a progress hook of the text image cache set,
-// the event loop runs between rasterising steps; `done` is called once
-// (possibly before this returns). Nothing escapes: failures are in the
-// result.
+// Builds the document from the event loop: the texts are rasterised in
+// short slices, the pages assembled here and painted, like the finished
+// document's serialisation, on a thread of the build's own. `done` is
+// called once, from the event loop (a failure at the very start may come
+// before this returns). Nothing escapes: failures are in the result.
 APP_EXPORT void createPDF(providers::ProviderContainer& ref, CreatePdfOptions options,
                           std::function<void(CreatePdfResult)> done);
 // The same, waiting for the result (runs the event loop while it yields).

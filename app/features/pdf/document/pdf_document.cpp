@@ -61,7 +61,9 @@ QByteArray PdfDocument::finish() {
   if (!impl_->painter.end()) throw PdfDocumentError("The PDF writer could not finish the document.");
   impl_->writer.reset();
   impl_->buffer.close();
-  return applyPdfMetadata(impl_->bytes, info_);
+  QByteArray out = applyPdfMetadata(impl_->bytes, info_);
+  impl_->bytes = QByteArray();
+  return out;
 }
 
 QByteArray applyPdfMetadata(const QByteArray& pdf, const PdfDocumentInfo& info) {

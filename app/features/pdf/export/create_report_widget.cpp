@@ -37,6 +37,7 @@
 #include "features/pdf/report_pdf_texts.h"
 #include "features/pdf/pdf_export_state.h"
 #include "features/pdf/report/report_pdf_sheet.h"
+#include "features/pdf/style/pdf_resources.h"
 #include "text/safe_names.h"
 
 namespace tarvano::widgets {
@@ -84,6 +85,8 @@ CreateReportWidget::CreateReportWidget(providers::ProviderContainer& ref, std::v
       offered_(std::move(offered)),
       services_(withDefaults(std::move(services), this)),
       phone_(phone) {
+  // The fonts and images load on a worker while the user chooses pages.
+  pdf::PdfResources::preload();
   const int screenWidth = parent ? parent->window()->width() : 1000;
   setObjectName(QStringLiteral("createReportDialog"));
   setWindowTitle(translated(QStringLiteral("createPdfTitle"), parent));
@@ -334,6 +337,8 @@ void CreateReportWidget::start(bool print) {
     options.comment = comment_->toPlainText().toStdString();
     options.phoneOrder = phone_;
     options.telemetrySite = phone_ ? "create_report_popup_mobile" : "create_report_popup";
+    // A dialog closed mid-build stops it: nobody is left to take the file.
+    options.cancelled = [alive] { return alive.expired(); };
     pdf::createPDF(ref_, std::move(options), [this, print, alive](pdf::CreatePdfResult result) {
       pdf::TextImageCache::onCaptureProgress = {};
       if (alive.expired()) return;

@@ -1,14 +1,20 @@
 #include "features/pdf/hybrid/text_image_cache.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QPainter>
 #include <QPointer>
 #include <QTextLayout>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
 #include <set>
 
 namespace tarvano::pdf {
@@ -202,6 +208,107 @@ struct TextImageCache::Run {
     run->done(nullptr);
   }
 };
+
+namespace {
+
+// The rasterising threads of every cache: a few, so the window's thread and
+// the page writer keep cores of their own.
+QThreadPool& rasterPool() {
+  static QThreadPool* pool = [] {
+    auto* p = new QThreadPool;
+    p->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 2, 1, 3));
+    p->setExpiryTimeout(30000);
+    return p;
+  }();
+  return *pool;
+}
+
+}  // namespace
+
+struct TextImageCache::BackgroundRun {
+  std::vector<TextPiece> todo;
+  std::vector<CachedTextImage> images;
+  std::atomic<std::size_t> next = 0;
+  std::atomic<int> finished = 0;
+  std::atomic<int> running = 0;
+  std::atomic<bool> failed = false;
+  std::mutex errorMutex;
+  std::exception_ptr error;
+  QObject* context = nullptr;
+  std::function<void(int, int)> progress;
+  std::function<void(std::exception_ptr)> done;
+  TextImageCache* cache = nullptr;
+  QElapsedTimer timer;
+
+  // One worker's share: the next piece nobody took, until none is left.
+  static void work(const std::shared_ptr<BackgroundRun>& run) {
+    const std::size_t total = run->todo.size();
+    while (!run->failed) {
+      const std::size_t i = run->next++;
+      if (i >= total) break;
+      try {
+        run->images[i] = rasterize(run->todo[i]);
+      } catch (...) {
+        std::lock_guard lock(run->errorMutex);
+        if (!run->error) run->error = std::current_exception();
+        run->failed = true;
+        break;
+      }
+      const int count = ++run->finished;
+      if (run->progress && (count % kYieldEvery == 0 || count == static_cast<int>(total))) {
+        QMetaObject::invokeMethod(
+            run->context, [run, count] { run->progress(count, static_cast<int>(run->todo.size())); },
+            Qt::QueuedConnection);
+      }
+    }
+    if (--run->running == 0) {
+      QMetaObject::invokeMethod(run->context, [run] { run->store(); }, Qt::QueuedConnection);
+    }
+  }
+
+  void store() {
+    std::exception_ptr failure;
+    {
+      std::lock_guard lock(errorMutex);
+      failure = error;
+    }
+    if (!failure) {
+      for (std::size_t i = 0; i < todo.size(); ++i) cache->images_.emplace(todo[i].cacheKey(), std::move(images[i]));
+      log("[TextImageCache] precapture done in " + std::to_string(timer.elapsed()) + "ms");
+    }
+    auto finish = std::move(done);
+    finish(failure);
+  }
+};
+
+void TextImageCache::precaptureInBackground(const TextPieces& pieces, std::function<void(std::exception_ptr)> done) {
+  auto run = std::make_shared<BackgroundRun>();
+  run->timer.start();
+  run->cache = this;
+  run->context = QCoreApplication::instance();
+  std::size_t unique = 0;
+  run->todo = pending(pieces, unique);
+  run->images.resize(run->todo.size());
+  run->progress = onCaptureProgress;
+  run->done = std::move(done);
+  const int total = static_cast<int>(run->todo.size());
+  log("[TextImageCache] precapture: " + std::to_string(total) + " (of " + std::to_string(unique) + " unique)");
+  try {
+    if (onCaptureStart) onCaptureStart(total);
+  } catch (...) {
+    auto finish = std::move(run->done);
+    finish(std::current_exception());
+    return;
+  }
+  if (run->todo.empty() || !run->context) {
+    QTimer::singleShot(0, [run] { run->store(); });
+    return;
+  }
+  QThreadPool& pool = rasterPool();
+  const int workers = static_cast<int>(std::min<std::size_t>(run->todo.size(), pool.maxThreadCount()));
+  run->running = workers;
+  for (int i = 0; i < workers; ++i) pool.start([run] { BackgroundRun::work(run); });
+}
 
 void TextImageCache::precapture(const TextPieces& pieces) {
   std::exception_ptr failure;

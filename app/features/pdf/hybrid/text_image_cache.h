@@ -70,6 +70,13 @@ class APP_EXPORT TextImageCache {
   // must outlive the run.
   void precaptureAsync(const TextPieces& pieces, std::function<void(std::exception_ptr)> done);
 
+  // The same, rasterised on worker threads (the text engine and images
+  // need no window thread): the images are stored, and `done` runs, from
+  // the event loop of the application's thread, which never waits for
+  // them. The progress hook runs there too, every 16 texts. The cache must
+  // outlive the run.
+  void precaptureInBackground(const TextPieces& pieces, std::function<void(std::exception_ptr)> done);
+
   // Throws TextImageCacheError with the miss message when not captured.
   const CachedTextImage& imageFor(const TextPiece& piece) const;
   bool contains(const TextPiece& piece) const;
@@ -81,6 +88,7 @@ class APP_EXPORT TextImageCache {
 
  private:
   struct Run;
+  struct BackgroundRun;
   void startRun(const TextPieces& pieces, bool mayYield, std::function<void(std::exception_ptr)> done);
   std::vector<TextPiece> pending(const TextPieces& pieces, std::size_t& uniqueCount) const;
   static void log(const std::string& line);

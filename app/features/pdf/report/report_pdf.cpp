@@ -1,5 +1,6 @@
 #include "features/pdf/report/report_pdf.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QPainter>
 #include <QTimer>
@@ -17,6 +18,7 @@
 #include "features/pdf/kundali_pdf_builder.h"
 #include "features/pdf/pdf_export_state.h"
 #include "features/pdf/style/pdf_assets.h"
+#include "features/pdf/style/pdf_resources.h"
 #include "features/pdf/style/pdf_text_styles.h"
 
 namespace tarvano::pdf {
@@ -264,10 +266,22 @@ class ReportBuild : public std::enable_shared_from_this<ReportBuild> {
         done_(std::move(done)),
         ctx_{ref, pdfTranslator(ref), {}, kundali::KundaliType::personal} {}
 
+  // The fonts and pictures load on a worker (once per process); the build
+  // goes on from the event loop once they are there.
   void start() {
+    auto self = shared_from_this();
+    PdfResources::whenReady(QCoreApplication::instance(), [self](std::exception_ptr failure) {
+      if (failure) {
+        self->fail(failure);
+        return;
+      }
+      self->assemble();
+    });
+  }
+
+ private:
+  void assemble() {
     try {
-      PDFPoppinsTextStyles::initialize();
-      PDFAssets::initialize(PDFAssets::kundaliPdfAssetPaths());
       PdfDocumentInfo info;
       info.title = QString::fromStdString(reportPdfFileName(report_));
       document_ = std::make_unique<PdfDocument>(info);
@@ -287,7 +301,6 @@ class ReportBuild : public std::enable_shared_from_this<ReportBuild> {
     }
   }
 
- private:
   void capture(std::shared_ptr<TextImageCache> cache, TextPieces pieces, std::function<void()> next) {
     auto self = shared_from_this();
     precaptureInBatches(std::move(cache), std::make_shared<TextPieces>(std::move(pieces)), 0,

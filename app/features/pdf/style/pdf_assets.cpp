@@ -4,7 +4,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <optional>
 
 #include "extensions/app_assets.h"
@@ -15,8 +17,10 @@ namespace tarvano::pdf {
 
 namespace {
 
+// Written once under the mutex, then only read: `loaded` is set last, so a
+// reader that sees it sees the assets too.
 struct State {
-  bool loaded = false;
+  std::atomic<bool> loaded = false;
   std::exception_ptr failure;
   std::map<std::string, PdfAsset> assets;
   std::vector<std::string> names;
@@ -25,6 +29,12 @@ struct State {
 State& state() {
   static State s;
   return s;
+}
+
+// Held for the whole first load, so a second caller waits for it.
+std::mutex& loadMutex() {
+  static std::mutex m;
+  return m;
 }
 
 void log(const std::string& line) { qDebug().noquote() << QString::fromStdString(line); }
@@ -57,8 +67,10 @@ std::vector<std::string> PDFAssets::kundaliPdfAssetPaths() {
 
 void PDFAssets::initialize(const std::vector<std::string>& paths) {
   State& s = state();
+  if (s.loaded.load(std::memory_order_acquire)) return;
+  std::lock_guard lock(loadMutex());
   if (s.failure) std::rethrow_exception(s.failure);
-  if (s.loaded) return;
+  if (s.loaded.load(std::memory_order_relaxed)) return;
   std::vector<std::string> all = paths;
   all.insert(all.end(), markImagePaths().begin(), markImagePaths().end());
   log("[PDFAssets] initialize(): first call — loading " + std::to_string(paths.size()) + " assets");
@@ -82,7 +94,7 @@ void PDFAssets::initialize(const std::vector<std::string>& paths) {
     }
     s.assets = std::move(assets);
     s.names = std::move(names);
-    s.loaded = true;
+    s.loaded.store(true, std::memory_order_release);
   } catch (...) {
     s.failure = std::current_exception();
     throw;
@@ -91,23 +103,32 @@ void PDFAssets::initialize(const std::vector<std::string>& paths) {
       " assets)");
 }
 
-bool PDFAssets::isInitialized() { return state().loaded; }
+bool PDFAssets::isInitialized() { return state().loaded.load(std::memory_order_acquire); }
 
-void PDFAssets::resetForTesting() { state() = State{}; }
+void PDFAssets::resetForTesting() {
+  std::lock_guard lock(loadMutex());
+  State& s = state();
+  s.loaded.store(false);
+  s.failure = nullptr;
+  s.assets.clear();
+  s.names.clear();
+}
 
 const PdfAsset* PDFAssets::getAsset(const std::string& key) {
   const State& s = state();
+  if (!s.loaded.load(std::memory_order_acquire)) return nullptr;
   const auto it = s.assets.find(key);
   return it == s.assets.end() ? nullptr : &it->second;
 }
 
 const PdfAsset* PDFAssets::getAssetByIndex(int index) {
   const State& s = state();
+  if (!s.loaded.load(std::memory_order_acquire)) return nullptr;
   if (index < 0 || index >= static_cast<int>(s.names.size())) return nullptr;
   return getAsset(s.names[static_cast<std::size_t>(index)]);
 }
 
-int PDFAssets::count() { return static_cast<int>(state().names.size()); }
+int PDFAssets::count() { return isInitialized() ? static_cast<int>(state().names.size()) : 0; }
 
 QImage PDFAssets::imageOf(const std::string& key) {
   const PdfAsset* asset = getAsset(key);

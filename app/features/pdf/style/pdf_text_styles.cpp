@@ -1,11 +1,14 @@
 #include "features/pdf/style/pdf_text_styles.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontDatabase>
+#include <QThread>
 
 #include <map>
+#include <mutex>
 
 #include "extensions/app_assets.h"
 
@@ -18,14 +21,33 @@ PDFPoppinsTextStyles::DevLog PDFPoppinsTextStyles::devLog = [](const std::string
 
 namespace {
 
+// The hook is set and called on the window's thread only: a line of a
+// worker's load is handed over to it.
 void log(const std::string& line) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app && QThread::currentThread() != app->thread()) {
+    QMetaObject::invokeMethod(app, [line] { log(line); }, Qt::QueuedConnection);
+    return;
+  }
   if (PDFPoppinsTextStyles::devLog) PDFPoppinsTextStyles::devLog(line);
+}
+
+// Held for the whole first load, so a second caller waits for it and then
+// finds the fonts loaded.
+std::mutex& familiesMutex() {
+  static std::mutex m;
+  return m;
 }
 
 // Application font ids by file, so a font is registered once per process.
 std::map<QString, QString>& loadedFamilies() {
   static std::map<QString, QString> families;
   return families;
+}
+
+std::mutex& loadedFamiliesMutex() {
+  static std::mutex m;
+  return m;
 }
 
 QFont fontOf(const QString& family, bool bold) {
@@ -94,6 +116,7 @@ QString PDFFontLoader::loadLocal(const std::string& label, const QStringList& pa
       lastError = "Unable to load asset: \"" + assetPath.toStdString() + "\".";
       continue;
     }
+    std::lock_guard lock(loadedFamiliesMutex());
     auto& cache = loadedFamilies();
     if (auto it = cache.find(file); it != cache.end()) return it->second;
     const int id = QFontDatabase::addApplicationFont(file);
@@ -118,6 +141,7 @@ std::pair<QString, QString> PDFFontLoader::loadLatinFonts() {
 }
 
 void PDFPoppinsTextStyles::initialize() {
+  std::lock_guard lock(familiesMutex());
   if (families_) return;
   log("[PDFFonts] initialize(): first call — loading Latin fonts");
   QElapsedTimer timer;
@@ -132,13 +156,24 @@ void PDFPoppinsTextStyles::initialize() {
   log("[PDFFonts] initialize(): ready in " + std::to_string(timer.elapsed()) + "ms");
 }
 
-bool PDFPoppinsTextStyles::isInitialized() { return families_.has_value(); }
+bool PDFPoppinsTextStyles::isInitialized() {
+  std::lock_guard lock(familiesMutex());
+  return families_.has_value();
+}
 
-void PDFPoppinsTextStyles::resetForTesting() { families_.reset(); }
+void PDFPoppinsTextStyles::resetForTesting() {
+  std::lock_guard lock(familiesMutex());
+  families_.reset();
+}
 
 std::pair<QFont, QFont> PDFPoppinsTextStyles::getFont() {
-  if (!families_) throw PdfFontError("[PDFFonts] the PDF fonts are used before initialize() completed");
-  return {fontOf(families_->first, false), fontOf(families_->second, true)};
+  std::optional<std::pair<QString, QString>> families;
+  {
+    std::lock_guard lock(familiesMutex());
+    families = families_;
+  }
+  if (!families) throw PdfFontError("[PDFFonts] the PDF fonts are used before initialize() completed");
+  return {fontOf(families->first, false), fontOf(families->second, true)};
 }
 
 PdfTextStyle PDFPoppinsTextStyles::baseStyle(bool bold, double size, QColor color) {

@@ -53,14 +53,7 @@ struct Session {
 
   Session(KundaliType kind, std::vector<KundaliDetailsType> selected) {
     test_support::setUpPdfAssets();
-    ref.overrideWith(pdfDevLogProvider, providers::Provider<PdfDevLog>("pdfDevLogProvider", [this](providers::Ref&) {
-                       return PdfDevLog([this](const std::string& l) { log.push_back(l); });
-                     }));
-    ref.overrideWith(kundali::clockProvider,
-                     providers::Provider<std::shared_ptr<const Clock>>("clockProvider", [](providers::Ref&) {
-                       return std::shared_ptr<const Clock>(
-                           std::make_shared<FixedClock>(DateTime::utc(2026, 3, 2, 9, 41, 37)));
-                     }));
+    test_support::recordPdfBuilds(ref, log);
     ref.notifier(kundali::personalKundaliProvider)
         .setState(test::computeChart(birthOf("Ravi", 1990, 1, 5, 4, 30, 28.6139, 77.2090, "New Delhi")));
     ref.notifier(kundali::feMaleKundaliProvider)

@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTest>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -185,11 +187,12 @@ struct DialogFixture {
   test::FilePrinter printer;
   std::shared_ptr<storage_test::FaultyFileSystem> disk = std::make_shared<storage_test::FaultyFileSystem>();
   providers::ProviderSubscription subscription;
+  std::shared_ptr<std::vector<std::string>> log = std::make_shared<std::vector<std::string>>();
 
   explicit DialogFixture(std::vector<KundaliDetailsType> offered, std::string name = "Asha Rao") {
     setUpAssets();
-    ref->overrideWith(pdfDevLogProvider, providers::Provider<PdfDevLog>("pdfDevLogProvider", [](providers::Ref&) {
-                        return PdfDevLog([](const std::string&) {});
+    ref->overrideWith(pdfDevLogProvider, providers::Provider<PdfDevLog>("pdfDevLogProvider", [log = log](providers::Ref&) {
+                        return PdfDevLog([log](const std::string& line) { log->push_back(line); });
                       }));
     auto birth = test::delhiBirth();
     birth.name = name;
@@ -215,13 +218,16 @@ struct DialogFixture {
     subscription = ref->listen(widgets::printStatusProvider, [this](const int& step) { steps.push_back(step); });
   }
 
-  // Runs the event loop until the run is over; the build yields, so this
-  // also shows that the window stays responsive meanwhile.
+  // Runs the event loop until the run is over (at most a minute: the
+  // fonts, pictures and pages are worked on by other threads meanwhile);
+  // the build yields, so this also shows that the window stays responsive.
   int runUntilIdle() {
     int turns = 0;
     QEventLoop loop;
-    while ((ref->read(widgets::reportProvider) || turns == 0) && turns < 100000) {
-      loop.processEvents(QEventLoop::AllEvents);
+    QElapsedTimer waited;
+    waited.start();
+    while ((ref->read(widgets::reportProvider) || turns == 0) && waited.elapsed() < 60000) {
+      loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
       ++turns;
     }
     return turns;
@@ -290,6 +296,49 @@ TEST(CreateReportDialogTest, CancelShowsNothingAndAFailedBuildKeepsTheDialogWith
   EXPECT_FALSE(QFile::exists(sandboxPath("broken.pdf")));
   EXPECT_FALSE(f.ref->read(widgets::reportProvider));
   EXPECT_EQ(f.ref->read(widgets::printStatusProvider), -1);
+}
+
+// Closing the dialog while its document builds stops the build: no file is
+// asked for or written, the busy state ends, and the next dialog builds.
+TEST(CreateReportDialogTest, ClosingTheDialogMidBuildStopsTheBuildAndTheNextOneRuns) {
+  std::vector<KundaliDetailsType> all;
+  for (int i = 0; i <= static_cast<int>(KundaliDetailsType::remedies); ++i) all.push_back(static_cast<KundaliDetailsType>(i));
+  DialogFixture f(all);
+  f.chosen = sandboxPath("closed");
+  QFile::remove(sandboxPath("closed.pdf"));
+  f.dialog->saveButton()->click();
+  const auto logged = [&f](const std::string& prefix) {
+    return std::any_of(f.log->begin(), f.log->end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+  };
+  const auto runUntil = [](const std::function<bool()>& done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 60000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  };
+  // Until pages are being painted.
+  runUntil([&] { return logged("[CreateReport]   + basic[hybrid]"); });
+  ASSERT_TRUE(logged("[CreateReport]   + basic[hybrid]"));
+  QTest::mouseClick(f.dialog->closeButton(), Qt::LeftButton);
+  runUntil([&] { return !f.dialog && logged("[CreateReport] createPDF: cancelled"); });
+  EXPECT_FALSE(f.dialog);
+  EXPECT_TRUE(logged("[CreateReport] createPDF: cancelled"));
+  EXPECT_FALSE(logged("[CreateReport] createPDF: done"));
+  EXPECT_FALSE(f.ref->read(widgets::reportProvider));
+  EXPECT_EQ(f.ref->read(widgets::printStatusProvider), -1);
+  EXPECT_TRUE(f.suggested.isEmpty());
+  EXPECT_FALSE(QFile::exists(sandboxPath("closed.pdf")));
+
+  f.ref->notifier(kundali_details::selectedPagesProvider).setState({KundaliDetailsType::basic});
+  widgets::CreateReportServices services;
+  services.chooser = [&f](const QString&, const QString&) { return f.chosen; };
+  f.dialog = widgets::showCreateReportPopUp(*f.ref, f.window.get(), {KundaliDetailsType::basic}, std::move(services));
+  f.dialog->saveButton()->click();
+  f.runUntilIdle();
+  EXPECT_EQ(f.dialog->lastSave().outcome, Outcome::saved) << f.dialog->errorLabel()->text().toStdString();
+  EXPECT_TRUE(readAll(sandboxPath("closed.pdf")).startsWith("%PDF"));
 }
 
 // A chart without a panchang, a birth date or a known zone still makes its

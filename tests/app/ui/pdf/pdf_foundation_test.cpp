@@ -267,14 +267,7 @@ struct Build {
 
   Build(KundaliType kind, std::vector<KundaliDetailsType> selected) {
     setUpAssets();
-    ref->overrideWith(pdfDevLogProvider, providers::Provider<PdfDevLog>("pdfDevLogProvider", [this](providers::Ref&) {
-                        return PdfDevLog([this](const std::string& l) { log.push_back(l); });
-                      }));
-    ref->overrideWith(kundali::clockProvider,
-                      providers::Provider<std::shared_ptr<const Clock>>("clockProvider", [](providers::Ref&) {
-                        return std::shared_ptr<const Clock>(
-                            std::make_shared<FixedClock>(DateTime::utc(2026, 3, 2, 9, 41, 37)));
-                      }));
+    test_support::recordPdfBuilds(*ref, log);
     auto birth = test::delhiBirth();
     birth.name = "\xE0\xA4\x86\xE0\xA4\xB6\xE0\xA4\xBE \xE0\xA4\xB6\xE0\xA4\xB0\xE0\xA5\x8D\xE0\xA4\xAE\xE0\xA4\xBE";
     birth.dob = "05/01/1990";

@@ -1,0 +1,155 @@
+#include "features/pdf/common/pdf_page_writer.h"
+
+#include <QCoreApplication>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace tarvano::pdf {
+
+// One thread and its queue of tasks. The document is made, painted, finished
+// and destroyed on that thread only. The thread owns the worker: a writer
+// that goes does not wait for the page in hand, the thread ends after it.
+struct PdfPageWriter::Worker {
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<std::function<void()>> tasks;
+  bool stopping = false;
+  bool failed = false;
+  std::unique_ptr<PdfDocument> document;
+  std::thread thread;
+
+  void run() {
+    while (true) {
+      std::function<void()> task;
+      {
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [this] { return stopping || !tasks.empty(); });
+        if (stopping) break;
+        task = std::move(tasks.front());
+        tasks.pop_front();
+      }
+      task();
+    }
+    document.reset();
+  }
+
+  void post(std::function<void()> task) {
+    {
+      std::lock_guard lock(mutex);
+      tasks.push_back(std::move(task));
+    }
+    wake.notify_one();
+  }
+
+  // The tasks not started are dropped on the calling thread.
+  void stop() {
+    std::deque<std::function<void()>> dropped;
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+      dropped.swap(tasks);
+    }
+    wake.notify_one();
+    if (thread.joinable()) thread.detach();
+  }
+};
+
+namespace {
+
+// Answers run on the application's thread, and are freed there (they hold
+// the page's blocks and the caller's state), whether or not the writer is
+// still there to take them.
+void answer(std::function<void()> call) {
+  if (QCoreApplication* app = QCoreApplication::instance()) {
+    QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
+  }
+}
+
+}  // namespace
+
+PdfPageWriter::PdfPageWriter(PdfDocumentInfo info)
+    : alive_(std::make_shared<bool>(true)), worker_(std::make_shared<Worker>()) {
+  Worker* w = worker_.get();
+  w->post([w, info = std::move(info)] {
+    try {
+      w->document = std::make_unique<PdfDocument>(info);
+    } catch (...) {
+      w->failed = true;
+    }
+  });
+  w->thread = std::thread([keep = worker_] { keep->run(); });
+}
+
+PdfPageWriter::~PdfPageWriter() {
+  alive_.reset();
+  worker_->stop();
+}
+
+void PdfPageWriter::add(PdfPage page, std::function<void(int, std::exception_ptr)> painted) {
+  ++pending_;
+  Worker* w = worker_.get();
+  std::weak_ptr<bool> alive = alive_;
+  auto shared = std::make_shared<const PdfPage>(std::move(page));
+  w->post([this, w, alive, shared, painted = std::move(painted)]() mutable {
+    int sheets = 0;
+    std::exception_ptr error;
+    if (!w->document) {
+      error = std::make_exception_ptr(PdfDocumentError("The PDF writer could not start."));
+    } else if (w->failed) {
+      error = std::make_exception_ptr(PdfDocumentError("An earlier page of the PDF document failed."));
+    } else {
+      try {
+        sheets = addPage(*w->document, *shared);
+      } catch (...) {
+        error = std::current_exception();
+        w->failed = true;
+      }
+    }
+    // The page goes back with the answer, so its blocks are freed on the
+    // thread that made them.
+    answer([this, alive, shared = std::move(shared), painted = std::move(painted), sheets, error]() mutable {
+      shared.reset();
+      if (alive.expired()) return;
+      --pending_;
+      painted(sheets, error);
+    });
+  });
+}
+
+void PdfPageWriter::finish(std::function<void(QByteArray, int, std::exception_ptr)> done, Serialise around) {
+  Worker* w = worker_.get();
+  std::weak_ptr<bool> alive = alive_;
+  w->post([w, alive, done = std::move(done), around = std::move(around)]() mutable {
+    QByteArray pdf;
+    int pages = 0;
+    std::exception_ptr error;
+    try {
+      if (!w->document) throw PdfDocumentError("The PDF writer could not start.");
+      if (w->failed) throw PdfDocumentError("An earlier page of the PDF document failed.");
+      const auto serialise = [w] { return w->document->finish(); };
+      pdf = around ? around(serialise) : serialise();
+      pages = w->document->pageCount();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    w->document.reset();
+#if defined(__GLIBC__)
+    // The pictures and buffers of the build are freed; give their pages
+    // back instead of keeping them for the next document.
+    malloc_trim(0);
+#endif
+    answer([alive, done = std::move(done), pdf = std::move(pdf), pages, error]() mutable {
+      if (!alive.expired()) done(std::move(pdf), pages, error);
+    });
+  });
+}
+
+}  // namespace tarvano::pdf
