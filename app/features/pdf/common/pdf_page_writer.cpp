@@ -1,6 +1,7 @@
 #include "features/pdf/common/pdf_page_writer.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -10,13 +11,13 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <thread>
 
 namespace tarvano::pdf {
 
 // One thread and its queue of tasks. The document is made, painted, finished
-// and destroyed on that thread only. The thread owns the worker: a writer
-// that goes does not wait for the page in hand, the thread ends after it.
+// and destroyed on that thread only. It is a QThread: a thread Qt did not
+// start tears its font caches down after Qt's own per-thread data, and
+// crashes as it ends.
 struct PdfPageWriter::Worker {
   std::mutex mutex;
   std::condition_variable wake;
@@ -24,7 +25,7 @@ struct PdfPageWriter::Worker {
   bool stopping = false;
   bool failed = false;
   std::unique_ptr<PdfDocument> document;
-  std::thread thread;
+  std::unique_ptr<QThread> thread;
 
   void run() {
     while (true) {
@@ -58,7 +59,6 @@ struct PdfPageWriter::Worker {
       dropped.swap(tasks);
     }
     wake.notify_one();
-    if (thread.joinable()) thread.detach();
   }
 };
 
@@ -85,12 +85,16 @@ PdfPageWriter::PdfPageWriter(PdfDocumentInfo info)
       w->failed = true;
     }
   });
-  w->thread = std::thread([keep = worker_] { keep->run(); });
+  w->thread.reset(QThread::create([w] { w->run(); }));
+  w->thread->start();
 }
 
 PdfPageWriter::~PdfPageWriter() {
   alive_.reset();
   worker_->stop();
+  // Only the page in hand is finished: the thread must be gone before the
+  // application object, which its fonts belong to.
+  worker_->thread->wait();
 }
 
 void PdfPageWriter::add(PdfPage page, std::function<void(int, std::exception_ptr)> painted) {

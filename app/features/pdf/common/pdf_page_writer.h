@@ -25,8 +25,8 @@ namespace tarvano::pdf {
 class APP_EXPORT PdfPageWriter {
  public:
   explicit PdfPageWriter(PdfDocumentInfo info);
-  // Pages not painted yet are dropped and no answer comes any more; never
-  // waits (the page in hand is finished on the writer's thread, unseen).
+  // Pages not painted yet are dropped and no answer comes any more; waits
+  // only for the page in hand, whose answer is not given.
   ~PdfPageWriter();
   PdfPageWriter(const PdfPageWriter&) = delete;
   PdfPageWriter& operator=(const PdfPageWriter&) = delete;
