@@ -1,6 +1,8 @@
 #include "ui/ai_chat/kundali_chat_screen.h"
 
 #include <QFontMetrics>
+#include <QPainter>
+#include <utility>
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
 #include <QHBoxLayout>
@@ -47,6 +49,48 @@ QString bubbleStyle(const ChatMessage& m) {
   }
   return QStringLiteral("background:#EEEEEE; color:rgba(0,0,0,0.87); border-radius:16px; padding:10px 14px;");
 }
+
+// A message's bubble, painted: a style sheet on every bubble makes each
+// one slow to build, lay out and paint in a long chat. The look is the one
+// of bubbleStyle: ground, a border of one pixel where it has one, corners
+// of 16 and 10 x 14 inside.
+class MessageBubble : public QFrame {
+ public:
+  MessageBubble(const ChatMessage& m, QWidget* parent) : QFrame(parent) {
+    if (m.isUser()) {
+      ground_ = QColor(0x5B, 0x3A, 0x8E);
+    } else if (m.isError) {
+      ground_ = QColor(0xFF, 0xF8, 0xE1);
+      border_ = QColor(0xFF, 0xE0, 0x82);
+    } else if (m.isRemedies) {
+      ground_ = QColor(0xFF, 0xF3, 0xE0);
+      border_ = QColor(0xFF, 0xCC, 0x80);
+    } else {
+      ground_ = QColor(0xEE, 0xEE, 0xEE);
+    }
+    const int b = border_.isValid() ? 1 : 0;
+    setContentsMargins(14 + b, 10 + b, 14 + b, 10 + b);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (border_.isValid()) {
+      p.setPen(QPen(border_, 1));
+      p.setBrush(ground_);
+      p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15.5, 15.5);
+    } else {
+      p.setPen(Qt::NoPen);
+      p.setBrush(ground_);
+      p.drawRoundedRect(QRectF(rect()), 16, 16);
+    }
+  }
+
+ private:
+  QColor ground_;
+  QColor border_;
+};
 
 QColor bubbleTextColor(const ChatMessage& m) {
   if (m.isUser()) return Qt::white;
@@ -175,6 +219,17 @@ KundaliChatScreen::KundaliChatScreen(providers::ProviderContainer& container, ai
   listLayout_ = new QVBoxLayout(list_);
   listLayout_->addStretch(1);
   scroll_->setWidget(list_);
+  QScrollBar* listBar = scroll_->verticalScrollBar();
+  connect(listBar, &QScrollBar::rangeChanged, this, [this, listBar](int, int max) {
+    // Older items went in above: the same messages stay in view.
+    if (keepFromBottom_) listBar->setValue(max - *std::exchange(keepFromBottom_, std::nullopt));
+  });
+  connect(listBar, &QScrollBar::valueChanged, this, [this](int value) {
+    if (first_ > 0 && !olderQueued_ && value <= scroll_->viewport()->height() / 2) {
+      olderQueued_ = true;
+      QTimer::singleShot(0, this, [this] { buildOlder(); });
+    }
+  });
   column->addWidget(scroll_, 1);
 
   aiOff_ = new QWidget(this);
@@ -267,6 +322,35 @@ QStringList KundaliChatScreen::shownTexts() const {
   return texts;
 }
 
+QString KundaliChatScreen::shownContent(const ChatMessage& m) {
+  return q(m.isReport ? ai_chat::stripReportMarkers(m.content) : m.content);
+}
+
+QString KundaliChatScreen::bubbleHtml(const ChatMessage& m, const QString& shown, bool streamingHere) {
+  QString html;
+  if (m.isError) html = QStringLiteral("<span style='color:#B26A00'><b>ⓘ Couldn't respond</b></span><br>");
+  if (m.isRemedies) html = QStringLiteral("<span style='color:#E65100'><b>✦ Remedies</b></span><br>");
+  html += boldSpansHtml(shown);
+  if (streamingHere) html += QStringLiteral("<b> ▌</b>");
+  return html;
+}
+
+int KundaliChatScreen::bubbleWidth(const ChatMessage& m, const QString& shown, bool streamingHere, bool finished,
+                                   const QFont& font) const {
+  // A wrapped label takes no width of its own in an aligned layout: give it
+  // the width of its longest line, up to three quarters of the screen.
+  const int maxWidth = std::max(200, int(std::max(width(), 400) * 0.75));
+  int widest = 0;
+  const QFontMetrics metrics(font);
+  QString measured = shown + (streamingHere ? QStringLiteral(" ▌") : QString());
+  if (m.isError) measured += QStringLiteral("\nⓘ Couldn't respond");
+  if (m.isRemedies) measured += QStringLiteral("\n✦ Remedies");
+  for (const QString& line : measured.split(QLatin1Char('\n'))) {
+    widest = std::max(widest, metrics.horizontalAdvance(line));
+  }
+  return std::min(maxWidth, widest + 40 + (finished ? 32 : 0));
+}
+
 QWidget* KundaliChatScreen::buildItem(const KundaliChatState& state, std::size_t i) {
   const ChatMessage& m = state.messages[i];
   const bool streamingHere = state.isStreaming && i + 1 == state.messages.size() && m.isAssistant();
@@ -308,25 +392,22 @@ QWidget* KundaliChatScreen::buildItem(const KundaliChatState& state, std::size_t
     col->addWidget(bubble, 0, Qt::AlignLeft);
     return item;
   }
-  QString shown = q(m.isReport ? ai_chat::stripReportMarkers(m.content) : m.content);
-  QString html;
-  if (m.isError) html = QStringLiteral("<span style='color:#B26A00'><b>ⓘ Couldn't respond</b></span><br>");
-  if (m.isRemedies) html = QStringLiteral("<span style='color:#E65100'><b>✦ Remedies</b></span><br>");
-  html += boldSpansHtml(shown);
-  if (streamingHere) html += QStringLiteral("<b> ▌</b>");
+  const QString shown = shownContent(m);
   const bool finished = m.isAssistant() && !streamingHere && !m.isPaused && !m.isError && !blankText(m.content);
-  auto* bubble = new QFrame(item);
+  auto* bubble = new MessageBubble(m, item);
   bubble->setObjectName(m.isUser() ? QStringLiteral("chatUserBubble") : QStringLiteral("chatAssistantBubble"));
-  bubble->setStyleSheet(QStringLiteral("QFrame#%1{%2}").arg(bubble->objectName(), bubbleStyle(m)));
   auto* inside = new QHBoxLayout(bubble);
   inside->setContentsMargins(0, 0, 0, 0);
   inside->setSpacing(0);
-  auto* text = new QLabel(html, bubble);
+  auto* text = new QLabel(bubbleHtml(m, shown, streamingHere), bubble);
   text->setObjectName(QStringLiteral("chatBubbleText"));
   text->setTextFormat(Qt::RichText);
   text->setWordWrap(true);
   text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  text->setStyleSheet(QStringLiteral("background:transparent; border:none; padding:0; color:%1;").arg(bubbleTextColor(m).name(QColor::HexArgb)));
+  QPalette colours = text->palette();
+  colours.setColor(QPalette::WindowText, bubbleTextColor(m));
+  colours.setColor(QPalette::Text, bubbleTextColor(m));
+  text->setPalette(colours);
   inside->addWidget(text, 1);
   // A finished reading carries the flag that reports it.
   if (finished) {
@@ -335,18 +416,7 @@ QWidget* KundaliChatScreen::buildItem(const KundaliChatState& state, std::size_t
                           questionBefore(state.messages, i), bubbleTextColor(m), bubble),
                       0, Qt::AlignTop);
   }
-  // A wrapped label takes no width of its own in an aligned layout: give it
-  // the width of its longest line, up to three quarters of the screen.
-  const int maxWidth = std::max(200, int(std::max(width(), 400) * 0.75));
-  int widest = 0;
-  const QFontMetrics metrics(text->font());
-  QString measured = shown + (streamingHere ? QStringLiteral(" ▌") : QString());
-  if (m.isError) measured += QStringLiteral("\nⓘ Couldn't respond");
-  if (m.isRemedies) measured += QStringLiteral("\n✦ Remedies");
-  for (const QString& line : measured.split(QLatin1Char('\n'))) {
-    widest = std::max(widest, metrics.horizontalAdvance(line));
-  }
-  bubble->setFixedWidth(std::min(maxWidth, widest + 40 + (finished ? 32 : 0)));
+  bubble->setFixedWidth(bubbleWidth(m, shown, streamingHere, finished, text->font()));
   col->addWidget(bubble, 0, m.isUser() ? Qt::AlignRight : Qt::AlignLeft);
   if (m.isPaused) {
     auto* panel = new QWidget(item);
@@ -375,6 +445,56 @@ QWidget* KundaliChatScreen::buildItem(const KundaliChatState& state, std::size_t
     col->addWidget(retry, 0, Qt::AlignLeft);
   }
   return item;
+}
+
+bool KundaliChatScreen::updateStreamedItem(const KundaliChatState& state, const std::string& oldKey) {
+  // A streamed piece changes only the text of a running answer: the same
+  // bubble takes the new text and width, and only its height is laid out
+  // again.
+  const std::size_t last = state.messages.size() - 1;
+  const ChatMessage& m = state.messages[last];
+  const bool streamingHere = state.isStreaming && m.isAssistant();
+  const std::string flags = m.role + char(m.isReport) + char(m.isRemedies) + char(m.isError) + char(m.isPaused) +
+                            char(streamingHere);
+  if (!streamingHere || m.isPaused || m.content.empty() || m.content == ai_chat::kLoginRequired ||
+      oldKey.size() <= flags.size() || oldKey.compare(0, flags.size(), flags) != 0 ||
+      oldKey.compare(flags.size(), std::string::npos, ai_chat::kLoginRequired) == 0 || last < first_ ||
+      last - first_ >= items_.size()) {
+    return false;
+  }
+  QWidget* item = items_[last - first_];
+  auto* text = item->findChild<QLabel*>(QStringLiteral("chatBubbleText"));
+  QWidget* bubble = text ? text->parentWidget() : nullptr;
+  if (!bubble) return false;
+  const QString shown = shownContent(m);
+  text->setText(bubbleHtml(m, shown, true));
+  bubble->setFixedWidth(bubbleWidth(m, shown, true, false, text->font()));
+  return true;
+}
+
+void KundaliChatScreen::dropItem(QWidget* item) {
+  // Out of the list at once, so that items built now take their places;
+  // deleted later, as a button in it may still be inside its click.
+  listLayout_->removeWidget(item);
+  item->hide();
+  item->deleteLater();
+}
+
+void KundaliChatScreen::buildOlder() {
+  olderQueued_ = false;
+  const KundaliChatState& state = container_.read(kundaliChatProvider(kundali_));
+  if (first_ == 0 || first_ > state.messages.size()) return;
+  const std::size_t from = first_ > kItemsASlice ? first_ - kItemsASlice : 0;
+  QScrollBar* bar = scroll_->verticalScrollBar();
+  keepFromBottom_ = bar->maximum() - bar->value();
+  std::vector<QWidget*> built;
+  for (std::size_t i = from; i < first_; ++i) {
+    QWidget* item = buildItem(state, i);
+    listLayout_->insertWidget(int(i - from), item);
+    built.push_back(item);
+  }
+  items_.insert(items_.begin(), built.begin(), built.end());
+  first_ = from;
 }
 
 QWidget* KundaliChatScreen::reportActions(const std::string& content, QWidget* parent) {
@@ -435,22 +555,36 @@ void KundaliChatScreen::render() {
   const bool aiOn = container_.read(aiEnabledProvider);
   const bool busy = state.busy();
   // Only items whose content changed are built again: a streamed piece
-  // rebuilds the last bubble, not the whole list.
+  // rebuilds the last bubble, not the whole list. Only the newest
+  // messages get items at once; older ones are built in slices as the
+  // list is scrolled up towards them (buildOlder).
+  const std::size_t count = state.messages.size();
   std::vector<std::string> keys;
-  for (std::size_t i = 0; i < state.messages.size(); ++i) {
+  keys.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
     const ChatMessage& m = state.messages[i];
-    const bool streamingHere = state.isStreaming && i + 1 == state.messages.size() && m.isAssistant();
+    const bool streamingHere = state.isStreaming && i + 1 == count && m.isAssistant();
     keys.push_back(m.role + char(m.isReport) + char(m.isRemedies) + char(m.isError) + char(m.isPaused) +
                    char(streamingHere) + m.content);
   }
   std::size_t same = 0;
   while (same < keys.size() && same < itemKeys_.size() && keys[same] == itemKeys_[same]) ++same;
-  for (std::size_t i = same; i < items_.size(); ++i) items_[i]->deleteLater();
-  items_.resize(same);
+  if (same + 1 == count && count == itemKeys_.size() && updateStreamedItem(state, itemKeys_.back())) {
+    same = count;
+  }
+  if (same < first_ || items_.empty() || count - same > kItemsAtOnce) {
+    // A new or replaced conversation: its newest messages only.
+    first_ = count > kItemsAtOnce ? count - kItemsAtOnce : 0;
+    same = first_;
+    for (QWidget* item : items_) dropItem(item);
+    items_.clear();
+  }
+  for (std::size_t i = same - first_; i < items_.size(); ++i) dropItem(items_[i]);
+  items_.resize(same - first_);
   bool thinkingShown = false;
-  for (std::size_t i = same; i < state.messages.size(); ++i) {
+  for (std::size_t i = same; i < count; ++i) {
     QWidget* item = buildItem(state, i);
-    listLayout_->insertWidget(int(i), item);
+    listLayout_->insertWidget(int(i - first_), item);
     items_.push_back(item);
   }
   for (QWidget* item : items_) thinkingShown = thinkingShown || item->findChild<QLabel*>(QStringLiteral("chatThinking"));

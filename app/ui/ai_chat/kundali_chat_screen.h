@@ -48,7 +48,8 @@ class APP_EXPORT KundaliChatScreen : public QWidget {
   QLineEdit* input() const { return input_; }
   QPushButton* sendButton() const { return send_; }
   QWidget* chipsRow() const { return chips_; }
-  // The text shown in each message item, oldest first.
+  // The text shown in each message item built so far, oldest first (the
+  // oldest messages of a long chat get items as it is scrolled up).
   QStringList shownTexts() const;
   // The thinking bubble's phrase; empty while none shows.
   QString thinkingText() const { return thinkingLabel_ ? thinkingLabel_->text() : QString(); }
@@ -60,6 +61,13 @@ class APP_EXPORT KundaliChatScreen : public QWidget {
   void send(std::optional<QString> text = std::nullopt);
   void render();
   QWidget* buildItem(const KundaliChatState& state, std::size_t index);
+  bool updateStreamedItem(const KundaliChatState& state, const std::string& oldKey);
+  void buildOlder();
+  void dropItem(QWidget* item);
+  static QString shownContent(const ai_chat::ChatMessage& m);
+  static QString bubbleHtml(const ai_chat::ChatMessage& m, const QString& shown, bool streamingHere);
+  int bubbleWidth(const ai_chat::ChatMessage& m, const QString& shown, bool streamingHere, bool finished,
+                  const QFont& font) const;
   QWidget* reportActions(const std::string& content, QWidget* parent);
   void saveReport(const std::string& content);
 
@@ -77,8 +85,15 @@ class APP_EXPORT KundaliChatScreen : public QWidget {
   QWidget* chips_ = nullptr;
   QLineEdit* input_ = nullptr;
   QPushButton* send_ = nullptr;
+  // Items on open, and per slice scrolled up to.
+  static constexpr std::size_t kItemsAtOnce = 30;
+  static constexpr std::size_t kItemsASlice = 20;
+  // items_[k] shows message first_ + k; itemKeys_ has every message.
   std::vector<QWidget*> items_;
   std::vector<std::string> itemKeys_;
+  std::size_t first_ = 0;
+  std::optional<int> keepFromBottom_;
+  bool olderQueued_ = false;
   QTimer thinking_;
   QStringList phrases_;
   int phrase_ = 0;

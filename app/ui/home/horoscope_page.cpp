@@ -363,7 +363,12 @@ HoroscopeDialog::HoroscopeDialog(QWidget* window, HoroscopeDetails* details)
 void HoroscopeDialog::grabBackdrop() {
   if (!window_) return;
   const QImage shot = window_->grab().toImage();
-  backdrop_ = widgets::blurImage(shot, 5 * shot.devicePixelRatio());
+  // Blurred at half the size: a blur this wide keeps no detail that the
+  // smooth scaling back up would lose, and a quarter of the pixels makes
+  // opening the dialog quick.
+  const QImage half = shot.scaled(std::max(1, shot.width() / 2), std::max(1, shot.height() / 2), Qt::IgnoreAspectRatio,
+                                  Qt::SmoothTransformation);
+  backdrop_ = widgets::blurImage(half, 2.5 * shot.devicePixelRatio());
 }
 
 void HoroscopeDialog::place() {
@@ -394,6 +399,7 @@ HoroscopeDialog* HoroscopeDialog::openOver(const QWidget* context) {
 
 void HoroscopeDialog::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
   if (!backdrop_.isNull()) p.drawImage(QRectF(rect()), backdrop_);
   p.fillRect(rect(), QColor(0, 0, 0, 128));
 }

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -169,6 +172,59 @@ TEST_F(ChatScreenTest, TheThinkingBubbleWalksItsPhrasesUntilTheFirstPiece) {
   show({message("user", "Will my marriage last?"), message("assistant", "It")}, false, true);
   EXPECT_EQ(chat->thinkingText(), "");
   EXPECT_FALSE(chat->thinkingTimer().isActive());
+}
+
+TEST_F(ChatScreenTest, ALongChatBuildsItsOlderItemsAsItIsScrolledUp) {
+  const int total = 120;
+  std::vector<ChatMessage> list;
+  for (int i = 0; i < total; ++i) list.push_back(message(i % 2 ? "assistant" : "user", "Message " + std::to_string(i)));
+  show(list);
+  QScrollBar* bar = chat->findChild<QScrollArea*>()->verticalScrollBar();
+  // Opened at the newest message, with only the newest ones built.
+  ASSERT_LT(chat->shownTexts().size(), total);
+  EXPECT_EQ(chat->shownTexts().back(), "Message 119");
+  EXPECT_EQ(bar->value(), bar->maximum());
+  // At the top, older items come in above and the same messages stay in
+  // view, until the first message is there.
+  bar->setValue(0);
+  test::settle();
+  EXPECT_GT(bar->value(), 0);
+  for (int guard = 0; guard < 20 && chat->shownTexts().size() < total; ++guard) {
+    bar->setValue(0);
+    test::settle();
+  }
+  const QStringList shown = chat->shownTexts();
+  ASSERT_EQ(shown.size(), total);
+  for (int i = 0; i < total; ++i) EXPECT_EQ(shown[i], QStringLiteral("Message %1").arg(i)) << i;
+  // A new question goes in after all of them.
+  list.push_back(message("user", "One more?"));
+  show(list);
+  EXPECT_EQ(chat->shownTexts().back(), "One more?");
+  EXPECT_EQ(chat->shownTexts().size(), total + 1);
+}
+
+TEST_F(ChatScreenTest, AStreamedPieceGrowsTheSameBubble) {
+  const auto bubbleText = [this]() -> QLabel* {
+    const auto labels = chat->findChildren<QLabel*>(QStringLiteral("chatBubbleText"));
+    for (QLabel* label : labels) {
+      if (label->isVisible() && label->text().contains(QStringLiteral("Your career"))) return label;
+    }
+    return nullptr;
+  };
+  show({message("user", "Career?"), message("assistant", "Your career")}, false, true);
+  const QPointer<QLabel> label = bubbleText();
+  ASSERT_TRUE(label);
+  const int width = label->parentWidget()->width();
+  show({message("user", "Career?"), message("assistant", "Your career rises **after 2027** with new work.")}, false,
+       true);
+  ASSERT_TRUE(label);
+  EXPECT_EQ(bubbleText(), label.data());
+  EXPECT_EQ(chat->shownTexts().value(1), "Your career rises <b>after 2027</b> with new work.<b> ▌</b>");
+  EXPECT_GT(label->parentWidget()->width(), width);
+  // The end of the stream: the finished answer with its flag, no cursor.
+  show({message("user", "Career?"), message("assistant", "Your career rises.")});
+  EXPECT_EQ(count<ReportAiContentCornerButton>(), 1);
+  EXPECT_EQ(chat->shownTexts().value(1), "Your career rises.");
 }
 
 TEST(ThinkingPhrases, TheFirstMatchingRowGivesTheHint) {
