@@ -1,19 +1,23 @@
 // Paints of the astrocartography map with a real chart's 48 lines, the
 // flowing dots and the birth marker: a frame of a drag (the camera moves
-// a few pixels), a frame at a new zoom (land, cities and lines all drawn
-// anew) and a frame of the flow animation. At zoom 1 and zoom 6 on a
-// desktop-sized map (zoom 1 is held at the smallest zoom that fills it),
-// on every core and on one (one_core:1 leaves the pool one thread, and
-// the map then paints on the window's thread alone); each should stay
-// under 16 ms (one frame). The times are wall-clock and the CPU column
-// counts every thread of the process. Needs the App library and runs off
-// screen; reads <build>/assets.
+// a few pixels), a frame at a new zoom set by the program (land, cities
+// and lines all drawn anew), a frame of a zoom gesture (the last drawing
+// scaled, the exact one drawn on the worker) and a frame of the flow
+// animation. At zoom 1 and zoom 6 on a desktop-sized map (zoom 1 is held
+// at the smallest zoom that fills it), on every core and on one
+// (one_core:1 leaves the pool one thread, and the bands are then painted
+// one after the other; run under taskset -c N for one real core); each
+// should stay under 16 ms (one frame). The times are wall-clock and the
+// CPU column counts every thread of the process, but for the gesture's
+// frames, where it is the window's thread alone. Needs the App library and
+// runs off screen; reads <build>/assets.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QThreadPool>
+#include <QWheelEvent>
 
 #include <chrono>
 #include <filesystem>
@@ -132,6 +136,39 @@ void newZoomLoop(benchmark::State& state, AcgMap& m) {
 }
 void BM_MapPaintNewZoom(benchmark::State& state) { newZoomLoop(state, *map().map); }
 BENCHMARK(BM_MapPaintNewZoom)->Apply(zoomsAndCores);
+
+// Frames of a zoom gesture (wheel notches of a twentieth of a level about
+// the middle, in and out): each shows the last drawing scaled while the
+// worker draws the exact one. The CPU column is the window's thread alone;
+// the wall time includes what the worker takes from it on one core.
+void BM_MapZoomGestureFrame(benchmark::State& state) {
+  AcgMap& m = *map().map;
+  const PoolLimit limit(state.range(1) != 0);
+  m.setCamera({28.6, 77.2}, double(state.range(0)));
+  QImage image(m.size(), QImage::Format_ARGB32_Premultiplied);
+  {
+    QPainter painter(&image);
+    m.render(painter);  // the gesture starts from a drawn map
+  }
+  const QPointF middle(m.width() / 2.0, m.height() / 2.0);
+  int frame = 0;
+  for (auto _ : state) {
+    const int delta = (frame++ / 10) % 2 ? -6 : 6;
+    QWheelEvent wheel(middle, m.mapToGlobal(middle), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&m, &wheel);
+    QApplication::sendPostedEvents(&m, QEvent::MetaCall);  // the worker's drawing, when done
+    QPainter painter(&image);
+    m.render(painter);
+  }
+  // Untimed: the last drawing comes before the next benchmark.
+  while (m.isDrawingAhead()) QApplication::processEvents();
+}
+BENCHMARK(BM_MapZoomGestureFrame)
+    ->ArgsProduct({{1, 6}, {0, 1}})
+    ->ArgNames({"zoom", "one_core"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The land and cities alone at a new zoom, to tell their share from the
 // lines'.

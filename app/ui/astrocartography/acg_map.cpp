@@ -13,9 +13,13 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <mutex>
+#include <numbers>
+#include <optional>
 
 #include "common_widgets/svg_icon.h"
 #include "features/astrocartography/acg_map_math.h"
@@ -120,7 +124,7 @@ std::vector<Run> clipPolyline(const QPolygonF& poly, const QRectF& r) {
 // Paints the part `area` (device pixels) of an image in horizontal bands at
 // once on the worker threads, each band through its own painter on its own
 // pixels (so the pixels are those one painter would make), and waits for
-// them; a band no worker is free for is painted here, and so is every band
+// them; a band no worker is free for is painted here, and the whole area is
 // when the pool has a single thread. paint gets the band in logical pixels
 // and may only read shared state.
 void paintArea(QImage& image, const QRect& area, const std::function<void(QPainter&, const QRectF&)>& paint) {
@@ -132,10 +136,11 @@ void paintArea(QImage& image, const QRect& area, const std::function<void(QPaint
   const QImage::Format format = image.format();
   const qreal dpr = image.devicePixelRatio();
   // A pan's uncovered strips are mostly one band; a whole view is eight,
-  // painted one after the other when the pool has a single thread.
-  const qint64 parts = std::max<qint64>(1, qint64(a.width()) * a.height() / kBandPixels);
-  const int bands = int(std::clamp<qint64>(parts, 1, std::min(kMaxBands, a.height())));
+  // or one when the pool has a single thread (each band culls and fills
+  // the outlines and cuts the lines again).
   const bool alone = QThreadPool::globalInstance()->maxThreadCount() <= 1;
+  const qint64 parts = alone ? 1 : std::max<qint64>(1, qint64(a.width()) * a.height() / kBandPixels);
+  const int bands = int(std::clamp<qint64>(parts, 1, std::min(kMaxBands, a.height())));
   const auto band = [&](int i) {
     const int top = a.top() + a.height() * i / bands, bottom = a.top() + a.height() * (i + 1) / bands;
     QImage part(bits + top * stride + a.left() * bytesPerPixel, a.width(), bottom - top, stride, format);
@@ -145,8 +150,8 @@ void paintArea(QImage& image, const QRect& area, const std::function<void(QPaint
     p.translate(-a.left() / dpr, -top / dpr);
     paint(p, QRectF(a.left() / dpr, top / dpr, a.width() / dpr, (bottom - top) / dpr));
   };
-  if (bands == 1 || alone) {
-    for (int i = 0; i < bands; ++i) band(i);
+  if (bands == 1) {
+    band(0);
     return;
   }
   QSemaphore done;
@@ -196,6 +201,67 @@ void copyPixels(const QImage& from, QImage& to, const QRect& r) {
                 std::size_t(r.width()) * bytesPerPixel);
 }
 
+// The dashes of a run (dash 7, gap 5 pixels, counted from the polyline's
+// start) as pieces of straight line: a dash over a corner is two pieces.
+void cutDashes(const Run& run, std::vector<QLineF>& out) {
+  constexpr double kDash = 7, kPeriod = 12;
+  // Along the run, dash k covers [k * kPeriod - phase, k * kPeriod - phase + kDash].
+  const double phase = std::fmod(run.offset, kPeriod);
+  double from = 0;  // the run's length before the piece
+  for (qsizetype i = 1; i < run.points.size(); ++i) {
+    const QPointF a = run.points[i - 1], b = run.points[i];
+    const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+    if (length <= 0) continue;
+    const double to = from + length;
+    for (double k = std::floor((from + phase) / kPeriod);; ++k) {
+      const double start = k * kPeriod - phase, end = start + kDash;
+      if (start >= to) break;
+      const double lo = std::max(start, from), hi = std::min(end, to);
+      if (hi > lo) out.emplace_back(a + (b - a) * ((lo - from) / length), a + (b - a) * ((hi - from) / length));
+    }
+    from = to;
+  }
+}
+
+// The round ends of a polyline stroked with flat ends, where they lie in
+// r: a half disc beyond each end (a whole one for a line of no length).
+void paintRoundEnds(QPainter& p, const QPolygonF& poly, const QRectF& r, double radius, const QColor& color) {
+  if (poly.isEmpty()) return;
+  p.save();
+  p.setPen(Qt::NoPen);
+  p.setBrush(color);
+  const auto end = [&](const QPointF& at, const QPointF& inner) {
+    if (!r.contains(at)) return;
+    const QPointF d = at - inner;
+    const double length = std::hypot(d.x(), d.y());
+    const QPointF away = d / length, side(-away.y(), away.x());
+    QPolygonF cap;
+    constexpr int kSteps = 16;
+    for (int i = 0; i <= kSteps; ++i) {
+      const double a = std::numbers::pi * i / kSteps;
+      cap << at + radius * (std::cos(a) * side + std::sin(a) * away);
+    }
+    p.drawPolygon(cap);
+  };
+  // The far point of the first piece of some length decides each end's direction.
+  const auto inner = [&](bool fromFront) -> std::optional<QPointF> {
+    const QPointF& at = fromFront ? poly.front() : poly.back();
+    for (qsizetype i = 1; i < poly.size(); ++i) {
+      const QPointF& q = fromFront ? poly[i] : poly[poly.size() - 1 - i];
+      if (q != at) return q;
+    }
+    return std::nullopt;
+  };
+  const std::optional<QPointF> front = inner(true), back = inner(false);
+  if (!front) {
+    if (r.contains(poly.front())) p.drawEllipse(poly.front(), radius, radius);
+  } else {
+    end(poly.front(), *front);
+    end(poly.back(), *back);
+  }
+  p.restore();
+}
+
 }  // namespace
 
 // The outlines of one detail level simplified for one whole zoom, in
@@ -203,6 +269,76 @@ void copyPixels(const QImage& from, QImage& to, const QRect& r) {
 struct AcgMap::LandLevel {
   std::vector<QPolygonF> rings;
   std::vector<QRectF> bounds;
+};
+
+// The levels of one world's outlines, made when first asked for, on the
+// window's thread or the worker.
+struct AcgMap::LandCache {
+  explicit LandCache(AcgWorldPtr w) : world(std::move(w)) {}
+
+  std::shared_ptr<const LandLevel> level(bool detailed, int bucket) {
+    const std::lock_guard lock(mutex);
+    auto& slot = levels[{detailed, bucket}];
+    if (!slot) slot = build(detailed, bucket);
+    return slot;
+  }
+
+  std::shared_ptr<const LandLevel> build(bool detailed, int bucket) const {
+    auto out = std::make_shared<LandLevel>();
+    const double s = kAcgTileSize * std::pow(2.0, bucket);
+    for (const AcgRing& ring : detailed ? world->detailed : world->coarse) {
+      std::vector<PlanePoint> pts;
+      pts.reserve(ring.size());
+      for (const GeoPoint& g : ring) pts.push_back({Mercator::x(g.longitude) * s, Mercator::y(g.latitude) * s});
+      const std::vector<PlanePoint> simple = simplifyPolyline(pts, kSimplifyPixels);
+      if (simple.size() < 3) continue;
+      QPolygonF poly;
+      poly.reserve(qsizetype(simple.size()));
+      for (const PlanePoint& p : simple) poly << QPointF(p.x, p.y);
+      out->bounds.push_back(poly.boundingRect());
+      out->rings.push_back(std::move(poly));
+    }
+    return out;
+  }
+
+  const AcgWorldPtr world;
+  std::mutex mutex;
+  std::map<std::pair<bool, int>, std::shared_ptr<const LandLevel>> levels;
+};
+
+struct AcgMap::Drawing {
+  // key: everything the pixels depend on but the camera's position; look:
+  // the same without the zoom (a drawing of another zoom can stand in).
+  QString key;
+  QString sceneKey;
+  QString look;
+  QString sceneLook;
+  double zoom = 0;
+  QPoint origin;  // the world's corner, device pixels
+  QSize pixels;
+  qreal dpr = 1;
+  // The land level and its scale to the zoom.
+  bool detailed = false;
+  int bucket = 0;
+  double landScale = 1;
+  std::shared_ptr<const LandLevel> land;
+  struct CityMark {
+    QPointF at;  // pixels of the world at the zoom, whole
+    QString name;
+    bool capital;
+  };
+  std::vector<CityMark> marks;
+  QFont regularFont;
+  QFont capitalFont;
+  QColor sea, landColor, outline, dot, label, border;
+  Strokes lines;  // none without lines
+
+  QPointF corner() const { return QPointF(origin) / dpr; }
+};
+
+// One drawing on the worker; cancelled when the map goes.
+struct AcgMap::Job {
+  std::atomic<bool> cancelled = false;
 };
 
 AcgMap::AcgMap(providers::ProviderContainer& container, std::vector<AcgLine> lines, GeoPoint birthPoint, Hooks hooks,
@@ -245,7 +381,14 @@ AcgMap::AcgMap(providers::ProviderContainer& container, std::vector<AcgLine> lin
   loadBasemap();
 }
 
-AcgMap::~AcgMap() = default;
+AcgMap::~AcgMap() {
+  // A drawing under way ends before what it reads goes.
+  if (job_) job_->cancelled = true;
+  if (drawer_) {
+    drawer_->clear();
+    drawer_->waitForDone();
+  }
+}
 
 void AcgMap::loadBasemap() {
   // The outlines, then the cities; either may fail: the map then has no
@@ -255,6 +398,7 @@ void AcgMap::loadBasemap() {
     auto citiesLoader = container_.read(acgCitiesLoaderProvider);
     citiesLoader->load(this, [this, world](std::exception_ptr, AcgCities cities) {
       world_ = world;
+      land_ = world ? std::make_shared<LandCache>(world) : nullptr;
       cities_ = cities;
       cityPlaces_.clear();
       if (cities_)
@@ -306,6 +450,8 @@ void AcgMap::setCamera(GeoPoint center, double zoom) {
   cx_ = Mercator::x(center.longitude);
   cy_ = Mercator::y(center.latitude);
   zoom_ = zoom;
+  // A camera set by the program is drawn exactly at once.
+  previewing_ = false;
   cameraChanged(false);
 }
 
@@ -360,6 +506,7 @@ void AcgMap::zoomAround(const QPointF& screen, double newZoom) {
   const double s = worldSize();
   cx_ += (moved.x() - screen.x()) / s;
   cy_ += (moved.y() - screen.y()) / s;
+  previewing_ = true;
   cameraChanged(true);
 }
 
@@ -397,14 +544,11 @@ std::vector<const AcgCity*> AcgMap::citiesForZoom() const {
   return out;
 }
 
-std::vector<QPolygonF> AcgMap::projectedSegments(const AcgLine& line) const {
-  const double p = shownIds_.count(line.id()) ? 1.0 : revealProgress();
-  const bool running = reveal_->state() == QAbstractAnimation::Running;
-  const double s = worldSize();
+std::vector<QPolygonF> AcgMap::projectLine(const AcgLine& line, double s, double progress) {
   const auto world = [s](const GeoPoint& g) { return QPointF(Mercator::x(g.longitude) * s, Mercator::y(g.latitude) * s); };
   std::vector<QPolygonF> out;
   for (const AcgSegment& seg : line.segments) {
-    const AcgSegment shown = running ? revealedSegment(seg, p) : seg;
+    const AcgSegment shown = progress < 1 ? revealedSegment(seg, progress) : seg;
     if (shown.size() < 2) continue;
     QPolygonF poly;
     poly.reserve(qsizetype(shown.size()));
@@ -419,6 +563,11 @@ std::vector<QPolygonF> AcgMap::projectedSegments(const AcgLine& line) const {
     out.push_back(std::move(poly));
   }
   return out;
+}
+
+std::vector<QPolygonF> AcgMap::projectedSegments(const AcgLine& line) const {
+  const bool running = reveal_->state() == QAbstractAnimation::Running;
+  return projectLine(line, worldSize(), running && !shownIds_.count(line.id()) ? revealProgress() : 1.0);
 }
 
 std::vector<std::string> AcgMap::hitTest(const QPointF& screen) const {
@@ -441,99 +590,92 @@ std::vector<std::string> AcgMap::hitTest(const QPointF& screen) const {
   return hits;
 }
 
-const AcgMap::LandLevel& AcgMap::landFor(bool detailed, int bucket) const {
-  auto& slot = land_[{detailed, bucket}];
-  if (slot) return *slot;
-  slot = std::make_unique<LandLevel>();
-  const double s = kAcgTileSize * std::pow(2.0, bucket);
-  for (const AcgRing& ring : detailed ? world_->detailed : world_->coarse) {
-    std::vector<PlanePoint> pts;
-    pts.reserve(ring.size());
-    for (const GeoPoint& g : ring) pts.push_back({Mercator::x(g.longitude) * s, Mercator::y(g.latitude) * s});
-    const std::vector<PlanePoint> simple = simplifyPolyline(pts, kSimplifyPixels);
-    if (simple.size() < 3) continue;
-    QPolygonF poly;
-    poly.reserve(qsizetype(simple.size()));
-    for (const PlanePoint& p : simple) poly << QPointF(p.x, p.y);
-    slot->bounds.push_back(poly.boundingRect());
-    slot->rings.push_back(std::move(poly));
-  }
-  return *slot;
-}
-
-void AcgMap::paintBase(QImage& image, const QRect& area, const QPointF& origin) {
-  const QColor sea = AppColors::pick(0xFFD5E8EB, 0xFF12171C);
-  const LandLevel* level = nullptr;
-  QTransform toView, toLevel;
-  if (world_) {
-    const bool detailed = drawsDetailedLand();
-    const int bucket = std::clamp(int(std::floor(zoom_)), 0, int(kAcgMaxZoom));
-    level = &landFor(detailed, bucket);
-    const double scale = std::pow(2.0, zoom_ - bucket);
-    // Level pixels -> screen pixels.
-    toView.translate(origin.x(), origin.y());
-    toView.scale(scale, scale);
-    toLevel = toView.inverted();
-  }
-  const QColor outlineColor = AppColors::pick(0xFFBFB8AC, 0xFF454C53);
-  const QColor landColor = AppColors::pick(0xFFF3EFE7, 0xFF262B30);
-
-  struct CityMark {
-    QPointF at;
-    QString name;
-    bool capital;
-  };
-  std::vector<CityMark> marks;
+std::shared_ptr<AcgMap::Drawing> AcgMap::drawingFor(qreal dpr) const {
+  auto d = std::make_shared<Drawing>();
+  const bool dark = AppColors::isDark();
+  d->look = QStringLiteral("%1,%2,%3,%4,%5").arg(width()).arg(height()).arg(dark).arg(dpr).arg(world_ != nullptr);
+  d->key = QStringLiteral("%1;%2").arg(d->look).arg(zoom_, 0, 'g', 17);
+  const bool revealing = reveal_->state() == QAbstractAnimation::Running;
+  const QString lines = lines_.empty() ? QStringLiteral("none")
+                        : QStringLiteral("%1;%2")
+                              .arg(linesVersion_)
+                              .arg(revealing ? QString::number(revealProgress(), 'g', 17) : QStringLiteral("whole"));
+  d->sceneKey = d->key + QLatin1Char(';') + lines;
+  d->sceneLook = d->look + QLatin1Char(';') + lines;
+  d->zoom = zoom_;
+  d->origin = originPixels(dpr);
+  d->pixels = size() * dpr;
+  d->dpr = dpr;
+  d->detailed = drawsDetailedLand();
+  d->bucket = std::clamp(int(std::floor(zoom_)), 0, int(kAcgMaxZoom));
+  d->landScale = std::pow(2.0, zoom_ - d->bucket);
+  d->sea = AppColors::pick(0xFFD5E8EB, 0xFF12171C);
+  d->outline = AppColors::pick(0xFFBFB8AC, 0xFF454C53);
+  d->landColor = AppColors::pick(0xFFF3EFE7, 0xFF262B30);
+  d->dot = AppColors::pick(0xFF9A9187, 0xFF8A9198);
+  d->label = AppColors::pick(0xFF6B645C, 0xFFB9C0C7);
+  d->border = withAlpha(dark ? QColor(0x1E, 0x1D, 0x1B) : QColor(Qt::white), 0.55);
+  d->regularFont = font();
+  d->regularFont.setPointSizeF(8.5);
+  d->capitalFont = d->regularFont;
+  d->capitalFont.setWeight(QFont::DemiBold);
   if (cities_) {
     const std::int64_t threshold = cityPopulationThreshold(zoom_);
-    const QRectF view = QRectF(rect()).adjusted(-100, -10, 10, 10);
     const double s = worldSize();
+    // The view in pixels of the world, with room for the labels.
+    const QRectF view = QRectF(QPointF(0, 0), QSizeF(size())).translated(-d->corner()).adjusted(-100, -10, 10, 10);
     for (std::size_t i = 0; i < cities_->size(); ++i) {
       const AcgCity& c = (*cities_)[i];
       if (c.population < threshold) continue;
       // On a whole pixel, so that a label painted in pieces (a pan uncovers it
       // strip by strip) places its glyphs as one painted whole does.
-      const QPointF at = origin + QPointF(std::round(cityPlaces_[i].x() * s), std::round(cityPlaces_[i].y() * s));
-      if (view.contains(at)) marks.push_back({at, QString::fromStdString(c.name), c.isCapital});
+      const QPointF at(std::round(cityPlaces_[i].x() * s), std::round(cityPlaces_[i].y() * s));
+      if (view.contains(at)) d->marks.push_back({at, QString::fromStdString(c.name), c.isCapital});
     }
   }
-  const QColor dot = AppColors::pick(0xFF9A9187, 0xFF8A9198);
-  const QColor label = AppColors::pick(0xFF6B645C, 0xFFB9C0C7);
-  QFont regularFont = font();
-  regularFont.setPointSizeF(8.5);
-  QFont capitalFont = regularFont;
-  capitalFont.setWeight(QFont::DemiBold);
+  return d;
+}
 
+void AcgMap::paintBase(QImage& image, const QRect& area, const Drawing& d) {
+  const QPointF origin = d.corner();
+  QTransform toView, toLevel;
+  if (d.land) {
+    // Level pixels -> screen pixels.
+    toView.translate(origin.x(), origin.y());
+    toView.scale(d.landScale, d.landScale);
+    toLevel = toView.inverted();
+  }
   paintArea(image, area, [&](QPainter& p, const QRectF& band) {
-    p.fillRect(band, sea);
-    if (level) {
-      const QTransform transform = toView;
-      const QRectF view = QTransform(toLevel).mapRect(band.adjusted(-2, -2, 2, 2));
+    p.fillRect(band, d.sea);
+    if (d.land) {
+      const LandLevel& level = *d.land;
+      const QRectF view = toLevel.mapRect(band.adjusted(-2, -2, 2, 2));
       QPainterPath path;
       path.setFillRule(Qt::OddEvenFill);
-      for (std::size_t i = 0; i < level->rings.size(); ++i)
-        if (level->bounds[i].intersects(view)) path.addPolygon(level->rings[i]);
+      for (std::size_t i = 0; i < level.rings.size(); ++i)
+        if (level.bounds[i].intersects(view)) path.addPolygon(level.rings[i]);
       p.save();
-      p.setTransform(transform, true);
-      QPen outline(outlineColor, 0.6);
+      p.setTransform(toView, true);
+      QPen outline(d.outline, 0.6);
       outline.setCosmetic(true);
       outline.setJoinStyle(Qt::RoundJoin);
       outline.setCapStyle(Qt::RoundCap);
       p.setPen(outline);
-      p.setBrush(landColor);
+      p.setBrush(d.landColor);
       p.drawPath(path);
       p.restore();
     }
-    for (const CityMark& c : marks) {
+    for (const Drawing::CityMark& c : d.marks) {
+      const QPointF at = origin + c.at;
       // The dot and the label's clip box, with room for smoothing.
-      if (!QRectF(c.at.x() - 4, c.at.y() - 7, 105, 14).intersects(band)) continue;
+      if (!QRectF(at.x() - 4, at.y() - 7, 105, 14).intersects(band)) continue;
       const double r = c.capital ? 2.2 : 1.6;
       p.setPen(Qt::NoPen);
-      p.setBrush(dot);
-      p.drawEllipse(c.at, r, r);
-      p.setFont(c.capital ? capitalFont : regularFont);
-      p.setPen(label);
-      const QRectF box(c.at.x() + 4, c.at.y() - 6, 96, 12);
+      p.setBrush(d.dot);
+      p.drawEllipse(at, r, r);
+      p.setFont(c.capital ? d.capitalFont : d.regularFont);
+      p.setPen(d.label);
+      const QRectF box(at.x() + 4, at.y() - 6, 96, 12);
       p.save();
       p.setClipRect(box);
       p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, c.name);
@@ -542,48 +684,64 @@ void AcgMap::paintBase(QImage& image, const QRect& area, const QPointF& origin) 
   });
 }
 
-const std::vector<AcgMap::LineStroke>& AcgMap::strokes(const QString& key) const {
-  if (key == strokesKey_) return strokes_;
-  const bool dark = AppColors::isDark();
+std::vector<AcgMap::LineStroke> AcgMap::strokesOf(const std::vector<AcgLine>& lines, double worldSize, bool dark,
+                                                  const std::function<double(const AcgLine&)>& progress) {
   // The solid lines first and the dashed ones over them, each in line order.
-  strokes_.clear();
+  std::vector<LineStroke> out;
   for (bool dashed : {false, true})
-    for (const AcgLine& line : lines_)
+    for (const AcgLine& line : lines)
       if (isMeridian(line.angle) != dashed)
-        strokes_.push_back({projectedSegments(line), argb(bodyColor(line.body, dark)), dashed});
+        out.push_back({projectLine(line, worldSize, progress(line)), argb(bodyColor(line.body, dark)), dashed});
+  return out;
+}
+
+AcgMap::Strokes AcgMap::strokes(const QString& key) const {
+  if (key == strokesKey_ && strokes_) return strokes_;
+  const bool running = reveal_->state() == QAbstractAnimation::Running;
+  const double progress = revealProgress();
+  strokes_ = std::make_shared<const std::vector<LineStroke>>(
+      strokesOf(lines_, worldSize(), AppColors::isDark(),
+                [&](const AcgLine& l) { return running && !shownIds_.count(l.id()) ? progress : 1.0; }));
   strokesKey_ = key;
   return strokes_;
 }
 
-void AcgMap::paintLines(QImage& image, const QRect& area, const QPointF& origin,
-                        const std::vector<LineStroke>& strokes) const {
-  if (strokes.empty()) return;
-  const bool dark = AppColors::isDark();
-  const QColor border = withAlpha(dark ? QColor(0x1E, 0x1D, 0x1B) : QColor(Qt::white), 0.55);
+void AcgMap::paintLines(QImage& image, const QRect& area, const Drawing& d) {
+  if (!d.lines || d.lines->empty()) return;
+  const QPointF origin = d.corner();
   paintArea(image, area, [&](QPainter& p, const QRectF& band) {
     // The strokes are in pixels of the world.
     const QRectF keep = band.adjusted(-kClipMargin, -kClipMargin, kClipMargin, kClipMargin).translated(-origin);
     p.translate(origin);
     p.setBrush(Qt::NoBrush);
-    for (const LineStroke& stroke : strokes) {
-      QPen under(border, kStrokeWidth + 2 * kBorderWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-      QPen over(stroke.color, kStrokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-      if (stroke.dashed) {
-        // Dash 7, gap 5 pixels; QPen dashes are in stroke widths.
-        under.setDashPattern({7.0 / under.widthF(), 5.0 / under.widthF()});
-        over.setDashPattern({7.0 / kStrokeWidth, 5.0 / kStrokeWidth});
-        under.setCapStyle(Qt::FlatCap);
-        over.setCapStyle(Qt::FlatCap);
-      }
+    std::vector<QLineF> pieces;
+    for (const LineStroke& stroke : *d.lines) {
+      // Flat-capped solid pens on separate lines take the raster engine's
+      // quick path, where a polyline with round caps or joins, or a dash
+      // pattern, goes through the slow stroker. So the dashes are cut here,
+      // the border and the colour alike; the lines along meridians are
+      // straight, so joins show nowhere, and their round ends are added as
+      // half discs.
+      const QPen under(d.border, kStrokeWidth + 2 * kBorderWidth, Qt::SolidLine, Qt::FlatCap);
+      const QPen over(stroke.color, kStrokeWidth, Qt::SolidLine, Qt::FlatCap);
       for (const QPolygonF& poly : stroke.segments) {
         const std::vector<Run> runs = clipPolyline(poly, keep);
+        if (runs.empty()) continue;
+        pieces.clear();
+        for (const Run& run : runs) {
+          if (stroke.dashed)
+            cutDashes(run, pieces);
+          else
+            for (qsizetype i = 1; i < run.points.size(); ++i)
+              if (run.points[i] != run.points[i - 1]) pieces.emplace_back(run.points[i - 1], run.points[i]);
+        }
         // The border under the whole segment, then its colour.
-        for (QPen* pen : {&under, &over}) {
-          for (const Run& run : runs) {
-            if (stroke.dashed) pen->setDashOffset(run.offset / pen->widthF());
+        for (const QPen* pen : {&under, &over}) {
+          if (!pieces.empty()) {
             p.setPen(*pen);
-            p.drawPolyline(run.points);
+            p.drawLines(pieces.data(), int(pieces.size()));
           }
+          if (!stroke.dashed) paintRoundEnds(p, poly, keep, pen->widthF() / 2, pen->color());
         }
       }
     }
@@ -644,66 +802,125 @@ void AcgMap::paintAttribution(QPainter& p) {
   p.drawText(r, Qt::AlignCenter, QString::fromUtf8(kAttribution));
 }
 
-QString AcgMap::baseKey(qreal dpr) const {
-  return QStringLiteral("%1,%2,%3,%4,%5,%6")
-      .arg(zoom_, 0, 'g', 17)
-      .arg(width())
-      .arg(height())
-      .arg(AppColors::isDark())
-      .arg(dpr)
-      .arg(world_ != nullptr);
-}
-
 QPoint AcgMap::originPixels(qreal dpr) const {
   const QPointF origin = screenOf(0, 0, worldSize()) * dpr;
   return {int(std::lround(origin.x())), int(std::lround(origin.y()))};
 }
 
-QRegion AcgMap::KeptDrawing::reuse(const QString& newKey, const QPoint& newOrigin, const QSize& pixels, qreal dpr) {
-  const QRect whole(QPoint(0, 0), pixels);
-  if (image.size() != pixels) {
-    image = QImage(pixels, QImage::Format_RGB32);
+QRegion AcgMap::KeptDrawing::reuse(const QString& newKey, const QString& newLook, const Drawing& d) {
+  const QRect whole(QPoint(0, 0), d.pixels);
+  if (image.size() != d.pixels) {
+    image = QImage(d.pixels, QImage::Format_RGB32);
     key.clear();
   }
-  image.setDevicePixelRatio(dpr);
-  const QPoint shift = newOrigin - origin;
+  image.setDevicePixelRatio(d.dpr);
+  const QPoint shift = d.origin - origin;
   const bool same = newKey == key;
   key = newKey;
-  origin = newOrigin;
-  if (!same || std::abs(shift.x()) >= pixels.width() || std::abs(shift.y()) >= pixels.height()) return whole;
+  look = newLook;
+  zoom = d.zoom;
+  origin = d.origin;
+  if (!same || std::abs(shift.x()) >= d.pixels.width() || std::abs(shift.y()) >= d.pixels.height()) return whole;
   if (shift.isNull()) return {};
   scrollImage(image, shift);
   return QRegion(whole) - whole.translated(shift);
 }
 
+void AcgMap::paintPreview(QPainter& p, const Drawing& d) const {
+  p.fillRect(rect(), d.sea);
+  // A pixel of the kept drawing sits where its point of the world is now.
+  p.save();
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.translate(d.corner());
+  const double f = std::pow(2.0, d.zoom - scene_.zoom);
+  p.scale(f, f);
+  p.translate(-QPointF(scene_.origin) / d.dpr);
+  p.drawImage(QPointF(0, 0), scene_.image);
+  p.restore();
+}
+
+void AcgMap::drawAhead(qreal dpr) {
+  if (job_) return;  // when it comes, the next frame asks again if the camera moved on
+  const std::shared_ptr<Drawing> d = drawingFor(dpr);
+  if (!drawer_) {
+    drawer_ = std::make_unique<QThreadPool>();
+    drawer_->setMaxThreadCount(1);
+    drawer_->setExpiryTimeout(5000);
+  }
+  job_ = std::make_shared<Job>();
+  const std::shared_ptr<Job> job = job_;
+  const std::shared_ptr<LandCache> land = land_;
+  const bool dark = AppColors::isDark();
+  const double s = worldSize();
+  drawer_->start([this, job, d, land, lines = lines_, dark, s] {
+    QImage base, scene;
+    try {
+      if (land) d->land = land->level(d->detailed, d->bucket);
+      if (!lines.empty())
+        d->lines = std::make_shared<const std::vector<LineStroke>>(
+            strokesOf(lines, s, dark, [](const AcgLine&) { return 1.0; }));
+      base = QImage(d->pixels, QImage::Format_RGB32);
+      base.setDevicePixelRatio(d->dpr);
+      paintBase(base, base.rect(), *d);
+      if (job->cancelled) return;
+      scene = base.copy();
+      paintLines(scene, scene.rect(), *d);
+    } catch (...) {
+      // Nothing drawn: the window's thread draws it itself.
+      base = scene = QImage();
+    }
+    if (job->cancelled) return;
+    // Posted to the map, so dropped with it if it goes first.
+    QMetaObject::invokeMethod(
+        this, [this, d, base, scene] { drawnAhead(d, base, scene); }, Qt::QueuedConnection);
+  });
+}
+
+void AcgMap::drawnAhead(const std::shared_ptr<Drawing>& d, QImage base, QImage scene) {
+  job_.reset();
+  if (base.isNull()) {
+    previewing_ = false;
+  } else if (drawingFor(d->dpr)->sceneLook == d->sceneLook) {
+    base_ = {std::move(base), d->key, d->look, d->zoom, d->origin};
+    scene_ = {std::move(scene), d->sceneKey, d->sceneLook, d->zoom, d->origin};
+    if (d->lines) {
+      strokes_ = d->lines;
+      strokesKey_ = d->sceneKey;
+    }
+  }
+  update();
+}
+
 void AcgMap::render(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing);
   const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-  const QSize pixels = size() * dpr;
+  const std::shared_ptr<Drawing> d = drawingFor(dpr);
+  if (previewing_ && scene_.key != d->sceneKey) {
+    // A zoom gesture: the kept drawing of another zoom stands in while the
+    // worker draws this one.
+    if (scene_.look == d->sceneLook && scene_.image.size() == d->pixels && scene_.zoom > 0) {
+      paintPreview(p, *d);
+      drawAhead(dpr);
+      paintMotion(p);
+      paintAttribution(p);
+      return;
+    }
+  }
+  previewing_ = false;
   // The land, cities and lines are drawn with the world's corner on a whole
   // pixel, so a pan moves the kept pixels and paints only what it uncovers.
-  const QPoint origin = originPixels(dpr);
-  const QPointF at = QPointF(origin) / dpr;
-  const QString key = baseKey(dpr);
-  for (const QRect& r : base_.reuse(key, origin, pixels, dpr)) paintBase(base_.image, r, at);
-  if (lines_.empty()) {
-    p.drawImage(QPointF(0, 0), base_.image);
-  } else {
-    const bool revealing = reveal_->state() == QAbstractAnimation::Running;
-    const QString sceneKey = QStringLiteral("%1;%2;%3")
-                                 .arg(key)
-                                 .arg(linesVersion_)
-                                 .arg(revealing ? QString::number(revealProgress(), 'g', 17) : QStringLiteral("whole"));
-    const QRegion stale = scene_.reuse(sceneKey, origin, pixels, dpr);
-    if (!stale.isEmpty()) {
-      const std::vector<LineStroke>& lines = strokes(sceneKey);
-      for (const QRect& r : stale) {
-        copyPixels(base_.image, scene_.image, r);
-        paintLines(scene_.image, r, at, lines);
-      }
+  const QRegion staleBase = base_.reuse(d->key, d->look, *d);
+  if (!staleBase.isEmpty() && land_) d->land = land_->level(d->detailed, d->bucket);
+  for (const QRect& r : staleBase) paintBase(base_.image, r, *d);
+  const QRegion stale = scene_.reuse(d->sceneKey, d->sceneLook, *d);
+  if (!stale.isEmpty()) {
+    if (!lines_.empty()) d->lines = strokes(d->sceneKey);
+    for (const QRect& r : stale) {
+      copyPixels(base_.image, scene_.image, r);
+      paintLines(scene_.image, r, *d);
     }
-    p.drawImage(QPointF(0, 0), scene_.image);
   }
+  p.drawImage(QPointF(0, 0), scene_.image);
   paintMotion(p);
   paintAttribution(p);
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -22,6 +23,7 @@
 #include "features/astrocartography/acg_providers.h"
 #include "features/astrocartography/acg_types.h"
 
+class QThreadPool;
 class QVariantAnimation;
 
 namespace tarvano::providers {
@@ -35,6 +37,8 @@ namespace tarvano::astrocartography {
 // spherical Mercator, zoom 1 to 8, the camera held within latitudes -85..85
 // and longitudes -180..180. Drag (with fling), wheel, pinch and
 // double-click zoom; a tap on a line (within 10 pixels) calls onLineTap.
+// While a zoom gesture runs, the last drawing is shown scaled and the exact
+// one is drawn on a worker, then swapped in.
 // New lines grow from their middles over 850 ms; dots flow along the lines
 // in a 7 s cycle and the birth place pulses.
 class APP_EXPORT AcgMap : public QWidget {
@@ -89,6 +93,9 @@ class APP_EXPORT AcgMap : public QWidget {
   // The land, cities and lines are kept between frames that change only
   // the flowing dots and the birth marker.
   void render(QPainter& painter);
+  // True while the drawing for a zoom reached by a gesture is made on the
+  // worker (until then the last one is shown scaled).
+  bool isDrawingAhead() const { return job_ != nullptr; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -102,22 +109,30 @@ class APP_EXPORT AcgMap : public QWidget {
 
  private:
   struct LandLevel;
+  struct LandCache;
   struct LineStroke {
     std::vector<QPolygonF> segments;  // in pixels of the world at the zoom
     QColor color;
     bool dashed;
   };
+  using Strokes = std::shared_ptr<const std::vector<LineStroke>>;
+  // Everything one drawing of the land, cities and lines needs, taken on
+  // the window's thread so that a worker can paint it too.
+  struct Drawing;
+  struct Job;
   // A drawing kept between paints with what it was drawn for: the key of
-  // everything but the camera's position, and where the world's corner
-  // was (device pixels).
+  // everything but the camera's position, the same without the zoom, and
+  // where the world's corner was (device pixels).
   struct KeptDrawing {
     QImage image;
     QString key;
+    QString look;
+    double zoom = 0;
     QPoint origin;
-    // Makes the image fit a paint for key at origin and returns what is to
-    // be painted anew: all of it for another key or size, what a pan
-    // uncovers otherwise (the kept pixels are moved along).
-    QRegion reuse(const QString& newKey, const QPoint& newOrigin, const QSize& pixels, qreal dpr);
+    // Makes the image fit a paint of d and returns what is to be painted
+    // anew: all of it for another key or size, what a pan uncovers
+    // otherwise (the kept pixels are moved along).
+    QRegion reuse(const QString& newKey, const QString& newLook, const Drawing& d);
   };
   void loadBasemap();
   void cameraChanged(bool byGesture);
@@ -126,16 +141,23 @@ class APP_EXPORT AcgMap : public QWidget {
   double minZoom() const;
   void clampCamera();
   double worldSize() const;
-  const LandLevel& landFor(bool detailed, int bucket) const;
-  QString baseKey(qreal dpr) const;
+  // The inputs of a drawing of the current camera (without land and lines).
+  std::shared_ptr<Drawing> drawingFor(qreal dpr) const;
   // Where the world's corner is on the screen, to the nearest device pixel.
   QPoint originPixels(qreal dpr) const;
   // The kept lines' strokes for a scene key, made anew for another one.
-  const std::vector<LineStroke>& strokes(const QString& key) const;
-  // Paint the part `area` (device pixels) with the world's corner at
-  // origin (logical pixels).
-  void paintBase(QImage& image, const QRect& area, const QPointF& origin);
-  void paintLines(QImage& image, const QRect& area, const QPointF& origin, const std::vector<LineStroke>& strokes) const;
+  Strokes strokes(const QString& key) const;
+  static std::vector<LineStroke> strokesOf(const std::vector<AcgLine>& lines, double worldSize, bool dark,
+                                           const std::function<double(const AcgLine&)>& progress);
+  static std::vector<QPolygonF> projectLine(const AcgLine& line, double worldSize, double progress);
+  // Paint the part `area` (device pixels) of a drawing.
+  static void paintBase(QImage& image, const QRect& area, const Drawing& d);
+  static void paintLines(QImage& image, const QRect& area, const Drawing& d);
+  // The last drawing scaled and moved to the camera, while the exact one
+  // is made on the worker.
+  void paintPreview(QPainter& p, const Drawing& d) const;
+  void drawAhead(qreal dpr);
+  void drawnAhead(const std::shared_ptr<Drawing>& d, QImage base, QImage scene);
   void paintMotion(QPainter& p);
   void paintAttribution(QPainter& p);
   std::vector<QPolygonF> projectedSegments(const AcgLine& line) const;
@@ -157,7 +179,7 @@ class APP_EXPORT AcgMap : public QWidget {
   AcgWorldPtr world_;
   AcgCities cities_;
   std::vector<QPointF> cityPlaces_;  // the cities in world units
-  mutable std::map<std::pair<bool, int>, std::unique_ptr<LandLevel>> land_;
+  std::shared_ptr<LandCache> land_;
 
   std::optional<std::string> pendingHit_;
   std::string signature_;
@@ -172,8 +194,13 @@ class APP_EXPORT AcgMap : public QWidget {
   // reveal stay too; a pan moves them along.
   KeptDrawing base_;
   KeptDrawing scene_;
-  mutable std::vector<LineStroke> strokes_;
+  mutable Strokes strokes_;
   mutable QString strokesKey_;
+  // Set by a zoom gesture: frames show the kept drawing scaled until the
+  // worker's drawing for the camera comes.
+  bool previewing_ = false;
+  std::unique_ptr<QThreadPool> drawer_;
+  std::shared_ptr<Job> job_;
   // Counts changes of the lines: a new chart may bring the same line ids.
   std::uint64_t linesVersion_ = 0;
   QImage star_;

@@ -89,6 +89,22 @@ models::KundaliDetailModelPtr birthData(const std::string& name) {
   return models::KundaliDetailModel::create(f);
 }
 
+// The map drawn into an image, as its paint event draws it.
+QImage paintMap(AcgMap* map) {
+  QImage image(map->size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  map->render(painter);
+  return image;
+}
+
+// A wheel turn over the map at a point (120 a notch).
+void wheelOn(AcgMap* map, QPointF at, int delta) {
+  QWheelEvent wheel(at, map->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(map, &wheel);
+}
+
 class OwnChart final : public user_kundali::UserKundaliNotifier {
  public:
   explicit OwnChart(models::UserKundaliPtr chart) : chart_(std::move(chart)) {}
@@ -161,6 +177,17 @@ class AcgPageTest : public ::testing::Test {
     return ok;
   }
 
+  // The map of the page with every line grown in and the dots held.
+  AcgMap* showEveryLine() {
+    withOwnChart();
+    showPage();
+    if (!waitForMap()) return nullptr;
+    static_cast<AcgTappable*>(page->legend()->selectAllButton())->tap();
+    page->map()->finishReveal();
+    page->map()->setFlowValue(0.3);
+    return page->map();
+  }
+
   std::vector<std::string> shownIds() const {
     std::vector<std::string> ids;
     for (const AcgLine& l : page->map()->lines()) ids.push_back(l.id());
@@ -204,6 +231,12 @@ TEST_F(AcgPageTest, ClosingThePageFreesTheOutlinesAndCities) {
   const std::weak_ptr<const std::vector<AcgCity>> cities = container->read(acgCitiesLoaderProvider)->loaded();
   ASSERT_FALSE(world.expired());
   ASSERT_FALSE(cities.expired());
+  // Closed in the middle of a zoom gesture, while the worker draws.
+  AcgMap* map = page->map();
+  paintMap(map);
+  wheelOn(map, QPointF(map->width() / 2.0, map->height() / 2.0), 120);
+  paintMap(map);
+  EXPECT_TRUE(map->isDrawingAhead());
   delete page;
   page = nullptr;
   EXPECT_TRUE(QTest::qWaitFor([&] { return world.expired() && cities.expired(); }, 5000));
@@ -398,11 +431,6 @@ TEST_F(AcgPageTest, WheelAndDoubleClickZoomKeepThePointUnderThePointer) {
   showPage();
   ASSERT_TRUE(waitForMap());
   AcgMap* map = page->map();
-  const auto wheelAt = [&](QPointF at, int delta) {
-    QWheelEvent wheel(at, map->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(map, &wheel);
-  };
   struct Case {
     GeoPoint camera;
     double zoom;
@@ -414,7 +442,7 @@ TEST_F(AcgPageTest, WheelAndDoubleClickZoomKeepThePointUnderThePointer) {
                         Case{{-10, -50}, 5, {900, 500}, 240}, Case{{45, 10}, 6.5, {100, 600}, 120}}) {
     map->setCamera(c.camera, c.zoom);
     const GeoPoint before = map->toGeo(c.pointer);
-    wheelAt(c.pointer, c.delta);
+    wheelOn(map, c.pointer, c.delta);
     EXPECT_NEAR(map->zoom(), c.zoom + c.delta / 240.0, 1e-9);
     const QPointF after = map->toScreen(before);
     EXPECT_NEAR(after.x(), c.pointer.x(), 0.01) << c.zoom;
@@ -430,15 +458,6 @@ TEST_F(AcgPageTest, WheelAndDoubleClickZoomKeepThePointUnderThePointer) {
   EXPECT_NEAR(map->toScreen(before).x(), at.x(), 0.01);
   EXPECT_NEAR(map->toScreen(before).y(), at.y(), 0.01);
   EXPECT_EQ(openSheet(), nullptr);
-}
-
-// The map drawn into an image, as its paint event draws it.
-QImage paintMap(AcgMap* map) {
-  QImage image(map->size(), QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  map->render(painter);
-  return image;
 }
 
 TEST_F(AcgPageTest, PanningByWholePixelsMovesTheDrawingAndTheDashesWithIt) {
@@ -511,12 +530,14 @@ TEST_F(AcgPageTest, TheKeptDrawingFollowsTheFlowAndANewChartWithTheSameLineIds) 
   EXPECT_TRUE(paintMap(map) == first);
 }
 
-// The pixels of two paints that differ by more than rounding in any channel.
-int differingPixels(const QImage& a, const QImage& b) {
+// The pixels of two paints that differ by more than rounding in any channel
+// (within a part of them, if given).
+int differingPixels(const QImage& a, const QImage& b, QRect within = {}) {
   if (a.size() != b.size()) return a.width() * a.height() + 1;
+  within = within.isNull() ? a.rect() : within & a.rect();
   int wrong = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) {
+  for (int y = within.top(); y <= within.bottom(); ++y) {
+    for (int x = within.left(); x <= within.right(); ++x) {
       const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
       if (std::abs(qRed(p) - qRed(q)) > 24 || std::abs(qGreen(p) - qGreen(q)) > 24 || std::abs(qBlue(p) - qBlue(q)) > 24)
         ++wrong;
@@ -525,25 +546,22 @@ int differingPixels(const QImage& a, const QImage& b) {
   return wrong;
 }
 
+// The map drawn from scratch: another theme forgets everything kept.
+QImage freshPaint(AcgMap* map) {
+  styles::AppColors::setBrightness(styles::Brightness::dark);
+  paintMap(map);
+  styles::AppColors::setBrightness(styles::Brightness::light);
+  return paintMap(map);
+}
+
 // A pan moves the kept drawing along and paints only what it uncovers; a
 // zoom or a new size draws it anew. Either way the map must look as drawn
 // from scratch, and the same on one thread as on the workers.
 TEST_F(AcgPageTest, TheKeptDrawingMatchesAFreshOneAfterPansZoomsAndNewSizes) {
-  withOwnChart();
-  showPage();
-  ASSERT_TRUE(waitForMap());
-  AcgMap* map = page->map();
-  static_cast<AcgTappable*>(page->legend()->selectAllButton())->tap();
-  map->finishReveal();
-  map->setFlowValue(0.3);
+  AcgMap* map = showEveryLine();
+  ASSERT_TRUE(map);
   ASSERT_GT(map->lines().size(), 40u);
-  // Another theme forgets everything kept.
-  const auto fresh = [&] {
-    styles::AppColors::setBrightness(styles::Brightness::dark);
-    paintMap(map);
-    styles::AppColors::setBrightness(styles::Brightness::light);
-    return paintMap(map);
-  };
+  const auto fresh = [&] { return freshPaint(map); };
   // Frames of a drag, a painted frame each.
   const auto drag = [&](QPointF step, int frames) {
     for (int i = 0; i < frames; ++i) {
@@ -576,6 +594,94 @@ TEST_F(AcgPageTest, TheKeptDrawingMatchesAFreshOneAfterPansZoomsAndNewSizes) {
   const QImage alone = fresh();
   QThreadPool::globalInstance()->setMaxThreadCount(threads);
   EXPECT_EQ(differingPixels(alone, inBands), 0);
+}
+
+// A zoom by a gesture shows the last drawing scaled while the exact one is
+// drawn on the worker; once that is in, the map looks as drawn from
+// scratch, however the camera moved or the map was resized meanwhile.
+TEST_F(AcgPageTest, AZoomGestureShowsTheLastDrawingScaledUntilTheExactOneComes) {
+  AcgMap* map = showEveryLine();
+  ASSERT_TRUE(map);
+  const auto wheel = [&](QPointF at, int delta) { wheelOn(map, at, delta); };
+  const QPointF middle(map->width() / 2.0, map->height() / 2.0);
+  // The paint once no drawing is under way for the camera any more.
+  const auto atRest = [&] {
+    QImage image;
+    // Each drawing is for the camera when it began: at most one more.
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !map->isDrawingAhead(); }, 10000));
+      image = paintMap(map);
+      if (!map->isDrawingAhead()) return image;
+    }
+    ADD_FAILURE() << "the drawings never caught up with the camera";
+    return image;
+  };
+  struct Case {
+    const char* what;
+    double zoom;
+    std::function<void()> gesture;
+    bool scaled;  // the first frame after it is the last drawing scaled
+    std::optional<QPointF> about;  // the point a single zoom kept in place
+  };
+  const std::vector<Case> cases = {
+      {"a notch in", 3, [&] { wheel({300, 200}, 120); }, true, QPointF(300, 200)},
+      {"a notch out", 4, [&] { wheel({900, 500}, -120); }, true, QPointF(900, 500)},
+      {"into the detailed land", 4.8, [&] { wheel(middle, 120); }, true, middle},
+      {"a double click", 3, [&] { QTest::mouseDClick(map, Qt::LeftButton, {}, QPoint(400, 300)); }, true,
+       QPointF(400, 300)},
+      {"notches faster than the drawing",
+       3,
+       [&] {
+         for (const int delta : {60, 60, -30, 90}) {
+           wheel(middle, delta);
+           paintMap(map);
+         }
+       },
+       true,
+       {}},
+      {"a drag while it is drawn",
+       5,
+       [&] {
+         wheel(middle, 120);
+         paintMap(map);
+         QTest::mousePress(map, Qt::LeftButton, {}, QPoint(600, 400));
+         QTest::mouseMove(map, QPoint(640, 380));
+         QTest::mouseMove(map, QPoint(700, 330));
+         QTest::mouseRelease(map, Qt::LeftButton, {}, QPoint(700, 330), 1000);
+       },
+       true,
+       {}},
+      {"a new size while it is drawn",
+       3,
+       [&] {
+         wheel(middle, 120);
+         paintMap(map);
+         window->resize(900, 640);
+         settle();
+       },
+       false,
+       {}},
+  };
+  for (const Case& c : cases) {
+    window->resize(1280, 800);
+    settle();
+    map->setCamera({20, 77}, c.zoom);
+    const QImage before = paintMap(map);
+    c.gesture();
+    const QImage first = paintMap(map);
+    EXPECT_EQ(map->isDrawingAhead(), c.scaled) << c.what;
+    const QImage exact = atRest();
+    EXPECT_EQ(differingPixels(exact, freshPaint(map)), 0) << c.what;
+    if (c.scaled) EXPECT_FALSE(first == exact) << c.what;
+    if (c.about) {
+      // The stand-in is the last drawing at the new scale about the point:
+      // where it reaches, it differs from the exact one only where strokes
+      // and labels scaled, far less than the drawing before the zoom does.
+      const double f = std::pow(2.0, map->zoom() - c.zoom);
+      const QRect reach = QRectF(*c.about * (1 - f), QSizeF(map->size()) * f).toAlignedRect().adjusted(2, 2, -2, -2);
+      EXPECT_LT(differingPixels(first, exact, reach), differingPixels(before, exact, reach) / 2) << c.what;
+    }
+  }
 }
 
 TEST_F(AcgPageTest, NatalPlacementsPrintThePadaLabelOnceAndRoundDegreesDown) {
