@@ -37,6 +37,7 @@ constexpr double kHitDistance = 10.0;
 constexpr double kStrokeWidth = 2.4;
 constexpr double kBorderWidth = 1.2;
 constexpr double kSimplifyPixels = 0.3;
+constexpr double kLineSimplifyPixels = 0.02;
 constexpr double kDragThreshold = 4.0;
 // Lines are cut this far outside what is drawn, beyond their stroke.
 constexpr double kClipMargin = 8.0;
@@ -545,21 +546,20 @@ std::vector<const AcgCity*> AcgMap::citiesForZoom() const {
 }
 
 std::vector<QPolygonF> AcgMap::projectLine(const AcgLine& line, double s, double progress) {
-  const auto world = [s](const GeoPoint& g) { return QPointF(Mercator::x(g.longitude) * s, Mercator::y(g.latitude) * s); };
   std::vector<QPolygonF> out;
+  std::vector<PlanePoint> points;
   for (const AcgSegment& seg : line.segments) {
     const AcgSegment shown = progress < 1 ? revealedSegment(seg, progress) : seg;
     if (shown.size() < 2) continue;
+    points.clear();
+    for (const GeoPoint& g : shown) points.push_back({Mercator::x(g.longitude) * s, Mercator::y(g.latitude) * s});
+    // Points on the line through their neighbours add nothing but pieces
+    // to stroke (a meridian is two points); the curves keep their length,
+    // and so their dashes.
+    const std::vector<PlanePoint> simple = simplifyPolyline(points, kLineSimplifyPixels);
     QPolygonF poly;
-    poly.reserve(qsizetype(shown.size()));
-    for (const GeoPoint& g : shown) {
-      const QPointF q = world(g);
-      // Points closer than a fraction of a pixel add nothing.
-      if (!poly.isEmpty() && std::abs(q.x() - poly.back().x()) + std::abs(q.y() - poly.back().y()) < kSimplifyPixels)
-        continue;
-      poly << q;
-    }
-    if (poly.size() < 2) poly << world(shown.back());
+    poly.reserve(qsizetype(simple.size()));
+    for (const PlanePoint& p : simple) poly << QPointF(p.x, p.y);
     out.push_back(std::move(poly));
   }
   return out;
