@@ -881,7 +881,9 @@ void AcgMap::drawnAhead(const std::shared_ptr<Drawing>& d, QImage base, QImage s
   job_.reset();
   if (base.isNull()) {
     previewing_ = false;
-  } else if (drawingFor(d->dpr)->sceneLook == d->sceneLook) {
+  } else if (previewing_ && drawingFor(d->dpr)->sceneLook == d->sceneLook) {
+    // Only while the scaled drawing stands in: a camera set by the program
+    // since then was drawn exactly at once.
     base_ = {std::move(base), d->key, d->look, d->zoom, d->origin};
     scene_ = {std::move(scene), d->sceneKey, d->sceneLook, d->zoom, d->origin};
     if (d->lines) {

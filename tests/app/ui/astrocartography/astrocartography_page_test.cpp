@@ -620,7 +620,7 @@ TEST_F(AcgPageTest, AZoomGestureShowsTheLastDrawingScaledUntilTheExactOneComes) 
     const char* what;
     double zoom;
     std::function<void()> gesture;
-    bool scaled;  // the first frame after it is the last drawing scaled
+    bool scaled;  // the first frame after it is the last drawing scaled, else exact
     std::optional<QPointF> about;  // the point a single zoom kept in place
   };
   const std::vector<Case> cases = {
@@ -661,6 +661,15 @@ TEST_F(AcgPageTest, AZoomGestureShowsTheLastDrawingScaledUntilTheExactOneComes) 
        },
        false,
        {}},
+      {"a camera set while it is drawn",
+       4,
+       [&] {
+         wheel(middle, 120);
+         paintMap(map);
+         map->setCamera({-10, -50}, 3);
+       },
+       false,
+       {}},
   };
   for (const Case& c : cases) {
     window->resize(1280, 800);
@@ -669,7 +678,10 @@ TEST_F(AcgPageTest, AZoomGestureShowsTheLastDrawingScaledUntilTheExactOneComes) 
     const QImage before = paintMap(map);
     c.gesture();
     const QImage first = paintMap(map);
-    EXPECT_EQ(map->isDrawingAhead(), c.scaled) << c.what;
+    if (c.scaled)
+      EXPECT_TRUE(map->isDrawingAhead()) << c.what;
+    else
+      EXPECT_EQ(differingPixels(first, freshPaint(map)), 0) << c.what;
     const QImage exact = atRest();
     EXPECT_EQ(differingPixels(exact, freshPaint(map)), 0) << c.what;
     if (c.scaled) EXPECT_FALSE(first == exact) << c.what;
