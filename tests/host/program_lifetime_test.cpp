@@ -129,6 +129,25 @@ TEST_F(ProgramLifetime, WorkThatNeverEndsDoesNotKeepTheProgram) {
   EXPECT_FALSE(QFile::exists(socketName()));
 }
 
+// The local notifications are planned a series per turn a few seconds
+// after the start; a close asked for between two of those turns ends the
+// program as any other.
+TEST_F(ProgramLifetime, ClosingWhileTheNotificationsArePlannedEndsTheProgram) {
+  QProcess& program = start();
+  ASSERT_TRUE(windowAnswers());
+  QByteArray output;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        output += program.readAll();
+        return output.contains("scheduleSeries daily_nudge");
+      },
+      90000))
+      << output.toStdString();
+  ::kill(pid_t(program.processId()), SIGTERM);
+  EXPECT_TRUE(endsCleanly(program));
+  EXPECT_FALSE(QFile::exists(socketName()));
+}
+
 TEST_F(ProgramLifetime, ALaunchWhileTheRunningInstanceHangsOpensItsOwnWindow) {
   QProcess& hung = start();
   ASSERT_TRUE(windowAnswers());
