@@ -105,16 +105,18 @@ TEST_F(ProgramLifetime, ClosingTheWindowEndsTheProgramEveryTime) {
   }
 }
 
-// The web engine is a large library: the program starts without it and
-// loads it with the first web view.
-TEST_F(ProgramLifetime, TheWindowComesUpWithoutTheWebEngine) {
+// Large libraries only some screens need: the program starts without them
+// and loads each with its first use (a web view, a written PDF, a print).
+TEST_F(ProgramLifetime, TheWindowComesUpWithoutTheLibrariesOfFirstUse) {
   QProcess& program = start();
   ASSERT_TRUE(windowAnswers());
   QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
   ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
   const QByteArray mapped = maps.readAll();
   EXPECT_TRUE(mapped.contains("libApp.so"));
-  EXPECT_FALSE(mapped.contains("libQt6WebEngineCore"));
+  for (const char* library : {"libQt6WebEngineCore", "libqpdf", "libQt6PrintSupport", "libQt6Pdf"}) {
+    EXPECT_FALSE(mapped.contains(library)) << library;
+  }
   ::kill(pid_t(program.processId()), SIGTERM);
   EXPECT_TRUE(endsCleanly(program));
 }
