@@ -57,13 +57,16 @@ void MainWindow::buildApplicationMenu() {
 }
 
 AppLoadResult MainWindow::setUp(const QString& appLibraryPath, UpdaterBridge* bridge) {
-  // fontconfig reads its configuration and font caches on a worker while
-  // App loads, so the first text drawn waits for less.
-  QThreadPool::globalInstance()->start([] { FcInit(); });
   buildApplicationMenu();
   // The plug-ins and the updater channel exist before App runs.
   RegisterGeneratedPlugins(*registry_, PlatformContext{this, links_});
   (bridge ? *bridge : UpdaterBridge::shared()).registerWith(messenger_, this);
+  // fontconfig reads its configuration and font caches on a worker while
+  // App starts, so the first text drawn waits for less. The worker starts
+  // only now: while the loader maps and relocates App, every page it
+  // writes in a process with another running thread costs a flush on that
+  // thread's processor too, which made the load a fifth slower.
+  QThreadPool::globalInstance()->start([] { FcInit(); });
   // App's start-up may change the window's size; the frame set here stays
   // unless it does.
   return loadAndStartApp(appLibraryPath, this, &messenger_);

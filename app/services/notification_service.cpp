@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 #include <map>
+#include <set>
 
 #include "services/desktop_notifications.h"
 #include "storage/box.h"
@@ -107,26 +108,62 @@ void NotificationService::remove(const std::vector<int>& ids) {
 
 SeriesResult NotificationService::scheduleSeries(NotificationChannel channel, int count, const EntryFunction& entry,
                                                  int hour, int minute) {
-  cancel(channel);
+  // The channel's pending requests are replaced: each is closed on the
+  // desktop as a cancel would, and deleted unless the new series writes its
+  // id again. The box syncs every write to the disk, so the series goes in
+  // one write (two when days were dropped), not one per day.
+  std::vector<int> gone{slotOf(channel)};
+  try {
+    for (const PendingNotification& n : pendingRequests()) {
+      if (inSeriesRange(channel, n.id)) gone.push_back(n.id);
+    }
+  } catch (const std::exception& e) {
+    log("cancel " + payloadNameOf(channel) + ": could not list pending: " + e.what());
+  }
+  std::set<int> stale;
+  for (const int id : gone) {
+    if (presenter_) presenter_->close(id);
+    if (pending_->containsKey(storage::BoxKey(id))) stale.insert(id);
+  }
+  const int leftAfterCancel = static_cast<int>(pending_->length()) - static_cast<int>(stale.size());
+
   const TimeZone zone = zone_();
   const DateTime now = clock_->now();
   const std::vector<SeriesDay> days = seriesDays(now, {hour, minute}, count, zone);
   const std::string payload = payloadNameOf(channel);
   SeriesResult result;
+  storage::BoxEntries batch;
+  int added = 0;  // requests the list holds after the cancel, in addition
+  int firstOffset = 0;
   for (const SeriesDay& day : days) {
     const std::optional<SeriesEntry> content = entry(day.date);
     if (!content) {
       ++result.skipped;
       continue;
     }
-    try {
-      put(seriesId(channel, day.offset), content->title, content->body, payload, day.when);
-      ++result.posted;
-    } catch (const std::exception& e) {
-      log("scheduleSeries " + payload + " stopped at day " + std::to_string(day.offset) + ": " + e.what());
+    const int id = seriesId(channel, day.offset);
+    const storage::BoxKey key(id);
+    const bool kept = pending_->containsKey(key) && !stale.count(id);
+    if (!kept && leftAfterCancel + added >= capacity_) {
+      log("scheduleSeries " + payload + " stopped at day " + std::to_string(day.offset) + ": the pending list is full (" +
+          std::to_string(capacity_) + ")");
       result.refused = true;
       break;
     }
+    if (!kept) ++added;
+    if (batch.empty()) firstOffset = day.offset;
+    stale.erase(id);
+    batch.emplace_back(key, entryValue({id, content->title, content->body, payload, day.when.toUtc()}));
+  }
+  try {
+    if (!stale.empty()) pending_->deleteAll(std::vector<storage::BoxKey>(stale.begin(), stale.end()));
+    if (!batch.empty()) {
+      pending_->putAll(batch);
+      result.posted = static_cast<int>(batch.size());
+    }
+  } catch (const std::exception& e) {
+    log("scheduleSeries " + payload + " stopped at day " + std::to_string(firstOffset) + ": " + e.what());
+    result.refused = true;
   }
   const DateTime first = nextInstanceOf(now, {hour, minute}, zone);
   log("scheduleSeries " + payload + " baked " + std::to_string(result.posted) + "/" + std::to_string(count) +

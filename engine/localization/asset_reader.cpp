@@ -39,8 +39,20 @@ FolderAssetReader::FolderAssetReader(std::string root) : root_(std::move(root)) 
 std::string FolderAssetReader::readText(const std::string& path) const {
   if (!isSafeRelativePath(path)) throw AssetError("Refused asset path \"" + path + "\"");
   const std::string full = root_ + "/" + path;
-  std::ifstream in(full, std::ios::binary);
+  std::ifstream in(full, std::ios::binary | std::ios::ate);
   if (!in) throw AssetError("Unable to load asset: \"" + path + "\" (" + full + ")");
+  // A file of known size is read in one piece: the start-up reads half a
+  // megabyte of translations, which a stream copy grows and copies again.
+  const std::streamoff size = in.tellg();
+  if (size >= 0 && in.seekg(0)) {
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.read(text.data(), size);
+    if (in.gcount() == size && in.peek() == std::char_traits<char>::eof()) return text;
+    if (in.bad()) throw AssetError("Unable to read asset: \"" + path + "\"");
+    // The file changed size while it was read: read it as a stream.
+    in.clear();
+    in.seekg(0);
+  }
   std::ostringstream text;
   text << in.rdbuf();
   if (in.bad()) throw AssetError("Unable to read asset: \"" + path + "\"");

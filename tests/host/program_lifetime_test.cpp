@@ -105,16 +105,18 @@ TEST_F(ProgramLifetime, ClosingTheWindowEndsTheProgramEveryTime) {
   }
 }
 
-// The web engine is a large library: the program starts without it and
-// loads it with the first web view.
-TEST_F(ProgramLifetime, TheWindowComesUpWithoutTheWebEngine) {
+// Large libraries only some screens need: the program starts without them
+// and loads each with its first use (a web view, a written PDF, a print).
+TEST_F(ProgramLifetime, TheWindowComesUpWithoutTheLibrariesOfFirstUse) {
   QProcess& program = start();
   ASSERT_TRUE(windowAnswers());
   QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
   ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
   const QByteArray mapped = maps.readAll();
   EXPECT_TRUE(mapped.contains("libApp.so"));
-  EXPECT_FALSE(mapped.contains("libQt6WebEngineCore"));
+  for (const char* library : {"libQt6WebEngineCore", "libqpdf", "libQt6PrintSupport", "libQt6Pdf"}) {
+    EXPECT_FALSE(mapped.contains(library)) << library;
+  }
   ::kill(pid_t(program.processId()), SIGTERM);
   EXPECT_TRUE(endsCleanly(program));
 }
@@ -124,6 +126,25 @@ TEST_F(ProgramLifetime, TheWindowComesUpWithoutTheWebEngine) {
 TEST_F(ProgramLifetime, WorkThatNeverEndsDoesNotKeepTheProgram) {
   QProcess& program = start({}, QStringLiteral(TARVANO_BUSY_PROGRAM));
   ASSERT_TRUE(windowAnswers());
+  ::kill(pid_t(program.processId()), SIGTERM);
+  EXPECT_TRUE(endsCleanly(program));
+  EXPECT_FALSE(QFile::exists(socketName()));
+}
+
+// The local notifications are planned a series per turn a few seconds
+// after the start; a close asked for between two of those turns ends the
+// program as any other.
+TEST_F(ProgramLifetime, ClosingWhileTheNotificationsArePlannedEndsTheProgram) {
+  QProcess& program = start();
+  ASSERT_TRUE(windowAnswers());
+  QByteArray output;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        output += program.readAll();
+        return output.contains("scheduleSeries daily_nudge");
+      },
+      90000))
+      << output.toStdString();
   ::kill(pid_t(program.processId()), SIGTERM);
   EXPECT_TRUE(endsCleanly(program));
   EXPECT_FALSE(QFile::exists(socketName()));

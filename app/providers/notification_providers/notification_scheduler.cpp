@@ -4,6 +4,8 @@
 
 #include <QTimer>
 
+#include <deque>
+
 #include "core/network/backend_client.h"
 #include "core/startup/push_messaging.h"
 #include "features/chart_events/chart_event_notification.h"
@@ -56,8 +58,9 @@ void NotificationScheduler::runRefresh() {
   if (!container_) return;
   running_ = true;
   again_ = false;
-  // One for the synchronous part: the refresh cannot end while it runs.
+  // One for the slices: the refresh cannot end before the last has run.
   outstanding_ = 1;
+  auto slices = std::make_shared<std::deque<std::function<void()>>>();
   try {
     const NotificationPreferences prefs = container_->read(notificationPreferencesProvider);
     syncPush();
@@ -68,23 +71,48 @@ void NotificationScheduler::runRefresh() {
       // The horoscope arrives by push, never as a local series.
       service.cancel(C::horoscope);
       const int days = refreshSeriesDays(prefs);
-      scheduleNudge(prefs, days);
-      scheduleRelationship(prefs, days);
-      scheduleVerse(prefs, days);
-      scheduleChartEvents(prefs, days);
-      scheduleMuhurta(prefs, days);
-      try {
-        auto triggers = std::dynamic_pointer_cast<LocalLifecycleTriggers>(
-            container_->read(engagement::lifecycleTriggersProvider));
-        if (triggers) triggers->reapply();
-      } catch (const std::exception& e) {
-        logFailure("lifecycle", e.what());
-      }
+      // Each series in a turn of its own: planning them all at once held
+      // the window's thread for a few hundred milliseconds.
+      slices->push_back([this, prefs, days] { scheduleNudge(prefs, days); });
+      slices->push_back([this, prefs, days] { scheduleRelationship(prefs, days); });
+      slices->push_back([this, prefs, days] { scheduleVerse(prefs, days); });
+      slices->push_back([this, prefs, days] { scheduleChartEvents(prefs, days); });
+      slices->push_back([this, prefs, days] { scheduleMuhurta(prefs, days); });
+      slices->push_back([this] {
+        try {
+          auto triggers = std::dynamic_pointer_cast<LocalLifecycleTriggers>(
+              container_->read(engagement::lifecycleTriggersProvider));
+          if (triggers) triggers->reapply();
+        } catch (const std::exception& e) {
+          logFailure("lifecycle", e.what());
+        }
+      });
     }
   } catch (const std::exception& e) {
     logFailure("notifications", e.what());
+    slices->clear();
   }
-  finishOne();
+  runSlices(std::move(slices));
+}
+
+void NotificationScheduler::runSlices(std::shared_ptr<std::deque<std::function<void()>>> slices) {
+  if (slices->empty()) {
+    finishOne();
+    return;
+  }
+  // Owned by this scheduler: a scheduler gone (the app closing) runs no
+  // more of them.
+  QTimer::singleShot(0, this, [this, slices] {
+    if (!container_) return;
+    const std::function<void()> slice = std::move(slices->front());
+    slices->pop_front();
+    try {
+      slice();
+    } catch (const std::exception& e) {
+      logFailure("notifications", e.what());
+    }
+    runSlices(slices);
+  });
 }
 
 void NotificationScheduler::finishOne() {

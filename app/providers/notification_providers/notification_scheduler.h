@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -29,7 +30,8 @@ class APP_EXPORT NotificationScheduler : public QObject {
  public:
   explicit NotificationScheduler(providers::ProviderContainer& container, QObject* parent = nullptr);
 
-  // Re-plans every channel; `done` runs once every series was handed over.
+  // Re-plans every channel, each series in a turn of the event loop of its
+  // own; `done` runs once every series was handed over.
   // A refresh asked for while one runs is run once more after it, so each
   // channel ends cancelled and posted once.
   void refresh(std::function<void()> done = {});
@@ -44,6 +46,9 @@ class APP_EXPORT NotificationScheduler : public QObject {
 
  private:
   void runRefresh();
+  // Runs the first slice in the next turn of the event loop, the rest each
+  // in a turn after it, then ends the refresh's part.
+  void runSlices(std::shared_ptr<std::deque<std::function<void()>>> slices);
   void finishOne();
   void scheduleNudge(const NotificationPreferences& prefs, int days);
   void scheduleRelationship(const NotificationPreferences& prefs, int days);

@@ -86,8 +86,10 @@ TEST(NotificationSchedulerTest, SwitchesDecideWhatIsPlanned) {
   // No saved chart: no chart-event series.
   EXPECT_EQ(h.seriesCounts().count(C::chartEvent), 0u);
   h.prefs().setGeetaEnabled(false);
+  h.settle();
   EXPECT_EQ(h.seriesCounts().count(C::geeta), 0u);
   h.prefs().setMasterEnabled(false);
+  h.settle();
   EXPECT_TRUE(h.service().pendingRequests().empty());
   EXPECT_TRUE(h.presenter->closedAll);
 }
@@ -98,8 +100,30 @@ TEST(NotificationSchedulerTest, OnlyChartEventsWithRemindersOffCoverThirtyDays) 
   for (const ChannelInfo& info : kChannels) {
     if (info.channel != C::chartEvent) h.prefs().setEnabled(info.channel, false);
   }
+  h.settle();
   EXPECT_EQ(refreshSeriesDays(h.container->read(notificationPreferencesProvider)), 56);
   EXPECT_EQ(stored(*h.prefsBox, "chartEventSeriesSignature")->find("|30|posted="), std::string("2026-03-02|9:30|1/4/1/-/Saturn/0.25").size());
+}
+
+// A refresh hands each series over in a turn of its own, and one whose
+// container goes (the app closing) between two turns plans nothing more.
+TEST(NotificationSchedulerTest, ARefreshPlansASeriesPerTurnAndStopsWithItsContainer) {
+  NotificationHarness h;
+  h.giveChart();
+  bool done = false;
+  h.scheduler().refresh([&] { done = true; });
+  EXPECT_TRUE(h.service().pendingRequests().empty());
+  QCoreApplication::processEvents();
+  const auto afterOneTurn = h.seriesCounts();
+  EXPECT_EQ(afterOneTurn.size(), 1u);
+  EXPECT_EQ(afterOneTurn.count(C::dailyNudge), 1u);
+
+  const std::shared_ptr<storage::Box> pending = h.pendingBox;
+  const std::size_t planned = pending->length();
+  h.container.reset();
+  for (int turn = 0; turn < 10; ++turn) QCoreApplication::processEvents();
+  EXPECT_FALSE(done);
+  EXPECT_EQ(pending->length(), planned);
 }
 
 TEST(NotificationPreferencesTest, SettersStoreThenPublishAndTheTimeMarksTheChannelCustomised) {
@@ -126,6 +150,7 @@ TEST(NotificationPreferencesTest, MasterOnAsksForPermissionBeforeTheReplanAndOff
   h.prefs().setMasterEnabled(false);
   EXPECT_EQ(asked(), 0);
   h.prefs().setMasterEnabled(true);
+  h.settle();
   EXPECT_EQ(asked(), 1);
   const auto permission = std::find_if(h.log->begin(), h.log->end(),
                                        [](const std::string& l) { return l.rfind("requestPermission", 0) == 0; });
@@ -162,6 +187,7 @@ TEST(LifecycleTriggersTest, ArmDisarmAndReapply) {
 
   // Reminders off: arming does nothing, disarming still forgets.
   h.prefs().setLifecycleEnabled(false);
+  h.settle();
   EXPECT_FALSE(h.prefsBox->containsKey("lifecycle_comeBack"));
   EXPECT_TRUE(oneShots(h).empty());
   triggers->arm(engagement::LifecycleTrigger::reportUnfinished);

@@ -109,6 +109,33 @@ TEST_F(NotificationServiceTest, ARefusedRequestStopsTheSeriesAndSaysSo) {
             log.end());
 }
 
+// A series planned again replaces the channel's earlier one: days it no
+// longer has are gone and closed, its own days carry the new texts, and the
+// room it frees counts for the new days.
+TEST_F(NotificationServiceTest, ASeriesPlannedAgainReplacesTheChannelsEarlierOne) {
+  auto service = makeService(6);
+  service->scheduleSeries(C::dailyNudge, 5, everyDay("old"), 9, 0);
+  service->scheduleSeries(C::geeta, 1, everyDay("verse"), 12, 30);
+  presenter->closed.clear();
+
+  const SeriesResult shorter = service->scheduleSeries(C::dailyNudge, 3, everyDay("new"), 9, 0);
+  EXPECT_EQ(shorter.posted, 3);
+  EXPECT_FALSE(shorter.refused);
+  EXPECT_EQ(pendingIds(*service), (std::set<int>{101600, 101601, 101602, 100800}));
+  for (const auto& n : service->pendingRequests()) {
+    if (inSeriesRange(C::dailyNudge, n.id)) EXPECT_EQ(n.title, "new");
+  }
+  const std::set<int> closed(presenter->closed.begin(), presenter->closed.end());
+  for (const int id : {101600, 101601, 101602, 101603, 101604}) EXPECT_TRUE(closed.count(id)) << id;
+
+  // Five of six are the verse's and the nudge's own: the nudge may take
+  // five days again, not more.
+  const SeriesResult longer = service->scheduleSeries(C::dailyNudge, 8, everyDay("newer"), 9, 0);
+  EXPECT_EQ(longer.posted, 5);
+  EXPECT_TRUE(longer.refused);
+  EXPECT_EQ(pendingIds(*service), (std::set<int>{101600, 101601, 101602, 101603, 101604, 100800}));
+}
+
 TEST_F(NotificationServiceTest, OneShotAtNowIsSkipped) {
   auto service = makeService();
   EXPECT_FALSE(service->scheduleAt(clock->now(), "b", "comeBack", 0, "t"));

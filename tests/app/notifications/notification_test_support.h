@@ -143,6 +143,11 @@ class NotificationHarness {
     while (!done) QCoreApplication::processEvents();
   }
 
+  // Lets the re-plan a setter started run its turns to the end.
+  void settle() {
+    while (scheduler().isRefreshing()) QCoreApplication::processEvents();
+  }
+
   std::map<NotificationChannel, int> seriesCounts() {
     std::map<NotificationChannel, int> counts;
     for (const auto& n : service().pendingRequests()) {

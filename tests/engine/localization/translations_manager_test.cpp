@@ -234,6 +234,24 @@ TEST(FolderAssetReader, ReadsBelowItsRootOnly) {
   EXPECT_FALSE(reader.exists("translations"));  // a folder is no asset
 }
 
+// Files are read whole and byte for byte: empty, with NULs and CRs, and
+// larger than any stream buffer.
+TEST(FolderAssetReader, ReadsEveryByteOfAFile) {
+  const std::filesystem::path root = std::filesystem::path(tarvano::test::sandboxDir()) / "assets-bytes";
+  std::filesystem::create_directories(root);
+  std::string large;
+  for (int i = 0; i < 300000; ++i) large += static_cast<char>('a' + i % 26);
+  const std::pair<const char*, std::string> files[] = {
+      {"empty.json", ""},
+      {"binary.json", std::string("{\"k\":\0\r\n\xff}", 10)},
+      {"large.json", large},
+  };
+  for (const auto& [name, bytes] : files) {
+    std::ofstream(root / name, std::ios::binary) << bytes;
+    EXPECT_EQ(FolderAssetReader(root.string()).readText(name), bytes) << name;
+  }
+}
+
 // Counts the reads of each file, to see which languages were decoded.
 class CountingReader final : public AssetReader {
  public:
