@@ -44,16 +44,17 @@ struct Page {
     chart = bench::personalChart(bench::birthData(4.5), kNow);
     bench::fixClock(container, kNow);
     container.notifier(kundali::personalKundaliProvider).setState(chart);
-    // The page starts decoding the sections' large pictures when it opens,
-    // before the user picks a section.
+    // The page starts decoding the sections' large pictures and computing
+    // what they show of the chart when it opens, before the user picks a
+    // section.
     kundali_details::preloadSectionPictures(container);
+    kundali_details::preloadSectionData(container);
     QThreadPool::globalInstance()->waitForDone();
     // Both windows stand and have painted before the first section comes,
     // as the app's window has when the page opens.
     for (const bool phone : {false, true}) {
       Window& w = window(phone);
-      QImage image(w.window.size(), QImage::Format_ARGB32_Premultiplied);
-      QPainter painter(&image);
+      QPainter painter(&w.backingStore);
       w.window.render(&painter);
     }
   }
@@ -63,11 +64,7 @@ struct Page {
       window.setAttribute(Qt::WA_DontShowOnScreen);
       auto* column = new QVBoxLayout(&window);
       column->setContentsMargins(0, 0, 0, 0);
-      frame = new QFrame(&window);
-      frame->setObjectName("detailsSectionFrame");
-      const QString fill = styles::Styles::current().colorScheme.primary.name(QColor::HexArgb);
-      frame->setStyleSheet(
-          QStringLiteral("QFrame#detailsSectionFrame { background: %1; border-radius: 5px; }").arg(fill));
+      frame = kundali_details::sectionFrame(&window);
       auto* inner = new QVBoxLayout(frame);
       // The desktop page pads its frame by 3 % of the window; the phone
       // page pads its body by 12.
@@ -80,10 +77,14 @@ struct Page {
       window.resize(phone ? 390 : 1160, phone ? 844 : 720);
       window.show();
       QApplication::processEvents();
+      backingStore = QImage(window.size(), QImage::Format_ARGB32_Premultiplied);
     }
     bool phone;
     QWidget window;
     QFrame* frame = nullptr;
+    // Painted into again and again, as a window's backing store is: a fresh
+    // image per paint would time the first touch of its memory.
+    QImage backingStore;
   };
 
   Window& window(bool phone) {
@@ -102,10 +103,7 @@ struct Page {
     auto* scroll = new kundali_details::SectionScrollView(section, true, nullptr, nullptr, w.frame);
     if (phone) {
       // The phone page puts the section in a rounded box of its own.
-      auto* box = new QFrame(scroll->viewport());
-      box->setObjectName("detailsSectionBox");
-      box->setStyleSheet(QStringLiteral("QFrame#detailsSectionBox { background: %1; border-radius: 8px; }")
-                             .arg(styles::Styles::current().colorScheme.primary.name(QColor::HexArgb)));
+      QFrame* box = kundali_details::phoneSectionBox(scroll->viewport());
       auto* boxLayout = new QVBoxLayout(box);
       boxLayout->setContentsMargins(12, 12, 12, 12);
       boxLayout->addWidget(kundali_details::buildSectionView(kundali::KundaliType::personal, section, inputs, box));
@@ -117,8 +115,7 @@ struct Page {
     }
     w.frame->layout()->addWidget(scroll);
     QApplication::processEvents();
-    QImage image(w.window.size(), QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
+    QPainter painter(&w.backingStore);
     w.window.render(&painter);
     painter.end();
     delete scroll;

@@ -12,7 +12,7 @@ namespace tarvano::widgets {
 // puts every widget inside under a style sheet of its own, parsed for the
 // box and matched again for each of them, which made sections of many
 // boxes slow to show. Like a styled frame, the box keeps its content
-// inside the outline.
+// inside the outline. A transparent line draws none and takes no room.
 class APP_EXPORT OutlinedBox : public QFrame {
  public:
   OutlinedBox(const QColor& fill, const QColor& border, int radius, QWidget* parent = nullptr);

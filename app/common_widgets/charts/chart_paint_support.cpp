@@ -83,7 +83,22 @@ std::shared_ptr<DecodedAsset> entryFor(const QString& assetPath) {
 QImage decoded(const QString& assetPath, const std::shared_ptr<DecodedAsset>& entry) {
   std::call_once(entry->once, [&] {
     const QString file = AppAssets::path(assetPath);
-    if (!file.isEmpty()) entry->image.load(file);
+    if (file.isEmpty() || !entry->image.load(file)) return;
+    // Kept in the format the smooth resampling and the raster painter work
+    // in: otherwise the first paint of a size copies and converts the whole
+    // large picture again on the window's thread.
+    QImage& image = entry->image;
+    switch (image.format()) {
+      case QImage::Format_RGB32:
+      case QImage::Format_ARGB32_Premultiplied:
+      case QImage::Format_RGBX8888:
+      case QImage::Format_RGBA8888_Premultiplied:
+        break;
+      default:
+        // Deeper formats resample as they are.
+        if (image.depth() > 32) break;
+        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    }
   });
   if (entry->image.isNull()) {
     // Missing files are looked up again next time: the generator may not

@@ -11,6 +11,7 @@
 #include <exception>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace tarvano::kundali_details {
 
@@ -37,7 +38,22 @@ QWidget* plainText(const QString& text, QWidget* parent) {
   return label;
 }
 
+std::vector<SectionPreloader>& preloaders() {
+  static std::vector<SectionPreloader> all;
+  return all;
+}
+
 }  // namespace
+
+SectionPreloadRegistration::SectionPreloadRegistration(SectionPreloader preloader) {
+  preloaders().push_back(std::move(preloader));
+}
+
+void preloadSectionData(providers::ProviderContainer& container) {
+  const models::KundaliModelPtr chart = container.read(kundali::personalKundaliProvider);
+  if (!chart) return;
+  for (const SectionPreloader& preload : preloaders()) preload(container, chart);
+}
 
 SectionRegistration::SectionRegistration(kundali::KundaliType kind, kundali::KundaliDetailsType section,
                                          SectionBuilder builder) {

@@ -48,6 +48,20 @@ APP_EXPORT bool hasSectionView(kundali::KundaliType kind, kundali::KundaliDetail
 APP_EXPORT QWidget* buildSectionView(kundali::KundaliType kind, kundali::KundaliDetailsType section,
                                      const SectionInputs& inputs, QWidget* parent);
 
+// Work a section's view would otherwise do on the window's thread at its
+// first visit, started off that thread for the personal chart in hand (its
+// result kept for that chart only). A section registers at most one.
+using SectionPreloader =
+    std::function<void(providers::ProviderContainer& container, const models::KundaliModelPtr& chart)>;
+struct APP_EXPORT SectionPreloadRegistration {
+  explicit SectionPreloadRegistration(SectionPreloader preloader);
+};
+
+// Starts every registered preloader for the chart the page shows. The page
+// calls it when it opens and whenever the chart changes; a chart already
+// done or in hand costs nothing.
+APP_EXPORT void preloadSectionData(providers::ProviderContainer& container);
+
 // Starts decoding, off the window's thread, the large pictures the
 // sections paint (the chosen chart style, the natal wheel), so the first
 // visit of a section with a chart does not decode them while it paints.

@@ -109,10 +109,7 @@ void KundaliDetailsPage::build() {
   column_->addWidget(header_);
   gap_ = new QWidget(this);
   column_->addWidget(gap_);
-  frame_ = new QFrame(this);
-  frame_->setObjectName("detailsSectionFrame");
-  frame_->setStyleSheet(QStringLiteral("QFrame#detailsSectionFrame { background: %1; border-radius: 5px; }")
-                            .arg(theme().colorScheme.primary.name(QColor::HexArgb)));
+  frame_ = kundali_details::sectionFrame(this);
   new QVBoxLayout(frame_);
   column_->addWidget(frame_);
   column_->addStretch(1);
@@ -126,6 +123,9 @@ void KundaliDetailsPage::showSection() {
   noteOpened(container_);
   const bool personal = isPersonal(container_);
   if (personal) autoStartReport(container_);
+  // What the sections compute for a chart starts on a worker as soon as the
+  // chart is in hand, before the user picks the section.
+  if (personal) preloadSectionData(container_);
   if (scroll_) scroll_->retire();
   scroll_ = new SectionScrollView(container_.read(kundali::kundaliDetailsTypeProvider), personal, nullptr, &offsets_,
                                   frame_);
@@ -333,15 +333,15 @@ void KundaliDetailsPageMobile::showSection() {
   noteOpened(container_);
   const bool personal = isPersonal(container_);
   if (personal) autoStartReport(container_);
+  // What the sections compute for a chart starts on a worker as soon as the
+  // chart is in hand, before the user picks the section.
+  if (personal) preloadSectionData(container_);
   if (askAi_) askAi_->setVisible(personal);
   if (scroll_) scroll_->retire();
   scroll_ = new SectionScrollView(container_.read(kundali::kundaliDetailsTypeProvider), personal, nullptr, &offsets_,
                                   body_);
   // Built where it is shown, so it is styled once.
-  auto* box = new QFrame(scroll_->viewport());
-  box->setObjectName("detailsSectionBox");
-  box->setStyleSheet(QStringLiteral("QFrame#detailsSectionBox { background: %1; border-radius: 8px; }")
-                         .arg(theme().colorScheme.primary.name(QColor::HexArgb)));
+  QFrame* box = phoneSectionBox(scroll_->viewport());
   auto* boxLayout = new QVBoxLayout(box);
   boxLayout->setContentsMargins(12, 12, 12, 12);
   section_ = sectionViewFor(container_, true, box);

@@ -16,6 +16,7 @@
 #include "common_widgets/charts/chart_paint_support.h"
 #include "common_widgets/charts/kundali_chart_widget.h"
 #include "features/kundali_details/detail_blocks.h"
+#include "common_widgets/outlined_box.h"
 #include "styles/styles.h"
 
 namespace tarvano::kundali_details::analysis {
@@ -97,13 +98,9 @@ QWidget* unavailable(const QString& text, QWidget* parent) {
 }
 
 QWidget* panel(int width, QWidget* child, QWidget* parent) {
-  auto* frame = new QFrame;
+  // Filled with the section frame's colour, so the panel reads as part of it.
+  auto* frame = new widgets::OutlinedBox(styles::Styles::current().colorScheme.primary, muted(), 12);
   frame->setObjectName("analysisPanel");
-  // The section frame's colour, given outright: a style sheet that draws a
-  // border fills with the window colour otherwise.
-  frame->setStyleSheet(
-      QStringLiteral("QFrame#analysisPanel { background: %2; border: 1px solid %1; border-radius: 12px; }")
-          .arg(muted().name(QColor::HexArgb), styles::Styles::current().colorScheme.primary.name(QColor::HexArgb)));
   auto* inner = new QVBoxLayout(frame);
   inner->setContentsMargins(12, 6, 12, 6);
   inner->addWidget(child);
@@ -111,6 +108,9 @@ QWidget* panel(int width, QWidget* child, QWidget* parent) {
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
   auto* block = new ResponsiveBlock(width, frame, true, row);
+  // The scroll view turns the frame's own fill on; the panel paints its
+  // rounded fill itself.
+  frame->setAutoFillBackground(false);
   layout->addWidget(block, 1, Qt::AlignHCenter);
   return row;
 }

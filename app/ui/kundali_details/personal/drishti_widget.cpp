@@ -18,6 +18,8 @@
 #include "ui/kundali_details/personal/analysis_parts.h"
 #include "features/kundali_details/section_views.h"
 #include "features/kundali_details/detail_blocks.h"
+#include "features/kundali_details/later_steps.h"
+#include "common_widgets/outlined_box.h"
 #include "styles/styles.h"
 #include "common_widgets/translate.h"
 
@@ -130,10 +132,8 @@ QWidget* cellFor(const AspectCell& cell, QWidget* parent) {
 }
 
 QWidget* grid(const AspectGrid& data, const utils::TranslateFn& t, QWidget* parent) {
-  auto* frame = new QFrame;
+  auto* frame = new widgets::OutlinedBox(QColor(Qt::transparent), analysis::muted(), 12);
   frame->setObjectName("aspectGrid");
-  frame->setStyleSheet(QStringLiteral("QFrame#aspectGrid { border: 1px solid %1; border-radius: 12px; }")
-                           .arg(analysis::muted().name(QColor::HexArgb)));
   auto* layout = new QGridLayout(frame);
   layout->setContentsMargins(8, 6, 8, 6);
   layout->setHorizontalSpacing(0);
@@ -161,6 +161,9 @@ QWidget* grid(const AspectGrid& data, const utils::TranslateFn& t, QWidget* pare
   }
   const int width = kFirstColumn + 12 * kCuspColumn + 18;
   auto* block = new ResponsiveBlock(width, frame, true, parent);
+  // The scroll view turns the frame's own fill on; the grid shows the
+  // section behind it.
+  frame->setAutoFillBackground(false);
   auto* row = new QWidget(parent);
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 0, 0, 0);
@@ -232,13 +235,27 @@ AspectsWidget::AspectsWidget(models::KundaliModelPtr chart, QWidget* parent) : Q
                                                      longitudes);
   const auto kp = aspects::CuspAspectTable::build(chart ? chart->kpCuspDegrees() : models::Degrees{}, longitudes);
   layout->addWidget(gridBlock(qstr(t("aspects_bhav_madhya")), bhava, t, this));
-  analysis::gap(layout, 36);
-  layout->addWidget(gridBlock(qstr(t("aspects_kp_cusp")), kp, t, this));
-  analysis::gap(layout, 36);
-  layout->addWidget(legend(t, this));
-  analysis::gap(layout, 24);
   layout->addStretch(1);
+  // The second grid and the legend lie below the first screen: built on
+  // the next turn, above the closing stretch.
+  later_ = new LaterSteps(this);
+  later_->add([this, layout, kp, t] {
+    int at = layout->count() - 1;
+    layout->insertSpacing(at++, 36);
+    QWidget* kpGrid = gridBlock(qstr(t("aspects_kp_cusp")), kp, t, this);
+    layout->insertWidget(at++, kpGrid);
+    layout->insertSpacing(at++, 36);
+    QWidget* legendBlock = legend(t, this);
+    layout->insertWidget(at++, legendBlock);
+    layout->insertSpacing(at, 24);
+    if (isVisible()) {
+      kpGrid->show();
+      legendBlock->show();
+    }
+  });
 }
+
+bool AspectsWidget::isComplete() const { return later_->isComplete(); }
 
 namespace {
 

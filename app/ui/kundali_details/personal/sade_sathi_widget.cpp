@@ -1,8 +1,10 @@
 #include "ui/kundali_details/personal/sade_sathi_widget.h"
 
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "features/kundali_details/analyses/sade_sati_rows.h"
@@ -74,24 +76,78 @@ QWidget* allPassages(const sade_sati::SadeSatiReport& report, const DateTime& no
 
 // The report of a chart, computed once per chart and ephemeris: the scan
 // covers a hundred years of Saturn and the section is visited again and
-// again. Kept only while the chart lives; a failure is not kept.
-sade_sati::SadeSatiReport reportOf(const models::KundaliModelPtr& chart,
-                                   const std::shared_ptr<ephemeris::Ephemeris>& ephemeris) {
-  struct Kept {
-    std::weak_ptr<const models::KundaliModel> chart;
-    std::weak_ptr<ephemeris::Ephemeris> ephemeris;
-    sade_sati::SadeSatiReport report;
-  };
-  static std::vector<Kept> kept;
-  std::erase_if(kept, [](const Kept& k) { return k.chart.expired() || k.ephemeris.expired(); });
-  for (const Kept& k : kept)
-    if (k.chart.lock() == chart && k.ephemeris.lock() == ephemeris) return k.report;
-  sade_sati::SadeSatiReport report = sade_sati::SadeSatiService(*ephemeris).reportFor(*chart);
+// again. Kept only while the chart lives; a failure is not kept. The page
+// starts the scan on a worker when it opens; a view that comes first, or
+// while the worker scans, shares that one scan.
+struct KeptReport {
+  std::weak_ptr<const models::KundaliModel> chart;
+  std::weak_ptr<ephemeris::Ephemeris> ephemeris;
+  // Held while scanning; a view that comes meanwhile waits for that scan.
+  std::mutex scanning;
+  bool done = false;
+  sade_sati::SadeSatiReport report;
+};
+
+std::mutex& keptMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+// Guarded by keptMutex().
+std::vector<std::shared_ptr<KeptReport>>& keptReports() {
+  static std::vector<std::shared_ptr<KeptReport>> kept;
+  return kept;
+}
+
+std::shared_ptr<KeptReport> keptFor(const models::KundaliModelPtr& chart,
+                                    const std::shared_ptr<ephemeris::Ephemeris>& ephemeris, bool* made = nullptr) {
+  const std::lock_guard<std::mutex> lock(keptMutex());
+  auto& kept = keptReports();
+  std::erase_if(kept, [](const auto& k) { return k->chart.expired() || k->ephemeris.expired(); });
+  for (const auto& k : kept)
+    if (k->chart.lock() == chart && k->ephemeris.lock() == ephemeris) return k;
   constexpr std::size_t kCharts = 8;  // the charts of a session's few open pages
   if (kept.size() >= kCharts) kept.erase(kept.begin());
-  kept.push_back(Kept{chart, ephemeris, report});
-  return report;
+  auto entry = std::make_shared<KeptReport>();
+  entry->chart = chart;
+  entry->ephemeris = ephemeris;
+  kept.push_back(entry);
+  if (made) *made = true;
+  return entry;
 }
+
+// Throws what the scan throws; the next call scans again.
+void scanOnce(KeptReport& entry, const models::KundaliModelPtr& chart,
+              const std::shared_ptr<ephemeris::Ephemeris>& ephemeris) {
+  const std::lock_guard<std::mutex> lock(entry.scanning);
+  if (entry.done) return;
+  entry.report = sade_sati::SadeSatiService(*ephemeris).reportFor(*chart);
+  entry.done = true;
+}
+
+sade_sati::SadeSatiReport reportOf(const models::KundaliModelPtr& chart,
+                                   const std::shared_ptr<ephemeris::Ephemeris>& ephemeris) {
+  const std::shared_ptr<KeptReport> entry = keptFor(chart, ephemeris);
+  scanOnce(*entry, chart, ephemeris);
+  return entry->report;
+}
+
+const SectionPreloadRegistration sadeSatiPreload{
+    [](providers::ProviderContainer& container, const models::KundaliModelPtr& chart) {
+      std::shared_ptr<ephemeris::Ephemeris> ephemeris = container.read(kundali::ephemerisProvider);
+      if (!chart || !ephemeris) return;
+      bool made = false;
+      const std::shared_ptr<KeptReport> entry = keptFor(chart, ephemeris, &made);
+      if (!made) return;
+      // The worker holds the chart and the ephemeris until it is done.
+      QThreadPool::globalInstance()->start([entry, chart, ephemeris] {
+        try {
+          scanOnce(*entry, chart, ephemeris);
+        } catch (const std::exception&) {
+          // Not kept: the section scans again when shown and says why.
+        }
+      });
+    }};
 
 }  // namespace
 

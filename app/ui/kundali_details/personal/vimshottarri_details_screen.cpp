@@ -24,6 +24,7 @@
 #include "ui/kundali_details/personal/section_parts.h"
 #include "features/kundali_details/section_views.h"
 #include "features/kundali_details/detail_blocks.h"
+#include "features/kundali_details/later_steps.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "core/state/provider_container.h"
 #include "common_widgets/measured_label.h"
@@ -178,6 +179,32 @@ class RowLine : public QWidget {
   }
 };
 
+// A fill rounded at its two top corners (the table's header band) or its
+// two bottom ones (the body), drawn by itself: a style sheet on either would
+// take every row of the table through the style sheet machinery.
+class RoundedEnd : public QFrame {
+ public:
+  RoundedEnd(QColor fill, bool top, QWidget* parent) : QFrame(parent), fill_(std::move(fill)), top_(top) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    constexpr qreal kRadius = 8;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(rect());
+    QPainterPath path;
+    path.addRoundedRect(r, kRadius, kRadius);
+    // The other end stays square.
+    QPainterPath square;
+    square.addRect(top_ ? r.adjusted(0, r.height() / 2, 0, 0) : r.adjusted(0, 0, 0, -r.height() / 2));
+    painter.fillPath(path.united(square), fill_);
+  }
+
+ private:
+  QColor fill_;
+  bool top_;
+};
+
 // Cells that share the line by weight, not by the length of their text.
 QLabel* weightedCell(const QString& text, const TextStyle& style, const char* name, QWidget* parent) {
   QLabel* cell = section_parts::styledText(new widgets::MeasuredLabel(text, parent), style, name, Qt::AlignLeft | Qt::AlignTop);
@@ -308,11 +335,8 @@ VimshottarriTableWidget::VimshottarriTableWidget(dashas::DashaTimelinePtr timeli
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
-  auto* band = new QFrame(this);
+  auto* band = new RoundedEnd(accent, true, this);
   band->setObjectName("vimshottarriTableHeader");
-  band->setStyleSheet(QStringLiteral("QFrame#vimshottarriTableHeader { background: %1; border-top-left-radius: 8px;"
-                                     " border-top-right-radius: 8px; }")
-                          .arg(accent.name()));
   auto* bandLayout = new QVBoxLayout(band);
   bandLayout->setContentsMargins(12, 8, 12, 8);
   bandLayout->setSpacing(4);
@@ -331,13 +355,10 @@ VimshottarriTableWidget::VimshottarriTableWidget(dashas::DashaTimelinePtr timeli
   bandLayout->addLayout(dates);
   column->addWidget(band);
 
-  auto* body = new QFrame(this);
-  body->setObjectName("vimshottarriTableBody");
   QColor tint = styles::Styles::current().colorScheme.secondary;
   tint.setAlphaF(0.10f);
-  body->setStyleSheet(QStringLiteral("QFrame#vimshottarriTableBody { background: %1; border-bottom-left-radius: 8px;"
-                                     " border-bottom-right-radius: 8px; }")
-                          .arg(tint.name(QColor::HexArgb)));
+  auto* body = new RoundedEnd(tint, false, this);
+  body->setObjectName("vimshottarriTableBody");
   const int side = compact_ ? 8 : 12;
   auto* bodyLayout = new QVBoxLayout(body);
   bodyLayout->setContentsMargins(side, 12, side, 10);
@@ -420,15 +441,32 @@ VimshottarriDetailsScreen::VimshottarriDetailsScreen(models::KundaliModelPtr cha
     auto* flow = phone ? new section_parts::WrapFlowLayout(20, 30, flowBox)
                        : new section_parts::WrapFlowLayout(40, 40, flowBox);
     const int width = phone ? VimshottarriDetailsScreenMobile::kMaxTableWidth : kDesktopTableWidth;
-    for (const dashas::DashaPeriod& maha : mahadashas) {
+    const auto addTable = [this, timeline, width, now, flowBox, flow](const dashas::DashaPeriod& maha) {
       auto* table = new VimshottarriTableWidget(timeline, maha, width, now, flowBox);
       tables_.push_back(table);
       flow->addWidget(table);
+      if (phone_ && this->width() > 0) {
+        table->setTableWidth(std::min(this->width(), VimshottarriDetailsScreenMobile::kMaxTableWidth));
+      }
+      // Shown by hand: added after the section is visible.
+      if (flowBox->isVisible()) table->show();
+    };
+    // The tables of the first screen are built with the section; the others,
+    // below it, on the next turns.
+    for (std::size_t i = 0; i < mahadashas.size(); ++i) {
+      if (i < kFirstTables) {
+        addTable(mahadashas[i]);
+      } else {
+        if (!laterTables_) laterTables_ = new LaterSteps(this);
+        laterTables_->add([addTable, maha = mahadashas[i]] { addTable(maha); });
+      }
     }
     column->addWidget(flowBox);
   }
   column->addStretch(1);
 }
+
+bool VimshottarriDetailsScreen::isComplete() const { return !laterTables_ || laterTables_->isComplete(); }
 
 QStringList VimshottarriDetailsScreen::chainTexts() const {
   QStringList out;

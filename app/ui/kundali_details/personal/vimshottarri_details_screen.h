@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <cstddef>
 #include <vector>
 
 #include "app_export.h"
@@ -18,6 +19,7 @@ class Clock;
 namespace tarvano::kundali_details {
 
 class DashaPeriodRow;
+class LaterSteps;
 
 // One mahadasha: a header band with its lord, years and dates, the column
 // titles and one row per antardasha. Compact below 440 wide (smaller side
@@ -81,7 +83,11 @@ class APP_EXPORT VimshottarriDetailsScreen : public QWidget {
  public:
   VimshottarriDetailsScreen(models::KundaliModelPtr chart, const Clock& clock, QWidget* parent = nullptr);
 
+  // The tables built so far, in the order of the mahadashas.
   const std::vector<VimshottarriTableWidget*>& tables() const { return tables_; }
+  // Whether every mahadasha has its table: the tables below the first
+  // screen follow on the next turns of the event loop.
+  bool isComplete() const;
   // The running-chain lines, or the one unavailable line.
   QStringList chainTexts() const;
 
@@ -90,8 +96,13 @@ class APP_EXPORT VimshottarriDetailsScreen : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The first row of tables on a desktop, the first two on a phone: below
+  // the running chain, all the first screen shows.
+  static constexpr std::size_t kFirstTables = 2;
+
   bool phone_;
   std::vector<VimshottarriTableWidget*> tables_;
+  LaterSteps* laterTables_ = nullptr;
   std::vector<QWidget*> chainLines_;
 };
 

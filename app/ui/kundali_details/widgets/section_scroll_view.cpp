@@ -2,7 +2,9 @@
 
 #include <QScrollBar>
 
+#include "common_widgets/outlined_box.h"
 #include "features/kundali_details/detail_blocks.h"
+#include "styles/styles.h"
 
 namespace tarvano::kundali_details {
 
@@ -58,6 +60,24 @@ void SectionScrollView::retire() {
   offsets_ = nullptr;
   hide();
   deleteLater();
+}
+
+}  // namespace tarvano::kundali_details
+
+namespace tarvano::kundali_details {
+
+QFrame* sectionFrame(QWidget* parent) {
+  auto* frame =
+      new widgets::OutlinedBox(styles::Styles::current().colorScheme.primary, QColor(Qt::transparent), 5, parent);
+  frame->setObjectName("detailsSectionFrame");
+  return frame;
+}
+
+QFrame* phoneSectionBox(QWidget* parent) {
+  auto* box =
+      new widgets::OutlinedBox(styles::Styles::current().colorScheme.primary, QColor(Qt::transparent), 8, parent);
+  box->setObjectName("detailsSectionBox");
+  return box;
 }
 
 }  // namespace tarvano::kundali_details

@@ -45,4 +45,11 @@ class APP_EXPORT SectionScrollView : public QScrollArea {
   bool restoring_ = false;
 };
 
+// The rounded frame the sections show in: on the desktop page the frame
+// around the scroll view, on the phone page the box inside it. Painted by
+// the frame itself: a style sheet on it would style every widget of every
+// section through the style sheet machinery.
+APP_EXPORT QFrame* sectionFrame(QWidget* parent);
+APP_EXPORT QFrame* phoneSectionBox(QWidget* parent);
+
 }  // namespace tarvano::kundali_details

@@ -330,8 +330,9 @@ TEST_F(KundaliChartWidgetTest, LegendSizeFollowsTheLanguage) {
 }
 
 // Pictures decoded ahead on a worker are the pictures a paint would decode,
-// each decoded once however many threads ask at the same time; a missing
-// one stays missing without harm.
+// already in the premultiplied form the resampling works in, each decoded
+// once however many threads ask at the same time; a missing one stays
+// missing without harm.
 TEST(ChartPicturesTest, PreloadedPicturesAreDecodedOnceAndAlike) {
   test::loadTranslations();
   const QStringList paths{QStringLiteral("assets/images/kundali_two.png"),
@@ -353,7 +354,8 @@ TEST(ChartPicturesTest, PreloadedPicturesAreDecodedOnceAndAlike) {
     const QImage direct(AppAssets::path(paths[i]));
     ASSERT_FALSE(direct.isNull()) << paths[i].toStdString();
     const QImage painted = assetImage(paths[i]);
-    EXPECT_EQ(painted, direct) << paths[i].toStdString();
+    EXPECT_EQ(painted.format(), QImage::Format_ARGB32_Premultiplied) << paths[i].toStdString();
+    EXPECT_EQ(painted, direct.convertToFormat(QImage::Format_ARGB32_Premultiplied)) << paths[i].toStdString();
     for (const auto& images : seen) EXPECT_EQ(images[std::size_t(i)].cacheKey(), painted.cacheKey());
   }
   EXPECT_TRUE(assetImage(paths[2]).isNull());

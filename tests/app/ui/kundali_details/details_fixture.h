@@ -7,6 +7,7 @@
 
 #include "models/kundali_model.h"
 #include "core/state/provider_container.h"
+#include "later_steps_settle.h"
 
 namespace tarvano::test {
 

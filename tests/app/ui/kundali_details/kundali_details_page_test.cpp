@@ -649,22 +649,31 @@ TEST_F(KundaliDetailsPageTest, PanelsFillWithTheFrameColour) {
   }
 }
 
-// The sections with pictures decoded ahead and measurements kept: the first
-// visit paints what a later visit paints (no picture missing while it
-// decodes), and a new chart is shown as a page opened on it shows it, not
-// as the last chart was measured or drawn.
+// The sections with pictures decoded ahead, measurements kept, analyses
+// computed ahead on a worker or parts built on later turns: the first visit
+// shows what a later visit shows (no picture missing while it decodes, no
+// part left out), and a new chart is shown as a page opened on it shows it,
+// not as the last chart was measured, drawn or computed.
 TEST_F(KundaliDetailsPageTest, ChartSectionsShowTheirChartOnTheFirstVisitAndAfterAChange) {
   struct Case {
     KundaliDetailsType section;
     bool phone;
+    // Whether the two charts look different there: both births share the
+    // Moon's sign, so their sade sati passages are the same.
+    bool differs = true;
   };
-  const Case cases[] = {{T::general, false},   {T::general, true},  {T::natalChart, false},
-                        {T::natalChart, true}, {T::lalKitab, false}, {T::navamansh, true}};
+  const Case cases[] = {{T::general, false},          {T::general, true},     {T::natalChart, false},
+                        {T::natalChart, true},        {T::lalKitab, false},   {T::navamansh, true},
+                        {T::sadeSathi, false, false}, {T::sadeSathi, true, false},
+                        {T::vimshottarri, false},     {T::vimshottarri, true}, {T::aspects, false},
+                        {T::aspects, true}};
   const auto shown = [](QWidget* page) {
     QWidget* view = nullptr;
     if (auto* desktop = dynamic_cast<KundaliDetailsPage*>(page)) view = desktop->sectionView();
     if (auto* phone = dynamic_cast<KundaliDetailsPageMobile*>(page)) view = phone->sectionView();
-    return view ? view->grab().toImage() : QImage();
+    if (!view) return QImage();
+    EXPECT_TRUE(test::settleLaterSteps(view));
+    return view->grab().toImage();
   };
   const auto openOn = [&](bool phone) -> QWidget* {
     if (phone) return open<KundaliDetailsPageMobile>(400, 800);
@@ -689,7 +698,7 @@ TEST_F(KundaliDetailsPageTest, ChartSectionsShowTheirChartOnTheFirstVisitAndAfte
     setChart(test::eveningDetailsChart());
     test::settle();
     const QImage changed = shown(page);
-    EXPECT_NE(changed, first);
+    if (c.differs) EXPECT_NE(changed, first);
     EXPECT_EQ(changed, evening);
   }
 }

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+#include "later_steps_settle.h"
+
 #include "chart/chart_settings.h"
 #include "chart/chart_state_holders.h"
 #include "chart/create_kundli_repo.h"
@@ -101,6 +103,7 @@ QWidget* showIn(int width, int height, const std::function<QWidget*(QWidget* par
   scroll->setWidget(widget);
   window->show();
   QApplication::processEvents();
+  settleLaterSteps(window);
   if (made) *made = widget;
   return window;
 }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QObject>
+
+#include "features/kundali_details/later_steps.h"
+
+namespace tarvano::test {
+
+// Runs the event loop until every part a section under root builds on
+// later turns is built; false if some never finish. Each turn runs one step
+// at least, so the bound is on turns, not on time.
+inline bool settleLaterSteps(const QObject* root) {
+  const auto pending = [root] {
+    for (const kundali_details::LaterSteps* steps : root->findChildren<kundali_details::LaterSteps*>()) {
+      if (!steps->isComplete()) return true;
+    }
+    return false;
+  };
+  for (int turn = 0; turn < 1000 && pending(); ++turn) QCoreApplication::processEvents();
+  return !pending();
+}
+
+}  // namespace tarvano::test
