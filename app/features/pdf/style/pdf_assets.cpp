@@ -2,12 +2,16 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 
 #include "extensions/app_assets.h"
 #include "common_widgets/pdf_assets.h"
@@ -53,7 +57,68 @@ bool endsWithSvg(const std::string& path) {
   return tail == ".svg";
 }
 
+// The second chart style is in the list for its position only: no page of
+// the documents draws it, so its file is checked but its pixels (16 MB
+// decoded) are not kept.
+bool drawnByNoPage(const std::string& path) { return path == "assets/images/kundali_two.png"; }
+
+bool isPicture(const QByteArray& bytes) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  QImageReader reader(&buffer);
+  return reader.canRead() && reader.size().isValid();
+}
+
 }  // namespace
+
+QImage compactPdfPicture(QImage image) {
+  if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_RGB32) return image;
+  const bool alpha = image.format() == QImage::Format_ARGB32;
+  std::unordered_map<QRgb, int> index;
+  QList<QRgb> table;
+  bool opaque = true;
+  bool few = true;
+  for (int y = 0; y < image.height() && (few || opaque); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    QRgb last = 0;
+    bool hasLast = false;
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb c = alpha ? line[x] : (line[x] | 0xff000000u);
+      // Drawings have long runs of one colour.
+      if (hasLast && c == last) continue;
+      last = c;
+      hasLast = true;
+      opaque = opaque && qAlpha(c) == 255;
+      if (few && index.emplace(c, static_cast<int>(table.size())).second) {
+        table.push_back(c);
+        few = table.size() <= 256;
+      }
+    }
+  }
+  if (few) {
+    QImage indexed(image.size(), QImage::Format_Indexed8);
+    indexed.setColorTable(table);
+    indexed.setDotsPerMeterX(image.dotsPerMeterX());
+    indexed.setDotsPerMeterY(image.dotsPerMeterY());
+    for (int y = 0; y < image.height(); ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+      uchar* out = indexed.scanLine(y);
+      QRgb last = 0;
+      int lastIndex = -1;
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb c = alpha ? line[x] : (line[x] | 0xff000000u);
+        if (lastIndex < 0 || c != last) {
+          last = c;
+          lastIndex = index.at(c);
+        }
+        out[x] = static_cast<uchar>(lastIndex);
+      }
+    }
+    return indexed;
+  }
+  if (opaque) return image.convertToFormat(QImage::Format_RGB888);
+  return image;
+}
 
 const std::vector<std::string>& PDFAssets::markImagePaths() {
   static const std::vector<std::string> paths{"assets/images/up-arrow.png", "assets/images/down_arrow.png",
@@ -85,8 +150,10 @@ void PDFAssets::initialize(const std::vector<std::string>& paths) {
       const QByteArray bytes = readAsset(path);
       if (endsWithSvg(path)) {
         asset.svg = bytes;
+      } else if (drawnByNoPage(path)) {
+        if (!isPicture(bytes)) throw PdfAssetError("\"" + path + "\" is not an image.");
       } else {
-        asset.image = QImage::fromData(bytes);
+        asset.image = compactPdfPicture(QImage::fromData(bytes));
         if (asset.image.isNull()) throw PdfAssetError("\"" + path + "\" is not an image.");
       }
       if (!assets.count(key)) names.push_back(key);
