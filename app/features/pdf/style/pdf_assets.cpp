@@ -5,10 +5,12 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -142,22 +144,56 @@ void PDFAssets::initialize(const std::vector<std::string>& paths) {
   QElapsedTimer timer;
   timer.start();
   try {
+    struct Entry {
+      std::string path;
+      QByteArray bytes;
+      PdfAsset asset;
+      bool decode = false;
+      bool bad = false;
+    };
+    std::vector<Entry> entries;
+    std::vector<Entry*> pictures;
+    entries.reserve(all.size());
+    for (const auto& path : all) {
+      Entry& e = entries.emplace_back();
+      e.path = path;
+      e.bytes = readAsset(path);
+      if (endsWithSvg(path)) {
+        e.asset.svg = e.bytes;
+      } else if (drawnByNoPage(path)) {
+        e.bad = !isPicture(e.bytes);
+      } else {
+        e.decode = true;
+      }
+    }
+    for (Entry& e : entries) {
+      if (e.decode) pictures.push_back(&e);
+    }
+    // Decoding is most of the load: two threads share it, the biggest
+    // files first, so the chart backgrounds do not wait for each other.
+    std::sort(pictures.begin(), pictures.end(),
+              [](const Entry* a, const Entry* b) { return a->bytes.size() > b->bytes.size(); });
+    std::atomic<std::size_t> next = 0;
+    const auto decodeShare = [&pictures, &next] {
+      for (std::size_t i = next++; i < pictures.size(); i = next++) {
+        Entry& e = *pictures[i];
+        e.asset.image = compactPdfPicture(QImage::fromData(e.bytes));
+        e.bad = e.asset.image.isNull();
+        e.bytes = QByteArray();
+      }
+    };
+    std::unique_ptr<QThread> helper(QThread::create(decodeShare));
+    helper->start();
+    decodeShare();
+    helper->wait();
+
     std::map<std::string, PdfAsset> assets;
     std::vector<std::string> names;
-    for (const auto& path : all) {
-      const std::string key = pdfAssetKey(path);
-      PdfAsset asset;
-      const QByteArray bytes = readAsset(path);
-      if (endsWithSvg(path)) {
-        asset.svg = bytes;
-      } else if (drawnByNoPage(path)) {
-        if (!isPicture(bytes)) throw PdfAssetError("\"" + path + "\" is not an image.");
-      } else {
-        asset.image = compactPdfPicture(QImage::fromData(bytes));
-        if (asset.image.isNull()) throw PdfAssetError("\"" + path + "\" is not an image.");
-      }
+    for (Entry& e : entries) {
+      if (e.bad) throw PdfAssetError("\"" + e.path + "\" is not an image.");
+      const std::string key = pdfAssetKey(e.path);
       if (!assets.count(key)) names.push_back(key);
-      assets[key] = std::move(asset);
+      assets[key] = std::move(e.asset);
     }
     s.assets = std::move(assets);
     s.names = std::move(names);
