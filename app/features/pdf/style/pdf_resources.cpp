@@ -3,10 +3,6 @@
 #include <QPointer>
 #include <QThreadPool>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -64,23 +60,9 @@ void load() {
   for (auto& waiter : waiters) answer(std::move(waiter), failure);
 }
 
-// Blocks of a megabyte and more come straight from the system and go back
-// to it when freed. glibc otherwise raises that bound to the size of the
-// biggest block freed so far (a decoded picture, the 16 MB buffers Qt's PDF
-// writer takes for every sheet), and from then on such blocks come from the
-// heap, whose freed pages stay resident: a build then holds about 40 MB
-// more than it uses.
-void mapBigBlocks() {
-#if defined(__GLIBC__)
-  static const bool set = [] { return mallopt(M_MMAP_THRESHOLD, 1024 * 1024) == 1; }();
-  (void)set;
-#endif
-}
-
 // With the mutex held: starts the worker unless one runs.
 void startLocked(State& s) {
   if (s.loading) return;
-  mapBigBlocks();
   s.loading = true;
   ++s.loads;
   QThreadPool::globalInstance()->start(load);
