@@ -275,9 +275,15 @@ TEST(PdfBuildPipelineTest, ABuildAskedToStopEndsWithoutADocumentAtWhicheverStep)
     EXPECT_TRUE(chart.logged("[CreateReport] createPDF: cancelled"));
     EXPECT_FALSE(chart.logged("[CreateReport] createPDF: done"));
   }
-  // Nothing is left behind: the next build is whole.
+  // Nothing is left behind: the next build is whole, and once the answers
+  // are in, no page, block or text of any build still holds a picture.
   const CreatePdfResult whole = createPDFAndWait(chart.ref, {});
   EXPECT_TRUE(whole.ok());
+  QEventLoop().processEvents();
+  for (const char* picture : {"kundali_three", "kundali_one", "cover", "natal_chart_final", "combust"}) {
+    ASSERT_NE(PDFAssets::getAsset(picture), nullptr) << picture;
+    EXPECT_TRUE(PDFAssets::getAsset(picture)->image.isDetached()) << picture;
+  }
 }
 
 class ThrowingBlock final : public PdfBlock {
