@@ -118,7 +118,9 @@ QImage compactPdfPicture(QImage image) {
     }
     return indexed;
   }
-  if (opaque) return image.convertToFormat(QImage::Format_RGB888);
+  // Kept at four bytes: the writer takes RGB32 as it is, where three bytes
+  // would cost a 16 MB copy and its conversion in every document.
+  if (opaque) return image.convertToFormat(QImage::Format_RGB32);
   return image;
 }
 

@@ -23,11 +23,11 @@ struct APP_EXPORT PdfAsset {
   bool isSvg() const { return !svg.isEmpty(); }
 };
 
-// A decoded picture in the smallest form that keeps every pixel: one byte a
-// pixel with a colour table when it has at most 256 colours (alpha
-// included), three when it is opaque, else as it is. The PDF writer expands
-// each to the same ARGB32 pixels, once per document, so the document does
-// not change.
+// A decoded picture in the form the documents need, every pixel kept: one
+// byte a pixel with a colour table when it has at most 256 colours (alpha
+// included), RGB32 when it is opaque (the writer then skips its mask),
+// else as it is. The PDF writer expands each to the same pixels, so the
+// document does not change.
 APP_EXPORT QImage compactPdfPicture(QImage image);
 
 class APP_EXPORT PdfAssetError : public std::runtime_error {

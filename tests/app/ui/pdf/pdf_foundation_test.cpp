@@ -266,7 +266,7 @@ TEST(PdfAssetsTest, PicturesAreKeptInTheirSmallestExactFormAndPrintAsTheirFiles)
       {"opaque, few colours", pictureOf(200, false), QImage::Format_Indexed8},
       {"translucent, few colours", pictureOf(256, true), QImage::Format_Indexed8},
       {"opaque RGB32, few colours", pictureOf(3, false, QImage::Format_RGB32), QImage::Format_Indexed8},
-      {"opaque, many colours", pictureOf(257, false), QImage::Format_RGB888},
+      {"opaque, many colours", pictureOf(257, false), QImage::Format_RGB32},
       {"translucent, many colours", pictureOf(700, true), QImage::Format_ARGB32},
       {"another format", pictureOf(3, false).convertToFormat(QImage::Format_Grayscale8), QImage::Format_Grayscale8},
   };
@@ -277,8 +277,8 @@ TEST(PdfAssetsTest, PicturesAreKeptInTheirSmallestExactFormAndPrintAsTheirFiles)
     EXPECT_EQ(kept.convertToFormat(QImage::Format_ARGB32), c.picture.convertToFormat(QImage::Format_ARGB32));
   }
 
-  // The loaded pictures hold the pixels of their files; the chart
-  // backgrounds and the cover take at most three bytes a pixel.
+  // The loaded pictures hold the pixels of their files; the opaque ones
+  // have no alpha channel left.
   setUpAssets();
   PDFAssets::resetForTesting();
   PDFAssets::initialize(PDFAssets::kundaliPdfAssetPaths());
@@ -291,10 +291,9 @@ TEST(PdfAssetsTest, PicturesAreKeptInTheirSmallestExactFormAndPrintAsTheirFiles)
     const QImage kept = PDFAssets::imageOf(name);
     ASSERT_FALSE(file.isNull());
     EXPECT_EQ(kept.convertToFormat(QImage::Format_ARGB32), file.convertToFormat(QImage::Format_ARGB32));
-    if (!file.hasAlphaChannel() || QString::fromLatin1(name).startsWith("kundali") || QString(name) == "cover") {
-      EXPECT_LE(kept.depth(), 24);
-    }
+    if (QString::fromLatin1(name).startsWith("kundali") || QString(name) == "cover") EXPECT_FALSE(kept.hasAlphaChannel());
   }
+  EXPECT_EQ(PDFAssets::imageOf("kundali_three").format(), QImage::Format_Indexed8);
   // Listed for its position only: checked, never decoded.
   ASSERT_NE(PDFAssets::getAsset("kundali_two"), nullptr);
   EXPECT_TRUE(PDFAssets::imageOf("kundali_two").isNull());
@@ -309,9 +308,11 @@ TEST(PdfAssetsTest, PicturesAreKeptInTheirSmallestExactFormAndPrintAsTheirFiles)
     addPage(document, defaultPDFStyle(column(std::move(blocks))));
     return firstSheet(document.finish(), name);
   };
-  const QImage fromFiles = sheet({fileOf("kundali_three"), fileOf("natal_chart_final"), pictureOf(256, true)}, "files.pdf");
-  const QImage fromKept = sheet({PDFAssets::imageOf("kundali_three"), PDFAssets::imageOf("natal_chart_final"),
-                                 compactPdfPicture(pictureOf(256, true))},
+  const QImage fromFiles =
+      sheet({fileOf("kundali_three"), fileOf("kundali_one"), fileOf("natal_chart_final"), pictureOf(256, true)},
+            "files.pdf");
+  const QImage fromKept = sheet({PDFAssets::imageOf("kundali_three"), PDFAssets::imageOf("kundali_one"),
+                                 PDFAssets::imageOf("natal_chart_final"), compactPdfPicture(pictureOf(256, true))},
                                 "kept.pdf");
   ASSERT_FALSE(fromFiles.isNull());
   EXPECT_EQ(fromKept, fromFiles);
