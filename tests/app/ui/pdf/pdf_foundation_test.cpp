@@ -256,7 +256,7 @@ QImage firstSheet(const QByteArray& pdf, const QString& name) {
   return sheets.empty() ? QImage() : sheets.front();
 }
 
-TEST(PdfAssetsTest, PicturesAreKeptInTheirSmallestExactFormAndPrintAsTheirFiles) {
+TEST(PdfAssetsTest, PicturesAreKeptCompactWithEveryPixelAndPrintAsTheirFiles) {
   struct Case {
     const char* what;
     QImage picture;
