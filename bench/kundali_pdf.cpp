@@ -10,7 +10,7 @@
 // zero-interval timer ticks on the window's thread throughout:
 // longest_gap_ms is the longest time between two ticks (target: 50 ms);
 // peak_rss_mb the highest resident memory of the process during the
-// builds (target: 120 MB).
+// builds (target: 120 MB), and rss_before_mb what it held before them.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -111,15 +112,18 @@ void BM_FullKundaliPdf(benchmark::State& state, localization::PDFLanguages langu
   }
 }
 
-// The highest resident set of the process since the last reset, in MB.
-double peakResidentMb() {
+// A line of /proc/self/status ("VmHWM:", "VmRSS:") in MB.
+double statusMb(const char* key) {
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) return -1;
   for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    if (line.startsWith(key)) return line.mid(static_cast<qsizetype>(std::strlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
   }
   return -1;
 }
+
+// The highest resident set of the process since the last reset, in MB.
+double peakResidentMb() { return statusMb("VmHWM:"); }
 
 // Lets the peak start again from the current resident set.
 void resetPeakResident() {
@@ -132,6 +136,9 @@ void BM_KundaliPdfWindowThread(benchmark::State& state, localization::PDFLanguag
   d.setLanguage(language);
   qint64 longest = 0;
   double peak = 0;
+  // What the process holds before its first build (the chart, Qt, the
+  // libraries): the part of the peak no build can give back.
+  const double before = statusMb("VmRSS:");
   int pages = 0;
   for (auto _ : state) {
     pdf::PDFPoppinsTextStyles::resetForTesting();
@@ -164,6 +171,7 @@ void BM_KundaliPdfWindowThread(benchmark::State& state, localization::PDFLanguag
   }
   state.counters["longest_gap_ms"] = static_cast<double>(longest);
   state.counters["peak_rss_mb"] = peak;
+  state.counters["rss_before_mb"] = before;
   state.counters["pages"] = pages;
 }
 

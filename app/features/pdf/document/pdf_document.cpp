@@ -1,6 +1,8 @@
 #include "features/pdf/document/pdf_document.h"
 
 #include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -75,6 +77,18 @@ QByteArray applyPdfMetadata(const QByteArray& pdf, const PdfDocumentInfo& info) 
   std::string error;
   if (!apply(&pdf, &info, &out, &error)) throw PdfDocumentError("The PDF metadata could not be written: " + error);
   return out;
+}
+
+void preparePdfWriting() {
+  modules::resolveAppModule(QStringLiteral("AppPdfMetadata"), kApplyPdfMetadataEntry);
+  // The writer compresses pictures through the JPEG plugin: one tiny
+  // picture loads it.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImage pixel(1, 1, QImage::Format_RGB32);
+  pixel.fill(Qt::white);
+  QImageWriter(&buffer, "jpeg").write(pixel);
 }
 
 }  // namespace tarvano::pdf

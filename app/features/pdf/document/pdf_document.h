@@ -63,4 +63,9 @@ class APP_EXPORT PdfDocument {
 // PdfDocumentError for bytes qpdf cannot read.
 APP_EXPORT QByteArray applyPdfMetadata(const QByteArray& pdf, const PdfDocumentInfo& info);
 
+// Loads what the first document's finish() would otherwise wait for: the
+// metadata module (libqpdf) and the writer's image encoder. Any thread;
+// a module that cannot load is reported by finish(), not here.
+APP_EXPORT void preparePdfWriting();
+
 }  // namespace tarvano::pdf

@@ -2,12 +2,18 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
+#include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 
 #include "extensions/app_assets.h"
 #include "common_widgets/pdf_assets.h"
@@ -53,7 +59,70 @@ bool endsWithSvg(const std::string& path) {
   return tail == ".svg";
 }
 
+// The second chart style is in the list for its position only: no page of
+// the documents draws it, so its file is checked but its pixels (16 MB
+// decoded) are not kept.
+bool drawnByNoPage(const std::string& path) { return path == "assets/images/kundali_two.png"; }
+
+bool isPicture(const QByteArray& bytes) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  QImageReader reader(&buffer);
+  return reader.canRead() && reader.size().isValid();
+}
+
 }  // namespace
+
+QImage compactPdfPicture(QImage image) {
+  if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_RGB32) return image;
+  const bool alpha = image.format() == QImage::Format_ARGB32;
+  std::unordered_map<QRgb, int> index;
+  QList<QRgb> table;
+  bool opaque = true;
+  bool few = true;
+  for (int y = 0; y < image.height() && (few || opaque); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    QRgb last = 0;
+    bool hasLast = false;
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb c = alpha ? line[x] : (line[x] | 0xff000000u);
+      // Drawings have long runs of one colour.
+      if (hasLast && c == last) continue;
+      last = c;
+      hasLast = true;
+      opaque = opaque && qAlpha(c) == 255;
+      if (few && index.emplace(c, static_cast<int>(table.size())).second) {
+        table.push_back(c);
+        few = table.size() <= 256;
+      }
+    }
+  }
+  if (few) {
+    QImage indexed(image.size(), QImage::Format_Indexed8);
+    indexed.setColorTable(table);
+    indexed.setDotsPerMeterX(image.dotsPerMeterX());
+    indexed.setDotsPerMeterY(image.dotsPerMeterY());
+    for (int y = 0; y < image.height(); ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+      uchar* out = indexed.scanLine(y);
+      QRgb last = 0;
+      int lastIndex = -1;
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb c = alpha ? line[x] : (line[x] | 0xff000000u);
+        if (lastIndex < 0 || c != last) {
+          last = c;
+          lastIndex = index.at(c);
+        }
+        out[x] = static_cast<uchar>(lastIndex);
+      }
+    }
+    return indexed;
+  }
+  // Kept at four bytes: the writer takes RGB32 as it is, where three bytes
+  // would cost a 16 MB copy and its conversion in every document.
+  if (opaque) return image.convertToFormat(QImage::Format_RGB32);
+  return image;
+}
 
 const std::vector<std::string>& PDFAssets::markImagePaths() {
   static const std::vector<std::string> paths{"assets/images/up-arrow.png", "assets/images/down_arrow.png",
@@ -77,20 +146,56 @@ void PDFAssets::initialize(const std::vector<std::string>& paths) {
   QElapsedTimer timer;
   timer.start();
   try {
+    struct Entry {
+      std::string path;
+      QByteArray bytes;
+      PdfAsset asset;
+      bool decode = false;
+      bool bad = false;
+    };
+    std::vector<Entry> entries;
+    std::vector<Entry*> pictures;
+    entries.reserve(all.size());
+    for (const auto& path : all) {
+      Entry& e = entries.emplace_back();
+      e.path = path;
+      e.bytes = readAsset(path);
+      if (endsWithSvg(path)) {
+        e.asset.svg = e.bytes;
+      } else if (drawnByNoPage(path)) {
+        e.bad = !isPicture(e.bytes);
+      } else {
+        e.decode = true;
+      }
+    }
+    for (Entry& e : entries) {
+      if (e.decode) pictures.push_back(&e);
+    }
+    // Decoding is most of the load: two threads share it, the biggest
+    // files first, so the chart backgrounds do not wait for each other.
+    std::sort(pictures.begin(), pictures.end(),
+              [](const Entry* a, const Entry* b) { return a->bytes.size() > b->bytes.size(); });
+    std::atomic<std::size_t> next = 0;
+    const auto decodeShare = [&pictures, &next] {
+      for (std::size_t i = next++; i < pictures.size(); i = next++) {
+        Entry& e = *pictures[i];
+        e.asset.image = compactPdfPicture(QImage::fromData(e.bytes));
+        e.bad = e.asset.image.isNull();
+        e.bytes = QByteArray();
+      }
+    };
+    std::unique_ptr<QThread> helper(QThread::create(decodeShare));
+    helper->start();
+    decodeShare();
+    helper->wait();
+
     std::map<std::string, PdfAsset> assets;
     std::vector<std::string> names;
-    for (const auto& path : all) {
-      const std::string key = pdfAssetKey(path);
-      PdfAsset asset;
-      const QByteArray bytes = readAsset(path);
-      if (endsWithSvg(path)) {
-        asset.svg = bytes;
-      } else {
-        asset.image = QImage::fromData(bytes);
-        if (asset.image.isNull()) throw PdfAssetError("\"" + path + "\" is not an image.");
-      }
+    for (Entry& e : entries) {
+      if (e.bad) throw PdfAssetError("\"" + e.path + "\" is not an image.");
+      const std::string key = pdfAssetKey(e.path);
       if (!assets.count(key)) names.push_back(key);
-      assets[key] = std::move(asset);
+      assets[key] = std::move(e.asset);
     }
     s.assets = std::move(assets);
     s.names = std::move(names);

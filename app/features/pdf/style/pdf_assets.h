@@ -23,6 +23,13 @@ struct APP_EXPORT PdfAsset {
   bool isSvg() const { return !svg.isEmpty(); }
 };
 
+// A decoded picture in the form the documents need, every pixel kept: one
+// byte a pixel with a colour table when it has at most 256 colours (alpha
+// included), RGB32 when it is opaque (the writer then skips its mask),
+// else as it is. The PDF writer expands each to the same pixels, so the
+// document does not change.
+APP_EXPORT QImage compactPdfPicture(QImage image);
+
 class APP_EXPORT PdfAssetError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -41,7 +48,8 @@ class APP_EXPORT PDFAssets {
   static bool isInitialized();
   static void resetForTesting();
 
-  // None (null) for an unknown key or position.
+  // None (null) for an unknown key or position. The second chart style
+  // ("kundali_two") is listed but never drawn: its image is null.
   static const PdfAsset* getAsset(const std::string& key);
   static const PdfAsset* getAssetByIndex(int index);
   static int count();

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "features/pdf/document/pdf_document.h"
 #include "features/pdf/style/pdf_assets.h"
 #include "features/pdf/style/pdf_text_styles.h"
 
@@ -45,6 +46,7 @@ void load() {
   try {
     PDFPoppinsTextStyles::initialize();
     PDFAssets::initialize(PDFAssets::kundaliPdfAssetPaths());
+    preparePdfWriting();
   } catch (...) {
     failure = std::current_exception();
   }

@@ -8,7 +8,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
-#include <QPdfDocument>
 #include <QProcess>
 
 #include <atomic>
@@ -18,6 +17,7 @@
 #include <thread>
 
 #include "computed_chart.h"
+#include "pdf_sheets.h"
 #include "pdf_test_assets.h"
 #include "core/state/provider_container.h"
 #include "features/kundali_details/details_inputs.h"
@@ -220,15 +220,7 @@ QString textOf(const QByteArray& pdf, const QString& name) {
 
 // Every sheet drawn small: the same drawing gives the same pixels.
 std::vector<QImage> sheetsOf(const QByteArray& pdf, const QString& name) {
-  const QString path = QString::fromStdString(test::sandboxDir()) + "/" + name;
-  QFile f(path);
-  if (f.open(QIODevice::WriteOnly)) f.write(pdf);
-  f.close();
-  QPdfDocument document;
-  document.load(path);
-  std::vector<QImage> sheets;
-  for (int i = 0; i < document.pageCount(); ++i) sheets.push_back(document.render(i, QSize(124, 175)));
-  return sheets;
+  return test_support::pdfSheets(pdf, name, QSize(124, 175));
 }
 
 TEST(PdfBuildPipelineTest, PagesPaintedOnTheWritersThreadMakeTheSameDocumentAsPaintedInPlace) {
@@ -283,9 +275,15 @@ TEST(PdfBuildPipelineTest, ABuildAskedToStopEndsWithoutADocumentAtWhicheverStep)
     EXPECT_TRUE(chart.logged("[CreateReport] createPDF: cancelled"));
     EXPECT_FALSE(chart.logged("[CreateReport] createPDF: done"));
   }
-  // Nothing is left behind: the next build is whole.
+  // Nothing is left behind: the next build is whole, and once the answers
+  // are in, no page, block or text of any build still holds a picture.
   const CreatePdfResult whole = createPDFAndWait(chart.ref, {});
   EXPECT_TRUE(whole.ok());
+  QEventLoop().processEvents();
+  for (const char* picture : {"kundali_three", "kundali_one", "cover", "natal_chart_final", "combust"}) {
+    ASSERT_NE(PDFAssets::getAsset(picture), nullptr) << picture;
+    EXPECT_TRUE(PDFAssets::getAsset(picture)->image.isDetached()) << picture;
+  }
 }
 
 class ThrowingBlock final : public PdfBlock {

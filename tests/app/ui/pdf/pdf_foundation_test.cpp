@@ -13,6 +13,7 @@
 #include <set>
 
 #include "computed_chart.h"
+#include "pdf_sheets.h"
 #include "pdf_test_assets.h"
 #include "extensions/app_assets.h"
 #include "features/pdf/pdf_asset_index.h"
@@ -234,6 +235,87 @@ TEST(PdfAssetsTest, TheKundaliListLoadsWithTheMarksAndAFailureIsKept) {
   EXPECT_THROW(PDFAssets::initialize({"assets/images/none_such.png"}), PdfAssetError);
   EXPECT_THROW(PDFAssets::initialize(PDFAssets::kundaliPdfAssetPaths()), PdfAssetError);
   PDFAssets::resetForTesting();
+}
+
+// A picture of `colours` distinct colours (opaque or with varied alpha).
+QImage pictureOf(int colours, bool translucent, QImage::Format format = QImage::Format_ARGB32) {
+  QImage image(64, 48, format);
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const int c = (y * image.width() + x) / 4 % colours;  // runs of four
+      const int alpha = translucent ? 40 + c % 200 : 255;
+      image.setPixel(x, y, qRgba(c % 256, (c * 7) % 256, c / 256 * 60, alpha));
+    }
+  }
+  return image;
+}
+
+// The first sheet of the PDF drawn at 150 dpi.
+QImage firstSheet(const QByteArray& pdf, const QString& name) {
+  const std::vector<QImage> sheets = test_support::pdfSheets(pdf, name, QSize(1240, 1754));
+  return sheets.empty() ? QImage() : sheets.front();
+}
+
+TEST(PdfAssetsTest, PicturesAreKeptCompactWithEveryPixelAndPrintAsTheirFiles) {
+  struct Case {
+    const char* what;
+    QImage picture;
+    QImage::Format kept;
+  };
+  const Case cases[] = {
+      {"opaque, few colours", pictureOf(200, false), QImage::Format_Indexed8},
+      {"translucent, few colours", pictureOf(256, true), QImage::Format_Indexed8},
+      {"opaque RGB32, few colours", pictureOf(3, false, QImage::Format_RGB32), QImage::Format_Indexed8},
+      {"opaque, many colours", pictureOf(257, false), QImage::Format_RGB32},
+      {"translucent, many colours", pictureOf(700, true), QImage::Format_ARGB32},
+      {"another format", pictureOf(3, false).convertToFormat(QImage::Format_Grayscale8), QImage::Format_Grayscale8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QImage kept = compactPdfPicture(c.picture);
+    EXPECT_EQ(kept.format(), c.kept);
+    EXPECT_EQ(kept.convertToFormat(QImage::Format_ARGB32), c.picture.convertToFormat(QImage::Format_ARGB32));
+  }
+
+  // The loaded pictures hold the pixels of their files; the opaque ones
+  // have no alpha channel left.
+  setUpAssets();
+  PDFAssets::resetForTesting();
+  PDFAssets::initialize(PDFAssets::kundaliPdfAssetPaths());
+  const auto fileOf = [](const char* name) {
+    return QImage(AppAssets::path(QStringLiteral("assets/images/%1.png").arg(QLatin1String(name))));
+  };
+  for (const char* name : {"kundali_one", "kundali_three", "cover", "natal_chart_final", "sudarshanchakra", "Aries"}) {
+    SCOPED_TRACE(name);
+    const QImage file = fileOf(name);
+    const QImage kept = PDFAssets::imageOf(name);
+    ASSERT_FALSE(file.isNull());
+    EXPECT_EQ(kept.convertToFormat(QImage::Format_ARGB32), file.convertToFormat(QImage::Format_ARGB32));
+    if (QString::fromLatin1(name).startsWith("kundali") || QString(name) == "cover") EXPECT_FALSE(kept.hasAlphaChannel());
+  }
+  EXPECT_EQ(PDFAssets::imageOf("kundali_three").format(), QImage::Format_Indexed8);
+  // Listed for its position only: checked, never decoded.
+  ASSERT_NE(PDFAssets::getAsset("kundali_two"), nullptr);
+  EXPECT_TRUE(PDFAssets::imageOf("kundali_two").isNull());
+
+  // A sheet drawn from the kept pictures is the sheet drawn from the files:
+  // the writer expands them to the same pixels.
+  PDFPoppinsTextStyles::initialize();
+  const auto sheet = [](const std::vector<QImage>& pictures, const QString& name) {
+    PdfDocument document(PdfDocumentInfo{});
+    Blocks blocks;
+    for (const QImage& p : pictures) blocks.push_back(image(p, 250, 250));
+    addPage(document, defaultPDFStyle(column(std::move(blocks))));
+    return firstSheet(document.finish(), name);
+  };
+  const QImage fromFiles =
+      sheet({fileOf("kundali_three"), fileOf("kundali_one"), fileOf("natal_chart_final"), pictureOf(256, true)},
+            "files.pdf");
+  const QImage fromKept = sheet({PDFAssets::imageOf("kundali_three"), PDFAssets::imageOf("kundali_one"),
+                                 PDFAssets::imageOf("natal_chart_final"), compactPdfPicture(pictureOf(256, true))},
+                                "kept.pdf");
+  ASSERT_FALSE(fromFiles.isNull());
+  EXPECT_EQ(fromKept, fromFiles);
 }
 
 QString run(const QString& program, const QStringList& args) {
