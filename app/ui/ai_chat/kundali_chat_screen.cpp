@@ -1,5 +1,6 @@
 #include "ui/ai_chat/kundali_chat_screen.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <utility>
@@ -21,6 +22,7 @@
 #include "common_widgets/translate.h"
 #include "features/ai_chat/report_section_parser.h"
 #include "providers/ai/ai_settings_providers.h"
+#include "ui/ai_chat/streamed_bubble_text.h"
 
 namespace tarvano::ai {
 
@@ -90,6 +92,37 @@ class MessageBubble : public QFrame {
  private:
   QColor ground_;
   QColor border_;
+};
+
+// The text of a finished message. The list asks the height of every item
+// at its own width and at the bubble's each time it is laid out, and a
+// rich-text label lays its whole text out twice for each ask; this text
+// never changes, so the height found for a width is kept.
+class BubbleLabel : public QLabel {
+ public:
+  BubbleLabel(const QString& html, QWidget* parent) : QLabel(html, parent) {
+    setTextFormat(Qt::RichText);
+    setWordWrap(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
+  }
+  int heightForWidth(int width) const override {
+    for (const auto& [w, h] : heights_) {
+      if (w == width) return h;
+    }
+    const int height = QLabel::heightForWidth(width);
+    if (heights_.size() == 4) heights_.erase(heights_.begin());
+    heights_.emplace_back(width, height);
+    return height;
+  }
+
+ protected:
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) heights_.clear();
+    QLabel::changeEvent(event);
+  }
+
+ private:
+  mutable std::vector<std::pair<int, int>> heights_;
 };
 
 QColor bubbleTextColor(const ChatMessage& m) {
@@ -221,10 +254,16 @@ KundaliChatScreen::KundaliChatScreen(providers::ProviderContainer& container, ai
   scroll_->setWidget(list_);
   QScrollBar* listBar = scroll_->verticalScrollBar();
   connect(listBar, &QScrollBar::rangeChanged, this, [this, listBar](int, int max) {
-    // Older items went in above: the same messages stay in view.
-    if (keepFromBottom_) listBar->setValue(max - *std::exchange(keepFromBottom_, std::nullopt));
+    // Older items went in above: the same messages stay in view. A list
+    // at its end stays there as the last answer grows.
+    if (keepFromBottom_) {
+      listBar->setValue(max - *std::exchange(keepFromBottom_, std::nullopt));
+    } else if (atEnd_) {
+      listBar->setValue(max);
+    }
   });
-  connect(listBar, &QScrollBar::valueChanged, this, [this](int value) {
+  connect(listBar, &QScrollBar::valueChanged, this, [this, listBar](int value) {
+    atEnd_ = value >= listBar->maximum();
     if (first_ > 0 && !olderQueued_ && value <= scroll_->viewport()->height() / 2) {
       olderQueued_ = true;
       QTimer::singleShot(0, this, [this] { buildOlder(); });
@@ -317,6 +356,7 @@ QStringList KundaliChatScreen::shownTexts() const {
   for (QWidget* item : items_) {
     QStringList parts;
     for (QLabel* label : item->findChildren<QLabel*>()) parts << label->text();
+    for (StreamedBubbleText* text : item->findChildren<StreamedBubbleText*>()) parts << text->text();
     texts << parts.join(QLatin1Char('\n'));
   }
   return texts;
@@ -326,20 +366,27 @@ QString KundaliChatScreen::shownContent(const ChatMessage& m) {
   return q(m.isReport ? ai_chat::stripReportMarkers(m.content) : m.content);
 }
 
+QString KundaliChatScreen::bubbleHeader(const ChatMessage& m) {
+  if (m.isRemedies) return QStringLiteral("<span style='color:#E65100'><b>✦ Remedies</b></span>");
+  if (m.isError) return QStringLiteral("<span style='color:#B26A00'><b>ⓘ Couldn't respond</b></span>");
+  return {};
+}
+
 QString KundaliChatScreen::bubbleHtml(const ChatMessage& m, const QString& shown, bool streamingHere) {
-  QString html;
-  if (m.isError) html = QStringLiteral("<span style='color:#B26A00'><b>ⓘ Couldn't respond</b></span><br>");
-  if (m.isRemedies) html = QStringLiteral("<span style='color:#E65100'><b>✦ Remedies</b></span><br>");
+  QString html = bubbleHeader(m);
+  if (!html.isEmpty()) html += QStringLiteral("<br>");
   html += boldSpansHtml(shown);
   if (streamingHere) html += QStringLiteral("<b> ▌</b>");
   return html;
 }
 
+int KundaliChatScreen::bubbleMaxWidth() const { return std::max(200, int(std::max(width(), 400) * 0.75)); }
+
 int KundaliChatScreen::bubbleWidth(const ChatMessage& m, const QString& shown, bool streamingHere, bool finished,
                                    const QFont& font) const {
   // A wrapped label takes no width of its own in an aligned layout: give it
   // the width of its longest line, up to three quarters of the screen.
-  const int maxWidth = std::max(200, int(std::max(width(), 400) * 0.75));
+  const int maxWidth = bubbleMaxWidth();
   int widest = 0;
   const QFontMetrics metrics(font);
   QString measured = shown + (streamingHere ? QStringLiteral(" ▌") : QString());
@@ -399,11 +446,17 @@ QWidget* KundaliChatScreen::buildItem(const KundaliChatState& state, std::size_t
   auto* inside = new QHBoxLayout(bubble);
   inside->setContentsMargins(0, 0, 0, 0);
   inside->setSpacing(0);
-  auto* text = new QLabel(bubbleHtml(m, shown, streamingHere), bubble);
+  // A running answer grows piece by piece in a text that lays out only its
+  // changed lines; the finished one is a label of the whole text.
+  QWidget* text = nullptr;
+  if (streamingHere) {
+    auto* streamed = new StreamedBubbleText(bubble);
+    streamed->setContent(bubbleHeader(m), shown, true);
+    text = streamed;
+  } else {
+    text = new BubbleLabel(bubbleHtml(m, shown, streamingHere), bubble);
+  }
   text->setObjectName(QStringLiteral("chatBubbleText"));
-  text->setTextFormat(Qt::RichText);
-  text->setWordWrap(true);
-  text->setTextInteractionFlags(Qt::TextSelectableByMouse);
   QPalette colours = text->palette();
   colours.setColor(QPalette::WindowText, bubbleTextColor(m));
   colours.setColor(QPalette::Text, bubbleTextColor(m));
@@ -416,7 +469,7 @@ QWidget* KundaliChatScreen::buildItem(const KundaliChatState& state, std::size_t
                           questionBefore(state.messages, i), bubbleTextColor(m), bubble),
                       0, Qt::AlignTop);
   }
-  bubble->setFixedWidth(bubbleWidth(m, shown, streamingHere, finished, text->font()));
+  setBubbleWidth(bubble, text, bubbleWidth(m, shown, streamingHere, finished, text->font()));
   col->addWidget(bubble, 0, m.isUser() ? Qt::AlignRight : Qt::AlignLeft);
   if (m.isPaused) {
     auto* panel = new QWidget(item);
@@ -463,13 +516,28 @@ bool KundaliChatScreen::updateStreamedItem(const KundaliChatState& state, const 
     return false;
   }
   QWidget* item = items_[last - first_];
-  auto* text = item->findChild<QLabel*>(QStringLiteral("chatBubbleText"));
+  auto* text = item->findChild<StreamedBubbleText*>(QStringLiteral("chatBubbleText"));
   QWidget* bubble = text ? text->parentWidget() : nullptr;
   if (!bubble) return false;
   const QString shown = shownContent(m);
-  text->setText(bubbleHtml(m, shown, true));
-  bubble->setFixedWidth(bubbleWidth(m, shown, true, false, text->font()));
+  // Text that only grew keeps a bubble of the full width: its longest line
+  // is no shorter than before, so it is not measured again.
+  const bool grew = shown.startsWith(text->shown());
+  text->setContent(bubbleHeader(m), shown, true);
+  const int maxWidth = bubbleMaxWidth();
+  setBubbleWidth(bubble, text,
+                 grew && bubble->minimumWidth() >= maxWidth ? maxWidth
+                                                            : bubbleWidth(m, shown, true, false, text->font()));
   return true;
+}
+
+void KundaliChatScreen::setBubbleWidth(QWidget* bubble, QWidget* text, int width) {
+  bubble->setFixedWidth(width);
+  // A running answer's text is as wide as the bubble's inside at most.
+  if (qobject_cast<StreamedBubbleText*>(text)) {
+    const QMargins inside = bubble->contentsMargins();
+    text->setMaximumWidth(std::max(0, width - inside.left() - inside.right()));
+  }
 }
 
 void KundaliChatScreen::dropItem(QWidget* item) {
@@ -598,6 +666,7 @@ void KundaliChatScreen::render() {
   input_->setEnabled(aiOn && !busy);
   send_->setEnabled(aiOn && !busy);
   if (!state.messages.empty() || busy) {
+    atEnd_ = true;
     QTimer::singleShot(0, this, [this] { scroll_->verticalScrollBar()->setValue(scroll_->verticalScrollBar()->maximum()); });
   }
 }

@@ -65,7 +65,10 @@ class APP_EXPORT KundaliChatScreen : public QWidget {
   void buildOlder();
   void dropItem(QWidget* item);
   static QString shownContent(const ai_chat::ChatMessage& m);
+  static QString bubbleHeader(const ai_chat::ChatMessage& m);
   static QString bubbleHtml(const ai_chat::ChatMessage& m, const QString& shown, bool streamingHere);
+  int bubbleMaxWidth() const;
+  static void setBubbleWidth(QWidget* bubble, QWidget* text, int width);
   int bubbleWidth(const ai_chat::ChatMessage& m, const QString& shown, bool streamingHere, bool finished,
                   const QFont& font) const;
   QWidget* reportActions(const std::string& content, QWidget* parent);
@@ -93,6 +96,7 @@ class APP_EXPORT KundaliChatScreen : public QWidget {
   std::vector<std::string> itemKeys_;
   std::size_t first_ = 0;
   std::optional<int> keepFromBottom_;
+  bool atEnd_ = false;
   bool olderQueued_ = false;
   QTimer thinking_;
   QStringList phrases_;

@@ -182,12 +182,55 @@ void CounterDial::pulse() {
   bumpAnim_->start();
 }
 
+void CounterDial::paintLayers(const QColor& brand, const QColor& surface) {
+  // Only the halos, the ripple, the arc and the number move: the track and
+  // the shaded disk are painted once per size and colours, as each of their
+  // large antialiased circles costs more to fill than the picture to copy.
+  const QString key = QStringLiteral("%1x%2@%3 %4 %5")
+                          .arg(width())
+                          .arg(height())
+                          .arg(devicePixelRatioF())
+                          .arg(brand.rgba())
+                          .arg(surface.rgba());
+  if (key == layersKey_) return;
+  layersKey_ = key;
+  const double s = std::min(width(), height());
+  const QPointF c(width() / 2.0, height() / 2.0);
+  const auto layer = [this](const std::function<void(QPainter&)>& paint) {
+    QPixmap picture(size() * devicePixelRatioF());
+    picture.setDevicePixelRatio(devicePixelRatioF());
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    paint(p);
+    return picture;
+  };
+  track_ = layer([&](QPainter& p) {
+    const double radius = 0.74 * s / 2 - 4;
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(alpha(brand, 0.08), 8));
+    p.drawEllipse(c, radius, radius);
+  });
+  // The centre disk with a soft brand shadow.
+  face_ = layer([&](QPainter& p) {
+    const double disk = 0.62 * s / 2;
+    p.setPen(Qt::NoPen);
+    for (int i = 6; i > 0; --i) {
+      p.setBrush(alpha(brand, 0.012 * (7 - i)));
+      p.drawEllipse(c + QPointF(0, 3), disk + i * 1.5, disk + i * 1.5);
+    }
+    p.setBrush(surface);
+    p.drawEllipse(c, disk, disk);
+  });
+}
+
 void CounterDial::paintEvent(QPaintEvent*) {
+  const QColor brand = AppColors::brand();
+  paintLayers(brand, AppColors::surface());
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const double s = std::min(width(), height());
   const QPointF c(width() / 2.0, height() / 2.0);
-  const QColor brand = AppColors::brand();
   const QEasingCurve inOut(QEasingCurve::InOutQuad);
   const double b = inOut.valueForProgress(breath_);
   const double b2 = inOut.valueForProgress(1 - breath_);
@@ -209,9 +252,7 @@ void CounterDial::paintEvent(QPaintEvent*) {
   const double ringSide = 0.74 * s;
   const double radius = ringSide / 2 - 4;
   const QRectF circle(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius);
-  p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(alpha(brand, 0.08), 8));
-  p.drawEllipse(circle);
+  p.drawPixmap(0, 0, track_);
   if (ring_ > 0) {
     QLinearGradient gradient(QPointF(c.x(), circle.top()), QPointF(c.x(), circle.bottom()));
     gradient.setColorAt(0, brand);
@@ -219,15 +260,8 @@ void CounterDial::paintEvent(QPaintEvent*) {
     p.setPen(QPen(QBrush(gradient), 8, Qt::SolidLine, Qt::RoundCap));
     p.drawArc(circle, 90 * 16, -int(std::round(ring_ * 360 * 16)));
   }
-  // Centre disk with a soft brand shadow.
   const double disk = 0.62 * s / 2;
-  for (int i = 6; i > 0; --i) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(alpha(brand, 0.012 * (7 - i)));
-    p.drawEllipse(c + QPointF(0, 3), disk + i * 1.5, disk + i * 1.5);
-  }
-  p.setBrush(AppColors::surface());
-  p.drawEllipse(c, disk, disk);
+  p.drawPixmap(0, 0, face_);
   const QEasingCurve back(QEasingCurve::OutBack);
   const double scale = 1 + 0.15 * std::sin(M_PI * back.valueForProgress(bump_));
   QFont number = AppText::display(this, std::max(8, int(0.22 * s)), 600, {}).font();

@@ -2,6 +2,7 @@
 
 #include "app_export.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <cstdint>
@@ -42,6 +43,12 @@ class APP_EXPORT CounterDial : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void paintLayers(const QColor& brand, const QColor& surface);
+
+  // The parts that stay: the ring's track, the shaded centre disk.
+  QPixmap track_;
+  QPixmap face_;
+  QString layersKey_;
   int beads_ = 0;
   double ring_ = 0;
   double ringTarget_ = 0;

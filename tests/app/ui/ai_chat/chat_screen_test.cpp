@@ -26,6 +26,7 @@
 #include "providers/engagement/engagement_hooks.h"
 #include "time/clock.h"
 #include "ui/ai_chat/kundali_chat_screen.h"
+#include "ui/ai_chat/streamed_bubble_text.h"
 
 namespace tarvano::ai {
 namespace {
@@ -204,15 +205,15 @@ TEST_F(ChatScreenTest, ALongChatBuildsItsOlderItemsAsItIsScrolledUp) {
 }
 
 TEST_F(ChatScreenTest, AStreamedPieceGrowsTheSameBubble) {
-  const auto bubbleText = [this]() -> QLabel* {
-    const auto labels = chat->findChildren<QLabel*>(QStringLiteral("chatBubbleText"));
-    for (QLabel* label : labels) {
-      if (label->isVisible() && label->text().contains(QStringLiteral("Your career"))) return label;
+  const auto bubbleText = [this]() -> StreamedBubbleText* {
+    const auto texts = chat->findChildren<StreamedBubbleText*>(QStringLiteral("chatBubbleText"));
+    for (StreamedBubbleText* text : texts) {
+      if (text->isVisible() && text->text().contains(QStringLiteral("Your career"))) return text;
     }
     return nullptr;
   };
   show({message("user", "Career?"), message("assistant", "Your career")}, false, true);
-  const QPointer<QLabel> label = bubbleText();
+  const QPointer<StreamedBubbleText> label = bubbleText();
   ASSERT_TRUE(label);
   const int width = label->parentWidget()->width();
   show({message("user", "Career?"), message("assistant", "Your career rises **after 2027** with new work.")}, false,
@@ -225,6 +226,73 @@ TEST_F(ChatScreenTest, AStreamedPieceGrowsTheSameBubble) {
   show({message("user", "Career?"), message("assistant", "Your career rises.")});
   EXPECT_EQ(count<ReportAiContentCornerButton>(), 1);
   EXPECT_EQ(chat->shownTexts().value(1), "Your career rises.");
+}
+
+TEST_F(ChatScreenTest, AStreamShowsEveryPieceInOrderAndEndsAsTheSameAnswerShownWhole) {
+  const std::string answer =
+      "Your **tenth house** is strong.\nSaturn steadies work; Jupiter widens it.\n\n"
+      "Expect a change of role in **mid-2027**, and patience   pays. " +
+      std::string(40, 'x') + " The rest of the year is calm and the work grows step by step with care.";
+  struct Case {
+    const char* what;
+    std::size_t piece;  // characters a piece
+    int burst;          // pieces between two turns of the event loop
+    std::function<void(ChatMessage&)> flags;
+  };
+  const Case cases[] = {
+      {"a character a turn", 1, 1, {}},
+      {"words a turn", 6, 1, {}},
+      {"bursts of pieces", 3, 9, {}},
+      {"remedies in bursts", 5, 4, [](ChatMessage& m) { m.isRemedies = true; }},
+  };
+  QScrollBar* bar = chat->findChild<QScrollArea*>()->verticalScrollBar();
+  const auto bubbleOf = [this](const char* name) {
+    const auto bubbles = chat->findChildren<QWidget*>(QString::fromLatin1(name));
+    QWidget* last = nullptr;
+    for (QWidget* b : bubbles) {
+      if (b->isVisible()) last = b;
+    }
+    return last;
+  };
+  for (const Case& c : cases) {
+    // Earlier messages fill the list beyond its height, so staying at the
+    // bottom takes scrolling.
+    std::vector<ChatMessage> list;
+    for (int i = 0; i < 12; ++i) list.push_back(message(i % 2 ? "assistant" : "user", "Earlier message " + std::to_string(i)));
+    list.push_back(message("user", "How is my career?"));
+    list.push_back(message("assistant", "", c.flags));
+    show(list, true, true);
+    int pieces = 0;
+    for (std::size_t n = c.piece; n < answer.size() + c.piece; n += c.piece) {
+      list.back().content = answer.substr(0, n);
+      KundaliChatState s;
+      s.messages = list;
+      s.isStreaming = true;
+      chat->notifier().setState(std::move(s));
+      if (++pieces % c.burst) continue;
+      test::settle();
+      const auto* text = chat->findChildren<StreamedBubbleText*>().value(0);
+      ASSERT_NE(text, nullptr) << c.what;
+      EXPECT_EQ(text->shown().toStdString(), list.back().content) << c.what;
+      EXPECT_EQ(bar->value(), bar->maximum()) << c.what << " after " << n;
+    }
+    test::settle();
+    EXPECT_EQ(chat->findChildren<StreamedBubbleText*>().value(0)->shown().toStdString(), answer) << c.what;
+    EXPECT_EQ(bar->value(), bar->maximum()) << c.what;
+    EXPECT_TRUE(chat->shownTexts().back().endsWith(QStringLiteral("<b> ▌</b>"))) << c.what;
+
+    // The end of the stream, and the same answer shown whole in a chat
+    // opened afresh.
+    show(list);
+    const QString ended = chat->shownTexts().back();
+    const QImage endedBubble = bubbleOf("chatAssistantBubble")->grab().toImage();
+    show({});
+    show(list);
+    EXPECT_EQ(chat->shownTexts().back(), ended) << c.what;
+    EXPECT_FALSE(ended.contains(QStringLiteral("▌"))) << c.what;
+    EXPECT_TRUE(bubbleOf("chatAssistantBubble")->grab().toImage() == endedBubble) << c.what;
+    EXPECT_EQ(bar->value(), bar->maximum()) << c.what;
+  }
 }
 
 TEST(ThinkingPhrases, TheFirstMatchingRowGivesTheHint) {

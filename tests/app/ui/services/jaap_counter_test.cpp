@@ -5,6 +5,7 @@
 #include "ui/services/jaap_counter_screen.h"
 #include "ui/services/mala_goal_field.h"
 #include "ui/services/services_widgets.h"
+#include "styles/styles.h"
 
 namespace tarvano::services::test {
 namespace {
@@ -69,6 +70,39 @@ TEST_F(JaapCounterTest, TheMalaThatReachesTheGoalGivesAllThreeImpacts) {
   EXPECT_EQ(text("malasValue"), "1 / 1");
   EXPECT_EQ(counter->dial()->shownBeads(), 1);
   EXPECT_FALSE(visible(counter, "goalComplete").empty());
+}
+
+// The dial keeps its unmoving parts as pictures: whatever size and theme it
+// was painted at before, it paints as a dial new at its present ones, and
+// each count shows.
+TEST_F(JaapCounterTest, TheDialPaintsAsANewOneAfterAResizeOrAThemeChange) {
+  // No event is handled between the pictures, so every animation stays at
+  // its start and two dials of one state paint alike.
+  const auto picture = [](int side, int beads, CounterDial* dial = nullptr) {
+    std::unique_ptr<CounterDial> fresh;
+    if (!dial) dial = (fresh = std::make_unique<CounterDial>()).get();
+    dial->resize(side, side);
+    dial->setBeads(beads);
+    // The dial's own painting only, without the window's ground.
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    dial->render(&image, {}, {}, QWidget::DrawChildren);
+    return image;
+  };
+  struct Step {
+    const char* what;
+    int side;
+    bool dark;
+  };
+  const Step steps[] = {{"first", 320, false}, {"smaller", 200, false}, {"dark", 200, true}, {"light again", 260, false}};
+  CounterDial kept;
+  for (const Step& s : steps) {
+    styles::Styles::apply(s.dark ? styles::Styles().setDarkTheme("en") : styles::Styles().setWhiteTheme("en"));
+    const QImage shown = picture(s.side, 7, &kept);
+    EXPECT_TRUE(shown == picture(s.side, 7)) << s.what;
+    EXPECT_FALSE(picture(s.side, 8, &kept) == shown) << s.what;
+  }
+  styles::Styles::apply(styles::Styles().setWhiteTheme("en"));
 }
 
 TEST_F(JaapCounterTest, UndoBelowTheGoalHidesTheMarkerAndTheNextTapReachesItAgain) {
