@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -158,6 +159,7 @@ CreateReportWidget::CreateReportWidget(providers::ProviderContainer& ref, std::v
   choicesColumn->addWidget(header);
 
   auto* scroll = new QScrollArea(column);
+  body_ = scroll;
   scroll->setObjectName(QStringLiteral("createReportBody"));
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -375,13 +377,23 @@ QString CreateReportWidget::omittedText(const std::vector<std::string>& labels) 
   return QStringLiteral("Not included in this report (not available yet): ") + names.join(QStringLiteral(", "));
 }
 
+void CreateReportWidget::say(QLabel* label, const QString& text) {
+  label->setText(text);
+  label->show();
+  // After the layout has made room for the label.
+  QPointer<QLabel> shown(label);
+  QPointer<QScrollArea> body(body_);
+  QTimer::singleShot(0, this, [shown, body] {
+    if (shown && body) body->ensureWidgetVisible(shown, 0, 8);
+  });
+}
+
 void CreateReportWidget::finished(bool print, CreatePdfOutcome outcome) {
   const pdf::CreatePdfResult& result = outcome.result;
   if (!result.ok()) {
     endRun();
-    error_->setText(translated(QStringLiteral("pdf_create_error"), this)
-                        .replace(QStringLiteral("{error}"), QString::fromStdString(errorText(result.error))));
-    error_->show();
+    say(error_, translated(QStringLiteral("pdf_create_error"), this)
+                    .replace(QStringLiteral("{error}"), QString::fromStdString(errorText(result.error))));
     return;
   }
   phase(3);
@@ -400,14 +412,12 @@ void CreateReportWidget::finished(bool print, CreatePdfOutcome outcome) {
     case pdf::PdfSaveResult::Outcome::cancelled:
       return;
     case pdf::PdfSaveResult::Outcome::failed:
-      error_->setText(lastSave_.message);
-      error_->show();
+      say(error_, lastSave_.message);
       return;
     case pdf::PdfSaveResult::Outcome::saved:
       break;
   }
-  notice_->setText(lastSave_.message + (omitted.isEmpty() ? QString() : QStringLiteral("\n") + omitted));
-  notice_->show();
+  say(notice_, lastSave_.message + (omitted.isEmpty() ? QString() : QStringLiteral("\n") + omitted));
   const QString path = lastSave_.path;
   auto open = services_.printing.open;
   QWidget* host = parentWidget() ? parentWidget() : this;
@@ -475,21 +485,18 @@ void CreateReportWidget::printed(const pdf::PdfPrintResult& result, const QStrin
       note(QStringLiteral("no printer; opened ") + result.path);
       const QString how = phone_ ? QStringLiteral("Opened in your PDF viewer. Use the Print button there to print.")
                                  : QStringLiteral("Opened in your PDF viewer. Press Ctrl+P (or File \u2192 Print) to print.");
-      notice_->setText(how + (omitted.isEmpty() ? QString() : QStringLiteral("\n") + omitted));
-      notice_->show();
+      say(notice_, how + (omitted.isEmpty() ? QString() : QStringLiteral("\n") + omitted));
       noteReportSaved();
       return;
     }
     case Outcome::openFailed:
       note(QStringLiteral("no printer, and opening the file failed: ") + result.error);
-      error_->setText(translated(QStringLiteral("pdf_open_in_viewer_failed"), this)
-                          .replace(QStringLiteral("{error}"), result.error));
-      error_->show();
+      say(error_, translated(QStringLiteral("pdf_open_in_viewer_failed"), this)
+                      .replace(QStringLiteral("{error}"), result.error));
       return;
     case Outcome::failed:
       note(QStringLiteral("print failed: ") + result.error);
-      error_->setText(translated(QStringLiteral("pdf_print_failed"), this).replace(QStringLiteral("{error}"), result.error));
-      error_->show();
+      say(error_, translated(QStringLiteral("pdf_print_failed"), this).replace(QStringLiteral("{error}"), result.error));
       return;
   }
 }

@@ -25,6 +25,7 @@ class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 
 namespace tarvano::providers {
@@ -94,6 +95,9 @@ class APP_EXPORT CreateReportWidget : public QDialog {
   void printed(const pdf::PdfPrintResult& result, const QString& omitted);
   void endRun();
   QString omittedText(const std::vector<std::string>& labels) const;
+  // Shows an outcome below the choices and scrolls it into view: the body
+  // may be scrolled up to the languages when the run ends.
+  void say(QLabel* label, const QString& text);
   void noteReportSaved();
 
   providers::ProviderContainer& ref_;
@@ -109,6 +113,7 @@ class APP_EXPORT CreateReportWidget : public QDialog {
   QPushButton* save_ = nullptr;
   QLabel* error_ = nullptr;
   QLabel* notice_ = nullptr;
+  QScrollArea* body_ = nullptr;
   std::vector<QLabel*> stepLabels_;
   QProgressBar* bar_ = nullptr;
   QLabel* detail_ = nullptr;

@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QFileInfo>
 
@@ -466,7 +468,10 @@ TEST(CreateReportDialogTest, WithoutAPrinterTheFileOpensInTheViewerOrTheFailureI
     EXPECT_FALSE(f.dialog->errorLabel()->isVisibleTo(f.dialog));
   }
   {
+    // A low window: the choices scroll, and the failure, below them, is
+    // scrolled into view rather than left under the fold.
     DialogFixture f({});
+    f.window->resize(1200, 560);
     f.printer.printerExists = false;
     f.printer.viewerOpens = false;
     f.dialog->printButton()->click();
@@ -476,6 +481,15 @@ TEST(CreateReportDialogTest, WithoutAPrinterTheFileOpensInTheViewerOrTheFailureI
     ASSERT_TRUE(f.dialog->errorLabel()->isVisibleTo(f.dialog));
     EXPECT_TRUE(f.dialog->errorLabel()->text().contains("no PDF viewer could open"))
         << f.dialog->errorLabel()->text().toStdString();
+    auto* body = f.dialog->findChild<QScrollArea*>("createReportBody");
+    ASSERT_NE(body, nullptr);
+    QLabel* error = f.dialog->errorLabel();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return body->verticalScrollBar()->maximum() > 0; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          return body->viewport()->rect().contains(QRect(error->mapTo(body->viewport(), QPoint(0, 0)), error->size()));
+        },
+        3000));
   }
   {
     const QByteArray earlier = readAll(expected);
