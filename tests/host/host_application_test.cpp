@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "eventually.h"
 #include "host_application.h"
 
 namespace veltrana {
@@ -65,7 +66,7 @@ TEST_F(HostApplicationTest, ErrorsEscapingEventHandlersReachTheHandlerAndTheProg
     fired = true;
     throw std::runtime_error("timer failed");
   });
-  QTRY_VERIFY(fired);
+  ASSERT_EVENTUALLY(fired);
 
   const std::vector<std::string> expected = {"slot failed", "key handler failed", "paint failed", "timer failed"};
   EXPECT_EQ(reported, expected);

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include "eventually.h"
 #include "../accounts/fake_backend.h"
 #include "core/network/backend_client.h"
 #include "features/app_rating/app_feedback_repository.h"
@@ -98,7 +99,7 @@ TEST_F(RatingServiceTest, TheSheetShowsAfterTheDwellOverTheShownPageOnly) {
     shown.push_back(trigger);
   };
   service->noteRatingMoment(&page, RatingTrigger::reportRead, 0, present);
-  QTRY_COMPARE(shown.size(), std::size_t(1));
+  ASSERT_EVENTUALLY_EQ(shown.size(), std::size_t(1));
   EXPECT_EQ(service->state().askCount, 1);
 
   // A page that closes during the dwell uses up the run without an ask.

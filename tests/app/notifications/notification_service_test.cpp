@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 
+#include "eventually.h"
 #include "features/notifications/notification_schedule.h"
 #include "notification_test_support.h"
 #include "services/desktop_notifications.h"
@@ -200,24 +201,24 @@ TEST(DesktopNotificationsTest, ShowsReplacesClosesAndHearsClicksOverTheSessionBu
 
   QSignalSpy taps(&client, &NotificationPresenter::tapped);
   client.show(1004, "Daily Nudge", "Stretch", "daily_nudge");
-  QTRY_COMPARE(server.shown.size(), std::size_t(1));
+  ASSERT_EVENTUALLY_EQ(server.shown.size(), std::size_t(1));
   EXPECT_EQ(server.shown[0].summary, "Daily Nudge");
   EXPECT_TRUE(server.shown[0].actions.contains("default"));
-  QTRY_VERIFY(client.isShown(1004));
+  ASSERT_EVENTUALLY(client.isShown(1004));
   // The same identifier again replaces what the server shows.
   client.show(1004, "Daily Nudge", "Breathe", "daily_nudge");
-  QTRY_COMPARE(server.shown.size(), std::size_t(2));
+  ASSERT_EVENTUALLY_EQ(server.shown.size(), std::size_t(2));
   EXPECT_EQ(server.shown[1].replaces, server.shown[0].id);
 
   client.show(103203, "Report", "Try again", "lifecycle#reportUnfinished");
-  QTRY_COMPARE(server.shown.size(), std::size_t(3));
-  QTRY_VERIFY(client.isShown(103203));
+  ASSERT_EVENTUALLY_EQ(server.shown.size(), std::size_t(3));
+  ASSERT_EVENTUALLY(client.isShown(103203));
   server.click(server.shown[2].id);
-  QTRY_COMPARE(taps.size(), 1);
+  ASSERT_EVENTUALLY_EQ(taps.size(), 1);
   EXPECT_EQ(taps[0][0].toString(), "lifecycle#reportUnfinished");
 
   client.close(1004);
-  QTRY_COMPARE(server.closed.size(), std::size_t(1));
+  ASSERT_EVENTUALLY_EQ(server.closed.size(), std::size_t(1));
   EXPECT_EQ(server.closed[0], server.shown[0].id);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include "eventually.h"
 #include "../../notifications/notification_test_support.h"
 #include "../shell/shell_test_support.h"
 #include "shell/notification_bootstrap.h"
@@ -32,7 +33,7 @@ class NotificationTapTest : public routing::test::ShellFixture {
 
   // Clicks the notification the server shows with this title.
   void click(int ourId, const QString& summary) {
-    QTRY_VERIFY(client->isShown(ourId));
+    ASSERT_EVENTUALLY(client->isShown(ourId));
     const auto it = std::find_if(server->shown.rbegin(), server->shown.rend(),
                                  [&](const auto& n) { return n.summary == summary; });
     ASSERT_NE(it, server->shown.rend());
@@ -66,6 +67,8 @@ TEST_F(NotificationTapTest, AClickedReminderOpensItsRoute) {
   EXPECT_TRUE(bootstrap->started());
   router().go("/home");
   settle();
+  // Taken once: finding it navigates, which must not race the taps below.
+  const QString home = router().location();
 
   // A report that failed arms its reminder; a day later it shows.
   container->read(engagement::lifecycleTriggersProvider)->arm(engagement::LifecycleTrigger::reportUnfinished);
@@ -73,16 +76,16 @@ TEST_F(NotificationTapTest, AClickedReminderOpensItsRoute) {
   // With it the day series that fell due meanwhile, their latest day each.
   EXPECT_GE(harness.service().deliverDue(), 1);
   click(oneShotId(3), "Your report didn't finish");
-  QTRY_COMPARE(router().location(), QString("/kundali"));
+  ASSERT_EVENTUALLY_EQ(router().location(), QString("/kundali"));
 
   harness.service().showNow("Talk it through", NotificationChannel::relationship, "Today's Relationship Advice");
   click(immediateId(NotificationChannel::relationship), "Today's Relationship Advice");
-  QTRY_COMPARE(router().location(), QString("/horoscope"));
+  ASSERT_EVENTUALLY_EQ(router().location(), QString("/horoscope"));
 
   // A verse tap without a verse to open stays on home.
   harness.service().showNow("Verse", NotificationChannel::geeta, "Bhagavad Gita • Ch 2, V 47");
   click(immediateId(NotificationChannel::geeta), "Bhagavad Gita • Ch 2, V 47");
-  QTRY_COMPARE(router().location(), homeLocation());
+  ASSERT_EVENTUALLY_EQ(router().location(), home);
 }
 
 TEST_F(NotificationTapTest, PayloadsWithoutAChannelChangeNothing) {

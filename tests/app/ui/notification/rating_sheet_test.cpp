@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include "eventually.h"
 #include "../../accounts/fake_backend.h"
 #include "../shell/shell_test_support.h"
 #include "common_widgets/bottom_sheet.h"
@@ -106,7 +107,7 @@ TEST_F(RatingSheetTest, FeedbackIsCheckedSentOnceAndThanked) {
   // The second press while sending does nothing.
   QTest::mouseClick(sheet->sendButton(), Qt::LeftButton);
   EXPECT_FALSE(sheet->errorLabel()->isVisible());
-  QTRY_COMPARE(closed, 1);
+  ASSERT_EVENTUALLY_EQ(closed, 1);
   const auto rows = backend.to("/rest/v1/app_feedback");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].json()["message"], "The chart is slow");
@@ -121,7 +122,7 @@ TEST_F(RatingSheetTest, AFailedSendSaysSoAndCanBeSentAgain) {
   QTest::mouseClick(sheet->noButton(), Qt::LeftButton);
   QTest::keyClicks(sheet->feedbackField(), "Please add Tamil");
   QTest::mouseClick(sheet->sendButton(), Qt::LeftButton);
-  QTRY_VERIFY(sheet->errorLabel()->isVisible());
+  ASSERT_EVENTUALLY(sheet->errorLabel()->isVisible());
   routing::test::saveShot(window.grab().toImage(), "rating_sheet_failed.png");
   EXPECT_EQ(sheet->errorLabel()->text(),
             "Your feedback could not be sent. Please check your connection and try again.");
@@ -131,7 +132,7 @@ TEST_F(RatingSheetTest, AFailedSendSaysSoAndCanBeSentAgain) {
 
   backend.reply("POST /rest/v1/app_feedback", 201, "");
   QTest::mouseClick(sheet->sendButton(), Qt::LeftButton);
-  QTRY_COMPARE(closed, 1);
+  ASSERT_EVENTUALLY_EQ(closed, 1);
   EXPECT_EQ(outcome(), RatingOutcome::feedbackSent);
   EXPECT_EQ(backend.to("/rest/v1/app_feedback").size(), 2u);
 }
