@@ -99,7 +99,13 @@ QWidget* centredState(const QString& objectName, const QString& text, bool error
   label->setObjectName(objectName + QStringLiteral("Text"));
   label->setAlignment(Qt::AlignCenter);
   label->setMaximumWidth(360);
-  column->addWidget(label, 0, Qt::AlignHCenter);
+  // Centred by stretches, not by an alignment flag: an aligned item gets the
+  // label's one-line size hint and clips the wrapped lines.
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  row->addWidget(label, 100);
+  row->addStretch(1);
+  column->addLayout(row);
   column->addStretch(1);
   return w;
 }

@@ -219,6 +219,10 @@ TEST_F(AcgPageTest, WithoutAChartThePageSaysSoAndOffersNoActions) {
   ASSERT_TRUE(text);
   EXPECT_EQ(text->text(), widgets::translated(QStringLiteral("acg_no_chart"), page));
   EXPECT_NE(text->text(), QStringLiteral("acg_no_chart"));
+  // Wrapped, it gets the height its lines need at its width.
+  QCoreApplication::processEvents();
+  EXPECT_LE(text->width(), 360);
+  EXPECT_GE(text->height(), text->heightForWidth(text->width()));
 }
 
 // What the map loaded is freed when its page closes, and the next page
