@@ -1,16 +1,15 @@
 #include "features/yoga/yoga_widget.h"
 
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLayoutItem>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common_widgets/measured_label.h"
 #include "common_widgets/outlined_box.h"
 #include "common_widgets/section_layouts.h"
+#include "features/kundali_details/later_steps.h"
 #include "features/yoga/presentation/yoga_presentation.h"
 #include "features/yoga/services/yoga_engine.h"
 #include "localization/translations_manager.h"
@@ -109,13 +108,15 @@ void YogaWidget::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LocaleChange) build();
 }
 
-bool YogaWidget::isComplete() const { return next_ >= pending_.size(); }
+bool YogaWidget::isComplete() const { return !later_ || later_->isComplete(); }
 
 void YogaWidget::build() {
   // Slices still queued for the content this build replaces stop at once.
-  ++generation_;
-  pending_.clear();
-  next_ = 0;
+  delete later_;
+  later_ = new kundali_details::LaterSteps(this);
+  // The steps to build the content, each adding one card (or a section or
+  // group without cards, or the disclaimer), run in order.
+  std::vector<std::function<void()>> steps;
   auto* root = static_cast<QVBoxLayout*>(layout());
   while (QLayoutItem* item = root->takeAt(0)) {
     delete item->widget();
@@ -164,7 +165,7 @@ void YogaWidget::build() {
         };
         bool groupShown = false;
         for (const YogaCardText& text : group.cards) {
-          pending_.push_back([=, labels = content.labels] {
+          steps.push_back([=, labels = content.labels] {
             if (!sectionShown) showSection();
             if (!groupShown) showGroup();
             sections->addWidget(card(text, labels, challenging, frame));
@@ -172,14 +173,14 @@ void YogaWidget::build() {
           sectionShown = true;
           groupShown = true;
         }
-        if (!groupShown) pending_.push_back(showGroup);
+        if (!groupShown) steps.push_back(showGroup);
       }
-      if (!sectionShown) pending_.push_back(showSection);
+      if (!sectionShown) steps.push_back(showSection);
     }
     root->addWidget(frame);
   }
   if (!content.disclaimer.empty()) {
-    pending_.push_back([this, text = content.disclaimer] {
+    steps.push_back([this, text = content.disclaimer] {
       static_cast<QVBoxLayout*>(layout())->addWidget(
           textLabel(text, AppText::micro(this, AppColors::textMuted()), "yogaDisclaimer", this));
     });
@@ -187,19 +188,13 @@ void YogaWidget::build() {
   // What the first screen shows is built at once; the cards below it follow
   // in short slices, so a switch to the section does not lay out every card
   // before anything shows.
-  while (next_ < pending_.size() && next_ < kFirstSteps) pending_[next_++]();
-  continueLater();
-}
-
-void YogaWidget::continueLater() {
-  if (isComplete()) return;
-  QTimer::singleShot(0, this, [this, generation = generation_] {
-    if (generation != generation_) return;
-    QElapsedTimer slice;
-    slice.start();
-    while (!isComplete() && slice.elapsed() < kSliceMs) pending_[next_++]();
-    continueLater();
-  });
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    if (i < kFirstSteps) {
+      steps[i]();
+    } else {
+      later_->add(std::move(steps[i]));
+    }
+  }
 }
 
 }  // namespace tarvano::yoga

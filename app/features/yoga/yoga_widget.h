@@ -3,11 +3,13 @@
 #include <QWidget>
 
 #include <cstddef>
-#include <functional>
-#include <vector>
 
 #include "app_export.h"
 #include "models/kundali_model.h"
+
+namespace tarvano::kundali_details {
+class LaterSteps;
+}
 
 namespace tarvano::yoga {
 
@@ -29,18 +31,13 @@ class APP_EXPORT YogaWidget : public QWidget {
  private:
   // Cards built at once: more than a desktop window shows.
   static constexpr std::size_t kFirstSteps = 3;
-  // The longest a later slice keeps the window's thread.
-  static constexpr int kSliceMs = 8;
 
   void build();
-  void continueLater();
 
   models::KundaliModelPtr chart_;
-  // The steps still to build the content, each adding one card (or a
-  // section or group without cards, or the disclaimer), run in order.
-  std::vector<std::function<void()>> pending_;
-  std::size_t next_ = 0;
-  int generation_ = 0;
+  // The cards below the first screen, built on the next turns; replaced
+  // (and its queued steps dropped) by each build.
+  kundali_details::LaterSteps* later_ = nullptr;
 };
 
 }  // namespace tarvano::yoga
