@@ -18,6 +18,12 @@ inline bool settleLaterSteps(const QObject* root) {
     return false;
   };
   for (int turn = 0; turn < 1000 && pending(); ++turn) QCoreApplication::processEvents();
+  // The last steps post layout requests (scroll ranges, nested boxes) that
+  // the turn which ran them did not deliver.
+  for (int round = 0; round < 3; ++round) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
   return !pending();
 }
 
