@@ -20,7 +20,7 @@ namespace tarvano::network {
 // What a person is told when a request got no answer: the build names no
 // server, or the server could not be reached in time.
 inline constexpr const char* kServerNotSetUpText =
-    "This copy of the app is not set up with a server, so accounts are not available.";
+    "This copy of the app is not set up with a server, so online features are not available.";
 inline constexpr const char* kServerUnreachableText =
     "The server cannot be reached right now. Please check your connection and try again later.";
 inline constexpr const char* kServerUnreadableText =

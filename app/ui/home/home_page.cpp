@@ -265,7 +265,7 @@ void HomePage::rebuild() {
     col->addWidget(new IconView(HomeIcon::cloudOff, 40, AppColors::textMuted(), error), 0, Qt::AlignHCenter);
     // The message for a person: the failure's own sentence when it has one.
     const QString message = value.errorMessage().empty() ? trk(QStringLiteral("unexpected_error"), this)
-                                                         : QString::fromStdString(value.errorMessage());
+                                                         : widgets::translated(QString::fromStdString(value.errorMessage()), this);
     QLabel* text = textLabel(trk(QStringLiteral("home_load_error"), this).replace(QStringLiteral("{message}"), message),
                              AppText::body(this), error, true, "homeErrorText");
     text->setAlignment(Qt::AlignHCenter);

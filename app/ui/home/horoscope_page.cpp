@@ -243,7 +243,8 @@ void HoroscopeDetails::rebuild() {
     column->setSpacing(16);
     const bool online = container_.read(network::connectionProvider);
     const QString sentence =
-        online ? home::homeErrorText(static_cast<const providers::AsyncValueBase&>(value).error()) : trk(QStringLiteral("check_internet_connection"), this);
+        online ? widgets::translated(home::homeErrorText(static_cast<const providers::AsyncValueBase&>(value).error()), this)
+               : trk(QStringLiteral("check_internet_connection"), this);
     QLabel* message = textLabel(sentence, AppText::valueLarge(this, Qt::white), body_, true, "horoscopeErrorText");
     message->setAlignment(Qt::AlignHCenter);
     column->addWidget(message);

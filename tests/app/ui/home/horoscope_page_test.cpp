@@ -180,6 +180,20 @@ TEST_F(HoroscopePageTest, AFailedOrSlowAnswerShowsASentenceAndTheRetryFetchesAga
   }
 }
 
+// A failure's sentence is shown in the language of the page, not in English.
+TEST_F(HoroscopePageTest, AFailureIsToldInThePagesLanguage) {
+  window->setLocale(QLocale(QLocale::Hindi, QLocale::India));
+  const std::string expected =
+      localization::TranslationsManager::shared().getTranslation("horoscope_load_failed", "hi");
+  ASSERT_NE(expected, "The horoscope could not be loaded. Please try again later.");
+  HoroScopePage* page = openDesktop(1200);
+  backend.on("GET /functions/v1/horoscope/day", [](const FakeRequest&) { return FakeReply{503, "{}"}; });
+  QTest::mouseClick(tile(page->tiles(), "virgo"), Qt::LeftButton);
+  ASSERT_TRUE(settled());
+  ASSERT_EQ(details()->shown(), HoroscopeDetails::Shown::error);
+  EXPECT_EQ(details()->findChild<QLabel*>("horoscopeErrorText")->text().toStdString(), expected);
+}
+
 TEST_F(HoroscopePageTest, OfflineATapShowsOnlyTheNoConnectionDialog) {
   HoroScopePage* page = openDesktop();
   run.container.notifier(network::connectionProvider).setState(false);
