@@ -225,6 +225,39 @@ void cutDashes(const Run& run, std::vector<QLineF>& out) {
   }
 }
 
+// A vertical piece of a solid line (the lines along meridians) as one row
+// of its border and colour, stretched over the piece's rows: the raster
+// engine strokes a wide line row by row at several times the cost of
+// copying a row. Its ends are on whole rows.
+void paintVerticalPiece(QPainter& p, const QLineF& piece, const QPen& under, const QPen& over) {
+  // The painter only moves and scales by the pixel ratio.
+  const QTransform toDevice = p.deviceTransform();
+  const double scale = toDevice.m11();
+  const QPointF a = toDevice.map(piece.p1()), b = toDevice.map(piece.p2());
+  const double half = std::max(under.widthF(), over.widthF()) * scale / 2 + 1;
+  const int left = int(std::floor(a.x() - half)), right = int(std::ceil(a.x() + half));
+  const int top = int(std::lround(std::min(a.y(), b.y()))), bottom = int(std::lround(std::max(a.y(), b.y())));
+  if (bottom <= top) return;
+  QImage row(right - left, 1, QImage::Format_ARGB32_Premultiplied);
+  row.fill(Qt::transparent);
+  {
+    QPainter r(&row);
+    r.setRenderHint(QPainter::Antialiasing);
+    r.translate(a.x() - left, 0);
+    r.scale(scale, scale);
+    for (const QPen* pen : {&under, &over}) {
+      r.setPen(*pen);
+      r.drawLine(QPointF(0, -2), QPointF(0, 2));
+    }
+  }
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p.setTransform(QTransform::fromScale(1 / scale, 1 / scale));
+  p.drawImage(QRect(left, top, row.width(), bottom - top), row);
+  p.restore();
+}
+
 // The round ends of a polyline stroked with flat ends, where they lie in
 // r: a half disc beyond each end (a whole one for a line of no length).
 void paintRoundEnds(QPainter& p, const QPolygonF& poly, const QRectF& r, double radius, const QColor& color) {
@@ -723,7 +756,7 @@ void AcgMap::paintLines(QImage& image, const QRect& area, const Drawing& d) {
       // pattern, goes through the slow stroker. So the dashes are cut here,
       // the border and the colour alike; the lines along meridians are
       // straight, so joins show nowhere, and their round ends are added as
-      // half discs.
+      // half discs; their vertical pieces are stretched rows.
       const QPen under(d.border, kStrokeWidth + 2 * kBorderWidth, Qt::SolidLine, Qt::FlatCap);
       const QPen over(stroke.color, kStrokeWidth, Qt::SolidLine, Qt::FlatCap);
       for (const QPolygonF& poly : stroke.segments) {
@@ -734,8 +767,14 @@ void AcgMap::paintLines(QImage& image, const QRect& area, const Drawing& d) {
           if (stroke.dashed)
             cutDashes(run, pieces);
           else
-            for (qsizetype i = 1; i < run.points.size(); ++i)
-              if (run.points[i] != run.points[i - 1]) pieces.emplace_back(run.points[i - 1], run.points[i]);
+            for (qsizetype i = 1; i < run.points.size(); ++i) {
+              const QPointF& from = run.points[i - 1];
+              const QPointF& to = run.points[i];
+              if (from.x() == to.x() && from.y() != to.y())
+                paintVerticalPiece(p, QLineF(from, to), under, over);
+              else if (to != from)
+                pieces.emplace_back(from, to);
+            }
         }
         // The border under the whole segment, then its colour.
         for (const QPen* pen : {&under, &over}) {
