@@ -43,6 +43,9 @@ constexpr double kDragThreshold = 4.0;
 // Lines are cut this far outside what is drawn, beyond their stroke.
 constexpr double kClipMargin = 8.0;
 constexpr int kMaxBands = 8;
+// Vertical pieces of solid lines this tall and taller are stretched rows;
+// the strips a pan uncovers cut shorter ones, which cost less stroked.
+constexpr double kStretchedPiece = 48;
 // About an eighth of a desktop view.
 constexpr qint64 kBandPixels = 93 * 1280;
 constexpr const char* kAttribution = "Boundaries: Natural Earth (India view)";
@@ -770,7 +773,7 @@ void AcgMap::paintLines(QImage& image, const QRect& area, const Drawing& d) {
             for (qsizetype i = 1; i < run.points.size(); ++i) {
               const QPointF& from = run.points[i - 1];
               const QPointF& to = run.points[i];
-              if (from.x() == to.x() && from.y() != to.y())
+              if (from.x() == to.x() && std::abs(from.y() - to.y()) >= kStretchedPiece)
                 paintVerticalPiece(p, QLineF(from, to), under, over);
               else if (to != from)
                 pieces.emplace_back(from, to);

@@ -757,6 +757,22 @@ TEST_F(AcgPageTest, AStaleDrawingFromTheWorkerNeverReplacesANewerOne) {
   EXPECT_FALSE(map->isDrawingAhead());
 }
 
+// A map whose outlines are in before its first paint shows the sea until
+// the worker's drawing comes, and then the exact drawing.
+TEST_F(AcgPageTest, AMapWhoseOutlinesCameBeforeItsFirstPaintEndsWithTheExactDrawing) {
+  AcgMap* shown = showEveryLine();
+  ASSERT_TRUE(shown);
+  AcgMap map(*container, shown->lines(), {28.6, 77.2}, {});
+  map.resize(900, 600);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return map.hasWorld(); }, 10000));
+  map.stopMotion();
+  map.setFlowValue(0.3);
+  paintMap(&map);
+  EXPECT_TRUE(map.isDrawingAhead());
+  const QImage exact = atRest(&map);
+  EXPECT_EQ(differingPixels(exact, freshPaint(&map)), 0);
+}
+
 TEST_F(AcgPageTest, NatalPlacementsPrintThePadaLabelOnceAndRoundDegreesDown) {
   AcgBodyPosition p{134.99, "Leo", "Magha", "Pada 2", false};
   QWidget context;
