@@ -2,13 +2,14 @@
 // flowing dots and the birth marker: a frame of a drag (the camera moves
 // a few pixels), a frame at a new zoom set by the program and one of a
 // zoom gesture (either shows the last drawing scaled while the worker
-// draws the exact one), the time until that exact drawing is in, and a
-// frame of the flow animation. At zoom 1 and zoom 6 on a desktop-sized map (zoom 1 is held
-// at the smallest zoom that fills it), on every core and on one
+// draws the exact one), a frame where only the lines change and a frame
+// of the flow animation; beside them, the time from a new zoom until its
+// exact drawing is in. At zoom 1 and zoom 6 on a desktop-sized map (zoom 1
+// is held at the smallest zoom that fills it), on every core and on one
 // (one_core:1 leaves the pool one thread, and the bands are then painted
 // one after the other; run under taskset -c N for one real core); each
-// should stay under 16 ms (one frame). The times are wall-clock and the
-// CPU column counts every thread of the process, but for the gesture's
+// frame should stay under 16 ms. The times are wall-clock and the CPU
+// column counts every thread of the process, but for the gesture's
 // frames, where it is the window's thread alone. Needs the App library and
 // runs off screen; reads <build>/assets.
 #include <benchmark/benchmark.h>
