@@ -1,14 +1,15 @@
 // Paints of the astrocartography map with a real chart's 48 lines, the
 // flowing dots and the birth marker: a frame of a drag (the camera moves
-// a few pixels), a frame at a new zoom set by the program (land, cities
-// and lines all drawn anew), a frame of a zoom gesture (the last drawing
-// scaled, the exact one drawn on the worker) and a frame of the flow
-// animation. At zoom 1 and zoom 6 on a desktop-sized map (zoom 1 is held
-// at the smallest zoom that fills it), on every core and on one
+// a few pixels), a frame at a new zoom set by the program and one of a
+// zoom gesture (either shows the last drawing scaled while the worker
+// draws the exact one), a frame where only the lines change and a frame
+// of the flow animation; beside them, the time from a new zoom until its
+// exact drawing is in. At zoom 1 and zoom 6 on a desktop-sized map (zoom 1
+// is held at the smallest zoom that fills it), on every core and on one
 // (one_core:1 leaves the pool one thread, and the bands are then painted
 // one after the other; run under taskset -c N for one real core); each
-// should stay under 16 ms (one frame). The times are wall-clock and the
-// CPU column counts every thread of the process, but for the gesture's
+// frame should stay under 16 ms. The times are wall-clock and the CPU
+// column counts every thread of the process, but for the gesture's
 // frames, where it is the window's thread alone. Needs the App library and
 // runs off screen; reads <build>/assets.
 #include <benchmark/benchmark.h>
@@ -73,6 +74,32 @@ Map& map() {
   return *m;
 }
 
+// Waits for the worker's drawing, asleep until it is posted, so that on
+// one core the worker has the core to itself.
+void awaitDrawing(AcgMap& m) {
+  while (m.isDrawingAhead()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// Paints the map once the worker's exact drawing for its camera is in.
+void renderAtRest(AcgMap& m, QImage& image) {
+  for (;;) {
+    {
+      QPainter painter(&image);
+      m.render(painter);
+    }
+    if (!m.isDrawingAhead()) return;
+    awaitDrawing(m);
+  }
+}
+
+// The image a loop paints into, the map drawn at rest at a zoom in it.
+QImage drawnAt(AcgMap& m, double zoom) {
+  m.setCamera({28.6, 77.2}, zoom);
+  QImage image(m.size(), QImage::Format_ARGB32_Premultiplied);
+  renderAtRest(m, image);
+  return image;
+}
+
 // Leaves the global pool one thread while it lives, when asked to.
 class PoolLimit {
  public:
@@ -99,13 +126,8 @@ void zoomsAndCores(benchmark::internal::Benchmark* b) {
 void paintLoop(benchmark::State& state, AcgMap& m) {
   const double zoom = double(state.range(0));
   const PoolLimit limit(state.range(1) != 0);
-  m.setCamera({28.6, 77.2}, zoom);
   const QPointF middle(m.width() / 2.0, m.height() / 2.0);
-  QImage image(m.size(), QImage::Format_ARGB32_Premultiplied);
-  {
-    QPainter painter(&image);
-    m.render(painter);  // the drag starts from a drawn map
-  }
+  QImage image = drawnAt(m, zoom);  // the drag starts from a drawn map
   int frame = 0;
   for (auto _ : state) {
     const QPointF step = (frame++ / 20) % 2 ? QPointF(-6.3, -4.1) : QPointF(6.3, 4.1);
@@ -117,22 +139,21 @@ void paintLoop(benchmark::State& state, AcgMap& m) {
 void BM_MapPaint(benchmark::State& state) { paintLoop(state, *map().map); }
 BENCHMARK(BM_MapPaint)->Apply(zoomsAndCores);
 
-// Each paint at another zoom, as a pinch makes them: nothing drawn before
-// is of use.
+// Each paint at another zoom set by the program: the last drawing stands
+// in, scaled, while the worker draws the exact one, which is swapped in
+// when done.
 void newZoomLoop(benchmark::State& state, AcgMap& m) {
   const PoolLimit limit(state.range(1) != 0);
-  m.setCamera({28.6, 77.2}, double(state.range(0)));
+  QImage image = drawnAt(m, double(state.range(0)));
   const double zoom = m.zoom();  // zoom 1 is held at the smallest that fills the view
-  QImage image(m.size(), QImage::Format_ARGB32_Premultiplied);
-  {
-    QPainter painter(&image);
-    m.render(painter);  // so that every timed paint is at another zoom than the last
-  }
   for (auto _ : state) {
     m.setCamera({28.6, 77.2}, m.zoom() == zoom ? zoom + 0.01 : zoom);
+    QApplication::sendPostedEvents(&m, QEvent::MetaCall);  // the worker's drawing, when done
     QPainter painter(&image);
     m.render(painter);
   }
+  // Untimed: the last drawing comes before the next benchmark.
+  awaitDrawing(m);
 }
 void BM_MapPaintNewZoom(benchmark::State& state) { newZoomLoop(state, *map().map); }
 BENCHMARK(BM_MapPaintNewZoom)->Apply(zoomsAndCores);
@@ -144,12 +165,7 @@ BENCHMARK(BM_MapPaintNewZoom)->Apply(zoomsAndCores);
 void BM_MapZoomGestureFrame(benchmark::State& state) {
   AcgMap& m = *map().map;
   const PoolLimit limit(state.range(1) != 0);
-  m.setCamera({28.6, 77.2}, double(state.range(0)));
-  QImage image(m.size(), QImage::Format_ARGB32_Premultiplied);
-  {
-    QPainter painter(&image);
-    m.render(painter);  // the gesture starts from a drawn map
-  }
+  QImage image = drawnAt(m, double(state.range(0)));  // the gesture starts from a drawn map
   const QPointF middle(m.width() / 2.0, m.height() / 2.0);
   int frame = 0;
   for (auto _ : state) {
@@ -162,7 +178,7 @@ void BM_MapZoomGestureFrame(benchmark::State& state) {
     m.render(painter);
   }
   // Untimed: the last drawing comes before the next benchmark.
-  while (m.isDrawingAhead()) QApplication::processEvents();
+  awaitDrawing(m);
 }
 BENCHMARK(BM_MapZoomGestureFrame)
     ->ArgsProduct({{1, 6}, {0, 1}})
@@ -170,25 +186,53 @@ BENCHMARK(BM_MapZoomGestureFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The land and cities alone at a new zoom, to tell their share from the
+// From a zoom set by the program until its exact drawing is in: how long
+// the scaled one stands in (land, cities and lines all drawn anew).
+void exactLoop(benchmark::State& state, AcgMap& m) {
+  const PoolLimit limit(state.range(1) != 0);
+  QImage image = drawnAt(m, double(state.range(0)));
+  const double zoom = m.zoom();
+  for (auto _ : state) {
+    m.setCamera({28.6, 77.2}, m.zoom() == zoom ? zoom + 0.01 : zoom);
+    renderAtRest(m, image);
+  }
+}
+void BM_MapExactDrawing(benchmark::State& state) { exactLoop(state, *map().map); }
+BENCHMARK(BM_MapExactDrawing)->Apply(zoomsAndCores);
+
+// The same with the land and cities alone, to tell their share from the
 // lines'.
-void BM_MapPaintWithoutLines(benchmark::State& state) {
+void BM_MapExactDrawingWithoutLines(benchmark::State& state) {
   AcgMap& m = *map().map;
   const std::vector<AcgLine> lines = m.lines();
   m.setLines({});
   m.finishReveal();
-  newZoomLoop(state, m);
+  exactLoop(state, m);
   m.setLines(lines);
   m.finishReveal();
 }
-BENCHMARK(BM_MapPaintWithoutLines)->Apply(zoomsAndCores);
+BENCHMARK(BM_MapExactDrawingWithoutLines)->Apply(zoomsAndCores);
+
+// A frame where only the lines change (a frame of their growing in, a
+// legend choice): they are stroked anew over the kept land and cities.
+void BM_MapNewLinesFrame(benchmark::State& state) {
+  AcgMap& m = *map().map;
+  const PoolLimit limit(state.range(1) != 0);
+  QImage image = drawnAt(m, double(state.range(0)));
+  const std::vector<AcgLine> lines = m.lines();
+  for (auto _ : state) {
+    m.setLines(lines);  // the same ids: nothing grows in, but the strokes are made anew
+    QPainter painter(&image);
+    m.render(painter);
+  }
+}
+BENCHMARK(BM_MapNewLinesFrame)->Apply(zoomsAndCores);
 
 // A frame of the flow animation: camera and lines stay, so only the dots
 // and the birth marker are drawn over the kept land and lines.
 void BM_MapFlowFrame(benchmark::State& state) {
   AcgMap& m = *map().map;
-  m.setCamera({28.6, 77.2}, double(state.range(0)));
-  QImage image(m.size(), QImage::Format_ARGB32_Premultiplied);
+  QImage image = drawnAt(m, double(state.range(0)));
   double t = 0;
   for (auto _ : state) {
     t = t > 0.98 ? 0 : t + 0.01;

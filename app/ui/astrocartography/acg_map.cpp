@@ -43,6 +43,9 @@ constexpr double kDragThreshold = 4.0;
 // Lines are cut this far outside what is drawn, beyond their stroke.
 constexpr double kClipMargin = 8.0;
 constexpr int kMaxBands = 8;
+// Vertical pieces of solid lines this tall and taller are stretched rows;
+// the strips a pan uncovers cut shorter ones, which cost less stroked.
+constexpr double kStretchedPiece = 48;
 // About an eighth of a desktop view.
 constexpr qint64 kBandPixels = 93 * 1280;
 constexpr const char* kAttribution = "Boundaries: Natural Earth (India view)";
@@ -225,6 +228,39 @@ void cutDashes(const Run& run, std::vector<QLineF>& out) {
   }
 }
 
+// A vertical piece of a solid line (the lines along meridians) as one row
+// of its border and colour, stretched over the piece's rows: the raster
+// engine strokes a wide line row by row at several times the cost of
+// copying a row. Its ends are on whole rows.
+void paintVerticalPiece(QPainter& p, const QLineF& piece, const QPen& under, const QPen& over) {
+  // The painter only moves and scales by the pixel ratio.
+  const QTransform toDevice = p.deviceTransform();
+  const double scale = toDevice.m11();
+  const QPointF a = toDevice.map(piece.p1()), b = toDevice.map(piece.p2());
+  const double half = std::max(under.widthF(), over.widthF()) * scale / 2 + 1;
+  const int left = int(std::floor(a.x() - half)), right = int(std::ceil(a.x() + half));
+  const int top = int(std::lround(std::min(a.y(), b.y()))), bottom = int(std::lround(std::max(a.y(), b.y())));
+  if (bottom <= top) return;
+  QImage row(right - left, 1, QImage::Format_ARGB32_Premultiplied);
+  row.fill(Qt::transparent);
+  {
+    QPainter r(&row);
+    r.setRenderHint(QPainter::Antialiasing);
+    r.translate(a.x() - left, 0);
+    r.scale(scale, scale);
+    for (const QPen* pen : {&under, &over}) {
+      r.setPen(*pen);
+      r.drawLine(QPointF(0, -2), QPointF(0, 2));
+    }
+  }
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p.setTransform(QTransform::fromScale(1 / scale, 1 / scale));
+  p.drawImage(QRect(left, top, row.width(), bottom - top), row);
+  p.restore();
+}
+
 // The round ends of a polyline stroked with flat ends, where they lie in
 // r: a half disc beyond each end (a whole one for a line of no length).
 void paintRoundEnds(QPainter& p, const QPolygonF& poly, const QRectF& r, double radius, const QColor& color) {
@@ -310,11 +346,14 @@ struct AcgMap::LandCache {
 
 struct AcgMap::Drawing {
   // key: everything the pixels depend on but the camera's position; look:
-  // the same without the zoom (a drawing of another zoom can stand in).
+  // the same without the zoom; frame: the same without the outlines and
+  // lines (a drawing of the same frame can stand in, scaled).
   QString key;
   QString sceneKey;
   QString look;
   QString sceneLook;
+  QString frame;
+  std::uint64_t stamp = 0;
   double zoom = 0;
   QPoint origin;  // the world's corner, device pixels
   QSize pixels;
@@ -452,8 +491,6 @@ void AcgMap::setCamera(GeoPoint center, double zoom) {
   cx_ = Mercator::x(center.longitude);
   cy_ = Mercator::y(center.latitude);
   zoom_ = zoom;
-  // A camera set by the program is drawn exactly at once.
-  previewing_ = false;
   cameraChanged(false);
 }
 
@@ -508,7 +545,6 @@ void AcgMap::zoomAround(const QPointF& screen, double newZoom) {
   const double s = worldSize();
   cx_ += (moved.x() - screen.x()) / s;
   cy_ += (moved.y() - screen.y()) / s;
-  previewing_ = true;
   cameraChanged(true);
 }
 
@@ -594,7 +630,8 @@ std::vector<std::string> AcgMap::hitTest(const QPointF& screen) const {
 std::shared_ptr<AcgMap::Drawing> AcgMap::drawingFor(qreal dpr) const {
   auto d = std::make_shared<Drawing>();
   const bool dark = AppColors::isDark();
-  d->look = QStringLiteral("%1,%2,%3,%4,%5").arg(width()).arg(height()).arg(dark).arg(dpr).arg(world_ != nullptr);
+  d->frame = QStringLiteral("%1,%2,%3,%4").arg(width()).arg(height()).arg(dark).arg(dpr);
+  d->look = QStringLiteral("%1,%2").arg(d->frame).arg(world_ != nullptr);
   d->key = QStringLiteral("%1;%2").arg(d->look).arg(zoom_, 0, 'g', 17);
   const bool revealing = reveal_->state() == QAbstractAnimation::Running;
   const QString lines = lines_.empty() ? QStringLiteral("none")
@@ -722,7 +759,7 @@ void AcgMap::paintLines(QImage& image, const QRect& area, const Drawing& d) {
       // pattern, goes through the slow stroker. So the dashes are cut here,
       // the border and the colour alike; the lines along meridians are
       // straight, so joins show nowhere, and their round ends are added as
-      // half discs.
+      // half discs; their vertical pieces are stretched rows.
       const QPen under(d.border, kStrokeWidth + 2 * kBorderWidth, Qt::SolidLine, Qt::FlatCap);
       const QPen over(stroke.color, kStrokeWidth, Qt::SolidLine, Qt::FlatCap);
       for (const QPolygonF& poly : stroke.segments) {
@@ -733,8 +770,14 @@ void AcgMap::paintLines(QImage& image, const QRect& area, const Drawing& d) {
           if (stroke.dashed)
             cutDashes(run, pieces);
           else
-            for (qsizetype i = 1; i < run.points.size(); ++i)
-              if (run.points[i] != run.points[i - 1]) pieces.emplace_back(run.points[i - 1], run.points[i]);
+            for (qsizetype i = 1; i < run.points.size(); ++i) {
+              const QPointF& from = run.points[i - 1];
+              const QPointF& to = run.points[i];
+              if (from.x() == to.x() && std::abs(from.y() - to.y()) >= kStretchedPiece)
+                paintVerticalPiece(p, QLineF(from, to), under, over);
+              else if (to != from)
+                pieces.emplace_back(from, to);
+            }
         }
         // The border under the whole segment, then its colour.
         for (const QPen* pen : {&under, &over}) {
@@ -819,6 +862,7 @@ QRegion AcgMap::KeptDrawing::reuse(const QString& newKey, const QString& newLook
   const bool same = newKey == key;
   key = newKey;
   look = newLook;
+  frame = d.frame;
   zoom = d.zoom;
   origin = d.origin;
   if (!same || std::abs(shift.x()) >= d.pixels.width() || std::abs(shift.y()) >= d.pixels.height()) return whole;
@@ -843,6 +887,7 @@ void AcgMap::paintPreview(QPainter& p, const Drawing& d) const {
 void AcgMap::drawAhead(qreal dpr) {
   if (job_) return;  // when it comes, the next frame asks again if the camera moved on
   const std::shared_ptr<Drawing> d = drawingFor(dpr);
+  d->stamp = ++stamps_;
   if (!drawer_) {
     drawer_ = std::make_unique<QThreadPool>();
     drawer_->setMaxThreadCount(1);
@@ -853,7 +898,10 @@ void AcgMap::drawAhead(qreal dpr) {
   const std::shared_ptr<LandCache> land = land_;
   const bool dark = AppColors::isDark();
   const double s = worldSize();
-  drawer_->start([this, job, d, land, lines = lines_, dark, s] {
+  // Lines growing in change at every frame: the window's thread adds them
+  // over the land then.
+  const bool growing = reveal_->state() == QAbstractAnimation::Running && !lines_.empty();
+  drawer_->start([this, job, d, land, lines = growing ? std::vector<AcgLine>() : lines_, growing, dark, s] {
     QImage base, scene;
     try {
       if (land) d->land = land->level(d->detailed, d->bucket);
@@ -864,8 +912,10 @@ void AcgMap::drawAhead(qreal dpr) {
       base.setDevicePixelRatio(d->dpr);
       paintBase(base, base.rect(), *d);
       if (job->cancelled) return;
-      scene = base.copy();
-      paintLines(scene, scene.rect(), *d);
+      if (!growing) {
+        scene = base.copy();
+        paintLines(scene, scene.rect(), *d);
+      }
     } catch (...) {
       // Nothing drawn: the window's thread draws it itself.
       base = scene = QImage();
@@ -880,15 +930,20 @@ void AcgMap::drawAhead(qreal dpr) {
 void AcgMap::drawnAhead(const std::shared_ptr<Drawing>& d, QImage base, QImage scene) {
   job_.reset();
   if (base.isNull()) {
-    previewing_ = false;
-  } else if (previewing_ && drawingFor(d->dpr)->sceneLook == d->sceneLook) {
-    // Only while the scaled drawing stands in: a camera set by the program
-    // since then was drawn exactly at once.
-    base_ = {std::move(base), d->key, d->look, d->zoom, d->origin};
-    scene_ = {std::move(scene), d->sceneKey, d->sceneLook, d->zoom, d->origin};
-    if (d->lines) {
-      strokes_ = d->lines;
-      strokesKey_ = d->sceneKey;
+    drawAheadFailed_ = true;
+  } else {
+    // Taken only while what it was drawn for holds and nothing newer was
+    // drawn meanwhile; the lines only while they are the same.
+    const std::shared_ptr<Drawing> now = drawingFor(d->dpr);
+    if (now->look == d->look && d->stamp > base_.stamp) {
+      base_ = {std::move(base), d->key, d->look, d->frame, d->zoom, d->origin, d->stamp};
+      if (!scene.isNull() && now->sceneLook == d->sceneLook && d->stamp > scene_.stamp) {
+        scene_ = {std::move(scene), d->sceneKey, d->sceneLook, d->frame, d->zoom, d->origin, d->stamp};
+        if (d->lines) {
+          strokes_ = d->lines;
+          strokesKey_ = d->sceneKey;
+        }
+      }
     }
   }
   update();
@@ -898,25 +953,34 @@ void AcgMap::render(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing);
   const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
   const std::shared_ptr<Drawing> d = drawingFor(dpr);
-  if (previewing_ && scene_.key != d->sceneKey) {
-    // A zoom gesture: the kept drawing of another zoom stands in while the
-    // worker draws this one.
-    if (scene_.look == d->sceneLook && scene_.image.size() == d->pixels && scene_.zoom > 0) {
-      paintPreview(p, *d);
+  // The land of a new zoom, or the outlines just come, take longer than a
+  // frame to draw: the worker draws them while the kept drawing of the same
+  // frame stands in, scaled to the camera (the sea before the first one).
+  if (base_.key != d->key && !drawAheadFailed_) {
+    const bool scaled = scene_.frame == d->frame && scene_.zoom > 0;
+    if (scaled || (scene_.image.isNull() && world_)) {
+      if (scaled)
+        paintPreview(p, *d);
+      else
+        p.fillRect(rect(), d->sea);
       drawAhead(dpr);
       paintMotion(p);
       paintAttribution(p);
       return;
     }
   }
-  previewing_ = false;
+  drawAheadFailed_ = false;
   // The land, cities and lines are drawn with the world's corner on a whole
   // pixel, so a pan moves the kept pixels and paints only what it uncovers.
   const QRegion staleBase = base_.reuse(d->key, d->look, *d);
-  if (!staleBase.isEmpty() && land_) d->land = land_->level(d->detailed, d->bucket);
+  if (!staleBase.isEmpty()) {
+    base_.stamp = ++stamps_;
+    if (land_) d->land = land_->level(d->detailed, d->bucket);
+  }
   for (const QRect& r : staleBase) paintBase(base_.image, r, *d);
   const QRegion stale = scene_.reuse(d->sceneKey, d->sceneLook, *d);
   if (!stale.isEmpty()) {
+    scene_.stamp = ++stamps_;
     if (!lines_.empty()) d->lines = strokes(d->sceneKey);
     for (const QRect& r : stale) {
       copyPixels(base_.image, scene_.image, r);

@@ -36,8 +36,9 @@ namespace tarvano::astrocartography {
 // spherical Mercator, zoom 1 to 8, the camera held within latitudes -85..85
 // and longitudes -180..180. Drag (with fling), wheel, pinch and
 // double-click zoom; a tap on a line (within 10 pixels) calls onLineTap.
-// While a zoom gesture runs, the last drawing is shown scaled and the exact
-// one is drawn on a worker, then swapped in.
+// At a new zoom (a gesture's or the program's) and when the outlines come,
+// the last drawing is shown scaled and the exact one is drawn on a worker,
+// then swapped in.
 // New lines grow from their middles over 850 ms; dots flow along the lines
 // in a 7 s cycle and the birth place pulses.
 class APP_EXPORT AcgMap : public QWidget {
@@ -92,8 +93,8 @@ class APP_EXPORT AcgMap : public QWidget {
   // The land, cities and lines are kept between frames that change only
   // the flowing dots and the birth marker.
   void render(QPainter& painter);
-  // True while the drawing for a zoom reached by a gesture is made on the
-  // worker (until then the last one is shown scaled).
+  // True while the drawing for a new zoom is made on the worker (until then
+  // the last one is shown scaled).
   bool isDrawingAhead() const { return job_ != nullptr; }
 
  protected:
@@ -120,14 +121,17 @@ class APP_EXPORT AcgMap : public QWidget {
   struct Drawing;
   struct Job;
   // A drawing kept between paints with what it was drawn for: the key of
-  // everything but the camera's position, the same without the zoom, and
-  // where the world's corner was (device pixels).
+  // everything but the camera's position, the same without the zoom, the
+  // same without the outlines and lines (size, pixel ratio and theme), where
+  // the world's corner was (device pixels) and when its inputs were taken.
   struct KeptDrawing {
     QImage image;
     QString key;
     QString look;
+    QString frame;
     double zoom = 0;
     QPoint origin;
+    std::uint64_t stamp = 0;
     // Makes the image fit a paint of d and returns what is to be painted
     // anew: all of it for another key or size, what a pan uncovers
     // otherwise (the kept pixels are moved along).
@@ -155,6 +159,7 @@ class APP_EXPORT AcgMap : public QWidget {
   // The last drawing scaled and moved to the camera, while the exact one
   // is made on the worker.
   void paintPreview(QPainter& p, const Drawing& d) const;
+  // Starts the worker on the drawing for the camera, unless it is busy.
   void drawAhead(qreal dpr);
   void drawnAhead(const std::shared_ptr<Drawing>& d, QImage base, QImage scene);
   void paintMotion(QPainter& p);
@@ -195,9 +200,11 @@ class APP_EXPORT AcgMap : public QWidget {
   KeptDrawing scene_;
   mutable Strokes strokes_;
   mutable QString strokesKey_;
-  // Set by a zoom gesture: frames show the kept drawing scaled until the
-  // worker's drawing for the camera comes.
-  bool previewing_ = false;
+  // Orders the drawings by when their inputs were taken, so that the
+  // worker's never replaces a newer one.
+  std::uint64_t stamps_ = 0;
+  // Set when the worker could not draw: the window's thread draws it.
+  bool drawAheadFailed_ = false;
   std::unique_ptr<QThreadPool> drawer_;
   std::shared_ptr<Job> job_;
   // Counts changes of the lines: a new chart may bring the same line ids.

@@ -9,8 +9,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QDeadlineTimer>
 #include <QScrollArea>
 #include <QTest>
+#include <QThread>
 #include <QThreadPool>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -95,6 +97,21 @@ QImage paintMap(AcgMap* map) {
   image.fill(Qt::transparent);
   QPainter painter(&image);
   map->render(painter);
+  return image;
+}
+
+// The map's paint once no drawing is under way for its camera any more: a
+// new zoom shows the last drawing scaled while the worker draws the exact
+// one.
+QImage atRest(AcgMap* map) {
+  QImage image;
+  // Each drawing is for the camera when it began: at most one more.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !map->isDrawingAhead(); }, 10000));
+    image = paintMap(map);
+    if (!map->isDrawingAhead()) return image;
+  }
+  ADD_FAILURE() << "the drawings never caught up with the camera";
   return image;
 }
 
@@ -200,6 +217,7 @@ class AcgPageTest : public ::testing::Test {
     const QByteArray folder = qgetenv("ACG_SHOTS");
     if (folder.isEmpty()) return;
     settle();
+    if (page && page->map()) atRest(page->map());
     window->grab().save(QString::fromUtf8(folder) + "/" + name + ".png");
   }
 
@@ -482,7 +500,7 @@ TEST_F(AcgPageTest, PanningByWholePixelsMovesTheDrawingAndTheDashesWithIt) {
   for (const double zoom : {4.0, 7.5}) {
     for (const QPoint shift : {QPoint(-120, 260), QPoint(200, -250)}) {
       map->setCamera(*middle, zoom);
-      const QImage before = paintMap(map);
+      const QImage before = atRest(map);
       map->setCamera(map->toGeo(QPointF(map->width() / 2.0, map->height() / 2.0) - QPointF(shift)), zoom);
       ASSERT_NEAR(map->toScreen(*middle).x(), map->width() / 2.0 + shift.x(), 1e-6);
       ASSERT_NEAR(map->toScreen(*middle).y(), map->height() / 2.0 + shift.y(), 1e-6);
@@ -516,7 +534,7 @@ TEST_F(AcgPageTest, TheKeptDrawingFollowsTheFlowAndANewChartWithTheSameLineIds) 
   AcgMap* map = page->map();
   map->setCamera({20, 77}, 3);
   map->setFlowValue(0.3);
-  const QImage first = paintMap(map);
+  const QImage first = atRest(map);
   map->setFlowValue(0.6);
   EXPECT_FALSE(paintMap(map) == first);  // the dots moved on
   map->setFlowValue(0.3);
@@ -560,7 +578,7 @@ QImage freshPaint(AcgMap* map) {
 
 // A pan moves the kept drawing along and paints only what it uncovers; a
 // zoom or a new size draws it anew. Either way the map must look as drawn
-// from scratch, and the same on one thread as on the workers.
+// from scratch once at rest, and the same on one thread as on the workers.
 TEST_F(AcgPageTest, TheKeptDrawingMatchesAFreshOneAfterPansZoomsAndNewSizes) {
   AcgMap* map = showEveryLine();
   ASSERT_TRUE(map);
@@ -575,7 +593,7 @@ TEST_F(AcgPageTest, TheKeptDrawingMatchesAFreshOneAfterPansZoomsAndNewSizes) {
   };
   const auto start = [&](double zoom) {
     map->setCamera({20, 77}, zoom);
-    paintMap(map);
+    atRest(map);
   };
   const std::vector<std::pair<const char*, std::function<void()>>> cases = {
       {"a drag by fractions of pixels", [&] { start(3); drag({7.3, -4.6}, 12); }},
@@ -587,7 +605,7 @@ TEST_F(AcgPageTest, TheKeptDrawingMatchesAFreshOneAfterPansZoomsAndNewSizes) {
   };
   for (const auto& [what, act] : cases) {
     act();
-    const QImage kept = paintMap(map);
+    const QImage kept = atRest(map);
     EXPECT_EQ(differingPixels(kept, fresh()), 0) << what;
   }
 
@@ -600,26 +618,15 @@ TEST_F(AcgPageTest, TheKeptDrawingMatchesAFreshOneAfterPansZoomsAndNewSizes) {
   EXPECT_EQ(differingPixels(alone, inBands), 0);
 }
 
-// A zoom by a gesture shows the last drawing scaled while the exact one is
-// drawn on the worker; once that is in, the map looks as drawn from
-// scratch, however the camera moved or the map was resized meanwhile.
-TEST_F(AcgPageTest, AZoomGestureShowsTheLastDrawingScaledUntilTheExactOneComes) {
+// A zoom by a gesture or by the program (a picked place too) shows the last
+// drawing scaled while the exact one is drawn on the worker; once that is
+// in, the map looks as drawn from scratch, however the camera moved or the
+// map was resized meanwhile.
+TEST_F(AcgPageTest, AZoomShowsTheLastDrawingScaledUntilTheExactOneComes) {
   AcgMap* map = showEveryLine();
   ASSERT_TRUE(map);
   const auto wheel = [&](QPointF at, int delta) { wheelOn(map, at, delta); };
   const QPointF middle(map->width() / 2.0, map->height() / 2.0);
-  // The paint once no drawing is under way for the camera any more.
-  const auto atRest = [&] {
-    QImage image;
-    // Each drawing is for the camera when it began: at most one more.
-    for (int i = 0; i < 3; ++i) {
-      EXPECT_TRUE(QTest::qWaitFor([&] { return !map->isDrawingAhead(); }, 10000));
-      image = paintMap(map);
-      if (!map->isDrawingAhead()) return image;
-    }
-    ADD_FAILURE() << "the drawings never caught up with the camera";
-    return image;
-  };
   struct Case {
     const char* what;
     double zoom;
@@ -672,21 +679,46 @@ TEST_F(AcgPageTest, AZoomGestureShowsTheLastDrawingScaledUntilTheExactOneComes) 
          paintMap(map);
          map->setCamera({-10, -50}, 3);
        },
-       false,
+       true,
+       {}},
+      {"a zoom set by the program", 3, [&] { map->setCamera(map->center(), 4); }, true, middle},
+      {"out to the whole world", 4, [&] { map->setCamera(map->center(), 1); }, true, {}},
+      {"zooms set faster than the drawing",
+       3,
+       [&] {
+         for (const double zoom : {3.5, 4.2, 6.0}) {
+           map->setCamera(map->center(), zoom);
+           paintMap(map);
+         }
+       },
+       true,
+       {}},
+      {"a picked place", 2.4, [&] { page->focusOn({-33.87, 151.21}); }, true, {}},
+      {"new lines while it is drawn",
+       3,
+       [&] {
+         map->setCamera(map->center(), 3.5);
+         paintMap(map);
+         std::vector<AcgLine> lines = map->lines();
+         lines.pop_back();
+         map->setLines(lines);
+         map->finishReveal();
+       },
+       true,
        {}},
   };
   for (const Case& c : cases) {
     window->resize(1280, 800);
     settle();
     map->setCamera({20, 77}, c.zoom);
-    const QImage before = paintMap(map);
+    const QImage before = atRest(map);
     c.gesture();
     const QImage first = paintMap(map);
     if (c.scaled)
       EXPECT_TRUE(map->isDrawingAhead()) << c.what;
     else
       EXPECT_EQ(differingPixels(first, freshPaint(map)), 0) << c.what;
-    const QImage exact = atRest();
+    const QImage exact = atRest(map);
     EXPECT_EQ(differingPixels(exact, freshPaint(map)), 0) << c.what;
     if (c.scaled) EXPECT_FALSE(first == exact) << c.what;
     if (c.about) {
@@ -698,6 +730,47 @@ TEST_F(AcgPageTest, AZoomGestureShowsTheLastDrawingScaledUntilTheExactOneComes) 
       EXPECT_LT(differingPixels(first, exact, reach), differingPixels(before, exact, reach) / 2) << c.what;
     }
   }
+}
+
+// The worker's drawing for a camera since left is dropped when the window's
+// thread drew the current one meanwhile (after a theme switch, which no
+// kept drawing can stand in for).
+TEST_F(AcgPageTest, AStaleDrawingFromTheWorkerNeverReplacesANewerOne) {
+  AcgMap* map = showEveryLine();
+  ASSERT_TRUE(map);
+  map->setCamera({20, 77}, 3);
+  atRest(map);
+  map->setCamera(map->center(), 4);
+  paintMap(map);
+  ASSERT_TRUE(map->isDrawingAhead());
+  map->setCamera(map->center(), 5);
+  const QImage exact = freshPaint(map);
+  // The worker's drawing is handed over by the event loop only: here,
+  // without a paint of the window in between.
+  QDeadlineTimer deadline(10000);
+  while (map->isDrawingAhead() && !deadline.hasExpired()) {
+    QThread::msleep(2);
+    QCoreApplication::sendPostedEvents(map, QEvent::MetaCall);
+  }
+  ASSERT_FALSE(map->isDrawingAhead());
+  EXPECT_EQ(differingPixels(paintMap(map), exact), 0);
+  EXPECT_FALSE(map->isDrawingAhead());
+}
+
+// A map whose outlines are in before its first paint shows the sea until
+// the worker's drawing comes, and then the exact drawing.
+TEST_F(AcgPageTest, AMapWhoseOutlinesCameBeforeItsFirstPaintEndsWithTheExactDrawing) {
+  AcgMap* shown = showEveryLine();
+  ASSERT_TRUE(shown);
+  AcgMap map(*container, shown->lines(), {28.6, 77.2}, {});
+  map.resize(900, 600);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return map.hasWorld(); }, 10000));
+  map.stopMotion();
+  map.setFlowValue(0.3);
+  paintMap(&map);
+  EXPECT_TRUE(map.isDrawingAhead());
+  const QImage exact = atRest(&map);
+  EXPECT_EQ(differingPixels(exact, freshPaint(&map)), 0);
 }
 
 TEST_F(AcgPageTest, NatalPlacementsPrintThePadaLabelOnceAndRoundDegreesDown) {
@@ -762,6 +835,7 @@ TEST_F(AcgPageTest, PlacesFollowTheIntentAndAPickedPlaceMovesTheMap) {
   ASSERT_TRUE(page->focusPoint());
   EXPECT_NEAR(page->map()->zoom(), kAcgFocusZoom, 1e-9);
   EXPECT_NEAR(page->map()->center().latitude, page->focusPoint()->latitude, 1e-6);
+  shot("acg_picked_place_desktop");
 }
 
 TEST_F(AcgPageTest, ThePickerListsTheChartsAndSwitchesTheMap) {
