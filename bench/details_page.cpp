@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QImage>
 #include <QPainter>
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -23,6 +25,7 @@
 #include "core/state/provider_container.h"
 #include "styles/app_fonts.h"
 #include "styles/styles.h"
+#include "features/kundali_details/later_steps.h"
 #include "features/kundali_details/section_views.h"
 #include "ui/kundali_details/widgets/section_scroll_view.h"
 #include "qt_bench_main.h"
@@ -31,6 +34,7 @@ namespace {
 
 using namespace tarvano;
 using kundali::KundaliDetailsType;
+using kundali::KundaliType;
 
 const DateTime kNow = DateTime::utc(2026, 3, 2, 9, 41, 37);
 
@@ -42,6 +46,8 @@ struct Page {
   Page() {
     bench::setUpApp();
     chart = bench::personalChart(bench::birthData(4.5), kNow);
+    // The partner of the match-making sections.
+    femaleChart = bench::personalChart(bench::birthData(17.25), kNow);
     bench::fixClock(container, kNow);
     container.notifier(kundali::personalKundaliProvider).setState(chart);
     // The page starts decoding the sections' large pictures and computing
@@ -94,34 +100,55 @@ struct Page {
   }
 
   // Builds the section into the frame, lets it lay out, paints the window
-  // once, then drops the section.
-  void show(KundaliDetailsType section, bool phone) {
+  // once, then drops the section. With `laterTurns`, first runs the turns
+  // that build the section's later parts, each painted, and answers the
+  // longest of them in milliseconds.
+  double show(KundaliType kind, KundaliDetailsType section, bool phone, bool laterTurns = false) {
     Window& w = window(phone);
-    kundali_details::SectionInputs inputs{container, chart, nullptr, nullptr, phone};
+    kundali_details::SectionInputs inputs{container, chart, kind == KundaliType::matchMaking ? femaleChart : nullptr,
+                                          nullptr, phone};
     // As the page does: the section is built inside the scroll view's
     // viewport, where it stays.
-    auto* scroll = new kundali_details::SectionScrollView(section, true, nullptr, nullptr, w.frame);
+    auto* scroll = new kundali_details::SectionScrollView(section, kind == KundaliType::personal, nullptr, nullptr,
+                                                          w.frame);
     if (phone) {
       // The phone page puts the section in a rounded box of its own.
       QFrame* box = kundali_details::phoneSectionBox(scroll->viewport());
       auto* boxLayout = new QVBoxLayout(box);
       boxLayout->setContentsMargins(12, 12, 12, 12);
-      boxLayout->addWidget(kundali_details::buildSectionView(kundali::KundaliType::personal, section, inputs, box));
+      boxLayout->addWidget(kundali_details::buildSectionView(kind, section, inputs, box));
       boxLayout->addStretch(1);
       scroll->setContent(box);
     } else {
-      scroll->setContent(
-          kundali_details::buildSectionView(kundali::KundaliType::personal, section, inputs, scroll->viewport()));
+      scroll->setContent(kundali_details::buildSectionView(kind, section, inputs, scroll->viewport()));
     }
     w.frame->layout()->addWidget(scroll);
     QApplication::processEvents();
     QPainter painter(&w.backingStore);
     w.window.render(&painter);
     painter.end();
+    double longest = 0;
+    const auto pending = [scroll] {
+      for (const auto* steps : scroll->findChildren<kundali_details::LaterSteps*>()) {
+        if (!steps->isComplete()) return true;
+      }
+      return false;
+    };
+    for (int turn = 0; laterTurns && turn < 1000 && pending(); ++turn) {
+      QElapsedTimer clock;
+      clock.start();
+      QApplication::processEvents();
+      QPainter again(&w.backingStore);
+      w.window.render(&again);
+      again.end();
+      longest = std::max(longest, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
     delete scroll;
+    return longest;
   }
 
   models::KundaliModelPtr chart;
+  models::KundaliModelPtr femaleChart;
   providers::ProviderContainer container;
   std::unique_ptr<Window> desktopWindow;
   std::unique_ptr<Window> phoneWindow;
@@ -136,59 +163,91 @@ Page& page() {
 // build fills once (decoded pictures, laid-out fonts, computed analyses) is
 // still empty. Registered before the switches, each section's first visit
 // follows the visits of the sections above it, as a user walks the list.
-void BM_SectionFirstVisit(benchmark::State& state, KundaliDetailsType section, bool phone) {
+void BM_SectionFirstVisit(benchmark::State& state, KundaliType kind, KundaliDetailsType section, bool phone) {
   Page& p = page();
-  for (auto _ : state) p.show(section, phone);
+  for (auto _ : state) p.show(kind, section, phone);
 }
 
-void BM_SectionSwitch(benchmark::State& state, KundaliDetailsType section, bool phone) {
+void BM_SectionSwitch(benchmark::State& state, KundaliType kind, KundaliDetailsType section, bool phone) {
   Page& p = page();
-  p.show(section, phone);  // the first build of a section warms its caches
-  for (auto _ : state) p.show(section, phone);
+  p.show(kind, section, phone);  // the first build of a section warms its caches
+  for (auto _ : state) p.show(kind, section, phone);
 }
 
-const std::pair<const char*, KundaliDetailsType> kSections[] = {
-    {"basic", KundaliDetailsType::basic},
-    {"general", KundaliDetailsType::general},
-    {"generalPrediction", KundaliDetailsType::generalPrediction},
-    {"navamsa", KundaliDetailsType::navamansh},
-    {"natalChart", KundaliDetailsType::natalChart},
-    {"numerology", KundaliDetailsType::numerology},
-    {"luckyRemedies", KundaliDetailsType::luckyRemedies},
-    {"yoga", KundaliDetailsType::yoga},
-    {"kp", KundaliDetailsType::kp},
-    {"kalsarpa", KundaliDetailsType::kalsarpa},
-    {"dChart", KundaliDetailsType::dChart},
-    {"sadeSathi", KundaliDetailsType::sadeSathi},
-    {"mangalik", KundaliDetailsType::mangalik},
-    {"sudarshanchakra", KundaliDetailsType::sudarshanchakra},
-    {"shodashavarga", KundaliDetailsType::shodashavarga},
-    {"vimshottari", KundaliDetailsType::vimshottarri},
-    {"yoginiDasha", KundaliDetailsType::yoginiDasha},
-    {"charDasha", KundaliDetailsType::charDasha},
-    {"jaimini", KundaliDetailsType::jaimini},
-    {"aspects", KundaliDetailsType::aspects},
-    {"lalKitab", KundaliDetailsType::lalKitab},
-    {"varshaphal", KundaliDetailsType::varshaphal},
-    {"avakadaChakra", KundaliDetailsType::avakadaChakra},
-    {"maitri", KundaliDetailsType::maitri},
-    {"detailedReport", KundaliDetailsType::detailedReport},
-    {"remedies", KundaliDetailsType::remedies},
+// The turns after a switch to a section that builds its lower parts later:
+// the longest of them, each with its paint.
+void BM_SectionLaterTurns(benchmark::State& state, KundaliType kind, KundaliDetailsType section, bool phone) {
+  Page& p = page();
+  p.show(kind, section, phone);
+  double longest = 0;
+  for (auto _ : state) longest = std::max(longest, p.show(kind, section, phone, true));
+  state.counters["longest_turn_ms"] = longest;
+}
+
+struct Section {
+  const char* name;
+  KundaliType kind;
+  KundaliDetailsType section;
+};
+
+// Every section the page has, for one chart and for a pair.
+const Section kSections[] = {
+    {"basic", KundaliType::personal, KundaliDetailsType::basic},
+    {"general", KundaliType::personal, KundaliDetailsType::general},
+    {"generalPrediction", KundaliType::personal, KundaliDetailsType::generalPrediction},
+    {"navamsa", KundaliType::personal, KundaliDetailsType::navamansh},
+    {"natalChart", KundaliType::personal, KundaliDetailsType::natalChart},
+    {"numerology", KundaliType::personal, KundaliDetailsType::numerology},
+    {"luckyRemedies", KundaliType::personal, KundaliDetailsType::luckyRemedies},
+    {"yoga", KundaliType::personal, KundaliDetailsType::yoga},
+    {"kp", KundaliType::personal, KundaliDetailsType::kp},
+    {"kalsarpa", KundaliType::personal, KundaliDetailsType::kalsarpa},
+    {"dChart", KundaliType::personal, KundaliDetailsType::dChart},
+    {"sadeSathi", KundaliType::personal, KundaliDetailsType::sadeSathi},
+    {"mangalik", KundaliType::personal, KundaliDetailsType::mangalik},
+    {"sudarshanchakra", KundaliType::personal, KundaliDetailsType::sudarshanchakra},
+    {"shodashavarga", KundaliType::personal, KundaliDetailsType::shodashavarga},
+    {"vimshottari", KundaliType::personal, KundaliDetailsType::vimshottarri},
+    {"yoginiDasha", KundaliType::personal, KundaliDetailsType::yoginiDasha},
+    {"charDasha", KundaliType::personal, KundaliDetailsType::charDasha},
+    {"jaimini", KundaliType::personal, KundaliDetailsType::jaimini},
+    {"aspects", KundaliType::personal, KundaliDetailsType::aspects},
+    {"lalKitab", KundaliType::personal, KundaliDetailsType::lalKitab},
+    {"varshaphal", KundaliType::personal, KundaliDetailsType::varshaphal},
+    {"avakadaChakra", KundaliType::personal, KundaliDetailsType::avakadaChakra},
+    {"maitri", KundaliType::personal, KundaliDetailsType::maitri},
+    {"detailedReport", KundaliType::personal, KundaliDetailsType::detailedReport},
+    {"remedies", KundaliType::personal, KundaliDetailsType::remedies},
+    {"matchBasic", KundaliType::matchMaking, KundaliDetailsType::basic},
+    {"matchGeneral", KundaliType::matchMaking, KundaliDetailsType::general},
+    {"matchGunMelan", KundaliType::matchMaking, KundaliDetailsType::gunMelan},
+    {"matchManglik", KundaliType::matchMaking, KundaliDetailsType::mangalik},
 };
 
 const bool kRegistered = [] {
   for (const bool phone : {false, true}) {
-    for (const auto& [name, section] : kSections) {
+    for (const auto& [name, kind, section] : kSections) {
       const std::string title = std::string(phone ? "BM_SectionFirstVisitPhone/" : "BM_SectionFirstVisit/") + name;
-      benchmark::RegisterBenchmark(title.c_str(), BM_SectionFirstVisit, section, phone)
+      benchmark::RegisterBenchmark(title.c_str(), BM_SectionFirstVisit, kind, section, phone)
           ->Iterations(1)
           ->Unit(benchmark::kMillisecond);
     }
   }
   for (const bool phone : {false, true}) {
-    for (const auto& [name, section] : kSections) {
+    for (const auto& [name, kind, section] : kSections) {
       const std::string title = std::string(phone ? "BM_SectionSwitchPhone/" : "BM_SectionSwitch/") + name;
-      benchmark::RegisterBenchmark(title.c_str(), BM_SectionSwitch, section, phone)->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(title.c_str(), BM_SectionSwitch, kind, section, phone)->Unit(benchmark::kMillisecond);
+    }
+  }
+  for (const bool phone : {false, true}) {
+    for (const auto& [name, kind, section] : kSections) {
+      if (section != KundaliDetailsType::yoga && section != KundaliDetailsType::vimshottarri &&
+          section != KundaliDetailsType::aspects) {
+        continue;
+      }
+      const std::string title = std::string(phone ? "BM_SectionLaterTurnsPhone/" : "BM_SectionLaterTurns/") + name;
+      benchmark::RegisterBenchmark(title.c_str(), BM_SectionLaterTurns, kind, section, phone)
+          ->Unit(benchmark::kMillisecond);
     }
   }
   return true;

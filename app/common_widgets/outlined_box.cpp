@@ -1,5 +1,6 @@
 #include "common_widgets/outlined_box.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -28,6 +29,30 @@ void OutlinedBox::paintEvent(QPaintEvent*) {
   if (fill_.alpha() > 0) painter.fillPath(path, fill_);
   painter.setPen(QPen(border_, 1));
   painter.drawPath(path);
+}
+
+FilledLabel::FilledLabel(const QString& text, const QColor& fill, int radius, const QMargins& padding, QWidget* parent)
+    : MeasuredLabel(text, parent), fill_(fill), radius_(radius) {
+  setContentsMargins(padding);
+  indentAsStyled();
+}
+
+void FilledLabel::indentAsStyled() { setIndent(fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2); }
+
+void FilledLabel::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) indentAsStyled();
+  MeasuredLabel::changeEvent(event);
+}
+
+void FilledLabel::paintEvent(QPaintEvent* event) {
+  {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), radius_, radius_);
+    painter.fillPath(path, fill_);
+  }
+  MeasuredLabel::paintEvent(event);
 }
 
 }  // namespace tarvano::widgets

@@ -2,8 +2,10 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QMargins>
 
 #include "app_export.h"
+#include "common_widgets/measured_label.h"
 
 namespace tarvano::widgets {
 
@@ -23,6 +25,25 @@ class APP_EXPORT OutlinedBox : public QFrame {
  private:
   QColor fill_;
   QColor border_;
+  int radius_;
+};
+
+// A label on a rounded fill, its text `padding` inside the fill, drawn by
+// itself for the same reason as the box: the painted form of a label styled
+// with a background, a radius and padding.
+class APP_EXPORT FilledLabel : public MeasuredLabel {
+ public:
+  FilledLabel(const QString& text, const QColor& fill, int radius, const QMargins& padding, QWidget* parent = nullptr);
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  // A styled label indents its text by half an "x" from a padded side.
+  void indentAsStyled();
+
+  QColor fill_;
   int radius_;
 };
 

@@ -18,7 +18,7 @@ namespace tarvano::charts {
 namespace {
 
 constexpr std::array<double, 9> kColumnWeights = {1, 1, 0.5, 1, 1, 1, 0.6, 1.2, 0.5};
-constexpr double kIconHeight = 20;
+constexpr double kIconHeight = NatalChartTableWidget::kIconSide;
 constexpr double kHeaderPadding = 8;
 constexpr double kHousePadding = 5;
 const QColor kRetrogradeRed(0xFFF44336);
@@ -53,9 +53,7 @@ std::vector<std::array<Cell, 9>> rowsOf(const models::KundaliModel& kundali, con
       row[1] = {Cell::Kind::text, QStringLiteral("---")};
     }
     const std::string name = p.name.value_or("");
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    row[2] = {Cell::Kind::svg, QString::fromStdString(utils::getPlanetSvg(lower))};
+    row[2] = {Cell::Kind::svg, NatalChartTableWidget::iconPath(name)};
     row[3] = {Cell::Kind::text, translate(QString::fromStdString(name))};
     row[4] = {Cell::Kind::text, orDashes(p.position, translate, false)};
     row[5] = {Cell::Kind::text, orDashes(p.zodiacSign, translate, true)};
@@ -222,6 +220,12 @@ double layOut(QPainter* painter, const QRectF& rect, const models::KundaliModel&
 }
 
 }  // namespace
+
+QString NatalChartTableWidget::iconPath(const std::string& name) {
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  return QString::fromStdString(utils::getPlanetSvg(lower));
+}
 
 const QStringList& NatalChartTableWidget::titleKeys() {
   static const QStringList keys = {QStringLiteral("zodiacSign"), QStringLiteral("zodiacName"),

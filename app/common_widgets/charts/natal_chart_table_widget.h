@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <array>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,11 @@ class APP_EXPORT NatalChartTableWidget : public QWidget {
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
   QSize sizeHint() const override;
+
+  // The side of the icons in the table.
+  static constexpr int kIconSide = 20;
+  // The icon of a body by its name.
+  static QString iconPath(const std::string& name);
 
   // The translation keys of the nine column titles, in order.
   static const QStringList& titleKeys();

@@ -1,15 +1,21 @@
 #include "common_widgets/charts/natal_chart_widget.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "common_widgets/glyphs.h"
 #include "common_widgets/svg_icon.h"
@@ -154,6 +160,32 @@ void NatalWheelPainter::paint(QPainter& painter, const QRectF& area) const {
     }
   }
   painter.restore();
+}
+
+void preloadNatalIcons(const models::KundaliModelPtr& kundali) {
+  if (!kundali || !kundali->ascendantPlanets) return;
+  // The window's thread alone reads and writes it.
+  static std::weak_ptr<const models::KundaliModel> last;
+  if (last.lock() == kundali) return;
+  last = kundali;
+  struct Icon {
+    QString path;
+    int side;
+  };
+  std::vector<Icon> icons;
+  for (const models::PlanetsPtr& planet : *kundali->ascendantPlanets) {
+    if (!planet) continue;
+    const std::string name = planet->name.value_or("");
+    for (const double side : {NatalWheelMetrics::desktop().iconSize, NatalWheelMetrics::phone(1).iconSize}) {
+      icons.push_back({QString::fromStdString(utils::getPlanetSvg(name)), static_cast<int>(side)});
+    }
+    icons.push_back({NatalChartTableWidget::iconPath(name), NatalChartTableWidget::kIconSide});
+  }
+  // The wheel and the table paint at the screen's resolution.
+  const qreal ratio = std::clamp(qApp->devicePixelRatio(), 1.0, 8.0);
+  QThreadPool::globalInstance()->start([icons = std::move(icons), accent = chartAccent(), ratio] {
+    for (const Icon& icon : icons) widgets::renderSvg(icon.path, QSize(icon.side, icon.side), accent, ratio);
+  });
 }
 
 // ---- Parts of the section ---------------------------------------------------

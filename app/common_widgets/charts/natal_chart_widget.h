@@ -56,6 +56,12 @@ struct APP_EXPORT NatalWheelPainter {
   static bool isRetrogradeBody(const models::PlanetsFields& planet);
 };
 
+// Starts drawing, off the window's thread, the bodies' icons of the chart's
+// natal table and wheel at the sizes and in the colour the section paints
+// them, so its first paint finds them drawn. The same chart again costs
+// nothing. Called on the window's thread.
+APP_EXPORT void preloadNatalIcons(const models::KundaliModelPtr& kundali);
+
 // The natal chart section: the planet table, the wheel, the retrograde
 // legend and a card that explains how to read the wheel. The desktop
 // layout.

@@ -4,6 +4,7 @@
 #include "common_widgets/charts/chart_paint_support.h"
 #include "common_widgets/charts/kundali_chart_widget.h"
 #include "core/state/provider_container.h"
+#include "utils/constants.h"
 
 #include <QLabel>
 #include <QString>
@@ -79,6 +80,8 @@ QWidget* buildSectionView(kundali::KundaliType kind, kundali::KundaliDetailsType
 void preloadSectionPictures(providers::ProviderContainer& container) {
   QStringList pictures{QStringLiteral("assets/images/natal_chart_final.png"),
                        QStringLiteral("assets/images/natal_chart_outer.png")};
+  // The signs' pictures of the natal table and wheel.
+  for (const utils::ZodiacSign& sign : utils::zodiacSigns) pictures << QString::fromStdString(utils::getSignImage(sign.name));
   const auto& style = container.notifier(charts::chartTypeProvider).state();
   if (style.hasValue() && !style.isLoading() && !style.isError()) pictures << QString::fromStdString(style.value());
   charts::preloadAssetImages(pictures);

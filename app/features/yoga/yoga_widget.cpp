@@ -113,7 +113,8 @@ bool YogaWidget::isComplete() const { return !later_ || later_->isComplete(); }
 void YogaWidget::build() {
   // Slices still queued for the content this build replaces stop at once.
   delete later_;
-  later_ = new kundali_details::LaterSteps(this);
+  // The first screen holds the first cards only.
+  later_ = new kundali_details::LaterSteps(this, kundali_details::LaterSteps::Start::afterFirstPaint);
   // The steps to build the content, each adding one card (or a section or
   // group without cards, or the disclaimer), run in order.
   std::vector<std::function<void()>> steps;

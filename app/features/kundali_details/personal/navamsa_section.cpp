@@ -122,6 +122,9 @@ const SectionRegistration navamsaSection{
       return new NavmashaDetailsScreen(in.chart, parent);
     }};
 
+const SectionPreloadRegistration natalIconsPreload{
+    [](providers::ProviderContainer&, const models::KundaliModelPtr& chart) { charts::preloadNatalIcons(chart); }};
+
 // The natal wheel of the chart drawing views; its phone form shows the
 // planet table above under the wheel's own layout.
 const SectionRegistration natalChartSection{

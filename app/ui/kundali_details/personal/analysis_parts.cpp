@@ -27,9 +27,9 @@ using styles::AppText;
 
 QColor muted() { return AppColors::textMuted(); }
 
-QLabel* label(const QString& text, const styles::TextStyle& style, const char* objectName, QWidget* parent,
-              Qt::Alignment alignment) {
-  auto* l = new widgets::MeasuredLabel(text, parent);
+namespace {
+
+QLabel* styled(QLabel* l, const styles::TextStyle& style, const char* objectName, Qt::Alignment alignment) {
   l->setObjectName(objectName);
   l->setTextFormat(Qt::PlainText);
   l->setWordWrap(true);
@@ -39,6 +39,18 @@ QLabel* label(const QString& text, const styles::TextStyle& style, const char* o
   palette.setColor(QPalette::WindowText, style.color);
   l->setPalette(palette);
   return l;
+}
+
+}  // namespace
+
+QLabel* label(const QString& text, const styles::TextStyle& style, const char* objectName, QWidget* parent,
+              Qt::Alignment alignment) {
+  return styled(new widgets::MeasuredLabel(text, parent), style, objectName, alignment);
+}
+
+QLabel* filledLabel(const QString& text, const styles::TextStyle& style, const char* objectName, const QColor& fill,
+                    int radius, const QMargins& padding, QWidget* parent, Qt::Alignment alignment) {
+  return styled(new widgets::FilledLabel(text, fill, radius, padding, parent), style, objectName, alignment);
 }
 
 QLabel* title(const QString& text, QWidget* parent, const char* objectName) {

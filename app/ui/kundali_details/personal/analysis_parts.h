@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QLabel>
+#include <QMargins>
 #include <QString>
 #include <QWidget>
 
@@ -38,6 +39,10 @@ APP_EXPORT QColor muted();
 // A plain-text label, wrapping.
 APP_EXPORT QLabel* label(const QString& text, const styles::TextStyle& style, const char* objectName, QWidget* parent,
                          Qt::Alignment alignment = Qt::AlignLeft);
+// The same on a rounded fill, the text `padding` inside it.
+APP_EXPORT QLabel* filledLabel(const QString& text, const styles::TextStyle& style, const char* objectName,
+                               const QColor& fill, int radius, const QMargins& padding, QWidget* parent,
+                               Qt::Alignment alignment = Qt::AlignLeft);
 // A section or block title in the accent colour, centred.
 APP_EXPORT QLabel* title(const QString& text, QWidget* parent, const char* objectName = "sectionTitle");
 // A smaller title in the accent colour, centred (titles of tables within).

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "common_widgets/outlined_box.h"
 #include "common_widgets/section_layouts.h"
 #include "features/kundali_details/analyses/analysis_texts.h"
 #include "features/kundali_details/analyses/numerology_rows.h"
@@ -57,12 +58,11 @@ class NumberBadge : public QWidget {
   QColor colour_;
 };
 
+// Painted boxes and fills: a style sheet per card or label takes every
+// widget inside through the style sheet machinery.
 QWidget* card(QWidget* parent) {
-  auto* frame = new QFrame(parent);
+  auto* frame = new widgets::OutlinedBox(AppColors::card(), AppColors::cardBorder(), 12, parent);
   frame->setObjectName("numerologyCard");
-  frame->setStyleSheet(QStringLiteral("QFrame#numerologyCard { background: %1; border: 1px solid %2; "
-                                      "border-radius: 12px; }")
-                           .arg(AppColors::card().name(QColor::HexArgb), AppColors::cardBorder().name(QColor::HexArgb)));
   auto* layout = new QVBoxLayout(frame);
   layout->setContentsMargins(16, 14, 16, 14);
   layout->setSpacing(0);
@@ -153,11 +153,12 @@ QWidget* workingRow(const QString& label, const QString& subLabel, const QString
   layout->setSpacing(4);
   auto* top = new QHBoxLayout;
   top->addWidget(analysis::label(label, AppText::label(box), "workingLabel", box), 1);
-  QLabel* badge = analysis::label(QString::number(number), AppText::chip(box, Qt::white), "workingNumber", box,
-                                  Qt::AlignCenter);
+  // Opaque, as the badge has always been drawn.
+  QColor fill = AppColors::brand();
+  fill.setAlpha(255);
+  QLabel* badge = analysis::filledLabel(QString::number(number), AppText::chip(box, Qt::white), "workingNumber", fill,
+                                        10, QMargins(10, 2, 10, 2), box, Qt::AlignCenter);
   badge->setWordWrap(false);
-  badge->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 10px; padding: 2px 10px; }")
-                           .arg(AppColors::brand().name()));
   top->addWidget(badge, 0, Qt::AlignRight);
   layout->addLayout(top);
   layout->addWidget(analysis::label(subLabel, AppText::caption(box), "workingSubLabel", box));
@@ -199,9 +200,8 @@ QWidget* readingView(const utils::NumerologyReading& r, const utils::TranslateFn
   const char* harmony = r.isConflicted()    ? "my_number_harmony_conflict"
                         : r.isHarmonious() ? "my_number_harmony_aligned"
                                            : "my_number_harmony_mixed";
-  QLabel* harmonyBox = analysis::label(qstr(t(harmony)), AppText::label(destiny), "numerologyHarmony", destiny);
-  harmonyBox->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; padding: 8px 10px; }")
-                                .arg(AppColors::panel().name(QColor::HexArgb)));
+  QLabel* harmonyBox = analysis::filledLabel(qstr(t(harmony)), AppText::label(destiny), "numerologyHarmony",
+                                             AppColors::panel(), 8, QMargins(10, 8, 10, 8), destiny);
   column(destiny)->addWidget(harmonyBox);
   layout->addWidget(destiny);
 

@@ -510,6 +510,37 @@ TEST_F(WidgetTest, SvgTintKeepsCoverageAndReplacesColour) {
   EXPECT_EQ(svgSizeForHeight("assets/icons/search.svg", 20), QSize(20, 20));
 }
 
+// Drawings are kept: asked again, in any order, each size, tint and
+// resolution gives its own drawing, never one kept for another.
+TEST_F(WidgetTest, SvgDrawingsKeptApartBySizeTintAndResolution) {
+  struct Case {
+    QSize size;
+    std::optional<QColor> tint;
+    qreal ratio;
+  };
+  const Case cases[] = {{QSize(24, 24), std::nullopt, 1},       {QSize(24, 24), QColor(Qt::red), 1},
+                        {QSize(24, 24), QColor(Qt::blue), 1},   {QSize(32, 32), QColor(Qt::red), 1},
+                        {QSize(24, 24), QColor(Qt::red), 2}};
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "round " << round << " " << c.size.width() << " ratio " << c.ratio);
+      const QImage image = renderSvg("assets/icons/search.svg", c.size, c.tint, c.ratio);
+      ASSERT_FALSE(image.isNull());
+      EXPECT_EQ(image.size(), c.size * c.ratio);
+      EXPECT_EQ(image.devicePixelRatio(), c.ratio);
+      int covered = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+          const QColor p = image.pixelColor(x, y);
+          if (p.alpha() != 255) continue;
+          ++covered;
+          if (c.tint) EXPECT_EQ(p.rgb(), c.tint->rgb());
+        }
+      EXPECT_GT(covered, 10);
+    }
+  }
+}
+
 TEST(PdfAssetsTest, FixedOrderLookedUpByNameOrPosition) {
   EXPECT_EQ(pdfAssets.size(), 56u);
   EXPECT_EQ(pdfAssets[0], "assets/images/kundali_one.png");

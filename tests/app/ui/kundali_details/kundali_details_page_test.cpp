@@ -33,6 +33,7 @@
 #include "features/kundali_details/kundali_details_types.h"
 #include "features/kundali_details/personal/basic_kundali_details_screen.h"
 #include "features/kundali_details/detail_blocks.h"
+#include "features/kundali_details/later_steps.h"
 
 namespace tarvano::kundali_details {
 namespace {
@@ -666,7 +667,9 @@ TEST_F(KundaliDetailsPageTest, ChartSectionsShowTheirChartOnTheFirstVisitAndAfte
                         {T::natalChart, true},        {T::lalKitab, false},   {T::navamansh, true},
                         {T::sadeSathi, false, false}, {T::sadeSathi, true, false},
                         {T::vimshottarri, false},     {T::vimshottarri, true}, {T::aspects, false},
-                        {T::aspects, true}};
+                        {T::aspects, true},           {T::yoga, false},       {T::yoga, true},
+                        // Both births share the date the numbers come from.
+                        {T::numerology, false, false}, {T::numerology, true, false}};
   const auto shown = [](QWidget* page) {
     QWidget* view = nullptr;
     if (auto* desktop = dynamic_cast<KundaliDetailsPage*>(page)) view = desktop->sectionView();
@@ -700,6 +703,46 @@ TEST_F(KundaliDetailsPageTest, ChartSectionsShowTheirChartOnTheFirstVisitAndAfte
     const QImage changed = shown(page);
     if (c.differs) EXPECT_NE(changed, first);
     EXPECT_EQ(changed, evening);
+  }
+}
+
+// Steps that wait for the first paint run as soon as the owner has painted
+// in a window on screen, and on the next turns where there is no window to
+// paint; the steps that need not wait run without a paint.
+TEST(LaterStepsTest, TheFirstTurnWaitsForThePaintOnlyWhenToldAndShown) {
+  struct Case {
+    LaterSteps::Start start;
+    bool shown;
+    bool waits;
+  };
+  const Case cases[] = {{LaterSteps::Start::afterFirstPaint, true, true},
+                        {LaterSteps::Start::afterFirstPaint, false, false},
+                        {LaterSteps::Start::nextTurn, true, false},
+                        {LaterSteps::Start::nextTurn, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.start == LaterSteps::Start::nextTurn ? "next turn" : "after paint")
+                                    << (c.shown ? " shown" : " hidden"));
+    QWidget window;
+    window.resize(200, 200);
+    auto* owner = new QWidget(&window);
+    owner->resize(100, 100);
+    if (c.shown) {
+      window.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+      test::settle();
+    }
+    auto* steps = new LaterSteps(owner, c.start);
+    int ran = 0;
+    steps->add([&] { ++ran; });
+    steps->add([&] { ++ran; });
+    for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
+    if (c.waits) {
+      EXPECT_EQ(ran, 0);
+      EXPECT_FALSE(steps->isComplete());
+      owner->repaint();
+    }
+    EXPECT_TRUE(test::settleLaterSteps(&window));
+    EXPECT_EQ(ran, 2);
   }
 }
 
