@@ -17,6 +17,8 @@
 #include <mutex>
 #include <set>
 
+#include "features/pdf/style/pdf_assets.h"
+
 namespace tarvano::pdf {
 
 std::function<void(int)> TextImageCache::onCaptureStart;
@@ -145,7 +147,9 @@ CachedTextImage TextImageCache::rasterize(const TextPiece& piece) {
     layout.draw(&painter, QPointF(1, 1));
   }
   CachedTextImage cached;
-  cached.image = image.convertToFormat(QImage::Format_RGBA8888);
+  // A text is one colour over transparency: its few colours fit a palette,
+  // a quarter of the memory while its page waits to be written.
+  cached.image = compactPdfPicture(image.convertToFormat(QImage::Format_ARGB32));
   if (cached.image.isNull()) throw TextImageCacheError("toByteData returned null for \"" + piece.text + "\"");
   cached.scale = kScale;
   cached.width = pxW;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <unordered_map>
 
 #include "extensions/app_assets.h"
@@ -20,6 +22,69 @@
 #include "features/pdf/pdf_asset_index.h"
 
 namespace tarvano::pdf {
+
+struct PdfPicture::Slot {
+  QSize size;
+  QByteArray file;
+  std::mutex mutex;
+  bool decoded = false;
+  QImage image;
+
+  ~Slot();
+  const QImage& decode();
+};
+
+namespace {
+
+// Pictures decoded from their files whose pixels are alive.
+std::atomic<int> picturesDecoded = 0;
+
+}  // namespace
+
+PdfPicture::Slot::~Slot() {
+  if (decoded && !file.isEmpty()) --picturesDecoded;
+}
+
+const QImage& PdfPicture::Slot::decode() {
+  std::lock_guard lock(mutex);
+  if (!decoded) {
+    image = compactPdfPicture(QImage::fromData(file));
+    decoded = true;
+    ++picturesDecoded;
+  }
+  return image;
+}
+
+PdfPicture::PdfPicture(QImage decoded) : slot_(std::make_shared<Slot>()) {
+  slot_->size = decoded.size();
+  slot_->image = std::move(decoded);
+  slot_->decoded = true;
+}
+
+PdfPicture::PdfPicture(QByteArray file, QSize size) : slot_(std::make_shared<Slot>()) {
+  slot_->size = size;
+  slot_->file = std::move(file);
+}
+
+bool PdfPicture::isNull() const { return !slot_ || slot_->size.isEmpty(); }
+
+QSize PdfPicture::size() const { return slot_ ? slot_->size : QSize(); }
+
+QImage PdfPicture::image() const { return slot_ ? slot_->decode() : QImage(); }
+
+void PdfPicture::decodeSoon() const {
+  if (!slot_ || isDecoded()) return;
+  QThreadPool::globalInstance()->start([slot = std::weak_ptr<Slot>(slot_)] {
+    // Nothing to do once every holder is gone.
+    if (const auto held = slot.lock()) held->decode();
+  });
+}
+
+bool PdfPicture::isDecoded() const {
+  if (!slot_) return false;
+  std::lock_guard lock(slot_->mutex);
+  return slot_->decoded;
+}
 
 namespace {
 
@@ -30,6 +95,9 @@ struct State {
   std::exception_ptr failure;
   std::map<std::string, PdfAsset> assets;
   std::vector<std::string> names;
+  // The pictures decoded per page that some block holds, by key.
+  std::mutex liveMutex;
+  std::map<std::string, std::weak_ptr<PdfPicture::Slot>> live;
 };
 
 State& state() {
@@ -59,16 +127,25 @@ bool endsWithSvg(const std::string& path) {
   return tail == ".svg";
 }
 
-// The second chart style is in the list for its position only: no page of
-// the documents draws it, so its file is checked but its pixels (16 MB
-// decoded) are not kept.
-bool drawnByNoPage(const std::string& path) { return path == "assets/images/kundali_two.png"; }
+// The big pictures a single page draws (cover, mangalik chart, natal
+// wheel) and the two no page draws (the second chart style, listed for its
+// position, and the Sudarshan chakra, which its page paints itself): 4 to
+// 16 MB each decoded, kept as their files and decoded for the page that
+// draws them.
+bool decodedPerPage(const std::string& path) {
+  static const std::set<std::string> paths{
+      "assets/images/cover.png",           "assets/images/kundali_one.png",
+      "assets/images/kundali_two.png",     "assets/images/natal_chart_final.png",
+      "assets/images/natal_chart_outer.png", "assets/images/sudarshanchakra.png"};
+  return paths.count(path) > 0;
+}
 
-bool isPicture(const QByteArray& bytes) {
+// The picture's size from its header; invalid when it is not a picture.
+QSize pictureSize(const QByteArray& bytes) {
   QBuffer buffer;
   buffer.setData(bytes);
   QImageReader reader(&buffer);
-  return reader.canRead() && reader.size().isValid();
+  return reader.canRead() ? reader.size() : QSize();
 }
 
 }  // namespace
@@ -119,8 +196,9 @@ QImage compactPdfPicture(QImage image) {
     return indexed;
   }
   // Kept at four bytes: the writer takes RGB32 as it is, where three bytes
-  // would cost a 16 MB copy and its conversion in every document.
-  if (opaque) return image.convertToFormat(QImage::Format_RGB32);
+  // would cost a 16 MB copy and its conversion in every document. Every
+  // alpha is 255, so the pixels are RGB32's already.
+  if (opaque && alpha) image.reinterpretAsFormat(QImage::Format_RGB32);
   return image;
 }
 
@@ -162,8 +240,11 @@ void PDFAssets::initialize(const std::vector<std::string>& paths) {
       e.bytes = readAsset(path);
       if (endsWithSvg(path)) {
         e.asset.svg = e.bytes;
-      } else if (drawnByNoPage(path)) {
-        e.bad = !isPicture(e.bytes);
+      } else if (decodedPerPage(path)) {
+        e.asset.fileSize = pictureSize(e.bytes);
+        e.bad = e.asset.fileSize.isEmpty();
+        e.asset.file = std::move(e.bytes);
+        e.bytes = QByteArray();
       } else {
         e.decode = true;
       }
@@ -217,6 +298,8 @@ void PDFAssets::resetForTesting() {
   s.failure = nullptr;
   s.assets.clear();
   s.names.clear();
+  std::lock_guard liveLock(s.liveMutex);
+  s.live.clear();
 }
 
 const PdfAsset* PDFAssets::getAsset(const std::string& key) {
@@ -235,9 +318,36 @@ const PdfAsset* PDFAssets::getAssetByIndex(int index) {
 
 int PDFAssets::count() { return isInitialized() ? static_cast<int>(state().names.size()) : 0; }
 
+PdfPicture PDFAssets::pictureOf(const std::string& key) {
+  const PdfAsset* asset = getAsset(key);
+  if (!asset || asset->isSvg()) return PdfPicture();
+  if (asset->file.isEmpty()) return asset->image.isNull() ? PdfPicture() : PdfPicture(asset->image);
+  // One handle while any block holds one, so the writer embeds it once.
+  State& s = state();
+  std::lock_guard lock(s.liveMutex);
+  PdfPicture picture;
+  picture.slot_ = s.live[key].lock();
+  if (!picture.slot_) {
+    picture = PdfPicture(asset->file, asset->fileSize);
+    s.live[key] = picture.slot_;
+    picture.decodeSoon();
+  }
+  return picture;
+}
+
+PdfPicture PDFAssets::pictureByIndex(int index) {
+  const State& s = state();
+  if (!s.loaded.load(std::memory_order_acquire)) return PdfPicture();
+  if (index < 0 || index >= static_cast<int>(s.names.size())) return PdfPicture();
+  return pictureOf(s.names[static_cast<std::size_t>(index)]);
+}
+
 QImage PDFAssets::imageOf(const std::string& key) {
   const PdfAsset* asset = getAsset(key);
-  return asset && !asset->isSvg() ? asset->image : QImage();
+  if (!asset || asset->isSvg()) return QImage();
+  return asset->file.isEmpty() ? asset->image : PdfPicture(asset->file, asset->fileSize).image();
 }
+
+int PDFAssets::picturesInMemory() { return picturesDecoded.load(); }
 
 }  // namespace tarvano::pdf
