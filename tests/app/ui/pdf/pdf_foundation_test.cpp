@@ -144,6 +144,42 @@ TEST(TextImageCacheTest, IndicScriptsShapeIntoRealGlyphs) {
   }
 }
 
+// Qt's warnings while `run` runs.
+std::vector<std::string> warningsDuring(const std::function<void()>& run) {
+  static std::vector<std::string>* seen = nullptr;
+  std::vector<std::string> lines;
+  seen = &lines;
+  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+    if (type == QtWarningMsg && seen) seen->push_back(m.toStdString());
+  });
+  run();
+  qInstallMessageHandler(previous);
+  seen = nullptr;
+  return lines;
+}
+
+TEST(TextImageCacheTest, ATextInOneIndicScriptGoesStraightToItsFont) {
+  setUpAssets();
+  // Sizes no other test draws, so Qt matches the fonts afresh.
+  const struct {
+    const char* text;
+    double size;
+  } cases[] = {{"\xE0\xA4\xA7\xE0\xA4\xA8 \xE0\xA4\xAF\xE0\xA5\x8B\xE0\xA4\x97 (1-2)", 13.3},  // धन योग (1-2)
+               {"\xE0\xAE\xA4\xE0\xAE\xAE\xE0\xAE\xBF\xE0\xAE\xB4\xE0\xAF\x8D", 13.4}};   // தமிழ்
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    for (const bool bold : {false, true}) {
+      CachedTextImage drawn;
+      TextPiece piece = TextPiece::content(c.text, 400);
+      piece.fontSize = c.size;
+      piece.bold = bold;
+      const auto warnings = warningsDuring([&] { drawn = TextImageCache::rasterize(piece); });
+      for (const auto& w : warnings) EXPECT_EQ(w.find("OpenType support missing"), std::string::npos) << w;
+      EXPECT_GT(drawn.width, 30);
+    }
+  }
+}
+
 TEST(TextImageCacheTest, AsyncPrecaptureLetsEventsThroughWatchedOrNot) {
   setUpAssets();
   TextPieces pieces;
