@@ -8,6 +8,10 @@
 #include <QThread>
 #include <QThreadPool>
 
+#if defined(__unix__)
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <map>
@@ -36,6 +40,51 @@ struct PdfPicture::Slot {
 
 namespace {
 
+constexpr qsizetype kMappedPixels = 1024 * 1024;
+
+#if defined(__unix__)
+struct MappedPixels {
+  void* pages;
+  size_t bytes;
+};
+
+void unmapPixels(void* info) {
+  auto* mapped = static_cast<MappedPixels*>(info);
+  munmap(mapped->pages, mapped->bytes);
+  delete mapped;
+}
+#endif
+
+// A picture's pixels of a megabyte and more live in pages of their own,
+// mapped from the system and given back when the image goes. From the
+// heap, the freed pixels of each document's big pictures (tens of MB)
+// stayed resident in the arena of the thread that decoded them.
+QImage decodePicture(const QByteArray& file) {
+#if defined(__unix__)
+  QBuffer buffer;
+  buffer.setData(file);
+  QImageReader reader(&buffer);
+  const QSize size = reader.size();
+  const QImage::Format format = reader.imageFormat();
+  if (size.isValid() && format != QImage::Format_Invalid) {
+    const qsizetype line =
+        ((static_cast<qsizetype>(size.width()) * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32) * 4;
+    const qsizetype bytes = line * size.height();
+    if (bytes >= kMappedPixels) {
+      void* pages = mmap(nullptr, static_cast<size_t>(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (pages != MAP_FAILED) {
+        QImage image(static_cast<uchar*>(pages), size.width(), size.height(), line, format, unmapPixels,
+                     new MappedPixels{pages, static_cast<size_t>(bytes)});
+        // The reader decodes into an image of its size and format as it is.
+        if (!reader.read(&image)) return QImage();
+        return image;
+      }
+    }
+  }
+#endif
+  return QImage::fromData(file);
+}
+
 // Pictures decoded from their files whose pixels are alive.
 std::atomic<int> picturesDecoded = 0;
 
@@ -48,7 +97,7 @@ PdfPicture::Slot::~Slot() {
 const QImage& PdfPicture::Slot::decode() {
   std::lock_guard lock(mutex);
   if (!decoded) {
-    image = compactPdfPicture(QImage::fromData(file));
+    image = compactPdfPicture(decodePicture(file));
     decoded = true;
     ++picturesDecoded;
   }
@@ -260,7 +309,7 @@ void PDFAssets::initialize(const std::vector<std::string>& paths) {
     const auto decodeShare = [&pictures, &next] {
       for (std::size_t i = next++; i < pictures.size(); i = next++) {
         Entry& e = *pictures[i];
-        e.asset.image = compactPdfPicture(QImage::fromData(e.bytes));
+        e.asset.image = compactPdfPicture(decodePicture(e.bytes));
         e.bad = e.asset.image.isNull();
         e.bytes = QByteArray();
       }
