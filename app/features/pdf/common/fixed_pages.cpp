@@ -226,7 +226,9 @@ PdfPage getAstrologerCommentPageHybrid(const TextImageCache& cache, const std::s
 }
 
 void registerFixedPdfPages(PdfPageRegistry& registry) {
-  registry.add("cover[hybrid]", pageModule(coverPieces, {pdfCoverPageHybrid}));
+  PdfPageModule cover = pageModule(coverPieces, {pdfCoverPageHybrid});
+  cover.pictures = {"cover"};
+  registry.add("cover[hybrid]", std::move(cover));
   registry.add("appPromo[hybrid]", pageModule(appPromoPagePieces, {getAppPromoPageHybrid}));
   registry.add("astrologerComment[hybrid]",
                pageModule(commentPagePieces, {[](const TextImageCache& cache, PdfBuildContext& ctx) {

@@ -301,7 +301,9 @@ PdfPage getSudarshanchakraPageHybrid(const TextImageCache& cache, PdfBuildContex
 }
 
 void registerChartPdfPages(PdfPageRegistry& registry) {
-  registry.add("natalChart[hybrid]", pageModule(natalPagePieces, {getNatalChartPageHybrid}));
+  PdfPageModule natal = pageModule(natalPagePieces, {getNatalChartPageHybrid});
+  natal.pictures = {"natal_chart_final", "natal_chart_outer"};
+  registry.add("natalChart[hybrid]", std::move(natal));
   registry.add("dChartOne[hybrid]", pageModule(dChartsPagePieces, {getDChartsOneHybrid, getDChartsTwoHybrid}));
   registry.add("shodashavarga[hybrid]", pageModule(shodashvargaPagePieces, {getShodashvargaPageHybrid}));
   registry.add("sudarshanchakra[hybrid]", pageModule(sudarshanchakraPagePieces, {getSudarshanchakraPageHybrid}));
