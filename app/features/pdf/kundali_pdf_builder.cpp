@@ -19,6 +19,7 @@
 #include "features/pdf/document/pdf_document.h"
 #include "features/pdf/hybrid/text_image_cache.h"
 #include "features/pdf/pdf_export_state.h"
+#include "features/pdf/style/pdf_assets.h"
 #include "features/pdf/style/pdf_resources.h"
 
 namespace tarvano::pdf {
@@ -256,6 +257,8 @@ class Build : public std::enable_shared_from_this<Build> {
         }
         if (module->include && !module->include(ctx_)) continue;
         cache_ = std::make_shared<TextImageCache>();
+        pictures_.clear();
+        for (const auto& key : module->pictures) pictures_.push_back(PDFAssets::pictureOf(key));
         const TextPieces pieces = module->pieces ? module->pieces(ctx_) : TextPieces{};
         auto self = shared_from_this();
         // The capture holds its cache: a failure of a page being painted
@@ -291,6 +294,8 @@ class Build : public std::enable_shared_from_this<Build> {
       addStep(row.labels[i], module.builders[i]);
     }
     cache_.reset();
+    // Its pages hold the pictures they draw.
+    pictures_.clear();
   }
 
   // Builds the page here and hands it to the writer; the step is logged
@@ -431,6 +436,7 @@ class Build : public std::enable_shared_from_this<Build> {
     result_.error = std::move(error);
     result_.pdf.clear();
     cache_.reset();
+    pictures_.clear();
     writer_.reset();
     deliver();
   }
@@ -455,6 +461,7 @@ class Build : public std::enable_shared_from_this<Build> {
   static constexpr int kPagesAhead = 2;
   std::unique_ptr<PdfPageWriter> writer_;
   std::shared_ptr<TextImageCache> cache_;
+  std::vector<PdfPicture> pictures_;
   CreatePdfResult result_;
   QElapsedTimer total_;
   std::size_t row_ = 0;

@@ -63,6 +63,10 @@ struct APP_EXPORT PdfPageModule {
   // An extra test asked only when the row's section is selected (the yoga
   // and remedies pages are left out for a chart without any).
   std::function<bool(PdfBuildContext&)> include;
+  // The keys of the big pictures its pages draw, which are decoded for
+  // them: the decoding starts with the module's texts, so the page does
+  // not wait for it.
+  std::vector<std::string> pictures;
 };
 
 APP_EXPORT PdfPageModule pageModule(PdfPieceFunction pieces, std::vector<PdfPageBuilder> builders,

@@ -83,8 +83,8 @@ PdfPage pdfCoverPageHybrid(const TextImageCache& cache, PdfBuildContext& ctx) {
     for (const auto& r : cover.rows) anySecond = anySecond || r.second.has_value();
     if (!anySecond) throw CoverDataError("The second chart of the pair has no birth data for the cover page.");
   }
-  const PdfAsset* picture = PDFAssets::getAssetByIndex(1);
-  if (!picture || picture->isSvg() || picture->image.isNull()) {
+  const PdfPicture background = PDFAssets::pictureByIndex(1);
+  if (background.isNull()) {
     throw PdfAssetError("The cover picture \"assets/images/cover.png\" is not loaded.");
   }
 
@@ -111,7 +111,6 @@ PdfPage pdfCoverPageHybrid(const TextImageCache& cache, PdfBuildContext& ctx) {
     astrologer.push_back(gap(5));
   }
 
-  const QImage background = picture->image;
   const Block title = pwImageText(cache, coverTitlePiece(cover.title));
   const Block brand = realText(pdfCoverBrandLine(), PDFPoppinsTextStyles::headingBold().withSize(20));
   const Block astrologerColumn = column(std::move(astrologer), HAlign::center);
@@ -227,7 +226,9 @@ PdfPage getAstrologerCommentPageHybrid(const TextImageCache& cache, const std::s
 }
 
 void registerFixedPdfPages(PdfPageRegistry& registry) {
-  registry.add("cover[hybrid]", pageModule(coverPieces, {pdfCoverPageHybrid}));
+  PdfPageModule cover = pageModule(coverPieces, {pdfCoverPageHybrid});
+  cover.pictures = {"cover"};
+  registry.add("cover[hybrid]", std::move(cover));
   registry.add("appPromo[hybrid]", pageModule(appPromoPagePieces, {getAppPromoPageHybrid}));
   registry.add("astrologerComment[hybrid]",
                pageModule(commentPagePieces, {[](const TextImageCache& cache, PdfBuildContext& ctx) {

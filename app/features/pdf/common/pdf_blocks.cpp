@@ -394,15 +394,20 @@ void drawImageIn(QPainter& painter, const QImage& picture, const QRectF& rect, I
 
 class ImageBlock final : public PdfBlock {
  public:
-  ImageBlock(QImage picture, double w, double h, ImageFit fit)
+  ImageBlock(PdfPicture picture, double w, double h, ImageFit fit)
       : picture_(std::move(picture)), w_(w), h_(h), fit_(fit) {}
   QSizeF measure(const QSizeF& available) const override {
     return fitInside(QSizeF(w_, h_), QSizeF(available.width(), kUnbounded));
   }
-  void paint(QPainter& painter, const QRectF& rect) const override { drawImageIn(painter, picture_, rect, fit_); }
+  void paint(QPainter& painter, const QRectF& rect) const override {
+    if (picture_.isNull()) return;
+    const QImage pixels = picture_.image();
+    if (pixels.isNull()) throw PdfAssetError("A picture of the PDF cannot be decoded.");
+    drawImageIn(painter, pixels, rect, fit_);
+  }
 
  private:
-  QImage picture_;
+  PdfPicture picture_;
   double w_, h_;
   ImageFit fit_;
 };
@@ -650,6 +655,10 @@ Block centredAcross(Block child) {
   return box(std::move(child), style);
 }
 Block image(const QImage& picture, double width, double height, ImageFit fit) {
+  return std::make_shared<ImageBlock>(picture.isNull() ? PdfPicture() : PdfPicture(picture), width, height, fit);
+}
+
+Block image(const PdfPicture& picture, double width, double height, ImageFit fit) {
   return std::make_shared<ImageBlock>(picture, width, height, fit);
 }
 

@@ -24,6 +24,7 @@
 
 #include "app_export.h"
 #include "features/pdf/text_piece.h"
+#include "features/pdf/style/pdf_assets.h"
 #include "features/pdf/style/pdf_text_styles.h"
 
 class QPainter;
@@ -110,6 +111,9 @@ APP_EXPORT Block centredAcross(Block child);
 APP_EXPORT Block rule(double thickness, QColor color, double height, std::optional<double> width = std::nullopt);
 
 APP_EXPORT Block image(const QImage& picture, double width, double height, ImageFit fit = ImageFit::contain);
+// The same for a picture decoded when it is painted; one that cannot be
+// decoded fails the page.
+APP_EXPORT Block image(const PdfPicture& picture, double width, double height, ImageFit fit = ImageFit::contain);
 APP_EXPORT Block svgImage(const QByteArray& svg, double width, double height);
 // A black QR code of the text, `size` square; empty when the text cannot
 // be encoded.

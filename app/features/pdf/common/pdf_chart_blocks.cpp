@@ -122,10 +122,10 @@ Block pdfKundaliChartWidgetHybrid(const TextImageCache& cache, const utils::Tran
 
 Block pdfBaseManglikWidgetHybrid(const TextImageCache& cache, const utils::TranslateFn& tr) {
   const char* path = "assets/images/kundali_one.png";
-  const PdfAsset* asset = PDFAssets::getAssetByIndex(0);
-  if (!asset || asset->image.isNull()) throw PdfAssetError(std::string("The chart picture \"") + path + "\" is not loaded.");
+  const PdfPicture picture = PDFAssets::pictureByIndex(0);
+  if (picture.isNull()) throw PdfAssetError(std::string("The chart picture \"") + path + "\" is not loaded.");
   const auto geometry = drawing::NorthIndianChartGeometry::forAsset(path, {250, 250});
-  std::vector<Positioned> layers{{QPointF(0, 0), image(asset->image, 250, 250, ImageFit::cover), QSizeF(250, 250)}};
+  std::vector<Positioned> layers{{QPointF(0, 0), image(picture, 250, 250, ImageFit::cover), QSizeF(250, 250)}};
   const TextPiece mars = manglikMarsLabelPiece(tr);
   for (int house : {1, 4, 7, 8, 12}) {
     const auto cell = geometry.cell(house);

@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPointer>
 #include <QTextLayout>
@@ -16,6 +17,8 @@
 #include <cmath>
 #include <mutex>
 #include <set>
+
+#include "features/pdf/style/pdf_assets.h"
 
 namespace tarvano::pdf {
 
@@ -50,12 +53,58 @@ QImage& layoutDevice() {
 
 // Latin first, then one family per Indic script of the document languages;
 // Qt's own fallback covers anything else.
-QFont fontFor(const TextPiece& piece) {
+const QStringList& documentFamilies() {
+  static const QStringList families{QStringLiteral("Noto Sans"),         QStringLiteral("Noto Sans Devanagari"),
+                                    QStringLiteral("Noto Sans Bengali"), QStringLiteral("Noto Sans Gujarati"),
+                                    QStringLiteral("Noto Sans Kannada"), QStringLiteral("Noto Sans Tamil"),
+                                    QStringLiteral("Noto Sans Telugu")};
+  return families;
+}
+
+// The family of an Indic script in documentFamilies(), or none.
+QString familyOf(QChar::Script script) {
+  switch (script) {
+    case QChar::Script_Devanagari: return QStringLiteral("Noto Sans Devanagari");
+    case QChar::Script_Bengali: return QStringLiteral("Noto Sans Bengali");
+    case QChar::Script_Gujarati: return QStringLiteral("Noto Sans Gujarati");
+    case QChar::Script_Kannada: return QStringLiteral("Noto Sans Kannada");
+    case QChar::Script_Tamil: return QStringLiteral("Noto Sans Tamil");
+    case QChar::Script_Telugu: return QStringLiteral("Noto Sans Telugu");
+    default: return {};
+  }
+}
+
+// Qt gives each script run the first family of the list that supports it,
+// so a run of an Indic script first asks the Latin family, which cannot
+// shape it ("OpenType support missing"), then takes its own. A text in one
+// Indic script alone whose every character its family has draws the same
+// with that family first, without the refused try.
+QStringList familiesFor(const QString& text, bool bold) {
+  QString own;
+  for (const QChar c : text) {
+    const QChar::Script script = c.script();
+    if (script <= QChar::Script_Common) continue;
+    const QString family = familyOf(script);
+    if (family.isEmpty() || (!own.isEmpty() && family != own)) return documentFamilies();
+    own = family;
+  }
+  if (own.isEmpty()) return documentFamilies();
+  QFont alone(own);
+  alone.setWeight(bold ? QFont::Bold : QFont::Normal);
+  alone.setStyleStrategy(QFont::NoFontMerging);
+  const QFontMetricsF metrics(alone);
+  for (const QChar c : text) {
+    if (c != QChar::LineSeparator && !metrics.inFont(c)) return documentFamilies();
+  }
+  QStringList families = documentFamilies();
+  families.removeOne(own);
+  families.prepend(own);
+  return families;
+}
+
+QFont fontFor(const TextPiece& piece, const QString& text) {
   QFont font;
-  font.setFamilies({QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Devanagari"),
-                    QStringLiteral("Noto Sans Bengali"), QStringLiteral("Noto Sans Gujarati"),
-                    QStringLiteral("Noto Sans Kannada"), QStringLiteral("Noto Sans Tamil"),
-                    QStringLiteral("Noto Sans Telugu")});
+  font.setFamilies(familiesFor(text, piece.bold));
   font.setPointSizeF(piece.fontSize > 0 ? piece.fontSize : 1);
   font.setWeight(piece.bold ? QFont::Bold : QFont::Normal);
   font.setItalic(false);
@@ -115,7 +164,7 @@ CachedTextImage TextImageCache::rasterize(const TextPiece& piece) {
   QString text = QString::fromStdString(piece.text);
   // Typed line breaks stay line breaks.
   text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-  QTextLayout layout(text, fontFor(piece), &layoutDevice());
+  QTextLayout layout(text, fontFor(piece, text), &layoutDevice());
   QTextOption option;
   option.setAlignment(alignmentOf(piece.textAlign));
   option.setTextDirection(Qt::LeftToRight);
@@ -145,7 +194,9 @@ CachedTextImage TextImageCache::rasterize(const TextPiece& piece) {
     layout.draw(&painter, QPointF(1, 1));
   }
   CachedTextImage cached;
-  cached.image = image.convertToFormat(QImage::Format_RGBA8888);
+  // A text is one colour over transparency: its few colours fit a palette,
+  // a quarter of the memory while its page waits to be written.
+  cached.image = compactPdfPicture(image.convertToFormat(QImage::Format_ARGB32));
   if (cached.image.isNull()) throw TextImageCacheError("toByteData returned null for \"" + piece.text + "\"");
   cached.scale = kScale;
   cached.width = pxW;

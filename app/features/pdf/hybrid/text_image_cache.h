@@ -22,10 +22,11 @@
 
 namespace tarvano::pdf {
 
-// One rasterised text: straight (not premultiplied) RGBA pixels, drawn at
+// One rasterised text: straight (not premultiplied) pixels, a palette
+// where they have 256 colours or fewer (compactPdfPicture), drawn at
 // width / scale by height / scale points.
 struct APP_EXPORT CachedTextImage {
-  QImage image;  // QImage::Format_RGBA8888
+  QImage image;
   double scale = 3.0;
   int width = 0;
   int height = 0;

@@ -120,7 +120,9 @@ PdfPage getMatriPageHybrid(const TextImageCache& cache, PdfBuildContext& ctx) {
 
 void registerDoshaPdfPages(PdfPageRegistry& registry) {
   registry.add("kalsarpa[hybrid]", pageModule(kalsarpaPieces, {getKalsarpaHybrid}));
-  registry.add("mangalik[hybrid]", pageModule(manglikPieces, {getPersonalManglikPageHybrid}));
+  PdfPageModule manglik = pageModule(manglikPieces, {getPersonalManglikPageHybrid});
+  manglik.pictures = {"kundali_one"};
+  registry.add("mangalik[hybrid]", std::move(manglik));
   registry.add("maitri[hybrid]", pageModule(maitriCellPieces, {getMatriPageHybrid}));
 }
 

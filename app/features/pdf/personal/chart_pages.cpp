@@ -38,6 +38,12 @@ const PdfAsset& requiredAsset(int index, const char* what) {
   return *asset;
 }
 
+PdfPicture requiredPicture(int index, const char* what) {
+  const PdfPicture picture = PDFAssets::pictureByIndex(index);
+  if (picture.isNull()) throw PdfAssetError(std::string("The ") + what + " picture of the PDF is not loaded.");
+  return picture;
+}
+
 // A glyph drawn in one colour: the SVG's coverage filled with `color`,
 // rasterised finely enough for print.
 Block tintedGlyph(const PdfAsset& asset, double side, const QColor& color) {
@@ -106,9 +112,9 @@ Block natalWheel(const models::KundaliModel& chart) {
   const double side = kWheelSide;
   std::vector<Positioned> layers;
   layers.push_back({QPointF(0, 0),
-                    image(requiredAsset(kWheelBackgroundIndex, "natal wheel").image, side, side, ImageFit::cover),
+                    image(requiredPicture(kWheelBackgroundIndex, "natal wheel"), side, side, ImageFit::cover),
                     QSizeF(side, side)});
-  const QImage ring = requiredAsset(kWheelRingIndex, "natal degree ring").image;
+  const PdfPicture ring = requiredPicture(kWheelRingIndex, "natal degree ring");
   // Turned so that the start of the ascendant's sign reads at the left,
   // where the glyphs count from: each body then reads its own longitude.
   const double turn = drawing::outerRingRotationDegrees(ascendant);
@@ -295,7 +301,9 @@ PdfPage getSudarshanchakraPageHybrid(const TextImageCache& cache, PdfBuildContex
 }
 
 void registerChartPdfPages(PdfPageRegistry& registry) {
-  registry.add("natalChart[hybrid]", pageModule(natalPagePieces, {getNatalChartPageHybrid}));
+  PdfPageModule natal = pageModule(natalPagePieces, {getNatalChartPageHybrid});
+  natal.pictures = {"natal_chart_final", "natal_chart_outer"};
+  registry.add("natalChart[hybrid]", std::move(natal));
   registry.add("dChartOne[hybrid]", pageModule(dChartsPagePieces, {getDChartsOneHybrid, getDChartsTwoHybrid}));
   registry.add("shodashavarga[hybrid]", pageModule(shodashvargaPagePieces, {getShodashvargaPageHybrid}));
   registry.add("sudarshanchakra[hybrid]", pageModule(sudarshanchakraPagePieces, {getSudarshanchakraPageHybrid}));

@@ -6,6 +6,11 @@
 #include <QFile>
 #include <QImageReader>
 #include <QThread>
+#include <QThreadPool>
+
+#if defined(__unix__)
+#include <sys/mman.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <unordered_map>
 
 #include "extensions/app_assets.h"
@@ -20,6 +26,114 @@
 #include "features/pdf/pdf_asset_index.h"
 
 namespace tarvano::pdf {
+
+struct PdfPicture::Slot {
+  QSize size;
+  QByteArray file;
+  std::mutex mutex;
+  bool decoded = false;
+  QImage image;
+
+  ~Slot();
+  const QImage& decode();
+};
+
+namespace {
+
+constexpr qsizetype kMappedPixels = 1024 * 1024;
+
+#if defined(__unix__)
+struct MappedPixels {
+  void* pages;
+  size_t bytes;
+};
+
+void unmapPixels(void* info) {
+  auto* mapped = static_cast<MappedPixels*>(info);
+  munmap(mapped->pages, mapped->bytes);
+  delete mapped;
+}
+#endif
+
+// A picture's pixels of a megabyte and more live in pages of their own,
+// mapped from the system and given back when the image goes. From the
+// heap, the freed pixels of each document's big pictures (tens of MB)
+// stayed resident in the arena of the thread that decoded them.
+QImage decodePicture(const QByteArray& file) {
+#if defined(__unix__)
+  QBuffer buffer;
+  buffer.setData(file);
+  QImageReader reader(&buffer);
+  const QSize size = reader.size();
+  const QImage::Format format = reader.imageFormat();
+  if (size.isValid() && format != QImage::Format_Invalid) {
+    const qsizetype line =
+        ((static_cast<qsizetype>(size.width()) * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32) * 4;
+    const qsizetype bytes = line * size.height();
+    if (bytes >= kMappedPixels) {
+      void* pages = mmap(nullptr, static_cast<size_t>(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (pages != MAP_FAILED) {
+        QImage image(static_cast<uchar*>(pages), size.width(), size.height(), line, format, unmapPixels,
+                     new MappedPixels{pages, static_cast<size_t>(bytes)});
+        // The reader decodes into an image of its size and format as it is.
+        if (!reader.read(&image)) return QImage();
+        return image;
+      }
+    }
+  }
+#endif
+  return QImage::fromData(file);
+}
+
+// Pictures decoded from their files whose pixels are alive.
+std::atomic<int> picturesDecoded = 0;
+
+}  // namespace
+
+PdfPicture::Slot::~Slot() {
+  if (decoded && !file.isEmpty()) --picturesDecoded;
+}
+
+const QImage& PdfPicture::Slot::decode() {
+  std::lock_guard lock(mutex);
+  if (!decoded) {
+    image = compactPdfPicture(decodePicture(file));
+    decoded = true;
+    ++picturesDecoded;
+  }
+  return image;
+}
+
+PdfPicture::PdfPicture(QImage decoded) : slot_(std::make_shared<Slot>()) {
+  slot_->size = decoded.size();
+  slot_->image = std::move(decoded);
+  slot_->decoded = true;
+}
+
+PdfPicture::PdfPicture(QByteArray file, QSize size) : slot_(std::make_shared<Slot>()) {
+  slot_->size = size;
+  slot_->file = std::move(file);
+}
+
+bool PdfPicture::isNull() const { return !slot_ || slot_->size.isEmpty(); }
+
+QSize PdfPicture::size() const { return slot_ ? slot_->size : QSize(); }
+
+QImage PdfPicture::image() const { return slot_ ? slot_->decode() : QImage(); }
+
+void PdfPicture::decodeSoon() const {
+  if (!slot_ || isDecoded()) return;
+  QThreadPool::globalInstance()->start([slot = std::weak_ptr<Slot>(slot_)] {
+    // Nothing to do once every holder is gone.
+    if (const auto held = slot.lock()) held->decode();
+  });
+}
+
+bool PdfPicture::isDecoded() const {
+  if (!slot_) return false;
+  std::lock_guard lock(slot_->mutex);
+  return slot_->decoded;
+}
 
 namespace {
 
@@ -30,6 +144,9 @@ struct State {
   std::exception_ptr failure;
   std::map<std::string, PdfAsset> assets;
   std::vector<std::string> names;
+  // The pictures decoded per page that some block holds, by key.
+  std::mutex liveMutex;
+  std::map<std::string, std::weak_ptr<PdfPicture::Slot>> live;
 };
 
 State& state() {
@@ -59,16 +176,25 @@ bool endsWithSvg(const std::string& path) {
   return tail == ".svg";
 }
 
-// The second chart style is in the list for its position only: no page of
-// the documents draws it, so its file is checked but its pixels (16 MB
-// decoded) are not kept.
-bool drawnByNoPage(const std::string& path) { return path == "assets/images/kundali_two.png"; }
+// The big pictures a single page draws (cover, mangalik chart, natal
+// wheel) and the two no page draws (the second chart style, listed for its
+// position, and the Sudarshan chakra, which its page paints itself): 4 to
+// 16 MB each decoded, kept as their files and decoded for the page that
+// draws them.
+bool decodedPerPage(const std::string& path) {
+  static const std::set<std::string> paths{
+      "assets/images/cover.png",           "assets/images/kundali_one.png",
+      "assets/images/kundali_two.png",     "assets/images/natal_chart_final.png",
+      "assets/images/natal_chart_outer.png", "assets/images/sudarshanchakra.png"};
+  return paths.count(path) > 0;
+}
 
-bool isPicture(const QByteArray& bytes) {
+// The picture's size from its header; invalid when it is not a picture.
+QSize pictureSize(const QByteArray& bytes) {
   QBuffer buffer;
   buffer.setData(bytes);
   QImageReader reader(&buffer);
-  return reader.canRead() && reader.size().isValid();
+  return reader.canRead() ? reader.size() : QSize();
 }
 
 }  // namespace
@@ -119,8 +245,9 @@ QImage compactPdfPicture(QImage image) {
     return indexed;
   }
   // Kept at four bytes: the writer takes RGB32 as it is, where three bytes
-  // would cost a 16 MB copy and its conversion in every document.
-  if (opaque) return image.convertToFormat(QImage::Format_RGB32);
+  // would cost a 16 MB copy and its conversion in every document. Every
+  // alpha is 255, so the pixels are RGB32's already.
+  if (opaque && alpha) image.reinterpretAsFormat(QImage::Format_RGB32);
   return image;
 }
 
@@ -162,8 +289,11 @@ void PDFAssets::initialize(const std::vector<std::string>& paths) {
       e.bytes = readAsset(path);
       if (endsWithSvg(path)) {
         e.asset.svg = e.bytes;
-      } else if (drawnByNoPage(path)) {
-        e.bad = !isPicture(e.bytes);
+      } else if (decodedPerPage(path)) {
+        e.asset.fileSize = pictureSize(e.bytes);
+        e.bad = e.asset.fileSize.isEmpty();
+        e.asset.file = std::move(e.bytes);
+        e.bytes = QByteArray();
       } else {
         e.decode = true;
       }
@@ -179,7 +309,7 @@ void PDFAssets::initialize(const std::vector<std::string>& paths) {
     const auto decodeShare = [&pictures, &next] {
       for (std::size_t i = next++; i < pictures.size(); i = next++) {
         Entry& e = *pictures[i];
-        e.asset.image = compactPdfPicture(QImage::fromData(e.bytes));
+        e.asset.image = compactPdfPicture(decodePicture(e.bytes));
         e.bad = e.asset.image.isNull();
         e.bytes = QByteArray();
       }
@@ -217,6 +347,8 @@ void PDFAssets::resetForTesting() {
   s.failure = nullptr;
   s.assets.clear();
   s.names.clear();
+  std::lock_guard liveLock(s.liveMutex);
+  s.live.clear();
 }
 
 const PdfAsset* PDFAssets::getAsset(const std::string& key) {
@@ -235,9 +367,36 @@ const PdfAsset* PDFAssets::getAssetByIndex(int index) {
 
 int PDFAssets::count() { return isInitialized() ? static_cast<int>(state().names.size()) : 0; }
 
+PdfPicture PDFAssets::pictureOf(const std::string& key) {
+  const PdfAsset* asset = getAsset(key);
+  if (!asset || asset->isSvg()) return PdfPicture();
+  if (asset->file.isEmpty()) return asset->image.isNull() ? PdfPicture() : PdfPicture(asset->image);
+  // One handle while any block holds one, so the writer embeds it once.
+  State& s = state();
+  std::lock_guard lock(s.liveMutex);
+  PdfPicture picture;
+  picture.slot_ = s.live[key].lock();
+  if (!picture.slot_) {
+    picture = PdfPicture(asset->file, asset->fileSize);
+    s.live[key] = picture.slot_;
+    picture.decodeSoon();
+  }
+  return picture;
+}
+
+PdfPicture PDFAssets::pictureByIndex(int index) {
+  const State& s = state();
+  if (!s.loaded.load(std::memory_order_acquire)) return PdfPicture();
+  if (index < 0 || index >= static_cast<int>(s.names.size())) return PdfPicture();
+  return pictureOf(s.names[static_cast<std::size_t>(index)]);
+}
+
 QImage PDFAssets::imageOf(const std::string& key) {
   const PdfAsset* asset = getAsset(key);
-  return asset && !asset->isSvg() ? asset->image : QImage();
+  if (!asset || asset->isSvg()) return QImage();
+  return asset->file.isEmpty() ? asset->image : PdfPicture(asset->file, asset->fileSize).image();
 }
+
+int PDFAssets::picturesInMemory() { return picturesDecoded.load(); }
 
 }  // namespace tarvano::pdf

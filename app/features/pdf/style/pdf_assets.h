@@ -1,13 +1,15 @@
 #pragma once
 
 // The images of the PDF documents (chart backgrounds, sign pictures, planet
-// glyphs, cover, logo, QR code, strength marks), loaded once per process.
+// glyphs, cover, logo, QR code, strength marks), loaded once per process;
+// the big pictures a single page draws are decoded for that page only.
 // Unlike the fonts, a failed load is kept: later calls get the same error.
 
 #include <QByteArray>
 #include <QImage>
 
 #include <exception>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -16,9 +18,47 @@
 
 namespace tarvano::pdf {
 
-// A raster image, or the source text of an SVG file.
+// A raster picture of the documents. The small ones and the chart
+// background, which many pages draw, stay decoded once loaded; the big
+// ones a single page draws are kept as their files, decoded (on a worker)
+// once a page that draws them is assembled, and freed with the last block
+// that holds them. Every copy of a handle shares one QImage: the PDF
+// writer embeds an image once per document by its cache key, so pages
+// that hold the picture at the same time print one copy.
+class APP_EXPORT PdfPicture {
+ public:
+  PdfPicture() = default;
+  explicit PdfPicture(QImage decoded);
+  // From the file's bytes, decoded when first asked; `size` from its header.
+  PdfPicture(QByteArray file, QSize size);
+
+  bool isNull() const;
+  QSize size() const;
+  int width() const { return size().width(); }
+  int height() const { return size().height(); }
+  // The pixels in their compact form (compactPdfPicture); decoded here, on
+  // any thread, unless done already (a caller that comes while a worker
+  // decodes waits for it). Null when the file cannot be decoded.
+  QImage image() const;
+  // Starts the decoding on a worker; returns at once.
+  void decodeSoon() const;
+  bool isDecoded() const;
+
+  // Shared by the copies of a handle.
+  struct Slot;
+
+ private:
+  std::shared_ptr<Slot> slot_;
+  friend class PDFAssets;
+};
+
+// A raster picture, or the source text of an SVG file.
 struct APP_EXPORT PdfAsset {
+  // Null for an SVG and for the pictures decoded per page, which keep
+  // their file and its size (PDFAssets::pictureOf decodes them).
   QImage image;
+  QByteArray file;
+  QSize fileSize;
   QByteArray svg;
   bool isSvg() const { return !svg.isEmpty(); }
 };
@@ -48,13 +88,20 @@ class APP_EXPORT PDFAssets {
   static bool isInitialized();
   static void resetForTesting();
 
-  // None (null) for an unknown key or position. The second chart style
-  // ("kundali_two") is listed but never drawn: its image is null.
+  // None (null) for an unknown key or position.
   static const PdfAsset* getAsset(const std::string& key);
   static const PdfAsset* getAssetByIndex(int index);
   static int count();
-  // The raster image of a key, null image when absent or an SVG.
+  // The picture of a key or position, null when absent or an SVG. A picture
+  // decoded per page is shared with every holder of it still alive, else
+  // a fresh handle whose decoding starts on a worker.
+  static PdfPicture pictureOf(const std::string& key);
+  static PdfPicture pictureByIndex(int index);
+  // The pixels of a key's picture (decoded now when it is one decoded per
+  // page), null image when absent or an SVG.
   static QImage imageOf(const std::string& key);
+  // How many pictures decoded per page have their pixels in memory.
+  static int picturesInMemory();
 };
 
 }  // namespace tarvano::pdf

@@ -9,10 +9,12 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QThreadPool>
 
 #include <atomic>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -218,6 +220,28 @@ QString textOf(const QByteArray& pdf, const QString& name) {
   return p.waitForFinished(60000) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
 }
 
+// The distinct image objects of a document a thousand pixels or more each
+// way (the pictures; texts are at most a line or a paragraph high).
+int bigPictureObjects(const QByteArray& pdf, const QString& name) {
+  const QString path = QString::fromStdString(test::sandboxDir()) + "/" + name;
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return -1;
+  f.write(pdf);
+  f.close();
+  QProcess p;
+  p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+  if (!p.waitForFinished(60000)) return -1;
+  std::set<QString> objects;
+  for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
+    // page num type width height color comp bpc enc interp object ...
+    const QStringList cells = line.simplified().split(' ');
+    if (cells.size() > 10 && cells[2] == "image" && cells[3].toInt() >= 1000 && cells[4].toInt() >= 1000) {
+      objects.insert(cells[10]);
+    }
+  }
+  return static_cast<int>(objects.size());
+}
+
 // Every sheet drawn small: the same drawing gives the same pixels.
 std::vector<QImage> sheetsOf(const QByteArray& pdf, const QString& name) {
   return test_support::pdfSheets(pdf, name, QSize(124, 175));
@@ -255,6 +279,9 @@ TEST(PdfBuildPipelineTest, PagesPaintedOnTheWritersThreadMakeTheSameDocumentAsPa
     ASSERT_EQ(builtSheets.size(), static_cast<std::size_t>(built.pageCount));
     ASSERT_EQ(referenceSheets.size(), builtSheets.size());
     for (std::size_t i = 0; i < builtSheets.size(); ++i) EXPECT_EQ(builtSheets[i], referenceSheets[i]) << "sheet " << i + 1;
+    // Each big picture is embedded once, whichever pages draw it: the cover,
+    // the chart background, the mangalik chart and the natal wheel's two.
+    EXPECT_EQ(bigPictureObjects(built.pdf, "built.pdf"), 5);
   }
 }
 
@@ -280,10 +307,13 @@ TEST(PdfBuildPipelineTest, ABuildAskedToStopEndsWithoutADocumentAtWhicheverStep)
   const CreatePdfResult whole = createPDFAndWait(chart.ref, {});
   EXPECT_TRUE(whole.ok());
   QEventLoop().processEvents();
-  for (const char* picture : {"kundali_three", "kundali_one", "cover", "natal_chart_final", "combust"}) {
+  for (const char* picture : {"kundali_three", "combust"}) {
     ASSERT_NE(PDFAssets::getAsset(picture), nullptr) << picture;
     EXPECT_TRUE(PDFAssets::getAsset(picture)->image.isDetached()) << picture;
   }
+  // The pictures decoded for their page are gone with it.
+  QThreadPool::globalInstance()->waitForDone();
+  EXPECT_EQ(PDFAssets::picturesInMemory(), 0);
 }
 
 class ThrowingBlock final : public PdfBlock {

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <cmath>
 #include <set>
@@ -103,7 +104,7 @@ TEST(TextImageCacheTest, BitmapSizesFollowTheOnePointMarginAtThreePixelsPerPoint
   EXPECT_EQ(empty.width, 6);
   EXPECT_GT(empty.height, 6);
   EXPECT_EQ(empty.image.width(), empty.width);
-  EXPECT_EQ(empty.image.format(), QImage::Format_RGBA8888);
+  EXPECT_EQ(empty.image.format(), QImage::Format_Indexed8);  // one colour: a palette
   EXPECT_EQ(empty.scale, 3.0);
 
   const CachedTextImage oneLine = TextImageCache::rasterize(TextPiece::content("Sun", 110));
@@ -140,6 +141,42 @@ TEST(TextImageCacheTest, IndicScriptsShapeIntoRealGlyphs) {
                            "\xE0\xA6\xAC\xE0\xA6\xBE\xE0\xA6\x82\xE0\xA6\xB2\xE0\xA6\xBE",  // বাংলা
                            "\xE0\xB0\xA4\xE0\xB1\x86\xE0\xB0\xB2\xE0\xB1\x81\xE0\xB0\x97\xE0\xB1\x81"}) {  // తెలుగు
     EXPECT_GT(width(text), 20) << text;
+  }
+}
+
+// Qt's warnings while `run` runs.
+std::vector<std::string> warningsDuring(const std::function<void()>& run) {
+  static std::vector<std::string>* seen = nullptr;
+  std::vector<std::string> lines;
+  seen = &lines;
+  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+    if (type == QtWarningMsg && seen) seen->push_back(m.toStdString());
+  });
+  run();
+  qInstallMessageHandler(previous);
+  seen = nullptr;
+  return lines;
+}
+
+TEST(TextImageCacheTest, ATextInOneIndicScriptGoesStraightToItsFont) {
+  setUpAssets();
+  // Sizes no other test draws, so Qt matches the fonts afresh.
+  const struct {
+    const char* text;
+    double size;
+  } cases[] = {{"\xE0\xA4\xA7\xE0\xA4\xA8 \xE0\xA4\xAF\xE0\xA5\x8B\xE0\xA4\x97 (1-2)", 13.3},  // धन योग (1-2)
+               {"\xE0\xAE\xA4\xE0\xAE\xAE\xE0\xAE\xBF\xE0\xAE\xB4\xE0\xAF\x8D", 13.4}};   // தமிழ்
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    for (const bool bold : {false, true}) {
+      CachedTextImage drawn;
+      TextPiece piece = TextPiece::content(c.text, 400);
+      piece.fontSize = c.size;
+      piece.bold = bold;
+      const auto warnings = warningsDuring([&] { drawn = TextImageCache::rasterize(piece); });
+      for (const auto& w : warnings) EXPECT_EQ(w.find("OpenType support missing"), std::string::npos) << w;
+      EXPECT_GT(drawn.width, 30);
+    }
   }
 }
 
@@ -221,7 +258,9 @@ TEST(PdfAssetsTest, TheKundaliListLoadsWithTheMarksAndAFailureIsKept) {
   EXPECT_EQ(PDFAssets::getAssetByIndex(-1), nullptr);
   EXPECT_EQ(PDFAssets::getAssetByIndex(59), nullptr);
   ASSERT_NE(PDFAssets::getAssetByIndex(1), nullptr);
-  EXPECT_FALSE(PDFAssets::getAssetByIndex(1)->image.isNull());  // the cover picture
+  EXPECT_EQ(PDFAssets::pictureByIndex(1).size(), QSize(1240, 1754));  // the cover picture
+  // The big pictures a single page draws wait for that page.
+  EXPECT_EQ(PDFAssets::picturesInMemory(), 0);
   EXPECT_TRUE(PDFAssets::getAssetByIndex(getPDFSvgIndex("Retrograde"))->isSvg());
   EXPECT_FALSE(PDFAssets::imageOf("combust").isNull());
   // The named positions agree with the asset list itself.
@@ -294,9 +333,10 @@ TEST(PdfAssetsTest, PicturesAreKeptCompactWithEveryPixelAndPrintAsTheirFiles) {
     if (QString::fromLatin1(name).startsWith("kundali") || QString(name) == "cover") EXPECT_FALSE(kept.hasAlphaChannel());
   }
   EXPECT_EQ(PDFAssets::imageOf("kundali_three").format(), QImage::Format_Indexed8);
-  // Listed for its position only: checked, never decoded.
+  // Listed for its position only: checked, not decoded until asked.
   ASSERT_NE(PDFAssets::getAsset("kundali_two"), nullptr);
-  EXPECT_TRUE(PDFAssets::imageOf("kundali_two").isNull());
+  EXPECT_TRUE(PDFAssets::getAsset("kundali_two")->image.isNull());
+  EXPECT_FALSE(PDFAssets::getAsset("kundali_two")->file.isEmpty());
 
   // A sheet drawn from the kept pictures is the sheet drawn from the files:
   // the writer expands them to the same pixels.
@@ -316,6 +356,44 @@ TEST(PdfAssetsTest, PicturesAreKeptCompactWithEveryPixelAndPrintAsTheirFiles) {
                                 "kept.pdf");
   ASSERT_FALSE(fromFiles.isNull());
   EXPECT_EQ(fromKept, fromFiles);
+}
+
+TEST(PdfAssetsTest, APictureDecodedPerPageIsOneImageWhileHeldAndGoesWithItsLastHolder) {
+  setUpAssets();
+  PDFAssets::resetForTesting();
+  PDFAssets::initialize(PDFAssets::kundaliPdfAssetPaths());
+  QThreadPool::globalInstance()->waitForDone();
+  ASSERT_EQ(PDFAssets::picturesInMemory(), 0);
+  {
+    // Two pages assembled before either is written share one image, so the
+    // writer embeds it once.
+    const PdfPicture first = PDFAssets::pictureOf("kundali_one");
+    const PdfPicture second = PDFAssets::pictureByIndex(0);
+    EXPECT_EQ(first.size(), QSize(2000, 2000));
+    const QImage pixels = first.image();
+    EXPECT_EQ(second.image().cacheKey(), pixels.cacheKey());
+    EXPECT_EQ(PDFAssets::picturesInMemory(), 1);
+  }
+  QThreadPool::globalInstance()->waitForDone();
+  EXPECT_EQ(PDFAssets::picturesInMemory(), 0);
+  // A holder dropped before its decoding ran costs nothing.
+  PDFAssets::pictureOf("cover");
+  QThreadPool::globalInstance()->waitForDone();
+  EXPECT_EQ(PDFAssets::picturesInMemory(), 0);
+  // The pictures many pages draw stay decoded: one image every time.
+  EXPECT_EQ(PDFAssets::pictureOf("kundali_three").image().cacheKey(),
+            PDFAssets::pictureOf("kundali_three").image().cacheKey());
+  EXPECT_TRUE(PDFAssets::pictureOf("retrograde").isNull());  // an SVG
+  EXPECT_TRUE(PDFAssets::pictureOf("none such").isNull());
+
+  // A file that stops short of its pixels fails the page that draws it
+  // instead of printing a hole.
+  QFile file(AppAssets::path(QStringLiteral("assets/images/cover.png")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const PdfPicture cut(file.read(200), QSize(1240, 1754));
+  PDFPoppinsTextStyles::initialize();
+  PdfDocument document(PdfDocumentInfo{});
+  EXPECT_THROW(addPage(document, defaultPDFStyle(image(cut, 100, 100))), PdfAssetError);
 }
 
 QString run(const QString& program, const QStringList& args) {
