@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -43,7 +44,19 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   if (event->isAccepted()) QCoreApplication::quit();
 }
 
+bool MainWindow::event(QEvent* event) {
+  const bool handled = QMainWindow::event(event);
+  if (menuPending_ && (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest)) {
+    menuPending_ = false;
+    // Posted, so the menu follows the frame this event paints.
+    QMetaObject::invokeMethod(this, [this] { buildApplicationMenu(); }, Qt::QueuedConnection);
+  }
+  return handled;
+}
+
 void MainWindow::buildApplicationMenu() {
+  if (menuBuilt_) return;
+  menuBuilt_ = true;
   QMenu* applicationMenu = menuBar()->addMenu(QStringLiteral("Veltrana"));
   QAction* about = applicationMenu->addAction(QStringLiteral("About Veltrana"));
   about->setMenuRole(QAction::AboutRole);
@@ -54,13 +67,16 @@ void MainWindow::buildApplicationMenu() {
   quit->setMenuRole(QAction::QuitRole);
   quit->setShortcut(QKeySequence::Quit);
   connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+  if (bridge_) bridge_->installMenuItem(this);
 }
 
 AppLoadResult MainWindow::setUp(const QString& appLibraryPath, UpdaterBridge* bridge) {
-  buildApplicationMenu();
-  // The plug-ins and the updater channel exist before App runs.
+  // The plug-ins and the updater channel exist before App runs; the menu
+  // comes after the first frame.
   RegisterGeneratedPlugins(*registry_, PlatformContext{this, links_});
-  (bridge ? *bridge : UpdaterBridge::shared()).registerWith(messenger_, this);
+  bridge_ = bridge ? bridge : &UpdaterBridge::shared();
+  bridge_->registerWith(messenger_, nullptr);
+  menuPending_ = true;
   // fontconfig reads its configuration and font caches on a worker while
   // App starts, so the first text drawn waits for less. The worker starts
   // only now: while the loader maps and relocates App, every page it

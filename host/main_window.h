@@ -1,17 +1,18 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
 #include "app_loader.h"
 #include "host_messenger.h"
 #include "plugin_registry.h"
+#include "updater_bridge.h"
 
 namespace veltrana {
 
 class IncomingLinks;
-class UpdaterBridge;
 
 // The program's one window. App draws everything inside it; the host adds
 // the application menu with the update item.
@@ -22,11 +23,16 @@ class MainWindow : public QMainWindow {
   explicit MainWindow(IncomingLinks* links = nullptr, QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  // The window's set-up, in order: the application menu, the platform
-  // plug-ins, the updater bridge (its channel, controller and menu item),
-  // then App from `appLibraryPath` into the window. The bridge is the shared
-  // one unless a test passes its own.
+  // The window's set-up, in order: the platform plug-ins, the updater
+  // bridge (its channel and controller), then App from `appLibraryPath`
+  // into the window. The application menu with the bridge's item follows
+  // the window's first frame: building the bar loads the image plug-ins
+  // for its icon, which the first frame does not show. The bridge is the
+  // shared one unless a test passes its own.
   AppLoadResult setUp(const QString& appLibraryPath, UpdaterBridge* bridge = nullptr);
+
+  // Whether the application menu stands.
+  bool hasApplicationMenu() const { return menuBuilt_; }
 
   HostMessenger& messenger() { return messenger_; }
   PluginRegistry& registry() { return *registry_; }
@@ -34,6 +40,7 @@ class MainWindow : public QMainWindow {
  protected:
   // Closing this window ends the program, whatever other window is left.
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void buildApplicationMenu();
@@ -41,6 +48,9 @@ class MainWindow : public QMainWindow {
   HostMessenger messenger_;
   std::unique_ptr<PluginRegistry> registry_;
   IncomingLinks* links_ = nullptr;
+  QPointer<UpdaterBridge> bridge_;
+  bool menuPending_ = false;
+  bool menuBuilt_ = false;
 };
 
 }  // namespace veltrana

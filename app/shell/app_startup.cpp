@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTimeZone>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <dlfcn.h>
@@ -98,6 +99,7 @@
 #include "styles/app_fonts.h"
 #include "styles/theme_mode.h"
 #include "time/date_time.h"
+#include "time/time_zone.h"
 
 namespace tarvano::startup {
 namespace {
@@ -208,6 +210,8 @@ void AppStartup::runBody() {
   // first theme waits for it.
   styles::AppFonts::registerInBackground();
   fontsRequested_ = true;
+  // So is the zone list, which the device zone (step 13) reads.
+  QThreadPool::globalInstance()->start([] { TimeZone::preloadZoneList(); });
 
   // 3. Phones only: the orientations. Nothing on the desktop.
   step_ = 3;

@@ -75,13 +75,24 @@ void registerDefaultFolder() {
   bool added = true;
   {
     const std::lock_guard lock(registrationMutex());
-    for (const QFileInfo& file : fontFiles(folder)) {
+    const QFileInfoList all = fontFiles(folder);
+    for (const QFileInfo& file : all) {
       if (!registeredFiles().contains(file.canonicalFilePath())) files.push_back(file);
     }
     if (files.isEmpty()) return;
-    for (const QFileInfo& file : files) {
-      const QByteArray path = QFile::encodeName(file.canonicalFilePath());
-      added = FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.constData())) == FcTrue && added;
+    if (files.size() == all.size()) {
+      // The whole folder at once: fontconfig keeps what it read of a
+      // folder's fonts in its cache, so a later start reads one cache file
+      // instead of every font (tens of milliseconds the first theme waited
+      // for). Its subfolder holds copies of fonts above it, which change
+      // no match.
+      const QByteArray path = QFile::encodeName(QFileInfo(folder).canonicalFilePath());
+      added = FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8*>(path.constData())) == FcTrue;
+    } else {
+      for (const QFileInfo& file : files) {
+        const QByteArray path = QFile::encodeName(file.canonicalFilePath());
+        added = FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.constData())) == FcTrue && added;
+      }
     }
   }
   if (added) {

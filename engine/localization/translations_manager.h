@@ -112,16 +112,20 @@ class TranslationsManager {
   // Reads and decodes one file into the slot's map (its lock held); the
   // number of members, or TranslationLoadError.
   std::size_t decodeInto(const AssetReader& assets, std::string_view code, TranslationMap& map) const;
-  // Every key of each English text, in file order.
-  const std::unordered_map<std::string, std::vector<std::string>>& valueToKey() const;
+  // Every key of each English text, in file order; built when first asked.
+  const TextIndex& englishTexts() const;
+  // After the English map changed: a stale index would hand out keys of
+  // texts that are gone.
+  void dropEnglishTexts();
   // The keys that may carry the text's translation: those of an English
   // text, else the input itself.
-  std::vector<std::string> candidateKeys(const std::string& keyOrText) const;
+  std::vector<std::string_view> candidateKeys(const std::string& keyOrText) const;
   void log(const std::string& line) const;
 
   mutable std::array<Slot, 12> slots_;  // in the order of kSupportedLanguages
   std::shared_ptr<const AssetReader> lazyAssets_;
-  mutable std::optional<std::unordered_map<std::string, std::vector<std::string>>> valueToKey_;
+  mutable std::mutex reverseMutex_;
+  mutable std::unique_ptr<TextIndex> englishTexts_;
   mutable std::mutex logMutex_;
   DevLog devLog_;
   bool loaded_ = false;

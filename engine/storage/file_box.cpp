@@ -28,7 +28,10 @@ bool allZero(const std::uint8_t* data, std::size_t size) {
 
 // The offset after the last non-zero byte of the file.
 std::uint64_t endOfData(File& file, std::uint64_t size) {
-  Bytes chunk(kCopyChunk);
+  // No bigger than the file: most boxes hold a few records, and a zeroed
+  // megabyte for each of them made opening the boxes a good part of the
+  // start-up.
+  Bytes chunk(static_cast<std::size_t>(std::min<std::uint64_t>(kCopyChunk, size)));
   std::uint64_t end = size;
   while (end > 0) {
     const std::uint64_t start = end > kCopyChunk ? end - kCopyChunk : 0;

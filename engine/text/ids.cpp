@@ -1,20 +1,38 @@
 #include "text/ids.h"
 
+#include <sys/random.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 #include <openssl/evp.h>
-#include <openssl/rand.h>
+#include <openssl/opensslv.h>
 #include <zlib.h>
+
+#include "utils/system_library.h"
 
 namespace tarvano::text {
 
 namespace {
 
+#define TARVANO_TEXT_OF(x) #x
+#define TARVANO_TEXT(x) TARVANO_TEXT_OF(x)
+
+// libcrypto comes with the first digest: loading it cost every start-up
+// several milliseconds before the first frame, for digests that come later.
+utils::SystemLibrary& crypto() {
+  static utils::SystemLibrary library("libcrypto.so." TARVANO_TEXT(OPENSSL_SHLIB_VERSION));
+  return library;
+}
+
 std::string sha256HexOf(const void* data, std::size_t size) {
+  static const auto digestOf = crypto().function<decltype(&EVP_Digest)>("EVP_Digest");
+  static const auto sha256 = crypto().function<decltype(&EVP_sha256)>("EVP_sha256");
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
-  if (EVP_Digest(data, size, digest, &length, EVP_sha256(), nullptr) != 1) {
+  if (digestOf(data, size, digest, &length, sha256(), nullptr) != 1) {
     throw std::runtime_error("SHA-256 digest failed");
   }
   return hexEncode(digest, length);
@@ -24,7 +42,14 @@ std::string sha256HexOf(const void* data, std::size_t size) {
 
 std::string uuidV4() {
   std::uint8_t b[16];
-  if (RAND_bytes(b, sizeof b) != 1) throw std::runtime_error("no random bytes for a UUID");
+  // The kernel's generator, which libcrypto's own is seeded from.
+  std::size_t filled = 0;
+  while (filled < sizeof b) {
+    const ssize_t got = getrandom(b + filled, sizeof b - filled, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw std::runtime_error(std::string("no random bytes for a UUID: ") + std::strerror(errno));
+    filled += static_cast<std::size_t>(got);
+  }
   b[6] = static_cast<std::uint8_t>((b[6] & 0x0F) | 0x40);  // version 4
   b[8] = static_cast<std::uint8_t>((b[8] & 0x3F) | 0x80);  // variant 10xx
   const std::string hex = hexEncode(b, sizeof b);

@@ -129,6 +129,14 @@ TimeZone TimeZone::find(const std::string& ianaName) {
 
 bool TimeZone::isKnown(const std::string& ianaName) { return lookup(ianaName) != nullptr; }
 
+void TimeZone::preloadZoneList() {
+  try {
+    (void)date::get_tzdb();
+  } catch (const std::exception&) {
+    // No zone data: the lookups say so when they come.
+  }
+}
+
 TimeZone TimeZone::utc() { return TimeZone(&kUtc); }
 
 const std::string& TimeZone::name() const { return impl_->name; }

@@ -39,6 +39,10 @@ class TimeZone {
   // Throws UnknownTimeZoneError; never crashes on odd input.
   static TimeZone find(const std::string& ianaName);
   static bool isKnown(const std::string& ianaName);
+  // Reads the installed zone list, which the first lookup of a process
+  // would otherwise read: for a start-up that has a worker do it while it
+  // does other things. Any thread; a later call does nothing.
+  static void preloadZoneList();
   static TimeZone utc();
 
   const std::string& name() const;

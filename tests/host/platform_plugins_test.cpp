@@ -10,6 +10,7 @@
 #include "channel/standard_codec.h"
 #include "host_messenger.h"
 #include "main_window.h"
+#include "eventually.h"
 #include "platform_plugins.h"
 #include "plugin_registry.h"
 #include "updater_bridge.h"
@@ -116,18 +117,29 @@ TEST(MainWindowSetUp, MenuPluginsAndUpdaterChannelStandWhenAppCannotLoad) {
   EXPECT_FALSE(loaded.ok);
   EXPECT_EQ(window.registry().pluginNames().size(), kPluginNames.size());
 
-  auto* bar = qobject_cast<QMenuBar*>(window.menuWidget());
-  ASSERT_NE(bar, nullptr);
-  const QList<QAction*> items = bar->actions().first()->menu()->actions();
-  ASSERT_EQ(items.size(), 4);
-  EXPECT_EQ(items[1]->text(), QString::fromUtf8("Check for Updates\u2026"));
-  EXPECT_TRUE(items[1]->shortcut().isEmpty());
-  EXPECT_TRUE(items[2]->isSeparator());
-
   Bytes answer;
   window.messenger().send(UpdaterBridge::kChannel, StandardCodec::encodeMethodCall({"isSupported", {}}),
                           [&](const Bytes& reply) { answer = reply; });
   EXPECT_EQ(StandardCodec::decodeEnvelope(answer).value, EncodableValue(true));
+
+  // The menu follows the first frame, once, with the updater's item.
+  EXPECT_FALSE(window.hasApplicationMenu());
+  EXPECT_EQ(window.menuWidget(), nullptr);
+  window.show();
+  ASSERT_EVENTUALLY(window.hasApplicationMenu());
+  window.update();
+  QTest::qWait(20);
+  auto* bar = qobject_cast<QMenuBar*>(window.menuWidget());
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->actions().size(), 1);
+  const QList<QAction*> items = bar->actions().first()->menu()->actions();
+  ASSERT_EQ(items.size(), 4);
+  EXPECT_EQ(items[0]->text(), QStringLiteral("About Veltrana"));
+  EXPECT_EQ(items[1]->text(), QString::fromUtf8("Check for Updates\u2026"));
+  EXPECT_TRUE(items[1]->shortcut().isEmpty());
+  EXPECT_TRUE(items[2]->isSeparator());
+  EXPECT_EQ(items[3]->text(), QStringLiteral("Quit Veltrana"));
+  EXPECT_EQ(items[3]->shortcut(), QKeySequence(QKeySequence::Quit));
 }
 
 }  // namespace

@@ -11,10 +11,12 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "storage/file_system.h"
+#include "utils/system_library.h"
 #include "storage/replace_file.h"
 #include "text/unicode.h"
 
@@ -22,17 +24,58 @@ namespace tarvano::ai_chat {
 
 namespace {
 
-struct Statement {
-  sqlite3_stmt* stmt = nullptr;
-  ~Statement() { sqlite3_finalize(stmt); }
-};
-
 [[noreturn]] void fail(const std::string& message) { throw BookIndexError(message); }
 
+// SQLite comes with the first book index: the start-up does not load it.
+struct Sqlite {
+  decltype(&sqlite3_open_v2) open_v2;
+  decltype(&sqlite3_close) close;
+  decltype(&sqlite3_errmsg) errmsg;
+  decltype(&sqlite3_prepare_v2) prepare_v2;
+  decltype(&sqlite3_bind_text) bind_text;
+  decltype(&sqlite3_step) step;
+  decltype(&sqlite3_column_type) column_type;
+  decltype(&sqlite3_column_text) column_text;
+  decltype(&sqlite3_column_bytes) column_bytes;
+  decltype(&sqlite3_column_blob) column_blob;
+  decltype(&sqlite3_finalize) finalize;
+};
+
+const Sqlite& sqlite() {
+  // The library's interface has kept its number since SQLite 3.0.
+  static utils::SystemLibrary library("libsqlite3.so.0");
+  static const Sqlite functions = [] {
+    try {
+      return Sqlite{library.function<decltype(&sqlite3_open_v2)>("sqlite3_open_v2"),
+                    library.function<decltype(&sqlite3_close)>("sqlite3_close"),
+                    library.function<decltype(&sqlite3_errmsg)>("sqlite3_errmsg"),
+                    library.function<decltype(&sqlite3_prepare_v2)>("sqlite3_prepare_v2"),
+                    library.function<decltype(&sqlite3_bind_text)>("sqlite3_bind_text"),
+                    library.function<decltype(&sqlite3_step)>("sqlite3_step"),
+                    library.function<decltype(&sqlite3_column_type)>("sqlite3_column_type"),
+                    library.function<decltype(&sqlite3_column_text)>("sqlite3_column_text"),
+                    library.function<decltype(&sqlite3_column_bytes)>("sqlite3_column_bytes"),
+                    library.function<decltype(&sqlite3_column_blob)>("sqlite3_column_blob"),
+                    library.function<decltype(&sqlite3_finalize)>("sqlite3_finalize")};
+    } catch (const std::runtime_error& e) {
+      fail(std::string("The book index cannot be read: ") + e.what());
+    }
+  }();
+  return functions;
+}
+
+struct Statement {
+  sqlite3_stmt* stmt = nullptr;
+  ~Statement() {
+    if (stmt) sqlite().finalize(stmt);
+  }
+};
+
+
 std::string columnText(sqlite3_stmt* stmt, int column, const char* name) {
-  if (sqlite3_column_type(stmt, column) != SQLITE_TEXT) fail(std::string("A passage's ") + name + " is not a text");
-  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-  return std::string(p, std::size_t(sqlite3_column_bytes(stmt, column)));
+  if (sqlite().column_type(stmt, column) != SQLITE_TEXT) fail(std::string("A passage's ") + name + " is not a text");
+  const auto* p = reinterpret_cast<const char*>(sqlite().column_text(stmt, column));
+  return std::string(p, std::size_t(sqlite().column_bytes(stmt, column)));
 }
 
 void checkKeywords(sqlite3_stmt* stmt, int column) {
@@ -133,34 +176,34 @@ std::string formatForPrompt(const std::vector<RagChunk>& chunks) {
 }
 
 BookIndex::BookIndex(const std::string& path) {
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
-    sqlite3_close(db_);
+  if (sqlite().open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    const std::string why = db_ ? sqlite().errmsg(db_) : "out of memory";
+    sqlite().close(db_);
     db_ = nullptr;
     fail("The book index cannot be opened: " + why);
   }
   try {
     Statement info;
-    if (sqlite3_prepare_v2(db_, "PRAGMA table_info(chunks)", -1, &info.stmt, nullptr) != SQLITE_OK) {
-      fail(std::string("The book index cannot be read: ") + sqlite3_errmsg(db_));
+    if (sqlite().prepare_v2(db_, "PRAGMA table_info(chunks)", -1, &info.stmt, nullptr) != SQLITE_OK) {
+      fail(std::string("The book index cannot be read: ") + sqlite().errmsg(db_));
     }
     std::set<std::string> columns;
     int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(info.stmt)) == SQLITE_ROW) {
-      columns.insert(reinterpret_cast<const char*>(sqlite3_column_text(info.stmt, 1)));
+    while ((rc = sqlite().step(info.stmt)) == SQLITE_ROW) {
+      columns.insert(reinterpret_cast<const char*>(sqlite().column_text(info.stmt, 1)));
     }
-    if (rc != SQLITE_DONE) fail(std::string("The book index cannot be read: ") + sqlite3_errmsg(db_));
+    if (rc != SQLITE_DONE) fail(std::string("The book index cannot be read: ") + sqlite().errmsg(db_));
     for (const char* c : {"id", "book", "topic", "subtopic", "text", "keywords", "embedding"}) {
       if (!columns.count(c)) fail(std::string("The book index has no \"") + c + "\" column of passages");
     }
   } catch (...) {
-    sqlite3_close(db_);
+    sqlite().close(db_);
     db_ = nullptr;
     throw;
   }
 }
 
-BookIndex::~BookIndex() { sqlite3_close(db_); }
+BookIndex::~BookIndex() { sqlite().close(db_); }
 
 std::vector<RagChunk> BookIndex::retrieve(const std::vector<double>& query, std::size_t k,
                                           const std::vector<std::string>& topics) const {
@@ -171,16 +214,16 @@ std::vector<RagChunk> BookIndex::retrieve(const std::vector<double>& query, std:
     sql += ")";
   }
   Statement st;
-  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st.stmt, nullptr) != SQLITE_OK) {
-    fail(std::string("The book index cannot be read: ") + sqlite3_errmsg(db_));
+  if (sqlite().prepare_v2(db_, sql.c_str(), -1, &st.stmt, nullptr) != SQLITE_OK) {
+    fail(std::string("The book index cannot be read: ") + sqlite().errmsg(db_));
   }
   for (std::size_t i = 0; i < topics.size(); ++i) {
-    sqlite3_bind_text(st.stmt, int(i + 1), topics[i].data(), int(topics[i].size()), SQLITE_TRANSIENT);
+    sqlite().bind_text(st.stmt, int(i + 1), topics[i].data(), int(topics[i].size()), SQLITE_TRANSIENT);
   }
   std::vector<RagChunk> scored;
   std::vector<float> vector;
   int rc = SQLITE_ROW;
-  while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
+  while ((rc = sqlite().step(st.stmt)) == SQLITE_ROW) {
     columnText(st.stmt, 0, "id");
     columnText(st.stmt, 1, "book");
     RagChunk chunk;
@@ -188,14 +231,14 @@ std::vector<RagChunk> BookIndex::retrieve(const std::vector<double>& query, std:
     chunk.subtopic = columnText(st.stmt, 3, "subtopic");
     chunk.text = columnText(st.stmt, 4, "text");
     checkKeywords(st.stmt, 5);
-    if (sqlite3_column_type(st.stmt, 6) != SQLITE_BLOB) fail("A passage has no embedding");
-    const auto* blob = static_cast<const char*>(sqlite3_column_blob(st.stmt, 6));
-    const std::size_t bytes = std::size_t(sqlite3_column_bytes(st.stmt, 6));
+    if (sqlite().column_type(st.stmt, 6) != SQLITE_BLOB) fail("A passage has no embedding");
+    const auto* blob = static_cast<const char*>(sqlite().column_blob(st.stmt, 6));
+    const std::size_t bytes = std::size_t(sqlite().column_bytes(st.stmt, 6));
     vector = decodeEmbedding(std::string_view(blob, bytes));
     chunk.score = cosineSimilarity(query, vector.data(), vector.size());
     scored.push_back(std::move(chunk));
   }
-  if (rc != SQLITE_DONE) fail(std::string("The book index cannot be read: ") + sqlite3_errmsg(db_));
+  if (rc != SQLITE_DONE) fail(std::string("The book index cannot be read: ") + sqlite().errmsg(db_));
   const std::size_t n = std::min(k, scored.size());
   std::partial_sort(scored.begin(), scored.begin() + std::ptrdiff_t(n), scored.end(),
                     [](const RagChunk& a, const RagChunk& b) { return a.score > b.score; });

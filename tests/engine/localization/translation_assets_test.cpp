@@ -34,6 +34,25 @@ TEST(TranslationAssets, TheShippedFilesLoad) {
   EXPECT_EQ(manager.getTranslation("no file holds this text", "ta"), "no file holds this text");
 }
 
+// Every shipped file decodes to the texts a general JSON reader finds in
+// it, key for key and in file order.
+TEST(TranslationAssets, EveryLanguageHoldsTheTextsOfItsFile) {
+  TranslationsManager manager;
+  manager.loadAllTranslations(FolderAssetReader(tarvano::test::assetsDir()));
+  for (std::string_view code : kSupportedLanguages) {
+    SCOPED_TRACE(std::string(code));
+    const nlohmann::ordered_json file = readSourceFile(code);
+    const TranslationMap& map = manager.getTranslationsForLanguage(code);
+    ASSERT_EQ(map.size(), file.size());
+    std::size_t i = 0;
+    for (const auto& [key, value] : file.items()) {
+      ASSERT_EQ(map.entries()[i].first, key);
+      ASSERT_EQ(map.entries()[i].second, value.get<std::string>()) << key;
+      ++i;
+    }
+  }
+}
+
 // Sorted files keep diffs readable; a key missing from English would show
 // as the bare key in every language that lacks it.
 TEST(TranslationAssets, FilesAreSortedObjectsWhoseKeysEnglishHas) {

@@ -144,6 +144,76 @@ TEST(TranslationsLoad, NonTextValuesAreKeptInTheirTextForm) {
   EXPECT_EQ(en.entries().back().first, "twice");
 }
 
+// The texts of a file as the JSON reader of every other part of the app
+// reads them: escapes, characters beyond the first plane, raw UTF-8, and a
+// value of another kind after strings that had escapes in them.
+TEST(TranslationsLoad, TextsAreReadAsJsonReadsThem) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<std::pair<std::string, std::string>> expected;
+  } cases[] = {
+      {"escapes", R"({"a": "line\none\t\"q\" \\ \/ \b\f\r"})", {{"a", "line\none\t\"q\" \\ / \b\f\r"}}},
+      {"unicode escapes", R"({"e\u0301": "caf\u00e9 \u20b9 \ud83d\ude00 \u0041"})",
+       {{"e\xcc\x81", "caf\xc3\xa9 \xe2\x82\xb9 \xf0\x9f\x98\x80 A"}}},
+      {"a NUL escape", R"({"z": "a\u0000b"})", {{"z", std::string("a\0b", 3)}}},
+      {"raw UTF-8", "{\"hi\": \"नमस्ते 😀\"}", {{"hi", "नमस्ते 😀"}}},
+      {"space around everything", " \r\n\t{ \"a\" :\"1\" ,\n\"b\":\"2\"\t} \n", {{"a", "1"}, {"b", "2"}}},
+      {"empty texts and keys", R"({"": "", "k": ""})", {{"", ""}, {"k", ""}}},
+      {"a byte order mark", "\xEF\xBB\xBF{\"a\": \"b\"}", {{"a", "b"}}},
+      {"a number after escapes", R"({"a": "x\ny\u00e9", "n": 5, "b": "\"z\""})",
+       {{"a", "x\ny\xc3\xa9"}, {"n", "5"}, {"b", "\"z\""}}},
+      {"a key twice", R"({"k": "first", "o": "other", "k": "l\u0061st"})", {{"k", "last"}, {"o", "other"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryAssetReader assets = twelveFiles();
+    assets.put("translations/en.json", c.file);
+    TranslationsManager manager;
+    manager.loadAllTranslations(assets);
+    const TranslationMap& en = manager.getTranslationsForLanguage("en");
+    ASSERT_EQ(en.size(), c.expected.size());
+    for (std::size_t i = 0; i < c.expected.size(); ++i) {
+      EXPECT_EQ(en.entries()[i].first, c.expected[i].first);
+      EXPECT_EQ(en.entries()[i].second, c.expected[i].second);
+    }
+  }
+}
+
+// What JSON does not allow fails the load, also inside a text.
+TEST(TranslationsLoad, MalformedTextsFailTheLoad) {
+  const std::string files[] = {
+      R"({"a": "lone \udc00 low half"})",
+      R"({"a": "high half \ud83d alone"})",
+      R"({"a": "high half \ud83d\u0041 then no low half"})",
+      R"({"a": "bad escape \q"})",
+      R"({"a": "short \u12"})",
+      "{\"a\": \"a raw\ttab\"}",
+      "{\"a\": \"cut UTF-8 \xE0\xA4\"}",
+      "{\"a\": \"overlong \xC0\xAF\"}",
+      "{\"a\": \"encoded surrogate \xED\xA0\x80\"}",
+      "{\"a\": \"past U+10FFFF \xF4\x90\x80\x80\"}",
+      R"({"a": "unterminated)",
+      R"({"a": "b",})",
+      R"({"a": "b"} {})",
+      R"({"a" "b"})",
+      R"({a: "b"})",
+  };
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    MemoryAssetReader assets = twelveFiles();
+    assets.put("translations/en.json", file);
+    TranslationsManager manager;
+    try {
+      manager.loadAllTranslations(assets);
+      ADD_FAILURE() << "load succeeded";
+    } catch (const TranslationLoadError& e) {
+      EXPECT_EQ(e.languageCode(), "en");
+      EXPECT_NE(std::string(e.what()).find("invalid JSON"), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(TranslationsLoad, BadFilesFailTheLoadAndOtherLanguagesKeepTheirEntries) {
   struct Case {
     const char* what;

@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "features/pdf/hybrid/text_image_cache.h"
+#include "utils/system_library.h"
 
 namespace tarvano::pdf {
 
@@ -669,14 +671,35 @@ Block svgImage(const QByteArray& svg, double width, double height) {
   });
 }
 
+namespace {
+
+// libqrencode (Debian's libqrencode4) comes with the first code drawn: the
+// start-up does not load it.
+utils::SystemLibrary& qrencode() {
+  static utils::SystemLibrary library("libqrencode.so.4");
+  return library;
+}
+
+}  // namespace
+
 Block qrCode(const QString& text, double size) {
   const QByteArray data = text.toUtf8();
-  QRcode* code = QRcode_encodeString8bit(data.constData(), 0, QR_ECLEVEL_M);
+  QRcode* code = nullptr;
+  decltype(&QRcode_free) freeCode = nullptr;
+  try {
+    static const auto encode = qrencode().function<decltype(&QRcode_encodeString8bit)>("QRcode_encodeString8bit");
+    static const auto release = qrencode().function<decltype(&QRcode_free)>("QRcode_free");
+    code = encode(data.constData(), 0, QR_ECLEVEL_M);
+    freeCode = release;
+  } catch (const std::runtime_error&) {
+    // Without the library the page keeps the code's place empty, as for a
+    // text too long to encode.
+  }
   if (!code) return gap(size);
   const int n = code->width;
   std::vector<bool> modules(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
   for (int i = 0; i < n * n; ++i) modules[static_cast<std::size_t>(i)] = code->data[i] & 1;
-  QRcode_free(code);
+  freeCode(code);
   return custom(QSizeF(size, size), [n, modules](QPainter& painter, const QRectF& rect) {
     const double side = std::min(rect.width(), rect.height());
     const double m = side / n;

@@ -28,6 +28,7 @@
 #include "time/clock.h"
 #include "features/kundali_details/details_inputs.h"
 #include "features/pdf/common/fixed_pages.h"
+#include "features/pdf/common/pdf_blocks.h"
 #include "features/pdf/common/pdf_chart_blocks.h"
 #include "features/pdf/common/pdf_tables_layout.h"
 #include "features/pdf/common/pdf_page_frame.h"
@@ -55,6 +56,46 @@ struct CacheLog {
   }
   ~CacheLog() { TextImageCache::devLog = {}; }
 };
+
+// The promotion page's code: the encoder is loaded when the first code is
+// drawn, and its modules reach the page (finder squares in the corners,
+// their light separators, about half the modules dark).
+TEST(PdfBlocksTest, TheQrCodeBlockDrawsTheCodeOfItsText) {
+  const Block code = qrCode(QStringLiteral("https://example.com/download/tarvano-astrology"), 116);
+  QImage image(116, 116, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    code->paint(painter, QRectF(0, 0, 116, 116));
+  }
+  const auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+  int darkPixels = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) darkPixels += dark(x, y);
+  }
+  const double share = double(darkPixels) / (image.width() * image.height());
+  EXPECT_GT(share, 0.3);
+  EXPECT_LT(share, 0.7);
+  // The top left finder square is seven modules wide: its top edge gives
+  // the module size to a pixel, and so the code's size, one of 21, 25,
+  // 29, ... modules.
+  int run = 0;
+  while (run < image.width() && dark(run, 0)) ++run;
+  ASSERT_GT(run, 0);
+  const int versions = int(std::lround((116 * 7.0 / run - 17) / 4));
+  ASSERT_GE(versions, 1);
+  const int n = 17 + 4 * versions;
+  const double m = 116.0 / n;
+  const auto module = [&](int column, int row) { return dark(int((column + 0.5) * m), int((row + 0.5) * m)); };
+  const int last = n - 1;
+  for (const auto [column, row] : {std::pair{0, 0}, {6, 0}, {0, 6}, {3, 3}, {last, 0}, {last - 6, 6}, {0, last},
+                                   {6, last - 6}, {last - 3, 3}, {3, last - 3}}) {
+    EXPECT_TRUE(module(column, row)) << column << "," << row;
+  }
+  for (const auto [column, row] : {std::pair{7, 7}, {1, 1}, {last - 7, 7}, {7, last - 7}, {last - 1, 1}, {1, last - 1}}) {
+    EXPECT_FALSE(module(column, row)) << column << "," << row;
+  }
+}
 
 TEST(TextImageCacheTest, MissingPieceThrowsTheMissMessage) {
   setUpAssets();
