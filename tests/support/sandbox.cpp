@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -37,6 +38,15 @@ void enterSandbox() {
     fs::permissions(path, fs::perms::owner_all, fs::perm_options::replace);
     setenv(variable, path.c_str(), 1);
   }
+  // fontconfig writes its cache of the app's font folder to the first
+  // writable cache folder it knows, which for root is the system's: name the
+  // sandbox's first, ahead of the machine's own configuration.
+  const fs::path fontsConf = fs::path(g_dir) / "fonts.conf";
+  std::ofstream(fontsConf) << "<?xml version=\"1.0\"?>\n<fontconfig>\n  <cachedir>"
+                           << (fs::path(g_dir) / "cache" / "fontconfig").string()
+                           << "</cachedir>\n  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
+                              "</fontconfig>\n";
+  setenv("FONTCONFIG_FILE", fontsConf.c_str(), 1);
   // Nothing a test does may depend on the machine's zone or language.
   setenv("TZ", "UTC", 1);
   setenv("LANG", "C.UTF-8", 1);
