@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "common_widgets/styled_label.h"
 #include "common_widgets/translate.h"
 #include "features/muhurta/muhurta_presentation.h"
 #include "localization/localized_text.h"
@@ -131,6 +132,7 @@ void ElidedLabel::resizeEvent(QResizeEvent* event) {
 }
 
 void setLetterSpacing(QLabel* label, double pixels) {
+  if (!widgets::isEnglishUi(label)) return;
   QFont f = label->font();
   f.setLetterSpacing(QFont::AbsoluteSpacing, pixels);
   label->setFont(f);

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "common_widgets/styled_label.h"
 #include "common_widgets/dialogs.h"
 #include "features/calendar_crm/booking_search.h"
 #include "core/state/provider_container.h"
@@ -258,7 +259,7 @@ void DiaryCalendar::paintEvent(QPaintEvent*) {
     QFont f = base;
     f.setPointSizeF(std::max(6.0, (kind_ == Kind::phoneMonth ? 8.0 : 8.5) * s));
     f.setBold(true);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, kind_ == Kind::month ? 0.8 : 0);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, kind_ == Kind::month && widgets::isEnglishUi(this) ? 0.8 : 0);
     p.setFont(f);
     p.setPen(kind_ == Kind::phoneMonth ? styles::AppColors::textSecondary() : muted());
     for (int c = 0; c < 7; ++c) {

@@ -12,6 +12,7 @@
 #include <QTimeEdit>
 #include <QTimer>
 
+#include "common_widgets/styled_label.h"
 #include "common_widgets/bottom_sheet.h"
 #include "common_widgets/dialogs.h"
 #include "features/panchang/panchang_providers.h"
@@ -55,7 +56,7 @@ QString bookingTitle(const PoojaBooking& b, const QWidget* context) {
 QLabel* sectionTitle(const char* key, QWidget* parent) {
   QLabel* l = label(txt(key, parent).toUpper(), parent, 8, true, accent());
   QFont f = l->font();
-  f.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
+  if (widgets::isEnglishUi(parent)) f.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
   l->setFont(f);
   return l;
 }

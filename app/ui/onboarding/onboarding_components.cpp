@@ -6,8 +6,10 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
 
+#include "common_widgets/styled_label.h"
 #include "styles/app_text.h"
 
 namespace tarvano::onboarding {
@@ -24,7 +26,15 @@ QColor withAlpha(QColor c, double alpha) {
 void applyStyle(QLabel* label, const styles::TextStyle& style, double letterSpacing = 0, bool italic = false) {
   QFont font = style.font();
   font.setItalic(italic);
-  if (letterSpacing != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+  // Spaced letters break the joins of Indian scripts; a Latin text (the brand)
+  // keeps its spacing in every language.
+  const QString text = label->text();
+  const bool latin = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+    return c.script() <= QChar::Script_Latin;
+  });
+  if (letterSpacing != 0 && (latin || widgets::isEnglishUi(label))) {
+    font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+  }
   label->setFont(font);
   QPalette pal = label->palette();
   pal.setColor(QPalette::WindowText, style.color);
@@ -284,7 +294,7 @@ void OnboardingPrimaryButton::setLabel(const QString& label) {
 
 QSize OnboardingPrimaryButton::sizeHint() const {
   QFont font = AppText::subheading(this).font();
-  font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+  if (widgets::isEnglishUi(this)) font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
   const int textWidth = QFontMetrics(font).horizontalAdvance(text());
   return {textWidth + 8 + 18 + 2 * 28, 56};
 }
@@ -299,7 +309,7 @@ void OnboardingPrimaryButton::paintEvent(QPaintEvent*) {
   p.setBrush(isDown() ? OnboardingPalette::ink().darker(120) : OnboardingPalette::ink());
   p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
   QFont font = AppText::subheading(this, styles::AppTextTone::primary, QColor(Qt::white)).font();
-  font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+  if (widgets::isEnglishUi(this)) font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
   p.setFont(font);
   const int textWidth = QFontMetrics(font).horizontalAdvance(text());
   const double total = textWidth + 8 + 18;

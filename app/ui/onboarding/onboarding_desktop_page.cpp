@@ -9,6 +9,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "common_widgets/styled_label.h"
 #include "common_widgets/translate.h"
 #include "providers/onboarding/onboarding_providers.h"
 #include "core/state/provider_container.h"
@@ -99,7 +100,7 @@ OnboardingDesktopPage::OnboardingDesktopPage(providers::ProviderContainer& conta
   eyebrow->setObjectName(QStringLiteral("onboardingEyebrow"));
   eyebrow->setAlignment(Qt::AlignCenter);
   QFont eyebrowFont = styles::AppText::footnoteStrong(this).font();
-  eyebrowFont.setLetterSpacing(QFont::AbsoluteSpacing, 3);
+  if (widgets::isEnglishUi(this)) eyebrowFont.setLetterSpacing(QFont::AbsoluteSpacing, 3);
   eyebrow->setFont(eyebrowFont);
   QPalette pal = eyebrow->palette();
   pal.setColor(QPalette::WindowText, OnboardingPalette::ink());

@@ -14,6 +14,7 @@
 
 #include <cmath>
 
+#include "common_widgets/styled_label.h"
 #include "common_widgets/birth_detail_fields.h"
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/dialogs.h"
@@ -49,7 +50,7 @@ QLabel* styledLabel(const QString& text, const styles::TextStyle& style, const Q
   label->setAlignment(align);
   QFont font = style.font();
   font.setItalic(italic);
-  if (spacing != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+  if (spacing != 0 && widgets::isEnglishUi(nullptr)) font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
   label->setFont(font);
   QPalette pal = label->palette();
   pal.setColor(QPalette::WindowText, color);

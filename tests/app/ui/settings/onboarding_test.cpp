@@ -285,6 +285,35 @@ TEST_F(FirstStartTest, TheFirstStartShowsTheDesktopOnboardingAndFinishingOpensTh
   settle();
 }
 
+// Spacing letters apart breaks the joined letters of Indian scripts: the
+// wide-set captions are wide-set in English only.
+TEST_F(FirstStartTest, TheEyebrowIsSetWideInEnglishOnly) {
+  const QLocale before;
+  struct Case {
+    QLocale locale;
+    bool spaced;
+  };
+  for (const Case& c : {Case{QLocale(QLocale::English, QLocale::India), true},
+                        Case{QLocale(QLocale::Hindi, QLocale::India), false}}) {
+    SCOPED_TRACE(c.locale.name().toStdString());
+    QLocale::setDefault(c.locale);
+    auto fresh = std::make_unique<providers::ProviderContainer>();
+    startRouter(*fresh);
+    auto* page = shown<OnboardingDesktopPage>();
+    ASSERT_NE(page, nullptr);
+    auto* eyebrow = page->findChild<QLabel*>(QStringLiteral("onboardingEyebrow"));
+    ASSERT_NE(eyebrow, nullptr);
+    EXPECT_EQ(eyebrow->font().letterSpacing() != 0, c.spaced);
+    // The brand is Latin in every language and keeps its spacing.
+    auto* brand = page->findChild<QLabel*>(QStringLiteral("onboardingBrand"));
+    ASSERT_NE(brand, nullptr);
+    EXPECT_NE(brand->font().letterSpacing(), 0);
+    window.reset();
+    settle();
+  }
+  QLocale::setDefault(before);
+}
+
 TEST_F(FirstStartTest, AFailedFinishLeavesTheUserOnTheLastSlide) {
   failWritesOf(accounts::userBoxProvider, "user_box");
   routing::AppRouter& router = startRouter(*container);
