@@ -26,9 +26,8 @@ class SystemLibrary {
   void* address(const char* name);
 
   const std::string fileName_;
-  std::once_flag loadOnce_;
-  void* handle_ = nullptr;
-  std::string loadError_;
+  std::mutex loadMutex_;
+  void* handle_ = nullptr;  // guarded by loadMutex_
 };
 
 }  // namespace tarvano::utils

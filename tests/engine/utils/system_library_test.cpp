@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <zlib.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
 #include "utils/system_library.h"
+#include "../../support/sandbox.h"
 
 namespace tarvano::utils {
 namespace {
@@ -39,6 +42,20 @@ TEST(SystemLibrary, GivesTheLibrarysFunctionsAndNamesWhatIsMissing) {
       }
     }
   }
+}
+
+// A library missing at the first call is looked for again at the next.
+TEST(SystemLibrary, AFailedLoadIsTriedAgain) {
+  namespace fs = std::filesystem;
+  const fs::path file = fs::path(test::sandboxDir()) / "libz-copy.so.1";
+  SystemLibrary library(file.string());
+  EXPECT_THROW(library.function<decltype(&::crc32)>("crc32"), std::runtime_error);
+  Dl_info info{};
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(&::crc32), &info), 0);
+  fs::copy_file(info.dli_fname, file);
+  const auto crc = library.function<decltype(&::crc32)>("crc32");
+  const unsigned char text[] = "The quick brown fox jumps over the lazy dog";
+  EXPECT_EQ(crc(0, text, sizeof text - 1), 0x414FA339u);
 }
 
 }  // namespace
