@@ -155,8 +155,9 @@ void DetailedReportHistoryScreen::render() {
     if (!ai_chat::historyMatches(*r, query)) continue;
     QStringList lines{QStringLiteral("<b>%1</b>").arg(q(r->name).toHtmlEscaped())};
     const std::string born = ai_chat::birthDateLabel(ai_chat::birthDatetimeFromKey(r->kundaliKey));
-    if (!born.empty()) lines << QStringLiteral("Born ") + q(born);
-    lines << q(ai_chat::savedTimeLabel(r->createdAt));
+    // The key is stored text: whatever it holds shows as written.
+    if (!born.empty()) lines << (QStringLiteral("Born ") + q(born)).toHtmlEscaped();
+    lines << q(ai_chat::savedTimeLabel(r->createdAt)).toHtmlEscaped();
     if (!r->isComplete) lines << QStringLiteral("<span style='color:#E65100'>Incomplete — generation was interrupted</span>");
     QWidget* row = reportRow(
         list_, lines,
