@@ -28,6 +28,7 @@
 #include "common_widgets/common_snack_bar.h"
 #include "ui/ai_chat/chat_controls.h"
 #include "providers/engagement/engagement_hooks.h"
+#include "styles/styles.h"
 #include "time/clock.h"
 #include "ui/ai_chat/kundali_chat_screen.h"
 #include "ui/ai_chat/streamed_bubble_text.h"
@@ -417,6 +418,23 @@ TEST_F(ChatScreenTest, AQuestionSentWithAiOffIsAnsweredAndKept) {
   EXPECT_EQ(off->input()->text(), "How is my career?");
   EXPECT_TRUE(off->input()->isEnabled());
   EXPECT_TRUE(off->sendButton()->isEnabled());
+  // The same screen in the dark theme, to look at.
+  if (const char* dir = std::getenv("TARVANO_SCREENS_DIR")) {
+    styles::Styles::apply(styles::Styles().setDarkTheme("en"));
+    container.notifier(aiEnabledProvider).setEnabled(false);
+    auto dark = std::make_unique<QWidget>();
+    auto* darkLayout = new QVBoxLayout(dark.get());
+    auto* screen = new KundaliChatScreen(container, kundali, QStringLiteral("Will I go abroad?"), {}, dark.get());
+    darkLayout->addWidget(screen);
+    dark->resize(900, 700);
+    dark->show();
+    test::settle();
+    screen->notifier().setState(KundaliChatState{{message("user", "Will I go abroad?"),
+                                                  message("assistant", "**Yes**, after 2027.")}});
+    test::settle();
+    dark->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/ai_chat_dark.png"));
+    styles::Styles::apply(styles::Styles().setWhiteTheme("en"));
+  }
 }
 
 TEST(ThinkingPhrases, TheFirstMatchingRowGivesTheHint) {
