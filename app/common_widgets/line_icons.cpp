@@ -2,6 +2,9 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+
+#include <cmath>
 
 namespace tarvano::widgets::lineIcons {
 
@@ -243,4 +246,128 @@ void grid(QPainter& p, const QRectF& r, const QColor& c) {
   });
 }
 
+void lock(QPainter& p, const QRectF& r, const QColor& c) {
+  inGrid(p, r, c, [](QPainter& q) {
+    q.drawRoundedRect(QRectF(5, 10.5, 14, 10), 2, 2);
+    q.drawArc(QRectF(8, 3.5, 8, 10), 0, 180 * 16);
+    q.drawLine(QPointF(8, 8.5), QPointF(8, 10.5));
+    q.drawLine(QPointF(16, 8.5), QPointF(16, 10.5));
+    q.drawPoint(QPointF(12, 15.5));
+  });
+}
+void send(QPainter& p, const QRectF& r, const QColor& c) {
+  inGrid(p, r, c, [](QPainter& q) {
+    q.drawPolygon(QPolygonF({QPointF(3.5, 4), QPointF(21, 12), QPointF(3.5, 20), QPointF(6, 12)}));
+    q.drawLine(QPointF(6, 12), QPointF(13, 12));
+  });
+}
+void bookmark(QPainter& p, const QRectF& r, const QColor& c) {
+  inGrid(p, r, c, [](QPainter& q) {
+    q.drawPolygon(QPolygonF({QPointF(6, 3.5), QPointF(18, 3.5), QPointF(18, 20.5), QPointF(12, 16), QPointF(6, 20.5)}));
+  });
+}
+void pdf(QPainter& p, const QRectF& r, const QColor& c) {
+  inGrid(p, r, c, [](QPainter& q) {
+    q.drawPolygon(QPolygonF({QPointF(5, 2.5), QPointF(14.5, 2.5), QPointF(19.5, 7.5), QPointF(19.5, 21.5), QPointF(5, 21.5)}));
+    q.drawPolyline(QPolygonF({QPointF(14.5, 2.5), QPointF(14.5, 7.5), QPointF(19.5, 7.5)}));
+    QFont font = q.font();
+    font.setPixelSize(6);
+    font.setBold(true);
+    q.setFont(font);
+    q.drawText(QRectF(5, 11, 14.5, 8), Qt::AlignCenter, QStringLiteral("PDF"));
+  });
+}
+void pause(QPainter& p, const QRectF& r, const QColor& c) {
+  inGrid(p, r, c, [](QPainter& q) {
+    q.drawEllipse(QPointF(12, 12), 9, 9);
+    q.drawLine(QPointF(10, 8.5), QPointF(10, 15.5));
+    q.drawLine(QPointF(14, 8.5), QPointF(14, 15.5));
+  });
+}
+void play(QPainter& p, const QRectF& r, const QColor& c) {
+  inGrid(p, r, c, [](QPainter& q) {
+    q.setBrush(q.pen().color());
+    q.drawPolygon(QPolygonF({QPointF(8, 5), QPointF(19, 12), QPointF(8, 19)}));
+  }, true);
+}
+void sparkle(QPainter& p, const QRectF& r, const QColor& c) {
+  inGrid(p, r, c, [](QPainter& q) {
+    q.setBrush(q.pen().color());
+    q.drawPolygon(QPolygonF({QPointF(12, 3), QPointF(14, 10), QPointF(21, 12), QPointF(14, 14), QPointF(12, 21),
+                             QPointF(10, 14), QPointF(3, 12), QPointF(10, 10)}));
+  }, true);
+}
+void robot(QPainter& p, const QRectF& r, const QColor& c) {
+  inGrid(p, r, c, [](QPainter& q) {
+    q.drawRoundedRect(QRectF(4.5, 8, 15, 12), 3, 3);
+    q.drawLine(QPointF(12, 8), QPointF(12, 4.5));
+    q.drawPoint(QPointF(12, 3.5));
+    q.drawLine(QPointF(2.5, 12.5), QPointF(2.5, 15.5));
+    q.drawLine(QPointF(21.5, 12.5), QPointF(21.5, 15.5));
+    q.setBrush(q.pen().color());
+    q.drawEllipse(QPointF(9, 13), 1.3, 1.3);
+    q.drawEllipse(QPointF(15, 13), 1.3, 1.3);
+    q.drawLine(QPointF(9.5, 17), QPointF(14.5, 17));
+  });
+}
+void history(QPainter& p, const QRectF& r, const QColor& c) {
+  inGrid(p, r, c, [](QPainter& q) {
+    q.drawArc(QRectF(4, 4, 16, 16), -90 * 16 - 60 * 16, -290 * 16);
+    q.drawPolyline(QPolygonF({QPointF(2.8, 9), QPointF(4.6, 12.2), QPointF(7.6, 10.2)}));
+    q.drawPolyline(QPolygonF({QPointF(12, 8), QPointF(12, 12.2), QPointF(15, 14)}));
+  });
+}
+void settings(QPainter& p, const QRectF& r, const QColor& c) {
+  inGrid(p, r, c, [](QPainter& q) {
+    // Eight teeth around a ring.
+    QPolygonF gear;
+    for (int i = 0; i < 16; ++i) {
+      const double a = i * M_PI / 8 - M_PI / 16;
+      const double radius = i % 2 ? 9.0 : 7.0;
+      const double b = a + M_PI / 8;
+      gear << QPointF(12 + radius * std::cos(a), 12 + radius * std::sin(a))
+           << QPointF(12 + radius * std::cos(b), 12 + radius * std::sin(b));
+    }
+    q.drawPolygon(gear);
+    q.drawEllipse(QPointF(12, 12), 3, 3);
+  });
+}
+void print(QPainter& p, const QRectF& r, const QColor& c) {
+  inGrid(p, r, c, [](QPainter& q) {
+    q.drawPolyline(QPolygonF({QPointF(7, 8), QPointF(7, 3.5), QPointF(17, 3.5), QPointF(17, 8)}));
+    q.drawRoundedRect(QRectF(3.5, 8, 17, 9), 2, 2);
+    q.drawRect(QRectF(7, 13.5, 10, 7));
+  });
+}
+void trash(QPainter& p, const QRectF& r, const QColor& c) {
+  inGrid(p, r, c, [](QPainter& q) {
+    q.drawLine(QPointF(4, 6.5), QPointF(20, 6.5));
+    q.drawPolyline(QPolygonF({QPointF(9, 6.5), QPointF(9.5, 3.5), QPointF(14.5, 3.5), QPointF(15, 6.5)}));
+    q.drawPolyline(QPolygonF({QPointF(6, 6.5), QPointF(7, 20.5), QPointF(17, 20.5), QPointF(18, 6.5)}));
+    q.drawLine(QPointF(10, 10), QPointF(10, 17));
+    q.drawLine(QPointF(14, 10), QPointF(14, 17));
+  });
+}
+void close(QPainter& p, const QRectF& r, const QColor& c) {
+  inGrid(p, r, c, [](QPainter& q) {
+    q.drawLine(QPointF(6, 6), QPointF(18, 18));
+    q.drawLine(QPointF(18, 6), QPointF(6, 18));
+  });
+}
+
 }  // namespace tarvano::widgets::lineIcons
+
+namespace tarvano::widgets {
+
+QIcon lineIcon(const IconPainter& paint, const QColor& color, int size) {
+  QPixmap pixmap(size * 2, size * 2);
+  pixmap.fill(Qt::transparent);
+  {
+    QPainter p(&pixmap);
+    paint(p, QRectF(0, 0, size * 2, size * 2), color);
+  }
+  pixmap.setDevicePixelRatio(2);
+  return QIcon(pixmap);
+}
+
+}  // namespace tarvano::widgets

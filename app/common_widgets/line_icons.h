@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QRectF>
 
 #include <functional>
@@ -46,6 +47,24 @@ APP_EXPORT void info(QPainter& p, const QRectF& r, const QColor& c);
 APP_EXPORT void selfImprovement(QPainter& p, const QRectF& r, const QColor& c);
 APP_EXPORT void eventNote(QPainter& p, const QRectF& r, const QColor& c);
 APP_EXPORT void grid(QPainter& p, const QRectF& r, const QColor& c);
+APP_EXPORT void lock(QPainter& p, const QRectF& r, const QColor& c);
+APP_EXPORT void send(QPainter& p, const QRectF& r, const QColor& c);
+APP_EXPORT void bookmark(QPainter& p, const QRectF& r, const QColor& c);
+APP_EXPORT void pdf(QPainter& p, const QRectF& r, const QColor& c);
+APP_EXPORT void pause(QPainter& p, const QRectF& r, const QColor& c);
+APP_EXPORT void play(QPainter& p, const QRectF& r, const QColor& c);
+APP_EXPORT void sparkle(QPainter& p, const QRectF& r, const QColor& c);
+APP_EXPORT void robot(QPainter& p, const QRectF& r, const QColor& c);
+APP_EXPORT void history(QPainter& p, const QRectF& r, const QColor& c);
+APP_EXPORT void settings(QPainter& p, const QRectF& r, const QColor& c);
+APP_EXPORT void print(QPainter& p, const QRectF& r, const QColor& c);
+APP_EXPORT void trash(QPainter& p, const QRectF& r, const QColor& c);
+APP_EXPORT void close(QPainter& p, const QRectF& r, const QColor& c);
 }  // namespace lineIcons
+
+// The symbol as an icon of `size` pixels square, drawn sharp on screens of
+// twice the density. Buttons show these rather than emoji, which many
+// desktops have no font for.
+APP_EXPORT QIcon lineIcon(const IconPainter& paint, const QColor& color, int size = 20);
 
 }  // namespace tarvano::widgets

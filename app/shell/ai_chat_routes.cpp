@@ -12,6 +12,7 @@
 #include "core/state/provider_container.h"
 #include "features/home/home_hooks.h"
 #include "routing/app_router.h"
+#include "routing/home_screen.h"
 #include "routing/route_pages.h"
 #include "time/clock.h"
 #include "ui/ai_chat/ai_usage_page.h"
@@ -53,6 +54,10 @@ QWidget* chatPage(const routing::PageBuildContext& page, routing::AppRouter& rou
   hooks.signIn = [r] { r->push(QStringLiteral("/auth")); };
   hooks.openSettings = [r] { r->push(QStringLiteral("/ai-usage")); };
   hooks.openHistory = [r, kundali] { openSavedReports(*r, kundali); };
+  // The rail marks Ask AI while the chat is in front, whichever branch it
+  // was opened in.
+  providers::ProviderContainer* c = &page.container;
+  hooks.shown = [c] { routing::HomeScreenExtensions::select(routing::HomeScreen::askAi, *c); };
   return new KundaliChatScreen(page.container, kundali, std::move(question), std::move(hooks), page.parent);
 }
 

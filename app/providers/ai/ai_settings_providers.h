@@ -67,10 +67,12 @@ extern APP_EXPORT const providers::Provider<GocharSource> gocharPlanetsSourcePro
 using ChatOpener = std::function<void(QWidget* context, const models::KundaliModelPtr& chart)>;
 extern APP_EXPORT const providers::Provider<ChatOpener> chatOpenerProvider;
 
-// Builds a report's PDF and saves it where the user picks; the sentence to
-// show. Empty until the PDF pages are registered.
-using ChatReportPdfSaver = std::function<QString(QWidget* parent, const std::string& content, const DateTime& createdAt,
-                                                 const ai_chat::KundaliData& kundali, const std::string& fileName)>;
+// Builds a report's PDF off the window's thread and saves it where the user
+// picks; `done` hears once, on the window's thread, the sentence to show.
+// Empty until the PDF pages are registered.
+using ChatReportPdfSaver =
+    std::function<void(QWidget* parent, const std::string& content, const DateTime& createdAt,
+                       const ai_chat::KundaliData& kundali, const std::string& fileName, std::function<void(QString)> done)>;
 extern APP_EXPORT const providers::Provider<ChatReportPdfSaver> chatReportPdfSaverProvider;
 
 // Builds a report's PDF and hands it to the print dialog (or, without a

@@ -7,7 +7,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <QPointer>
+#include <QShortcut>
+
 #include "common_widgets/common_app_bar.h"
+#include "common_widgets/progress_ring.h"
+#include "styles/app_colors.h"
+#include "ui/ai_chat/chat_controls.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/translate.h"
 #include "features/ai_chat/ai_store.h"
@@ -45,7 +51,24 @@ AiUsagePage::AiUsagePage(providers::ProviderContainer& container, std::function<
   setObjectName(QStringLiteral("aiUsagePage"));
   auto* bar = new widgets::CommonAppBar(widgets::translated(QStringLiteral("aiSettings"), this), this);
   if (back) bar->setOnBack(std::move(back));
+  // The desktop's pull-to-refresh: the bar's refresh action and F5.
+  refreshAction_ = chatIconAction(widgets::lineIcons::refresh, widgets::translated(QStringLiteral("refresh"), this), bar);
+  refreshAction_->setObjectName(QStringLiteral("aiUsageRefresh"));
+  connect(refreshAction_, &QToolButton::clicked, this, [this] { syncProfile(); });
+  bar->addAction(refreshAction_);
+  auto* f5 = new QShortcut(QKeySequence::Refresh, this);
+  connect(f5, &QShortcut::activated, this, [this] { syncProfile(); });
   QVBoxLayout* column = widgets::pageColumnUnder(bar, this);
+  // Shown until the profile has been fetched afresh.
+  indicator_ = new QWidget(this);
+  indicator_->setObjectName(QStringLiteral("aiUsageRefreshing"));
+  auto* ir = new QHBoxLayout(indicator_);
+  ir->setContentsMargins(0, 6, 0, 6);
+  ir->addStretch(1);
+  ir->addWidget(new widgets::ProgressRing(22, chatControlColor(), indicator_));
+  ir->addStretch(1);
+  indicator_->hide();
+  column->addWidget(indicator_);
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -115,7 +138,7 @@ AiUsagePage::AiUsagePage(providers::ProviderContainer& container, std::function<
   cp->addWidget(total_);
   v->addWidget(costPanel);
 
-  auto* grid = new QGridLayout();
+  QGridLayout* grid = nullptr;
   const auto addRow = [&](const char* key, bool muted) {
     const QString style = muted ? QStringLiteral("color:#777;") : QString();
     auto* name = label(widgets::translated(QString::fromLatin1(key), this), card, style);
@@ -126,12 +149,24 @@ AiUsagePage::AiUsagePage(providers::ProviderContainer& container, std::function<
     grid->addWidget(value, row, 1);
     rows_.emplace_back(name, value);
   };
-  for (const char* key : {"chatQueries", "detailedReports", "sectionsWritten"}) addRow(key, false);
-  for (const char* key : {"inputTokensApprox", "inputCostApprox", "outputTokensApprox", "outputCostApprox",
-                          "perDetailedReport", "perChatReply"}) {
-    addRow(key, true);
+  // Counters, then the approximations, then the fixed rates, a divider
+  // between each group.
+  const std::vector<std::pair<std::vector<const char*>, bool>> groups{
+      {{"chatQueries", "detailedReports", "sectionsWritten"}, false},
+      {{"inputTokensApprox", "inputCostApprox", "outputTokensApprox", "outputCostApprox"}, true},
+      {{"perDetailedReport", "perChatReply"}, true}};
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    if (g > 0) {
+      auto* divider = new QFrame(card);
+      divider->setObjectName(QStringLiteral("aiUsageDivider"));
+      divider->setFixedHeight(1);
+      divider->setStyleSheet(QStringLiteral("background:%1; border:none;").arg(styles::AppColors::divider().name()));
+      v->addWidget(divider);
+    }
+    grid = new QGridLayout();
+    for (const char* key : groups[g].first) addRow(key, groups[g].second);
+    v->addLayout(grid);
   }
-  v->addLayout(grid);
   v->addWidget(label(widgets::translated(QStringLiteral("aiUsageDisclaimer"), this), card,
                      QStringLiteral("color:#777; font-style:italic; font-size:11px;")));
   v->addStretch(1);
@@ -160,8 +195,30 @@ AiUsagePage::AiUsagePage(providers::ProviderContainer& container, std::function<
   usageWatch_ = container_.read(aiUsageBoxProvider)->watch([this](const storage::BoxEvent&) { refresh(); });
   refresh();
   // The signed-in profile is fetched afresh once the page shows.
-  providers::ProviderContainer* c = &container_;
-  QTimer::singleShot(0, this, [c] { c->notifier(accounts::authProvider).syncUser(); });
+  QTimer::singleShot(0, this, [this] { syncProfile(); });
+}
+
+void AiUsagePage::syncProfile() {
+  if (refreshing_) return;
+  refreshing_ = true;
+  indicator_->show();
+  refreshAction_->setEnabled(false);
+  QPointer<AiUsagePage> self(this);
+  const auto done = [self] {
+    if (!self) return;
+    self->refreshing_ = false;
+    self->indicator_->hide();
+    self->refreshAction_->setEnabled(true);
+  };
+  try {
+    // A failed re-sync is the sign-in holder's to report; the indicator
+    // only stops.
+    (void)container_.notifier(accounts::authProvider).syncUser().then(this, [done](const QFuture<accounts::AuthState>&) {
+      done();
+    });
+  } catch (...) {
+    done();
+  }
 }
 
 void AiUsagePage::refresh() {

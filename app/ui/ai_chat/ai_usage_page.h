@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QWidget>
 
 #include <functional>
@@ -32,9 +33,13 @@ class APP_EXPORT AiUsagePage : public QWidget {
   QStringList rowTexts() const;
   QString lastUseText() const { return lastUse_->text(); }
   QString totalText() const { return total_->text(); }
+  // The refresh control, and whether its re-sync of the profile still runs.
+  QToolButton* refreshButton() const { return refreshAction_; }
+  bool isRefreshing() const { return refreshing_; }
 
  private:
   void refresh();
+  void syncProfile();
 
   providers::ProviderContainer& container_;
   storage::BoxSubscription usageWatch_;
@@ -44,6 +49,9 @@ class APP_EXPORT AiUsagePage : public QWidget {
   QLabel* lastUse_;
   QLabel* total_;
   QPushButton* reset_;
+  QToolButton* refreshAction_;
+  QWidget* indicator_;
+  bool refreshing_ = false;
   std::vector<std::pair<QLabel*, QLabel*>> rows_;
 };
 

@@ -16,7 +16,9 @@
 #include "features/ai_content_report/report_ai_content_sheet.h"
 #include "features/ai_chat/report_sections.h"
 #include "providers/ai/ai_settings_providers.h"
+#include "styles/app_colors.h"
 #include "time/clock.h"
+#include "ui/ai_chat/chat_controls.h"
 
 namespace tarvano::ai {
 
@@ -56,22 +58,33 @@ DetailedReportWidget::DetailedReportWidget(providers::ProviderContainer& contain
   auto* column = new QVBoxLayout(this);
 
   aiOff_ = new QWidget(this);
+  aiOff_->setObjectName(QStringLiteral("detailedReportAiOff"));
   auto* off = new QVBoxLayout(aiOff_);
-  auto* offTitle = new QLabel(QStringLiteral("🤖\nAI is turned off"), aiOff_);
+  off->setSpacing(10);
+  off->setContentsMargins(24, 24, 24, 24);
+  const QColor control = chatControlColor();
+  auto* robot = chatIconLabel(widgets::lineIcons::robot, control, 40, aiOff_);
+  auto* offTitle = new QLabel(QStringLiteral("AI is turned off"), aiOff_);
+  offTitle->setObjectName(QStringLiteral("detailedReportAiOffTitle"));
   offTitle->setAlignment(Qt::AlignCenter);
+  offTitle->setStyleSheet(QStringLiteral("font-weight:600; font-size:17px;"));
   auto* offText = new QLabel(QStringLiteral("AI is off by default, so no report is ever written by accident. "
                                             "You can switch it off again at any time in the settings."),
                              aiOff_);
   offText->setWordWrap(true);
   offText->setAlignment(Qt::AlignCenter);
-  auto* turnOn = new QPushButton(QStringLiteral("Turn on AI"), aiOff_);
+  offText->setStyleSheet(QStringLiteral("color:%1;").arg(styles::AppColors::textSecondary().name()));
+  auto* turnOn = chatButton(QStringLiteral("Turn on AI"), ChatButtonKind::filled, aiOff_, widgets::lineIcons::sparkle);
   turnOn->setObjectName(QStringLiteral("detailedReportTurnOnAi"));
   connect(turnOn, &QPushButton::clicked, this, [this] {
     container_.notifier(aiEnabledProvider).setEnabled(true);
   });
   off->addStretch(1);
+  off->addWidget(robot, 0, Qt::AlignHCenter);
   off->addWidget(offTitle);
+  // Unaligned, so the layout gives the wrapped text the height it needs.
   off->addWidget(offText);
+  off->addSpacing(4);
   off->addWidget(turnOn, 0, Qt::AlignCenter);
   off->addStretch(1);
   column->addWidget(aiOff_);
@@ -86,17 +99,27 @@ DetailedReportWidget::DetailedReportWidget(providers::ProviderContainer& contain
   flagSlot_ = new QHBoxLayout();
   flagSlot_->setContentsMargins(0, 0, 0, 0);
   header->addLayout(flagSlot_);
-  auto* history = new QToolButton(content_);
+  auto* history = chatIconAction(widgets::lineIcons::history, QStringLiteral("Report history"), content_,
+                                 QColor(0x63, 0x1A, 0x25));
   history->setObjectName(QStringLiteral("detailedReportHistory"));
-  history->setText(QStringLiteral("🕘"));
-  history->setToolTip(QStringLiteral("Report history"));
   connect(history, &QToolButton::clicked, this, [this] {
     if (openHistory_) openHistory_();
   });
   header->addWidget(history);
-  regenerate_ = new QPushButton(QStringLiteral("↻"), content_);
+  regenerate_ = new QPushButton(content_);
   regenerate_->setObjectName(QStringLiteral("detailedReportRegenerate"));
   regenerate_->setToolTip(QStringLiteral("Regenerate"));
+  regenerate_->setAccessibleName(regenerate_->toolTip());
+  {
+    QIcon icon = widgets::lineIcon(widgets::lineIcons::refresh, QColor(0x63, 0x1A, 0x25), 22);
+    icon.addPixmap(widgets::lineIcon(widgets::lineIcons::refresh, styles::AppColors::textMuted(), 22).pixmap(22, 22),
+                   QIcon::Disabled);
+    regenerate_->setIcon(icon);
+    regenerate_->setIconSize(QSize(22, 22));
+    regenerate_->setFixedSize(40, 40);
+    regenerate_->setFlat(true);
+    regenerate_->setCursor(Qt::PointingHandCursor);
+  }
   connect(regenerate_, &QPushButton::clicked, this, [this] {
     notifier().language = container_.read(aiReportLanguageProvider);
     notifier().regenerate();

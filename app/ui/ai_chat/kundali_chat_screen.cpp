@@ -6,6 +6,7 @@
 #include <utility>
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
+#include <QRegularExpression>
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QToolButton>
@@ -22,7 +23,13 @@
 #include "common_widgets/translate.h"
 #include "features/ai_chat/report_section_parser.h"
 #include "providers/ai/ai_settings_providers.h"
+#include "ui/ai_chat/chat_controls.h"
 #include "ui/ai_chat/streamed_bubble_text.h"
+#include "common_widgets/line_icons.h"
+#include "common_widgets/outlined_box.h"
+#include "common_widgets/wrap_layout.h"
+#include "styles/app_colors.h"
+#include "styles/styles.h"
 
 namespace tarvano::ai {
 
@@ -74,6 +81,45 @@ class MessageBubble : public QFrame {
     setContentsMargins(14 + b, 10 + b, 14 + b, 10 + b);
   }
 
+  // What the bubble holds: its text and, on a finished reading, the flag
+  // beside it.
+  void hold(QWidget* text, QWidget* flag) {
+    text_ = text;
+    flag_ = flag;
+  }
+  QWidget* text() const { return text_; }
+  // The width of the longest line with the margins and the flag.
+  void setNaturalWidth(int width) { natural_ = width; }
+  int naturalWidth() const { return natural_; }
+
+  // As wide as its longest line up to `maxWidth`, and as tall as its text
+  // needs at the width the flag leaves it: an aligned item in a layout is
+  // given its size hint, which a wrapped text works out for another width.
+  void fit(int maxWidth) {
+    maxWidth_ = maxWidth;
+    const int width = std::min(maxWidth, natural_);
+    const QMargins m = contentsMargins();
+    const int flagWidth = flag_ ? flag_->sizeHint().width() : 0;
+    const int textWidth = std::max(1, width - m.left() - m.right() - flagWidth);
+    // A running answer's text is as wide as the space beside the flag at most.
+    if (qobject_cast<StreamedBubbleText*>(text_)) text_->setMaximumWidth(textWidth);
+    const int textHeight = text_ ? text_->heightForWidth(textWidth) : 0;
+    const int inner = std::max(textHeight, flag_ ? flag_->sizeHint().height() : 0);
+    setFixedSize(width, inner + m.top() + m.bottom());
+  }
+
+ protected:
+  bool event(QEvent* event) override {
+    // The text asks again once it is styled (its font may change when it is
+    // first shown): the height follows.
+    if (event->type() == QEvent::LayoutRequest && maxWidth_ > 0 && !fitting_) {
+      fitting_ = true;
+      fit(maxWidth_);
+      fitting_ = false;
+    }
+    return QFrame::event(event);
+  }
+
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
@@ -92,6 +138,11 @@ class MessageBubble : public QFrame {
  private:
   QColor ground_;
   QColor border_;
+  QWidget* text_ = nullptr;
+  QWidget* flag_ = nullptr;
+  int natural_ = 0;
+  int maxWidth_ = 0;
+  bool fitting_ = false;
 };
 
 // The text of a finished message. The list asks the height of every item
@@ -199,25 +250,20 @@ KundaliChatScreen::KundaliChatScreen(providers::ProviderContainer& container, ai
   setObjectName(QStringLiteral("kundaliChatScreen"));
   auto* bar = new widgets::CommonAppBar(q(kundali_.name), this);
   if (hooks_.back) bar->setOnBack(hooks_.back);
-  auto* clear = new QToolButton(bar);
+  auto* clear = chatIconAction(widgets::lineIcons::trash, QStringLiteral("Clear chat"), bar);
   clear->setObjectName(QStringLiteral("chatClearButton"));
-  clear->setText(QStringLiteral("🗑"));
-  clear->setToolTip(QStringLiteral("Clear chat"));
   connect(clear, &QToolButton::clicked, this, [this] { notifier().clearChat(); });
   bar->addAction(clear);
   if (hooks_.openHistory) {
-    auto* history = new QToolButton(bar);
+    auto* history = chatIconAction(widgets::lineIcons::history, QStringLiteral("History"), bar);
     history->setObjectName(QStringLiteral("chatHistoryButton"));
-    history->setText(QStringLiteral("🕘"));
-    history->setToolTip(QStringLiteral("History"));
     connect(history, &QToolButton::clicked, this, [this] { hooks_.openHistory(); });
     bar->addAction(history);
   }
   if (hooks_.openSettings) {
-    auto* settings = new QToolButton(bar);
+    auto* settings =
+        chatIconAction(widgets::lineIcons::settings, widgets::translated(QStringLiteral("aiSettings"), this), bar);
     settings->setObjectName(QStringLiteral("chatSettingsButton"));
-    settings->setText(QStringLiteral("⚙"));
-    settings->setToolTip(widgets::translated(QStringLiteral("aiSettings"), this));
     connect(settings, &QToolButton::clicked, this, [this] { hooks_.openSettings(); });
     bar->addAction(settings);
   }
@@ -227,20 +273,28 @@ KundaliChatScreen::KundaliChatScreen(providers::ProviderContainer& container, ai
   subtitle->setStyleSheet(QStringLiteral("color:#666; font-size:12px; padding:0 16px;"));
   column->addWidget(subtitle);
 
-  disclaimerRow_ = new QWidget(this);
+  const QColor brown(0x5D, 0x40, 0x37);
+  disclaimerRow_ = new widgets::OutlinedBox(QColor(0xFF, 0xF8, 0xE1), QColor(0xFF, 0xE0, 0x82), 8, this);
   auto* dRow = new QHBoxLayout(disclaimerRow_);
-  disclaimer_ = new QLabel(QStringLiteral("ⓘ This is AI-generated guidance trained on ancient Vedic astrology books. "
+  dRow->setContentsMargins(12, 8, 6, 8);
+  dRow->setSpacing(8);
+  dRow->addWidget(chatIconLabel(widgets::lineIcons::info, QColor(0xB2, 0x6A, 0x00), 18, disclaimerRow_), 0, Qt::AlignTop);
+  disclaimer_ = new QLabel(QStringLiteral("This is AI-generated guidance trained on ancient Vedic astrology books. "
                                           "For major life decisions, please consult a qualified astrologer."),
                            disclaimerRow_);
   disclaimer_->setWordWrap(true);
-  auto* close = new QToolButton(disclaimerRow_);
+  disclaimer_->setStyleSheet(QStringLiteral("color:%1; font-size:12px;").arg(brown.name()));
+  auto* close = chatIconAction(widgets::lineIcons::close, QStringLiteral("Close"), disclaimerRow_, brown);
   close->setObjectName(QStringLiteral("chatDisclaimerClose"));
-  close->setText(QStringLiteral("✕"));
+  close->setFixedSize(28, 28);
+  close->setIconSize(QSize(16, 16));
   connect(close, &QToolButton::clicked, disclaimerRow_, &QWidget::hide);
   dRow->addWidget(disclaimer_, 1);
-  dRow->addWidget(close);
-  disclaimerRow_->setStyleSheet(QStringLiteral("background:#FFF8E1; border-radius:8px;"));
-  column->addWidget(disclaimerRow_);
+  dRow->addWidget(close, 0, Qt::AlignTop);
+  auto* disclaimerMargin = new QHBoxLayout();
+  disclaimerMargin->setContentsMargins(12, 4, 12, 4);
+  disclaimerMargin->addWidget(disclaimerRow_);
+  column->addLayout(disclaimerMargin);
 
   empty_ = new QLabel(q("Ask anything about " + kundali_.name + "'s kundali"), this);
   empty_->setAlignment(Qt::AlignCenter);
@@ -271,14 +325,26 @@ KundaliChatScreen::KundaliChatScreen(providers::ProviderContainer& container, ai
   });
   column->addWidget(scroll_, 1);
 
-  aiOff_ = new QWidget(this);
+  const QColor control = chatControlColor();
+  aiOff_ = new widgets::OutlinedBox(QColor(control.red(), control.green(), control.blue(), 18),
+                                    QColor(control.red(), control.green(), control.blue(), 70), 12, this);
+  aiOff_->setObjectName(QStringLiteral("chatAiOffBar"));
   auto* offRow = new QHBoxLayout(aiOff_);
-  offRow->addWidget(new QLabel(QStringLiteral("🤖 AI is off, so Ask AI can't reply yet."), aiOff_), 1);
-  auto* turnOn = new QPushButton(QStringLiteral("Turn on AI"), aiOff_);
+  offRow->setContentsMargins(12, 8, 8, 8);
+  offRow->setSpacing(10);
+  offRow->addWidget(chatIconLabel(widgets::lineIcons::robot, control, 22, aiOff_), 0, Qt::AlignVCenter);
+  aiOffText_ = new QLabel(aiOff_);
+  aiOffText_->setObjectName(QStringLiteral("chatAiOffText"));
+  aiOffText_->setWordWrap(true);
+  offRow->addWidget(aiOffText_, 1);
+  auto* turnOn = chatButton(QStringLiteral("Turn on AI"), ChatButtonKind::filled, aiOff_);
   turnOn->setObjectName(QStringLiteral("chatTurnOnAi"));
   connect(turnOn, &QPushButton::clicked, this, [this] { container_.notifier(aiEnabledProvider).setEnabled(true); });
-  offRow->addWidget(turnOn);
-  column->addWidget(aiOff_);
+  offRow->addWidget(turnOn, 0, Qt::AlignVCenter);
+  auto* offMargin = new QHBoxLayout();
+  offMargin->setContentsMargins(12, 4, 12, 4);
+  offMargin->addWidget(aiOff_);
+  column->addLayout(offMargin);
 
   auto* chipScroll = new QScrollArea(this);
   chipScroll->setFrameShape(QFrame::NoFrame);
@@ -287,10 +353,22 @@ KundaliChatScreen::KundaliChatScreen(providers::ProviderContainer& container, ai
   chipScroll->setFixedHeight(52);
   chips_ = chipScroll;
   auto* chipRow = new QWidget(chipScroll);
+  chipRow->setObjectName(QStringLiteral("chatSuggestions"));
+  // One sheet for the row styles all twelve chips.
+  chipRow->setStyleSheet(QStringLiteral("QWidget#chatSuggestions { background:transparent; }"
+                                        "QPushButton#chatSuggestion { background:rgba(%1,%2,%3,0.06); color:%4;"
+                                        " border:1px solid rgba(%1,%2,%3,0.4); border-radius:16px; padding:6px 14px; }"
+                                        "QPushButton#chatSuggestion:hover { background:rgba(%1,%2,%3,0.14); }")
+                             .arg(control.red())
+                             .arg(control.green())
+                             .arg(control.blue())
+                             .arg(control.name()));
   auto* chipLayout = new QHBoxLayout(chipRow);
+  chipLayout->setContentsMargins(12, 6, 12, 6);
   chipLayout->setSpacing(8);
   for (const QString& text : suggestions()) {
     auto* chip = new QPushButton(text, chipRow);
+    chip->setCursor(Qt::PointingHandCursor);
     chip->setObjectName(QStringLiteral("chatSuggestion"));
     connect(chip, &QPushButton::clicked, this, [this, text] { send(text); });
     chipLayout->addWidget(chip);
@@ -299,12 +377,40 @@ KundaliChatScreen::KundaliChatScreen(providers::ProviderContainer& container, ai
   column->addWidget(chipScroll);
 
   auto* inputRow = new QHBoxLayout();
+  inputRow->setContentsMargins(12, 4, 12, 12);
+  inputRow->setSpacing(8);
   input_ = new QLineEdit(this);
   input_->setObjectName(QStringLiteral("chatInput"));
   input_->setPlaceholderText(QStringLiteral("Ask about this kundali..."));
-  send_ = new QPushButton(QStringLiteral("➤"), this);
+  input_->setMinimumHeight(44);
+  {
+    // A filled field: a soft ground, no outline, fully rounded.
+    const bool dark = styles::AppColors::isDark();
+    input_->setStyleSheet(QStringLiteral("QLineEdit#chatInput { background:%1; color:%2; border:1px solid transparent;"
+                                         " border-radius:22px; padding:0 16px; }"
+                                         "QLineEdit#chatInput:focus { border-color:%3; }"
+                                         "QLineEdit#chatInput:disabled { color:%4; }")
+                              .arg(dark ? QStringLiteral("#2B2B2B") : QStringLiteral("#F1F1F4"),
+                                   styles::AppColors::textPrimary().name(), control.name(),
+                                   styles::AppColors::textMuted().name()));
+  }
+  send_ = new QPushButton(this);
   send_->setObjectName(QStringLiteral("chatSendButton"));
   send_->setToolTip(QStringLiteral("Send"));
+  send_->setAccessibleName(QStringLiteral("Send"));
+  send_->setCursor(Qt::PointingHandCursor);
+  send_->setFixedSize(44, 44);
+  {
+    QIcon icon = widgets::lineIcon(widgets::lineIcons::send, Qt::white, 20);
+    icon.addPixmap(widgets::lineIcon(widgets::lineIcons::send, styles::AppColors::textMuted(), 20).pixmap(20, 20),
+                   QIcon::Disabled);
+    send_->setIcon(icon);
+    send_->setIconSize(QSize(20, 20));
+    // The disabled button is grey.
+    send_->setStyleSheet(QStringLiteral("QPushButton#chatSendButton { background:%1; border:none; border-radius:22px; }"
+                                        "QPushButton#chatSendButton:disabled { background:rgba(128,128,128,0.25); }")
+                             .arg(control.name()));
+  }
   connect(input_, &QLineEdit::returnPressed, this, [this] { send(); });
   connect(send_, &QPushButton::clicked, this, [this] { send(); });
   connect(input_, &QLineEdit::textChanged, this, [this] { render(); });
@@ -344,9 +450,18 @@ KundaliChatScreen::KundaliChatScreen(providers::ProviderContainer& container, ai
 }
 
 void KundaliChatScreen::send(std::optional<QString> text) {
-  if (!container_.read(aiEnabledProvider)) return;
   const QString question = text ? *text : input_->text().trimmed();
+  if (!container_.read(aiEnabledProvider)) {
+    // Nothing is asked, and nothing is lost: the question stays in the
+    // field for when AI is on, and the bar says why it was not sent.
+    if (question.trimmed().isEmpty()) return;
+    heldBack_ = true;
+    if (input_->text().trimmed() != question.trimmed()) input_->setText(question);
+    render();
+    return;
+  }
   if (question.trimmed().isEmpty()) return;
+  heldBack_ = false;
   input_->clear();
   notifier().ask(question.toStdString());
 }
@@ -380,13 +495,13 @@ QString KundaliChatScreen::bubbleHtml(const ChatMessage& m, const QString& shown
   return html;
 }
 
-int KundaliChatScreen::bubbleMaxWidth() const { return std::max(200, int(std::max(width(), 400) * 0.75)); }
+int KundaliChatScreen::bubbleMaxWidth() const { return std::max(200, int(width() * 0.75)); }
 
-int KundaliChatScreen::bubbleWidth(const ChatMessage& m, const QString& shown, bool streamingHere, bool finished,
-                                   const QFont& font) const {
+int KundaliChatScreen::naturalBubbleWidth(const ChatMessage& m, const QString& shown, bool streamingHere, bool finished,
+                                          const QFont& font) {
   // A wrapped label takes no width of its own in an aligned layout: give it
-  // the width of its longest line, up to three quarters of the screen.
-  const int maxWidth = bubbleMaxWidth();
+  // the width of its longest line (MessageBubble::fit keeps it within three
+  // quarters of the screen).
   int widest = 0;
   const QFontMetrics metrics(font);
   QString measured = shown + (streamingHere ? QStringLiteral(" ▌") : QString());
@@ -395,7 +510,7 @@ int KundaliChatScreen::bubbleWidth(const ChatMessage& m, const QString& shown, b
   for (const QString& line : measured.split(QLatin1Char('\n'))) {
     widest = std::max(widest, metrics.horizontalAdvance(line));
   }
-  return std::min(maxWidth, widest + 40 + (finished ? 32 : 0));
+  return widest + 40 + (finished ? 32 : 0);
 }
 
 QWidget* KundaliChatScreen::buildItem(const KundaliChatState& state, std::size_t i) {
@@ -404,17 +519,40 @@ QWidget* KundaliChatScreen::buildItem(const KundaliChatState& state, std::size_t
   auto* item = new QWidget(list_);
   auto* col = new QVBoxLayout(item);
   col->setContentsMargins(0, 0, 0, 0);
+  const QColor control = chatControlColor();
+  const int panelWidth = std::max(200, int(width() * 0.8));
   if (m.isAssistant() && m.content == ai_chat::kLoginRequired) {
-    auto* title = new QLabel(QStringLiteral("🔒 Sign in to ask"), item);
-    auto* note = new QLabel(QStringLiteral("The AI chat answers signed-in users. Sign in and ask again."), item);
-    auto* signIn = new QPushButton(QStringLiteral("Sign in"), item);
+    auto* card = new widgets::OutlinedBox(styles::AppColors::card(), styles::AppColors::cardBorder(), 16, item);
+    card->setObjectName(QStringLiteral("chatPanel"));
+    card->setMaximumWidth(panelWidth);
+    auto* v = new QVBoxLayout(card);
+    v->setContentsMargins(20, 18, 20, 18);
+    v->setSpacing(8);
+    // The lock in a tinted circle.
+    auto* badge = new widgets::OutlinedBox(QColor(control.red(), control.green(), control.blue(), 28), Qt::transparent,
+                                           24, card);
+    badge->setFixedSize(48, 48);
+    auto* b = new QHBoxLayout(badge);
+    b->setContentsMargins(0, 0, 0, 0);
+    b->addWidget(chatIconLabel(widgets::lineIcons::lock, control, 24, badge), 0, Qt::AlignCenter);
+    v->addWidget(badge, 0, Qt::AlignHCenter);
+    auto* title = new QLabel(QStringLiteral("Sign in to ask"), card);
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("font-weight:600; font-size:16px;"));
+    auto* note = new QLabel(QStringLiteral("The AI chat answers signed-in users. Sign in and ask again."), card);
+    note->setAlignment(Qt::AlignCenter);
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color:%1;").arg(styles::AppColors::textSecondary().name()));
+    auto* signIn = chatButton(QStringLiteral("Sign in"), ChatButtonKind::filled, card);
     signIn->setObjectName(QStringLiteral("chatSignIn"));
     connect(signIn, &QPushButton::clicked, this, [this] {
       if (hooks_.signIn) hooks_.signIn();
     });
-    col->addWidget(title);
-    col->addWidget(note);
-    col->addWidget(signIn);
+    v->addWidget(title);
+    v->addWidget(note);
+    v->addSpacing(4);
+    v->addWidget(signIn);
+    col->addWidget(card, 0, Qt::AlignLeft);
     return item;
   }
   if (m.isAssistant() && m.content.empty() && streamingHere) {
@@ -425,6 +563,7 @@ QWidget* KundaliChatScreen::buildItem(const KundaliChatState& state, std::size_t
     }
     auto* bubble = new QFrame(item);
     bubble->setObjectName(QStringLiteral("chatThinkingBubble"));
+    bubble->setMaximumWidth(bubbleMaxWidth());
     bubble->setStyleSheet(QStringLiteral("QFrame#chatThinkingBubble{%1}").arg(bubbleStyle(m)));
     auto* row = new QHBoxLayout(bubble);
     row->setContentsMargins(0, 0, 0, 0);
@@ -463,22 +602,33 @@ QWidget* KundaliChatScreen::buildItem(const KundaliChatState& state, std::size_t
   text->setPalette(colours);
   inside->addWidget(text, 1);
   // A finished reading carries the flag that reports it.
+  QWidget* flag = nullptr;
   if (finished) {
-    inside->addWidget(new ReportAiContentCornerButton(
-                          container_, m.isReport ? AiReportSurface::chatReport : AiReportSurface::chatAnswer, shown,
-                          questionBefore(state.messages, i), bubbleTextColor(m), bubble),
-                      0, Qt::AlignTop);
+    flag = new ReportAiContentCornerButton(container_, m.isReport ? AiReportSurface::chatReport : AiReportSurface::chatAnswer,
+                                           shown, questionBefore(state.messages, i), bubbleTextColor(m), bubble);
+    inside->addWidget(flag, 0, Qt::AlignTop);
   }
-  setBubbleWidth(bubble, text, bubbleWidth(m, shown, streamingHere, finished, text->font()));
+  bubble->hold(text, flag);
+  bubble->setNaturalWidth(naturalBubbleWidth(m, shown, streamingHere, finished, text->font()));
+  bubble->fit(bubbleMaxWidth());
   col->addWidget(bubble, 0, m.isUser() ? Qt::AlignRight : Qt::AlignLeft);
   if (m.isPaused) {
-    auto* panel = new QWidget(item);
+    auto* panel = new widgets::OutlinedBox(styles::AppColors::card(), styles::AppColors::cardBorder(), 12, item);
+    panel->setObjectName(QStringLiteral("chatPanel"));
+    panel->setMaximumWidth(panelWidth);
     auto* p = new QVBoxLayout(panel);
-    p->addWidget(new QLabel(QStringLiteral("⏸ This response was interrupted. Continue where it left off?"), panel));
+    p->setContentsMargins(12, 10, 12, 10);
+    auto* line = new QHBoxLayout();
+    line->setSpacing(8);
+    line->addWidget(chatIconLabel(widgets::lineIcons::pause, control, 18, panel), 0, Qt::AlignTop);
+    auto* note = new QLabel(QStringLiteral("This response was interrupted. Continue where it left off?"), panel);
+    note->setWordWrap(true);
+    line->addWidget(note, 1);
+    p->addLayout(line);
     auto* buttons = new QHBoxLayout();
-    auto* cont = new QPushButton(QStringLiteral("▶ Continue"), panel);
+    auto* cont = chatButton(QStringLiteral("Continue"), ChatButtonKind::filled, panel, widgets::lineIcons::play);
     cont->setObjectName(QStringLiteral("chatContinue"));
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), panel);
+    auto* cancel = chatButton(QStringLiteral("Cancel"), ChatButtonKind::text, panel);
     cancel->setObjectName(QStringLiteral("chatCancelPaused"));
     const bool report = m.isReport;
     connect(cont, &QPushButton::clicked, this, [this, report] {
@@ -492,7 +642,7 @@ QWidget* KundaliChatScreen::buildItem(const KundaliChatState& state, std::size_t
   }
   if (finished && m.isReport) col->addWidget(reportActions(m.content, item), 0, Qt::AlignLeft);
   if (m.isError) {
-    auto* retry = new QPushButton(QStringLiteral("↻ Retry"), item);
+    auto* retry = chatButton(QStringLiteral("Retry"), ChatButtonKind::outlined, item, widgets::lineIcons::refresh);
     retry->setObjectName(QStringLiteral("chatRetry"));
     connect(retry, &QPushButton::clicked, this, [this] { notifier().retry(); });
     col->addWidget(retry, 0, Qt::AlignLeft);
@@ -517,7 +667,7 @@ bool KundaliChatScreen::updateStreamedItem(const KundaliChatState& state, const 
   }
   QWidget* item = items_[last - first_];
   auto* text = item->findChild<StreamedBubbleText*>(QStringLiteral("chatBubbleText"));
-  QWidget* bubble = text ? text->parentWidget() : nullptr;
+  auto* bubble = text ? dynamic_cast<MessageBubble*>(text->parentWidget()) : nullptr;
   if (!bubble) return false;
   const QString shown = shownContent(m);
   // Text that only grew keeps a bubble of the full width: its longest line
@@ -525,19 +675,49 @@ bool KundaliChatScreen::updateStreamedItem(const KundaliChatState& state, const 
   const bool grew = shown.startsWith(text->shown());
   text->setContent(bubbleHeader(m), shown, true);
   const int maxWidth = bubbleMaxWidth();
-  setBubbleWidth(bubble, text,
-                 grew && bubble->minimumWidth() >= maxWidth ? maxWidth
-                                                            : bubbleWidth(m, shown, true, false, text->font()));
+  if (!grew || bubble->naturalWidth() < maxWidth) {
+    bubble->setNaturalWidth(naturalBubbleWidth(m, shown, true, false, text->font()));
+  }
+  bubble->fit(maxWidth);
   return true;
 }
 
-void KundaliChatScreen::setBubbleWidth(QWidget* bubble, QWidget* text, int width) {
-  bubble->setFixedWidth(width);
-  // A running answer's text is as wide as the bubble's inside at most.
-  if (qobject_cast<StreamedBubbleText*>(text)) {
-    const QMargins inside = bubble->contentsMargins();
-    text->setMaximumWidth(std::max(0, width - inside.left() - inside.right()));
+void KundaliChatScreen::fitItems() {
+  // Bubbles, cards and panels follow the window's width.
+  const int bubbleWidth = bubbleMaxWidth();
+  const int panelWidth = std::max(200, int(width() * 0.8));
+  for (QWidget* item : items_) {
+    // The bubble class has no meta-object of its own: found by its names.
+    for (QFrame* frame : item->findChildren<QFrame*>(QRegularExpression(QStringLiteral("^chat(User|Assistant)Bubble$")))) {
+      auto* bubble = dynamic_cast<MessageBubble*>(frame);
+      if (!bubble) continue;
+      // A running answer is measured only while it grows: measured again here.
+      if (auto* streamed = qobject_cast<StreamedBubbleText*>(bubble->text())) {
+        const KundaliChatState& state = container_.read(kundaliChatProvider(kundali_));
+        if (!state.messages.empty()) {
+          bubble->setNaturalWidth(
+              naturalBubbleWidth(state.messages.back(), streamed->shown(), true, false, streamed->font()));
+        }
+      }
+      bubble->fit(bubbleWidth);
+    }
+    for (QWidget* panel : item->findChildren<QWidget*>(QStringLiteral("chatPanel"))) panel->setMaximumWidth(panelWidth);
+    for (QWidget* thinking : item->findChildren<QWidget*>(QStringLiteral("chatThinkingBubble"))) {
+      thinking->setMaximumWidth(bubbleWidth);
+    }
   }
+}
+
+void KundaliChatScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // After the navigation that showed it has settled, so that the frame's own
+  // following of the branch comes first.
+  if (hooks_.shown) QTimer::singleShot(0, this, [this] { hooks_.shown(); });
+}
+
+void KundaliChatScreen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  fitItems();
 }
 
 void KundaliChatScreen::dropItem(QWidget* item) {
@@ -567,39 +747,51 @@ void KundaliChatScreen::buildOlder() {
 
 QWidget* KundaliChatScreen::reportActions(const std::string& content, QWidget* parent) {
   auto* row = new QWidget(parent);
-  auto* h = new QHBoxLayout(row);
-  h->setContentsMargins(0, 0, 0, 0);
+  row->setObjectName(QStringLiteral("chatReportActions"));
+  auto* h = new widgets::WrapLayout(8, 8, row);
+  h->setContentsMargins(0, 2, 0, 0);
   const std::string key = notifier().kundaliKey();
-  bool saved = false;
-  for (const auto& r : container_.read(savedChatReportsProvider(key))) saved = saved || r->content == content;
-  auto* save = new QPushButton(saved ? QStringLiteral("✔ Saved") : QStringLiteral("🔖 Save"), row);
+  auto* save = new ChatActionChip(row);
   save->setObjectName(QStringLiteral("chatSaveReport"));
-  save->setEnabled(!saved);
-  connect(save, &QPushButton::clicked, this, [this, content, save] {
+  // The chip follows the store: a report deleted elsewhere can be saved again.
+  const auto follow = [this, save, key, content] {
+    bool saved = false;
+    for (const auto& r : container_.read(savedChatReportsProvider(key))) saved = saved || r->content == content;
+    save->setLook(saved ? widgets::IconPainter(widgets::lineIcons::checkCircle) : widgets::lineIcons::bookmark,
+                  saved ? QStringLiteral("Saved") : QStringLiteral("Save"), !saved);
+  };
+  follow();
+  container_.listen(savedChatReportsProvider(key), save, [follow](const auto&) { follow(); });
+  connect(save, &QPushButton::clicked, this, [this, content, save = QPointer<ChatActionChip>(save)] {
     // One record however often it is pressed.
-    save->setEnabled(false);
+    if (!save || save->isBusy()) return;
+    save->setBusy(true);
     saveReport(content);
+    if (save) save->setBusy(false);
   });
   h->addWidget(save);
   if (const ChatReportPdfSaver& savePdf = container_.read(chatReportPdfSaverProvider)) {
-    auto* pdf = new QPushButton(QStringLiteral("📄 Save PDF"), row);
+    auto* pdf = new ChatActionChip(row);
     pdf->setObjectName(QStringLiteral("chatSaveReportPdf"));
-    connect(pdf, &QPushButton::clicked, this, [this, content, pdf = QPointer<QPushButton>(pdf), savePdf] {
-      if (pdf) pdf->setEnabled(false);
-      QString message;
+    pdf->setLook(widgets::lineIcons::pdf, QStringLiteral("Save PDF"), true);
+    connect(pdf, &QPushButton::clicked, this, [this, content, pdf = QPointer<ChatActionChip>(pdf), savePdf] {
+      if (!pdf || pdf->isBusy()) return;
+      pdf->setBusy(true);
+      QPointer<KundaliChatScreen> self(this);
+      const auto finish = [self, pdf](const QString& message) {
+        if (pdf) pdf->setBusy(false);
+        if (self && !message.isEmpty()) widgets::CommonSnackBar::show(self->window(), message);
+      };
       try {
         const DateTime now = SystemClock().now();
-        message = savePdf(window(), content, now, kundali_,
-                          ai_chat::reportFileName(kundali_.name, now.millisecondsSinceEpoch()));
+        savePdf(window(), content, now, kundali_, ai_chat::reportFileName(kundali_.name, now.millisecondsSinceEpoch()),
+                finish);
       } catch (const std::exception& e) {
-        message = QStringLiteral("Could not export PDF: ") + QString::fromUtf8(e.what());
+        finish(QStringLiteral("Could not export PDF: ") + QString::fromUtf8(e.what()));
       }
-      if (pdf) pdf->setEnabled(true);
-      widgets::CommonSnackBar::show(window(), message);
     });
     h->addWidget(pdf);
   }
-  h->addStretch(1);
   return row;
 }
 
@@ -613,10 +805,10 @@ void KundaliChatScreen::saveReport(const std::string& content) {
   } catch (const std::exception& e) {
     message = QStringLiteral("Could not save: ") + QString::fromUtf8(e.what());
   }
-  itemKeys_.clear();
-  render();
   widgets::CommonSnackBar::show(window(), message);
 }
+
+QString KundaliChatScreen::aiOffText() const { return aiOff_->isVisibleTo(this) ? aiOffText_->text() : QString(); }
 
 void KundaliChatScreen::render() {
   const KundaliChatState& state = container_.read(kundaliChatProvider(kundali_));
@@ -662,6 +854,10 @@ void KundaliChatScreen::render() {
   empty_->setVisible(state.messages.empty());
   scroll_->setVisible(!state.messages.empty());
   aiOff_->setVisible(!aiOn);
+  if (aiOn) heldBack_ = false;
+  aiOffText_->setText(heldBack_ ? QStringLiteral("AI is off, so your question was not sent. Turn on AI and send it "
+                                                 "again: it is still in the box below.")
+                                : QStringLiteral("AI is off, so Ask AI can't reply yet."));
   chips_->setVisible(aiOn && input_->text().trimmed().isEmpty() && !busy);
   input_->setEnabled(aiOn && !busy);
   send_->setEnabled(aiOn && !busy);

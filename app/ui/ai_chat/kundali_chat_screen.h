@@ -33,6 +33,7 @@ struct ChatScreenHooks {
   std::function<void()> signIn;        // the sign-in page
   std::function<void()> openSettings;  // the AI settings page
   std::function<void()> openHistory;   // the chart's saved reports
+  std::function<void()> shown;         // each time the screen comes into view
 };
 
 // The AI chat about one chart: the conversation, suggestions and the input.
@@ -48,6 +49,8 @@ class APP_EXPORT KundaliChatScreen : public QWidget {
   QLineEdit* input() const { return input_; }
   QPushButton* sendButton() const { return send_; }
   QWidget* chipsRow() const { return chips_; }
+  // The AI-off bar's sentence; empty while AI is on.
+  QString aiOffText() const;
   // The text shown in each message item built so far, oldest first (the
   // oldest messages of a long chat get items as it is scrolled up).
   QStringList shownTexts() const;
@@ -56,6 +59,10 @@ class APP_EXPORT KundaliChatScreen : public QWidget {
   // Turns the thinking bubble to its next phrase every 1.6 s.
   QTimer& thinkingTimer() { return thinking_; }
   KundaliChatNotifier& notifier() { return container_.notifier(kundaliChatProvider(kundali_)); }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void send(std::optional<QString> text = std::nullopt);
@@ -68,9 +75,9 @@ class APP_EXPORT KundaliChatScreen : public QWidget {
   static QString bubbleHeader(const ai_chat::ChatMessage& m);
   static QString bubbleHtml(const ai_chat::ChatMessage& m, const QString& shown, bool streamingHere);
   int bubbleMaxWidth() const;
-  static void setBubbleWidth(QWidget* bubble, QWidget* text, int width);
-  int bubbleWidth(const ai_chat::ChatMessage& m, const QString& shown, bool streamingHere, bool finished,
-                  const QFont& font) const;
+  static int naturalBubbleWidth(const ai_chat::ChatMessage& m, const QString& shown, bool streamingHere, bool finished,
+                                const QFont& font);
+  void fitItems();
   QWidget* reportActions(const std::string& content, QWidget* parent);
   void saveReport(const std::string& content);
 
@@ -85,6 +92,9 @@ class APP_EXPORT KundaliChatScreen : public QWidget {
   QWidget* list_ = nullptr;
   QVBoxLayout* listLayout_ = nullptr;
   QWidget* aiOff_ = nullptr;
+  QLabel* aiOffText_ = nullptr;
+  // A question was sent while AI was off: the bar says it was not.
+  bool heldBack_ = false;
   QWidget* chips_ = nullptr;
   QLineEdit* input_ = nullptr;
   QPushButton* send_ = nullptr;

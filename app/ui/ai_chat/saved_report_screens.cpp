@@ -12,6 +12,8 @@
 #include "common_widgets/common_app_bar.h"
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/dialogs.h"
+#include "common_widgets/line_icons.h"
+#include "common_widgets/progress_ring.h"
 #include "features/ai_chat/ai_store.h"
 #include "features/ai_chat/report_section_parser.h"
 #include "features/ai_content_report/report_ai_content_sheet.h"
@@ -155,8 +157,9 @@ void DetailedReportHistoryScreen::render() {
     if (!ai_chat::historyMatches(*r, query)) continue;
     QStringList lines{QStringLiteral("<b>%1</b>").arg(q(r->name).toHtmlEscaped())};
     const std::string born = ai_chat::birthDateLabel(ai_chat::birthDatetimeFromKey(r->kundaliKey));
-    if (!born.empty()) lines << QStringLiteral("Born ") + q(born);
-    lines << q(ai_chat::savedTimeLabel(r->createdAt));
+    // The key is stored text: whatever it holds shows as written.
+    if (!born.empty()) lines << (QStringLiteral("Born ") + q(born)).toHtmlEscaped();
+    lines << q(ai_chat::savedTimeLabel(r->createdAt)).toHtmlEscaped();
     if (!r->isComplete) lines << QStringLiteral("<span style='color:#E65100'>Incomplete — generation was interrupted</span>");
     QWidget* row = reportRow(
         list_, lines,
@@ -207,13 +210,13 @@ SavedReportViewerScreen::SavedReportViewerScreen(providers::ProviderContainer& c
     print_ = new QToolButton(bar);
     print_->setObjectName(QStringLiteral("savedReportPrint"));
     print_->setToolTip(QStringLiteral("Print"));
-    setBusy(print_, false, QStringLiteral("🖨"));
+    setBusy(print_, false, widgets::lineIcons::print);
     connect(print_, &QToolButton::clicked, this, [this] { print(); });
     bar->addAction(print_);
     save_ = new QToolButton(bar);
     save_->setObjectName(QStringLiteral("savedReportSavePdf"));
     save_->setToolTip(QStringLiteral("Save as PDF"));
-    setBusy(save_, false, QStringLiteral("PDF"));
+    setBusy(save_, false, widgets::lineIcons::pdf);
     connect(save_, &QToolButton::clicked, this, [this] { savePdf(); });
     bar->addAction(save_);
   }
@@ -233,39 +236,50 @@ SavedReportViewerScreen::SavedReportViewerScreen(providers::ProviderContainer& c
   column->addWidget(scroll, 1);
 }
 
-void SavedReportViewerScreen::setBusy(QToolButton* button, bool busy, const QString& idleText) {
-  // A running action shows a small spinner in place of its icon.
-  button->setText(busy ? QStringLiteral("◌") : idleText);
+void SavedReportViewerScreen::setBusy(QToolButton* button, bool busy, const widgets::IconPainter& icon) {
+  // A running action shows a small ring in place of its icon.
+  auto* ring = button->findChild<widgets::ProgressRing*>();
+  if (!ring) {
+    ring = new widgets::ProgressRing(18, styles::AppColors::textPrimary(), button);
+    ring->hide();
+  }
+  button->setIcon(busy ? QIcon() : widgets::lineIcon(icon, styles::AppColors::textPrimary(), 22));
+  button->setIconSize(QSize(22, 22));
+  ring->move((button->width() - ring->width()) / 2, (button->height() - ring->height()) / 2);
+  ring->setVisible(busy);
   button->setEnabled(!busy);
 }
 
 void SavedReportViewerScreen::savePdf() {
   if (exporting_ || !kundali_) return;
   exporting_ = true;
-  setBusy(save_, true, QStringLiteral("PDF"));
-  QString message;
+  setBusy(save_, true, widgets::lineIcons::pdf);
+  QPointer<SavedReportViewerScreen> self(this);
+  const auto finish = [self](const QString& message) {
+    if (!self) return;
+    self->exporting_ = false;
+    self->setBusy(self->save_, false, widgets::lineIcons::pdf);
+    if (!message.isEmpty()) widgets::CommonSnackBar::show(self->window(), message);
+  };
   try {
     const ChatReportPdfSaver& save = container_.read(chatReportPdfSaverProvider);
     if (!save) throw std::runtime_error("PDF export is not available");
-    message = save(window(), report_->content, report_->createdAt, *kundali_,
-                   ai_chat::reportFileName(kundali_->name, report_->createdAt.millisecondsSinceEpoch()));
+    save(window(), report_->content, report_->createdAt, *kundali_,
+         ai_chat::reportFileName(kundali_->name, report_->createdAt.millisecondsSinceEpoch()), finish);
   } catch (const std::exception& e) {
-    message = QStringLiteral("Could not export PDF: ") + QString::fromUtf8(e.what());
+    finish(QStringLiteral("Could not export PDF: ") + QString::fromUtf8(e.what()));
   }
-  exporting_ = false;
-  setBusy(save_, false, QStringLiteral("PDF"));
-  if (!message.isEmpty()) widgets::CommonSnackBar::show(window(), message);
 }
 
 void SavedReportViewerScreen::print() {
   if (printing_ || !kundali_) return;
   printing_ = true;
-  setBusy(print_, true, QStringLiteral("🖨"));
+  setBusy(print_, true, widgets::lineIcons::print);
   QPointer<SavedReportViewerScreen> self(this);
   const auto finish = [self](const QString& message) {
     if (!self) return;
     self->printing_ = false;
-    self->setBusy(self->print_, false, QStringLiteral("🖨"));
+    self->setBusy(self->print_, false, widgets::lineIcons::print);
     if (!message.isEmpty()) widgets::CommonSnackBar::show(self->window(), message);
   };
   try {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app_export.h"
+#include "common_widgets/line_icons.h"
 #include "features/ai_chat/kundali_chat_mapper.h"
 #include "models/saved_chat_report_model.h"
 #include "core/state/provider_container.h"
@@ -82,7 +83,7 @@ class APP_EXPORT SavedReportViewerScreen : public QWidget {
  private:
   void print();
   void savePdf();
-  void setBusy(QToolButton* button, bool busy, const QString& idleText);
+  void setBusy(QToolButton* button, bool busy, const widgets::IconPainter& icon);
 
   providers::ProviderContainer& container_;
   models::SavedChatReportModelPtr report_;

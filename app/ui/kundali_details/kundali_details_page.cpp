@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -65,11 +66,19 @@ void noteOpened(providers::ProviderContainer& container) {
   if (services.noteChartOpened) services.noteChartOpened(container);
 }
 
-void autoStartReport(providers::ProviderContainer& container) {
-  const DetailsPageServices& services = container.read(detailsPageServicesProvider);
-  if (services.autoStartDetailedReport) {
-    services.autoStartDetailedReport(container, container.read(kundali::personalKundaliProvider));
-  }
+// The chart's detailed report starts once per page, after the page's first
+// frame, the first time it shows a personal chart. Later section, kind or
+// chart changes start nothing: after a failure only the user's Retry or
+// Continue does.
+void autoStartReportOnce(providers::ProviderContainer& container, QWidget* page, bool& placed) {
+  if (placed) return;
+  placed = true;
+  QTimer::singleShot(0, page, [&container] {
+    const DetailsPageServices& services = container.read(detailsPageServicesProvider);
+    if (services.autoStartDetailedReport) {
+      services.autoStartDetailedReport(container, container.read(kundali::personalKundaliProvider));
+    }
+  });
 }
 
 QWidget* sectionViewFor(providers::ProviderContainer& container, bool phone, QWidget* parent) {
@@ -122,7 +131,7 @@ void KundaliDetailsPage::showSection() {
   if (!frame_) return;
   noteOpened(container_);
   const bool personal = isPersonal(container_);
-  if (personal) autoStartReport(container_);
+  if (personal) autoStartReportOnce(container_, this, autoStartPlaced_);
   // What the sections compute for a chart starts on a worker as soon as the
   // chart is in hand, before the user picks the section.
   if (personal) preloadSectionData(container_);
@@ -332,7 +341,7 @@ void KundaliDetailsPageMobile::showSection() {
   if (!body_) return;
   noteOpened(container_);
   const bool personal = isPersonal(container_);
-  if (personal) autoStartReport(container_);
+  if (personal) autoStartReportOnce(container_, this, autoStartPlaced_);
   // What the sections compute for a chart starts on a worker as soon as the
   // chart is in hand, before the user picks the section.
   if (personal) preloadSectionData(container_);

@@ -49,6 +49,7 @@ class APP_EXPORT KundaliDetailsPage : public QWidget {
 
   providers::ProviderContainer& container_;
   SectionScrollOffsets offsets_;
+  bool autoStartPlaced_ = false;
   QVBoxLayout* column_ = nullptr;
   kundali::KundaliDetailsHeader* header_ = nullptr;
   QWidget* gap_ = nullptr;
@@ -87,6 +88,7 @@ class APP_EXPORT KundaliDetailsPageMobile : public QWidget {
   providers::ProviderContainer& container_;
   std::function<void()> onBack_;
   SectionScrollOffsets offsets_;
+  bool autoStartPlaced_ = false;
   QVBoxLayout* column_ = nullptr;
   QWidget* appBar_ = nullptr;
   QAbstractButton* back_ = nullptr;

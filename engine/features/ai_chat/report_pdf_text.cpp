@@ -1,6 +1,8 @@
 #include "features/ai_chat/report_pdf_text.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <cctype>
 
 #include "text/unicode.h"
@@ -126,6 +128,45 @@ std::string pdfDateText(const DateTime& time) {
   const auto f = time.fields();
   const auto pad = [](int n) { return (n < 10 ? "0" : "") + std::to_string(n); };
   return std::to_string(f.year) + "-" + pad(f.month) + "-" + pad(f.day) + " " + pad(f.hour) + ":" + pad(f.minute);
+}
+
+namespace {
+
+constexpr std::pair<std::string_view, std::string_view> kPlanetShort[] = {
+    {"Sun", "Su"},     {"Moon", "Mo"},  {"Mars", "Ma"},   {"Mercury", "Me"}, {"Jupiter", "Ju"},
+    {"Venus", "Ve"},   {"Saturn", "Sa"}, {"Rahu", "Ra"},  {"Ketu", "Ke"},    {"Ascendant", "As"}};
+
+std::optional<std::string_view> shortOf(std::string_view name) {
+  for (const auto& [full, two] : kPlanetShort) {
+    if (name == full) return two;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string gridPlanetAbbrev(std::string_view name) {
+  if (text::utf16Length(name) <= 3) return std::string(name);
+  if (const auto two = shortOf(name)) return std::string(*two);
+  return text::utf16Substring(name, 0, 3);
+}
+
+std::string northPlanetAbbrev(std::string_view name) {
+  if (name.empty()) return {};
+  if (const auto two = shortOf(name)) return std::string(*two);
+  if (text::utf16Length(name) <= 2) return std::string(name);
+  return text::utf16Substring(name, 0, 2);
+}
+
+std::vector<std::vector<std::string>> gridPlanetRows(const std::vector<std::string>& names) {
+  std::vector<std::vector<std::string>> rows;
+  const std::size_t perRow = names.size() > 3 ? 2 : 1;
+  for (std::size_t i = 0; i < names.size(); i += perRow) {
+    std::vector<std::string> line;
+    for (std::size_t j = i; j < std::min(names.size(), i + perRow); ++j) line.push_back(gridPlanetAbbrev(names[j]));
+    rows.push_back(std::move(line));
+  }
+  return rows;
 }
 
 }  // namespace tarvano::ai_chat

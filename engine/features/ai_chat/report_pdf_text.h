@@ -27,4 +27,15 @@ std::string dashaCoverLine(const nlohmann::ordered_json& dashas);
 // "2026-02-03 09:05" in the zone the time carries.
 std::string pdfDateText(const DateTime& time);
 
+// A planet's label in the report's grid chart: a name of up to three
+// characters as it is ("Sun"), else its two-letter entry ("Mo"), else its
+// first three characters.
+std::string gridPlanetAbbrev(std::string_view name);
+// A planet's label in the report's North Indian chart: its two-letter entry
+// ("Su"), else a name of up to two characters as it is, else its first two.
+std::string northPlanetAbbrev(std::string_view name);
+// The grid chart's lines of labels: one a line for up to three planets,
+// else two a line (the last holds one when the count is odd).
+std::vector<std::vector<std::string>> gridPlanetRows(const std::vector<std::string>& names);
+
 }  // namespace tarvano::ai_chat

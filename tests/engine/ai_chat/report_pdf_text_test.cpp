@@ -45,5 +45,26 @@ TEST(ReportPdfText, CoverLines) {
   EXPECT_EQ(pdfDateText(DateTime(2026, 2, 3, 9, 5)), "2026-02-03 09:05");
 }
 
+TEST(ReportPdfText, ChartLabels) {
+  struct Case {
+    const char* name;
+    const char* grid;
+    const char* north;
+  };
+  const Case cases[] = {
+      {"Sun", "Sun", "Su"},      {"Moon", "Mo", "Mo"},       {"Mercury", "Me", "Me"},
+      {"Ascendant", "As", "As"}, {"Uranus", "Ura", "Ur"},    {"Ra", "Ra", "Ra"},
+      {"", "", ""},              {"Pluto", "Plu", "Pl"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(gridPlanetAbbrev(c.name), c.grid) << c.name;
+    EXPECT_EQ(northPlanetAbbrev(c.name), c.north) << c.name;
+  }
+  using Rows = std::vector<Strings>;
+  EXPECT_EQ(gridPlanetRows({"Sun", "Moon", "Mars", "Mercury"}), (Rows{{"Sun", "Mo"}, {"Ma", "Me"}}));
+  EXPECT_EQ(gridPlanetRows({"Sun", "Moon", "Mars"}), (Rows{{"Sun"}, {"Mo"}, {"Ma"}}));
+  EXPECT_EQ(gridPlanetRows({"Sun", "Moon", "Mars", "Rahu", "Ketu"}), (Rows{{"Sun", "Mo"}, {"Ma", "Ra"}, {"Ke"}}));
+}
+
 }  // namespace
 }  // namespace tarvano::ai_chat

@@ -1,6 +1,10 @@
 #include "features/pdf/ai_report/chat_report_pdf.h"
 
+#include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThreadPool>
 #include <QPainter>
 #include <QPointer>
 #include <QStandardPaths>
@@ -8,6 +12,8 @@
 
 #include <set>
 
+#include "drawing/north_indian_chart_geometry.h"
+#include "extensions/app_assets.h"
 #include "features/ai_chat/ai_store.h"
 #include "features/ai_chat/report_pdf_text.h"
 #include "features/ai_chat/report_section_parser.h"
@@ -54,86 +60,143 @@ TextPiece captionSpec(const std::string& text) { return TextPiece::caption(text,
 
 bool chartAvailable(const ai_chat::KundaliData& k) { return k.houseSignNumbers.size() == 12 && k.housePlanets.size() == 12; }
 
-QString housePlanets(const ai_chat::KundaliData& k, int house) {
-  QStringList names;
-  for (const auto& n : k.housePlanets[std::size_t(house - 1)]) names << charts::miniChartAbbrev(n);
-  return names.join(QLatin1Char(' '));
+const QColor kAccent(0x63, 0x1A, 0x25);
+const QColor kGrey(0x61, 0x61, 0x61);
+constexpr const char* kNorthBackground = "assets/images/kundali_one.png";
+
+void devLog(const std::string& line) {
+  if (chatReportPdfDevLog) chatReportPdfDevLog("[ChatReportPdf] " + line);
 }
 
-const QColor kAccent(0x63, 0x1A, 0x25);
+long long msSince(const QElapsedTimer& t) { return t.elapsed(); }
+
+PdfTextStyle chartStyle(bool bold, double size, const QColor& color) {
+  return PDFPoppinsTextStyles::baseStyle(bold, size, color);
+}
+
+const std::vector<std::string>& planetsOf(const ai_chat::KundaliData& k, int house) {
+  static const std::vector<std::string> none;
+  const auto i = std::size_t(house - 1);
+  return i < k.housePlanets.size() ? k.housePlanets[i] : none;
+}
+std::optional<int> signOf(const ai_chat::KundaliData& k, int house) {
+  const auto i = std::size_t(house - 1);
+  if (i < k.houseSignNumbers.size()) return k.houseSignNumbers[i];
+  return std::nullopt;
+}
 
 // The four-by-four grid of houses (house 1 at the top, second from left).
-Block southIndianChart(const ai_chat::KundaliData& k, const std::set<int>& marked, double size) {
-  return custom(QSizeF(size, size), [k, marked, size](QPainter& p, const QRectF& r) {
-    static const int kGrid[4][4] = {{12, 1, 2, 3}, {11, 0, 0, 4}, {10, 0, 0, 5}, {9, 8, 7, 6}};
-    const double cell = size / 4;
-    QFont font = p.font();
-    font.setPointSizeF(6.5);
-    p.setFont(font);
-    for (int row = 0; row < 4; ++row) {
-      for (int col = 0; col < 4; ++col) {
-        const QRectF c(r.left() + col * cell, r.top() + row * cell, cell, cell);
-        const int h = kGrid[row][col];
-        if (h == 0) {
-          p.setPen(QPen(QColor(0xDD, 0xDD, 0xDD), 0.5));
-          p.drawRect(c);
-          continue;
-        }
-        const bool hl = marked.count(h);
-        if (hl) p.fillRect(c, QColor(kAccent.red(), kAccent.green(), kAccent.blue(), 26));
-        p.setPen(QPen(hl ? kAccent : QColor(0x99, 0x99, 0x99), hl ? 1.6 : 0.6));
-        p.drawRect(c);
-        p.setPen(hl ? kAccent : QColor(0x44, 0x44, 0x44));
-        p.drawText(c.adjusted(3, 2, -3, -2), Qt::AlignLeft | Qt::AlignTop, QString::number(h));
-        if (const int s = k.houseSignNumbers[std::size_t(h - 1)]; s >= 1) {
-          p.drawText(c.adjusted(3, 2, -3, -2), Qt::AlignRight | Qt::AlignTop, QString::number(s));
-        }
-        p.drawText(c.adjusted(2, 12, -2, -2), Qt::AlignCenter | Qt::TextWordWrap, housePlanets(k, h));
+Block gridChart(const ai_chat::KundaliData& k, const std::set<int>& marked, double size) {
+  static const int kGrid[4][4] = {{12, 1, 2, 3}, {11, 0, 0, 4}, {10, 0, 0, 5}, {9, 8, 7, 6}};
+  const double cell = size / 4;
+  std::vector<Positioned> layers;
+  // The cells' grounds and lines, under their texts.
+  layers.push_back({QPointF(0, 0), custom(QSizeF(size, size), [marked, cell](QPainter& p, const QRectF& r) {
+                      p.save();
+                      for (int row = 0; row < 4; ++row) {
+                        for (int col = 0; col < 4; ++col) {
+                          const QRectF c(r.left() + col * cell, r.top() + row * cell, cell, cell);
+                          const int h = kGrid[row][col];
+                          if (h == 0) {
+                            p.setPen(QPen(QColor(0xE0, 0xE0, 0xE0), 0.3));
+                            p.setBrush(Qt::NoBrush);
+                          } else if (marked.count(h)) {
+                            p.setPen(QPen(kAccent, 1.5));
+                            p.setBrush(kAccent);
+                          } else {
+                            p.setPen(QPen(QColor(0xBD, 0xBD, 0xBD), 0.4));
+                            p.setBrush(Qt::NoBrush);
+                          }
+                          p.drawRect(c);
+                        }
+                      }
+                      p.setPen(QPen(kGrey, 0.6));
+                      p.setBrush(Qt::NoBrush);
+                      p.drawRect(r);
+                      p.restore();
+                    })});
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      const int h = kGrid[r][c];
+      if (h == 0) continue;
+      const bool hl = marked.count(h) > 0;
+      const QColor ink = hl ? QColor(Qt::white) : kGrey;
+      const QPointF at(c * cell + 3, r * cell + 3);
+      const double inner = cell - 6;
+      layers.push_back({at, realText(QString::number(h), chartStyle(true, 6, ink)), QSizeF(inner / 2, 8)});
+      const std::optional<int> sign = signOf(k, h);
+      if (sign && *sign >= 1) {
+        const Block number = realText(QString::number(*sign), chartStyle(false, 6, ink));
+        const double w = number->measure(QSizeF(inner, 8)).width();
+        layers.push_back({QPointF(at.x() + inner - w, at.y()), number, QSizeF(w, 8)});
       }
+      const auto& names = planetsOf(k, h);
+      if (names.empty()) continue;
+      const PdfTextStyle style = chartStyle(hl, 8, hl ? QColor(Qt::white) : QColor(Qt::black));
+      Blocks lines;
+      for (const auto& line : ai_chat::gridPlanetRows(names)) {
+        Blocks items;
+        for (const auto& name : line) {
+          if (!items.empty()) items.push_back(hgap(4));
+          items.push_back(realText(QString::fromStdString(name), style));
+        }
+        lines.push_back(row(std::move(items), VAlign::center));
+      }
+      // Inside the cell's margin of 3: 2 at the sides and below, 8 on top.
+      const QPointF box(at.x() + 2, at.y() + 8);
+      const double bw = inner - 4, bh = inner - 10;
+      layers.push_back({box, scaleDown(column(std::move(lines), HAlign::center), bw, bh), QSizeF(bw, bh)});
     }
-  });
+  }
+  return stack(QSizeF(size, size), std::move(layers));
 }
 
-// The diamond chart: house 1 at the top centre, counted anticlockwise.
-Block northIndianChart(const ai_chat::KundaliData& k, const std::set<int>& marked, double size) {
-  return custom(QSizeF(size, size), [k, marked, size](QPainter& p, const QRectF& r) {
-    p.setPen(QPen(Qt::black, 0.8));
-    p.drawRect(r);
-    p.drawLine(r.topLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomLeft());
-    QPolygonF diamond;
-    diamond << QPointF(r.center().x(), r.top()) << QPointF(r.right(), r.center().y())
-            << QPointF(r.center().x(), r.bottom()) << QPointF(r.left(), r.center().y());
-    p.drawPolygon(diamond);
-    // Centres of the twelve houses as fractions of the square.
-    static const double kCentre[12][2] = {{0.5, 0.25},  {0.25, 0.1},  {0.1, 0.25},  {0.25, 0.5},
-                                          {0.1, 0.75},  {0.25, 0.9},  {0.5, 0.75},  {0.75, 0.9},
-                                          {0.9, 0.75},  {0.75, 0.5},  {0.9, 0.25},  {0.75, 0.1}};
-    QFont font = p.font();
-    font.setPointSizeF(6.5);
-    for (int h = 1; h <= 12; ++h) {
-      const bool hl = marked.count(h);
-      const QPointF c(r.left() + kCentre[h - 1][0] * size, r.top() + kCentre[h - 1][1] * size);
-      font.setBold(hl);
-      p.setFont(font);
-      p.setPen(hl ? kAccent : Qt::black);
-      p.drawText(QRectF(c.x() - 30, c.y() - 14, 60, 10), Qt::AlignCenter,
-                 QString::number(k.houseSignNumbers[std::size_t(h - 1)]));
-      p.drawText(QRectF(c.x() - 30, c.y() - 3, 60, 16), Qt::AlignCenter | Qt::TextWordWrap, housePlanets(k, h));
-    }
-  });
+// The North Indian chart over its background, its labels placed by the
+// background's own geometry, as the kundali PDF places them.
+Block northIndianChart(const QImage& background, const ai_chat::KundaliData& k, const std::set<int>& marked,
+                       double size) {
+  if (background.isNull()) return gap(size);
+  const auto geometry = drawing::NorthIndianChartGeometry::forAsset(kNorthBackground, {size, size});
+  const double L = 0.05 * size;
+  const double W = 0.09 * size;
+  std::vector<Positioned> layers{{QPointF(0, 0), image(background, size, size, ImageFit::cover), QSizeF(size, size)}};
+  for (int h = 1; h <= 12; ++h) {
+    const bool hl = marked.count(h) > 0;
+    PdfTextStyle style = chartStyle(hl, 0.038 * size, hl ? kAccent : QColor(Qt::black));
+    const auto cell = geometry.cell(h, L);
+    const std::optional<int> sign = signOf(k, h);
+    const QString signText = sign ? QString::number(*sign) : QString();
+    layers.push_back({QPointF(cell.signNumberPosition.x - W / 2, cell.signNumberPosition.y - L / 2),
+                      scaleDown(realText(signText, style), W, L), QSizeF(W, L)});
+    const auto& names = planetsOf(k, h);
+    if (names.empty()) continue;
+    if (hl) style = style.withUnderline(kAccent, 2);
+    Blocks items;
+    for (const auto& name : names) items.push_back(realText(QString::fromStdString(ai_chat::northPlanetAbbrev(name)), style));
+    const double bw = cell.labelWidth, bh = cell.labelHeight;
+    const Block wrapped = fixedWidth(wrap(std::move(items), 2, 0), std::max(bw, 1.8 * L));
+    layers.push_back({QPointF(cell.labelCentre.x - bw / 2, cell.labelCentre.y - bh / 2), scaleDown(wrapped, bw, bh),
+                      QSizeF(bw, bh)});
+  }
+  return stack(QSizeF(size, size), std::move(layers));
 }
 
-Block chartPair(const TextImageCache& cache, const ai_chat::KundaliData& k, const std::vector<int>& houses, double size) {
+// Both charts side by side with their captions; the caption block differs
+// between the forms.
+Block twoCharts(const QImage& background, const ai_chat::KundaliData& k, const std::vector<int>& houses, double size,
+                const std::function<Block(const std::string&)>& caption) {
   const std::set<int> marked(houses.begin(), houses.end());
-  return centredAcross(row({column({northIndianChart(k, marked, size), gap(4),
-                                     pwImageText(cache, captionSpec("Vedic (North Indian)"))},
-                                    HAlign::center),
-                             hgap(16),
-                             column({southIndianChart(k, marked, size), gap(4),
-                                     pwImageText(cache, captionSpec("South Indian"))},
-                                    HAlign::center)},
-                            VAlign::top));
+  return centredAcross(row({column({northIndianChart(background, k, marked, size), gap(4), caption("Vedic (North Indian)")},
+                                   HAlign::center),
+                            hgap(16),
+                            column({gridChart(k, marked, size), gap(4), caption("South Indian")}, HAlign::center)},
+                           VAlign::top));
+}
+
+Block chartPair(const TextImageCache& cache, const QImage& background, const ai_chat::KundaliData& k,
+                const std::vector<int>& houses, double size) {
+  return twoCharts(background, k, houses, size,
+                   [&cache](const std::string& text) { return pwImageText(cache, captionSpec(text)); });
 }
 
 std::string birthSummary(const ai_chat::KundaliData& k) {
@@ -181,101 +244,276 @@ TextPieces detailedReportSpecs(const std::string& content, const ai_chat::Kundal
   return pieces;
 }
 
-PdfPage buildChatReportPages(const TextImageCache& cache, const std::string& content, const DateTime& createdAt,
-                             const ai_chat::KundaliData& k, Block footer) {
-  Blocks blocks;
+namespace {
+
+// What differs between the embedded and the standalone form: how a text is
+// drawn and how big the charts are.
+struct Form {
+  std::function<Block(const std::string&)> paragraph;
+  std::function<Block(const std::string&)> sectionTitle;
+  std::function<Block(const std::string&)> caption;
+  double sectionChart;
+  double titleAbove;
+  double afterCharts;
+};
+
+// The sections, or the paragraphs of the whole report when it has none,
+// after the cover.
+void appendBody(Blocks& blocks, const ai_chat::ParsedReport& parsed, const std::string& content,
+                const ai_chat::KundaliData& k, const QImage& background, const Form& form) {
   const auto left = [&](Block b) { blocks.push_back(pdfLeftAligned(std::move(b))); };
-  blocks.push_back(pdfTitleBar(cache, titleSpec("Detailed Report")));
-  blocks.push_back(gap(12));
-  left(pwImageText(cache, nameSpec(k)));
-  left(realText(QString::fromStdString("Generated " + ai_chat::pdfDateText(createdAt)), PDFPoppinsTextStyles::caption()));
-  blocks.push_back(rule(0.5, QColor(0xBD, 0xBD, 0xBD), 1));
-  blocks.push_back(gap(4));
-  left(pwImageText(cache, lineSpec(birthSummary(k))));
-  left(pwImageText(cache, lineSpec(ai_chat::dashaCoverLine(k.dashas))));
-  const bool charts = chartAvailable(k);
-  if (charts) {
-    blocks.push_back(gap(12));
-    blocks.push_back(chartPair(cache, k, {}, 200));
-  }
-  blocks.push_back(gap(8));
-  const ai_chat::ParsedReport parsed = ai_chat::parseReport(content);
   const auto paragraphs = [&](const std::string& text) {
     for (const auto& p : ai_chat::splitParagraphs(text)) {
-      left(pwImageText(cache, bodySpec(p)));
+      left(form.paragraph(p));
       blocks.push_back(gap(6));
     }
   };
   if (parsed.sections.empty()) {
     paragraphs(content);
-  } else {
-    for (const auto& s : parsed.sections) {
-      blocks.push_back(gap(12));
-      // The titles come from the markers, in English: real text a reader
-      // can search.
-      left(realText(QString::fromStdString(s.title), PDFPoppinsTextStyles::baseStyle(true, 14, kAccent)));
-      blocks.push_back(gap(6));
-      if (charts) {
-        blocks.push_back(chartPair(cache, k, s.houses, 180));
-        if (!s.houses.empty()) {
-          blocks.push_back(gap(4));
-          blocks.push_back(centredAcross(pwImageText(cache, captionSpec(housesLine(s.houses)))));
-        }
-        blocks.push_back(gap(8));
-      }
-      paragraphs(s.body);
-    }
-    const auto missing = missingSections(parsed);
-    if (!missing.empty()) {
-      blocks.push_back(gap(12));
-      left(realText(QString::fromStdString(missingLine(missing)), PDFPoppinsTextStyles::baseStyle(false, 10, kAccent)));
-    }
+    return;
   }
+  const bool charts = chartAvailable(k);
+  for (const auto& s : parsed.sections) {
+    // A title stays on the sheet of its charts.
+    Blocks head{gap(form.titleAbove), pdfLeftAligned(form.sectionTitle(s.title)), gap(6)};
+    if (charts) {
+      head.push_back(twoCharts(background, k, s.houses, form.sectionChart, form.caption));
+      if (!s.houses.empty()) {
+        head.push_back(gap(4));
+        head.push_back(centredAcross(form.caption(housesLine(s.houses))));
+      }
+      head.push_back(gap(form.afterCharts));
+    }
+    blocks.push_back(column(std::move(head)));
+    paragraphs(s.body);
+  }
+  const auto missing = missingSections(parsed);
+  if (!missing.empty()) {
+    blocks.push_back(gap(12));
+    left(realText(QString::fromStdString(missingLine(missing)), PDFPoppinsTextStyles::baseStyle(false, 10, kAccent)));
+  }
+}
+
+// The parse and the chart background of a build, with its log lines.
+struct Prepared {
+  ai_chat::ParsedReport parsed;
+  QImage background;
+};
+
+Prepared prepare(const std::string& content, const ai_chat::KundaliData& k, bool embedded) {
+  devLog(std::string("build: embedded=") + (embedded ? "true" : "false") + " contentLength=" +
+         std::to_string(content.size()));
+  Prepared p;
+  QElapsedTimer t;
+  t.start();
+  p.parsed = ai_chat::parseReport(content);
+  devLog("parsed " + std::to_string(p.parsed.sections.size()) + " sections in " + std::to_string(msSince(t)) + "ms");
+  const bool charts = chartAvailable(k);
+  devLog(std::string("chart available: ") + (charts ? "true" : "false"));
+  if (charts) {
+    t.restart();
+    p.background = loadNorthBackground();
+    devLog(std::string("background ") + (p.background.isNull() ? "not loaded" : "loaded") + " in " +
+           std::to_string(msSince(t)) + "ms");
+  }
+  return p;
+}
+
+PdfTextStyle textStyle(bool bold, double size, const QColor& color, bool italic = false) {
+  PdfTextStyle style = PDFPoppinsTextStyles::baseStyle(bold, size, color);
+  return italic ? style.withItalic(true) : style;
+}
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+QImage loadNorthBackground() {
+  try {
+    QImage picture(AppAssets::path(QString::fromLatin1(kNorthBackground)));
+    if (picture.isNull()) return {};
+    return compactPdfPicture(std::move(picture));
+  } catch (...) {
+    return {};
+  }
+}
+
+std::function<void(const std::string&)> chatReportPdfDevLog = [](const std::string& line) {
+  qDebug().noquote() << QString::fromStdString(line);
+};
+
+PdfPage buildChatReportPages(const TextImageCache& cache, const std::string& content, const DateTime& createdAt,
+                             const ai_chat::KundaliData& k, Block footer) {
+  QElapsedTimer total;
+  total.start();
+  const Prepared prepared = prepare(content, k, true);
+  Blocks blocks;
+  const auto left = [&](Block b) { blocks.push_back(pdfLeftAligned(std::move(b))); };
+  blocks.push_back(pdfTitleBar(cache, titleSpec("Detailed Report")));
+  blocks.push_back(gap(12));
+  left(pwImageText(cache, nameSpec(k)));
+  left(realText(qs("Generated " + ai_chat::pdfDateText(createdAt)), PDFPoppinsTextStyles::caption()));
+  blocks.push_back(rule(0.5, QColor(0xBD, 0xBD, 0xBD), 1));
+  blocks.push_back(gap(4));
+  left(pwImageText(cache, lineSpec(birthSummary(k))));
+  left(pwImageText(cache, lineSpec(ai_chat::dashaCoverLine(k.dashas))));
+  if (chartAvailable(k)) {
+    blocks.push_back(gap(12));
+    blocks.push_back(chartPair(cache, prepared.background, k, {}, 200));
+  }
+  blocks.push_back(gap(8));
+  Form form;
+  form.paragraph = [&cache](const std::string& p) { return pwImageText(cache, bodySpec(p)); };
+  // The titles come from the markers, in English: real text a reader can
+  // search.
+  form.sectionTitle = [](const std::string& t) { return realText(qs(t), PDFPoppinsTextStyles::baseStyle(true, 14, kAccent)); };
+  form.caption = [&cache](const std::string& text) { return pwImageText(cache, captionSpec(text)); };
+  form.sectionChart = 180;
+  form.titleAbove = 12;
+  form.afterCharts = 8;
+  appendBody(blocks, prepared.parsed, content, k, prepared.background, form);
+  devLog("part built in " + std::to_string(msSince(total)) + "ms");
   return spanningMultiPage(std::move(blocks), std::move(footer));
+}
+
+PdfPage buildStandaloneChatReportPages(const std::string& content, const DateTime& createdAt,
+                                       const ai_chat::KundaliData& k) {
+  QElapsedTimer total;
+  total.start();
+  const Prepared prepared = prepare(content, k, false);
+  const QColor dark(0x42, 0x42, 0x42);
+  Blocks blocks;
+  const auto left = [&](Block b) { blocks.push_back(pdfLeftAligned(std::move(b))); };
+  left(shapedText(QStringLiteral("Vedic Astrology Detailed Report"), textStyle(true, 22, kAccent)));
+  blocks.push_back(gap(4));
+  left(shapedText(qs(k.name), textStyle(true, 14, Qt::black)));
+  blocks.push_back(gap(2));
+  left(shapedText(qs("Generated " + ai_chat::pdfDateText(createdAt)), textStyle(false, 10, kGrey)));
+  blocks.push_back(rule(0.5, QColor(0xBD, 0xBD, 0xBD), 1));
+  blocks.push_back(gap(8));
+  left(shapedText(qs(birthSummary(k)), textStyle(false, 10, dark)));
+  blocks.push_back(gap(6));
+  left(shapedText(qs(ai_chat::dashaCoverLine(k.dashas)), textStyle(false, 10, dark)));
+  const auto caption = [](const std::string& text) {
+    return shapedText(qs(text), textStyle(false, 9, kGrey, text.rfind("Houses analysed", 0) == 0));
+  };
+  if (chartAvailable(k)) {
+    blocks.push_back(gap(14));
+    blocks.push_back(twoCharts(prepared.background, k, {}, 230, caption));
+  }
+  blocks.push_back(gap(8));
+  Form form;
+  form.paragraph = [](const std::string& p) {
+    return shapedText(qs(p), textStyle(false, 11, Qt::black), Qt::AlignJustify, 2);
+  };
+  form.sectionTitle = [](const std::string& t) { return shapedText(qs(t), textStyle(true, 14, kAccent)); };
+  form.caption = caption;
+  form.sectionChart = 220;
+  form.titleAbove = 14;
+  form.afterCharts = 10;
+  appendBody(blocks, prepared.parsed, content, k, prepared.background, form);
+
+  PdfPage page = spanningMultiPage(std::move(blocks));
+  page.framed = false;
+  page.margins = QMarginsF(40, 48, 40, 48);
+  page.footerGap = 8;
+  page.numberedFooter = [](int number, int count) {
+    BoxStyle style;
+    style.fullWidth = true;
+    style.alignH = HAlign::right;
+    return box(shapedText(QStringLiteral("Page %1 of %2").arg(number).arg(count),
+                          textStyle(false, 9, QColor(0x75, 0x75, 0x75))),
+               style);
+  };
+  devLog("part built in " + std::to_string(msSince(total)) + "ms");
+  return page;
 }
 
 QByteArray buildChatReportPdf(const std::string& content, const DateTime& createdAt, const ai_chat::KundaliData& k,
                               int* pageCount) {
   PDFPoppinsTextStyles::initialize();
-  TextImageCache cache;
-  cache.precapture(detailedReportSpecs(content, k));
-  PdfDocumentInfo info;
-  info.title = QString::fromStdString("Detailed Report - " + k.name);
-  PdfDocument document(info);
-  const int sheets = addPage(document, buildChatReportPages(cache, content, createdAt, k));
+  PdfDocument document(PdfDocumentInfo{});
+  const int sheets = addPage(document, buildStandaloneChatReportPages(content, createdAt, k));
   if (pageCount) *pageCount = sheets;
   return document.finish();
 }
 
+void buildChatReportPdfInBackground(const std::string& content, const DateTime& createdAt,
+                                    const ai_chat::KundaliData& k,
+                                    std::function<void(QByteArray pdf, std::exception_ptr error)> done,
+                                    const std::string& site) {
+  // The fonts load on the window's thread, once; the pages are laid out and
+  // written on a worker.
+  try {
+    PDFPoppinsTextStyles::initialize();
+  } catch (...) {
+    done({}, std::current_exception());
+    return;
+  }
+  auto handOver = std::make_shared<std::function<void(QByteArray, std::exception_ptr)>>(std::move(done));
+  QThreadPool::globalInstance()->start([content, createdAt, k, handOver, site] {
+    QByteArray pdf;
+    std::exception_ptr error;
+    try {
+      const auto build = [&] { return buildChatReportPdf(content, createdAt, k); };
+      pdf = site.empty() ? build() : observability::Telemetry::trackBlocking("pdf.save", build, {{"site", site}});
+    } catch (...) {
+      error = std::current_exception();
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [handOver, pdf = std::move(pdf), error] { (*handOver)(pdf, error); },
+        Qt::QueuedConnection);
+  });
+}
+
+namespace {
+
+QString whatOf(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+    return QStringLiteral("unknown error");
+  }
+}
+
+}  // namespace
+
 void printChatReport(QWidget* parent, const std::string& content, const DateTime& createdAt,
                      const ai_chat::KundaliData& k, const std::string& site, std::function<void(QString)> done) {
-  const QByteArray pdf = observability::Telemetry::trackBlocking(
-      "pdf.save", [&] { return buildChatReportPdf(content, createdAt, k); }, {{"site", site}});
-  const QString job = QString::fromStdString(text::stripControlAndBidi(k.name)) + QStringLiteral(" – Detailed Report");
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  const QString fallback = QDir(folder).filePath(pdfFileNameFrom(k.name, "_detailed_report.pdf", "report"));
   QPointer<QWidget> host(parent);
-  observability::Telemetry::trackBlocking(
-      "pdf.print",
-      [&] {
-        printPdf(pdf, job, fallback, parent ? parent->window() : nullptr, platformPrintServices(),
-                 [done, host](const PdfPrintResult& result) {
-                   using Outcome = PdfPrintResult::Outcome;
-                   const auto say = [&](const char* key) { return widgets::translated(QString::fromLatin1(key), host); };
-                   switch (result.outcome) {
-                     case Outcome::printed: done(say("pdf_sent_to_printer")); return;
-                     case Outcome::cancelled: done(QString()); return;
-                     case Outcome::openedInViewer:
-                       done(say("report_pdf_opened_externally") + QStringLiteral(" ") + say("report_pdf_press_ctrl_p"));
-                       return;
-                     case Outcome::openFailed:
-                       done(say("pdf_open_in_viewer_failed").replace(QStringLiteral("{error}"), result.error));
-                       return;
-                     case Outcome::failed: done(QStringLiteral("Could not print: ") + result.error); return;
-                   }
-                 });
-      },
-      {{"site", site}, {"bytes", pdf.size()}}, 60000);
+  buildChatReportPdfInBackground(content, createdAt, k, [host, k, site, done](QByteArray pdf, std::exception_ptr error) {
+    if (error) {
+      done(QStringLiteral("Could not print: ") + whatOf(error));
+      return;
+    }
+    const QString job = QString::fromStdString(text::stripControlAndBidi(k.name)) + QStringLiteral(" – Detailed Report");
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString fallback = QDir(folder).filePath(pdfFileNameFrom(k.name, "_detailed_report.pdf", "report"));
+    QWidget* parent = host.data();
+    observability::Telemetry::trackBlocking(
+        "pdf.print",
+        [&] {
+          printPdf(pdf, job, fallback, parent ? parent->window() : nullptr, platformPrintServices(),
+                   [done, host](const PdfPrintResult& result) {
+                     using Outcome = PdfPrintResult::Outcome;
+                     const auto say = [&](const char* key) { return widgets::translated(QString::fromLatin1(key), host); };
+                     switch (result.outcome) {
+                       case Outcome::printed: done(say("pdf_sent_to_printer")); return;
+                       case Outcome::cancelled: done(QString()); return;
+                       case Outcome::openedInViewer:
+                         done(say("report_pdf_opened_externally") + QStringLiteral(" ") + say("report_pdf_press_ctrl_p"));
+                         return;
+                       case Outcome::openFailed:
+                         done(say("pdf_open_in_viewer_failed").replace(QStringLiteral("{error}"), result.error));
+                         return;
+                       case Outcome::failed: done(QStringLiteral("Could not print: ") + result.error); return;
+                     }
+                   });
+        },
+        {{"site", site}, {"bytes", pdf.size()}}, 60000);
+  }, site);
 }
 
 void registerChatReportPdf(providers::ProviderContainer& container) {
@@ -306,11 +544,22 @@ void registerChatReportPdf(providers::ProviderContainer& container) {
                          providers::Provider<ai::ChatReportPdfSaver>("chatReportPdfSaverProvider", [](providers::Ref&) {
                            return ai::ChatReportPdfSaver([](QWidget* parent, const std::string& content,
                                                             const DateTime& createdAt, const ai_chat::KundaliData& k,
-                                                            const std::string& fileName) {
-                             const QByteArray pdf = buildChatReportPdf(content, createdAt, k);
-                             return PDFSaver::savePDF(pdf, QString::fromStdString(fileName),
-                                                      PDFSaver::systemChooser(parent))
-                                 .message;
+                                                            const std::string& fileName,
+                                                            std::function<void(QString)> done) {
+                             QPointer<QWidget> host(parent);
+                             buildChatReportPdfInBackground(
+                                 content, createdAt, k,
+                                 [host, fileName, done](QByteArray pdf, std::exception_ptr error) {
+                                   if (error) {
+                                     done(QStringLiteral("Could not export PDF: ") + whatOf(error));
+                                     return;
+                                   }
+                                   // The place is picked on the window's thread, once the
+                                   // document is ready.
+                                   done(PDFSaver::savePDF(pdf, QString::fromStdString(fileName),
+                                                          PDFSaver::systemChooser(host.data()))
+                                            .message);
+                                 });
                            });
                          }));
   container.overrideWith(

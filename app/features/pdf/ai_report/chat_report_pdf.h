@@ -2,13 +2,16 @@
 
 // The detailed AI report as PDF pages: a cover with the birth summary, the
 // running dasha and two charts, then each section with its title, the two
-// charts with its houses marked and its text in paragraphs. Every text is a
-// text image, so reports in any of the twelve languages print with their
-// own script shaped.
+// charts with its houses marked and its text in paragraphs. Inside the
+// kundali PDF every text is a text image, as on its other pages; the
+// document of its own is real text, searchable and copyable, in fonts that
+// shape all twelve languages.
 
 #include <QByteArray>
+#include <QImage>
 #include <QWidget>
 
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -35,9 +38,25 @@ APP_EXPORT PdfPage buildChatReportPages(const TextImageCache& cache, const std::
                                         const DateTime& createdAt, const ai_chat::KundaliData& kundali,
                                         Block footer = nullptr);
 
-// A document of its own; `pageCount` receives the number of sheets.
+// The standalone form: A4 sheets without border, every text real PDF text
+// shaped for its script, "Page n of m" at the foot of each sheet.
+APP_EXPORT PdfPage buildStandaloneChatReportPages(const std::string& content, const DateTime& createdAt,
+                                                  const ai_chat::KundaliData& kundali);
+// A document of its own in the standalone form; `pageCount` receives the
+// number of sheets. Any thread, once the PDF fonts are loaded.
 APP_EXPORT QByteArray buildChatReportPdf(const std::string& content, const DateTime& createdAt,
                                          const ai_chat::KundaliData& kundali, int* pageCount = nullptr);
+// The same on a worker; `done` runs on the application's thread with the
+// document or the failure. With a `site` the build is timed as "pdf.save".
+APP_EXPORT void buildChatReportPdfInBackground(const std::string& content, const DateTime& createdAt,
+                                               const ai_chat::KundaliData& kundali,
+                                               std::function<void(QByteArray pdf, std::exception_ptr error)> done,
+                                               const std::string& site = {});
+// The North Indian chart's background ("assets/images/kundali_one.png"),
+// null when it cannot be loaded.
+APP_EXPORT QImage loadNorthBackground();
+// Where the "[ChatReportPdf]" lines go; Qt's debug output by default.
+extern APP_EXPORT std::function<void(const std::string&)> chatReportPdfDevLog;
 
 // The report's PDF through the print dialog, or without a printer written
 // to the documents folder and opened in the viewer; `done` hears the

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgRenderer>
+#include <QTextLayout>
 
 #include <qrencode.h>
 
@@ -111,6 +112,81 @@ class RealTextBlock final : public PdfBlock {
  private:
   QString text_;
   PdfTextStyle style_;
+};
+
+class ShapedTextBlock final : public PdfBlock {
+ public:
+  ShapedTextBlock(QString text, PdfTextStyle style, Qt::Alignment align, double lineSpacing)
+      : text_(std::move(text)), style_(std::move(style)), align_(align), spacing_(lineSpacing) {
+    text_.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QStringList families{style_.font.family()};
+    for (const QString& f : pdfShapingFamilies(text_, style_.font.bold())) {
+      if (!families.contains(f)) families << f;
+    }
+    font_ = style_.font;
+    font_.setFamilies(families);
+    font_.setStyleStrategy(QFont::PreferDefault);
+    font_.setHintingPreference(QFont::PreferNoHinting);
+    font_.setWordSpacing(style_.wordSpacing);
+  }
+  QSizeF measure(const QSizeF& available) const override {
+    QTextLayout layout(text_, font_, pointDevice());
+    const auto [height, widest] = layOut(layout, available.width());
+    return QSizeF(std::min(available.width(), std::ceil(widest * 1000) / 1000), height);
+  }
+  void paint(QPainter& painter, const QRectF& rect) const override {
+    QTextLayout layout(text_, font_, pointDevice());
+    layOut(layout, rect.width());
+    painter.save();
+    painter.setPen(style_.color);
+    layout.draw(&painter, rect.topLeft());
+    if (style_.underline) {
+      const double t = QFontMetricsF(font_, pointDevice()).lineWidth() *
+                       (style_.underlineThickness > 0 ? style_.underlineThickness : 1);
+      for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const double baseline = rect.top() + line.y() + line.ascent();
+        painter.fillRect(QRectF(rect.left() + line.x() + line.cursorToX(line.textStart()), baseline + 1.5,
+                                line.naturalTextWidth(), t),
+                         style_.underlineColor.isValid() ? style_.underlineColor : style_.color);
+      }
+    }
+    painter.restore();
+  }
+
+ private:
+  // Lays the text out at `width`; the height and the widest line.
+  std::pair<double, double> layOut(QTextLayout& layout, double width) const {
+    QTextOption option;
+    option.setAlignment(align_);
+    option.setTextDirection(Qt::LeftToRight);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0;
+    double widest = 0;
+    int lines = 0;
+    while (true) {
+      QTextLine line = layout.createLine();
+      if (!line.isValid()) break;
+      line.setLineWidth(width);
+      if (lines++ > 0) y += spacing_;
+      line.setPosition(QPointF(0, y));
+      y += line.height();
+      widest = std::max(widest, (align_ & Qt::AlignJustify) ? width : line.naturalTextWidth());
+    }
+    layout.endLayout();
+    // An aligned text is as wide as offered, so its lines stand where the
+    // layout put them.
+    if (align_ & (Qt::AlignHCenter | Qt::AlignRight)) widest = width;
+    return {y, widest};
+  }
+
+  QString text_;
+  PdfTextStyle style_;
+  QFont font_;
+  Qt::Alignment align_;
+  double spacing_;
 };
 
 class GapBlock final : public PdfBlock {
@@ -610,6 +686,9 @@ Block fittedImageText(const TextImageCache& cache, const TextPiece& piece, doubl
 }
 
 Block realText(const QString& text, const PdfTextStyle& style) { return std::make_shared<RealTextBlock>(text, style); }
+Block shapedText(const QString& text, const PdfTextStyle& style, Qt::Alignment align, double lineSpacing) {
+  return std::make_shared<ShapedTextBlock>(text, style, align, lineSpacing);
+}
 Block gap(double height) { return std::make_shared<GapBlock>(0, height, 0); }
 Block hgap(double width) { return std::make_shared<GapBlock>(width, 0, 0); }
 Block spacer(int flex) { return std::make_shared<GapBlock>(0, 0, std::max(1, flex)); }

@@ -68,6 +68,14 @@ APP_EXPORT Block fittedImageText(const TextImageCache& cache, const TextPiece& p
 // One line of real PDF text in an embedded Latin font.
 APP_EXPORT Block realText(const QString& text, const PdfTextStyle& style);
 
+// Real PDF text laid out and shaped by Qt's text engine, wrapped to the
+// width offered: the style's family first, then the families that shape the
+// document languages (pdfShapingFamilies), so that every script is drawn,
+// searchable and copyable. "\n" breaks a line; `lineSpacing` points go
+// between lines; `align` may be Qt::AlignJustify (the last line stays left).
+APP_EXPORT Block shapedText(const QString& text, const PdfTextStyle& style, Qt::Alignment align = Qt::AlignLeft,
+                            double lineSpacing = 0);
+
 APP_EXPORT Block gap(double height);
 APP_EXPORT Block hgap(double width);
 // Takes a share of the free space of its column or row.

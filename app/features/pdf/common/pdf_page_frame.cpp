@@ -106,40 +106,61 @@ int addPage(PdfDocument& document, const PdfPage& page) {
 
   Blocks blocks;
   for (const auto& b : page.blocks) flatten(b, blocks);
-  const double width = kA4Width - 2 * kFlowPageMargin;
-  const double footerHeight = page.footer ? page.footer->measure(QSizeF(width, kUnbounded)).height() + 8 : 0;
-  const QRectF body(kFlowPageMargin, kFlowPageMargin, width, kA4Height - 2 * kFlowPageMargin - footerHeight);
+  const QMarginsF margins = page.margins.value_or(
+      QMarginsF(kFlowPageMargin, kFlowPageMargin, kFlowPageMargin, kFlowPageMargin));
+  const double width = kA4Width - margins.left() - margins.right();
+  const Block sampleFooter = page.numberedFooter ? page.numberedFooter(1, 1) : page.footer;
+  const double footerHeight =
+      sampleFooter ? sampleFooter->measure(QSizeF(width, kUnbounded)).height() + page.footerGap : 0;
+  const QRectF body(margins.left(), margins.top(), width, kA4Height - margins.top() - margins.bottom() - footerHeight);
 
-  int sheets = 0;
-  QPainter* painter = nullptr;
-  double y = body.top();
-  auto startSheet = [&] {
-    painter = &document.newPage();
-    ++sheets;
-    drawFrameBorder(*painter);
-    if (page.footer) {
-      const double h = footerHeight - 8;
-      page.footer->paint(*painter, QRectF(body.left(), body.bottom() + 8, width, h));
-    }
-    y = body.top();
+  // The sheets are laid out first, so that a numbered footer knows their
+  // count, then painted.
+  struct Placed {
+    Block block;
+    QRectF rect;
+    bool fitted;
   };
-  startSheet();
+  std::vector<std::vector<Placed>> sheets(1);
+  double y = body.top();
   for (const auto& block : blocks) {
     if (block->startsNewSheet()) {
-      if (y > body.top()) startSheet();
+      if (y > body.top()) {
+        sheets.emplace_back();
+        y = body.top();
+      }
       continue;
     }
-    QSizeF s = block->measure(QSizeF(width, kUnbounded));
-    if (y + s.height() > body.bottom() + 1e-6 && y > body.top()) startSheet();
+    const QSizeF s = block->measure(QSizeF(width, kUnbounded));
+    if (y + s.height() > body.bottom() + 1e-6 && y > body.top()) {
+      sheets.emplace_back();
+      y = body.top();
+    }
     if (s.height() > body.height()) {
-      paintFitted(*painter, block, QRectF(body.left(), y, width, body.bottom() - y), HAlign::center, false);
+      sheets.back().push_back({block, QRectF(body.left(), y, width, body.bottom() - y), true});
       y = body.bottom();
       continue;
     }
-    block->paint(*painter, QRectF(body.left() + (width - s.width()) / 2, y, s.width(), s.height()));
+    sheets.back().push_back({block, QRectF(body.left() + (width - s.width()) / 2, y, s.width(), s.height()), false});
     y += s.height();
   }
-  return sheets;
+  const int count = int(sheets.size());
+  for (int i = 0; i < count; ++i) {
+    QPainter& painter = document.newPage();
+    if (page.framed) drawFrameBorder(painter);
+    const Block footer = page.numberedFooter ? page.numberedFooter(i + 1, count) : page.footer;
+    if (footer) {
+      footer->paint(painter, QRectF(body.left(), body.bottom() + page.footerGap, width, footerHeight - page.footerGap));
+    }
+    for (const Placed& p : sheets[std::size_t(i)]) {
+      if (p.fitted) {
+        paintFitted(painter, p.block, p.rect, HAlign::center, false);
+      } else {
+        p.block->paint(painter, p.rect);
+      }
+    }
+  }
+  return count;
 }
 
 Block pdfLeftAligned(Block child) {

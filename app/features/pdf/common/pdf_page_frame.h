@@ -6,6 +6,8 @@
 // returns a PdfPage; the build adds it to the document, which paints it.
 // The title bar and the footer that most pages show are here too.
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "app_export.h"
@@ -32,8 +34,15 @@ struct APP_EXPORT PdfPage {
   Blocks blocks;
   // Flowing pages only: repeated under the body of every sheet.
   Block footer;
-  // Fixed pages only: the black border and its padding (else the content
-  // fills the sheet inside its margin).
+  // Flowing pages only: the footer of sheet `number` of `count`, in place
+  // of `footer` (a "Page n of m" line); the sheets are counted first.
+  std::function<Block(int number, int count)> numberedFooter;
+  // Flowing pages only: the sheet's margins (36.6 on every side unless set)
+  // and the space between the body and the footer.
+  std::optional<QMarginsF> margins;
+  double footerGap = 8;
+  // Fixed and flowing pages: the black border (for fixed pages with its
+  // padding; else the content fills the sheet inside its margin).
   bool framed = true;
 };
 

@@ -160,6 +160,8 @@ Laid layOut(QTextLayout& layout, double width) {
 
 }  // namespace
 
+QStringList pdfShapingFamilies(const QString& text, bool bold) { return familiesFor(text, bold); }
+
 CachedTextImage TextImageCache::rasterize(const TextPiece& piece) {
   QString text = QString::fromStdString(piece.text);
   // Typed line breaks stay line breaks.

@@ -9,6 +9,7 @@
 // error of the page and throws.
 
 #include <QImage>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -41,6 +42,11 @@ class APP_EXPORT TextImageCacheError : public std::logic_error {
  public:
   using std::logic_error::logic_error;
 };
+
+// The families that shape a text of the document languages: Noto Sans for
+// Latin and one Noto family per Indic script (the text's own first when it
+// is in one such script alone). Real PDF text drawn in them embeds them.
+APP_EXPORT QStringList pdfShapingFamilies(const QString& text, bool bold);
 
 class APP_EXPORT TextImageCache {
  public:

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFrame>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -113,6 +115,25 @@ TEST(ChatScreenText, BoldSpansAndThinkingPhrases) {
   ASSERT_EQ(marriage.size(), 6);
   EXPECT_EQ(marriage[3], "Checking the 7th house (marriage)…");
   EXPECT_EQ(marriage.back(), "Composing your answer…");
+}
+
+TEST_F(AiUsagePageTest, TheRefreshControlResyncsTheProfileAndDividersSplitTheRows) {
+  AiUsagePage* page = open();
+  const auto idle = [&] {
+    for (int i = 0; i < 200 && page->isRefreshing(); ++i) QTest::qWait(10);
+    return !page->isRefreshing();
+  };
+  // The first re-sync runs once the page shows.
+  ASSERT_TRUE(idle());
+  ASSERT_NE(page->refreshButton(), nullptr);
+  EXPECT_EQ(page->refreshButton()->toolTip(), "Refresh");
+  EXPECT_TRUE(page->refreshButton()->isEnabled());
+  page->refreshButton()->click();
+  ASSERT_TRUE(idle());
+  EXPECT_TRUE(page->refreshButton()->isEnabled());
+  EXPECT_FALSE(window->findChild<QWidget*>(QStringLiteral("aiUsageRefreshing"))->isVisible());
+  // Counters, approximations and rates stand apart.
+  EXPECT_EQ(window->findChildren<QFrame*>(QStringLiteral("aiUsageDivider")).size(), 2);
 }
 
 }  // namespace

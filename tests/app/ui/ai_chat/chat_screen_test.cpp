@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -23,7 +24,11 @@
 #include "features/ai_content_report/report_ai_content_sheet.h"
 #include "providers/ai/ai_settings_providers.h"
 #include "providers/ai/kundali_chat_provider.h"
+#include "providers/ai/saved_chat_reports_provider.h"
+#include "common_widgets/common_snack_bar.h"
+#include "ui/ai_chat/chat_controls.h"
 #include "providers/engagement/engagement_hooks.h"
+#include "styles/styles.h"
 #include "time/clock.h"
 #include "ui/ai_chat/kundali_chat_screen.h"
 #include "ui/ai_chat/streamed_bubble_text.h"
@@ -292,6 +297,143 @@ TEST_F(ChatScreenTest, AStreamShowsEveryPieceInOrderAndEndsAsTheSameAnswerShownW
     EXPECT_FALSE(ended.contains(QStringLiteral("▌"))) << c.what;
     EXPECT_TRUE(bubbleOf("chatAssistantBubble")->grab().toImage() == endedBubble) << c.what;
     EXPECT_EQ(bar->value(), bar->maximum()) << c.what;
+  }
+}
+
+TEST_F(ChatScreenTest, AWrappedAnswerShowsItsLastLineAndBubblesFollowTheWindow) {
+  const std::string answer =
+      "Your tenth house is strong this year: Saturn steadies the work you do and Jupiter widens it, so a change "
+      "of role around the middle of the year is likely. Patience pays, and the **last line** must stay in view.";
+  show({message("user", "How is my career in the coming years, and what should I do about it?"),
+         message("assistant", answer)});
+  const auto bubbles = [this] {
+    std::vector<QWidget*> out;
+    for (QWidget* w : chat->findChildren<QWidget*>()) {
+      if (w->isVisible() && (w->objectName() == "chatUserBubble" || w->objectName() == "chatAssistantBubble")) {
+        out.push_back(w);
+      }
+    }
+    return out;
+  };
+  const auto checkAt = [&](int width) -> int {
+    window->resize(width, 900);
+    test::settle();
+    const QRect inside = window->rect();
+    for (QWidget* bubble : bubbles()) {
+      const QRect r(bubble->mapTo(window.get(), QPoint(0, 0)), bubble->size());
+      EXPECT_TRUE(inside.contains(r)) << width << ": " << bubble->objectName().toStdString();
+      auto* text = bubble->findChild<QLabel*>(QStringLiteral("chatBubbleText"));
+      if (!text) {
+        ADD_FAILURE() << "no text in " << bubble->objectName().toStdString();
+        continue;
+      }
+      // The text is given the height its wrapped lines need at its width.
+      EXPECT_EQ(text->height(), text->heightForWidth(text->width()))
+          << width << " bubble " << bubble->width() << " text " << text->width() << " flag "
+          << bubble->findChildren<ReportAiContentCornerButton*>().size();
+      EXPECT_LE(text->geometry().bottom(), bubble->contentsRect().bottom()) << width;
+    }
+    return bubbles().back()->width();
+  };
+  const int wide = checkAt(1440);
+  const int narrow = checkAt(390);
+  EXPECT_LT(narrow, wide);
+  EXPECT_LE(narrow, int(390 * 0.75));
+  EXPECT_EQ(checkAt(1440), wide);
+  if (const char* dir = std::getenv("TARVANO_SCREENS_DIR")) {
+    window->resize(390, 900);
+    test::settle();
+    window->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/ai_chat_wrapped_390.png"));
+  }
+}
+
+TEST_F(ChatScreenTest, TheSavedChipFollowsTheStoreAndEachChipShowsItsWork) {
+  std::function<void(QString)> pdfDone;
+  container.overrideWith(chatReportPdfSaverProvider, providers::Provider<ChatReportPdfSaver>("s", [&](providers::Ref&) {
+                           return ChatReportPdfSaver([&](QWidget*, const std::string&, const DateTime&,
+                                                         const ai_chat::KundaliData&, const std::string&,
+                                                         std::function<void(QString)> done) { pdfDone = std::move(done); });
+                         }));
+  const std::string report = ai_chat::sectionStartMarker("CAREER", {10}) + "Rises." + ai_chat::sectionEndPiece();
+  show({message("user", "Tell me about myself"), message("assistant", report, [](ChatMessage& m) { m.isReport = true; })});
+  const auto save = [this] { return chat->findChild<ChatActionChip*>(QStringLiteral("chatSaveReport")); };
+  ASSERT_NE(save(), nullptr);
+  EXPECT_EQ(save()->text(), "Save");
+  EXPECT_TRUE(save()->isEnabled());
+  save()->click();
+  test::settle();
+  const std::string key = chat->notifier().kundaliKey();
+  const auto stored = [&] { return container.read(savedChatReportsProvider(key)); };
+  ASSERT_EQ(stored().size(), 1u);
+  EXPECT_EQ(save()->text(), "Saved");
+  EXPECT_FALSE(save()->isEnabled());
+  // Deleted elsewhere: the chip offers to save it again.
+  container.notifier(savedChatReportsProvider(key)).deleteReport(stored()[0]->id);
+  test::settle();
+  EXPECT_TRUE(stored().empty());
+  EXPECT_EQ(save()->text(), "Save");
+  EXPECT_TRUE(save()->isEnabled());
+  save()->click();
+  test::settle();
+  EXPECT_EQ(stored().size(), 1u);
+  EXPECT_EQ(save()->text(), "Saved");
+
+  // The PDF chip turns its ring until the document is saved.
+  auto* pdf = chat->findChild<ChatActionChip*>(QStringLiteral("chatSaveReportPdf"));
+  ASSERT_NE(pdf, nullptr);
+  pdf->click();
+  ASSERT_TRUE(pdfDone);
+  EXPECT_TRUE(pdf->isBusy());
+  if (const char* dir = std::getenv("TARVANO_SCREENS_DIR")) {
+    window->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/ai_chat_report_actions.png"));
+  }
+  pdf->click();  // ignored while it works
+  pdfDone(QStringLiteral("Saved to /home/a/report.pdf"));
+  EXPECT_FALSE(pdf->isBusy());
+  ASSERT_NE(widgets::CommonSnackBar::current(), nullptr);
+  EXPECT_EQ(widgets::CommonSnackBar::current()->message(), "Saved to /home/a/report.pdf");
+}
+
+TEST_F(ChatScreenTest, AQuestionSentWithAiOffIsAnsweredAndKept) {
+  container.notifier(aiEnabledProvider).setEnabled(false);
+  auto other = std::make_unique<QWidget>();
+  auto* layout = new QVBoxLayout(other.get());
+  // As from the home page's Ask-AI bar.
+  auto* off = new KundaliChatScreen(container, kundali, QStringLiteral("  How is my career?  "), {}, other.get());
+  layout->addWidget(off);
+  other->resize(900, 900);
+  other->show();
+  test::settle();
+  EXPECT_TRUE(off->notifier().state().messages.empty());
+  EXPECT_EQ(off->input()->text(), "How is my career?");
+  EXPECT_NE(off->aiOffText().indexOf(QStringLiteral("not sent")), -1) << off->aiOffText().toStdString();
+  EXPECT_FALSE(off->sendButton()->isEnabled());
+  if (const char* dir = std::getenv("TARVANO_SCREENS_DIR")) {
+    other->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/ai_chat_ai_off.png"));
+  }
+  // Turned on from the bar: the question is there to send.
+  other->findChild<QPushButton*>(QStringLiteral("chatTurnOnAi"))->click();
+  test::settle();
+  EXPECT_EQ(off->aiOffText(), "");
+  EXPECT_EQ(off->input()->text(), "How is my career?");
+  EXPECT_TRUE(off->input()->isEnabled());
+  EXPECT_TRUE(off->sendButton()->isEnabled());
+  // The same screen in the dark theme, to look at.
+  if (const char* dir = std::getenv("TARVANO_SCREENS_DIR")) {
+    styles::Styles::apply(styles::Styles().setDarkTheme("en"));
+    container.notifier(aiEnabledProvider).setEnabled(false);
+    auto dark = std::make_unique<QWidget>();
+    auto* darkLayout = new QVBoxLayout(dark.get());
+    auto* screen = new KundaliChatScreen(container, kundali, QStringLiteral("Will I go abroad?"), {}, dark.get());
+    darkLayout->addWidget(screen);
+    dark->resize(900, 700);
+    dark->show();
+    test::settle();
+    screen->notifier().setState(KundaliChatState{{message("user", "Will I go abroad?"),
+                                                  message("assistant", "**Yes**, after 2027.")}});
+    test::settle();
+    dark->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/ai_chat_dark.png"));
+    styles::Styles::apply(styles::Styles().setWhiteTheme("en"));
   }
 }
 

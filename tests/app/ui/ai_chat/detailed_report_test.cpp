@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "../../accounts/fake_backend.h"
@@ -104,6 +107,9 @@ TEST_F(DetailedReportTest, AiOffOffersTheSwitchThenStreamsTheReport) {
   });
   auto* block = open<DetailedReportWidget>(chart(), std::function<void()>());
   EXPECT_TRUE(block->showsAiOffCard());
+  if (const char* dir = std::getenv("TARVANO_SCREENS_DIR")) {
+    window->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/detailed_report_ai_off.png"));
+  }
   window->findChild<QPushButton*>(QStringLiteral("detailedReportTurnOnAi"))->click();
   settle();
   EXPECT_FALSE(block->showsAiOffCard());
@@ -114,6 +120,9 @@ TEST_F(DetailedReportTest, AiOffOffersTheSwitchThenStreamsTheReport) {
   settle();
   EXPECT_EQ(block->sectionTitles().size(), 13);
   EXPECT_EQ(block->bannerText(), "");
+  if (const char* dir = std::getenv("TARVANO_SCREENS_DIR")) {
+    window->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/detailed_report_block.png"));
+  }
   // Finished with its closing line: stored for the next opening.
   const std::string key = ai_chat::kundaliKeyFor(kundali.name, kundali.birthDatetime);
   ASSERT_NE(ai_chat::findLatestDetailedReport(*container.read(savedChatReportsBoxProvider), key), nullptr);
@@ -153,6 +162,21 @@ TEST_F(DetailedReportTest, SavedReportsOfAChart) {
       .addReport(ai_chat::handSavedReport("A report", key, kundali.name, DateTime(2026, 3, 2)));
   settle();
   EXPECT_EQ(screen->rowTitles(), QStringList{"A report (2026-03-02)"});
+}
+
+TEST_F(DetailedReportTest, TheHistoryShowsStoredTextAsWritten) {
+  // A key is stored text: markup in it is shown, not obeyed.
+  const std::string key = ai_chat::kundaliKeyFor("Asha", "<b>soon</b> & <i>later</i>");
+  ai_chat::upsertDetailedReport(*container.read(savedChatReportsBoxProvider), wholeReport(kundali), key, "Asha <u>",
+                                "Detailed Report", SystemClock());
+  auto* history = open<DetailedReportHistoryScreen>(SavedReportHooks{});
+  settle();
+  ASSERT_EQ(history->rowTexts().size(), 1);
+  QTextDocument shown;
+  shown.setHtml(history->rowTexts()[0]);
+  const QString plain = shown.toPlainText();
+  EXPECT_TRUE(plain.contains(QStringLiteral("Born <b>soon</b> & <i>later</i>"))) << plain.toStdString();
+  EXPECT_TRUE(plain.contains(QStringLiteral("Asha <u>"))) << plain.toStdString();
 }
 
 }  // namespace

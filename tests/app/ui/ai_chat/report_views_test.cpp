@@ -88,12 +88,13 @@ TEST_F(ReportViewsTest, SaveAsPdfNamesTheFileAndSaysWhatHappened) {
   bool fail = false;
   container.overrideWith(chatReportPdfSaverProvider, providers::Provider<ChatReportPdfSaver>("s", [&](providers::Ref&) {
                            return ChatReportPdfSaver([&](QWidget*, const std::string& content, const DateTime& createdAt,
-                                                         const ai_chat::KundaliData&, const std::string& fileName) {
+                                                         const ai_chat::KundaliData&, const std::string& fileName,
+                                                         std::function<void(QString)> done) {
                              if (fail) throw std::runtime_error("the disk is full");
                              EXPECT_EQ(content, report->content);
                              EXPECT_EQ(createdAt, report->createdAt);
                              names.push_back(fileName);
-                             return QStringLiteral("Saved to /home/a/report.pdf");
+                             done(QStringLiteral("Saved to /home/a/report.pdf"));
                            });
                          }));
   ai_chat::KundaliData named = kundali;

@@ -18,6 +18,7 @@
 #include "features/ai_chat/ai_store.h"
 #include "features/ai_chat/report_section_parser.h"
 #include "providers/ai/ai_settings_providers.h"
+#include "providers/ai/detailed_report_provider.h"
 #include "providers/ai/kundali_chat_provider.h"
 #include "providers/auth_providers/auth_providers.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
@@ -90,6 +91,7 @@ class AskAiChatTest : public ::testing::Test {
                             providers::Provider<kundali_details::DetailsPageServices>([this](providers::Ref&) {
                               kundali_details::DetailsPageServices s;
                               s.noteChartOpened = [](providers::ProviderContainer&) {};
+                              if (autoStart) s.autoStartDetailedReport = autoStartDetailedReport;
                               s.openChat = [this](QWidget*, const models::KundaliModelPtr& chart) {
                                 chatWindow = std::make_unique<QWidget>();
                                 auto* layout = new QVBoxLayout(chatWindow.get());
@@ -140,6 +142,8 @@ class AskAiChatTest : public ::testing::Test {
   std::unique_ptr<QWidget> chatWindow;
   KundaliChatScreen* chat = nullptr;
   std::vector<std::string> log;
+  // The details page starts the chart's detailed report as the app does.
+  bool autoStart = false;
 };
 
 TEST_F(AskAiChatTest, AQuestionFromTheDetailsPageStreamsItsAnswer) {
@@ -228,6 +232,41 @@ TEST_F(AskAiChatTest, AReportBrokenInItsSeventhSectionResumesThere) {
   EXPECT_NE(ai_chat::findLatestDetailedReport(*container->read(savedChatReportsBoxProvider),
                                               chat->notifier().kundaliKey()),
             nullptr);
+}
+
+TEST_F(AskAiChatTest, AFailedReportIsNotStartedAgainBySwitchingSectionsKindOrChart) {
+  int requests = 0;
+  backend.on("POST /functions/v1/ai_detailed_report", [&](const FakeRequest&) {
+    ++requests;
+    return FakeReply{500, R"({"error":"overloaded"})"};
+  });
+  autoStart = true;
+  window = std::make_unique<QWidget>();
+  window->setAttribute(Qt::WA_DontShowOnScreen);
+  auto* layout = new QVBoxLayout(window.get());
+  layout->addWidget(new kundali_details::KundaliDetailsPage(*container, window.get()));
+  window->resize(1280, 800);
+  window->show();
+  const auto status = [&] { return container->read(detailedReportProvider(kundali())).status; };
+  ASSERT_TRUE(accounts::test::waitUntil([&] { return status() == DetailedReportStatus::error; }));
+  const int afterFailure = requests;
+  EXPECT_GE(afterFailure, 1);
+  // Three sections, the kind and back, and the chart recomputed.
+  for (const auto section : {kundali::KundaliDetailsType::general, kundali::KundaliDetailsType::navamansh,
+                             kundali::KundaliDetailsType::yoga}) {
+    container->notifier(kundali::kundaliDetailsTypeProvider).setState(section);
+    test::settle();
+  }
+  container->notifier(kundali::kundaliTypeProvider).setState(kundali::KundaliType::matchMaking);
+  test::settle();
+  container->notifier(kundali::kundaliTypeProvider).setState(kundali::KundaliType::personal);
+  test::settle();
+  container->notifier(kundali::personalKundaliProvider).setState(test::detailsChart());
+  test::settle();
+  QTest::qWait(300);
+  test::settle();
+  EXPECT_EQ(requests, afterFailure);
+  EXPECT_EQ(status(), DetailedReportStatus::error);
 }
 
 }  // namespace

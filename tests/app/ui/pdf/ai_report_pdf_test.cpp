@@ -2,8 +2,13 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstdlib>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
 
 #include "computed_chart.h"
 #include "features/ai_chat/ai_store.h"
@@ -37,6 +42,22 @@ QString textOf(const QByteArray& pdf, const QString& name) {
   p.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
   p.waitForFinished(30000);
   return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The PDF's pages as pictures for a person to look at, when
+// TARVANO_SCREENS_DIR names a folder.
+void keepPages(const QByteArray& pdf, const QString& name) {
+  const char* keep = std::getenv("TARVANO_SCREENS_DIR");
+  if (!keep) return;
+  const QString path = QString::fromStdString(test::sandboxDir()) + "/" + name + ".pdf";
+  QFile f(path);
+  f.open(QIODevice::WriteOnly);
+  f.write(pdf);
+  f.close();
+  QProcess p;
+  p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("70"), QStringLiteral("-png"), path,
+                                       QDir(QString::fromLocal8Bit(keep)).filePath(name)});
+  p.waitForFinished(60000);
 }
 
 models::KundaliModelPtr chart() {
@@ -113,6 +134,69 @@ TEST(AiReportPdf, TheKundaliPdfEmbedsTheSavedReport) {
   EXPECT_GE(addPage(document, pages->build(cache)), 4);
   const QString text = textOf(document.finish(), QStringLiteral("embedded.pdf"));
   EXPECT_TRUE(text.contains(QStringLiteral("REMEDIES & RECOMMENDATIONS")));
+}
+
+TEST(AiReportPdf, TheDocumentOfItsOwnIsRealTextWithAPageFooterOnEverySheet) {
+  test_support::setUpPdfAssets();
+  const ai_chat::KundaliData k = ai_chat::mapToKundaliData(*chart(), SystemClock());
+  const std::string body =
+      "Jupiter in the fifth house blesses the native with wisdom and a steady mind.\n\n"
+      "- Saturn asks for patience in the tenth house.";
+  int pages = 0;
+  const QByteArray pdf = buildChatReportPdf(report(body), DateTime(2026, 2, 3, 9, 5), k, &pages);
+  ASSERT_GE(pages, 4);
+  keepPages(pdf, QStringLiteral("ai_report_standalone"));
+  const QString text = textOf(pdf, QStringLiteral("standalone.pdf"));
+  EXPECT_TRUE(text.contains(QStringLiteral("Vedic Astrology Detailed Report")));
+  EXPECT_TRUE(text.contains(QString::fromStdString(k.name)));
+  EXPECT_TRUE(text.contains(QStringLiteral("Place: ") + QString::fromStdString(k.birthPlace))) << text.toStdString();
+  // The paragraphs are text a reader can search and copy, not pictures.
+  EXPECT_TRUE(text.contains(QStringLiteral("blesses the native with wisdom"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("- Saturn asks for patience")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Houses analysed: 1")));
+  EXPECT_TRUE(text.contains(QStringLiteral("South Indian")));
+  // pdftotext ends each page with a form feed.
+  const QStringList sheets = text.split(QChar('\f'), Qt::SkipEmptyParts);
+  ASSERT_EQ(sheets.size(), pages);
+  for (int i = 0; i < pages; ++i) {
+    EXPECT_TRUE(sheets[i].contains(QStringLiteral("Page %1 of %2").arg(i + 1).arg(pages))) << "sheet " << i + 1;
+  }
+}
+
+TEST(AiReportPdf, TheDocumentIsBuiltOffTheWindowsThread) {
+  test_support::setUpPdfAssets();
+  const ai_chat::KundaliData k = ai_chat::mapToKundaliData(*chart(), SystemClock());
+  std::vector<std::string> lines;
+  const auto keepLog = chatReportPdfDevLog;
+  chatReportPdfDevLog = [&lines](const std::string& line) { lines.push_back(line); };
+  QByteArray pdf;
+  bool done = false;
+  QThread* where = nullptr;
+  buildChatReportPdfInBackground(report("Body."), DateTime(2026, 2, 3), k, [&](QByteArray bytes, std::exception_ptr error) {
+    EXPECT_FALSE(error);
+    pdf = std::move(bytes);
+    where = QThread::currentThread();
+    done = true;
+  });
+  // Handed back through the event loop, never at once.
+  EXPECT_FALSE(done);
+  QElapsedTimer t;
+  t.start();
+  while (!done && t.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  chatReportPdfDevLog = keepLog;
+  ASSERT_TRUE(done);
+  EXPECT_EQ(where, QCoreApplication::instance()->thread());
+  EXPECT_TRUE(pdf.startsWith("%PDF"));
+  const auto logged = [&](const std::string& part) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.rfind("[ChatReportPdf] ", 0) == 0 && l.find(part) != std::string::npos;
+    });
+  };
+  EXPECT_TRUE(logged("embedded=false"));
+  EXPECT_TRUE(logged("parsed 13 sections"));
+  EXPECT_TRUE(logged("chart available: true"));
+  EXPECT_TRUE(logged("background loaded"));
+  EXPECT_TRUE(logged("part built in"));
 }
 
 }  // namespace

@@ -8,7 +8,11 @@
 #include "routing/home_screen.h"
 #include "routing/navigation_rail.h"
 #include "routing/navigation_rail_mobile.h"
+#include "computed_chart.h"
+#include "providers/kundali_providers/current_kundali_providers.h"
+#include "shell/ai_chat_routes.h"
 #include "shell_test_support.h"
+#include "ui/ai_chat/kundali_chat_screen.h"
 #include "styles/app_colors.h"
 
 using namespace tarvano::routing;
@@ -38,6 +42,7 @@ class NavigationFrameTest : public ShellFixture {
     a.setUpPanchang = [this](tarvano::providers::ProviderContainer&, std::function<void(std::exception_ptr)>) {
       calls.push_back("panchang");
     };
+    a.openAiChat = tarvano::ai::openChatForOwnChart;
     return a;
   }
 
@@ -206,4 +211,25 @@ TEST_F(NavigationFrameTest, BackGuardReturnsToTheFirstBranchAndSelectsHome) {
   EXPECT_EQ(selected(), HomeScreen::home);
   EXPECT_EQ(container->read(homeScreenProviderMobile), HomeScreen::home);
   EXPECT_TRUE(guard->atHome());
+}
+
+TEST_F(NavigationFrameTest, TheRailMarksAskAiWhileTheChatIsInFront) {
+  tarvano::ai::registerAiChat(*container);
+  container->notifier(tarvano::kundali::personalKundaliProvider).setState(tarvano::test::computeChart(tarvano::test::delhiBirth()));
+  CustomNavigationRail* rail = desktopFrame(showRouter(1300, 800))->inlineRail();
+  setUser(true);
+  QTest::mouseClick(rail->tileFor(HomeScreen::services), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(selected(), HomeScreen::services);
+  // The chat opens over the branch in front, and the rail says where the user is.
+  QTest::mouseClick(rail->tileFor(HomeScreen::askAi), Qt::LeftButton);
+  settle();
+  ASSERT_NE(window->findChild<tarvano::ai::KundaliChatScreen*>(), nullptr);
+  EXPECT_EQ(selected(), HomeScreen::askAi);
+  EXPECT_TRUE(rail->tileFor(HomeScreen::askAi)->isSelectedTile());
+  EXPECT_FALSE(rail->tileFor(HomeScreen::services)->isSelectedTile());
+  // Back from the chat: the branch's own entry again.
+  router().pop();
+  settle();
+  EXPECT_EQ(selected(), HomeScreen::services);
 }
