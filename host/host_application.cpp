@@ -1,5 +1,7 @@
 #include "host_application.h"
 
+#include <QStandardPaths>
+
 #include <atomic>
 #include <cstdio>
 
@@ -20,7 +22,19 @@ void logOnly(const std::exception_ptr& error) noexcept {
 
 }  // namespace
 
-HostApplication::HostApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+HostApplication::HostApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  setApplicationName(QLatin1String(kApplicationName));
+  // Without an organisation the settings file would be
+  // "~/.config/Unknown Organization/Veltrana.conf"; with the application's
+  // own name it lives in a folder named for the app, as the data folder is.
+  setOrganizationName(QLatin1String(kApplicationName));
+  setOrganizationDomain(QLatin1String(kOrganizationDomain));
+}
+
+QString HostApplication::dataFolder() {
+  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  return base.isEmpty() ? QString() : base + QLatin1Char('/') + applicationName();
+}
 
 bool HostApplication::notify(QObject* receiver, QEvent* event) {
   try {

@@ -17,7 +17,18 @@ inline constexpr const char* kAppEventErrorHandler = "tarvano_app_event_error";
 // passes, handed to App's handler, and the program runs on.
 class HostApplication : public QApplication {
  public:
+  static constexpr const char* kApplicationName = "Veltrana";
+  // Reversed, the start of the desktop entry's name and the channels'.
+  static constexpr const char* kOrganizationDomain = "orvelle.com";
+
+  // Names the program: the names place its settings file, so they are
+  // given before anything can read a setting.
   HostApplication(int& argc, char** argv);
+
+  // The folder of the app's own data (its boxes, the instance lock),
+  // "<data home>/Veltrana" as App has it (AppFolders::data): Qt's
+  // per-application location would put the organisation's name in between.
+  static QString dataFolder();
 
   bool notify(QObject* receiver, QEvent* event) override;
 

@@ -6,6 +6,7 @@
 #include <QLocalSocket>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -21,6 +22,10 @@
 
 #include "channel/standard_codec.h"
 #include "plugin_registry.h"
+#include "storage/file_system.h"
+#include "storage/storage_error.h"
+#include "storage/store.h"
+#include "storage/store_boot.h"
 
 namespace veltrana {
 
@@ -39,6 +44,8 @@ constexpr const char* kSocketName = "veltrana-links";
 constexpr int kBacklog = 64;
 // The running instance's answer once it took a launch's links.
 constexpr char kAnswer[] = "ok\n";
+// Between two tries to reach an instance that is alive but did not answer.
+constexpr int kRetryPauseMs = 200;
 
 // What a peer has sent so far.
 struct PeerState {
@@ -171,6 +178,23 @@ IncomingLinks::HandOver IncomingLinks::handOver(const QString& serverName, const
   return taken ? HandOver::Delivered : HandOver::NoAnswer;
 }
 
+IncomingLinks::HandOver IncomingLinks::handOverToLiveInstance(const QString& serverName, const QStringList& links,
+                                                              const std::function<bool()>& stillAlive,
+                                                              int timeoutMs) {
+  const QDeadlineTimer deadline(timeoutMs);
+  for (;;) {
+    const int remaining = int(std::max<qint64>(deadline.remainingTime(), 0));
+    const HandOver result = handOver(serverName, links, std::min(remaining, kAnswerTimeoutMs * 5));
+    if (result == HandOver::Delivered || result == HandOver::Refused) return result;
+    // It ended meanwhile (its window closed): this launch may start.
+    if (!stillAlive()) return HandOver::NoInstance;
+    if (deadline.hasExpired()) return result;
+    // An instance that drops a launch while starting answers at once: the
+    // next try waits a little.
+    QThread::msleep(std::min<qint64>(kRetryPauseMs, deadline.remainingTime()));
+  }
+}
+
 bool IncomingLinks::listen(const QString& serverName) {
   close();
   if (!fitsSocketAddress(serverName)) return false;
@@ -236,7 +260,7 @@ void IncomingLinks::acceptPeers() {
     if (!isOwnUser(peerUserId(descriptor), ::geteuid())) {
       qWarning("Refused a link from another user's process");
       ::close(descriptor);
-    } else if (peers_ >= kMaxPeers) {
+    } else if (peers_ >= kMaxPeers && !dropLongestWaitingPeer()) {
       ::close(descriptor);
     } else {
       adoptPeer(descriptor);
@@ -252,7 +276,11 @@ void IncomingLinks::adoptPeer(int descriptor) {
     return;
   }
   ++peers_;
-  connect(socket, &QObject::destroyed, this, [this] { --peers_; });
+  waiting_ << socket;
+  connect(socket, &QObject::destroyed, this, [this, socket] {
+    --peers_;
+    waiting_.removeOne(socket);
+  });
   auto drop = [socket] {
     socket->abort();
     socket->deleteLater();
@@ -275,6 +303,7 @@ void IncomingLinks::adoptPeer(int descriptor) {
       const QByteArray line = raw.trimmed();
       if (line.isEmpty()) {
         state->done = true;
+        waiting_.removeOne(socket);
         // Without its window this instance cannot show the links: the
         // launch gets no answer and runs in its place. A launch that left
         // already gave up waiting (this instance hung) and runs on its own.
@@ -292,6 +321,16 @@ void IncomingLinks::adoptPeer(int descriptor) {
   };
   connect(socket, &QLocalSocket::readyRead, this, read);
   read();
+}
+
+bool IncomingLinks::dropLongestWaitingPeer() {
+  if (waiting_.isEmpty()) return false;
+  // Not from inside one of its own slots: this runs when the listener is
+  // ready, so the socket can go at once.
+  QLocalSocket* oldest = waiting_.takeFirst();
+  oldest->abort();
+  delete oldest;
+  return true;
 }
 
 void IncomingLinks::attach(tarvano::channel::BinaryMessenger& messenger) {
@@ -322,5 +361,40 @@ QStringList IncomingLinks::takePendingLinks() {
   links.swap(pending_);
   return links;
 }
+
+InstanceLock::InstanceLock(const QString& dataFolder) : folder_(QFile::encodeName(dataFolder).toStdString()) {
+  take();
+}
+
+bool InstanceLock::take() {
+  namespace storage = tarvano::storage;
+  if (file_) return true;
+  heldElsewhere_ = false;
+  if (folder_.empty()) return false;
+  const std::shared_ptr<storage::FileSystem> fs = storage::localFileSystem();
+  try {
+    fs->createDirectories(folder_);
+    std::unique_ptr<storage::File> file = fs->openLock(storage::joinPath(folder_, kFileName));
+    file->lockExclusive();
+    file_ = std::move(file);
+  } catch (const storage::FileSystemError& error) {
+    heldElsewhere_ = error.osError() == EWOULDBLOCK;
+    if (!heldElsewhere_) qWarning("The instance lock cannot be had: %s", error.what());
+    return false;
+  }
+  // An instance of an earlier version (or App under another host) holds
+  // its boxes without this lock.
+  storage::Store store(fs);
+  store.init(folder_);
+  for (const storage::StoreBoxEntry& box : storage::kStoreBoxes) {
+    if (!store.isBoxHeldElsewhere(std::string(box.name))) continue;
+    heldElsewhere_ = true;
+    file_.reset();
+    return false;
+  }
+  return true;
+}
+
+InstanceLock::~InstanceLock() = default;
 
 }  // namespace veltrana

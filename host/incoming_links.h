@@ -8,12 +8,20 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 
 #include "channel/binary_messenger.h"
 
+class QLocalSocket;
 class QSocketNotifier;
 class QWidget;
+
+namespace tarvano::storage {
+class File;
+}
 
 namespace veltrana {
 
@@ -25,7 +33,8 @@ namespace veltrana {
 // On the socket a launch writes its links one a line and ends with an empty
 // line; the running instance answers "ok" once it took them, and only while
 // its window is shown. Only processes of the same user are heard or spoken
-// to, and the socket lives in a folder only that user can enter.
+// to, and the socket lives in a folder only that user can enter. Only the
+// holder of the instance lock (InstanceLock) may take the socket's name.
 class IncomingLinks : public QObject {
   Q_OBJECT
 
@@ -38,11 +47,17 @@ class IncomingLinks : public QObject {
   static constexpr int kMaxLinkBytes = 8 * 1024;
   static constexpr int kMaxLinksPerPeer = 16;
   // Launches are short-lived: more peers at once, or a peer silent for
-  // longer, is not a launch of ours and would only hold descriptors.
+  // longer, is not a launch of ours and would only hold descriptors. A peer
+  // past the cap takes the place of the one that has waited longest, so
+  // idle peers cannot shut a launch out.
   static constexpr int kMaxPeers = 16;
   static constexpr std::chrono::milliseconds kIdleTimeout{5000};
-  // An instance that does not answer a hand-over within this is hung.
+  // An instance that does not answer a hand-over within this is hung or
+  // still starting.
   static constexpr int kAnswerTimeoutMs = 1000;
+  // How long a launch keeps trying to reach an instance known to be alive
+  // (its lock is held) before it tells the user and ends.
+  static constexpr int kLiveInstanceWaitMs = 10000;
 
   enum class HandOver {
     Delivered,   // the running instance took the links and shows its window
@@ -67,11 +82,18 @@ class IncomingLinks : public QObject {
   // front) to the instance listening on `serverName`. Blocks for at most
   // `timeoutMs` in all; called before the event loop starts.
   static HandOver handOver(const QString& serverName, const QStringList& links, int timeoutMs = kAnswerTimeoutMs);
+  // Hands over to an instance that is alive but did not answer at once (it
+  // is starting, or busy): tries again until it answers, `stillAlive` says
+  // it has gone (NoInstance) or `timeoutMs` ran out. Before the event loop
+  // starts.
+  static HandOver handOverToLiveInstance(const QString& serverName, const QStringList& links,
+                                         const std::function<bool()>& stillAlive,
+                                         int timeoutMs = kLiveInstanceWaitMs);
 
   // Becomes the running instance: listens on `serverName`, taking the name
-  // over from whatever socket is there (call it after handOver() found no
-  // instance that answers). False when the folder is not private or the
-  // socket cannot be made.
+  // over from whatever socket is there (call it only while holding the
+  // instance lock, after handOver() found no instance that answers). False
+  // when the folder is not private or the socket cannot be made.
   bool listen(const QString& serverName);
   bool isListening() const { return listener_ >= 0; }
   // Stops listening; removes the socket unless another instance took it over.
@@ -102,6 +124,8 @@ class IncomingLinks : public QObject {
  private:
   void acceptPeers();
   void adoptPeer(int descriptor);
+  // Makes room for a new peer: the one that has waited longest goes.
+  bool dropLongestWaitingPeer();
   bool windowShown() const;
 
   int listener_ = -1;
@@ -111,10 +135,41 @@ class IncomingLinks : public QObject {
   dev_t device_ = 0;
   ino_t inode_ = 0;
   int peers_ = 0;
+  // Peers that have not finished their hand-over, oldest first.
+  QList<QLocalSocket*> waiting_;
   std::chrono::milliseconds idleTimeout_ = kIdleTimeout;
   QPointer<QWidget> window_;
   tarvano::channel::BinaryMessenger* messenger_ = nullptr;
   QStringList pending_;
+};
+
+// The lock a running instance holds for its whole life, in its data folder
+// beside the boxes. A launch that cannot take it, or finds a box of the
+// store open, is not the instance: it must not take the socket's name, nor
+// start App, whose boxes would fail to open.
+class InstanceLock {
+ public:
+  static constexpr const char* kFileName = "veltrana.lock";
+
+  // Takes the lock in `dataFolder` (made private when missing) without
+  // waiting.
+  explicit InstanceLock(const QString& dataFolder);
+  // Tries again to take it; true once this process holds it.
+  bool take();
+  ~InstanceLock();
+  InstanceLock(const InstanceLock&) = delete;
+  InstanceLock& operator=(const InstanceLock&) = delete;
+
+  // Whether a live instance holds the lock or has a box open: this launch
+  // is not the instance. A lock that cannot be had for another reason (no
+  // data folder, a read-only disk) is not held elsewhere: App then starts
+  // and says what is wrong.
+  bool heldElsewhere() const { return heldElsewhere_; }
+
+ private:
+  std::string folder_;
+  std::unique_ptr<tarvano::storage::File> file_;
+  bool heldElsewhere_ = false;
 };
 
 // Whether `text` is a link of the app's scheme no longer than the cap.

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "already_running.h"
 #include "host_application.h"
 #include "incoming_links.h"
 #include "main_window.h"
@@ -24,7 +25,6 @@ int main(int argc, char** argv) {
   // must be said before the application object exists.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   veltrana::HostApplication application(argc, argv);
-  application.setApplicationName(QStringLiteral("Veltrana"));
   application.setApplicationVersion(QStringLiteral(VELTRANA_VERSION));
   application.setDesktopFileName(QStringLiteral(VELTRANA_DESKTOP_ID));
   // Closing the window ends the program.
@@ -32,12 +32,25 @@ int main(int argc, char** argv) {
 
   // One instance per user: a second launch (the desktop opening a link of
   // the app's scheme) hands its links to the running one and ends. An
-  // instance that does not take them (hung, or without its window) is
-  // replaced by this one.
+  // instance that is alive (it holds the instance lock or its boxes) but
+  // does not take them at once gets a while longer; failing that, the user
+  // is told and this launch ends: a second App could open none of the
+  // boxes, and its socket would take the name from the live one. Only the
+  // socket of an instance that is gone (it crashed) is replaced.
   using veltrana::IncomingLinks;
   const QStringList links = IncomingLinks::linksFromArguments(application.arguments().mid(1));
   const QString serverName = IncomingLinks::defaultServerName();
   if (IncomingLinks::handOver(serverName, links) == IncomingLinks::HandOver::Delivered) return 0;
+  veltrana::InstanceLock instance(veltrana::HostApplication::dataFolder());
+  if (instance.heldElsewhere()) {
+    const auto handedOver = IncomingLinks::handOverToLiveInstance(
+        serverName, links, [&instance] { return !instance.take() && instance.heldElsewhere(); });
+    if (handedOver == IncomingLinks::HandOver::Delivered) return 0;
+    if (instance.heldElsewhere()) {
+      veltrana::tellAlreadyRunning();
+      return 1;
+    }
+  }
 
   IncomingLinks incoming;
   if (!incoming.listen(serverName)) qWarning("Links opened later cannot reach this window: %s", qPrintable(serverName));

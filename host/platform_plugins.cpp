@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 
+#include "host_application.h"
 #include "incoming_links.h"
 #include "plugin_registry.h"
 
@@ -57,12 +58,13 @@ std::optional<std::int64_t> integerArgument(const MethodCall& call, const char* 
 
 MethodResult text(const QString& value) { return MethodResult::success(EncodableValue(value.toStdString())); }
 
-MethodResult folder(QStandardPaths::StandardLocation location) {
-  const QString path = QStandardPaths::writableLocation(location);
+MethodResult folder(const QString& path) {
   if (path.isEmpty()) return MethodResult::success(EncodableValue());
   QDir().mkpath(path);
   return text(path);
 }
+
+MethodResult folder(QStandardPaths::StandardLocation location) { return folder(QStandardPaths::writableLocation(location)); }
 
 // Only web and mail addresses leave the program: a link of any other scheme
 // could start an arbitrary handler of the desktop.
@@ -144,7 +146,7 @@ void RegisterGeneratedPlugins(PluginRegistry& registry, const PlatformContext& c
     } else if (name == "PathProviderPlugin") {
       addChannel(registrar, "path_provider",
                  {{"getApplicationSupportDirectory",
-                   [](const MethodCall&) { return folder(QStandardPaths::AppDataLocation); }},
+                   [](const MethodCall&) { return folder(HostApplication::dataFolder()); }},
                   {"getApplicationDocumentsDirectory",
                    [](const MethodCall&) { return folder(QStandardPaths::DocumentsLocation); }},
                   {"getDownloadsDirectory", [](const MethodCall&) { return folder(QStandardPaths::DownloadLocation); }},

@@ -40,6 +40,7 @@
 #include "core/updates/package_info.h"
 #include "ephemeris/swiss_ephemeris.h"
 #include "extensions/app_assets.h"
+#include "extensions/app_folders.h"
 #include "extensions/platform_info.h"
 #include "localization/asset_reader.h"
 #include "localization/translations_manager.h"
@@ -142,7 +143,7 @@ StartupEnvironment StartupEnvironment::platform(QMainWindow* window, channel::Bi
   StartupEnvironment env;
   env.window = window;
   env.messenger = messenger;
-  env.applicationSupportDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  env.applicationSupportDir = AppFolders::data();
   env.documentsDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   env.assetsRoot = assetsFolder();
   env.deviceLocaleName = QLocale::system().name();

@@ -136,6 +136,23 @@ class PosixFileSystem final : public FileSystem {
     return openWith(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW);
   }
 
+  bool isLockHeld(const std::string& path) override {
+    int fd = -1;
+    do {
+      fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return false;
+    // A shared lock is refused only while someone holds the exclusive one,
+    // and is given up at once, so a holder-to-be merely waits its turn.
+    int result = 0;
+    do {
+      result = ::flock(fd, LOCK_SH | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    const bool held = result != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+  }
+
   void syncDirectory(const std::string& path) override {
     int fd = -1;
     do {

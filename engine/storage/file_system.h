@@ -56,6 +56,12 @@ class FileSystem {
   // following a symbolic link at the path (a link there fails the call), so
   // a planted link cannot make the store empty or lock another file.
   virtual std::unique_ptr<File> openLock(const std::string& path) { return open(path, false); }
+  // Whether another holder has the lock of the lock file at the path now;
+  // a missing file is not held. Creates nothing and takes nothing.
+  virtual bool isLockHeld(const std::string& path) {
+    (void)path;
+    return false;
+  }
   // Waits until the folder's entries (a rename, a new file) are on the
   // storage device.
   virtual void syncDirectory(const std::string& path) { (void)path; }

@@ -77,6 +77,11 @@ std::shared_ptr<Box> Store::box(const std::string& name, BoxKind kind) const {
 
 bool Store::isBoxOpen(const std::string& name) const { return open_.count(normalizeBoxName(name)) != 0; }
 
+bool Store::isBoxHeldElsewhere(const std::string& name) const {
+  ensureInitialised();
+  return fs_->isLockHeld(BoxFiles::of(folder_, normalizeBoxName(name)).lock);
+}
+
 void Store::deleteBoxFromDisk(const std::string& name) {
   const std::string key = normalizeBoxName(name);
   if (const auto it = open_.find(key); it != open_.end()) {

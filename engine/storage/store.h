@@ -49,6 +49,9 @@ class Store {
   // kind.
   std::shared_ptr<Box> box(const std::string& name, BoxKind kind = BoxKind::any()) const;
   bool isBoxOpen(const std::string& name) const;
+  // Whether the box's lock is held now: a process (this one included) has
+  // it open. Creates nothing.
+  bool isBoxHeldElsewhere(const std::string& name) const;
   // Deletes the box's data file (closing the box when it is open). A box
   // that is not open is locked first, so the files of a box another process
   // has open are never deleted under it.

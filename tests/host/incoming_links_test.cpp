@@ -26,6 +26,8 @@
 #include "host_messenger.h"
 #include "incoming_links.h"
 #include "sandbox.h"
+#include "storage/store.h"
+#include "storage/store_boot.h"
 
 namespace veltrana {
 namespace {
@@ -251,9 +253,15 @@ TEST(IncomingLinks, PeersAreCappedAndIdleOnesDropped) {
   };
   EXPECT_TRUE(QTest::qWaitFor([&] { return cutOff() == kExtra; }, 30000));
   EXPECT_EQ(running.peerCount(), IncomingLinks::kMaxPeers);
-  // While the cap is reached a launch is turned away, not queued.
-  EXPECT_NE(handOverAside(serverIn("links-idle"), {kLink}), HandOver::Delivered);
-  EXPECT_EQ(running.peerCount(), IncomingLinks::kMaxPeers);
+  // Past the cap the peers that waited longest went, not the newest.
+  for (int i = 0; i < int(idle.size()); ++i)
+    EXPECT_EQ(idle[i]->state() == QLocalSocket::UnconnectedState, i < kExtra) << i;
+  // A launch is not shut out by them: it takes the place of the oldest.
+  EXPECT_EQ(handOverAside(serverIn("links-idle"), {kLink}), HandOver::Delivered);
+  EXPECT_EQ(running.takePendingLinks(), QStringList{kLink});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return cutOff() == kExtra + 1; }, 30000));
+  EXPECT_EQ(idle[kExtra]->state(), QLocalSocket::UnconnectedState);
+  EXPECT_LE(running.peerCount(), IncomingLinks::kMaxPeers);
 
   // Peers silent for the idle time go; a launch is heard again.
   running.setIdleTimeout(std::chrono::milliseconds(50));
@@ -268,6 +276,43 @@ TEST(IncomingLinks, PeersAreCappedAndIdleOnesDropped) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return running.peerCount() == 0; }, 30000));
   EXPECT_EQ(handOverAside(serverIn("links-idle"), {kLink}), HandOver::Delivered);
   EXPECT_EQ(running.pendingLinks(), QStringList{kLink});
+}
+
+// Only one process at a time is the instance of a data folder, and none
+// while a box of the store there is open elsewhere (an App this launch
+// cannot reach).
+TEST(InstanceLock, OneInstanceAtATimeAndNoneBesideOpenBoxes) {
+  const QString folder = makeFolder(QStringLiteral("instance"), 0700);
+  {
+    auto first = std::make_unique<InstanceLock>(folder);
+    EXPECT_FALSE(first->heldElsewhere());
+    InstanceLock second(folder);
+    EXPECT_TRUE(second.heldElsewhere());
+    EXPECT_FALSE(second.take());
+    // The running instance ends while a launch waits for it.
+    first.reset();
+    EXPECT_TRUE(second.take());
+    EXPECT_FALSE(second.heldElsewhere());
+    EXPECT_TRUE(InstanceLock(folder).heldElsewhere());
+  }
+  EXPECT_FALSE(InstanceLock(folder).heldElsewhere());
+  for (const auto& entry : tarvano::storage::kStoreBoxes) {
+    SCOPED_TRACE(std::string(entry.name));
+    tarvano::storage::Store store;
+    store.init(QFile::encodeName(folder).toStdString());
+    auto box = store.openBox(std::string(entry.name));
+    EXPECT_TRUE(InstanceLock(folder).heldElsewhere());
+  }
+  EXPECT_FALSE(InstanceLock(folder).heldElsewhere());
+
+  // A first start makes the folder, private to the user.
+  const QString fresh = QDir(makeFolder(QStringLiteral("instance-new"), 0700)).filePath(QStringLiteral("data/Veltrana"));
+  const InstanceLock made(fresh);
+  EXPECT_FALSE(made.heldElsewhere());
+  EXPECT_TRUE(isPrivateFolder(fresh, ::geteuid()));
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(QDir(fresh).filePath(QLatin1String(InstanceLock::kFileName))).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 // Where the socket goes, by what stands in the runtime and temporary folders.

@@ -2,7 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
+#include <QSettings>
 #include <QTest>
 
 #include <signal.h>
@@ -10,14 +13,29 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "already_running.h"
 #include "incoming_links.h"
 #include "sandbox.h"
+#include "storage/store.h"
 
 namespace veltrana {
 namespace {
 
 using HandOver = IncomingLinks::HandOver;
+
+const QString kLink = QStringLiteral("com.orvelle.tarvanoastrology://kundali/quick?n=Asha&d=1990-05-14");
+
+ino_t inodeOf(const QString& path) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+mode_t modeOf(const QString& path) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
 
 // The real program, each run under the offscreen platform in a profile of
 // its own inside the sandbox; the runs of one test share the runtime folder
@@ -45,6 +63,7 @@ class ProgramLifetime : public ::testing::Test {
   }
 
   QString socketName() const { return QDir(root_).filePath(QStringLiteral("runtime/veltrana-links")); }
+  QString dataFolder() const { return QDir(root_).filePath(QStringLiteral("data/Veltrana")); }
 
   QProcess& start(const QStringList& arguments = {}, const QString& program = QStringLiteral(TARVANO_HOST_PROGRAM)) {
     auto process = std::make_unique<QProcess>();
@@ -70,6 +89,19 @@ class ProgramLifetime : public ::testing::Test {
   bool windowAnswers(int timeoutMs = 90000) {
     return QTest::qWaitFor([&] { return IncomingLinks::handOver(socketName(), {}) == HandOver::Delivered; },
                            timeoutMs);
+  }
+
+  // Reads what the program writes until `text` is among it.
+  static ::testing::AssertionResult writes(QProcess& process, const QByteArray& text, QByteArray& output) {
+    if (QTest::qWaitFor(
+            [&] {
+              output += process.readAll();
+              return output.contains(text);
+            },
+            90000))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the program did not write \"" << text.toStdString()
+                                         << "\": " << output.toStdString();
   }
 
   static ::testing::AssertionResult endsCleanly(QProcess& process) {
@@ -138,35 +170,132 @@ TEST_F(ProgramLifetime, ClosingWhileTheNotificationsArePlannedEndsTheProgram) {
   QProcess& program = start();
   ASSERT_TRUE(windowAnswers());
   QByteArray output;
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        output += program.readAll();
-        return output.contains("scheduleSeries daily_nudge");
-      },
-      90000))
-      << output.toStdString();
+  ASSERT_TRUE(writes(program, "scheduleSeries daily_nudge", output));
   ::kill(pid_t(program.processId()), SIGTERM);
   EXPECT_TRUE(endsCleanly(program));
   EXPECT_FALSE(QFile::exists(socketName()));
 }
 
-TEST_F(ProgramLifetime, ALaunchWhileTheRunningInstanceHangsOpensItsOwnWindow) {
+// A running instance that hangs still holds its boxes: a second App could
+// open none of them. The launch says so in a sentence and ends; the socket
+// stays the running instance's, so it takes links again once it is back.
+TEST_F(ProgramLifetime, ALaunchWhileTheRunningInstanceHangsSaysSoAndLeavesItsSocket) {
   QProcess& hung = start();
   ASSERT_TRUE(windowAnswers());
+  const ino_t socket = inodeOf(socketName());
   ::kill(pid_t(hung.processId()), SIGSTOP);
 
-  QProcess& next = start({QStringLiteral("com.orvelle.tarvanoastrology://kundali/quick?n=Asha&d=1990-05-14")});
-  // Only the new instance can answer now.
-  ASSERT_TRUE(windowAnswers());
-  EXPECT_EQ(next.state(), QProcess::Running);
+  QProcess& next = start({kLink});
+  QByteArray output;
+  EXPECT_TRUE(writes(next, kAlreadyRunningText, output));
+  EXPECT_EQ(inodeOf(socketName()), socket);
+  // The session closes the dialog as it would a window.
+  ::kill(pid_t(next.processId()), SIGTERM);
+  ASSERT_TRUE(next.waitForFinished(30000));
+  output += next.readAll();
+  EXPECT_EQ(next.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(next.exitCode(), 1);
+  EXPECT_FALSE(output.contains("lock failed")) << output.toStdString();
 
-  // The hung one comes back and is closed: the name stays the new one's.
   ::kill(pid_t(hung.processId()), SIGCONT);
+  EXPECT_TRUE(windowAnswers(30000));
+  EXPECT_EQ(inodeOf(socketName()), socket);
   ::kill(pid_t(hung.processId()), SIGTERM);
   EXPECT_TRUE(endsCleanly(hung));
-  EXPECT_TRUE(windowAnswers(30000));
-  ::kill(pid_t(next.processId()), SIGTERM);
+}
+
+// An instance slower to answer than one hand-over waits is still alive: the
+// launch keeps trying and hands its link over instead of starting a second
+// App.
+TEST_F(ProgramLifetime, ALaunchWaitsForARunningInstanceThatIsSlowToAnswer) {
+  QProcess& slow = start();
+  ASSERT_TRUE(windowAnswers());
+  const ino_t socket = inodeOf(socketName());
+  ::kill(pid_t(slow.processId()), SIGSTOP);
+  QProcess& next = start({kLink});
+  // Longer than a single hand-over waits for its answer.
+  QTest::qWait(IncomingLinks::kAnswerTimeoutMs * 2);
+  EXPECT_EQ(next.state(), QProcess::Running);
+  ::kill(pid_t(slow.processId()), SIGCONT);
   EXPECT_TRUE(endsCleanly(next));
+  EXPECT_EQ(inodeOf(socketName()), socket);
+  EXPECT_TRUE(windowAnswers(30000));
+  ::kill(pid_t(slow.processId()), SIGTERM);
+  EXPECT_TRUE(endsCleanly(slow));
+}
+
+// Idle connections up to the cap (and beyond) do not shut a launch out: it
+// hands over and ends.
+TEST_F(ProgramLifetime, IdleConnectionsDoNotShutALaunchOut) {
+  QProcess& program = start();
+  ASSERT_TRUE(windowAnswers());
+  std::vector<std::unique_ptr<QLocalSocket>> idle;
+  for (int i = 0; i < IncomingLinks::kMaxPeers + 4; ++i) {
+    idle.push_back(std::make_unique<QLocalSocket>());
+    idle.back()->connectToServer(socketName());
+    ASSERT_TRUE(idle.back()->waitForConnected(1000));
+  }
+  QProcess& next = start({kLink});
+  EXPECT_TRUE(endsCleanly(next));
+  EXPECT_EQ(program.state(), QProcess::Running);
+  ::kill(pid_t(program.processId()), SIGTERM);
+  EXPECT_TRUE(endsCleanly(program));
+}
+
+// Boxes held open by an App this launch cannot reach (another session's
+// runtime folder, an earlier version): the launch makes no socket and starts
+// no second App. Once they are free it starts as usual.
+TEST_F(ProgramLifetime, ALaunchThatFindsTheBoxesOpenStartsNoSecondApp) {
+  {
+    tarvano::storage::Store store;
+    store.init(QFile::encodeName(dataFolder()).toStdString());
+    auto box = store.openBox("kundaliBox");
+    QProcess& next = start({kLink});
+    QByteArray output;
+    EXPECT_TRUE(writes(next, kAlreadyRunningText, output));
+    EXPECT_FALSE(QFile::exists(socketName()));
+    ::kill(pid_t(next.processId()), SIGTERM);
+    ASSERT_TRUE(next.waitForFinished(30000));
+    EXPECT_EQ(next.exitCode(), 1);
+  }
+  QProcess& program = start();
+  ASSERT_TRUE(windowAnswers());
+  ::kill(pid_t(program.processId()), SIGTERM);
+  EXPECT_TRUE(endsCleanly(program));
+}
+
+// The settings of a fresh profile live in the app's own folder, private to
+// the user; a file an earlier version kept under "Unknown Organization" is
+// taken over with every value. The boxes stay in the data folder they
+// always had.
+TEST_F(ProgramLifetime, TheSettingsLiveInTheAppsOwnPrivateFolder) {
+  const QString config = QDir(root_).filePath(QStringLiteral("config"));
+  const QString earlier = config + QStringLiteral("/Unknown Organization/Veltrana.conf");
+  const std::pair<const char*, const char*> values[] = {
+      {"deviceId", "6f1c2d3e-4b5a-4c6d-8e7f-9a0b1c2d3e4f"},
+      {"pooja_bookings", R"([{"id":"1","clientName":"Asha Rao","phone":"+91 98200 00000"}])"},
+      {"custom_jaap_mantras", R"([{"id":"2","name":"Morning","text":"Om Namah Shivaya","goalMalas":3}])"},
+      {"astrocartography/boundaryTermsUrl", "https://example.org/terms"},
+  };
+  {
+    QSettings left(earlier, QSettings::IniFormat);
+    for (const auto& [key, value] : values) left.setValue(QLatin1String(key), QString::fromUtf8(value));
+  }
+  ::chmod(QFile::encodeName(earlier).constData(), 0644);
+
+  QProcess& program = start();
+  ASSERT_TRUE(windowAnswers());
+  ::kill(pid_t(program.processId()), SIGTERM);
+  EXPECT_TRUE(endsCleanly(program));
+
+  const QString own = config + QStringLiteral("/Veltrana/Veltrana.conf");
+  EXPECT_EQ(modeOf(own), 0600u);
+  EXPECT_EQ(modeOf(QFileInfo(own).absolutePath()), 0700u);
+  EXPECT_FALSE(QFile::exists(earlier));
+  const QSettings taken(own, QSettings::IniFormat);
+  for (const auto& [key, value] : values) EXPECT_EQ(taken.value(QLatin1String(key)).toString(), QString::fromUtf8(value)) << key;
+  EXPECT_TRUE(QFile::exists(dataFolder() + QStringLiteral("/kundalibox.hive")));
+  EXPECT_FALSE(QFile::exists(dataFolder() + QStringLiteral("/Veltrana")));
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "extensions/app_folders.h"
+
 namespace tarvano::observability {
 namespace {
 
@@ -95,7 +97,7 @@ CrashReportSpool::CrashReportSpool(QString directory, int maxItems, bool keepLog
     : directory_(std::move(directory)), maxItems_(static_cast<std::size_t>(std::max(1, maxItems))), keepLogs_(keepLogs) {}
 
 QString CrashReportSpool::defaultDirectory() {
-  return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/crash_reports");
+  return AppFolders::data() + QStringLiteral("/crash_reports");
 }
 
 QString CrashReportSpool::filePath(SpoolKind kind) const {

@@ -9,6 +9,7 @@
 #include <QSysInfo>
 #include <QTimer>
 
+#include "extensions/app_folders.h"
 #include "time/clock.h"
 
 namespace tarvano::observability {
@@ -39,7 +40,7 @@ QString traceDirectory() {
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (!runtime.isEmpty()) return runtime;
   }
-  return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+  return AppFolders::cache();
 }
 
 }  // namespace

@@ -1,19 +1,85 @@
 #include "core/prefs/settings_prefs_store.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tarvano::prefs {
 
 namespace {
+
+constexpr QFileDevice::Permissions kPrivateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kPrivateFolder = kPrivateFile | QFileDevice::ExeOwner;
+// Where QSettings kept the file while the application had no organisation.
+constexpr const char* kNamelessOrganization = "Unknown Organization";
+
 QString keyOf(const std::string& key) { return QString::fromStdString(key); }
+
+// The file holds the diary's clients, the custom mantras and the device id:
+// it is made 0600 before QSettings first writes it (a rewrite keeps the mode
+// of the file it replaces), and one an earlier version made more open is
+// closed.
+void makePrivateFile(const QString& path) {
+  const QByteArray native = QFile::encodeName(path);
+  const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd >= 0) ::close(fd);
+  QFile::setPermissions(path, kPrivateFile);
+}
+
+void makePrivateFolder(const QString& folder) {
+  QDir().mkpath(folder);
+  QFile::setPermissions(folder, kPrivateFolder);
+}
+
 }  // namespace
 
-SettingsPrefsStore::SettingsPrefsStore() : settings_(std::make_unique<QSettings>()) {}
+SettingsPrefsStore::SettingsPrefsStore() {
+  const QString path = QSettings().fileName();
+  folder_ = QFileInfo(path).absolutePath();
+  makePrivateFolder(folder_);
+  makePrivateFile(path);
+  settings_ = std::make_unique<QSettings>(path, QSettings::NativeFormat);
+  takeOverNamelessFile();
+}
 
-SettingsPrefsStore::SettingsPrefsStore(const QString& iniFilePath)
-    : settings_(std::make_unique<QSettings>(iniFilePath, QSettings::IniFormat)) {}
+SettingsPrefsStore::SettingsPrefsStore(const QString& iniFilePath) {
+  makePrivateFile(iniFilePath);
+  settings_ = std::make_unique<QSettings>(iniFilePath, QSettings::IniFormat);
+}
 
 SettingsPrefsStore::~SettingsPrefsStore() = default;
+
+void SettingsPrefsStore::takeOverNamelessFile() {
+  const QString old = QSettings(QSettings::NativeFormat, QSettings::UserScope, QLatin1String(kNamelessOrganization),
+                                QCoreApplication::applicationName())
+                          .fileName();
+  if (old == settings_->fileName() || !QFileInfo(old).isFile()) return;
+  {
+    const QSettings earlier(old, QSettings::NativeFormat);
+    if (earlier.status() != QSettings::NoError) return;
+    // A value set since (by this version) is the newer one.
+    for (const QString& key : earlier.allKeys())
+      if (!settings_->contains(key)) settings_->setValue(key, earlier.value(key));
+  }
+  write();
+  if (settings_->status() != QSettings::NoError) return;
+  QFile::remove(old);
+  QFile::remove(old + QStringLiteral(".lock"));
+  // The folder is shared by every program without an organisation: it
+  // goes only when nothing else is left in it.
+  QDir().rmdir(QFileInfo(old).absolutePath());
+}
+
+void SettingsPrefsStore::write() {
+  settings_->sync();
+  if (!folder_.isEmpty()) QFile::setPermissions(folder_, kPrivateFolder);
+  QFile::setPermissions(settings_->fileName(), kPrivateFile);
+}
 
 std::optional<std::string> SettingsPrefsStore::getString(const std::string& key) const {
   const QString k = keyOf(key);
@@ -23,15 +89,17 @@ std::optional<std::string> SettingsPrefsStore::getString(const std::string& key)
 
 void SettingsPrefsStore::setString(const std::string& key, const std::string& value) {
   settings_->setValue(keyOf(key), QString::fromStdString(value));
-  settings_->sync();
+  write();
 }
 
 void SettingsPrefsStore::remove(const std::string& key) {
   // QSettings::remove("") would clear every setting.
   if (key.empty()) return;
   settings_->remove(keyOf(key));
-  settings_->sync();
+  write();
 }
+
+QString SettingsPrefsStore::fileName() const { return settings_->fileName(); }
 
 std::vector<std::string> SettingsPrefsStore::keys() const {
   std::vector<std::string> out;

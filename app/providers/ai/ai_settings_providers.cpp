@@ -7,6 +7,7 @@
 
 #include "core/network/backend_client.h"
 #include "extensions/app_assets.h"
+#include "extensions/app_folders.h"
 #include "features/home/home_data.h"
 #include "models/saved_chat_report_model.h"
 #include "providers/auth_providers/auth_providers.h"
@@ -60,7 +61,7 @@ const providers::Provider<AiServiceConfig> aiServiceConfigProvider("aiServiceCon
   if (network::BackendClient* backend = ref.read(accounts::backendClientProvider)) c.backendUrl = backend->settings().url;
   c.http = ref.read(aiHttpProvider).get();
   c.bookIndexAsset = AppAssets::path(QStringLiteral("assets/book_index.db")).toStdString();
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  const QString folder = AppFolders::data();
   QDir().mkpath(folder);
   c.bookIndexCopy = QDir(folder).filePath(QStringLiteral("book_index.db")).toStdString();
   c.clock = std::make_shared<SystemClock>();

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "extensions/app_folders.h"
 #include "core/network/resilient_http.h"
 #include "repos/background_work.h"
 #include "text/ids.h"
@@ -32,7 +33,7 @@ QImage readImage(const QString& file) {
 
 AppImageCache& AppImageCache::instance() {
   static AppImageCache* cache = [] {
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    const QString base = AppFolders::cache();
     return new AppImageCache(base + QStringLiteral("/saravoImageCache"));
   }();
   return *cache;

@@ -558,8 +558,14 @@ TEST_F(FileBoxTest, EntriesOfAnUnregisteredKindAreSkippedAndKept) {
 }
 
 TEST_F(FileBoxTest, ALockedBoxFailsToOpenElsewhereAndTheLockFileIsKept) {
-  auto box = store_->openBox("kundaliBox", BoxKind::record(4));
   auto second = newStore();
+  // A box nobody opened yet has no lock file: asking makes none.
+  EXPECT_FALSE(second->isBoxHeldElsewhere("kundaliBox"));
+  EXPECT_FALSE(fs::exists(path("kundalibox.lock")));
+  auto box = store_->openBox("kundaliBox", BoxKind::record(4));
+  // What a launch asks before it starts a second instance.
+  EXPECT_TRUE(second->isBoxHeldElsewhere("kundaliBox"));
+  EXPECT_TRUE(store_->isBoxHeldElsewhere("KundaliBox"));
   try {
     second->openBox("kundaliBox", BoxKind::record(4));
     FAIL() << "the second opening must fail";
@@ -573,6 +579,7 @@ TEST_F(FileBoxTest, ALockedBoxFailsToOpenElsewhereAndTheLockFileIsKept) {
   EXPECT_TRUE(fs::exists(path("kundalibox.hive")));
 
   box->close();
+  EXPECT_FALSE(second->isBoxHeldElsewhere("kundaliBox"));
   EXPECT_TRUE(fs::exists(path("kundalibox.lock")));
   EXPECT_EQ(sizeOf("kundalibox.lock"), 0u);
   EXPECT_NO_THROW(second->openBox("kundaliBox", BoxKind::record(4)));

@@ -158,6 +158,7 @@ class FaultyFileSystem : public FileSystem {
     check("open", path);
     return std::make_unique<FaultyFile>(*this, real_->openLock(path), path);
   }
+  bool isLockHeld(const std::string& path) override { return real_->isLockHeld(path); }
   void syncDirectory(const std::string& path) override {
     check("syncDirectory", path);
     real_->syncDirectory(path);

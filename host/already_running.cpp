@@ -1,0 +1,57 @@
+#include "already_running.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QMessageBox>
+#include <QSettings>
+
+#include <cstdio>
+#include <memory>
+
+#include "localization/asset_reader.h"
+#include "localization/languages.h"
+#include "localization/translations_manager.h"
+#include "termination_signals.h"
+
+namespace veltrana {
+
+namespace localization = tarvano::localization;
+
+QString hostAssetsFolder() {
+  const QString fromEnv = qEnvironmentVariable("TARVANO_ASSETS_DIR");
+  if (!fromEnv.isEmpty()) return QDir::cleanPath(fromEnv);
+  return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../assets"));
+}
+
+QString alreadyRunningSentence(const QString& assetsFolder, const std::optional<std::string>& savedLanguage,
+                               const QString& deviceLocale) {
+  const std::string language = localization::startLanguage(savedLanguage, deviceLocale.toStdString());
+  try {
+    localization::TranslationsManager translations;
+    translations.loadTranslations(
+        std::make_shared<localization::FolderAssetReader>(QFile::encodeName(assetsFolder).toStdString()), language);
+    return QString::fromStdString(translations.getTranslation(kAlreadyRunningText, language));
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "The translations cannot be read: %s\n", error.what());
+    return QString::fromUtf8(kAlreadyRunningText);
+  }
+}
+
+void tellAlreadyRunning() {
+  // The screen language App keeps in the settings.
+  const QVariant saved = QSettings().value(QString::fromLatin1(localization::kLocalePrefsKey.data(),
+                                                               qsizetype(localization::kLocalePrefsKey.size())));
+  const std::optional<std::string> language =
+      saved.isValid() ? std::optional<std::string>(saved.toString().toStdString()) : std::nullopt;
+  QMessageBox box(QMessageBox::Information, QStringLiteral("Tarvano Astrology"),
+                  alreadyRunningSentence(hostAssetsFolder(), language, QLocale::system().name()), QMessageBox::Ok);
+  // A session that ends closes it as it would the window (from here on).
+  closeOnTerminationSignals(&box);
+  std::fprintf(stderr, "%s\n", kAlreadyRunningText);
+  std::fflush(stderr);
+  box.exec();
+}
+
+}  // namespace veltrana
