@@ -100,7 +100,7 @@ void BM_RealtimeFloodOnAFullDiary(benchmark::State& state) {
     while (shown < want) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   }
   state.SetItemsProcessed(state.iterations() * perRound);
-  state.counters["ms_per_change"] =
+  state.counters["per_change"] =
       benchmark::Counter(static_cast<double>(state.iterations() * perRound), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   service.unsubscribe(channel);
 }
