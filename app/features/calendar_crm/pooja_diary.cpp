@@ -152,8 +152,11 @@ QFuture<void> PoojaSyncController::evaluate() {
     try {
       channelAccount_ = accountId;
       channel_ = container_->read(poojaSyncServiceProvider)
-                     ->subscribe(*accountId, [this] { republish(); },
-                                 [this](const QString&) { setStatus(PoojaSyncStatus::failed); });
+                     ->subscribe(
+                         *accountId, [this] { republish(); },
+                         [this](const QString&) { setStatus(PoojaSyncStatus::failed); },
+                         // The socket was away: what changed meanwhile is pulled.
+                         [this] { evaluate(); });
     } catch (...) {
       qDebug().noquote() << QStringLiteral("pooja sync failed: ") + errorText(std::current_exception());
     }

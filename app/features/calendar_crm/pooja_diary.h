@@ -47,8 +47,9 @@ extern APP_EXPORT const providers::Provider<std::shared_ptr<PoojaSyncService>> p
 // changes, when the device comes back online, when the window becomes
 // active again, after every local edit; one pass at a time, with one rerun
 // for whatever was asked meanwhile. Keeps the realtime channel of the
-// current account open and has the state holders reload after each pass
-// and each change from elsewhere.
+// current account open, runs a pass after each of its rejoins (changes made
+// while it was away were not heard) and has the state holders reload after
+// each pass and each batch of changes from elsewhere.
 class APP_EXPORT PoojaSyncController : public QObject {
   Q_OBJECT
 
@@ -77,8 +78,10 @@ class APP_EXPORT PoojaSyncController : public QObject {
   void republish();
   void teardownChannel();
   void setStatus(PoojaSyncStatus status);
-  // Ties the stores to the account now signed in; any change of account
-  // (also to none) ends what the previous account's passes may still write.
+  // Ties the stores to the account now signed in (the previous account's
+  // unsent records wait under its id, see claimDiaryFor); any change of
+  // account (also to none) ends what the previous account's passes may
+  // still write.
   void followAccount(const std::optional<QString>& accountId);
   int pendingCount() const;
 

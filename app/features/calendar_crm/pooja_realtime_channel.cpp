@@ -4,11 +4,13 @@
 
 #include <algorithm>
 
+#include "text/bounded_json.h"
+
 namespace tarvano::calendar_crm {
 
 using Json = nlohmann::ordered_json;
 
-PoojaRealtimeChannel::PoojaRealtimeChannel(QUrl socketUrl, QString name, Json joinConfig, QString accessToken,
+PoojaRealtimeChannel::PoojaRealtimeChannel(QUrl socketUrl, QString name, Json joinConfig, TokenSource accessToken,
                                            QObject* parent)
     : QObject(parent),
       url_(std::move(socketUrl)),
@@ -25,10 +27,11 @@ PoojaRealtimeChannel::PoojaRealtimeChannel(QUrl socketUrl, QString name, Json jo
   reconnect_.setSingleShot(true);
   connect(&reconnect_, &QTimer::timeout, this, &PoojaRealtimeChannel::connectSocket);
   connect(&socket_, &QWebSocket::connected, this, [this] {
-    reconnectMs_ = 1000;
+    ++connections_;
     joinRef_ = nextRef();
     Json payload{{"config", config_}};
-    if (!accessToken_.isEmpty()) payload["access_token"] = accessToken_.toStdString();
+    const QString token = accessToken_ ? accessToken_() : QString();
+    if (!token.isEmpty()) payload["access_token"] = token.toStdString();
     send(Json{{"topic", topic_.toStdString()}, {"event", "phx_join"}, {"payload", payload},
               {"ref", joinRef_.toStdString()}, {"join_ref", joinRef_.toStdString()}});
     heartbeat_.start();
@@ -82,35 +85,82 @@ void PoojaRealtimeChannel::send(const Json& message) {
 
 void PoojaRealtimeChannel::onText(const QString& text) {
   if (closing_) return;
-  const Json message = Json::parse(text.toStdString(), nullptr, false);
+  const std::string utf8 = text.toStdString();
+  if (!text::jsonNestsWithin(utf8)) {
+    emit failed(QStringLiteral("a realtime message nested too deeply"));
+    return;
+  }
+  const Json message = Json::parse(utf8, nullptr, false);
+  if (message.is_discarded()) {
+    emit failed(QStringLiteral("a realtime message that is not a JSON message"));
+    return;
+  }
+  try {
+    read(message);
+  } catch (const std::exception& e) {
+    emit failed(QStringLiteral("a realtime message that could not be read: ") + QString::fromUtf8(e.what()));
+  }
+}
+
+namespace {
+
+// The value under the key when it is a text, else empty.
+std::string textAt(const Json& object, const char* key) {
+  if (!object.is_object()) return {};
+  const auto it = object.find(key);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+const Json* objectAt(const Json& object, const char* key) {
+  if (!object.is_object()) return nullptr;
+  const auto it = object.find(key);
+  return it != object.end() && it->is_object() ? &*it : nullptr;
+}
+
+}  // namespace
+
+void PoojaRealtimeChannel::read(const Json& message) {
   if (!message.is_object() || !message.contains("event") || !message["event"].is_string()) {
     emit failed(QStringLiteral("a realtime message that is not a JSON message"));
     return;
   }
-  const std::string event = message["event"].get<std::string>();
-  const std::string topic = message.value("topic", Json()).is_string() ? message["topic"].get<std::string>() : "";
-  if (topic != topic_.toStdString()) return;  // heartbeat replies and other topics
-  const Json& payload = message.contains("payload") ? message["payload"] : Json();
+  const std::string event = textAt(message, "event");
+  if (textAt(message, "topic") != topic_.toStdString()) return;  // heartbeat replies and other topics
+  // Read in place: a copy of a hostile payload is work for nothing.
+  const Json* payload = objectAt(message, "payload");
   if (event == "phx_reply") {
-    const bool isJoinReply = message.value("ref", Json()).is_string() && message["ref"] == joinRef_.toStdString();
+    const bool isJoinReply = textAt(message, "ref") == joinRef_.toStdString() && !joinRef_.isEmpty();
     if (!isJoinReply) return;
-    if (payload.is_object() && payload.value("status", "") == "ok") {
+    if (payload && textAt(*payload, "status") == "ok") {
       joined_ = true;
+      // A join that is refused again and again waits longer each time.
+      reconnectMs_ = 1000;
       emit joined();
+      if (connections_ > 1) emit rejoined();
+    } else if (payload && payload->contains("status") && !(*payload)["status"].is_string()) {
+      joinFailed(QStringLiteral("the realtime channel answered the join in a form not understood"));
     } else {
-      emit failed(QStringLiteral("the realtime channel refused the join"));
+      joinFailed(QStringLiteral("the realtime channel refused the join"));
     }
     return;
   }
   if (event != "postgres_changes") return;
-  if (!payload.is_object() || !payload.contains("data") || !payload["data"].is_object()) {
+  const Json* data = payload ? objectAt(*payload, "data") : nullptr;
+  if (!data) {
     emit failed(QStringLiteral("a realtime change without data"));
     return;
   }
-  const Json& data = payload["data"];
-  const std::string table = data.value("table", Json()).is_string() ? data["table"].get<std::string>() : "";
-  const Json record = data.contains("record") && data["record"].is_object() ? data["record"] : Json::object();
-  emit changed(QString::fromStdString(table), record);
+  static const Json kNoRecord = Json::object();
+  const Json* record = objectAt(*data, "record");
+  emit changed(QString::fromStdString(textAt(*data, "table")), record ? *record : kNoRecord);
+}
+
+void PoojaRealtimeChannel::joinFailed(const QString& why) {
+  joined_ = false;
+  joinRef_.clear();
+  // Dropping the socket starts the usual wait before the next join.
+  if (!closing_) socket_.abort();
+  emit failed(why);
 }
 
 }  // namespace tarvano::calendar_crm

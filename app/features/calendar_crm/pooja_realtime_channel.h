@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QtWebSockets/QWebSocket>
 
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "app_export.h"
@@ -15,8 +17,10 @@ namespace tarvano::calendar_crm {
 // One realtime channel of the hosted backend over its websocket (the
 // Phoenix message protocol, version 1): joins the topic with the change
 // filters given, keeps the socket alive with heartbeats, joins again after
-// a dropped connection (waiting longer each time, up to a minute), and
-// hands on every change event. UI thread.
+// a dropped connection or a refused join (waiting longer each time, up to
+// a minute), and hands on every change event. Messages are untrusted: one
+// that is not JSON, nests deeper than text::kMaxJsonNesting or has the
+// wrong shape is a failure, never an exception. UI thread.
 class APP_EXPORT PoojaRealtimeChannel : public QObject {
   Q_OBJECT
 
@@ -28,8 +32,10 @@ class APP_EXPORT PoojaRealtimeChannel : public QObject {
 
   // `socketUrl` is the backend's realtime address ("ws(s)://.../realtime/
   // v1/websocket?apikey=...&vsn=1.0.0"); `joinConfig` the join payload's
-  // "config" object.
-  PoojaRealtimeChannel(QUrl socketUrl, QString name, nlohmann::ordered_json joinConfig, QString accessToken,
+  // "config" object; `accessToken` is asked at every join, so a rejoin
+  // after the session refreshed its token sends the new one.
+  using TokenSource = std::function<QString()>;
+  PoojaRealtimeChannel(QUrl socketUrl, QString name, nlohmann::ordered_json joinConfig, TokenSource accessToken,
                        QObject* parent = nullptr);
   ~PoojaRealtimeChannel() override;
 
@@ -38,17 +44,26 @@ class APP_EXPORT PoojaRealtimeChannel : public QObject {
   // Leaves the topic and closes the socket; nothing arrives afterwards.
   void close();
   bool isJoined() const { return joined_; }
+  // Subscribed and not closed since.
+  bool isOpen() const { return !closing_; }
 
  Q_SIGNALS:
   // A change event: the table and the new record (empty for a delete).
   void changed(const QString& table, const nlohmann::ordered_json& record);
+  // Every accepted join; `rejoined` follows it for a join on any connection
+  // but the first (changes made while no socket was joined were not heard).
   void joined();
+  void rejoined();
   // A message that could not be read, or a refused join.
   void failed(const QString& why);
 
  private:
   void connectSocket();
   void onText(const QString& text);
+  void read(const nlohmann::ordered_json& message);
+  // A join refused or answered in a shape not understood: the socket is
+  // dropped and joined again later.
+  void joinFailed(const QString& why);
   void send(const nlohmann::ordered_json& message);
   QString nextRef();
 
@@ -56,7 +71,7 @@ class APP_EXPORT PoojaRealtimeChannel : public QObject {
   QString name_;
   QString topic_;
   nlohmann::ordered_json config_;
-  QString accessToken_;
+  TokenSource accessToken_;
   QWebSocket socket_;
   QTimer heartbeat_;
   QTimer reconnect_;
@@ -64,6 +79,7 @@ class APP_EXPORT PoojaRealtimeChannel : public QObject {
   int ref_ = 0;
   QString joinRef_;
   bool joined_ = false;
+  int connections_ = 0;
   bool closing_ = false;
 };
 

@@ -1,11 +1,14 @@
 #include "features/calendar_crm/pooja_sync_service.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QPromise>
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "core/async/future_steps.h"
 #include "observability/logged_error.h"
@@ -78,18 +81,33 @@ network::JsonRequest upsertRequest(const PoojaBackendAccess& access, const QStri
   return request;
 }
 
+// A row the backend sent belongs to the account only when it says so.
+bool ownedBy(const Json& row, const std::string& accountId) {
+  const auto it = row.find("astrologer_id");
+  return it != row.end() && it->is_string() && it->get_ref<const std::string&>() == accountId;
+}
+
 // Reads the rows of a select answer away from the window's thread.
 template <class R>
-QFuture<std::vector<R>> readRows(QFuture<network::HttpAnswer> answer, QObject* context, DateTime now) {
+QFuture<std::vector<R>> readRows(QFuture<network::HttpAnswer> answer, QObject* context, DateTime now,
+                                 std::string accountId) {
   return answer
       .then(QtFuture::Launch::Async,
-            [now](const network::HttpAnswer& a) {
+            [now, accountId](const network::HttpAnswer& a) {
               if (auto failure = failureOf(a)) std::rethrow_exception(failure);
               const Json rows = a.json();
               if (!rows.is_array()) throw PoojaDecodeError("the backend's answer is not a list of rows");
               std::vector<R> out;
               out.reserve(rows.size());
-              for (const Json& row : rows) out.push_back(R::fromRow(row, now));
+              int foreign = 0;
+              for (const Json& row : rows) {
+                if (row.is_object() && !ownedBy(row, accountId)) {
+                  ++foreign;
+                  continue;
+                }
+                out.push_back(R::fromRow(row, now));
+              }
+              if (foreign) devLog(QStringLiteral("pooja sync pull: %1 rows of another account refused").arg(foreign));
               return out;
             })
       .then(context, [](QFuture<std::vector<R>> done) { return done.result(); });
@@ -100,6 +118,7 @@ QFuture<network::HttpAnswer> send(const PoojaBackendAccess& access, const networ
 }
 
 bool current(const PoojaSyncService::StillCurrent& stillCurrent) { return !stillCurrent || stillCurrent(); }
+
 
 }  // namespace
 
@@ -134,7 +153,8 @@ QFuture<bool> PoojaSyncService::pull(const QString& accountId, StillCurrent stil
   };
   if (!access_.isConfigured()) return async::ready(fail(std::make_exception_ptr(std::runtime_error("no backend"))));
   const DateTime now = stores_->clock->now();
-  auto bookings = readRows<PoojaBooking>(send(access_, selectRequest(access_, kBookingsTable, accountId, now)), this, now);
+  auto bookings = readRows<PoojaBooking>(send(access_, selectRequest(access_, kBookingsTable, accountId, now)), this, now,
+                                          accountId.toStdString());
   return async::then<bool>(bookings, this, [this, accountId, stillCurrent, now, fail](QFuture<std::vector<PoojaBooking>> rows) -> QFuture<bool> {
     try {
       const std::vector<PoojaBooking> remote = rows.result();
@@ -143,7 +163,8 @@ QFuture<bool> PoojaSyncService::pull(const QString& accountId, StillCurrent stil
     } catch (...) {
       return async::ready(fail(std::current_exception()));
     }
-    auto names = readRows<PoojaName>(send(access_, selectRequest(access_, kNamesTable, accountId, now)), this, now);
+    auto names = readRows<PoojaName>(send(access_, selectRequest(access_, kNamesTable, accountId, now)), this, now,
+                                    accountId.toStdString());
     return async::then<bool>(names, this, [this, stillCurrent, fail](QFuture<std::vector<PoojaName>> nameRows) {
       try {
         const std::vector<PoojaName> remote = nameRows.result();
@@ -267,8 +288,10 @@ QFuture<bool> PoojaSyncService::pushNames(const QString& accountId, const StillC
 }
 
 PoojaRealtimeChannel* PoojaSyncService::subscribe(const QString& accountId, std::function<void()> onChange,
-                                                  std::function<void(const QString&)> onFailure) {
-  const std::string filter = "astrologer_id=eq." + accountId.toStdString();
+                                                  std::function<void(const QString&)> onFailure,
+                                                  std::function<void()> onRejoin) {
+  const std::string account = accountId.toStdString();
+  const std::string filter = "astrologer_id=eq." + account;
   Json changes = Json::array();
   for (const char* table : {kBookingsTable, kNamesTable}) {
     changes.push_back(Json{{"event", "*"}, {"schema", "public"}, {"table", table}, {"filter", filter}});
@@ -276,33 +299,70 @@ PoojaRealtimeChannel* PoojaSyncService::subscribe(const QString& accountId, std:
   const Json config{{"broadcast", Json{{"ack", false}, {"self", false}}},
                     {"presence", Json{{"key", ""}}},
                     {"postgres_changes", changes}};
-  const std::optional<QString> token = access_.accessToken ? access_.accessToken() : std::nullopt;
+  // Read at every join: a token refreshed since the first join is the one sent.
+  PoojaRealtimeChannel::TokenSource token = [tokens = access_.accessToken] {
+    const std::optional<QString> t = tokens ? tokens() : std::nullopt;
+    return t.value_or(QString());
+  };
   auto* channel = new PoojaRealtimeChannel(access_.socketUrl(), QStringLiteral("pooja_sync:") + accountId, config,
-                                           token.value_or(QString()), this);
-  connect(channel, &PoojaRealtimeChannel::failed, this, [onFailure](const QString& why) {
+                                           std::move(token), this);
+  const auto report = [onFailure](const QString& why) {
     devLog(QStringLiteral("pooja sync realtime failed: ") + why);
     if (onFailure) onFailure(why);
-  });
+  };
+  connect(channel, &PoojaRealtimeChannel::failed, this, report);
+  if (onRejoin) connect(channel, &PoojaRealtimeChannel::rejoined, this, onRejoin);
+
+  // The records heard since the last merge.
+  struct Batch {
+    std::vector<PoojaBooking> bookings;
+    std::vector<PoojaName> names;
+    bool scheduled = false;
+    QElapsedTimer sinceMerge;
+  };
+  auto batch = std::make_shared<Batch>();
+  const QPointer<PoojaRealtimeChannel> guard(channel);
+  const auto merge = [this, batch, guard, onChange, report] {
+    batch->scheduled = false;
+    batch->sinceMerge.start();
+    std::vector<PoojaBooking> bookings = std::exchange(batch->bookings, {});
+    std::vector<PoojaName> names = std::exchange(batch->names, {});
+    // A channel closed meanwhile (sign-out, another account) merges nothing.
+    if (!guard || !guard->isOpen()) return;
+    try {
+      if (!bookings.empty()) stores_->bookings.mergeRemote(bookings);
+      if (!names.empty()) stores_->names.mergeRemote(names);
+    } catch (...) {
+      report(errorText(std::current_exception()));
+      return;
+    }
+    if (onChange) onChange();
+  };
   connect(channel, &PoojaRealtimeChannel::changed, this,
-          [this, onChange, onFailure](const QString& table, const Json& record) {
+          [this, account, batch, channel, merge, report](const QString& table, const Json& record) {
             // Deletes carry no new record and change nothing here.
             if (!record.is_object() || record.empty()) return;
-            try {
-              const DateTime now = stores_->clock->now();
-              if (table == QLatin1String(kBookingsTable)) {
-                stores_->bookings.mergeRemote({PoojaBooking::fromRow(record, now)});
-              } else if (table == QLatin1String(kNamesTable)) {
-                stores_->names.mergeRemote({PoojaName::fromRow(record, now)});
-              } else {
-                return;
-              }
-            } catch (...) {
-              const QString why = errorText(std::current_exception());
-              devLog(QStringLiteral("pooja sync realtime failed: ") + why);
-              if (onFailure) onFailure(why);
+            const bool bookingsTable = table == QLatin1String(kBookingsTable);
+            if (!bookingsTable && table != QLatin1String(kNamesTable)) return;
+            if (!ownedBy(record, account)) {
+              devLog(QStringLiteral("pooja sync realtime: a row of another account refused"));
               return;
             }
-            if (onChange) onChange();
+            try {
+              const DateTime now = stores_->clock->now();
+              if (bookingsTable) {
+                batch->bookings.push_back(PoojaBooking::fromRow(record, now));
+              } else {
+                batch->names.push_back(PoojaName::fromRow(record, now));
+              }
+            } catch (...) {
+              report(errorText(std::current_exception()));
+              return;
+            }
+            if (batch->scheduled) return;
+            batch->scheduled = true;
+            const qint64 since = batch->sinceMerge.isValid() ? batch->sinceMerge.elapsed() : kChangeBatchMs;
+            QTimer::singleShot(static_cast<int>(std::max<qint64>(0, kChangeBatchMs - since)), channel, merge);
           });
   channel->subscribe();
   return channel;

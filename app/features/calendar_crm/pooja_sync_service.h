@@ -85,11 +85,18 @@ class APP_EXPORT PoojaSyncService : public QObject {
   QFuture<bool> pull(const QString& accountId, StillCurrent stillCurrent = {});
   QFuture<bool> push(const QString& accountId, StillCurrent stillCurrent = {});
 
-  // Opens the channel "pooja_sync:<account>"; every insert or update of
-  // the account's rows is merged and then `onChange` runs. A message that
-  // cannot be read goes to `onFailure` and changes nothing.
+  // Opens the channel "pooja_sync:<account>"; inserts and updates of the
+  // account's rows are merged and then `onChange` runs. Changes are
+  // gathered and merged in one step at most every kChangeBatchMs, so a
+  // flood of them costs the window's thread one list write per batch, not
+  // one per change. A row of another account is refused; a message that
+  // cannot be read goes to `onFailure` and changes nothing. `onRejoin` runs
+  // after every join but the first: what changed while the socket was away
+  // has to be pulled.
+  static constexpr int kChangeBatchMs = 100;
   PoojaRealtimeChannel* subscribe(const QString& accountId, std::function<void()> onChange,
-                                  std::function<void(const QString&)> onFailure);
+                                  std::function<void(const QString&)> onFailure,
+                                  std::function<void()> onRejoin = {});
   void unsubscribe(PoojaRealtimeChannel* channel);
 
   PoojaDiaryStores& stores() const { return *stores_; }

@@ -9,10 +9,12 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "text/bounded_json.h"
 #include "time/date_time.h"
 
 namespace tarvano::calendar_crm {
@@ -20,8 +22,8 @@ namespace tarvano::calendar_crm {
 using Json = nlohmann::ordered_json;
 
 // A stored record or a backend row that cannot be read (a value of the
-// wrong type); the stores read such a list as empty, a pull counts it as a
-// failure.
+// wrong type); a stored list keeps such an element aside and reads the
+// others, a pull counts it as a failure.
 class PoojaDecodeError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -102,20 +104,38 @@ template <class R>
 std::string encodeList(const std::vector<R>& records) {
   Json array = Json::array();
   for (const R& r : records) array.push_back(r.toJson());
-  return array.dump();
+  return text::dumpJsonLenient(array);
 }
 
-// Not an array: empty. Elements that are not objects are skipped. A parse
-// error or a wrong-typed value throws PoojaDecodeError.
 template <class R>
-std::vector<R> decodeList(const std::string& text) {
-  const Json parsed = Json::parse(text, nullptr, false);
-  if (parsed.is_discarded()) throw PoojaDecodeError("The stored diary list is not JSON");
-  std::vector<R> out;
-  if (!parsed.is_array()) return out;
-  for (const Json& element : parsed) {
-    if (element.is_object()) out.push_back(R::fromJson(element));
-  }
+struct DecodedList {
+  std::vector<R> records;
+  // The text of every element that could not be read (not an object, a
+  // value of the wrong type, torn), or the whole text when it is not an
+  // array at all.
+  std::vector<std::string> unreadable;
+};
+
+// Reads the list element by element: one bad element costs only itself.
+template <class R>
+DecodedList<R> decodeList(std::string_view stored) {
+  DecodedList<R> out;
+  text::forEachJsonElement(
+      stored,
+      [&](std::string_view element) {
+        const std::optional<Json> parsed = text::parseBoundedJson(element);
+        if (!parsed) return false;
+        try {
+          if (parsed->is_object()) {
+            out.records.push_back(R::fromJson(*parsed));
+            return true;
+          }
+        } catch (const PoojaDecodeError&) {
+        }
+        out.unreadable.emplace_back(element);
+        return true;
+      },
+      [&](std::string_view piece) { out.unreadable.emplace_back(piece); });
   return out;
 }
 

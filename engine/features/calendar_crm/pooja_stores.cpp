@@ -4,6 +4,7 @@
 
 #include "features/calendar_crm/booking_search.h"
 #include "features/calendar_crm/sync_record.h"
+#include "prefs/kept_aside.h"
 #include "prefs/prefs_store.h"
 #include "text/unicode.h"
 
@@ -51,37 +52,23 @@ std::vector<R> tombstoned(std::vector<R> all, const std::string& id, const Clock
 }  // namespace
 
 template <class R>
-std::vector<R> SyncedPrefsStore<R>::loadAll() const {
+DecodedList<R> SyncedPrefsStore<R>::read() const {
   const std::optional<std::string> text = prefs_->getString(key_);
   if (!text || text->empty()) return {};
-  try {
-    return decodeList<R>(*text);
-  } catch (const std::exception&) {
-    return {};
-  }
+  return decodeList<R>(*text);
 }
 
 template <class R>
-template <class Change>
-std::vector<R> SyncedPrefsStore<R>::update(Change&& change) {
-  std::vector<R> next = change(loadAll());
-  write(next);
-  return next;
+std::vector<R> SyncedPrefsStore<R>::loadAll() const {
+  return read().records;
 }
 
 template <class R>
-void SyncedPrefsStore<R>::write(const std::vector<R>& records) {
+void SyncedPrefsStore<R>::write(const DecodedList<R>& before, const std::vector<R>& records) {
   const std::string encoded = encodeList(records);
-  // Text that cannot be read is set aside before it is replaced, never lost.
-  if (const auto old = prefs_->getString(key_); old && !old->empty()) {
-    bool readable = true;
-    try {
-      decodeList<R>(*old);
-    } catch (const std::exception&) {
-      readable = false;
-    }
-    if (!readable) prefs_->setString(key_ + "_unreadable", *old);
-  }
+  // What could not be read would be gone after this write: it is added to
+  // the texts kept aside first, never written over.
+  prefs::keepAside(*prefs_, key_ + "_unreadable", before.unreadable);
   prefs_->setString(key_, encoded);
 }
 
@@ -227,18 +214,61 @@ void PoojaNameStore::clear() {
   store_.update([](std::vector<PoojaName>) { return std::vector<PoojaName>{}; });
 }
 
+namespace {
+
+std::string heldKey(const std::string& accountId) { return kHeldDiaryKeyPrefix + accountId; }
+
+// Records waiting for their account under its held key: {"bookings": [...],
+// "names": [...]} in the stored list form.
+struct HeldRecords {
+  std::vector<PoojaBooking> bookings;
+  std::vector<PoojaName> names;
+};
+
+HeldRecords readHeld(const prefs::PrefsStore& prefs, const std::string& accountId) {
+  HeldRecords out;
+  const std::optional<std::string> stored = prefs.getString(heldKey(accountId));
+  if (!stored) return out;
+  const std::optional<Json> held = text::parseBoundedJson(*stored);
+  if (!held || !held->is_object()) return out;
+  if (const auto it = held->find("bookings"); it != held->end()) out.bookings = decodeList<PoojaBooking>(it->dump()).records;
+  if (const auto it = held->find("names"); it != held->end()) out.names = decodeList<PoojaName>(it->dump()).records;
+  return out;
+}
+
+}  // namespace
+
 bool claimDiaryFor(prefs::PrefsStore& prefs, const std::string& accountId) {
   const std::optional<std::string> owner = prefs.getString(kDiaryOwnerKey);
   if (owner && *owner == accountId) return false;
-  // Lists kept before owners were recorded belong to the first account seen.
-  if (!owner || owner->empty()) {
-    prefs.setString(kDiaryOwnerKey, accountId);
-    return false;
+  SyncedPrefsStore<PoojaBooking> bookings(prefs, kBookingsKey);
+  SyncedPrefsStore<PoojaName> names(prefs, kNamesKey);
+  if (owner && !owner->empty()) {
+    // What the previous account never sent waits under its id (with what
+    // waited there before) until that account signs in again; the rest is
+    // on the backend already.
+    HeldRecords held = readHeld(prefs, *owner);
+    held.bookings = mergeLww(held.bookings, pendingOf(bookings.loadAll()));
+    held.names = mergeLww(held.names, pendingOf(names.loadAll()));
+    if (!held.bookings.empty() || !held.names.empty()) {
+      Json kept = Json::object();
+      kept["bookings"] = Json::parse(encodeList(held.bookings));
+      kept["names"] = Json::parse(encodeList(held.names));
+      prefs.setString(heldKey(*owner), text::dumpJsonLenient(kept));
+    }
+    bookings.update([](std::vector<PoojaBooking>) { return std::vector<PoojaBooking>{}; });
+    names.update([](std::vector<PoojaName>) { return std::vector<PoojaName>{}; });
   }
-  prefs.setString(kBookingsKey, "[]");
-  prefs.setString(kNamesKey, "[]");
+  // Lists kept before owners were recorded belong to the first account seen.
   prefs.setString(kDiaryOwnerKey, accountId);
-  return true;
+  const HeldRecords waiting = readHeld(prefs, accountId);
+  const bool restored = !waiting.bookings.empty() || !waiting.names.empty();
+  if (restored) {
+    bookings.update([&](std::vector<PoojaBooking> all) { return mergeLww(all, waiting.bookings); });
+    names.update([&](std::vector<PoojaName> all) { return mergeLww(all, waiting.names); });
+  }
+  prefs.remove(heldKey(accountId));
+  return restored || (owner && !owner->empty());
 }
 
 }  // namespace tarvano::calendar_crm

@@ -37,14 +37,22 @@ class SyncedPrefsStore {
  public:
   SyncedPrefsStore(prefs::PrefsStore& prefs, std::string key) : prefs_(&prefs), key_(std::move(key)) {}
 
-  // Every stored record; missing, empty or unreadable text reads as none.
+  // Every readable stored record; missing or empty text reads as none.
   std::vector<R> loadAll() const;
   // Applies `change` to the stored list and writes the result; returns it.
+  // Elements that could not be read are kept aside under the key followed
+  // by "_unreadable" (see prefs/kept_aside.h) before the list is written.
   template <class Change>
-  std::vector<R> update(Change&& change);
+  std::vector<R> update(Change&& change) {
+    DecodedList<R> before = read();
+    std::vector<R> next = change(std::move(before.records));
+    write(before, next);
+    return next;
+  }
 
  private:
-  void write(const std::vector<R>& records);
+  DecodedList<R> read() const;
+  void write(const DecodedList<R>& before, const std::vector<R>& records);
 
   prefs::PrefsStore* prefs_;
   std::string key_;
@@ -92,9 +100,17 @@ class PoojaNameStore {
   const Clock* clock_;
 };
 
+// Records of an account that were not sent when another account signed in,
+// under this prefix followed by the account's id.
+inline constexpr const char* kHeldDiaryKeyPrefix = "pooja_diary_held_";
+
 // The stored lists belong to one account. When another account is
-// recorded, both lists are emptied and the new owner recorded; returns true
-// then. Without a recorded owner the lists are taken over as they are. Records of one account are never pushed under another's id.
+// recorded, that account's pending records are held under its id, both
+// lists are emptied and the new owner recorded; records held for the new
+// owner come back into its lists. Returns true when the lists changed.
+// Without a recorded owner the lists are taken over as they are. Records of
+// one account are never pushed under another's id, and an unsent record is
+// never dropped.
 bool claimDiaryFor(prefs::PrefsStore& prefs, const std::string& accountId);
 
 }  // namespace tarvano::calendar_crm

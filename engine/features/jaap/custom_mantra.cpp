@@ -5,7 +5,9 @@
 #include <limits>
 #include <stdexcept>
 
+#include "prefs/kept_aside.h"
 #include "prefs/prefs_store.h"
+#include "text/bounded_json.h"
 
 namespace tarvano::jaap {
 
@@ -81,23 +83,28 @@ CustomMantra CustomMantra::copyWith(std::int64_t goal, std::string newName, std:
 std::string CustomMantra::encodeList(const std::vector<CustomMantra>& list) {
   nlohmann::ordered_json array = nlohmann::ordered_json::array();
   for (const CustomMantra& m : list) array.push_back(m.toJson());
-  return array.dump();
+  return text::dumpJsonLenient(array);
 }
 
-CustomMantra::Decoded CustomMantra::decodeList(std::string_view text) {
+CustomMantra::Decoded CustomMantra::decodeList(std::string_view stored) {
   Decoded out;
-  const json parsed = json::parse(text.begin(), text.end(), nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_array()) {
+  const auto lost = [&](std::string_view piece) {
     out.lossy = true;
-    return out;
-  }
-  for (const json& element : parsed) {
-    try {
-      out.mantras.push_back(fromJson(element));
-    } catch (const std::invalid_argument&) {
-      out.lossy = true;
-    }
-  }
+    out.unreadable.emplace_back(piece);
+  };
+  text::forEachJsonElement(
+      stored,
+      [&](std::string_view element) {
+        const std::optional<json> parsed = text::parseBoundedJson<json>(element);
+        if (!parsed) return false;
+        try {
+          out.mantras.push_back(fromJson(*parsed));
+        } catch (const std::invalid_argument&) {
+          lost(element);
+        }
+        return true;
+      },
+      lost);
   return out;
 }
 
@@ -128,24 +135,10 @@ std::vector<CustomMantra> CustomMantraStore::remove(std::string_view id) {
 }
 
 std::vector<CustomMantra> CustomMantraStore::persist(std::vector<CustomMantra> list) {
-  // What the list could not read would be gone after this write: it is kept
-  // aside first, once per distinct text.
+  // What the list could not read would be gone after this write: each such
+  // element is added to the texts kept aside first.
   const std::optional<std::string> stored = prefs_.getString(kKey);
-  if (stored && !stored->empty() && CustomMantra::decodeList(*stored).lossy) {
-    json kept = json::array();
-    if (const auto previous = prefs_.getString(kUnreadableKey)) {
-      const json parsed = json::parse(*previous, nullptr, false);
-      if (parsed.is_array()) {
-        kept = parsed;
-      } else {
-        kept.push_back(*previous);
-      }
-    }
-    if (std::find(kept.begin(), kept.end(), json(*stored)) == kept.end()) {
-      kept.push_back(*stored);
-      prefs_.setString(kUnreadableKey, kept.dump());
-    }
-  }
+  if (stored && !stored->empty()) prefs::keepAside(prefs_, kUnreadableKey, CustomMantra::decodeList(*stored).unreadable);
   prefs_.setString(kKey, CustomMantra::encodeList(list));
   return list;
 }

@@ -40,12 +40,16 @@ struct CustomMantra {
 
   struct Decoded {
     std::vector<CustomMantra> mantras;
-    // Whether anything in the text was lost: not JSON, not an array, or an
-    // element that is not a readable object.
+    // Whether anything in the text was lost: not an array, or an element
+    // that is not a readable object.
     bool lossy = false;
+    // The text of each element that could not be read (the whole text when
+    // it is not an array).
+    std::vector<std::string> unreadable;
   };
-  // The readable objects of the array in stored order; everything else is
-  // skipped (and reported as lossy), so one bad element costs only itself.
+  // The readable objects of the array in stored order, read element by
+  // element: one bad element, or a text cut short, costs only the elements
+  // it touches.
   static Decoded decodeList(std::string_view text);
 
   bool operator==(const CustomMantra&) const = default;
@@ -56,8 +60,9 @@ struct CustomMantra {
 class CustomMantraStore {
  public:
   static constexpr const char* kKey = "custom_jaap_mantras";
-  // Where a stored text that could not be read whole is set aside (a JSON
-  // array of such texts) before the list is written over it.
+  // Where the elements of the stored text that could not be read are kept
+  // (a JSON array of their texts, only ever added to) before the list is
+  // written over them.
   static constexpr const char* kUnreadableKey = "custom_jaap_mantras_unreadable";
 
   explicit CustomMantraStore(prefs::PrefsStore& prefs) : prefs_(prefs) {}

@@ -18,7 +18,9 @@
 #include "core/network/connectivity.h"
 #include "features/calendar_crm/pooja_diary.h"
 #include "features/calendar_crm/pooja_records.h"
+#include "core/prefs/settings_prefs_store.h"
 #include "prefs/prefs_store.h"
+#include "sandbox.h"
 #include "core/state/provider_container.h"
 #include "time/clock.h"
 
@@ -109,8 +111,9 @@ class FakeRealtime {
           messages.push_back(m);
           const std::string event = m.value("event", std::string());
           if (event == "phx_join") {
+            ++joins;
             joined[socket] = m.value("topic", std::string());
-            reply(socket, m, "ok");
+            reply(socket, m, joinStatus);
           } else if (event == "heartbeat") {
             reply(socket, m, "ok");
           } else if (event == "phx_leave") {
@@ -140,6 +143,24 @@ class FakeRealtime {
   void raw(const QString& text) {
     for (const auto& [socket, topic] : joined) socket->sendTextMessage(text);
   }
+  // Many changes in a row, as fast as the socket takes them.
+  void flood(const std::string& table, const std::vector<Json>& records) {
+    for (const Json& record : records) change(table, "INSERT", record);
+  }
+  // Cuts every connection, as a network drop would.
+  void dropAll() {
+    const auto sockets = joined;
+    joined.clear();
+    for (const auto& [socket, topic] : sockets) socket->abort();
+  }
+  // The join messages received, oldest first.
+  std::vector<Json> joinMessages() const {
+    std::vector<Json> out;
+    for (const Json& m : messages) {
+      if (m.value("event", std::string()) == "phx_join") out.push_back(m);
+    }
+    return out;
+  }
   std::vector<std::string> topics() const {
     std::vector<std::string> out;
     for (const auto& [socket, topic] : joined) out.push_back(topic);
@@ -148,9 +169,12 @@ class FakeRealtime {
 
   std::map<QWebSocket*, std::string> joined;
   std::vector<Json> messages;
+  // The "status" answered to a join: "ok", "error", or a value of the wrong type.
+  Json joinStatus = "ok";
+  int joins = 0;
 
  private:
-  static void reply(QWebSocket* socket, const Json& to, const char* status) {
+  static void reply(QWebSocket* socket, const Json& to, const Json& status) {
     const Json m{{"topic", to.value("topic", std::string())},
                  {"event", "phx_reply"},
                  {"payload", Json{{"status", status}, {"response", Json::object()}}},
@@ -159,6 +183,28 @@ class FakeRealtime {
   }
 
   QWebSocketServer server_;
+};
+
+// Preferences on a real file of the sandbox (a new one per call), counting
+// the writes of each key.
+class FilePrefs final : public prefs::PrefsStore {
+ public:
+  FilePrefs() {
+    static int next = 0;
+    path = QString::fromStdString(tarvano::test::sandboxDir()) + QStringLiteral("/diary-%1.ini").arg(++next);
+    inner = std::make_unique<prefs::SettingsPrefsStore>(path);
+  }
+  std::optional<std::string> getString(const std::string& key) const override { return inner->getString(key); }
+  void setString(const std::string& key, const std::string& value) override {
+    ++writes[key];
+    inner->setString(key, value);
+  }
+  void remove(const std::string& key) override { inner->remove(key); }
+  std::vector<std::string> keys() const override { return inner->keys(); }
+
+  QString path;
+  std::unique_ptr<prefs::SettingsPrefsStore> inner;
+  std::map<std::string, int> writes;
 };
 
 // A connectivity stream the test drives.
@@ -178,7 +224,11 @@ struct DiaryHarness {
   FakeDiaryTables tables{backend};
   FakeRealtime realtime;
   QNetworkAccessManager http;
-  std::shared_ptr<prefs::MemoryPrefsStore> prefs = std::make_shared<prefs::MemoryPrefsStore>();
+  // The diary's preferences; a test may put a store on a real file here
+  // before the first read.
+  std::shared_ptr<prefs::PrefsStore> prefs = std::make_shared<prefs::MemoryPrefsStore>();
+  // The session's access token; the session may refresh it.
+  QString token = QStringLiteral("tok");
   std::shared_ptr<FixedClock> clock = std::make_shared<FixedClock>(DateTime(2025, 3, 10, 9));
   std::shared_ptr<TestConnectivity> connectivity = std::make_shared<TestConnectivity>();
   providers::ProviderContainer container;
@@ -187,7 +237,7 @@ struct DiaryHarness {
   DiaryHarness() {
     container.overrideWith(poojaDiaryPrefsProvider, providers::Provider<std::shared_ptr<prefs::PrefsStore>>(
                                                         "poojaDiaryPrefsProvider", [this](providers::Ref&) {
-                                                          return std::shared_ptr<prefs::PrefsStore>(prefs);
+                                                          return prefs;
                                                         }));
     container.overrideWith(poojaDiaryClockProvider, providers::Provider<std::shared_ptr<const Clock>>(
                                                         "poojaDiaryClockProvider", [this](providers::Ref&) {
@@ -199,7 +249,7 @@ struct DiaryHarness {
                              access.url = backend.url();
                              access.anonKey = QStringLiteral("anon");
                              access.http = &http;
-                             access.accessToken = [] { return std::optional<QString>(QStringLiteral("tok")); };
+                             access.accessToken = [this] { return std::optional<QString>(token); };
                              access.realtimeUrl = realtime.url();
                              access.timeoutMs = timeoutMs;
                              return access;

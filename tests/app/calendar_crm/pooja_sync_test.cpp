@@ -2,6 +2,7 @@
 
 #include "diary_test_support.h"
 #include "features/calendar_crm/sync_record.h"
+#include "prefs/kept_aside.h"
 
 namespace tarvano::calendar_crm::test {
 namespace {
@@ -164,8 +165,9 @@ TEST(PoojaSync, RequestsDuringAPassFoldIntoOneRerun) {
   EXPECT_EQ(passes, 2);
 }
 
-TEST(PoojaSync, AnAccountChangeNeverCarriesOneDiaryIntoAnother) {
+TEST(PoojaSync, AnAccountChangeNeverCarriesOneDiaryIntoAnotherNorLosesItsUnsentBookings) {
   DiaryHarness h;
+  h.prefs = std::make_shared<FilePrefs>();
   h.signIn(QStringLiteral("a"));
   h.controller();
   ASSERT_TRUE(h.settle(PoojaSyncStatus::synced));
@@ -179,6 +181,39 @@ TEST(PoojaSync, AnAccountChangeNeverCarriesOneDiaryIntoAnother) {
   EXPECT_TRUE(h.bookings().empty());
   EXPECT_TRUE(h.tables.rows["pooja_bookings"].empty());
   ASSERT_TRUE(waitUntil([&] { return h.realtime.topics() == std::vector<std::string>{"realtime:pooja_sync:b"}; }));
+  // Back to a: the booking made offline is shown again and sent as a's.
+  h.signIn(QStringLiteral("a"));
+  ASSERT_TRUE(waitUntil([&] { return h.tables.rows["pooja_bookings"].size() == 1; }));
+  ASSERT_TRUE(h.settle(PoojaSyncStatus::synced));
+  const Json& row = h.tables.rows["pooja_bookings"].begin()->second;
+  EXPECT_EQ(row["astrologer_id"], "a");
+  EXPECT_EQ(row["pooja_name"], "Client of a");
+  EXPECT_EQ(titles(h.bookings()), std::vector<std::string>{"Client of a"});
+  const prefs::SettingsPrefsStore reread(static_cast<FilePrefs&>(*h.prefs).path);
+  EXPECT_FALSE(reread.getString(std::string(kHeldDiaryKeyPrefix) + "a"));
+}
+
+TEST(PoojaSync, AnUnreadableStoredBookingIsKeptAsideAndTheOthersArePushed) {
+  DiaryHarness h;
+  auto file = std::make_shared<FilePrefs>();
+  h.prefs = file;
+  auto stores = h.container.read(poojaDiaryStoresProvider);
+  for (int i = 0; i < 3; ++i) {
+    h.clock->advance(Duration::seconds(1));
+    stores->bookings.upsert(newBooking(h.clock->now(), "Booking " + std::to_string(i)));
+  }
+  std::string text = *file->getString(kBookingsKey);
+  text.replace(text.find(R"("isDeleted":false)"), 17, R"("isDeleted":"no")");
+  file->setString(kBookingsKey, text);
+  h.signIn();
+  h.controller();
+  ASSERT_TRUE(h.settle(PoojaSyncStatus::synced));
+  EXPECT_EQ(h.tables.rows["pooja_bookings"].size(), 2u);
+  EXPECT_EQ(h.bookings().size(), 2u);
+  const prefs::SettingsPrefsStore reread(file->path);
+  const std::vector<std::string> aside = prefs::keptAside(reread, "pooja_bookings_unreadable");
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_NE(aside[0].find("Booking 0"), std::string::npos);
 }
 
 TEST(PoojaSync, APullInFlightAtSignOutWritesNothingBack) {

@@ -4,6 +4,7 @@
 #include "features/calendar_crm/pooja_records.h"
 #include "features/calendar_crm/pooja_stores.h"
 #include "features/calendar_crm/sync_record.h"
+#include "prefs/kept_aside.h"
 #include "prefs/prefs_store.h"
 #include "time/clock.h"
 
@@ -70,25 +71,69 @@ TEST(PoojaRecords, JsonRoundTripKeepsEveryFieldInTheTableOrder) {
   EXPECT_EQ(PoojaBooking::fromJson(j), b);
 }
 
-TEST(PoojaRecords, WrongTypesAreDecodingErrorsAndTheListReadsEmpty) {
+std::vector<std::string> idsOf(const std::vector<PoojaBooking>& list) {
+  std::vector<std::string> out;
+  for (const auto& b : list) out.push_back(b.id);
+  return out;
+}
+
+TEST(PoojaRecords, AnUnreadableElementCostsOnlyItself) {
   EXPECT_THROW(readBooking(R"({"id":5})"), PoojaDecodeError);
   EXPECT_THROW(readBooking(R"({"hour":"9"})"), PoojaDecodeError);
   EXPECT_THROW(readBooking(R"({"isDeleted":"no"})"), PoojaDecodeError);
-  EXPECT_THROW(decodeList<PoojaBooking>("not json"), PoojaDecodeError);
-  EXPECT_TRUE(decodeList<PoojaBooking>(R"({"id":"1"})").empty());
-  EXPECT_EQ(decodeList<PoojaBooking>(R"([1,"x",{"id":"a"}])").size(), 1u);
+  struct Case {
+    std::string text;
+    std::vector<std::string> ids;
+    std::vector<std::string> unreadable;
+  };
+  const std::vector<Case> cases{
+      {"not json", {}, {"not json"}},
+      {R"({"id":"1"})", {}, {R"({"id":"1"})"}},
+      {R"([1,"x",{"id":"a"}])", {"a"}, {"1", R"("x")"}},
+      {R"([{"id":"1"},{"id":"2","isDeleted":"no"},{"id":"3"}])", {"1", "3"}, {R"({"id":"2","isDeleted":"no"})"}},
+      // A write cut short keeps what was complete.
+      {R"([{"id":"1"},{"id":"2"},{"id":"3","ti)", {"1", "2"}, {R"({"id":"3","ti)"}},
+      {"[" + std::string(600, '[') + std::string(600, ']') + R"(,{"id":"4"}])", {"4"},
+       {std::string(600, '[') + std::string(600, ']')}},
+  };
+  for (const Case& c : cases) {
+    const DecodedList<PoojaBooking> decoded = decodeList<PoojaBooking>(c.text);
+    EXPECT_EQ(idsOf(decoded.records), c.ids) << c.text;
+    EXPECT_EQ(decoded.unreadable, c.unreadable) << c.text;
+  }
+}
 
+TEST(PoojaRecords, EveryUnreadableElementIsKeptAsideAndTheRestStaysPending) {
   prefs::MemoryPrefsStore prefs;
   FixedClock clock(DateTime(2025, 1, 1));
   PoojaBookingStore store(prefs, clock);
-  for (const char* text : {"not json", R"({"id":"1"})", R"([{"id":"1"},{"id":"2","hour":"x"}])"}) {
-    prefs.setString(kBookingsKey, text);
-    EXPECT_TRUE(store.loadAll().empty()) << text;
+  std::vector<PoojaBooking> ten;
+  for (int i = 0; i < 10; ++i) {
+    clock.advance(Duration::seconds(1));
+    ten = store.upsert(PoojaBooking::created(clock.now()));
   }
-  // The unreadable text is set aside when the list is next written.
-  store.upsert(PoojaBooking::created(clock.now()));
-  EXPECT_EQ(prefs.getString("pooja_bookings_unreadable").value_or(""), R"([{"id":"1"},{"id":"2","hour":"x"}])");
-  EXPECT_EQ(store.load().size(), 1u);
+  // One wrong-typed field in one stored booking.
+  std::string text = *prefs.getString(kBookingsKey);
+  const std::size_t flag = text.find(R"("isDeleted":false)");
+  text.replace(flag, 17, R"("isDeleted":"no")");
+  prefs.setString(kBookingsKey, text);
+  EXPECT_EQ(store.load().size(), 9u);
+  EXPECT_EQ(pendingOf(store.loadAll()).size(), 9u);
+  clock.advance(Duration::seconds(1));
+  EXPECT_EQ(store.upsert(PoojaBooking::created(clock.now())).size(), 10u);
+  // A second bad field later joins the first instead of replacing it.
+  text = *prefs.getString(kBookingsKey);
+  text.replace(text.find(R"("hour":)"), 7, R"("hour":"x",)" "\"h\":");
+  prefs.setString(kBookingsKey, text);
+  clock.advance(Duration::seconds(1));
+  EXPECT_EQ(store.upsert(PoojaBooking::created(clock.now())).size(), 10u);
+  const std::vector<std::string> aside = prefs::keptAside(prefs, "pooja_bookings_unreadable");
+  ASSERT_EQ(aside.size(), 2u);
+  EXPECT_NE(aside[0].find(R"("isDeleted":"no")"), std::string::npos);
+  EXPECT_NE(aside[1].find(R"("hour":"x")"), std::string::npos);
+  // A readable list adds nothing more.
+  store.remove(store.load().front().id);
+  EXPECT_EQ(prefs::keptAside(prefs, "pooja_bookings_unreadable").size(), 2u);
 }
 
 TEST(PoojaRecords, RowFormSendsTrimmedTitlesAndUtcTimes) {
@@ -249,15 +294,42 @@ TEST_F(StoreFixture, PoojaNamesAddRestoreAndRename) {
   EXPECT_EQ(names.loadAll().size(), 1u);  // only the tombstone is left
 }
 
-TEST_F(StoreFixture, AnotherAccountFindsAnEmptyDiary) {
+TEST_F(StoreFixture, AnotherAccountFindsAnEmptyDiaryAndTheUnsentRecordsWaitForTheirOwn) {
   EXPECT_FALSE(claimDiaryFor(prefs, "a"));  // no owner yet: the lists are taken over
-  bookings.upsert(PoojaBooking::created(clock.now()));
+  const PoojaBooking sent = PoojaBooking::created(clock.now());
+  bookings.upsert(sent);
+  bookings.markPushed({{sent.id, clock.now().microsecondsSinceEpoch()}});
+  clock.advance(Duration::seconds(1));
+  PoojaBooking unsent = PoojaBooking::created(clock.now());
+  unsent.title = "Added offline";
+  bookings.upsert(unsent);
   names.add("Havan");
   EXPECT_FALSE(claimDiaryFor(prefs, "a"));
-  EXPECT_EQ(bookings.loadAll().size(), 1u);
+  EXPECT_EQ(bookings.loadAll().size(), 2u);
+  // Straight to another account: its diary starts empty.
   EXPECT_TRUE(claimDiaryFor(prefs, "b"));
   EXPECT_TRUE(bookings.loadAll().empty());
   EXPECT_TRUE(names.loadAll().empty());
+  clock.advance(Duration::seconds(1));
+  bookings.upsert(PoojaBooking::created(clock.now()));
+  // And on to a third: b's unsent booking waits too, apart from a's.
+  EXPECT_TRUE(claimDiaryFor(prefs, "c"));
+  EXPECT_TRUE(bookings.loadAll().empty());
+  // Back to a: its unsent records come back pending, the pushed one is the backend's.
+  EXPECT_TRUE(claimDiaryFor(prefs, "a"));
+  const auto back = bookings.loadAll();
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].title, "Added offline");
+  EXPECT_TRUE(back[0].pendingSync);
+  ASSERT_EQ(names.loadAll().size(), 1u);
+  EXPECT_EQ(names.loadAll()[0].name, "Havan");
+  EXPECT_FALSE(prefs.getString(std::string(kHeldDiaryKeyPrefix) + "a"));
+  EXPECT_TRUE(prefs.getString(std::string(kHeldDiaryKeyPrefix) + "b"));
+  // After a sign-out cleared the owner, b still gets its own back.
+  prefs.remove(kDiaryOwnerKey);
+  bookings.clear();
+  EXPECT_TRUE(claimDiaryFor(prefs, "b"));
+  EXPECT_EQ(pendingOf(bookings.loadAll()).size(), 1u);
 }
 
 TEST_F(StoreFixture, AFailedWriteLeavesTheStoredTextAsItWas) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "features/jaap/custom_mantra.h"
+#include "prefs/kept_aside.h"
 #include "prefs/prefs_store.h"
+
+#include <algorithm>
 
 namespace tarvano::jaap {
 namespace {
@@ -83,19 +86,76 @@ TEST(CustomMantraStore, UpsertReplacesInPlaceAndAppendsNewIds) {
   EXPECT_FALSE(prefs.getString(CustomMantraStore::kUnreadableKey));
 }
 
-TEST(CustomMantraStore, KeepsAnUnreadableListAsideBeforeWritingOverIt) {
+TEST(CustomMantraStore, KeepsEachUnreadableElementAsideBeforeWritingOverIt) {
   prefs::MemoryPrefsStore prefs;
   CustomMantraStore store(prefs);
-  const std::string broken = R"([{"id":"kept","createdAt":1}, {"id":7,"text":"lost otherwise"}])";
-  prefs.setString(CustomMantraStore::kKey, broken);
+  const std::string lost = R"({"id":7,"text":"lost otherwise"})";
+  prefs.setString(CustomMantraStore::kKey, R"([{"id":"kept","createdAt":1}, )" + lost + "]");
   EXPECT_EQ(ids(store.upsert(mantra("n", 2))), (std::vector<std::string>{"n", "kept"}));
-  EXPECT_EQ(prefs.getString(CustomMantraStore::kUnreadableKey), nlohmann::json::array({broken}).dump());
+  EXPECT_EQ(prefs::keptAside(prefs, CustomMantraStore::kUnreadableKey), std::vector<std::string>{lost});
   // A readable list is not set aside again; a second unreadable text joins the first.
   store.remove("n");
   prefs.setString(CustomMantraStore::kKey, "{oops");
   store.remove("x");
-  EXPECT_EQ(prefs.getString(CustomMantraStore::kUnreadableKey), nlohmann::json::array({broken, "{oops"}).dump());
+  EXPECT_EQ(prefs::keptAside(prefs, CustomMantraStore::kUnreadableKey), (std::vector<std::string>{lost, "{oops"}));
   EXPECT_EQ(prefs.getString(CustomMantraStore::kKey), "[]");
+}
+
+// Twenty mantras as the store writes them, and where each element ends.
+struct StoredTwenty {
+  std::string text;
+  std::vector<std::size_t> ends;
+  StoredTwenty() {
+    std::vector<CustomMantra> list;
+    for (int i = 0; i < 20; ++i) {
+      list.push_back(mantra(std::to_string(1700000000000000 + i), 1700000000000 - i, "Mantra " + std::to_string(i), 1 + i));
+    }
+    text = CustomMantra::encodeList(list);
+    for (std::size_t at = text.find("},"); at != std::string::npos; at = text.find("},", at + 1)) ends.push_back(at + 1);
+    ends.push_back(text.size() - 1);
+  }
+};
+
+TEST(CustomMantraStore, ATornSettingKeepsEveryCompleteMantra) {
+  const StoredTwenty stored;
+  ASSERT_EQ(stored.ends.size(), 20u);
+  prefs::MemoryPrefsStore prefs;
+  CustomMantraStore store(prefs);
+  for (std::size_t cut = 0; cut <= stored.text.size(); ++cut) {
+    prefs.setString(CustomMantraStore::kKey, stored.text.substr(0, cut));
+    const std::size_t complete =
+        std::count_if(stored.ends.begin(), stored.ends.end(), [&](std::size_t end) { return end <= cut; });
+    ASSERT_EQ(store.load().size(), complete) << "cut at " << cut;
+  }
+}
+
+TEST(CustomMantraStore, AFlippedBitCostsAtMostTheMantrasItTouches) {
+  const StoredTwenty stored;
+  std::size_t fewest = 20;
+  for (std::size_t at = 0; at < stored.text.size(); ++at) {
+    for (int bit = 0; bit < 8; ++bit) {
+      prefs::MemoryPrefsStore prefs;
+      CustomMantraStore store(prefs);
+      std::string flipped = stored.text;
+      flipped[at] = static_cast<char>(flipped[at] ^ (1 << bit));
+      prefs.setString(CustomMantraStore::kKey, flipped);
+      fewest = std::min(fewest, store.load().size());
+      // The next save keeps what it could not read, bytes that are not UTF-8 included.
+      ASSERT_NO_THROW(store.upsert(mantra("new", 1))) << "byte " << at << " bit " << bit;
+      ASSERT_TRUE(store.load().size() >= 1u);
+    }
+  }
+  EXPECT_GE(fewest, 17u);
+}
+
+TEST(CustomMantraStore, BytesThatAreNotUtf8AreReplacedWhenKeptAside) {
+  prefs::MemoryPrefsStore prefs;
+  CustomMantraStore store(prefs);
+  prefs.setString(CustomMantraStore::kKey, "[{\"id\":\"a\",\"name\":\"\xff\"},{\"id\":\"b\",\"createdAt\":1}]");
+  EXPECT_EQ(ids(store.load()), std::vector<std::string>{"b"});
+  EXPECT_EQ(ids(store.upsert(mantra("c", 2))), (std::vector<std::string>{"c", "b"}));
+  EXPECT_EQ(prefs::keptAside(prefs, CustomMantraStore::kUnreadableKey),
+            std::vector<std::string>{"{\"id\":\"a\",\"name\":\"\xEF\xBF\xBD\"}"});
 }
 
 }  // namespace

@@ -1,0 +1,127 @@
+// The diary's realtime channel against a real websocket server: what the
+// server sends is untrusted, and a dropped or refused join comes back.
+
+#include <gtest/gtest.h>
+
+#include "diary_test_support.h"
+#include "features/calendar_crm/sync_record.h"
+
+namespace tarvano::calendar_crm::test {
+namespace {
+
+// Signed in as "u1", the first pass done and the channel joined.
+void joinedAndSynced(DiaryHarness& h) {
+  h.signIn();
+  h.controller();
+  ASSERT_TRUE(h.settle(PoojaSyncStatus::synced));
+  ASSERT_TRUE(waitUntil([&] { return h.controller().hasChannel() && !h.realtime.topics().empty(); }));
+}
+
+bool shows(DiaryHarness& h, const std::string& title) {
+  for (const PoojaBooking& b : h.bookings()) {
+    if (b.title == title) return true;
+  }
+  return false;
+}
+
+TEST(PoojaRealtime, RowsOfAnotherAccountAreRefused) {
+  DiaryHarness h;
+  joinedAndSynced(h);
+  h.realtime.change("pooja_bookings", "INSERT",
+                    DiaryHarness::bookingRow("x1", "Not mine", "2025-03-10T08:00:00.000Z", "someone-else"));
+  Json noOwner = DiaryHarness::bookingRow("x2", "No owner", "2025-03-10T08:00:00.000Z");
+  noOwner.erase("astrologer_id");
+  h.realtime.change("pooja_bookings", "INSERT", noOwner);
+  Json name{{"id", "n1"}, {"astrologer_id", "someone-else"}, {"name", "Foreign"}, {"is_deleted", false},
+            {"updated_at", "2025-03-10T08:00:00.000Z"}};
+  h.realtime.change("pooja_name_list", "INSERT", name);
+  // A row of the account sent after them arrives, so they were heard.
+  h.realtime.change("pooja_bookings", "INSERT", DiaryHarness::bookingRow("x3", "Mine", "2025-03-10T08:00:00.000Z"));
+  ASSERT_TRUE(waitUntil([&] { return shows(h, "Mine"); }));
+  waitUntil([] { return false; }, 2 * PoojaSyncService::kChangeBatchMs);
+  EXPECT_EQ(h.bookings().size(), 1u);
+  const auto stores = h.container.read(poojaDiaryStoresProvider);
+  EXPECT_EQ(stores->bookings.loadAll().size(), 1u);
+  EXPECT_TRUE(stores->names.loadAll().empty());
+}
+
+TEST(PoojaRealtime, AMessageNestedTooDeeplyIsAFailureAndTheChannelGoesOn) {
+  DiaryHarness h;
+  joinedAndSynced(h);
+  // 400 KB: 200,000 arrays inside one another, in the payload of a change.
+  const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+  const std::string message = R"({"topic":"realtime:pooja_sync:u1","event":"postgres_changes","payload":{"data":)" +
+                              std::string(R"({"table":"pooja_bookings","record":{"id":"d","deep":)") + deep +
+                              "}}},\"ref\":null}";
+  h.realtime.raw(QString::fromStdString(message));
+  ASSERT_TRUE(waitUntil([&] { return h.status() == PoojaSyncStatus::failed; }));
+  h.realtime.change("pooja_bookings", "INSERT", DiaryHarness::bookingRow("x1", "After", "2025-03-10T08:00:00.000Z"));
+  ASSERT_TRUE(waitUntil([&] { return shows(h, "After"); }));
+  EXPECT_EQ(h.bookings().size(), 1u);
+  EXPECT_TRUE(h.controller().hasChannel());
+}
+
+TEST(PoojaRealtime, AJoinReplyOfTheWrongShapeIsAFailureAndTheJoinIsTriedAgain) {
+  for (const Json& status : {Json(5), Json("error"), Json::array({"ok"})}) {
+    DiaryHarness h;
+    h.realtime.joinStatus = status;
+    h.signIn();
+    h.controller();
+    ASSERT_TRUE(waitUntil([&] { return h.realtime.joins >= 1; })) << status;
+    ASSERT_TRUE(waitUntil([&] { return h.status() == PoojaSyncStatus::failed && !h.controller().isPassRunning(); }))
+        << status;
+    h.realtime.joinStatus = "ok";
+    // The next join is accepted, and what changed meanwhile is pulled.
+    h.tables.rows["pooja_bookings"]["r1"] = DiaryHarness::bookingRow("r1", "Meanwhile", "2025-03-10T08:00:00.000Z");
+    ASSERT_TRUE(waitUntil([&] { return h.realtime.joins >= 2; }, 5000)) << status;
+    ASSERT_TRUE(waitUntil([&] { return shows(h, "Meanwhile"); })) << status;
+    ASSERT_TRUE(h.settle(PoojaSyncStatus::synced)) << status;
+  }
+}
+
+TEST(PoojaRealtime, ARejoinPullsWhatChangedWhileAwayWithAFreshToken) {
+  DiaryHarness h;
+  joinedAndSynced(h);
+  const int selects = h.tables.selects;
+  h.realtime.dropAll();
+  // Made on another device while this one's socket was away: no change message reaches it.
+  h.tables.rows["pooja_bookings"]["r1"] = DiaryHarness::bookingRow("r1", "While away", "2025-03-10T08:00:00.000Z");
+  h.token = QStringLiteral("tok2");
+  ASSERT_TRUE(waitUntil([&] { return shows(h, "While away"); }, 5000));
+  EXPECT_GT(h.tables.selects, selects);
+  const std::vector<Json> joins = h.realtime.joinMessages();
+  ASSERT_EQ(joins.size(), 2u);
+  EXPECT_EQ(joins[0]["payload"]["access_token"], "tok");
+  EXPECT_EQ(joins[1]["payload"]["access_token"], "tok2");
+}
+
+TEST(PoojaRealtime, AFloodIsMergedInBatchesAndEveryChangeArrives) {
+  DiaryHarness h;
+  auto file = std::make_shared<FilePrefs>();
+  h.prefs = file;
+  auto stores = h.container.read(poojaDiaryStoresProvider);
+  // A full diary: 2,000 bookings on the device.
+  std::vector<PoojaBooking> local;
+  for (int i = 0; i < 2000; ++i) {
+    PoojaBooking b = PoojaBooking::fromRow(
+        DiaryHarness::bookingRow("l" + std::to_string(i), "Local " + std::to_string(i), "2025-03-01T00:00:00.000Z"),
+        h.clock->now());
+    local.push_back(b);
+  }
+  stores->bookings.mergeRemote(local);
+  joinedAndSynced(h);
+  const int writesBefore = file->writes[kBookingsKey];
+  std::vector<Json> flood;
+  for (int i = 0; i < 500; ++i) {
+    flood.push_back(DiaryHarness::bookingRow("f" + std::to_string(i), "Flood " + std::to_string(i),
+                                             "2025-03-10T08:00:00.000Z"));
+  }
+  h.realtime.flood("pooja_bookings", flood);
+  ASSERT_TRUE(waitUntil([&] { return h.bookings().size() == 2500; }, 20000));
+  EXPECT_EQ(stores->bookings.loadAll().size(), 2500u);
+  // One list write per batch, not one per change.
+  EXPECT_LT(file->writes[kBookingsKey] - writesBefore, 50);
+}
+
+}  // namespace
+}  // namespace tarvano::calendar_crm::test
