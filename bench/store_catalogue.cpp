@@ -18,6 +18,7 @@
 #include "app_bench_support.h"
 #include "core/state/provider_container.h"
 #include "providers/store/store_providers.h"
+#include "qt_bench_main.h"
 #include "repos/saravo_repo/product_rows.h"
 #include "ui/saravo/saravo_page.h"
 

@@ -91,7 +91,7 @@ QIcon glyphIcon(widgets::Glyph glyph, const QColor& colour) {
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
-  widgets::paintGlyph(p, glyph, QRectF(6, 6, 28, 28), colour);
+  widgets::paintGlyph(p, glyph, QRectF(2, 2, 36, 36), colour);
   return QIcon(pixmap);
 }
 

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -130,7 +131,8 @@ SaravoProductDetail::SaravoProductDetail(providers::ProviderContainer& container
                                          ProductPtr product, bool mobile, QWidget* parent)
     : QWidget(parent), container_(container), mobile_(mobile) {
   setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("SaravoProductDetail { background: %1; }").arg(storeMaroon().name()));
+  setObjectName("productDetail");
+  setStyleSheet(QStringLiteral("#productDetail { background: %1; }").arg(storeMaroon().name()));
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(0, 0, 0, 0);
   page->setSpacing(0);
@@ -209,6 +211,7 @@ SaravoProductDetail::SaravoProductDetail(providers::ProviderContainer& container
     columns->setSpacing(32);
     auto* image = new NetworkImage(body);
     image->setUrl(product->images.empty() ? QString() : QString::fromStdString(product->images.front()));
+    image->setAttribute(Qt::WA_StyledBackground);
     image->setStyleSheet("background: black;");
     image->setMinimumSize(240, 240);
     columns->addWidget(image, 2);
@@ -290,9 +293,12 @@ SaravoPage::SaravoPage(providers::ProviderContainer& container, StoreNavigation 
   page->addWidget(bar);
 
   auto* scroll = new QScrollArea(this);
+  scroll_ = scroll;
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
+  connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeNearBottom(); });
+  connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { placeNearBottom(); });
   auto* body = new QWidget(scroll);
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(16, 12, 16, 16);
@@ -343,6 +349,8 @@ SaravoPage::SaravoPage(providers::ProviderContainer& container, StoreNavigation 
   gridHost_ = new QWidget(products);
   grid_ = new QGridLayout(gridHost_);
   grid_->setContentsMargins(0, 0, 0, 0);
+  // The phone's cells follow the grid's width.
+  if (mobile) gridHost_->installEventFilter(this);
   productsColumn->addWidget(gridHost_);
   pageBar_ = new QWidget(products);
   auto* pages = new QHBoxLayout(pageBar_);
@@ -473,14 +481,11 @@ void SaravoPage::rebuild() {
       area_->setCurrentWidget(message_);
       for (ProductCard* card : shown_) card->hide();
       shown_.clear();
+      matching_.clear();
       return;
     }
-    std::vector<ProductCard*> next;
-    next.reserve(matching.size());
-    for (const ProductPtr& p : matching) next.push_back(cardFor(p));
-    if (next != shown_ || columns_ != columns()) {
-      for (ProductCard* card : shown_) card->hide();
-      shown_ = std::move(next);
+    if (matching != matching_ || columns_ != columns()) {
+      matching_ = matching;
       placeCards();
     }
     area_->setCurrentWidget(area_->widget(2));
@@ -505,11 +510,35 @@ void SaravoPage::placeCards() {
     grid_->setVerticalSpacing(std::max(6, window()->height() / 100));
   }
   for (int c = 0; c < 4; ++c) grid_->setColumnStretch(c, c < columns_ ? 1 : 0);
-  for (std::size_t i = 0; i < shown_.size(); ++i) {
-    grid_->addWidget(shown_[i], static_cast<int>(i) / columns_, static_cast<int>(i) % columns_, Qt::AlignTop);
-    shown_[i]->show();
+  for (ProductCard* card : shown_) card->hide();
+  shown_.clear();
+  placeMore(firstRows() * columns_);
+}
+
+int SaravoPage::firstRows() const {
+  // Enough rows to fill the window and a little more; the rest follow as
+  // the page scrolls, so a large catalogue costs no more than one screen.
+  const int cellW = std::max(100, window()->width() / std::max(1, columns_));
+  const int cellH = mobile_ ? static_cast<int>(cellW / 0.55) : cellW + 160;
+  return std::max(2, window()->height() / std::max(1, cellH) + 2);
+}
+
+void SaravoPage::placeMore(int count) {
+  const std::size_t end = std::min(matching_.size(), shown_.size() + static_cast<std::size_t>(std::max(0, count)));
+  for (std::size_t i = shown_.size(); i < end; ++i) {
+    ProductCard* card = cardFor(matching_[i]);
+    grid_->addWidget(card, static_cast<int>(i) / columns_, static_cast<int>(i) % columns_, Qt::AlignTop);
+    card->show();
+    shown_.push_back(card);
   }
   sizeCards();
+}
+
+void SaravoPage::placeNearBottom() {
+  const QScrollBar* bar = scroll_->verticalScrollBar();
+  if (shown_.size() < matching_.size() && bar->value() >= bar->maximum() - scroll_->viewport()->height()) {
+    placeMore(firstRows() * columns_);
+  }
 }
 
 void SaravoPage::sizeCards() {
@@ -527,6 +556,11 @@ void SaravoPage::resizeEvent(QResizeEvent* event) {
   } else {
     sizeCards();
   }
+}
+
+bool SaravoPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == gridHost_ && event->type() == QEvent::Resize) sizeCards();
+  return QWidget::eventFilter(watched, event);
 }
 
 QString catalogueFailureText(providers::ProviderContainer& container, const ProductDataValue& value,

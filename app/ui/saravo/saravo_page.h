@@ -119,7 +119,7 @@ class APP_EXPORT SaravoPage : public QWidget {
   QLineEdit* searchField() const { return search_; }
   CartIconButton* cartButton() const { return cart_; }
   QPushButton* ordersButton() const { return orders_; }
-  // The chips shown, in order, and the cards shown, in order.
+  // The chips shown, in order, and the cards placed so far, in order.
   std::vector<QPushButton*> chips() const;
   std::vector<ProductCard*> visibleCards() const;
   QLabel* messageLabel() const { return message_; }
@@ -130,12 +130,17 @@ class APP_EXPORT SaravoPage : public QWidget {
  protected:
   SaravoPage(providers::ProviderContainer& container, StoreNavigation nav, bool mobile, QWidget* parent);
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   QPushButton* searchButton_ = nullptr;
 
  private:
   void rebuild();
   void rebuildChips();
   void placeCards();
+  // The next `count` matching products into the grid.
+  void placeMore(int count);
+  void placeNearBottom();
+  int firstRows() const;
   void sizeCards();
   int columns() const;
   void updateBadge();
@@ -158,6 +163,9 @@ class APP_EXPORT SaravoPage : public QWidget {
   std::string query_;
   std::optional<std::string> category_;
   std::vector<std::string> shownChips_;
+  QScrollArea* scroll_ = nullptr;
+  std::vector<models::ProductPtr> matching_;
+  // The cards in the grid: the first of matching_, in order.
   std::vector<ProductCard*> shown_;
   int columns_ = 0;
   std::unordered_map<const models::Product*, ProductCard*> cards_;

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -16,7 +18,6 @@
 
 #include "../../store/store_test_support.h"
 #include "checkout_test_support.h"
-#include "common_widgets/dialogs.h"
 #include "common_widgets/payment_widgets.h"
 #include "common_widgets/progress_ring.h"
 #include "core/network/json_http.h"
@@ -132,9 +133,9 @@ class StoreShellTest : public ::testing::Test {
   // The page in front once it is one of these; null when none comes.
   template <class Page>
   Page* front() {
-    waitUntil([&] { return qobject_cast<Page*>(view->currentPage()) != nullptr; });
+    waitUntil([&] { return dynamic_cast<Page*>(view->currentPage()) != nullptr; });
     settleEvents();
-    return qobject_cast<Page*>(view->currentPage());
+    return dynamic_cast<Page*>(view->currentPage());
   }
 
   // Clicks the control where a person would: the widget on top at its
@@ -361,6 +362,34 @@ TEST_F(StoreShellTest, TheCatalogueSaysWhyItHasNoProducts) {
   }
 }
 
+// A long catalogue puts a screen of cards into the grid and the rest as the
+// page scrolls down, every product in the end.
+TEST_F(StoreShellTest, ALongCatalogueFillsTheGridAsItScrolls) {
+  server.products.clear();
+  for (int i = 0; i < 60; ++i) server.products.push_back(productRow("p" + std::to_string(i), "Mala " + std::to_string(i), 100 + i));
+  StoreRun other(server);
+  QWidget host;
+  host.resize(1440, 900);
+  auto* page = new SaravoPage(other.container, {}, &host);
+  page->resize(1440, 900);
+  host.show();
+  ASSERT_TRUE(waitUntil([&] { return !page->visibleCards().empty(); }));
+  settleEvents();
+  const std::size_t first = page->visibleCards().size();
+  EXPECT_LT(first, 60u);
+  EXPECT_EQ(first % 4, 0u);  // whole rows
+  auto* scroll = page->findChild<QScrollArea*>();
+  ASSERT_NE(scroll, nullptr);
+  ASSERT_TRUE(waitUntil([&] {
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    return page->visibleCards().size() == 60;
+  }));
+  EXPECT_EQ(page->visibleCards().back()->product()->name, "Mala 59");
+  // A keystroke starts again from the top of the new list.
+  QTest::keyClicks(page->searchField(), "mala 5");
+  EXPECT_EQ(page->visibleCards().size(), 11u);  // Mala 5 and Mala 50 to 59
+}
+
 // The overlay while a payment is confirmed: an amber ring on the card over
 // a barrier of black at 75 %; neither Escape nor a tap closes it.
 TEST_F(StoreShellTest, ThePaymentOverlayBlocksTheWindowUntilHidden) {
@@ -371,7 +400,7 @@ TEST_F(StoreShellTest, ThePaymentOverlayBlocksTheWindowUntilHidden) {
   widgets::PaymentProcessingOverlay::show(&host);
   widgets::PaymentProcessingOverlay::show(&host);
   ASSERT_TRUE(widgets::PaymentProcessingOverlay::isShowing());
-  EXPECT_EQ(host.findChildren<widgets::DialogOverlay*>().size(), 1u);
+  EXPECT_EQ(host.findChildren<QWidget*>("paymentBarrier").size(), 1u);
   QWidget* barrier = widgets::PaymentProcessingOverlay::current();
   EXPECT_EQ(barrier->geometry(), host.rect());
   auto* ring = barrier->findChild<QWidget*>("overlaySpinner");
@@ -399,7 +428,7 @@ TEST_F(StoreShellTest, ThePaymentOverlayBlocksTheWindowUntilHidden) {
   EXPECT_FALSE(widgets::PaymentProcessingOverlay::isShowing());
   widgets::PaymentProcessingOverlay::hide();
   settleEvents();
-  EXPECT_TRUE(host.findChildren<widgets::DialogOverlay*>().empty());
+  EXPECT_TRUE(host.findChildren<QWidget*>("paymentBarrier").empty());
 
   // The order dialog turns while the orders reload.
   widgets::OrderSuccessDialog dialog(run->container, {}, &host);
