@@ -76,12 +76,21 @@ void loadCatalogue(providers::ProviderContainer& container, int count) {
                                                          }));
 }
 
-void BM_CataloguePageFirstPaint(benchmark::State& state) {
-  bench::setUpApp();
+// The app's assets, a loaded catalogue of 500 and a window of 1440 by 900.
+struct CatalogueRun {
+  CatalogueRun() {
+    bench::setUpApp();
+    loadCatalogue(container, 500);
+    window.resize(1440, 900);
+  }
   providers::ProviderContainer container;
-  loadCatalogue(container, 500);
   QMainWindow window;
-  window.resize(1440, 900);
+};
+
+void BM_CataloguePageFirstPaint(benchmark::State& state) {
+  CatalogueRun run;
+  providers::ProviderContainer& container = run.container;
+  QMainWindow& window = run.window;
   window.show();
   for (auto _ : state) {
     auto* page = new store::SaravoPage(container, {});
@@ -95,12 +104,9 @@ void BM_CataloguePageFirstPaint(benchmark::State& state) {
 BENCHMARK(BM_CataloguePageFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CatalogueSearchKeystroke(benchmark::State& state) {
-  bench::setUpApp();
-  providers::ProviderContainer container;
-  loadCatalogue(container, 500);
-  QMainWindow window;
-  window.resize(1440, 900);
-  auto* page = new store::SaravoPage(container, {});
+  CatalogueRun run;
+  QMainWindow& window = run.window;
+  auto* page = new store::SaravoPage(run.container, {});
   window.setCentralWidget(page);
   window.show();
   page->grab();

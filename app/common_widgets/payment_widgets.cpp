@@ -38,6 +38,7 @@ class OverlaySpinner : public QWidget {
   explicit OverlaySpinner(QWidget* parent) : QWidget(parent) {
     setObjectName("overlaySpinner");
     setFixedSize(44, 44);
+    setStyleSheet("background: transparent;");
     startTimer(50);
   }
 

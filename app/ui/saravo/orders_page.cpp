@@ -277,6 +277,10 @@ OrdersPageMac::OrdersPageMac(providers::ProviderContainer& container, StoreNavig
   page->setSpacing(phone ? 12 : 16);
 
   search_ = new QLineEdit(this);
+  filter_ = new OrdersFilter([this](std::optional<DayRange> range) {
+    range_ = range;
+    rebuild();
+  }, this);
   if (phone) {
     auto* bar = new StoreBar(ord("ord_my_orders", this), [this] { back(); }, this);
     bar->setBackground(styles::Styles::current().colorScheme.secondary);
@@ -293,10 +297,6 @@ OrdersPageMac::OrdersPageMac(providers::ProviderContainer& container, StoreNavig
     search_->setStyleSheet("QLineEdit { background: #F1F1F1; color: black; border: 1px solid #BDBDBD;"
                            " border-radius: 8px; padding: 4px 8px; }");
     searchRow->addWidget(search_, 1);
-    filter_ = new OrdersFilter([this](std::optional<DayRange> range) {
-      range_ = range;
-      rebuild();
-    }, this);
     searchRow->addWidget(filter_);
     page->addLayout(searchRow);
   } else {
@@ -322,10 +322,6 @@ OrdersPageMac::OrdersPageMac(providers::ProviderContainer& container, StoreNavig
     search_->setStyleSheet("QLineEdit { background: #F1F1F1; border: none; border-radius: 8px; padding: 6px 10px; }");
     row->addWidget(search_);
     row->addSpacing(12);
-    filter_ = new OrdersFilter([this](std::optional<DayRange> range) {
-      range_ = range;
-      rebuild();
-    }, header);
     row->addWidget(filter_);
     page->addWidget(header);
   }

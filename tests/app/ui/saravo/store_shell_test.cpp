@@ -395,7 +395,10 @@ TEST_F(StoreShellTest, ALongCatalogueFillsTheGridAsItScrolls) {
 TEST_F(StoreShellTest, ThePaymentOverlayBlocksTheWindowUntilHidden) {
   QWidget host;
   host.resize(390, 844);
-  host.setStyleSheet("background: white;");
+  QPalette white = host.palette();
+  white.setColor(QPalette::Window, Qt::white);
+  host.setPalette(white);
+  host.setAutoFillBackground(true);
   host.show();
   widgets::PaymentProcessingOverlay::show(&host);
   widgets::PaymentProcessingOverlay::show(&host);
