@@ -8,10 +8,13 @@
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
+#include "common_widgets/dialogs.h"
+#include "common_widgets/progress_ring.h"
 #include "common_widgets/translate.h"
 #include "features/store/store_logic.h"
 #include "providers/store/store_providers.h"
 #include "repos/saravo_repo/app_image_cache.h"
+#include "styles/app_colors.h"
 #include "text/number_text.h"
 #include "time/date_time.h"
 
@@ -19,65 +22,112 @@ namespace tarvano::widgets {
 
 namespace {
 
-QPointer<QDialog>& overlay() {
-  static QPointer<QDialog> dialog;
-  return dialog;
-}
-
 const QColor kAmber(0xFF, 0xC1, 0x07);
 
-// A dialog the user cannot close: no Escape, no close button.
-class LockedDialog : public QDialog {
+// A three-quarter ring turned by `phase` steps, in the middle of `area`.
+void paintTurningRing(QPainter& p, const QRectF& area, const QColor& colour, int phase, qreal diameter, qreal stroke) {
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(colour, stroke, Qt::SolidLine, Qt::RoundCap));
+  const QRectF ring(area.center().x() - diameter / 2, area.center().y() - diameter / 2, diameter, diameter);
+  p.drawArc(ring, -phase * 16 * 12, 270 * 16);
+}
+
+// The overlay's spinner: 44 square, the ring's stroke 3.
+class OverlaySpinner : public QWidget {
  public:
-  using QDialog::QDialog;
+  explicit OverlaySpinner(QWidget* parent) : QWidget(parent) {
+    setObjectName("overlaySpinner");
+    setFixedSize(44, 44);
+    setStyleSheet("background: transparent;");
+    startTimer(50);
+  }
 
  protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    paintTurningRing(p, rect(), kAmber, phase_, 44 - 3, 3);
+  }
+  void timerEvent(QTimerEvent*) override {
+    ++phase_;
+    update();
+  }
+
+ private:
+  int phase_ = 0;
+};
+
+// Over the whole window, black at 75 %; neither Escape nor a tap closes it.
+class PaymentBarrier : public DialogOverlay {
+ public:
+  using DialogOverlay::DialogOverlay;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 191));
+  }
   void keyPressEvent(QKeyEvent* event) override {
     if (event->key() == Qt::Key_Escape) return;
-    QDialog::keyPressEvent(event);
+    DialogOverlay::keyPressEvent(event);
   }
-  void closeEvent(QCloseEvent* event) override { event->ignore(); }
 };
+
+QPointer<DialogOverlay>& overlay() {
+  static QPointer<DialogOverlay> shown;
+  return shown;
+}
 
 }  // namespace
 
 void PaymentProcessingOverlay::show(QWidget* context) {
   if (isShowing()) return;
-  QWidget* window = context ? context->window() : nullptr;
-  auto* dialog = new LockedDialog(window, Qt::FramelessWindowHint | Qt::Dialog);
-  dialog->setObjectName("paymentOverlay");
-  dialog->setModal(true);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setStyleSheet("#paymentOverlay { background: #631A25; border-radius: 20px; }");
-  auto* column = new QVBoxLayout(dialog);
-  column->setContentsMargins(32, 28, 32, 28);
+  QWidget* window = context ? context->window() : QApplication::activeWindow();
+  if (!window) return;
+  auto* barrier = new PaymentBarrier(window, false, [](bool) { overlay() = nullptr; });
+  barrier->setObjectName("paymentBarrier");
+  barrier->setMaxCardWidth(420);
+  auto* card = new QWidget(barrier);
+  card->setObjectName("paymentOverlay");
+  card->setAttribute(Qt::WA_StyledBackground);
+  card->setStyleSheet("#paymentOverlay { background: #631A25; border-radius: 20px; }");
+  auto* column = new QVBoxLayout(card);
+  column->setContentsMargins(24, 28, 24, 28);
   column->setSpacing(16);
-  auto* title = new QLabel("Confirming your payment", dialog);
+  column->addWidget(new OverlaySpinner(card), 0, Qt::AlignHCenter);
+  auto* title = new QLabel("Confirming your payment", card);
+  title->setObjectName("overlayTitle");
   title->setAlignment(Qt::AlignCenter);
-  title->setStyleSheet("color: white; font-size: 16pt; font-weight: 600;");
-  auto* body = new QLabel(
-      "We're placing your order. Please don't press back or close the app — you will not be charged again.", dialog);
+  title->setWordWrap(true);
+  title->setStyleSheet("color: white; font-size: 16pt; font-weight: 600; background: transparent;");
+  auto* body = new QLabel(card);
+  body->setObjectName("overlayMessage");
+  body->setTextFormat(Qt::RichText);
+  body->setText(QStringLiteral("<p style=\"line-height:140%\" align=\"center\">%1</p>")
+                    .arg(QStringLiteral("We're placing your order. Please don't press back or close the app — you "
+                                        "will not be charged again.")
+                             .toHtmlEscaped()));
   body->setWordWrap(true);
   body->setAlignment(Qt::AlignCenter);
-  body->setStyleSheet("color: rgba(255,255,255,204); font-size: 11pt;");
+  body->setStyleSheet("color: rgba(255,255,255,204); font-size: 11pt; background: transparent;");
   column->addWidget(title);
   column->addWidget(body);
-  dialog->setFixedWidth(420);
-  overlay() = dialog;
-  dialog->show();
+  barrier->setCard(card);
+  overlay() = barrier;
+  barrier->show();
+  barrier->raise();
+  barrier->setFocus();
 }
 
 void PaymentProcessingOverlay::hide() {
   if (!isShowing()) return;
-  QDialog* dialog = overlay();
+  DialogOverlay* shown = overlay();
   overlay() = nullptr;
-  dialog->hide();
-  dialog->deleteLater();
+  shown->closeWith(false);
 }
 
 bool PaymentProcessingOverlay::isShowing() { return !overlay().isNull(); }
 
-QDialog* PaymentProcessingOverlay::current() { return overlay(); }
+QWidget* PaymentProcessingOverlay::current() { return overlay(); }
 
 // ---------------------------------------------------------------------------
 
@@ -113,10 +163,7 @@ void PayNowButton::paintEvent(QPaintEvent* event) {
   QPushButton::paintEvent(event);
   if (!isLoading_) return;
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRectF ring(width() / 2.0 - 10, height() / 2.0 - 10, 20, 20);
-  p.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap));
-  p.drawArc(ring, -phase_ * 16 * 12, 270 * 16);
+  paintTurningRing(p, rect(), Qt::black, phase_, 20, 2);
 }
 
 // ---------------------------------------------------------------------------
@@ -205,9 +252,12 @@ void OrderSuccessDialog::rebuild() {
   column->setContentsMargins(0, 0, 0, 0);
   const auto& orders = container_.read(store::myOrdersProvider);
   if (orders.empty()) {
-    auto* wait = new QLabel("…", body_);
-    wait->setAlignment(Qt::AlignCenter);
-    wait->setMinimumHeight(80);
+    // The orders are reloading after the placed order.
+    auto* wait = new QWidget(body_);
+    wait->setObjectName("orderPlacedWaiting");
+    wait->setFixedHeight(80);
+    auto* centre = new QVBoxLayout(wait);
+    centre->addWidget(new ProgressRing(36, styles::AppColors::brand(), wait), 0, Qt::AlignCenter);
     column->addWidget(wait);
     return;
   }

@@ -19,13 +19,15 @@ class QLabel;
 
 namespace tarvano::widgets {
 
-// One overlay at a time over the window; it cannot be closed by the user.
+// One overlay at a time over the window: an amber spinner and two lines on
+// a maroon card over a black barrier at 75 %. The user cannot close it.
 class APP_EXPORT PaymentProcessingOverlay {
  public:
   static void show(QWidget* context);
   static void hide();
   static bool isShowing();
-  static QDialog* current();
+  // The barrier across the window, or null.
+  static QWidget* current();
 };
 
 class APP_EXPORT PayNowButton : public QPushButton {

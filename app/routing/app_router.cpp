@@ -18,6 +18,18 @@ const QString kShellKey = QStringLiteral("shell");
 
 RouteInfo infoOf(const RouteEntry& e) { return RouteInfo{std::nullopt, e.pageKey, e.location.text}; }
 
+// A page pushed from another branch carries that branch in its key, after
+// this mark: popping it shows that branch again.
+const QString kReturnMark = QStringLiteral(" from branch ");
+
+int returnBranchOf(const RouteEntry& e) {
+  const qsizetype at = e.pageKey.lastIndexOf(kReturnMark);
+  if (at < 0) return -1;
+  bool ok = false;
+  const int branch = e.pageKey.mid(at + kReturnMark.size()).toInt(&ok);
+  return ok ? branch : -1;
+}
+
 }  // namespace
 
 AppRouter::AppRouter(Redirect redirect, RoutePages pages, QObject* parent)
@@ -182,8 +194,18 @@ void AppRouter::applyPush(const Resolved& target) {
     return;
   }
   // A shell page goes into its branch; pages covering the shell give way.
+  const bool covered = !root_.back().shell;
   while (!root_.back().shell) root_.pop_back();
   auto& stack = branches_[std::size_t(m.branch)];
+  if (!covered && m.branch != currentBranch_) {
+    // Pushed from another branch: back leads there, not to a first page of
+    // this branch the user never saw.
+    RouteEntry e = pushedEntry(target);
+    e.pageKey += kReturnMark + QString::number(currentBranch_);
+    currentBranch_ = m.branch;
+    stack.push_back(std::move(e));
+    return;
+  }
   if (stack.empty()) {
     const QString branchPath = text(shellBranches()[std::size_t(m.branch)].path);
     stack = declaredBranchStack(RouteMatch{RouteMatch::Kind::branch, -1, m.branch, -1},
@@ -229,7 +251,8 @@ void AppRouter::pushPage(PlainPageBuilder build) {
 bool AppRouter::canPop() const {
   if (root_.empty()) return false;
   if (!root_.back().shell) return root_.size() > 1;
-  return branches_[std::size_t(currentBranch_)].size() > 1 || root_.size() > 1;
+  const auto& stack = branches_[std::size_t(currentBranch_)];
+  return stack.size() > 1 || (!stack.empty() && returnBranchOf(stack.back()) >= 0) || root_.size() > 1;
 }
 
 void AppRouter::pop() {
@@ -238,7 +261,14 @@ void AppRouter::pop() {
   const auto chain = frontChain();
   if (!root_.back().shell) {
     root_.pop_back();
-  } else if (auto& stack = branches_[std::size_t(currentBranch_)]; stack.size() > 1) {
+  } else if (auto& stack = branches_[std::size_t(currentBranch_)]; !stack.empty() && returnBranchOf(stack.back()) >= 0) {
+    currentBranch_ = returnBranchOf(stack.back());
+    stack.pop_back();
+    if (auto& back = branches_[std::size_t(currentBranch_)]; back.empty()) {
+      back = declaredBranchStack(RouteMatch{RouteMatch::Kind::branch, -1, currentBranch_, -1},
+                                 RouteLocation::parse(text(shellBranches()[std::size_t(currentBranch_)].path)), {});
+    }
+  } else if (stack.size() > 1) {
     stack.pop_back();
   } else {
     root_.pop_back();

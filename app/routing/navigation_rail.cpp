@@ -500,6 +500,38 @@ QMargins ResponsiveNavigationRail::pagePadding() const {
   return QMargins(int(std::lround(0.06 * W)), int(std::lround(0.025 * H)), int(std::lround(0.03 * W)), 0);
 }
 
+QMargins ResponsiveNavigationRail::pageMargins() const {
+  QMargins margins = pagePadding();
+  // A pushed page puts its own back arrow where the drawer button stands:
+  // the page starts beside the button instead.
+  if (!wide_ && !backApplies() && pushedPageInFront()) margins.setLeft(std::max(margins.left(), kLeadingSide));
+  return margins;
+}
+
+bool ResponsiveNavigationRail::pushedPageInFront() const {
+  if (!router_ || router_->rootStack().empty() || !router_->rootStack().back().shell) return false;
+  if (router_->branchStack(router_->currentBranch()).size() > 1) return true;
+  // The first page of a branch no destination of the rail opens came by a
+  // push from another page.
+  std::vector<HomeScreen> destinations;
+  const CustomNavigationRail* rail = drawerRail_ ? drawerRail_ : inlineRail_;
+  if (rail) {
+    for (const NavigationTile* t : rail->tiles()) destinations.push_back(t->value());
+  }
+  return !screenOfShownBranch(*router_, destinations, &HomeScreenExtensions::railPath).has_value();
+}
+
+void ResponsiveNavigationRail::paintEvent(QPaintEvent*) {
+  const int gutter = wide_ ? 0 : pageMargins().left() - pagePadding().left();
+  if (gutter <= 0) return;
+  // Under the drawer button, in the colour the button is drawn for.
+  QPainter p(this);
+  const styles::ThemeData& theme = styles::Styles::current();
+  const QColor ground = container_.read(homeScreenProvider) == HomeScreen::saravo ? QColor(0x63, 0x1A, 0x25)
+                                                                                   : theme.canvas.value_or(theme.scaffoldBackground);
+  p.fillRect(QRect(0, 0, pageMargins().left(), height()), ground);
+}
+
 QColor ResponsiveNavigationRail::appBarIconColor() const {
   return container_.read(homeScreenProvider) == HomeScreen::saravo ? QColor(Qt::white) : QColor(Qt::black);
 }
@@ -574,13 +606,16 @@ void ResponsiveNavigationRail::refreshLeading() {
   if (!button) return;
   button->setKind(backApplies() ? AppBarButton::Kind::back : AppBarButton::Kind::drawer);
   button->setColor(appBarIconColor());
+  const QMargins margins = pageMargins();
+  if (pageArea_->layout()->contentsMargins() != margins) pageArea_->layout()->setContentsMargins(margins);
+  update();
 }
 
 void ResponsiveNavigationRail::relayout() {
   const bool wide = Responsive::isDesktop(this);
   if (!built_ || wide != wide_) buildMode(wide);
   const int W = mediaW(this);
-  pageArea_->layout()->setContentsMargins(pagePadding());
+  pageArea_->layout()->setContentsMargins(pageMargins());
   if (wide_) {
     const int railW = int(std::lround(0.2 * W));
     inlineRail_->setGeometry(0, 0, railW, height());
@@ -593,7 +628,7 @@ void ResponsiveNavigationRail::relayout() {
     return;
   }
   pageArea_->setGeometry(rect());
-  leading_->setGeometry(0, 0, 56, 56);
+  leading_->setGeometry(0, 0, kLeadingSide, kLeadingSide);
   leading_->raise();
   drawer_->setGeometry(rect());
   drawerRail_->setGeometry(0, 0, drawerRail_->railWidth(), height());

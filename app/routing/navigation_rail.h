@@ -134,15 +134,21 @@ class APP_EXPORT ResponsiveNavigationRail : public QWidget {
   void closeDrawer();
   QWidget* pageArea() const { return pageArea_; }
   QMargins pagePadding() const;
+  // The narrow layout's drawer (or back) button: a square at the top left.
+  static constexpr int kLeadingSide = 56;
+  // The padding, and beside the drawer button room for a pushed page.
+  QMargins pageMargins() const;
   // White while the store is the selected destination, black otherwise.
   QColor appBarIconColor() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void relayout();
   void buildMode(bool wide);
+  bool pushedPageInFront() const;
   void refreshLeading();
   bool backApplies() const;
 

@@ -63,11 +63,12 @@ CartPage::OpenCheckout checkoutOpener(providers::ProviderContainer& container, S
 }
 
 void registerSaravoPages(routing::RoutePages& pages) {
-  const auto catalogue = [](const routing::PageBuildContext& c) -> QWidget* {
+  pages.setBuilder("SaravoPage", [](const routing::PageBuildContext& c) -> QWidget* {
     return new SaravoPage(c.container, navigationOf(c), c.parent);
-  };
-  pages.setBuilder("SaravoPage", catalogue);
-  pages.setBuilder("SaravoPageMobile", catalogue);
+  });
+  pages.setBuilder("SaravoPageMobile", [](const routing::PageBuildContext& c) -> QWidget* {
+    return new SaravoPageMobile(c.container, navigationOf(c), c.parent);
+  });
   const auto cart = [](bool phone) {
     return [phone](const routing::PageBuildContext& c) -> QWidget* {
       const StoreNavigation nav = navigationOf(c);
@@ -76,11 +77,12 @@ void registerSaravoPages(routing::RoutePages& pages) {
   };
   pages.setBuilder("CartPage", cart(false));
   pages.setBuilder("CartPageMobile", cart(true));
-  const auto orders = [](const routing::PageBuildContext& c) -> QWidget* {
+  pages.setBuilder("OrdersPageMac", [](const routing::PageBuildContext& c) -> QWidget* {
     return new OrdersPageMac(c.container, navigationOf(c), c.parent);
-  };
-  pages.setBuilder("OrdersPageMac", orders);
-  pages.setBuilder("OrdersPage", orders);
+  });
+  pages.setBuilder("OrdersPage", [](const routing::PageBuildContext& c) -> QWidget* {
+    return new OrdersPage(c.container, navigationOf(c), c.parent);
+  });
 }
 
 }  // namespace tarvano::store

@@ -7,6 +7,7 @@
 #include "core/async/future_steps.h"
 #include "core/network/json_http.h"
 #include "repos/background_work.h"
+#include "repos/saravo_repo/product_rows.h"
 
 namespace tarvano::store {
 
@@ -105,6 +106,15 @@ QFuture<StoreAnswer> StoreHttpClient::postForm(const QString& functionPath,
   return decoded(network::sendJson(http_, request), this);
 }
 
+std::vector<models::ProductPtr> readProductRows(const QByteArray& body, int status) {
+  const Json rows = parseBody(body, status);
+  if (!rows.is_array()) throw StoreHttpError(Kind::unreadable, status, "The answer is not a list of rows");
+  std::vector<models::ProductPtr> products;
+  products.reserve(rows.size());
+  for (const Json& row : rows) products.push_back(models::Product::fromTable(row));
+  return products;
+}
+
 QFuture<std::vector<models::ProductPtr>> StoreHttpClient::selectProducts(const QUrlQuery& query) {
   network::JsonRequest request;
   QUrl url(backendUrl_ + QStringLiteral("/rest/v1/products"));
@@ -119,14 +129,7 @@ QFuture<std::vector<models::ProductPtr>> StoreHttpClient::selectProducts(const Q
     throwUnlessSuccess(answer);
     const QByteArray body = answer.body;
     const int status = answer.status;
-    return onWorker<Products>([body, status] {
-      const Json rows = parseBody(body, status);
-      if (!rows.is_array()) throw StoreHttpError(Kind::unreadable, status, "The answer is not a list of rows");
-      Products products;
-      products.reserve(rows.size());
-      for (const Json& row : rows) products.push_back(models::Product::fromTable(row));
-      return products;
-    }, this);
+    return onWorker<Products>([body, status] { return readProductRows(body, status); }, this);
   });
 }
 

@@ -8,12 +8,21 @@
 #include "common_widgets/payment_widgets.h"
 #include "common_widgets/translate.h"
 #include "core/async/future_steps.h"
+#include "observability/logged_error.h"
 #include "core/network/build_settings.h"
 #include "features/store/store_logic.h"
 #include "providers/store/checkout_controller.h"
 #include "text/number_text.h"
 
 namespace tarvano::store {
+
+namespace {
+
+// The exception's whole text form, type and cause included: for the log;
+// the screen gets the short sentence.
+std::string fullText(const std::exception_ptr& error) { return observability::LoggedError::fromException(error).text; }
+
+}  // namespace
 
 using Json = nlohmann::ordered_json;
 using models::AddressPtr;
@@ -107,7 +116,7 @@ void CheckoutPageMobile::pay() {
       done.waitForFinished();
     } catch (...) {
       const QString reason = failureReason(std::current_exception());
-      storeLog("Opening the checkout failed: " + reason.toStdString());
+      storeLog("Opening the checkout failed: " + fullText(std::current_exception()));
       snack(text("chk_error_opening_checkout").replace("{reason}", reason));
     }
   });
@@ -174,12 +183,12 @@ QFuture<std::optional<QString>> CheckoutPageMobile::initiatePayment(double total
             return QString::fromStdString(http.what());
           } catch (...) {
             const QString reason = failureReason(std::current_exception());
-            storeLog("Gateway order failed: " + reason.toStdString());
+            storeLog("Gateway order failed: " + fullText(std::current_exception()));
             return reason;
           }
         } catch (...) {
           const QString reason = failureReason(std::current_exception());
-          storeLog("Gateway order failed: " + reason.toStdString());
+          storeLog("Gateway order failed: " + fullText(std::current_exception()));
           return reason;
         }
       });
@@ -259,7 +268,7 @@ void CheckoutPageMobile::paymentSucceeded(const CheckoutKitSuccess& event) {
       done.waitForFinished();
     } catch (...) {
       const QString reason = failureReason(std::current_exception());
-      storeLog("Order processing failed: " + reason.toStdString());
+      storeLog("Order processing failed: " + fullText(std::current_exception()));
       hideOverlay();
       snack(text("chk_order_processing_error").replace("{reason}", reason));
     }

@@ -1,6 +1,8 @@
 #include "ui/saravo/orders_page.h"
 
 #include <QCalendarWidget>
+#include <QGraphicsDropShadowEffect>
+#include <QTextDocumentFragment>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,9 +17,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common_widgets/glyphs.h"
 #include "common_widgets/translate.h"
 #include "providers/auth_providers/auth_providers.h"
 #include "providers/store/store_providers.h"
+#include "styles/app_colors.h"
+#include "styles/app_text.h"
+#include "styles/styles.h"
 #include "ui/saravo/saravo_page.h"
 
 namespace tarvano::store {
@@ -77,6 +83,23 @@ QIcon calendarIcon(const QColor& colour) {
     for (int c = 0; c < 3; ++c) p.drawRect(QRectF(10 + c * 8, 21 + r * 7, 3, 3));
   }
   return QIcon(pixmap);
+}
+
+// An icon of a glyph, for a line edit's leading action.
+QIcon glyphIcon(widgets::Glyph glyph, const QColor& colour) {
+  QPixmap pixmap(40, 40);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  widgets::paintGlyph(p, glyph, QRectF(2, 2, 36, 36), colour);
+  return QIcon(pixmap);
+}
+
+QLabel* styled(const QString& value, const styles::TextStyle& style, QWidget* parent) {
+  auto* label = new QLabel(value, parent);
+  label->setFont(style.font());
+  label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style.color.name(QColor::HexArgb)));
+  return label;
 }
 
 QString productNames(const OrderModel& order) {
@@ -186,31 +209,54 @@ void OrdersFilter::refresh() {
 
 // ---------------------------------------------------------------------------
 
-OrderRow::OrderRow(const OrderModel& order, double s, std::function<void()> onOpen, QWidget* parent)
+OrderRow::OrderRow(const OrderModel& order, double s, std::function<void()> onOpen, QWidget* parent, bool phone)
     : QFrame(parent), order_(order), onOpen_(std::move(onOpen)) {
   setObjectName("orderRow");
   setCursor(Qt::PointingHandCursor);
-  setStyleSheet("#orderRow { background: white; border: 1px solid #E0E0E0; border-radius: 10px; }");
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(12, 12, 12, 12);
   row->setSpacing(14);
-  row->addWidget(orderPicture(order_, static_cast<int>(90 * s), static_cast<int>(90 * s), this), 0, Qt::AlignTop);
   auto* column = new QVBoxLayout();
   column->setSpacing(4);
-  auto* names = text(productNames(order_), 10 * s, this, QFont::Bold);
+  const QString id = withArg("ord_order_id", "id", QString::fromStdString(order_.id), this);
+  const QString count = withArg("ord_items_count", "count", QString::number(order_.items.size()), this);
+  const QString status = withArg("ord_status", "status", QString::fromStdString(order_.status), this);
+  QLabel* names;
+  if (phone) {
+    // A raised card.
+    setStyleSheet("#orderRow { background: white; border-radius: 12px; }");
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(10);
+    shadow->setOffset(0, 2);
+    shadow->setColor(QColor(0, 0, 0, 50));
+    setGraphicsEffect(shadow);
+    row->addWidget(orderPicture(order_, 100, 120, this), 0, Qt::AlignTop);
+    const QColor ink = styles::AppColors::textPrimary();
+    names = styled(productNames(order_), styles::AppText::label(this, ink).withWeight(700), this);
+    column->addWidget(names);
+    column->addWidget(styled(id, styles::AppText::chip(this, ink), this));
+    column->addWidget(styled(count, styles::AppText::body(this, ink), this));
+    column->addWidget(styled(status, styles::AppText::body(this, ink), this));
+    column->addWidget(styled(withArg("ord_ordered_on", "date",
+                                     QString::fromStdString(orderDateText(order_.createdAt, true)), this),
+                             styles::AppText::body(this, ink), this));
+    column->addStretch(1);
+  } else {
+    setStyleSheet("#orderRow { background: white; border: 1px solid #E0E0E0; border-radius: 10px; }");
+    row->addWidget(orderPicture(order_, static_cast<int>(90 * s), static_cast<int>(90 * s), this), 0, Qt::AlignTop);
+    names = text(productNames(order_), 10 * s, this, QFont::Bold);
+    column->addWidget(names);
+    column->addWidget(text(id, 8.5 * s, this, QFont::Medium));
+    column->addWidget(text(count, 8.5 * s, this));
+    column->addWidget(text(status, 8.5 * s, this));
+    column->addWidget(text(
+        withArg("ord_ordered_on", "date", QString::fromStdString(orderDateText(order_.createdAt, false) +
+                                                                  (formatDayMonth(order_.createdAt) ? " " : "")),
+                this),
+        8.5 * s, this));
+  }
   names->setWordWrap(true);
   names->setObjectName("names");
-  column->addWidget(names);
-  column->addWidget(text(withArg("ord_order_id", "id", QString::fromStdString(order_.id), this), 8.5 * s, this,
-                         QFont::Medium));
-  column->addWidget(
-      text(withArg("ord_items_count", "count", QString::number(order_.items.size()), this), 8.5 * s, this));
-  column->addWidget(text(withArg("ord_status", "status", QString::fromStdString(order_.status), this), 8.5 * s, this));
-  column->addWidget(text(
-      withArg("ord_ordered_on", "date", QString::fromStdString(orderDateText(order_.createdAt, false) +
-                                                                (formatDayMonth(order_.createdAt) ? " " : "")),
-              this),
-      8.5 * s, this));
   row->addLayout(column, 1);
 }
 
@@ -220,48 +266,65 @@ void OrderRow::mouseReleaseEvent(QMouseEvent* event) {
 
 // ---------------------------------------------------------------------------
 
-OrdersPageMac::OrdersPageMac(providers::ProviderContainer& container, StoreNavigation nav, QWidget* parent)
-    : QWidget(parent), container_(container), nav_(std::move(nav)) {
+OrdersPageMac::OrdersPageMac(providers::ProviderContainer& container, StoreNavigation nav, bool phone,
+                             QWidget* parent)
+    : QWidget(parent), container_(container), nav_(std::move(nav)), phone_(phone) {
   setAttribute(Qt::WA_StyledBackground);
   setObjectName("ordersPage");
   setStyleSheet("#ordersPage { background: #F6F6F6; }");
   auto* page = new QVBoxLayout(this);
-  page->setContentsMargins(16, 16, 16, 16);
-  page->setSpacing(16);
+  page->setContentsMargins(phone ? 0 : 16, phone ? 0 : 16, phone ? 0 : 16, phone ? 0 : 16);
+  page->setSpacing(phone ? 12 : 16);
 
-  auto* header = new QFrame(this);
-  header->setObjectName("ordersHeader");
-  header->setStyleSheet("#ordersHeader { background: white; border: 1px solid #E0E0E0; border-radius: 10px; }");
-  auto* row = new QHBoxLayout(header);
-  row->setContentsMargins(8, 8, 12, 8);
-  auto* back = new QToolButton(header);
-  back->setText(QStringLiteral("←"));
-  back->setAccessibleName("Back");
-  back->setToolTip("Back");
-  back->setStyleSheet("QToolButton { border: none; font-size: 14pt; }");
-  connect(back, &QToolButton::clicked, this, [this] {
-    if (nav_.canPop && nav_.canPop()) {
-      nav_.pop();
-    } else if (nav_.go) {
-      nav_.go("/saravo");
-    }
-  });
-  row->addWidget(back);
-  title_ = text(ord("ord_my_orders", this), 14, header, QFont::Medium);
-  title_->setAlignment(Qt::AlignCenter);
-  row->addWidget(title_, 1);
-  search_ = new QLineEdit(header);
-  search_->setPlaceholderText(ord("ord_search_orders", this));
-  search_->setFixedWidth(300);
-  search_->setStyleSheet("QLineEdit { background: #F1F1F1; border: none; border-radius: 8px; padding: 6px 10px; }");
-  row->addWidget(search_);
-  row->addSpacing(12);
+  search_ = new QLineEdit(this);
   filter_ = new OrdersFilter([this](std::optional<DayRange> range) {
     range_ = range;
     rebuild();
-  }, header);
-  row->addWidget(filter_);
-  page->addWidget(header);
+  }, this);
+  if (phone) {
+    auto* bar = new StoreBar(ord("ord_my_orders", this), [this] { back(); }, this);
+    bar->setBackground(styles::Styles::current().colorScheme.secondary);
+    bar->centreTitle();
+    back_ = bar->backButton();
+    title_ = bar->titleLabel();
+    page->addWidget(bar);
+    auto* searchRow = new QHBoxLayout();
+    searchRow->setContentsMargins(16, 0, 16, 0);
+    searchRow->setSpacing(8);
+    search_->setPlaceholderText(widgets::translated(QStringLiteral("search"), this));
+    search_->addAction(glyphIcon(widgets::Glyph::search, QColor(0x75, 0x75, 0x75)), QLineEdit::LeadingPosition);
+    search_->setFixedHeight(44);
+    search_->setStyleSheet("QLineEdit { background: #F1F1F1; color: black; border: 1px solid #BDBDBD;"
+                           " border-radius: 8px; padding: 4px 8px; }");
+    searchRow->addWidget(search_, 1);
+    searchRow->addWidget(filter_);
+    page->addLayout(searchRow);
+  } else {
+    auto* header = new QFrame(this);
+    header->setObjectName("ordersHeader");
+    header->setStyleSheet("#ordersHeader { background: white; border: 1px solid #E0E0E0; border-radius: 10px; }");
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(8, 8, 12, 8);
+    back_ = new QToolButton(header);
+    back_->setText(QStringLiteral("←"));
+    back_->setAccessibleName("Back");
+    back_->setToolTip("Back");
+    back_->setCursor(Qt::PointingHandCursor);
+    back_->setStyleSheet("QToolButton { border: none; font-size: 14pt; }");
+    connect(back_, &QToolButton::clicked, this, [this] { back(); });
+    row->addWidget(back_);
+    title_ = text(ord("ord_my_orders", this), 14, header, QFont::Medium);
+    title_->setAlignment(Qt::AlignCenter);
+    row->addWidget(title_, 1);
+    search_->setParent(header);
+    search_->setPlaceholderText(ord("ord_search_orders", this));
+    search_->setFixedWidth(300);
+    search_->setStyleSheet("QLineEdit { background: #F1F1F1; border: none; border-radius: 8px; padding: 6px 10px; }");
+    row->addWidget(search_);
+    row->addSpacing(12);
+    row->addWidget(filter_);
+    page->addWidget(header);
+  }
 
   body_ = new QStackedWidget(this);
   spinner_ = new StoreSpinner(body_, storeMaroon());
@@ -273,7 +336,8 @@ OrdersPageMac::OrdersPageMac(providers::ProviderContainer& container, StoreNavig
   scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
   list_ = new QWidget(scroll);
   listLayout_ = new QVBoxLayout(list_);
-  listLayout_->setContentsMargins(0, 0, 0, 0);
+  // Room for the cards' shadows on the phone.
+  listLayout_->setContentsMargins(phone ? 16 : 0, phone ? 4 : 0, phone ? 16 : 0, phone ? 16 : 0);
   scroll->setWidget(list_);
   body_->addWidget(spinner_);
   body_->addWidget(empty_);
@@ -286,6 +350,14 @@ OrdersPageMac::OrdersPageMac(providers::ProviderContainer& container, StoreNavig
   });
   container_.listen(myOrdersProvider, this, [this](const std::vector<OrderModel>&) { rebuild(); });
   rebuild();
+}
+
+void OrdersPageMac::back() {
+  if (nav_.canPop && nav_.canPop()) {
+    nav_.pop();
+  } else if (nav_.go) {
+    nav_.go("/saravo");
+  }
 }
 
 bool OrdersPageMac::showsSpinner() const { return body_->currentWidget() == spinner_; }
@@ -303,19 +375,25 @@ void OrdersPageMac::rebuild() {
     body_->setCurrentWidget(empty_);
     return;
   }
-  const double s = ordersScale(window()->width());
-  QFont f = title_->font();
-  f.setPointSizeF(14 * s * 0.72);
-  title_->setFont(f);
+  const double s = phone_ ? 1.0 : ordersScale(window()->width());
+  if (!phone_) {
+    QFont f = title_->font();
+    f.setPointSizeF(14 * s * 0.72);
+    title_->setFont(f);
+  }
   listLayout_->setSpacing(static_cast<int>(16 * s));
   for (const OrderModel& order : visibleOrders(orders.state(), searchText_, range_)) {
     QPointer<OrdersPageMac> self(this);
-    auto* row = new OrderRow(order, s, [self, order] {
+    const bool phone = phone_;
+    auto* row = new OrderRow(order, s, [self, order, phone] {
       if (!self) return;
       providers::ProviderContainer* c = &self->container_;
       StoreNavigation nav = self->nav_;
-      nav.pushPage([c, nav, order](QWidget* parent) -> QWidget* { return new OrderDetailsPageMac(*c, nav, order, parent); });
-    }, list_);
+      nav.pushPage([c, nav, order, phone](QWidget* parent) -> QWidget* {
+        if (phone) return new OrderDetailsPage(*c, nav, order, parent);
+        return new OrderDetailsPageMac(*c, nav, order, parent);
+      });
+    }, list_, phone_);
     listLayout_->addWidget(row);
     rows_.push_back(row);
   }
@@ -332,13 +410,13 @@ void OrdersPageMac::resizeEvent(QResizeEvent* event) {
 
 namespace {
 
-QWidget* priceLine(const QString& label, const QString& value, double s, bool bold, QWidget* parent) {
+QWidget* priceLine(const QString& label, const QString& value, double pointSize, bool bold, QWidget* parent) {
   auto* row = new QWidget(parent);
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(text(label, 9 * s, row, bold ? QFont::Bold : QFont::Normal, bold ? "black" : "#212121"));
+  layout->addWidget(text(label, pointSize, row, bold ? QFont::Bold : QFont::Normal, bold ? "black" : "#212121"));
   layout->addStretch(1);
-  layout->addWidget(text(value, 9 * s, row, bold ? QFont::Bold : QFont::Normal,
+  layout->addWidget(text(value, pointSize, row, bold ? QFont::Bold : QFont::Normal,
                          bold ? storeAmber().darker(130).name() : QStringLiteral("black")));
   return row;
 }
@@ -353,18 +431,24 @@ QFrame* card(QWidget* parent) {
 }  // namespace
 
 OrderDetailsPageMac::OrderDetailsPageMac(providers::ProviderContainer& container, StoreNavigation nav,
-                                         OrderModel order, QWidget* parent)
+                                         OrderModel order, bool phone, QWidget* parent)
     : QWidget(parent) {
   setAttribute(Qt::WA_StyledBackground);
   setObjectName("orderDetails");
   setStyleSheet("#orderDetails { background: #F6F6F6; }");
-  const double s = ordersScale(parent && parent->window() ? parent->window()->width() : 1440);
+  const double s = phone ? 1.0 : ordersScale(parent && parent->window() ? parent->window()->width() : 1440);
+  // Card rows and summary rows: 12×s and the phone's 12 and 14 (in points).
+  const double cardPt = 9 * s;
+  const double summaryPt = phone ? 10.5 : 9 * s;
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(0, 0, 0, 0);
   page->setSpacing(0);
   auto* bar = new StoreBar(ord("ord_order_details", this), [nav] {
     if (nav.canPop && nav.canPop()) nav.pop();
   }, this);
+  bar->setBackground(styles::Styles::current().colorScheme.secondary);
+  bar->centreTitle();
+  back_ = bar->backButton();
   page->addWidget(bar);
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
@@ -373,14 +457,22 @@ OrderDetailsPageMac::OrderDetailsPageMac(providers::ProviderContainer& container
   body->setObjectName("detailsBody");
   body->setStyleSheet("#detailsBody { background: #F6F6F6; }");
   auto* column = new QVBoxLayout(body);
-  column->setContentsMargins(24, 16, 24, 24);
-  column->setSpacing(static_cast<int>(4 * s));
-  column->addWidget(text(withArg("ord_order_id", "id", QString::fromStdString(order.id), this), 10 * s, body,
-                         QFont::DemiBold));
-  column->addWidget(text(withArg("ord_items_count", "count", QString::number(order.items.size()), this), 9 * s, body));
-  column->addWidget(text(
-      withArg("ord_ordered_on", "date", QString::fromStdString(orderDateText(order.createdAt, true)), this), 9 * s,
-      body));
+  column->setContentsMargins(phone ? 16 : 24, 16, phone ? 16 : 24, 24);
+  column->setSpacing(phone ? 8 : static_cast<int>(4 * s));
+  const QString idLine = withArg("ord_order_id", "id", QString::fromStdString(order.id), this);
+  const QString countLine = withArg("ord_items_count", "count", QString::number(order.items.size()), this);
+  const QString dateLine =
+      withArg("ord_ordered_on", "date", QString::fromStdString(orderDateText(order.createdAt, true)), this);
+  const QColor ink = styles::AppColors::textPrimary();
+  if (phone) {
+    column->addWidget(styled(idLine, styles::AppText::label(this, ink).withWeight(600), body));
+    column->addWidget(styled(countLine, styles::AppText::body(this, ink), body));
+    column->addWidget(styled(dateLine, styles::AppText::body(this, ink), body));
+  } else {
+    column->addWidget(text(idLine, 10 * s, body, QFont::DemiBold));
+    column->addWidget(text(countLine, 9 * s, body));
+    column->addWidget(text(dateLine, 9 * s, body));
+  }
   if (order.address) {
     const models::Address& a = *order.address;
     std::string recipient = a.name;
@@ -388,19 +480,23 @@ OrderDetailsPageMac::OrderDetailsPageMac(providers::ProviderContainer& container
       const models::AstrologyUserPtr& user = container.read(accounts::astrologyUserProvider);
       if (user) recipient = user->displayName;
     }
-    QString line = ord("ord_deliver_to", this);
-    if (!recipient.empty()) line += QString::fromStdString(recipient) + ", ";
-    if (!a.phone.empty()) line += QString::fromStdString(a.phone) + ", ";
+    // One run of text; the address's title in italics. Every part is the
+    // user's or the server's text, so each is escaped.
+    QString line = ord("ord_deliver_to", this).toHtmlEscaped();
+    if (!recipient.empty()) line += QString::fromStdString(recipient).toHtmlEscaped() + ", ";
+    if (!a.phone.empty()) line += QString::fromStdString(a.phone).toHtmlEscaped() + ", ";
     QStringList parts;
     for (const std::string* part : {&a.addressLine1, &a.addressLine2, &a.townOrCity, &a.state, &a.zip, &a.country}) {
-      if (!part->empty()) parts << QString::fromStdString(*part);
+      if (!part->empty()) parts << QString::fromStdString(*part).toHtmlEscaped();
     }
     line += parts.join(", ");
-    if (!a.addressTitle.empty()) line += " (" + QString::fromStdString(a.addressTitle) + ")";
-    auto* deliver = text(line, 9 * s, body);
-    deliver->setWordWrap(true);
-    deliver->setObjectName("deliverTo");
-    column->addWidget(deliver);
+    if (!a.addressTitle.empty()) line += " <i>(" + QString::fromStdString(a.addressTitle).toHtmlEscaped() + ")</i>";
+    deliver_ = phone ? styled({}, styles::AppText::body(this, ink), body) : text({}, 9 * s, body);
+    deliver_->setTextFormat(Qt::RichText);
+    deliver_->setText(line);
+    deliver_->setWordWrap(true);
+    deliver_->setObjectName("deliverTo");
+    column->addWidget(deliver_);
   }
   column->addSpacing(static_cast<int>(12 * s));
 
@@ -423,34 +519,39 @@ OrderDetailsPageMac::OrderDetailsPageMac(providers::ProviderContainer& container
     d->setWordWrap(true);
     info->addWidget(d);
     const QString unit = QStringLiteral("₹") + QString::number(item.price);
+    const auto line = [&](const char* key, const QString& value, bool bold = false) {
+      info->addWidget(priceLine(ord(key, this), value, cardPt, bold, itemCard));
+    };
     if (single) {
-      info->addWidget(priceLine(ord("ord_quantity", this), QString::number(item.quantity), s, false, itemCard));
-      info->addWidget(priceLine(ord("ord_price", this), unit, s, false, itemCard));
+      line("ord_quantity", QString::number(item.quantity));
+      line("ord_price", unit);
       const OrderCharges charges = itemCharges(order);
-      if (charges.shipping > 0) info->addWidget(priceLine(ord("ord_shipping", this), rupees(charges.shipping), s, false, itemCard));
-      if (charges.gst > 0) info->addWidget(priceLine(ord("ord_gst", this), rupees(charges.gst), s, false, itemCard));
-      if (charges.sgst > 0) info->addWidget(priceLine(ord("ord_sgst", this), rupees(charges.sgst), s, false, itemCard));
+      if (charges.shipping > 0) line("ord_shipping", rupees(charges.shipping));
+      if (charges.gst > 0) line("ord_gst", rupees(charges.gst));
+      if (charges.sgst > 0) line("ord_sgst", rupees(charges.sgst));
       auto* divider = new QFrame(itemCard);
       divider->setFrameShape(QFrame::HLine);
       divider->setStyleSheet("color: #E0E0E0;");
       info->addWidget(divider);
-      info->addWidget(priceLine(ord("ord_total_amount", this), rupees(charges.total), s, true, itemCard));
+      line("ord_total_amount", rupees(charges.total), true);
     } else {
-      info->addWidget(priceLine(ord("ord_price", this), unit, s, false, itemCard));
-      info->addWidget(priceLine(ord("ord_quantity", this), QString::number(item.quantity), s, false, itemCard));
-      info->addWidget(priceLine(ord("ord_subtotal", this), rupees(lineAmount(item)), s, false, itemCard));
+      // The phone leaves the unit price to the detail page.
+      if (!phone) line("ord_price", unit);
+      line("ord_quantity", QString::number(item.quantity));
+      line("ord_subtotal", rupees(lineAmount(item)));
     }
     auto* again = new QPushButton(ord("ord_order_again", this), itemCard);
     again->setCursor(Qt::PointingHandCursor);
     again->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: black; border: none; border-radius: 8px;"
-                                        " padding: 6px 12px; font-size: %2pt; }")
+                                        " padding: %3; font-size: %2pt; }")
                              .arg(storeAmber().name())
-                             .arg(9 * s));
+                             .arg(phone ? 8 : 9 * s)
+                             .arg(phone ? QStringLiteral("4px 10px") : QStringLiteral("6px 12px")));
     const models::ProductPtr product = item.productId;
     providers::ProviderContainer* c = &container;
     connect(again, &QPushButton::clicked, this, [c, nav, product] {
       nav.pushPage([c, nav, product](QWidget* parent) -> QWidget* {
-        return new SaravoProductDetail(*c, nav, product, true, parent);
+        return new SaravoProductDetailMobile(*c, nav, product, parent);
       });
     });
     again_.push_back(again);
@@ -468,13 +569,13 @@ OrderDetailsPageMac::OrderDetailsPageMac(providers::ProviderContainer& container
   for (std::size_t i = 0; i < order.items.size(); ++i) {
     const auto& item = order.items[i];
     sc->addWidget(priceLine(QString::fromStdString(item.productId->name) + " (x" + QString::number(item.quantity) + ")",
-                            rupees(shares[i]), s, false, summary));
+                            rupees(shares[i]), summaryPt, false, summary));
   }
   auto* divider = new QFrame(summary);
   divider->setFrameShape(QFrame::HLine);
   divider->setStyleSheet("color: #E0E0E0;");
   sc->addWidget(divider);
-  sc->addWidget(priceLine(ord("ord_total_amount", this), rupees(orderTotal(order)), s, true, summary));
+  sc->addWidget(priceLine(ord("ord_total_amount", this), rupees(orderTotal(order)), summaryPt, true, summary));
   column->addWidget(summary);
   column->addStretch(1);
   scroll->setWidget(body);
@@ -484,7 +585,9 @@ OrderDetailsPageMac::OrderDetailsPageMac(providers::ProviderContainer& container
 QStringList OrderDetailsPageMac::texts() const {
   QStringList out;
   for (QLabel* label : findChildren<QLabel*>()) {
-    if (label->isVisibleTo(this) && !label->text().isEmpty()) out << label->text();
+    if (!label->isVisibleTo(this) || label->text().isEmpty()) continue;
+    out << (label->textFormat() == Qt::RichText ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
+                                                : label->text());
   }
   return out;
 }

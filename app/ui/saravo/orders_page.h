@@ -75,7 +75,9 @@ class APP_EXPORT OrderRow : public QFrame {
   Q_OBJECT
 
  public:
-  OrderRow(const models::OrderModel& order, double scale, std::function<void()> onOpen, QWidget* parent = nullptr);
+  // `phone`: the raised card of the phone's list, its date with the year.
+  OrderRow(const models::OrderModel& order, double scale, std::function<void()> onOpen, QWidget* parent = nullptr,
+           bool phone = false);
   const models::OrderModel& order() const { return order_; }
 
  protected:
@@ -90,22 +92,28 @@ class APP_EXPORT OrdersPageMac : public QWidget {
   Q_OBJECT
 
  public:
-  OrdersPageMac(providers::ProviderContainer& container, StoreNavigation nav, QWidget* parent = nullptr);
+  OrdersPageMac(providers::ProviderContainer& container, StoreNavigation nav, QWidget* parent = nullptr)
+      : OrdersPageMac(container, std::move(nav), false, parent) {}
   QLineEdit* searchField() const { return search_; }
   OrdersFilter* filter() const { return filter_; }
   std::vector<OrderRow*> rows() const { return rows_; }
   QLabel* emptyLabel() const { return empty_; }
   QLabel* titleLabel() const { return title_; }
+  QToolButton* backButton() const { return back_; }
   bool showsSpinner() const;
 
  protected:
+  OrdersPageMac(providers::ProviderContainer& container, StoreNavigation nav, bool phone, QWidget* parent);
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   void rebuild();
+  void back();
 
   providers::ProviderContainer& container_;
   StoreNavigation nav_;
+  bool phone_;
+  QToolButton* back_;
   QLabel* title_;
   QLineEdit* search_;
   OrdersFilter* filter_;
@@ -119,18 +127,50 @@ class APP_EXPORT OrdersPageMac : public QWidget {
   std::optional<DayRange> range_;
 };
 
+// The phone's list: an app bar on the theme's secondary colour, the
+// search field beside the filter, raised cards.
+class APP_EXPORT OrdersPage : public OrdersPageMac {
+  Q_OBJECT
+
+ public:
+  OrdersPage(providers::ProviderContainer& container, StoreNavigation nav, QWidget* parent = nullptr)
+      : OrdersPageMac(container, std::move(nav), true, parent) {}
+};
+
 class APP_EXPORT OrderDetailsPageMac : public QWidget {
   Q_OBJECT
 
  public:
   OrderDetailsPageMac(providers::ProviderContainer& container, StoreNavigation nav, models::OrderModel order,
-                      QWidget* parent = nullptr);
-  // Every text of the page, top to bottom (for reading what it shows).
+                      QWidget* parent = nullptr)
+      : OrderDetailsPageMac(container, std::move(nav), std::move(order), false, parent) {}
+  // Every text of the page, top to bottom, as plain text (for reading what
+  // it shows).
   QStringList texts() const;
   std::vector<QPushButton*> orderAgainButtons() const { return again_; }
+  QToolButton* backButton() const { return back_; }
+  // The delivery line, null for an order without an address.
+  QLabel* deliveryLabel() const { return deliver_; }
+
+ protected:
+  OrderDetailsPageMac(providers::ProviderContainer& container, StoreNavigation nav, models::OrderModel order,
+                      bool phone, QWidget* parent);
 
  private:
   std::vector<QPushButton*> again_;
+  QToolButton* back_ = nullptr;
+  QLabel* deliver_ = nullptr;
+};
+
+// The phone's details: fixed sizes; a card of a several-item order shows
+// the quantity and its subtotal only.
+class APP_EXPORT OrderDetailsPage : public OrderDetailsPageMac {
+  Q_OBJECT
+
+ public:
+  OrderDetailsPage(providers::ProviderContainer& container, StoreNavigation nav, models::OrderModel order,
+                   QWidget* parent = nullptr)
+      : OrderDetailsPageMac(container, std::move(nav), std::move(order), true, parent) {}
 };
 
 }  // namespace tarvano::store

@@ -8,13 +8,18 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/glyphs.h"
 #include "common_widgets/translate.h"
 #include "core/async/future_steps.h"
+#include "core/network/json_http.h"
 #include "providers/store/store_providers.h"
 
 namespace tarvano::store {
@@ -76,10 +81,15 @@ void addToCartAndTell(providers::ProviderContainer& container, const ProductPtr&
 
 ProductCard::ProductCard(providers::ProviderContainer& container, ProductPtr product, std::function<void()> onOpen,
                          QWidget* parent)
+    : ProductCard(container, std::move(product), std::move(onOpen), false, parent) {}
+
+ProductCard::ProductCard(providers::ProviderContainer& container, ProductPtr product, std::function<void()> onOpen,
+                         bool mobile, QWidget* parent)
     : QFrame(parent), product_(std::move(product)), onOpen_(std::move(onOpen)) {
   setObjectName("productCard");
   setCursor(Qt::PointingHandCursor);
-  setStyleSheet("#productCard { background: rgba(252,197,205,77); border-radius: 12px; }");
+  setStyleSheet(mobile ? "#productCard { background: rgba(255,255,255,77); border-radius: 12px; }"
+                       : "#productCard { background: rgba(252,197,205,77); border-radius: 12px; }");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(10, 10, 10, 10);
   layout->setSpacing(6);
@@ -94,8 +104,8 @@ ProductCard::ProductCard(providers::ProviderContainer& container, ProductPtr pro
   description->setStyleSheet("color: rgba(255,255,255,178); background: transparent;");
   description->setMaximumHeight(description->fontMetrics().lineSpacing() * 2 + 2);
   layout->addWidget(description);
-  layout->addWidget(priceRow(*product_, " Rs", 8, 11, this));
-  add_ = new QPushButton("Add to Cart", this);
+  layout->addWidget(priceRow(*product_, mobile ? QStringLiteral(" ₹") : QStringLiteral(" Rs"), 8, 11, this));
+  add_ = new QPushButton(mobile ? "Add" : "Add to Cart", this);
   add_->setCursor(Qt::PointingHandCursor);
   add_->setStyleSheet(amberButtonStyle(11));
   add_->setMinimumHeight(34);
@@ -121,15 +131,18 @@ SaravoProductDetail::SaravoProductDetail(providers::ProviderContainer& container
                                          ProductPtr product, bool mobile, QWidget* parent)
     : QWidget(parent), container_(container), mobile_(mobile) {
   setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("SaravoProductDetail { background: %1; }").arg(storeMaroon().name()));
+  setObjectName("productDetail");
+  setStyleSheet(QStringLiteral("#productDetail { background: %1; }").arg(storeMaroon().name()));
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(0, 0, 0, 0);
   page->setSpacing(0);
   auto* bar = new StoreBar(mobile ? "Product Details" : "", [nav] {
     if (nav.canPop && nav.canPop()) nav.pop();
   }, this);
+  back_ = bar->backButton();
   bar->row()->addStretch(1);
-  cart_ = new CartIconButton(30, bar);
+  cart_ = new CartIconButton(mobile ? 24 : 30, bar);
+  if (mobile) cart_->setBadgeMinimum(20);
   bar->row()->addWidget(cart_);
   connect(cart_, &QToolButton::clicked, this, [nav, mobile] {
     if (mobile) {
@@ -141,42 +154,89 @@ SaravoProductDetail::SaravoProductDetail(providers::ProviderContainer& container
   });
   page->addWidget(bar);
 
-  auto* body = new QWidget(this);
-  auto* columns = new QHBoxLayout(body);
-  columns->setContentsMargins(32, 24, 32, 24);
-  columns->setSpacing(32);
-  QWidget* picture;
   if (mobile) {
-    picture = new ImageCarousel(product->images, body);
+    // One scrolling column; its sizes follow the window's width up to a
+    // phone's (the order details open this page on the desktop too).
+    const QWidget* w = parent ? parent->window() : nullptr;
+    const int screenW = std::min(600, w && w->width() > 0 ? w->width() : 390);
+    const int screenH = w && w->height() > 0 ? w->height() : 844;
+    const auto px = [screenW](double share) { return std::max(10, static_cast<int>(std::lround(screenW * share))); };
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
+    auto* body = new QWidget(scroll);
+    body->setMaximumWidth(600);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+    auto* carousel = new ImageCarousel(product->images, body);
+    carousel->setFixedHeight(screenH * 30 / 100);
+    column->addWidget(carousel);
+    auto* name = whiteLabel(QString::fromStdString(product->name), 10, body, true);
+    QFont nf = name->font();
+    nf.setPixelSize(px(0.06));
+    name->setFont(nf);
+    name->setWordWrap(true);
+    column->addWidget(name);
+    auto* description = whiteLabel(QString::fromStdString(product->description), 10, body);
+    QFont df = description->font();
+    df.setPixelSize(px(0.04));
+    description->setFont(df);
+    description->setWordWrap(true);
+    column->addWidget(description);
+    column->addWidget(priceRowSized(*product, " Rs", 12, px(0.05), px(0.045), px(0.06), body));
+    auto* category = whiteLabel("Category: " + QString::fromStdString(product->category), 10, body);
+    category->setFont(df);
+    column->addWidget(category);
+    add_ = new QPushButton("Add to Cart", body);
+    add_->setCursor(Qt::PointingHandCursor);
+    add_->setStyleSheet(amberButtonStyle(13));
+    add_->setFixedHeight(48);
+    column->addWidget(add_);
+    column->addStretch(1);
+    auto* holder = new QWidget(scroll);
+    auto* centre = new QHBoxLayout(holder);
+    centre->setContentsMargins(0, 0, 0, 0);
+    // Wider windows keep the phone's column in the middle.
+    centre->addStretch(1);
+    centre->addWidget(body, 100);
+    centre->addStretch(1);
+    scroll->setWidget(holder);
+    page->addWidget(scroll, 1);
   } else {
+    auto* body = new QWidget(this);
+    auto* columns = new QHBoxLayout(body);
+    columns->setContentsMargins(32, 24, 32, 24);
+    columns->setSpacing(32);
     auto* image = new NetworkImage(body);
     image->setUrl(product->images.empty() ? QString() : QString::fromStdString(product->images.front()));
+    image->setAttribute(Qt::WA_StyledBackground);
     image->setStyleSheet("background: black;");
-    picture = image;
+    image->setMinimumSize(240, 240);
+    columns->addWidget(image, 2);
+    auto* right = new QVBoxLayout();
+    right->setSpacing(14);
+    auto* name = whiteLabel(QString::fromStdString(product->name), 22, body, true);
+    name->setWordWrap(true);
+    right->addWidget(name);
+    auto* description = whiteLabel(QString::fromStdString(product->description), 12, body);
+    description->setWordWrap(true);
+    description->setStyleSheet("color: rgba(255,255,255,178); background: transparent;");
+    right->addWidget(description);
+    right->addWidget(priceRow(*product, " Rs", 12, product->hasOffer() ? 20 : 16, body));
+    right->addWidget(whiteLabel("Category: " + QString::fromStdString(product->category), 12, body));
+    add_ = new QPushButton("Add to Cart", body);
+    add_->setCursor(Qt::PointingHandCursor);
+    add_->setStyleSheet(amberButtonStyle(14));
+    add_->setFixedHeight(50);
+    add_->setMaximumWidth(250);
+    right->addWidget(add_);
+    right->addStretch(1);
+    columns->addLayout(right, 3);
+    page->addWidget(body, 1);
   }
-  picture->setMinimumSize(240, 240);
-  columns->addWidget(picture, 2);
-  auto* right = new QVBoxLayout();
-  right->setSpacing(14);
-  auto* name = whiteLabel(QString::fromStdString(product->name), 22, body, true);
-  name->setWordWrap(true);
-  right->addWidget(name);
-  auto* description = whiteLabel(QString::fromStdString(product->description), 12, body);
-  description->setWordWrap(true);
-  description->setStyleSheet("color: rgba(255,255,255,178); background: transparent;");
-  right->addWidget(description);
-  right->addWidget(priceRow(*product, " Rs", 12, product->hasOffer() ? 20 : 16, body));
-  right->addWidget(whiteLabel("Category: " + QString::fromStdString(product->category), 12, body));
-  add_ = new QPushButton("Add to Cart", body);
-  add_->setCursor(Qt::PointingHandCursor);
-  add_->setStyleSheet(amberButtonStyle(14));
-  add_->setFixedHeight(50);
-  add_->setMaximumWidth(250);
   connect(add_, &QPushButton::clicked, this, [this, product] { addToCartAndTell(container_, product, this); });
-  right->addWidget(add_);
-  right->addStretch(1);
-  columns->addLayout(right, 3);
-  page->addWidget(body, 1);
 
   container_.listen(cartProvider, this, [this](const CartLines&) { updateBadge(); });
   updateBadge();
@@ -189,8 +249,8 @@ void SaravoProductDetail::updateBadge() {
 
 // ---------------------------------------------------------------------------
 
-SaravoPage::SaravoPage(providers::ProviderContainer& container, StoreNavigation nav, QWidget* parent)
-    : QWidget(parent), container_(container), nav_(std::move(nav)) {
+SaravoPage::SaravoPage(providers::ProviderContainer& container, StoreNavigation nav, bool mobile, QWidget* parent)
+    : QWidget(parent), container_(container), nav_(std::move(nav)), mobile_(mobile) {
   setAttribute(Qt::WA_StyledBackground);
   setObjectName("saravoPage");
   setStyleSheet(QStringLiteral("#saravoPage { background: %1; }").arg(storeMaroon().name()));
@@ -198,49 +258,83 @@ SaravoPage::SaravoPage(providers::ProviderContainer& container, StoreNavigation 
   page->setContentsMargins(0, 0, 0, 0);
   page->setSpacing(0);
 
-  auto* bar = new StoreBar({}, {}, this);
-  bar->titleLabel()->hide();
-  search_ = new QLineEdit(bar);
-  search_->setPlaceholderText("Search products");
-  search_->setFixedHeight(40);
-  search_->setClearButtonEnabled(true);
-  search_->setStyleSheet("QLineEdit { background: white; color: black; border: none; border-radius: 8px;"
-                         " padding-left: 10px; font-size: 11pt; }");
-  bar->row()->addWidget(search_);
-  bar->row()->addStretch(1);
-  orders_ = new QPushButton("My Orders", bar);
-  orders_->setCursor(Qt::PointingHandCursor);
-  orders_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %1;"
-                                        " border-radius: 8px; padding: 6px 12px; font-weight: 600; }")
-                             .arg(storeAmber().name()));
-  connect(orders_, &QPushButton::clicked, this, [this] { nav_.push("/my-orders"); });
-  bar->row()->addWidget(orders_);
-  cart_ = new CartIconButton(28, bar);
-  connect(cart_, &QToolButton::clicked, this, [this] {
-    qDebug() << "Cart button pressed in SaravoPage AppBar";
-    nav_.push("/cart");
-  });
+  auto* bar = new StoreBar(mobile ? widgets::translated(QStringLiteral("saravo"), this) : QString(), {}, this);
+  search_ = new QLineEdit(this);
+  if (mobile) {
+    bar->row()->addStretch(1);
+    cart_ = new CartIconButton(24, bar);
+    cart_->setBadgeMinimum(20);
+    connect(cart_, &QToolButton::clicked, this, [this] { nav_.push("/cart"); });
+    orders_ = nullptr;
+  } else {
+    bar->titleLabel()->hide();
+    search_->setParent(bar);
+    search_->setPlaceholderText("Search products");
+    search_->setFixedHeight(40);
+    search_->setClearButtonEnabled(true);
+    search_->setStyleSheet("QLineEdit { background: white; color: black; border: none; border-radius: 8px;"
+                           " padding-left: 10px; font-size: 11pt; }");
+    bar->row()->addWidget(search_);
+    bar->row()->addStretch(1);
+    orders_ = new QPushButton("My Orders", bar);
+    orders_->setCursor(Qt::PointingHandCursor);
+    orders_->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %1;"
+                                          " border-radius: 8px; padding: 6px 12px; font-weight: 600; }")
+                               .arg(storeAmber().name()));
+    connect(orders_, &QPushButton::clicked, this, [this] { nav_.push("/my-orders"); });
+    bar->row()->addWidget(orders_);
+    cart_ = new CartIconButton(28, bar);
+    connect(cart_, &QToolButton::clicked, this, [this] {
+      qDebug() << "Cart button pressed in SaravoPage AppBar";
+      nav_.push("/cart");
+    });
+  }
   bar->row()->addWidget(cart_);
   page->addWidget(bar);
 
   auto* scroll = new QScrollArea(this);
+  scroll_ = scroll;
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
+  connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeNearBottom(); });
+  connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { placeNearBottom(); });
   auto* body = new QWidget(scroll);
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(16, 12, 16, 16);
   column->setSpacing(12);
 
+  if (mobile) {
+    auto* searchRow = new QHBoxLayout();
+    searchRow->setSpacing(8);
+    search_->setParent(body);
+    search_->setPlaceholderText("Search products...");
+    search_->setFixedHeight(42);
+    search_->setStyleSheet("QLineEdit { background: white; color: black; border: 1px solid #BDBDBD;"
+                           " border-radius: 8px; padding-left: 10px; font-size: 11pt; }");
+    searchRow->addWidget(search_, 1);
+    searchButton_ = new QPushButton("Search", body);
+    searchButton_->setCursor(Qt::PointingHandCursor);
+    searchButton_->setFixedHeight(42);
+    searchButton_->setStyleSheet(amberButtonStyle(11));
+    connect(searchButton_, &QPushButton::clicked, this, [this] {
+      query_ = search_->text().trimmed().toStdString();
+      rebuild();
+    });
+    searchRow->addWidget(searchButton_);
+    column->addLayout(searchRow);
+  }
+
   auto* chipScroll = new QScrollArea(body);
   chipScroll->setFrameShape(QFrame::NoFrame);
   chipScroll->setWidgetResizable(true);
-  chipScroll->setFixedHeight(52);
+  chipScroll->setFixedHeight(mobile ? 35 : 52);
   chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  if (mobile) chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   chipRow_ = new QWidget(chipScroll);
   chipLayout_ = new QHBoxLayout(chipRow_);
-  chipLayout_->setContentsMargins(0, 4, 0, 4);
-  chipLayout_->setSpacing(8);
+  chipLayout_->setContentsMargins(0, mobile ? 0 : 4, 0, mobile ? 0 : 4);
+  chipLayout_->setSpacing(mobile ? 6 : 8);
   chipScroll->setWidget(chipRow_);
   column->addWidget(chipScroll);
 
@@ -255,6 +349,8 @@ SaravoPage::SaravoPage(providers::ProviderContainer& container, StoreNavigation 
   gridHost_ = new QWidget(products);
   grid_ = new QGridLayout(gridHost_);
   grid_->setContentsMargins(0, 0, 0, 0);
+  // The phone's cells follow the grid's width.
+  if (mobile) gridHost_->installEventFilter(this);
   productsColumn->addWidget(gridHost_);
   pageBar_ = new QWidget(products);
   auto* pages = new QHBoxLayout(pageBar_);
@@ -297,7 +393,12 @@ SaravoPage::SaravoPage(providers::ProviderContainer& container, StoreNavigation 
   updateBadge();
 }
 
-void SaravoPage::updateBadge() { cart_->setCount(cartCount(container_.read(cartProvider))); }
+void SaravoPage::updateBadge() {
+  const CartLines& lines = container_.read(cartProvider);
+  cart_->setCount(mobile_ ? static_cast<qint64>(lines.size()) : cartCount(lines));
+}
+
+int SaravoPage::columns() const { return mobile_ ? 2 : crossAxisCount(window()->width()); }
 
 std::vector<QPushButton*> SaravoPage::chips() const {
   std::vector<QPushButton*> out;
@@ -313,14 +414,18 @@ ProductCard* SaravoPage::cardFor(const ProductPtr& product) {
   auto& card = cards_[product.get()];
   if (!card) {
     QPointer<SaravoPage> self(this);
-    card = new ProductCard(container_, product, [self, product] {
+    const bool mobile = mobile_;
+    auto open = [self, product, mobile] {
       if (!self) return;
       providers::ProviderContainer* c = &self->container_;
       StoreNavigation nav = self->nav_;
-      nav.pushPage([c, nav, product](QWidget* parent) -> QWidget* {
-        return new SaravoProductDetail(*c, nav, product, false, parent);
+      nav.pushPage([c, nav, product, mobile](QWidget* parent) -> QWidget* {
+        if (mobile) return new SaravoProductDetailMobile(*c, nav, product, parent);
+        return new SaravoProductDetail(*c, nav, product, parent);
       });
-    }, gridHost_);
+    };
+    card = mobile ? new ProductCardMobile(container_, product, open, gridHost_)
+                  : new ProductCard(container_, product, open, gridHost_);
     card->hide();
   }
   return card;
@@ -338,7 +443,11 @@ void SaravoPage::rebuildChips() {
     }
     for (const std::string& name : names) {
       auto* chip = new QPushButton(QString::fromStdString(name), chipRow_);
-      chip->setFixedWidth(150);
+      if (mobile_) {
+        chip->setFixedHeight(35);
+      } else {
+        chip->setFixedWidth(150);
+      }
       chip->setCursor(Qt::PointingHandCursor);
       connect(chip, &QPushButton::clicked, this, [this, name] {
         category_ = name == kCategories.front() ? std::nullopt : std::optional<std::string>(name);
@@ -351,11 +460,13 @@ void SaravoPage::rebuildChips() {
   }
   for (QPushButton* chip : chips()) {
     const bool selected = category_ && chip->text().toStdString() == *category_;
+    const QString padding = mobile_ ? QStringLiteral("0px 12px") : QStringLiteral("8px");
     chip->setStyleSheet(selected ? QStringLiteral("QPushButton { background: %1; color: black; border: none;"
-                                                  " border-radius: 16px; padding: 8px; font-weight: 600; }")
-                                       .arg(storeAmber().name())
+                                                  " border-radius: 16px; padding: %2; font-weight: 600; }")
+                                       .arg(storeAmber().name(), padding)
                                  : QStringLiteral("QPushButton { background: rgba(255,255,255,77); color: white;"
-                                                  " border: none; border-radius: 16px; padding: 8px; }"));
+                                                  " border: none; border-radius: 16px; padding: %1; }")
+                                       .arg(padding));
   }
 }
 
@@ -364,33 +475,24 @@ void SaravoPage::rebuild() {
   const ProductDataValue& value = container_.read(productDataProvider);
   if (const models::ProductData* data = value.valueOrNull(); data && !value.isLoading()) {
     const std::vector<ProductPtr> matching = matchingProducts(data->products, query_, category_);
-    if (matching.empty()) {
+    // The phone keeps its empty grid and the page bar.
+    if (matching.empty() && !mobile_) {
       message_->setText("No products found");
       area_->setCurrentWidget(message_);
       for (ProductCard* card : shown_) card->hide();
       shown_.clear();
+      matching_.clear();
       return;
     }
-    std::vector<ProductCard*> next;
-    next.reserve(matching.size());
-    for (const ProductPtr& p : matching) next.push_back(cardFor(p));
-    if (next != shown_ || columns_ != crossAxisCount(window()->width())) {
-      for (ProductCard* card : shown_) card->hide();
-      shown_ = std::move(next);
+    if (matching != matching_ || columns_ != columns()) {
+      matching_ = matching;
       placeCards();
     }
     area_->setCurrentWidget(area_->widget(2));
     return;
   }
   if (value.isError()) {
-    bool offline = false;
-    try {
-      value.value();
-    } catch (const models::NoInternetException&) {
-      offline = true;
-    } catch (...) {
-    }
-    message_->setText(offline ? "you need internt to fetch prodcuts" : "Error loading products");
+    message_->setText(catalogueFailureText(container_, value, this));
     area_->setCurrentWidget(message_);
     return;
   }
@@ -399,20 +501,83 @@ void SaravoPage::rebuild() {
 
 void SaravoPage::placeCards() {
   while (grid_->count() > 0) delete grid_->takeAt(0);
-  columns_ = crossAxisCount(window()->width());
-  grid_->setHorizontalSpacing(std::max(4, window()->width() * 6 / 1000));
-  grid_->setVerticalSpacing(std::max(6, window()->height() / 100));
-  for (int c = 0; c < 4; ++c) grid_->setColumnStretch(c, c < columns_ ? 1 : 0);
-  for (std::size_t i = 0; i < shown_.size(); ++i) {
-    grid_->addWidget(shown_[i], static_cast<int>(i) / columns_, static_cast<int>(i) % columns_, Qt::AlignTop);
-    shown_[i]->show();
+  columns_ = columns();
+  if (mobile_) {
+    grid_->setHorizontalSpacing(8);
+    grid_->setVerticalSpacing(8);
+  } else {
+    grid_->setHorizontalSpacing(std::max(4, window()->width() * 6 / 1000));
+    grid_->setVerticalSpacing(std::max(6, window()->height() / 100));
   }
+  for (int c = 0; c < 4; ++c) grid_->setColumnStretch(c, c < columns_ ? 1 : 0);
+  for (ProductCard* card : shown_) card->hide();
+  shown_.clear();
+  placeMore(firstRows() * columns_);
+}
+
+int SaravoPage::firstRows() const {
+  // Enough rows to fill the window and a little more; the rest follow as
+  // the page scrolls, so a large catalogue costs no more than one screen.
+  const int cellW = std::max(100, window()->width() / std::max(1, columns_));
+  const int cellH = mobile_ ? static_cast<int>(cellW / 0.55) : cellW + 160;
+  return std::max(2, window()->height() / std::max(1, cellH) + 2);
+}
+
+void SaravoPage::placeMore(int count) {
+  const std::size_t end = std::min(matching_.size(), shown_.size() + static_cast<std::size_t>(std::max(0, count)));
+  for (std::size_t i = shown_.size(); i < end; ++i) {
+    ProductCard* card = cardFor(matching_[i]);
+    grid_->addWidget(card, static_cast<int>(i) / columns_, static_cast<int>(i) % columns_, Qt::AlignTop);
+    card->show();
+    shown_.push_back(card);
+  }
+  sizeCards();
+}
+
+void SaravoPage::placeNearBottom() {
+  const QScrollBar* bar = scroll_->verticalScrollBar();
+  if (shown_.size() < matching_.size() && bar->value() >= bar->maximum() - scroll_->viewport()->height()) {
+    placeMore(firstRows() * columns_);
+  }
+}
+
+void SaravoPage::sizeCards() {
+  if (!mobile_) return;
+  // Each phone cell is 0.55 times as wide as it is high.
+  const int cell = std::max(60, (gridHost_->width() - grid_->horizontalSpacing()) / 2);
+  for (ProductCard* card : shown_) card->setFixedHeight(static_cast<int>(std::lround(cell / 0.55)));
 }
 
 void SaravoPage::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  search_->setFixedWidth(std::max(200, window()->width() * 30 / 100));
-  if (columns_ != 0 && columns_ != crossAxisCount(window()->width())) placeCards();
+  if (!mobile_) search_->setFixedWidth(std::max(200, window()->width() * 30 / 100));
+  if (columns_ != 0 && columns_ != columns()) {
+    placeCards();
+  } else {
+    sizeCards();
+  }
+}
+
+bool SaravoPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == gridHost_ && event->type() == QEvent::Resize) sizeCards();
+  return QWidget::eventFilter(watched, event);
+}
+
+QString catalogueFailureText(providers::ProviderContainer& container, const ProductDataValue& value,
+                             const QWidget* context) {
+  // Without a server nothing can be fetched: the sentence every online
+  // feature gives then.
+  const auto client = container.read(httpClientProvider);
+  if (!client || client->backendUrl().trimmed().isEmpty()) {
+    return widgets::translated(QString::fromLatin1(network::kServerNotSetUpText), context);
+  }
+  try {
+    value.value();
+  } catch (const models::NoInternetException&) {
+    return QStringLiteral("you need internet to fetch products");
+  } catch (...) {
+  }
+  return QStringLiteral("Error loading products");
 }
 
 }  // namespace tarvano::store

@@ -143,7 +143,11 @@ void ImageCarousel::mouseReleaseEvent(QMouseEvent* event) {
 
 // ---------------------------------------------------------------------------
 
-QWidget* priceRow(const models::Product& product, const QString& suffix, int gap, int pointSize, QWidget* parent) {
+namespace {
+
+// The price row with the fonts of its three texts.
+QWidget* priceRowWith(const models::Product& product, const QString& suffix, int gap, QFont plain, QFont struck,
+                      QFont offerFont, QWidget* parent) {
   auto* row = new QWidget(parent);
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -151,28 +155,43 @@ QWidget* priceRow(const models::Product& product, const QString& suffix, int gap
   const QString price = QString::number(product.price.value_or(0)) + suffix;
   auto* first = new QLabel(price, row);
   first->setObjectName("price");
-  QFont font = first->font();
-  font.setPointSize(pointSize);
-  first->setFont(font);
   if (product.hasOffer()) {
-    font.setStrikeOut(true);
-    first->setFont(font);
+    struck.setStrikeOut(true);
+    first->setFont(struck);
     first->setStyleSheet("color: rgba(255,255,255,178);");
     auto* offer = new QLabel(QString::number(*product.offerPrice) + suffix, row);
     offer->setObjectName("offerPrice");
-    QFont bold = offer->font();
-    bold.setPointSize(pointSize);
-    bold.setBold(true);
-    offer->setFont(bold);
+    offerFont.setBold(true);
+    offer->setFont(offerFont);
     offer->setStyleSheet(QStringLiteral("color: %1;").arg(storeAmber().name()));
     layout->addWidget(first);
     layout->addWidget(offer);
   } else {
+    first->setFont(plain);
     first->setStyleSheet("color: white;");
     layout->addWidget(first);
   }
   layout->addStretch(1);
   return row;
+}
+
+}  // namespace
+
+QWidget* priceRow(const models::Product& product, const QString& suffix, int gap, int pointSize, QWidget* parent) {
+  QFont font = parent ? parent->font() : QFont();
+  font.setPointSize(pointSize);
+  return priceRowWith(product, suffix, gap, font, font, font, parent);
+}
+
+QWidget* priceRowSized(const models::Product& product, const QString& suffix, int gap, int pricePx, int struckPx,
+                       int offerPx, QWidget* parent) {
+  QFont plain = parent ? parent->font() : QFont();
+  QFont struck = plain, offer = plain;
+  plain.setPixelSize(pricePx);
+  plain.setBold(true);
+  struck.setPixelSize(struckPx);
+  offer.setPixelSize(offerPx);
+  return priceRowWith(product, suffix, gap, plain, struck, offer, parent);
 }
 
 // ---------------------------------------------------------------------------
@@ -183,6 +202,11 @@ CartIconButton::CartIconButton(int iconSize, QWidget* parent) : QToolButton(pare
   setAutoRaise(true);
   setAccessibleName("Cart");
   setToolTip("Cart");
+}
+
+void CartIconButton::setBadgeMinimum(int diameter) {
+  badgeMinimum_ = diameter;
+  update();
 }
 
 void CartIconButton::setCount(qint64 count) {
@@ -217,11 +241,11 @@ void CartIconButton::paintEvent(QPaintEvent*) {
     f.setPointSize(8);
     f.setBold(true);
     p.setFont(f);
-    const int w = std::max(16, QFontMetrics(f).horizontalAdvance(text) + 8);
-    const QRect badge(width() - w, 0, w, 16);
+    const int w = std::max(badgeMinimum_, QFontMetrics(f).horizontalAdvance(text) + 8);
+    const QRect badge(width() - w, 0, w, badgeMinimum_);
     p.setPen(Qt::NoPen);
     p.setBrush(storeRed());
-    p.drawRoundedRect(badge, 8, 8);
+    p.drawRoundedRect(badge, badgeMinimum_ / 2.0, badgeMinimum_ / 2.0);
     p.setPen(Qt::white);
     p.drawText(badge, Qt::AlignCenter, text);
   }
@@ -291,6 +315,17 @@ StoreBar::StoreBar(const QString& title, std::function<void()> onBack, QWidget* 
   f.setWeight(QFont::DemiBold);
   title_->setFont(f);
   row_->addWidget(title_);
+}
+
+void StoreBar::setBackground(const QColor& colour) {
+  if (colour.isValid()) setStyleSheet(QStringLiteral("background: %1;").arg(colour.name()));
+}
+
+void StoreBar::centreTitle() {
+  title_->setAlignment(Qt::AlignCenter);
+  row_->setStretchFactor(title_, 1);
+  // As wide as the back arrow on the other side.
+  if (back_) row_->addSpacing(back_->width());
 }
 
 QString twoDecimals(double amount) { return QString::fromStdString(text::toStringAsFixed(amount, 2)); }

@@ -101,6 +101,10 @@ class APP_EXPORT ImageCarousel : public QWidget {
 // amber when the offer applies, else the price alone.
 APP_EXPORT QWidget* priceRow(const models::Product& product, const QString& suffix, int gap, int pointSize,
                              QWidget* parent);
+// The same with pixel sizes: the price alone (bold), the struck price and
+// the offer.
+APP_EXPORT QWidget* priceRowSized(const models::Product& product, const QString& suffix, int gap, int pricePx,
+                                  int struckPx, int offerPx, QWidget* parent);
 
 // The cart icon in amber with the red count at its top right (no badge at 0).
 class APP_EXPORT CartIconButton : public QToolButton {
@@ -110,12 +114,15 @@ class APP_EXPORT CartIconButton : public QToolButton {
   CartIconButton(int iconSize, QWidget* parent = nullptr);
   void setCount(qint64 count);
   qint64 count() const { return count_; }
+  // The badge's least width and its height (16 unless set).
+  void setBadgeMinimum(int diameter);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   qint64 count_ = 0;
+  int badgeMinimum_ = 16;
   int iconSize_;
 };
 
@@ -145,6 +152,9 @@ class APP_EXPORT StoreBar : public QWidget {
   QHBoxLayout* row() const { return row_; }
   QToolButton* backButton() const { return back_; }
   QLabel* titleLabel() const { return title_; }
+  void setBackground(const QColor& colour);
+  // The title in the middle of the bar, whatever stands beside it.
+  void centreTitle();
 
  private:
   QHBoxLayout* row_;

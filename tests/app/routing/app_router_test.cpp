@@ -216,6 +216,27 @@ TEST_F(AppRouterTest, PushGoesToTheNavigatorOfTheRoute) {
   EXPECT_FALSE(router().canPop());
 }
 
+// A page of another branch pushed from inside the shell: back shows the
+// branch it came from as it was, not a first page of its own branch.
+TEST_F(AppRouterTest, BackFromAPageOfAnotherBranchReturnsWhereItWasPushed) {
+  setUser(true);
+  for (const char* from : {"/saravo", "/settings"}) {
+    SCOPED_TRACE(from);
+    router().go(from);
+    const int origin = router().currentBranch();
+    router().pushPage([](const PageBuildContext&) -> QWidget* { return nullptr; });
+    router().push("/my-orders");
+    EXPECT_EQ(router().location(), "/my-orders");
+    EXPECT_EQ(router().branchStack(router().currentBranch()).size(), 1u);
+    ASSERT_TRUE(router().canPop());
+    router().pop();
+    EXPECT_EQ(router().currentBranch(), origin);
+    EXPECT_EQ(router().location(), from);
+    EXPECT_EQ(router().branchStack(origin).size(), 2u);  // the plain page above it stays
+    EXPECT_TRUE(router().currentEntry()->plainPage);
+  }
+}
+
 // A plain page joins the navigator of the page in front and keeps its
 // location; a branch switch and a refresh keep it.
 TEST_F(AppRouterTest, APlainPageStacksOnTheNavigatorInFront) {

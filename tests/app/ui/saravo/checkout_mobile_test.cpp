@@ -317,11 +317,16 @@ TEST_F(PhoneCheckoutTest, AConfirmationTheBackendRefusesLeavesTheCart) {
     int verifyStatus;
     int orderStatus;
     const char* message;
+    // The log's longer form of a failure, its type named (not for the screen).
+    const char* logged = "";
   };
-  for (const Case& c : {Case{"verify", 201, 201, "Payment verification failed. Please try again."},
-                        Case{"verify", 401, 201, "Error during order processing: Failed to verify payment"},
-                        Case{"order", 200, 200, "Order creation failed. Please try again."},
-                        Case{"order", 200, 500, "Error during order processing: Failed to create order"}}) {
+  for (const Case& c :
+       {Case{"verify", 201, 201, "Payment verification failed. Please try again."},
+        Case{"verify", 401, 201, "Error during order processing: Failed to verify payment",
+             "PaymentVerificationException: Failed to verify payment, original error: "},
+        Case{"order", 200, 200, "Order creation failed. Please try again."},
+        Case{"order", 200, 500, "Error during order processing: Failed to create order",
+             "OrderCreationException: Failed to create order, original error: "}}) {
     SCOPED_TRACE(c.message);
     server.backend.reply("POST /functions/v1/orders/payments/verify", c.verifyStatus, R"({"status":1})");
     server.backend.reply("POST /functions/v1/orders", c.orderStatus, R"({"status":1})");
@@ -337,6 +342,7 @@ TEST_F(PhoneCheckoutTest, AConfirmationTheBackendRefusesLeavesTheCart) {
     EXPECT_FALSE(widgets::PaymentProcessingOverlay::isShowing());
     EXPECT_EQ(run->cart().state().size(), 2u);
     EXPECT_EQ(placedDialog(), nullptr);
+    if (*c.logged) EXPECT_TRUE(run->logHas(c.logged));
   }
 }
 
