@@ -105,7 +105,7 @@ QFuture<StoreAnswer> StoreHttpClient::postForm(const QString& functionPath,
   return decoded(network::sendJson(http_, request), this);
 }
 
-QFuture<std::vector<models::ProductPtr>> StoreHttpClient::selectProducts(const QUrlQuery& query) {
+QFuture<ProductRows> StoreHttpClient::selectProducts(const QUrlQuery& query) {
   network::JsonRequest request;
   QUrl url(backendUrl_ + QStringLiteral("/rest/v1/products"));
   url.setQuery(query);
@@ -113,19 +113,15 @@ QFuture<std::vector<models::ProductPtr>> StoreHttpClient::selectProducts(const Q
   request.headers = {{"apikey", anonKey_.toUtf8()}, {"Authorization", "Bearer " + anonKey_.toUtf8()}};
   request.timeoutMs = timeoutMs_;
   request.maxBodyBytes = kMaxTableBytes;
-  using Products = std::vector<models::ProductPtr>;
-  return async::then<Products>(network::sendJson(http_, request), this, [this](QFuture<network::HttpAnswer> done) {
+  return async::then<ProductRows>(network::sendJson(http_, request), this, [this](QFuture<network::HttpAnswer> done) {
     const network::HttpAnswer answer = done.result();
     throwUnlessSuccess(answer);
     const QByteArray body = answer.body;
     const int status = answer.status;
-    return onWorker<Products>([body, status] {
+    return onWorker<ProductRows>([body, status] {
       const Json rows = parseBody(body, status);
       if (!rows.is_array()) throw StoreHttpError(Kind::unreadable, status, "The answer is not a list of rows");
-      Products products;
-      products.reserve(rows.size());
-      for (const Json& row : rows) products.push_back(models::Product::fromTable(row));
-      return products;
+      return readProductRows(rows);
     }, this);
   });
 }
