@@ -51,8 +51,8 @@ Json productRows(int count) {
 void BM_ReadCatalogueAnswer(benchmark::State& state) {
   const QByteArray body = QByteArray::fromStdString(productRows(1000).dump());
   for (auto _ : state) {
-    auto products = store::readProductRows(body, 200);
-    benchmark::DoNotOptimize(products.data());
+    auto rows = store::readProductRows(body, 200);
+    benchmark::DoNotOptimize(rows.products.data());
   }
 }
 BENCHMARK(BM_ReadCatalogueAnswer)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -69,7 +69,7 @@ class LoadedCatalogue : public store::ProductDataNotifier {
 
 void loadCatalogue(providers::ProviderContainer& container, int count) {
   const QByteArray body = QByteArray::fromStdString(productRows(count).dump());
-  models::ProductData data{store::readProductRows(body, 200), 1};
+  models::ProductData data{store::readProductRows(body, 200).products, 1};
   container.overrideWith(store::productDataProvider, providers::NotifierProvider<store::ProductDataNotifier>(
                                                          "productDataProvider", [data] {
                                                            return std::make_unique<LoadedCatalogue>(data);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -18,6 +19,16 @@ namespace {
 
 // Only the address without its query: the result carries the payment id.
 QString withoutQuery(const QUrl& url) { return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString(); }
+
+int portOf(const QUrl& url) {
+  const QString scheme = url.scheme();
+  return url.port(scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1);
+}
+
+// Scheme, host and port, as a browser tells origins apart.
+bool sameOrigin(const QUrl& a, const QUrl& b) {
+  return !a.host().isEmpty() && a.scheme() == b.scheme() && a.host() == b.host() && portOf(a) == portOf(b);
+}
 
 // A determinate ring over the page while it loads.
 class ProgressRing : public QWidget {
@@ -52,7 +63,7 @@ struct RazorpayWebView::Engine {
 };
 
 RazorpayWebView::RazorpayWebView(const QString& url, Finished finished, QWidget* parent)
-    : QWidget(parent), engine_(std::make_unique<Engine>()), finished_(std::move(finished)) {
+    : QWidget(parent), engine_(std::make_unique<Engine>()), page_(url), finished_(std::move(finished)) {
   setAttribute(Qt::WA_StyledBackground);
   setObjectName("paymentPage");
   setStyleSheet("#paymentPage { background: white; }");
@@ -81,7 +92,8 @@ RazorpayWebView::RazorpayWebView(const QString& url, Finished finished, QWidget*
   // An own profile off the record: nothing of the payment stays on disk.
   WebViewSetup setup;
   setup.privateProfile = true;
-  setup.requestSeen = [this](const QUrl& seen) { resourceLoaded(seen.toString()); };
+  setup.acceptNavigation = [this](const QUrl& to, bool isMainFrame) { return acceptNavigation(to, isMainFrame); };
+  setup.newWindows = false;
   setup.messageHandlerName = QStringLiteral("paymentHandler");
   setup.loadStarted = [this] {
     isLoading_ = true;
@@ -130,11 +142,14 @@ RazorpayWebView::RazorpayWebView(const QString& url, Finished finished, QWidget*
     error_->show();
     return;
   }
-  qDebug().noquote() << "WebView created for" << withoutQuery(QUrl(url));
-  engine_->web->load(QUrl(url));
+  qDebug().noquote() << "WebView created for" << withoutQuery(page_);
+  engine_->web->load(page_);
 }
 
 RazorpayWebView::~RazorpayWebView() {
+  // Torn down without an answer (the router replaced the page): the caller
+  // still hears that the payment ended, with the result if one came.
+  finish(result_);
   // The view and its page go before their profile, and before this widget's
   // own children.
   engine_->web.reset();
@@ -142,14 +157,22 @@ RazorpayWebView::~RazorpayWebView() {
 
 QWidget* RazorpayWebView::view() const { return engine_->view; }
 
-void RazorpayWebView::resourceLoaded(const QString& address) {
-  const QUrl url(address);
-  const QString status = QUrlQuery(url).queryItemValue("paymentStatus");
-  if ((status == "success" || status == "failure") && !handled_) {
-    handled_ = true;
-    qDebug().noquote() << "Resource loaded:" << withoutQuery(url) << status;
-    finish(address);
+bool RazorpayWebView::acceptNavigation(const QUrl& url, bool isMainFrame) {
+  if (done_ || handled_) return false;
+  if (!isMainFrame) return true;
+  if (!sameOrigin(url, page_)) {
+    const QUrl origin = url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
+    qDebug().noquote() << "Navigation to another origin refused:" << origin.toString();
+    return false;
   }
+  const QString status = QUrlQuery(url).queryItemValue("paymentStatus");
+  if (status != QLatin1String("success") && status != QLatin1String("failure")) return true;
+  handled_ = true;
+  result_ = url.toString();
+  qDebug().noquote() << "Result address reached:" << withoutQuery(url) << status;
+  // Not from inside the engine's own call: finishing stops the view.
+  QTimer::singleShot(0, this, [this] { finish(result_); });
+  return false;
 }
 
 void RazorpayWebView::leave() { finish(std::nullopt); }

@@ -1,11 +1,15 @@
 #pragma once
 
-// The hosted payment page in an in-app web view. The page ends by loading
-// an address whose query carries "paymentStatus" ("success" or "failure");
-// the view hands that address back once and closes. Leaving by the back
-// arrow hands back none.
+// The hosted payment page in an in-app web view. The page ends by going to
+// an address of its own origin whose query carries "paymentStatus"
+// ("success" or "failure"); the view hands that address back once and
+// closes. The page stays on its origin: it is not let go elsewhere, opens
+// no windows, and what its pictures, scripts or frames request never
+// counts as a result. Leaving by the back arrow, or the view going without
+// an answer, hands back none.
 
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -36,8 +40,11 @@ class APP_EXPORT RazorpayWebView : public QWidget {
   // The web view's own widget (for tests that need to wait on it).
   QWidget* view() const;
 
-  // What a resource address means: the result when it carries a status.
-  void resourceLoaded(const QString& url);
+  // Whether the page may go to this address: only to its own origin, and
+  // a top-level navigation to a result address there is the result. A
+  // frame's navigations go (the gateway's form may be elsewhere) but never
+  // answer.
+  bool acceptNavigation(const QUrl& url, bool isMainFrame);
   void leave();
 
  private:
@@ -45,6 +52,8 @@ class APP_EXPORT RazorpayWebView : public QWidget {
   void finish(const std::optional<QString>& url);
 
   std::unique_ptr<Engine> engine_;
+  QUrl page_;
+  std::optional<QString> result_;
   Finished finished_;
   QToolButton* back_;
   QLabel* error_;

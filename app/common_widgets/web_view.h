@@ -26,6 +26,13 @@ struct WebViewSetup {
   // Every request it makes is told to requestSeen, on the window's thread.
   bool privateProfile = false;
   std::function<void(const QUrl&)> requestSeen;
+  // Asked before every navigation of the page and its frames (its first
+  // load, links, scripts, form posts, server redirects), on the window's
+  // thread; false refuses it and nothing is requested. Empty: all go.
+  std::function<bool(const QUrl& url, bool isMainFrame)> acceptNavigation;
+  // Whether the page may open windows of its own (window.open, links with a
+  // target); refused, such a request opens nothing.
+  bool newWindows = true;
   // A channel object of this name whose postMessage lines, and the page's
   // console lines, go to the developer log; empty: no channel.
   QString messageHandlerName;

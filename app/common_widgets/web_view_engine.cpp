@@ -33,13 +33,29 @@ class RequestInterceptor : public QWebEngineUrlRequestInterceptor {
 
 class LoggingPage : public QWebEnginePage {
  public:
-  LoggingPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
+  LoggingPage(QWebEngineProfile* profile, QObject* parent, const WebViewSetup& setup)
+      : QWebEnginePage(profile, parent), accept_(setup.acceptNavigation), newWindows_(setup.newWindows) {}
 
  protected:
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int line,
                                 const QString&) override {
     qDebug().noquote() << "Console message:" << message.left(200) << "line" << line;
   }
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+    if (accept_ && !accept_(url, isMainFrame)) return false;
+    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+  }
+  QWebEnginePage* createWindow(WebWindowType type) override {
+    if (!newWindows_) {
+      qDebug().noquote() << "A new window of the page was refused";
+      return nullptr;
+    }
+    return QWebEnginePage::createWindow(type);
+  }
+
+ private:
+  std::function<bool(const QUrl&, bool)> accept_;
+  bool newWindows_ = true;
 };
 
 // The page's message handler: its messages only reach the developer log.
@@ -77,8 +93,8 @@ class EngineWebView : public WebView {
       profile_ = new QWebEngineProfile(parent);
       if (setup.requestSeen) profile_->setUrlRequestInterceptor(new RequestInterceptor(profile_, setup.requestSeen));
     }
-    if (profile_ || !setup.messageHandlerName.isEmpty()) {
-      page = new LoggingPage(profile_ ? profile_.data() : QWebEngineProfile::defaultProfile(), view_);
+    if (profile_ || !setup.messageHandlerName.isEmpty() || setup.acceptNavigation || !setup.newWindows) {
+      page = new LoggingPage(profile_ ? profile_.data() : QWebEngineProfile::defaultProfile(), view_, setup);
       page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
       if (!setup.messageHandlerName.isEmpty()) {
         auto* channel = new QWebChannel(page);

@@ -8,6 +8,7 @@
 #include "observability/logged_error.h"
 #include "text/number_text.h"
 #include "text/unicode.h"
+#include "text/utf16.h"
 
 namespace tarvano::models {
 
@@ -37,38 +38,63 @@ std::string valueText(const Json& value) {
   return value.dump();
 }
 
-// A decimal integer with an optional sign, blanks around it allowed.
-std::optional<std::int64_t> parseInteger(const std::string& raw) {
-  const std::string text = text::trimUnicode(raw);
+// What a refusal names: the record's kind and its id, cut short (the id
+// comes from the server).
+std::string recordName(const char* what, const std::string& id) {
+  if (id.empty()) return what;
+  return std::string(what) + " \"" + text::utf16Clamp(id, 64) + "\"";
+}
+
+[[noreturn]] void refuse(const std::string& record, const char* key, const Json& value) {
+  throw RefusedStoreValue(record + ": \"" + key + "\" " + text::utf16Clamp(value.dump(), 40) + " is out of range");
+}
+
+// Whether a JSON number lies in [0, max] (a float also finite), so that
+// casting it to an integer is defined and no sum of such values overflows.
+bool inRange(const Json& value, std::int64_t max) {
+  if (value.is_number_unsigned()) return value.get<std::uint64_t>() <= static_cast<std::uint64_t>(max);
+  if (value.is_number_integer()) {
+    const auto n = value.get<std::int64_t>();
+    return n >= 0 && n <= max;
+  }
+  const double v = value.get<double>();
+  return std::isfinite(v) && v >= 0 && v <= static_cast<double>(max);
+}
+
+// A value read as text: a decimal integer with an optional sign, blanks
+// around it allowed. Unreadable text is 0; an integer out of range is
+// refused.
+std::int64_t textPrice(const Json& value, const std::string& record, const char* key) {
+  const std::string text = text::trimUnicode(valueText(value));
   const char* begin = text.data();
   const char* end = begin + text.size();
   if (begin != end && *begin == '+') ++begin;
-  if (begin == end) return std::nullopt;
+  if (begin == end) return 0;
   std::int64_t out = 0;
   const auto [ptr, ec] = std::from_chars(begin, end, out);
-  if (ec != std::errc() || ptr != end) return std::nullopt;
+  if (ec == std::errc::result_out_of_range && ptr == end) refuse(record, key, value);
+  if (ec != std::errc() || ptr != end) return 0;
+  if (out < 0 || out > kMaxPrice) refuse(record, key, value);
   return out;
 }
 
 // A table price: numbers cut to their integer part, other values read as
 // text; anything unreadable is 0.
-std::int64_t tablePrice(const Json& row, const char* key) {
+std::int64_t tablePrice(const Json& row, const char* key, const std::string& record) {
   const auto it = row.find(key);
   if (it == row.end() || it->is_null()) return 0;
-  if (it->is_number()) {
-    const double v = it->get<double>();
-    return std::isfinite(v) ? static_cast<std::int64_t>(std::trunc(v)) : 0;
-  }
-  return parseInteger(valueText(*it)).value_or(0);
+  if (it->is_number()) return boundedWhole(*it, kMaxPrice, record, key);
+  return textPrice(*it, record, key);
 }
 
 // A product-object price: an integer as it is, anything else (499.5 too)
 // read as text.
-std::int64_t jsonPrice(const Json& map, const char* key) {
+std::int64_t jsonPrice(const Json& map, const char* key, const std::string& record) {
   const auto it = map.find(key);
   if (it == map.end() || it->is_null()) return 0;
+  if (it->is_number() && !inRange(*it, kMaxPrice)) refuse(record, key, *it);
   if (it->is_number_integer()) return it->get<std::int64_t>();
-  return parseInteger(valueText(*it)).value_or(0);
+  return textPrice(*it, record, key);
 }
 
 std::vector<std::string> images(const Json& map, const char* what) {
@@ -89,8 +115,9 @@ ProductPtr readProduct(const Json& map, const char* idKey, const char* offerKey,
   p->name = textField(map, "name", what, "Unknown");
   p->description = textField(map, "description", what);
   p->category = textField(map, "category", what);
-  p->price = table ? tablePrice(map, "price") : jsonPrice(map, "price");
-  p->offerPrice = table ? tablePrice(map, offerKey) : jsonPrice(map, offerKey);
+  const std::string record = recordName(what, p->id);
+  p->price = table ? tablePrice(map, "price", record) : jsonPrice(map, "price", record);
+  p->offerPrice = table ? tablePrice(map, offerKey, record) : jsonPrice(map, offerKey, record);
   p->images = images(map, what);
   return p;
 }
@@ -102,9 +129,12 @@ double number(const Json& map, const char* key, const char* what) {
   return it->get<double>();
 }
 
-std::int64_t wholeNumber(const Json& map, const char* key, const char* what) {
-  const double v = number(map, key, what);
-  return std::isfinite(v) ? static_cast<std::int64_t>(std::trunc(v)) : 0;
+// A whole number in [0, max]: absent or null is 0, another kind throws.
+std::int64_t wholeNumber(const Json& map, const char* key, const char* what, std::int64_t max) {
+  const auto it = map.find(key);
+  if (it == map.end() || it->is_null()) return 0;
+  if (!it->is_number()) wrongKind(what, key, "a number");
+  return boundedWhole(*it, max, what, key);
 }
 
 // The address fields in stored order with the answer keys each is read from.
@@ -131,6 +161,12 @@ const std::array<AddressField, 10>& addressFields() {
 }
 
 }  // namespace
+
+std::int64_t boundedWhole(const Json& value, std::int64_t max, const std::string& record, const char* key) {
+  if (!value.is_number() || !inRange(value, max)) refuse(record, key, value);
+  if (value.is_number_integer()) return value.get<std::int64_t>();
+  return static_cast<std::int64_t>(std::trunc(value.get<double>()));
+}
 
 ProductPtr Product::fromTable(const Json& row) { return readProduct(row, "id", "offer_price", true); }
 
@@ -234,8 +270,8 @@ OrderItem OrderItem::fromJson(const Json& map) {
   OrderItem item;
   const auto product = map.find("productId");
   item.productId = product != map.end() && product->is_object() ? Product::fromJson(*product) : Product::unknown();
-  item.quantity = wholeNumber(map, "quantity", "Order line");
-  item.price = wholeNumber(map, "price", "Order line");
+  item.quantity = wholeNumber(map, "quantity", "Order line", kMaxQuantity);
+  item.price = wholeNumber(map, "price", "Order line", kMaxPrice);
   return item;
 }
 

@@ -24,6 +24,26 @@ namespace tarvano::models {
 class Product;
 using ProductPtr = std::shared_ptr<const Product>;
 
+// The largest price (whole rupees) and quantity the store takes from an
+// answer: ten crore rupees, ten thousand of one product. Within them a
+// price times a quantity, and the sum of any answer's lines, stay exact.
+inline constexpr std::int64_t kMaxPrice = 100'000'000;
+inline constexpr std::int64_t kMaxQuantity = 10'000;
+
+// A price, offer or quantity that is negative, not finite or beyond the
+// bounds above: the record holding it is skipped, the rest of the answer
+// is kept. what() names the record and the key, never other fields.
+class RefusedStoreValue : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+// A JSON number in [0, max] (floats cut to their integer part, which is
+// then defined); any other value throws RefusedStoreValue naming the record
+// and the key.
+std::int64_t boundedWhole(const nlohmann::ordered_json& value, std::int64_t max, const std::string& record,
+                          const char* key);
+
 // One catalogue row, also the product inside cart and order answers.
 // Products are compared by id, never by value.
 class Product {
@@ -37,9 +57,10 @@ class Product {
   std::vector<std::string> images;
 
   // A row of the "products" table. Throws std::invalid_argument on a value
-  // of the wrong kind.
+  // of the wrong kind, RefusedStoreValue on a price or offer out of range.
   static ProductPtr fromTable(const nlohmann::ordered_json& row);
-  // A product object of a cart or order answer ("_id", "offerPrice").
+  // A product object of a cart or order answer ("_id", "offerPrice"); the
+  // same errors.
   static ProductPtr fromJson(const nlohmann::ordered_json& map);
   // All texts empty, prices 0, no images: the "not found" product.
   static ProductPtr emptyProduct();
@@ -145,7 +166,8 @@ struct OrderModel {
   std::vector<OrderItem> items;
 
   // Throws std::invalid_argument on a value of the wrong kind or when
-  // "items" is missing.
+  // "items" is missing, RefusedStoreValue when a line's product, price or
+  // quantity is out of range.
   static OrderModel fromJson(const nlohmann::ordered_json& map);
 };
 

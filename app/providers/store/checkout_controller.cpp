@@ -1,5 +1,6 @@
 #include "providers/store/checkout_controller.h"
 
+#include <QPointer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -75,15 +76,34 @@ QFuture<void> CheckoutController::payNow(CheckoutUi ui, double subtotal) {
   const auto summary = models::CheckoutSummary::calculate(address->townOrCity, address->state, subtotal);
   const StoreTokens tokens = ref().read(storeTokensProvider);
   const std::string userId = tokens.userId ? tokens.userId() : std::string();
+  // A total or a user id from a broken or hostile answer opens no payment.
+  if (!payableTotal(summary.total)) {
+    storeLog("🚨 Payment refused: the total is not a positive, finite amount.");
+    ui.snack(kUnpayableTotalText, true);
+    return async::done();
+  }
+  if (!pathSegment(userId)) {
+    storeLog("🚨 Payment refused: the signed-in user has no usable id.");
+    ui.snack(kNoPayingUserText, true);
+    return async::done();
+  }
   const QString url = QString::fromStdString(
       paymentPageUrl(ref().read(storeSiteUrlProvider).toStdString(), userId, summary.total));
   setState(CheckoutState::loading());
 
-  const auto fail = [this, ui](const std::exception_ptr& error) {
+  QPointer<CheckoutController> self(this);
+  const auto fail = [self, ui](const std::exception_ptr& error) {
     ui.hideOverlay();
     storeLog("Payment failed: " + observability::LoggedError::fromException(error).text);
     ui.snack(QStringLiteral("Something went wrong: ") + failureReason(error), true);
-    idle();
+    if (self) self->idle();
+  };
+  // However the steps end, also cancelled (a payment page torn down
+  // without an answer), the checkout is not left busy.
+  const auto settle = [self, ui] {
+    if (!self || !self->isLoading()) return;
+    ui.hideOverlay();
+    self->idle();
   };
   auto paid = async::then<void>(ui.openPaymentPage(url), this, [=, this](QFuture<std::optional<QString>> done) {
     const models::PaymentResult result = paymentResultOf(done.result());
@@ -121,13 +141,16 @@ QFuture<void> CheckoutController::payNow(CheckoutUi ui, double subtotal) {
       });
     });
   });
-  return async::then<void>(paid, this, [fail](QFuture<void> done) {
-    try {
-      done.waitForFinished();
-    } catch (...) {
-      fail(std::current_exception());
-    }
-  });
+  return paid
+      .then([fail, settle](QFuture<void> done) {
+        try {
+          done.waitForFinished();
+        } catch (...) {
+          fail(std::current_exception());
+        }
+        settle();
+      })
+      .onCanceled(settle);
 }
 
 const providers::NotifierProvider<CheckoutController> checkoutControllerProvider("checkoutControllerProvider");

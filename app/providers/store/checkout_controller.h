@@ -27,6 +27,8 @@ inline constexpr const char* kVerificationFailedText = "Payment verification fai
 inline constexpr const char* kOrderFailedText = "Order creation failed. Please try again.";
 inline constexpr const char* kNoResultText = "No result URL received.";
 inline constexpr const char* kPaymentFailedText = "Payment failed or cancelled.";
+inline constexpr const char* kUnpayableTotalText = "The order total is not a payable amount. Please review your cart.";
+inline constexpr const char* kNoPayingUserText = "Please sign in again before paying.";
 
 // What the paying page does for the controller.
 struct CheckoutUi {

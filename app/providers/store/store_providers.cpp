@@ -52,6 +52,21 @@ std::exception_ptr failureOf(QFuture<T>& done) {
   return nullptr;
 }
 
+// Each record an answer held that was skipped for a value out of range.
+void logRefused(const std::vector<std::string>& refused, const char* what) {
+  for (const std::string& why : refused) storeLog(std::string("🚨 ") + what + " skipped: " + why);
+}
+
+// The function path of one cart line, the product id percent-encoded.
+std::optional<QString> cartLinePath(const std::string& productId) {
+  const auto segment = pathSegment(productId);
+  if (!segment) {
+    storeLog("🚨 A product without a usable id cannot be addressed in the cart.");
+    return std::nullopt;
+  }
+  return QStringLiteral("cart/") + QString::fromStdString(*segment);
+}
+
 int statusOf(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
@@ -120,9 +135,11 @@ QFuture<models::ProductData> SaravoRepository::getProducts() {
   query.addQueryItem("select", "*");
   query.addQueryItem("order", "created_at.desc.nullslast");
   return async::then<models::ProductData>(
-      client_->selectProducts(query), client_.get(), [](QFuture<std::vector<ProductPtr>> done) {
+      client_->selectProducts(query), client_.get(), [](QFuture<ProductRows> done) {
         try {
-          return models::ProductData{done.result(), 1};
+          ProductRows rows = done.result();
+          logRefused(rows.refused, "Product");
+          return models::ProductData{std::move(rows.products), 1};
         } catch (const StoreHttpError& e) {
           if (e.kind() == StoreHttpError::Kind::connectionError) throw models::NoInternetException();
           storeLog(std::string("🚨 Products query failed: ") + e.what());
@@ -139,10 +156,11 @@ QFuture<ProductPtr> SaravoRepository::fetchProductById(const std::string& id) {
   query.addQueryItem("id", QStringLiteral("eq.") + QString::fromStdString(id));
   query.addQueryItem("limit", "1");
   return async::then<ProductPtr>(client_->selectProducts(query), client_.get(),
-                                 [id](QFuture<std::vector<ProductPtr>> done) {
+                                 [id](QFuture<ProductRows> done) {
                                    try {
-                                     const auto rows = done.result();
-                                     if (!rows.empty()) return rows.front();
+                                     const ProductRows rows = done.result();
+                                     logRefused(rows.refused, "Product");
+                                     if (!rows.products.empty()) return rows.products.front();
                                      storeLog("🚨 Product " + id + " not found");
                                    } catch (const std::exception& e) {
                                      storeLog("❌ Error fetching product " + id + ": " + e.what());
@@ -212,7 +230,13 @@ LocalMap CartNotifier::localMap() {
   const storage::Value v = localBox().get(storage::BoxKey(kLocalCartItemsKey));
   if (!v.is<storage::ValueMap>()) return out;
   for (const auto& [key, value] : v.as<storage::ValueMap>()) {
-    if (key.is<std::string>() && value.is<std::int64_t>()) out.emplace_back(key.as<std::string>(), value.as<std::int64_t>());
+    if (!key.is<std::string>() || !value.is<std::int64_t>()) continue;
+    const std::int64_t quantity = value.as<std::int64_t>();
+    if (quantity < 1 || quantity > models::kMaxQuantity) {
+      storeLog("🚨 Local cart line skipped: " + key.as<std::string>() + " has quantity " + std::to_string(quantity));
+      continue;
+    }
+    out.emplace_back(key.as<std::string>(), quantity);
   }
   return out;
 }
@@ -286,6 +310,7 @@ QFuture<void> CartNotifier::fetchCartItems() {
       if (answer.status == 200 && answer.body.is_object() && answer.body.contains("data") &&
           !answer.body["data"].is_null()) {
         ServerCart cart = readServerCart(answer.body);
+        logRefused(cart.refused, "Cart line");
         if (cart.cartId) {
           cartId_ = cart.cartId;
           storeLog("🆔 Order ID extracted: " + *cart.cartId);
@@ -388,9 +413,14 @@ QFuture<bool> CartNotifier::updateQuantity(ProductPtr product, const std::string
     }
   }
   storeLog("🔄 Remote update: " + product->id + " - Action: " + action);
+  const auto path = cartLinePath(product->id);
+  if (!path) {
+    publishWith(product, old);
+    return async::ready(false);
+  }
   const Json body = {{"action", action}};
   return async::then<bool>(
-      client().call("PUT", QStringLiteral("cart/") + QString::fromStdString(product->id), body), this,
+      client().call("PUT", *path, body), this,
       [this, product, old](QFuture<StoreAnswer> done) {
         try {
           const StoreAnswer answer = done.result();
@@ -422,7 +452,9 @@ QFuture<bool> CartNotifier::removeFromCart(ProductPtr product) {
       return async::ready(false);
     }
   }
-  return async::then<bool>(client().call("DELETE", QStringLiteral("cart/") + QString::fromStdString(product->id)),
+  const auto path = cartLinePath(product->id);
+  if (!path) return async::ready(false);
+  return async::then<bool>(client().call("DELETE", *path),
                            this, [this, product](QFuture<StoreAnswer> done) {
                              try {
                                const StoreAnswer answer = done.result();
@@ -548,7 +580,13 @@ QFuture<void> MyOrdersNotifier::fetchOrders(int retryCount) {
           if (answer.status == 200 && answer.body.is_object() && answer.body.value("status", Json()) == Json(1)) {
             std::vector<models::OrderModel> orders;
             if (data && data->is_array()) {
-              for (const Json& order : *data) orders.push_back(models::OrderModel::fromJson(order));
+              for (const Json& order : *data) {
+                try {
+                  orders.push_back(models::OrderModel::fromJson(order));
+                } catch (const models::RefusedStoreValue& e) {
+                  logRefused({e.what()}, "Order");
+                }
+              }
             }
             isLoading_ = false;
             setState(std::move(orders));

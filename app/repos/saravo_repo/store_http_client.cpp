@@ -106,16 +106,13 @@ QFuture<StoreAnswer> StoreHttpClient::postForm(const QString& functionPath,
   return decoded(network::sendJson(http_, request), this);
 }
 
-std::vector<models::ProductPtr> readProductRows(const QByteArray& body, int status) {
+ProductRows readProductRows(const QByteArray& body, int status) {
   const Json rows = parseBody(body, status);
   if (!rows.is_array()) throw StoreHttpError(Kind::unreadable, status, "The answer is not a list of rows");
-  std::vector<models::ProductPtr> products;
-  products.reserve(rows.size());
-  for (const Json& row : rows) products.push_back(models::Product::fromTable(row));
-  return products;
+  return readProductRows(rows);
 }
 
-QFuture<std::vector<models::ProductPtr>> StoreHttpClient::selectProducts(const QUrlQuery& query) {
+QFuture<ProductRows> StoreHttpClient::selectProducts(const QUrlQuery& query) {
   network::JsonRequest request;
   QUrl url(backendUrl_ + QStringLiteral("/rest/v1/products"));
   url.setQuery(query);
@@ -123,13 +120,12 @@ QFuture<std::vector<models::ProductPtr>> StoreHttpClient::selectProducts(const Q
   request.headers = {{"apikey", anonKey_.toUtf8()}, {"Authorization", "Bearer " + anonKey_.toUtf8()}};
   request.timeoutMs = timeoutMs_;
   request.maxBodyBytes = kMaxTableBytes;
-  using Products = std::vector<models::ProductPtr>;
-  return async::then<Products>(network::sendJson(http_, request), this, [this](QFuture<network::HttpAnswer> done) {
+  return async::then<ProductRows>(network::sendJson(http_, request), this, [this](QFuture<network::HttpAnswer> done) {
     const network::HttpAnswer answer = done.result();
     throwUnlessSuccess(answer);
     const QByteArray body = answer.body;
     const int status = answer.status;
-    return onWorker<Products>([body, status] { return readProductRows(body, status); }, this);
+    return onWorker<ProductRows>([body, status] { return readProductRows(body, status); }, this);
   });
 }
 

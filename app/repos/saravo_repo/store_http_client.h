@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app_export.h"
+#include "features/store/store_logic.h"
 #include "models/store_records.h"
 
 class QNetworkAccessManager;
@@ -81,10 +82,11 @@ class APP_EXPORT StoreHttpClient : public QObject {
                             std::optional<nlohmann::ordered_json> body = std::nullopt, Headers headers = {});
   // A form POST to a function without the token (the payment verification).
   QFuture<StoreAnswer> postForm(const QString& functionPath, const QList<QPair<QString, QString>>& fields);
-  // Rows of the "products" table read as products, in the table's order;
-  // `query` holds the select, order and filters. Decoding and reading run
-  // on a worker. Fails with StoreHttpError, or with the reader's error.
-  QFuture<std::vector<models::ProductPtr>> selectProducts(const QUrlQuery& query);
+  // Rows of the "products" table read as products, in the table's order,
+  // with the rows skipped for a value out of range; `query` holds the
+  // select, order and filters. Decoding and reading run on a worker. Fails
+  // with StoreHttpError, or with the reader's error.
+  QFuture<ProductRows> selectProducts(const QUrlQuery& query);
 
   void setTimeoutMs(int ms) { timeoutMs_ = ms; }
   const QString& backendUrl() const { return backendUrl_; }

@@ -569,12 +569,16 @@ void CheckoutPageMac::pay() {
     auto promise = std::make_shared<QPromise<std::optional<QString>>>();
     promise->start();
     nav.pushPage([promise, url, nav](QWidget* parent) -> QWidget* {
-      return new widgets::RazorpayWebView(url, [promise, nav](const std::optional<QString>& result) {
+      auto shown = std::make_shared<QPointer<QWidget>>();
+      auto* page = new widgets::RazorpayWebView(url, [promise, nav, shown](const std::optional<QString>& result) {
         promise->addResult(result);
         promise->finish();
-        // The page leaves once it has answered.
-        QMetaObject::invokeMethod(qApp, [nav] { if (nav.pop) nav.pop(); }, Qt::QueuedConnection);
+        // The page leaves once it has answered; one that answered as it was
+        // torn down is gone already, and popping would close another page.
+        QMetaObject::invokeMethod(qApp, [nav, shown] { if (*shown && nav.pop) nav.pop(); }, Qt::QueuedConnection);
       }, parent);
+      *shown = page;
+      return page;
     });
     return promise->future();
   };

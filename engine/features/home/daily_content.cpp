@@ -196,24 +196,6 @@ std::string unsplashKeywordForGita(const GitaVerse& verse) {
   return std::string(kVerseKeywords[static_cast<std::size_t>(n % std::int64_t(kVerseKeywords.size()))]);
 }
 
-std::string encodeUriComponent(std::string_view utf8) {
-  static constexpr std::string_view kKept = "-_.!~*'()";
-  std::string out;
-  for (const char ch : utf8) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (std::isalnum(c) && c < 0x80) {
-      out += ch;
-    } else if (kKept.find(ch) != std::string_view::npos) {
-      out += ch;
-    } else {
-      char buffer[4];
-      std::snprintf(buffer, sizeof buffer, "%%%02X", c);
-      out += buffer;
-    }
-  }
-  return out;
-}
-
 std::string photoCacheKey(const std::string& day, std::string_view keyword) {
   return "unsplash_url_v2_" + day + "_" + encodeUriComponent(keyword);
 }

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "text/uri_text.h"
 #include "time/date_time.h"
 
 namespace tarvano::home {
@@ -69,7 +70,7 @@ std::uint32_t photoKeyHash(std::string_view utf8);
 std::string unsplashKeywordForSign(std::string_view sign);
 std::string unsplashKeywordForGita(const GitaVerse& verse);
 // The keyword as a URI component: letters, digits and - _ . ! ~ * ' ( ) stay.
-std::string encodeUriComponent(std::string_view utf8);
+using text::encodeUriComponent;
 // "unsplash_url_v2_" + day + "_" + encoded keyword.
 std::string photoCacheKey(const std::string& day, std::string_view keyword);
 // Whether a stored key is a photo address of another day (or of the old form).

@@ -3,10 +3,13 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <stdexcept>
 
 #include "text/number_text.h"
 #include "text/unicode.h"
+#include "text/uri_text.h"
+#include "text/utf16.h"
 
 namespace tarvano::store {
 
@@ -22,15 +25,27 @@ int findLine(const CartLines& lines, const std::string& productId) {
   return -1;
 }
 
+namespace {
+
+// In doubles: the product of two integers there never overflows, and for
+// lines read within the bounds it is exact.
+double amountOf(std::int64_t price, std::int64_t quantity) {
+  return static_cast<double>(price) * static_cast<double>(quantity);
+}
+
+}  // namespace
+
 double cartTotal(const CartLines& lines) {
   double total = 0;
-  for (const auto& [product, quantity] : lines) total += static_cast<double>(product->unitPrice() * quantity);
+  for (const auto& [product, quantity] : lines) total += amountOf(product->unitPrice(), quantity);
   return total;
 }
 
 std::int64_t cartCount(const CartLines& lines) {
   std::int64_t count = 0;
-  for (const auto& line : lines) count += line.second;
+  for (const auto& line : lines) {
+    if (__builtin_add_overflow(count, line.second, &count)) return std::numeric_limits<std::int64_t>::max();
+  }
   return count;
 }
 
@@ -45,6 +60,20 @@ std::optional<std::string> cartIdOf(const Json& body) {
     return it->get<std::string>();
   }
   return std::nullopt;
+}
+
+ProductRows readProductRows(const Json& rows) {
+  if (!rows.is_array()) throw std::invalid_argument("The answer is not a list of rows");
+  ProductRows read;
+  read.products.reserve(rows.size());
+  for (const Json& row : rows) {
+    try {
+      read.products.push_back(Product::fromTable(row));
+    } catch (const models::RefusedStoreValue& e) {
+      read.refused.emplace_back(e.what());
+    }
+  }
+  return read;
 }
 
 ServerCart readServerCart(const Json& body) {
@@ -63,13 +92,22 @@ ServerCart readServerCart(const Json& body) {
     if (quantity == line.end() || !quantity->is_number()) {
       throw std::invalid_argument("A cart line has no numeric quantity");
     }
-    const auto count = static_cast<std::int64_t>(std::trunc(quantity->get<double>()));
-    ProductPtr read = Product::fromJson(*product);
-    const int at = findLine(cart.lines, read->id);
-    if (at >= 0) {
-      cart.lines[static_cast<std::size_t>(at)].second += count;
-    } else {
-      cart.lines.emplace_back(std::move(read), count);
+    try {
+      ProductPtr read = Product::fromJson(*product);
+      const std::string name = "Cart line \"" + text::utf16Clamp(read->id, 64) + "\"";
+      const std::int64_t count = models::boundedWhole(*quantity, models::kMaxQuantity, name, "quantity");
+      const int at = findLine(cart.lines, read->id);
+      if (at >= 0) {
+        std::int64_t& merged = cart.lines[static_cast<std::size_t>(at)].second;
+        if (merged + count > models::kMaxQuantity) {
+          throw models::RefusedStoreValue(name + ": the merged quantity is out of range");
+        }
+        merged += count;
+      } else {
+        cart.lines.emplace_back(std::move(read), count);
+      }
+    } catch (const models::RefusedStoreValue& e) {
+      cart.refused.emplace_back(e.what());
     }
   }
   return cart;
@@ -116,8 +154,20 @@ Json orderRequestBody(const CartLines& lines, const std::string& paymentId, cons
   return body;
 }
 
+std::optional<std::string> pathSegment(std::string_view value) {
+  // "." and ".." stay dot segments even percent-encoded: a browser resolves
+  // them, so such a value would leave its folder.
+  if (value.empty() || value == "." || value == "..") return std::nullopt;
+  return text::encodeUriComponent(value);
+}
+
+bool payableTotal(double total) { return std::isfinite(total) && total > 0 && total <= kMaxPayableTotal; }
+
 std::string paymentPageUrl(const std::string& site, const std::string& userId, double total) {
-  return site + "/order-pay/" + userId + "?amount=" + text::toStringAsFixed(total, 2);
+  const auto user = pathSegment(userId);
+  if (!user) throw std::invalid_argument("The payment page needs a user id");
+  if (!payableTotal(total)) throw std::invalid_argument("The payment total is not payable");
+  return site + "/order-pay/" + *user + "?amount=" + text::toStringAsFixed(total, 2);
 }
 
 const std::vector<std::string> kCategories = {"All",    "Rudraksha",     "Yantras",       "Bracelets",
@@ -217,7 +267,7 @@ std::string orderDateText(const std::string& isoText, bool withYear) {
 
 std::string dayMonthText(const LocalDay& day) { return dayMonth(day.day, day.month); }
 
-double lineAmount(const models::OrderItem& item) { return static_cast<double>(item.price * item.quantity); }
+double lineAmount(const models::OrderItem& item) { return amountOf(item.price, item.quantity); }
 
 namespace {
 

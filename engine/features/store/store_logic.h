@@ -26,9 +26,9 @@ using CartLines = std::vector<CartLine>;
 
 // The index of the line whose product has that id, or -1.
 int findLine(const CartLines& lines, const std::string& productId);
-// Sum of unit price x quantity.
+// Sum of unit price x quantity, in doubles: it never overflows.
 double cartTotal(const CartLines& lines);
-// Sum of the quantities.
+// Sum of the quantities (the largest count rather than an overflow).
 std::int64_t cartCount(const CartLines& lines);
 
 // The cart id of a cart answer's "data": "_id", else "id", else "cartId".
@@ -38,10 +38,22 @@ std::optional<std::string> cartIdOf(const nlohmann::ordered_json& body);
 struct ServerCart {
   std::optional<std::string> cartId;
   CartLines lines;  // lines of one product merged into one entry
+  // Why lines were skipped: a price, offer or quantity out of range.
+  std::vector<std::string> refused;
 };
 // The 200 answer of GET "cart" with a "data" object. Lines whose
-// "productId" is null are skipped; a line that does not read throws.
+// "productId" is null are skipped, and so are lines with a value out of
+// range (named in `refused`); a line that does not read throws.
 ServerCart readServerCart(const nlohmann::ordered_json& body);
+
+// The rows of the "products" table; a row with a price or offer out of
+// range is skipped and named in `refused`. A value of the wrong kind, or an
+// answer that is not a list, throws std::invalid_argument.
+struct ProductRows {
+  std::vector<ProductPtr> products;
+  std::vector<std::string> refused;
+};
+ProductRows readProductRows(const nlohmann::ordered_json& rows);
 
 // The address as an order carries it (no e-mail).
 nlohmann::ordered_json orderAddressJson(const models::Address& address);
@@ -50,7 +62,16 @@ nlohmann::ordered_json orderItemsJson(const CartLines& lines);
 // The desktop checkout's order request.
 nlohmann::ordered_json orderRequestBody(const CartLines& lines, const std::string& paymentId,
                                         const models::Address& address, const models::CheckoutSummary& summary);
-// The payment page's address: site + "/order-pay/" + user id + "?amount=" + total with two decimals.
+// A value as one path segment of an address, percent-encoded; none for an
+// empty value or a dot segment ("." or ".."), which would name another
+// folder.
+std::optional<std::string> pathSegment(std::string_view value);
+// A total a payment may be opened for: positive, finite and at most this.
+inline constexpr double kMaxPayableTotal = 1e12;
+bool payableTotal(double total);
+// The payment page's address: site + "/order-pay/" + the encoded user id +
+// "?amount=" + total with two decimals. Throws std::invalid_argument for a
+// user id that is no path segment or a total that is not payable.
 std::string paymentPageUrl(const std::string& site, const std::string& userId, double total);
 
 // The catalogue's chips, in chip order; "All" stands for every category.

@@ -30,6 +30,7 @@ namespace tarvano::accounts::test {
 
 struct FakeRequest {
   QByteArray method;
+  QByteArray target;  // as sent, still percent-encoded
   QString path;
   QUrlQuery query;
   std::map<QByteArray, QByteArray> headers;  // lower-case names
@@ -142,6 +143,7 @@ class FakeBackend {
     FakeRequest request;
     const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
     request.method = first.value(0);
+    request.target = first.value(1);
     const QUrl target(QString::fromLatin1(first.value(1)));
     request.path = target.path();
     request.query = QUrlQuery(target);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QPromise>
 #include <QUrlQuery>
+
+#include <cmath>
+#include <limits>
 
 #include "core/async/future_steps.h"
 #include "providers/store/checkout_controller.h"
@@ -16,6 +20,8 @@ struct FakeUi {
   std::vector<QString> steps;
   std::vector<QString> urls;
   std::optional<QString> result;
+  // The payment page goes without answering (its promise is dropped).
+  bool tornDown = false;
 
   CheckoutUi ui() {
     CheckoutUi u;
@@ -26,6 +32,11 @@ struct FakeUi {
     u.mounted = [] { return true; };
     u.openPaymentPage = [this](const QString& url) {
       urls.push_back(url);
+      if (tornDown) {
+        QPromise<std::optional<QString>> dropped;
+        dropped.start();
+        return dropped.future();
+      }
       return async::ready(result);
     };
     return u;
@@ -172,6 +183,35 @@ TEST_F(CheckoutControllerTest, NoAddressOrNoLinesNeverOpensThePayment) {
   ASSERT_EQ(empty.snacks.size(), 1u);
   EXPECT_EQ(empty.snacks[0].first, "Your cart is empty. Add a product before paying.");
   EXPECT_TRUE(empty.urls.empty());
+}
+
+TEST_F(CheckoutControllerTest, ATotalThatIsNotPayableNeverOpensThePayment) {
+  select("Pune", "Maharashtra");
+  for (const double subtotal : {-2997.0, std::nan(""), std::numeric_limits<double>::infinity(), -300.0}) {
+    FakeUi fake;
+    fake.result = "https://site.example/done?paymentStatus=success&paymentId=pay_9";
+    ASSERT_TRUE(pay(fake, subtotal));
+    EXPECT_TRUE(fake.urls.empty()) << subtotal;
+    ASSERT_EQ(fake.snacks.size(), 1u) << subtotal;
+    EXPECT_EQ(fake.snacks[0].first, kUnpayableTotalText) << subtotal;
+    EXPECT_FALSE(run.container.notifier(checkoutControllerProvider).isLoading()) << subtotal;
+  }
+  EXPECT_TRUE(server.backend.to("/functions/v1/orders/verify-payment-app").empty());
+}
+
+TEST_F(CheckoutControllerTest, APaymentPageGoneWithoutAnAnswerLeavesTheCheckoutIdle) {
+  select("Pune", "Maharashtra");
+  FakeUi fake;
+  fake.tornDown = true;
+  ASSERT_TRUE(pay(fake));
+  ASSERT_EQ(fake.urls.size(), 1u);
+  EXPECT_FALSE(run.container.notifier(checkoutControllerProvider).isLoading());
+  EXPECT_EQ(run.cart().state().size(), 2u);
+  // And the next payment runs.
+  FakeUi next;
+  next.result = "https://site.example/done?paymentStatus=success&paymentId=pay_9";
+  ASSERT_TRUE(pay(next));
+  EXPECT_EQ(next.steps, (std::vector<QString>{"overlay", "hide", "dialog"}));
 }
 
 TEST(PaymentResultTest, TheFirstStatusDecides) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/network/connectivity.h"
 #include "store_test_support.h"
 
@@ -79,6 +81,83 @@ TEST_F(StoreCoreTest, AServerCartOfOneProductInTwoLinesIsOneEntry) {
   EXPECT_EQ(cart.state()[0].second, 5);
   EXPECT_EQ(cart.cartId(), "c9");
   EXPECT_EQ(server.backend.to("/functions/v1/cart").at(0).header("authorization"), "Bearer access-1");
+}
+
+TEST_F(StoreCoreTest, HostileValuesSkipTheirRecordAndKeepTheRest) {
+  // Catalogue: a negative price and a huge offer.
+  Json negative = productRow("neg", "Bad", 0);
+  negative["price"] = -2997;
+  Json huge = productRow("huge", "Bad", 500);
+  huge["offer_price"] = 1e300;
+  server.products.push_back(negative);
+  server.products.push_back(huge);
+  // Cart: a line beyond 64 bits and a negative one beside a good one.
+  server.backend.on("GET /functions/v1/cart", [this](const FakeRequest&) {
+    Json body = {{"data", {{"_id", "c9"}, {"items", Json::array()}}}};
+    Json& items = body["data"]["items"];
+    items.push_back({{"productId", productObject(server.products[0])}, {"quantity", 2}});
+    items.push_back({{"productId", productObject(server.products[1])}, {"quantity", -1}});
+    items.push_back({{"productId", productObject(server.products[2])},
+                     {"quantity", std::numeric_limits<std::uint64_t>::max()}});
+    return FakeReply{200, QByteArray::fromStdString(body.dump())};
+  });
+  // Orders: one with a line of 1e300 units.
+  server.orders = Json::parse(R"([{"_id":"o1","status":"Placed","items":[{"quantity":1e300,"price":5}]},
+      {"_id":"o2","status":"Placed","items":[{"quantity":1,"price":5}]}])");
+
+  StoreRun run(server);
+  run.sessionToken = "access-1";
+  run.userToken = "access-1";
+  auto& data = run.container.notifier(productDataProvider);
+  ASSERT_TRUE(waitUntil([&] { return data.state().hasValue(); }));
+  EXPECT_EQ(data.state().value().products.size(), 3u);
+  CartNotifier& cart = run.loadedCart();
+  ASSERT_EQ(cart.state().size(), 1u);
+  EXPECT_EQ(cart.state()[0].first->id, "p1");
+  EXPECT_DOUBLE_EQ(cartTotal(cart.state()), 900);
+  auto& orders = run.container.notifier(myOrdersProvider);
+  ASSERT_TRUE(waitUntil([&] { return !orders.isLoading(); }));
+  ASSERT_EQ(orders.state().size(), 1u);
+  EXPECT_EQ(orders.state()[0].id, "o2");
+  for (const char* line : {"Product skipped: Product row \"neg\"", "Product skipped: Product row \"huge\"",
+                           "Cart line skipped: Cart line \"p2\"", "Cart line skipped: Cart line \"p3\"",
+                           "Order skipped: Order line"}) {
+    EXPECT_TRUE(run.logHas(line)) << line;
+  }
+}
+
+TEST_F(StoreCoreTest, AProductIdIsOneEncodedSegmentOfTheCartAddress) {
+  server.cart = {{"p1", 1}};
+  server.hasCart = true;
+  StoreRun run(server);
+  run.sessionToken = "access-1";
+  CartNotifier& cart = run.loadedCart();
+  auto odd = std::make_shared<models::Product>(*product("p1"));
+  odd->id = "../orders?x=1";
+  ASSERT_TRUE(finish(cart.removeFromCart(odd)));
+  const FakeRequest& sent = server.backend.requests.back();
+  EXPECT_EQ(sent.method, "DELETE");
+  EXPECT_EQ(sent.target, "/functions/v1/cart/..%2Forders%3Fx%3D1");
+  EXPECT_TRUE(sent.query.isEmpty());
+  // A dot segment is never sent.
+  const std::size_t before = server.backend.requests.size();
+  odd->id = "..";
+  ASSERT_TRUE(finish(cart.removeFromCart(odd)));
+  EXPECT_EQ(server.backend.requests.size(), before);
+}
+
+TEST_F(StoreCoreTest, ALocalCartQuantityOutOfRangeIsSkipped) {
+  StoreRun run(server);
+  storage::ValueMap stored;
+  stored.emplace_back(storage::Value(std::string("p1")), storage::Value(std::int64_t{2}));
+  stored.emplace_back(storage::Value(std::string("p2")), storage::Value(std::numeric_limits<std::int64_t>::max()));
+  stored.emplace_back(storage::Value(std::string("p3")), storage::Value(std::int64_t{-4}));
+  run.localCart->put(storage::BoxKey(kLocalCartItemsKey), storage::Value(std::move(stored)));
+  CartNotifier& cart = run.loadedCart();
+  ASSERT_EQ(cart.state().size(), 1u);
+  EXPECT_EQ(cart.state()[0].first->id, "p1");
+  EXPECT_EQ(cart.state()[0].second, 2);
+  EXPECT_TRUE(run.logHas("Local cart line skipped: p2"));
 }
 
 TEST_F(StoreCoreTest, ANewUsersCartIsEmptyWithoutAnId) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,70 @@ TEST(ServerCartTest, LinesOfOneProductMergeAndNullProductsAreSkipped) {
   EXPECT_THROW(readServerCart(Json::parse(R"({"data":{"items":[{"productId":{"_id":"p"}}]}})")),
                std::invalid_argument);
   EXPECT_TRUE(readServerCart(Json::parse(R"({"data":{"id":"c2"}})")).lines.empty());
+}
+
+TEST(ServerCartTest, HostileLinesAreSkippedAndTheRestKept) {
+  const Json body = Json::parse(R"({"data":{"_id":"c1","items":[
+      {"productId":{"_id":"neg","price":-2997},"quantity":1},
+      {"productId":{"_id":"offer","price":500,"offerPrice":-100},"quantity":1},
+      {"productId":{"_id":"huge","price":1e300},"quantity":1},
+      {"productId":{"_id":"many","price":500},"quantity":18446744073709551615},
+      {"productId":{"_id":"back","price":500},"quantity":-3},
+      {"productId":{"_id":"far","price":500},"quantity":1e300},
+      {"productId":{"_id":"ok","price":500,"offerPrice":450},"quantity":2},
+      {"productId":{"_id":"ok","price":500,"offerPrice":450},"quantity":10000}]}})");
+  const ServerCart cart = readServerCart(body);
+  ASSERT_EQ(cart.lines.size(), 1u);
+  EXPECT_EQ(cart.lines[0].first->id, "ok");
+  EXPECT_EQ(cart.lines[0].second, 2);  // the second "ok" line would pass the bound
+  ASSERT_EQ(cart.refused.size(), 7u);
+  for (const char* id : {"neg", "offer", "huge", "many", "back", "far", "ok"}) {
+    EXPECT_TRUE(std::any_of(cart.refused.begin(), cart.refused.end(), [&](const std::string& why) {
+      return why.find(std::string("\"") + id + "\"") != std::string::npos;
+    })) << id;
+  }
+  EXPECT_DOUBLE_EQ(cartTotal(cart.lines), 900);
+}
+
+TEST(CatalogueRowsTest, ARowOutOfRangeIsSkippedAndTheRestKept) {
+  const Json rows = Json::parse(R"([{"id":"a","price":500},{"id":"b","price":-1},
+      {"id":"c","price":500,"offer_price":1e300},{"id":"d","price":"300"}])");
+  const ProductRows read = readProductRows(rows);
+  ASSERT_EQ(read.products.size(), 2u);
+  EXPECT_EQ(read.products[0]->id, "a");
+  EXPECT_EQ(read.products[1]->id, "d");
+  EXPECT_EQ(read.refused.size(), 2u);
+  EXPECT_THROW(readProductRows(Json::parse(R"([{"id":"a","name":5}])")), std::invalid_argument);
+  EXPECT_THROW(readProductRows(Json::object()), std::invalid_argument);
+}
+
+TEST(MoneySumsTest, LargeLinesNeverOverflow) {
+  // Lines built in code, past the readers' bounds: the sums stay positive.
+  const std::int64_t big = std::numeric_limits<std::int64_t>::max() / 2;
+  const std::int64_t most64 = std::numeric_limits<std::int64_t>::max();
+  const CartLines lines = {{product("a", big), most64}, {product("b", big), most64}};
+  EXPECT_GT(cartTotal(lines), 1e37);
+  EXPECT_EQ(cartCount(lines), std::numeric_limits<std::int64_t>::max());
+  models::OrderItem item{product("a", big), 4, big};
+  EXPECT_GT(lineAmount(item), 1.8e19);
+  // Within the bounds, exact.
+  const CartLines most = {{product("a", models::kMaxPrice), models::kMaxQuantity},
+                          {product("b", models::kMaxPrice), models::kMaxQuantity}};
+  EXPECT_EQ(cartTotal(most), 2e12);
+}
+
+TEST(PaymentAddressTest, TheUserIdIsOneEncodedSegmentAndTheTotalPayable) {
+  EXPECT_EQ(paymentPageUrl("https://s", "../../evil?x=1#y", 100),
+            "https://s/order-pay/..%2F..%2Fevil%3Fx%3D1%23y?amount=100.00");
+  EXPECT_EQ(paymentPageUrl("https://s", "ü 1&2", 1), "https://s/order-pay/%C3%BC%201%262?amount=1.00");
+  for (const char* user : {"", ".", ".."}) {
+    EXPECT_THROW(paymentPageUrl("https://s", user, 100), std::invalid_argument) << user;
+  }
+  for (const double total : {-3359.46, 0.0, std::nan(""), std::numeric_limits<double>::infinity(), 1e300}) {
+    EXPECT_FALSE(payableTotal(total)) << total;
+    EXPECT_THROW(paymentPageUrl("https://s", "u1", total), std::invalid_argument) << total;
+  }
+  EXPECT_TRUE(payableTotal(0.01));
 }
 
 TEST(ServerCartTest, CartIdKeysInOrder) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,46 @@ TEST(ProductTest, PricesReadByTheirReaderRules) {
   EXPECT_EQ(Product::fromTable(Json{{"offer_price", 450.7}})->offerPrice, 450);
   EXPECT_EQ(Product::fromJson(Json{{"offerPrice", 450}})->offerPrice, 450);
   EXPECT_EQ(Product::fromJson(Json::object())->price, 0);
+}
+
+TEST(ProductTest, HostilePricesAndOffersRefuseTheProduct) {
+  // Each value as the price and as the offer, in a table row and in a
+  // product object: negative, huge, beyond 64 bits, a huge text.
+  const std::vector<Json> hostile = {
+      -5, -0.5, 1e300, Json(std::numeric_limits<std::uint64_t>::max()), Json(std::numeric_limits<std::int64_t>::min()),
+      kMaxPrice + 1, "-2997", "99999999999999999999", " -1 "};
+  for (const Json& value : hostile) {
+    for (const char* key : {"price", "offer"}) {
+      const bool price = std::string(key) == "price";
+      Json row = {{"id", "p9"}, {"price", 500}, {"offer_price", 0}};
+      Json object = {{"_id", "p9"}, {"price", 500}, {"offerPrice", 0}};
+      row[price ? "price" : "offer_price"] = value;
+      object[price ? "price" : "offerPrice"] = value;
+      try {
+        Product::fromTable(row);
+        ADD_FAILURE() << "table row kept with " << key << " " << value.dump();
+      } catch (const RefusedStoreValue& e) {
+        EXPECT_NE(std::string(e.what()).find("\"p9\""), std::string::npos) << e.what();
+      }
+      EXPECT_THROW(Product::fromJson(object), RefusedStoreValue) << key << " " << value.dump();
+    }
+  }
+  // The bound itself, and the old readings within it, still read.
+  EXPECT_EQ(Product::fromTable(Json{{"price", kMaxPrice}})->price, kMaxPrice);
+  EXPECT_EQ(Product::fromJson(Json{{"price", Json(std::uint64_t{700})}})->price, 700);
+  EXPECT_EQ(Product::fromTable(Json{{"price", -0.0}})->price, 0);
+}
+
+TEST(OrderTest, AnOrderLineOutOfRangeRefusesTheOrder) {
+  for (const Json& line : {Json{{"quantity", 1e300}, {"price", 5}}, Json{{"quantity", -1}, {"price", 5}},
+                           Json{{"quantity", 1}, {"price", Json(std::numeric_limits<std::uint64_t>::max())}},
+                           Json{{"quantity", kMaxQuantity + 1}, {"price", 5}}}) {
+    const Json order = {{"_id", "o1"}, {"items", Json::array({line})}};
+    EXPECT_THROW(OrderModel::fromJson(order), RefusedStoreValue) << line.dump();
+  }
+  const auto order = OrderModel::fromJson(Json{{"_id", "o1"}, {"items", {{{"quantity", 2.9}, {"price", 450}}}}});
+  EXPECT_EQ(order.items.at(0).quantity, 2);
+  EXPECT_EQ(order.items.at(0).price, 450);
 }
 
 TEST(ProductTest, MissingFieldsAndWrongKinds) {

@@ -156,5 +156,27 @@ TEST_F(CheckoutTest, FailureAndCancelEachSayWhyAndKeepTheCart) {
   EXPECT_TRUE(server.backend.to("/functions/v1/orders/verify-payment-app").empty());
 }
 
+TEST_F(CheckoutTest, APaymentPageTornDownWithoutAnswerLeavesThePayButtonWorking) {
+  CheckoutPageMac* page = openCheckout();
+  typeAddress(*page, "Pune");
+  QTest::mouseClick(page->continueButton(), Qt::LeftButton);
+  payWith("");
+  QTest::mouseClick(page->payButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return qobject_cast<widgets::RazorpayWebView*>(stack->currentWidget()) != nullptr; }));
+  // The router replaces the payment page: it goes without an answer.
+  QWidget* payment = stack->currentWidget();
+  stack->removeWidget(payment);
+  delete payment;
+  stack->setCurrentWidget(page);
+  auto& controller = run->container.notifier(checkoutControllerProvider);
+  ASSERT_TRUE(waitUntil([&] { return !controller.isLoading(); }));
+  ASSERT_TRUE(waitUntil([&] { return snackText() == "No result URL received."; }));
+  // The answer closed nothing else: the checkout is still there, ready.
+  QTest::qWait(50);
+  EXPECT_EQ(stack->currentWidget(), page);
+  ASSERT_TRUE(waitUntil([&] { return page->payButton() && page->payButton()->isEnabled(); }));
+  EXPECT_EQ(run->cart().state().size(), 2u);
+}
+
 }  // namespace
 }  // namespace tarvano::store::test
