@@ -290,8 +290,14 @@ std::vector<RagChunk> BookIndex::retrieve(const std::vector<double>& query, std:
     const Passage& p = passages_[i];
     if (!topics.empty() && std::find(topics.begin(), topics.end(), p.topic) == topics.end()) continue;
     const float* s = vectors_.data() + i * dimension_;
-    double dot = 0;
-    for (std::size_t d = 0; d < dimension_; ++d) dot += query[d] * double(s[d]);
+    // Four sums side by side: one running sum waits on every addition.
+    double sums[4] = {0, 0, 0, 0};
+    std::size_t d = 0;
+    for (; d + 4 <= dimension_; d += 4) {
+      for (std::size_t j = 0; j < 4; ++j) sums[j] += query[d + j] * double(s[d + j]);
+    }
+    for (; d < dimension_; ++d) sums[0] += query[d] * double(s[d]);
+    const double dot = (sums[0] + sums[1]) + (sums[2] + sums[3]);
     const double norm = queryNorm * p.norm;
     scored.push_back({i, norm == 0 ? 0.0 : dot / norm});
   }
