@@ -2,18 +2,30 @@
 // 100 ms), one streamed piece appended to the last bubble without laying
 // out the earlier ones again (4 ms), and a scrolled frame (16 ms). The
 // messages go into the chat's store as a stored conversation, so opening
-// reads and draws them as a reopened chat does.
+// reads and draws them as a reopened chat does. Below them, the work of an
+// answer before the screen: retrieval over a book index of 10,000 passages
+// of 768 components (20 ms), one streamed chunk read, and the answer's
+// system prompt of a real chart with its five-year transit timeline.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <filesystem>
 #include <memory>
+#include <random>
 
 #include "app_bench_support.h"
 #include "core/state/provider_container.h"
+#include "ephemeris/swiss_ephemeris.h"
+#include "features/ai_chat/ai_prompts.h"
 #include "features/ai_chat/ai_store.h"
+#include "features/ai_chat/book_index.h"
+#include "features/ai_chat/sse_reader.h"
+#include "features/transits/transit_timeline.h"
 #include "providers/ai/ai_settings_providers.h"
 #include "providers/ai/kundali_chat_provider.h"
 #include "qt_bench_main.h"
@@ -113,6 +125,123 @@ void BM_ScrolledFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScrolledFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+constexpr int kPassages = 10000;
+constexpr std::size_t kDimension = 768;
+
+// A book index of kPassages random unit vectors over the app's topics,
+// written once per run into the temporary folder.
+const std::string& bigIndex() {
+  static const std::string path = [] {
+    const std::string p =
+        (std::filesystem::temp_directory_path() / ("bench_book_index_" + std::to_string(::getpid()) + ".db")).string();
+    std::filesystem::remove(p);
+    sqlite3* db = nullptr;
+    sqlite3_open(p.c_str(), &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE chunks (id TEXT, book TEXT, topic TEXT, subtopic TEXT, text TEXT, keywords TEXT, "
+                 "embedding BLOB); BEGIN",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO chunks VALUES (?, 'Book', ?, 'sub', ?, '[\"k\"]', ?)", -1, &st, nullptr);
+    const char* topics[] = {"planets_in_houses", "mahadasha", "yoga", "health", "career",  "wealth",
+                            "romance",           "nakshatra", "panchang", "planetary_strength", "aspects", "conjunctions"};
+    std::mt19937 random(7);
+    std::normal_distribution<float> normal;
+    for (int i = 0; i < kPassages; ++i) {
+      std::vector<float> v(kDimension);
+      for (float& x : v) x = normal(random);
+      const std::string id = std::to_string(i);
+      const std::string text = "Passage " + id + " of a classical book, a few sentences long as the real ones are.";
+      const std::string blob = ai_chat::encodeEmbedding(v);
+      sqlite3_bind_text(st, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(st, 2, topics[i % 12], -1, SQLITE_STATIC);
+      sqlite3_bind_text(st, 3, text.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_blob(st, 4, blob.data(), int(blob.size()), SQLITE_TRANSIENT);
+      sqlite3_step(st);
+      sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    std::atexit([] { std::filesystem::remove(bigIndex()); });
+    return p;
+  }();
+  return path;
+}
+
+std::vector<double> question() {
+  std::mt19937 random(11);
+  std::normal_distribution<double> normal;
+  std::vector<double> q(kDimension);
+  for (double& x : q) x = normal(random);
+  return q;
+}
+
+// Opening: the quick check and every vector read and checked (off the
+// window's thread, once per chat).
+void BM_OpenBookIndexOf10000Passages(benchmark::State& state) {
+  const std::string& path = bigIndex();
+  for (auto _ : state) {
+    ai_chat::BookIndex index(path);
+    benchmark::DoNotOptimize(index.size());
+  }
+}
+BENCHMARK(BM_OpenBookIndexOf10000Passages)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// One retrieval of a chat answer (k = 14), over every passage or over the
+// rows of two topics as a classified question asks.
+void BM_RetrievalOver10000Passages(benchmark::State& state) {
+  const ai_chat::BookIndex index(bigIndex());
+  const std::vector<double> q = question();
+  const std::vector<std::string> topics =
+      state.range(0) ? std::vector<std::string>{"career", "planetary_strength"} : std::vector<std::string>{};
+  for (auto _ : state) benchmark::DoNotOptimize(index.retrieve(q, 14, topics));
+}
+BENCHMARK(BM_RetrievalOver10000Passages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One chunk of a streamed answer as the network hands it over: 1 KiB of
+// events with pieces of a few words, read into text pieces.
+void BM_OneStreamedChunk(benchmark::State& state) {
+  std::string chunk = "event: content_block_delta\n";
+  while (chunk.size() < 1024) {
+    chunk += "data: {\"type\":\"content_block_delta\",\"index\":0,\"delta\":{\"type\":\"text_delta\","
+             "\"text\":\"Saturn steadies the tenth \"}}\n\n";
+  }
+  ai_chat::SseReader reader;
+  std::size_t pieces = 0;
+  for (auto _ : state) pieces += reader.feed(chunk).size();
+  benchmark::DoNotOptimize(pieces);
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(chunk.size()));
+}
+BENCHMARK(BM_OneStreamedChunk)->Unit(benchmark::kMicrosecond);
+
+// The answer's system prompt of a real chart: the chart block, today's
+// planets, the five-year transit timeline and 14 passages.
+void BM_AnswerSystemPrompt(benchmark::State& state) {
+  bench::setUpApp();
+  const FixedClock clock{kNow};
+  const ai_chat::KundaliData k = ai_chat::mapToKundaliData(*bench::personalChart(bench::birthData(4.5), kNow), clock);
+  ephemeris::SwissEphemeris swiss;
+  const transits::TransitTimeline timeline = transits::TransitTimelineCalculator(swiss).compute(
+      kNow, std::max(1, k.lagnaSignNumber), std::max(1, k.moonSignNumber), ephemeris::ayanamsa::lahiri);
+  const ai_chat::Json gochar = ai_chat::Json::parse(R"([
+    {"name":"Sun","sign":"Aquarius","sign_number":11,"nakshatra":"Shatabhisha","is_retrograde":false},
+    {"name":"Moon","sign":"Leo","sign_number":5,"nakshatra":"Magha","is_retrograde":false},
+    {"name":"Jupiter","sign":"Gemini","sign_number":3,"nakshatra":"Ardra","is_retrograde":false},
+    {"name":"Saturn","sign":"Pisces","sign_number":12,"nakshatra":"Revati","is_retrograde":false}
+  ])");
+  std::vector<ai_chat::RagChunk> chunks;
+  for (int i = 0; i < 14; ++i) {
+    chunks.push_back({"career", "tenth_house", "Saturn in the tenth house gives steady work after patience.", 0.8});
+  }
+  const std::string passages = ai_chat::formatForPrompt(chunks);
+  const ai_chat::PromptInputs in{k, gochar, &timeline, kNow};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ai_chat::answerSystemPrompt(in, passages, "When will my career improve?", "English"));
+  }
+}
+BENCHMARK(BM_AnswerSystemPrompt)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -31,11 +31,13 @@ void eachString(Json& value, const std::function<void(std::string&)>& change) {
   }
 }
 
+// In any letter case: an address typed in capitals is the same address.
 void replaceAll(std::string& text, const std::string& what, const std::string& with) {
-  if (what.empty()) return;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
-    text.replace(at, what.size(), with);
-  }
+  if (what.empty() || text.size() < what.size()) return;
+  QString changed = QString::fromStdString(text);
+  const QString needle = QString::fromStdString(what);
+  if (!changed.contains(needle, Qt::CaseInsensitive)) return;
+  text = changed.replace(needle, QString::fromStdString(with), Qt::CaseInsensitive).toStdString();
 }
 
 }  // namespace
@@ -74,20 +76,46 @@ std::string CrashReportSpool::withoutNameOrEmail(SpoolKind kind, const std::stri
     take(item["attributes"], "user.name", names);
     take(item["attributes"], "user.email", emails);
   }
+  bool learned = false;
   for (const std::string& name : names) {
     const std::string trimmed = QString::fromStdString(name).trimmed().toStdString();
     for (const std::string& form : {name, trimmed}) {
-      if (!form.empty() && form != "unknown" && form != "anonymous") knownNames_.insert(form);
+      if (!form.empty() && form != "unknown" && form != "anonymous") learned |= knownNames_.insert(form).second;
     }
   }
   for (const std::string& email : emails) {
-    if (!email.empty()) knownEmails_.insert(email);
+    if (!email.empty()) learned |= knownEmails_.insert(email).second;
   }
+  scrubKnown(item);
+  // What was spooled before (before the sign-in, or by an earlier run) may
+  // quote the name or address just learned.
+  if (learned) rescrubStored();
+  return item.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+void CrashReportSpool::scrubKnown(Json& item) const {
   eachString(item, [this](std::string& text) {
     for (const std::string& name : knownNames_) replaceAll(text, name + "<", "<");
     for (const std::string& email : knownEmails_) replaceAll(text, email, "[REDACTED]");
   });
-  return item.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+void CrashReportSpool::rescrubStored() {
+  for (const SpoolKind kind : {SpoolKind::event, SpoolKind::log}) {
+    if (kind == SpoolKind::log && !keepLogs_) continue;
+    bool changed = false;
+    for (std::string& stored : items(kind)) {
+      Json item = Json::parse(stored, nullptr, false);
+      if (item.is_discarded()) continue;
+      scrubKnown(item);
+      std::string scrubbed = item.dump(-1, ' ', false, Json::error_handler_t::replace);
+      if (scrubbed != stored) {
+        stored = std::move(scrubbed);
+        changed = true;
+      }
+    }
+    if (changed) save(kind);
+  }
 }
 
 namespace {

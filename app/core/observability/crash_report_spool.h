@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app_export.h"
 #include "observability/crash_reporter.h"
 
@@ -41,6 +43,8 @@ class APP_EXPORT CrashReportSpool final : public SpoolWriter {
   void save(SpoolKind kind) const;
   // Under the lock.
   std::string withoutNameOrEmail(SpoolKind kind, const std::string& json);
+  void scrubKnown(nlohmann::ordered_json& item) const;
+  void rescrubStored();
 
   QString directory_;
   std::size_t maxItems_;

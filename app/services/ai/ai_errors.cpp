@@ -16,6 +16,8 @@ AiError AiError::from(const std::exception_ptr& failure) {
     return {AiErrorKind::serviceIssue};
   } catch (const AiNetworkError&) {
     return {AiErrorKind::network};
+  } catch (const AiLimitError&) {
+    return {AiErrorKind::tooLong};
   } catch (const std::exception& e) {
     const std::string text = text::toLowerUnicode(e.what());
     for (const char* word : {"failed host lookup", "socketexception", "connection closed", "connection refused",

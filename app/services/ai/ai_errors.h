@@ -31,7 +31,14 @@ class APP_EXPORT AiNetworkError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class AiErrorKind { network, serviceIssue };
+// The answer ran past the request's whole deadline or its size cap and was
+// stopped; what came until then stays with the listener.
+class APP_EXPORT AiLimitError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class AiErrorKind { network, serviceIssue, tooLong };
 
 struct APP_EXPORT AiError {
   AiErrorKind kind = AiErrorKind::serviceIssue;
@@ -39,7 +46,12 @@ struct APP_EXPORT AiError {
   static AiError from(const std::exception_ptr& failure);
   // The translation key of the sentence a person is shown.
   QString messageKey() const {
-    return kind == AiErrorKind::network ? QStringLiteral("aiErrorNetwork") : QStringLiteral("aiErrorService");
+    switch (kind) {
+      case AiErrorKind::network: return QStringLiteral("aiErrorNetwork");
+      case AiErrorKind::tooLong: return QStringLiteral("aiErrorTooLong");
+      case AiErrorKind::serviceIssue: break;
+    }
+    return QStringLiteral("aiErrorService");
   }
   // The sentence in the app's language.
   QString message() const;

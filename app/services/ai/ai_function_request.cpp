@@ -1,5 +1,6 @@
 #include "services/ai/ai_function_request.h"
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -8,21 +9,37 @@
 
 namespace tarvano::ai {
 
+namespace {
+
+// Qt stops reading the socket when this much waits unread, so a server
+// faster than the reader does not fill the memory.
+constexpr qint64 kReadBuffer = 1024 * 1024;
+
+}  // namespace
+
 AiFunctionRequest::AiFunctionRequest(QNetworkAccessManager* http, QUrl url, std::optional<QString> token,
-                                     nlohmann::ordered_json body, int idleTimeoutMs, Listener listener,
+                                     nlohmann::ordered_json body, AiRequestLimits limits, Listener listener,
                                      QObject* parent)
     : QObject(parent),
       http_(http),
       url_(std::move(url)),
       token_(std::move(token)),
       payload_(QByteArray::fromStdString(body.dump())),
+      limits_(limits),
       listener_(std::move(listener)) {
   idle_.setSingleShot(true);
-  idle_.setInterval(idleTimeoutMs);
+  idle_.setInterval(limits_.idleTimeoutMs);
   connect(&idle_, &QTimer::timeout, this, [this] {
-    timedOut_ = true;
-    if (reply_) reply_->abort();
+    fail(std::make_exception_ptr(AiNetworkError("The AI server sent nothing for a while: the request timed out")));
   });
+  whole_.setSingleShot(true);
+  whole_.setInterval(limits_.wholeTimeoutMs);
+  connect(&whole_, &QTimer::timeout, this, [this] {
+    fail(std::make_exception_ptr(AiLimitError("The answer took longer than an answer may: the request was stopped")));
+  });
+  nextTurn_.setSingleShot(true);
+  nextTurn_.setInterval(0);
+  connect(&nextTurn_, &QTimer::timeout, this, &AiFunctionRequest::pump);
 }
 
 AiFunctionRequest::~AiFunctionRequest() {
@@ -40,20 +57,27 @@ void AiFunctionRequest::start() {
   if (token_ && !token_->isEmpty()) request.setRawHeader("authorization", "Bearer " + token_->toUtf8());
   request.setRawHeader("content-type", "application/json");
   request.setRawHeader("accept", "text/event-stream");
-  // The idle timer below is the only time limit: a long answer must not be
-  // cut while bytes keep coming.
+  // Our own timers are the time limits: Qt's transfer time-out would cut a
+  // long answer while bytes keep coming.
   request.setTransferTimeout(0);
   reply_ = http_->post(request, payload_);
-  connect(reply_, &QNetworkReply::readyRead, this, &AiFunctionRequest::onReadyRead);
+  reply_->setReadBufferSize(kReadBuffer);
+  connect(reply_, &QNetworkReply::readyRead, this, [this] {
+    idle_.start();
+    pump();
+  });
   connect(reply_, &QNetworkReply::finished, this, &AiFunctionRequest::onFinished);
   connect(reply_, &QNetworkReply::metaDataChanged, this, [this] {
     if (reply_) status_ = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   });
   idle_.start();
+  whole_.start();
 }
 
 void AiFunctionRequest::dropReply() {
   idle_.stop();
+  whole_.stop();
+  nextTurn_.stop();
   if (reply_) {
     QNetworkReply* reply = reply_;
     reply_ = nullptr;
@@ -69,38 +93,76 @@ void AiFunctionRequest::cancel() {
   dropReply();
 }
 
-void AiFunctionRequest::onReadyRead() {
-  if (ended_ || !reply_) return;
-  idle_.start();
-  if (status_ == 0) status_ = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  const QByteArray bytes = reply_->readAll();
-  if (status_ != 200) {
-    if (errorBody_.size() < kMaxErrorBody) errorBody_.append(bytes.left(kMaxErrorBody - errorBody_.size()));
-    return;
-  }
-  try {
-    for (const std::string& piece : reader_.feed(std::string_view(bytes.constData(), std::size_t(bytes.size())))) {
-      if (ended_) return;
-      if (listener_.onPiece) listener_.onPiece(piece);
-    }
-  } catch (...) {
-    fail(std::current_exception());
-  }
+void AiFunctionRequest::onFinished() {
+  replyFinished_ = true;
+  pump();
 }
 
-void AiFunctionRequest::onFinished() {
+void AiFunctionRequest::pump() {
+  // A listener that spins the event loop must not read the reply twice.
+  if (ended_ || !reply_ || pumping_) return;
+  pumping_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{pumping_};
+  QElapsedTimer turn;
+  turn.start();
+  if (status_ == 0) status_ = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  while (!ended_ && reply_) {
+    if (!pieces_.empty()) {
+      const std::string piece = std::move(pieces_.front());
+      pieces_.pop_front();
+      if (listener_.onPiece) listener_.onPiece(piece);
+    } else if (reader_.sawStop()) {
+      // The stop event ends the answer, whether or not the server closes.
+      complete();
+      return;
+    } else {
+      const QByteArray bytes = reply_->read(kSliceBytes);
+      if (bytes.isEmpty()) break;
+      // Bytes waiting in the reply's buffer came from the server too.
+      idle_.start();
+      received_ += bytes.size();
+      if (status_ != 200) {
+        errorBody_.append(bytes.left(kMaxErrorBody - errorBody_.size()));
+        // A refusal says what it has to say in its first bytes.
+        if (errorBody_.size() >= kMaxErrorBody) {
+          fail(std::make_exception_ptr(AiServiceException(status_, errorBody_.toStdString())));
+          return;
+        }
+      } else if (received_ > limits_.maxAnswerBytes) {
+        fail(std::make_exception_ptr(AiLimitError("The answer grew larger than an answer may: the request was stopped")));
+        return;
+      } else {
+        try {
+          for (std::string& piece : reader_.feed(std::string_view(bytes.constData(), std::size_t(bytes.size())))) {
+            pieces_.push_back(std::move(piece));
+          }
+        } catch (...) {
+          fail(std::current_exception());
+          return;
+        }
+      }
+    }
+    if (turn.elapsed() >= kTurnBudgetMs) {
+      // The rest in the next turn, after the window had its share.
+      if (!ended_) nextTurn_.start();
+      return;
+    }
+  }
   if (ended_ || !reply_) return;
-  if (reply_->isOpen()) onReadyRead();
-  if (ended_ || !reply_) return;
-  idle_.stop();
+  if (replyFinished_) conclude();
+}
+
+void AiFunctionRequest::conclude() {
   QNetworkReply* reply = reply_;
+  idle_.stop();
+  whole_.stop();
   reply_ = nullptr;
+  reply->disconnect(this);
   reply->deleteLater();
   if (status_ == 0) status_ = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  if (timedOut_) {
-    fail(std::make_exception_ptr(AiNetworkError("The AI server sent nothing for a while: the request timed out")));
-    return;
-  }
   if (status_ != 0 && status_ != 200) {
     fail(std::make_exception_ptr(AiServiceException(status_, errorBody_.toStdString())));
     return;
@@ -115,7 +177,13 @@ void AiFunctionRequest::onFinished() {
     fail(std::current_exception());
     return;
   }
+  complete();
+}
+
+void AiFunctionRequest::complete() {
+  if (ended_) return;
   ended_ = true;
+  dropReply();
   deleteLater();
   if (listener_.onDone) listener_.onDone();
 }

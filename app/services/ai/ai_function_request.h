@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <deque>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -21,18 +22,31 @@ class QNetworkReply;
 
 namespace tarvano::ai {
 
+// How long and how large one AI answer may be.
+struct APP_EXPORT AiRequestLimits {
+  int idleTimeoutMs = 60000;    // no byte for this long
+  int wholeTimeoutMs = 300000;  // the whole request, however steadily bytes come
+  qint64 maxAnswerBytes = 4 * 1024 * 1024;  // bytes of the streamed body
+};
+
 // One POST to an AI function, its answer read as server-sent events while
 // the bytes arrive. Exactly one of onDone and onError runs, unless the
-// request is cancelled first; pieces arrive in order before either. A
-// connection that brings no byte for the idle time fails with a time-out
-// (the text received so far stays with the listener).
+// request is cancelled first; pieces arrive in order before either. The
+// stop event completes the answer and closes the connection. A connection
+// that brings no byte for the idle time fails with a time-out; one that
+// runs past the whole deadline or the size cap fails with AiLimitError (the
+// text received so far stays with the listener). The body is read in
+// slices, a few milliseconds of work per turn of the event loop.
 class APP_EXPORT AiFunctionRequest : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr int kDefaultIdleTimeoutMs = 60000;
   // A refused answer's body is read up to this size.
   static constexpr qint64 kMaxErrorBody = 64 * 1024;
+  // Bytes read from the reply at a time, and the work one turn of the event
+  // loop does before it lets the window draw.
+  static constexpr qint64 kSliceBytes = 4 * 1024;
+  static constexpr int kTurnBudgetMs = 4;
 
   struct Listener {
     std::function<void(const std::string& piece)> onPiece;
@@ -41,7 +55,7 @@ class APP_EXPORT AiFunctionRequest : public QObject {
   };
 
   AiFunctionRequest(QNetworkAccessManager* http, QUrl url, std::optional<QString> token, nlohmann::ordered_json body,
-                    int idleTimeoutMs, Listener listener, QObject* parent = nullptr);
+                    AiRequestLimits limits, Listener listener, QObject* parent = nullptr);
   ~AiFunctionRequest() override;
 
   void start();
@@ -49,8 +63,11 @@ class APP_EXPORT AiFunctionRequest : public QObject {
   void cancel();
 
  private:
-  void onReadyRead();
   void onFinished();
+  // Reads and hands on what has come, within one turn's budget.
+  void pump();
+  void conclude();
+  void complete();
   void fail(std::exception_ptr error);
   void dropReply();
 
@@ -58,14 +75,20 @@ class APP_EXPORT AiFunctionRequest : public QObject {
   QUrl url_;
   std::optional<QString> token_;
   QByteArray payload_;
+  AiRequestLimits limits_;
   Listener listener_;
   QTimer idle_;
+  QTimer whole_;
+  QTimer nextTurn_;
   QPointer<QNetworkReply> reply_;
   ai_chat::SseReader reader_;
+  std::deque<std::string> pieces_;  // read, not yet handed on
+  qint64 received_ = 0;
   int status_ = 0;
   QByteArray errorBody_;
+  bool replyFinished_ = false;
+  bool pumping_ = false;
   bool ended_ = false;
-  bool timedOut_ = false;
 };
 
 }  // namespace tarvano::ai

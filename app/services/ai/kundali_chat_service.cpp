@@ -3,12 +3,15 @@
 #include <QNetworkAccessManager>
 #include <QTimer>
 
+#include <cmath>
+
 #include "core/async/future_steps.h"
 #include "core/network/json_http.h"
 #include "features/ai_chat/ai_prompts.h"
 #include "features/ai_chat/ai_store.h"
 #include "features/ai_chat/report_sections.h"
 #include "features/transits/transit_timeline.h"
+#include "repos/background_work.h"
 #include "services/ai/ai_errors.h"
 #include "services/ai/ai_function_request.h"
 #include "text/utf16.h"
@@ -68,7 +71,8 @@ void LocalRagService::retrieve(const std::string& query, std::size_t k, const st
       const Json json = answer.json();
       if (json.is_object() && json.contains("values") && json["values"].is_array()) {
         for (const Json& v : json["values"]) {
-          if (!v.is_number()) {
+          // A component that is not finite would make every score NaN.
+          if (!v.is_number() || !std::isfinite(v.get<double>())) {
             vector.clear();
             break;
           }
@@ -88,14 +92,57 @@ void LocalRagService::retrieve(const std::string& query, std::size_t k, const st
   });
 }
 
+void LocalRagService::logOnce(bool& logged, const std::string& line) {
+  if (logged) return;
+  logged = true;
+  if (config_.devLog) config_.devLog(line);
+}
+
+void LocalRagService::withIndex(IndexReady ready) {
+  if (index_) {
+    ready(index_, nullptr);
+    return;
+  }
+  waiting_.push_back(std::move(ready));
+  if (waiting_.size() > 1) return;
+  const std::string asset = config_.bookIndexAsset;
+  const std::string copy = config_.bookIndexCopy;
+  // The quick check and the reading of every vector take a while for a big
+  // index: not on the window's thread.
+  repos::whenSettled<std::shared_ptr<const ai_chat::BookIndex>>(
+      repos::runInBackground<std::shared_ptr<const ai_chat::BookIndex>>(
+          [asset, copy] { return std::shared_ptr<const ai_chat::BookIndex>(ai_chat::BookIndex::install(asset, copy)); }),
+      this, [this](std::exception_ptr error, std::optional<std::shared_ptr<const ai_chat::BookIndex>> index) {
+        // A failure is not kept: the next retrieval tries again.
+        if (index) index_ = *index;
+        std::vector<IndexReady> waiting = std::move(waiting_);
+        waiting_.clear();
+        for (IndexReady& ready : waiting) ready(index_, error);
+      });
+}
+
 void LocalRagService::score(const std::vector<double>& vector, std::size_t k, const std::vector<std::string>& topics,
                             Done done) {
-  try {
-    if (!index_) index_ = ai_chat::BookIndex::install(config_.bookIndexAsset, config_.bookIndexCopy);
-    done(index_->retrieve(vector, k, topics), nullptr);
-  } catch (...) {
-    done({}, std::current_exception());
-  }
+  withIndex([this, vector, k, topics, done](std::shared_ptr<const ai_chat::BookIndex> index, std::exception_ptr error) {
+    if (!index) {
+      logOnce(loggedUnavailable_,
+              "LocalRagService book index unavailable — answering without book context: " + describeFailure(error));
+      done({}, nullptr);
+      return;
+    }
+    if (index->size() > 0 && index->dimension() != vector.size()) {
+      logOnce(loggedDimension_, "LocalRagService embedding has " + std::to_string(vector.size()) +
+                                    " components, the book index " + std::to_string(index->dimension()) +
+                                    " — answering without book context");
+      done({}, nullptr);
+      return;
+    }
+    try {
+      done(index->retrieve(vector, k, topics), nullptr);
+    } catch (...) {
+      done({}, std::current_exception());
+    }
+  });
 }
 
 void LocalRagService::dispose() { index_.reset(); }
@@ -132,7 +179,10 @@ void KundaliChatService::send(const std::shared_ptr<StreamHandle>& handle, const
     if (!handle->isCancelled()) onError(std::move(e));
   };
   auto* request = new AiFunctionRequest(config_.http, functionUrl(path), tokens_ ? tokens_() : std::nullopt,
-                                        std::move(body), config_.idleTimeoutMs, std::move(listener), this);
+                                        std::move(body),
+                                        AiRequestLimits{config_.idleTimeoutMs, config_.wholeTimeoutMs,
+                                                        config_.maxAnswerBytes},
+                                        std::move(listener), this);
   handle->request_ = request;
   request->start();
 }

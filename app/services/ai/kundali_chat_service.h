@@ -42,6 +42,8 @@ struct APP_EXPORT AiServiceConfig {
   std::string bookIndexAsset;             // the shipped book_index.db
   std::string bookIndexCopy;              // its copy among the user's files
   int idleTimeoutMs = 60000;              // no byte of a stream for this long
+  int wholeTimeoutMs = 300000;            // one stream from its request to its end
+  qint64 maxAnswerBytes = 4 * 1024 * 1024;  // bytes of one streamed answer
   int embedTimeoutMs = 15000;
   std::shared_ptr<const Clock> clock;
   std::shared_ptr<storage::Box> usageBox;  // "ai_usage"; none: not counted
@@ -79,18 +81,27 @@ class APP_EXPORT LocalRagService : public QObject {
 
   LocalRagService(TokenProvider tokens, AiServiceConfig config, QObject* parent = nullptr);
 
-  // An embedding failure gives no passages (logged); a book index failure
-  // fails the retrieval.
+  // Whatever keeps the passages away gives none, and the answer is asked
+  // without them: an embedding failure, an embedding of another dimension
+  // than the index's, a book index that cannot be installed or read (each
+  // kind logged once).
   void retrieve(const std::string& query, std::size_t k, const std::vector<std::string>& topics, Done done);
   void smartRetrieve(const std::string& query, std::size_t k, Done done);
   void dispose();
 
  private:
+  using IndexReady = std::function<void(std::shared_ptr<const ai_chat::BookIndex>, std::exception_ptr)>;
   void score(const std::vector<double>& vector, std::size_t k, const std::vector<std::string>& topics, Done done);
+  // The index, installed and checked off the window's thread at first use.
+  void withIndex(IndexReady ready);
+  void logOnce(bool& logged, const std::string& line);
 
   TokenProvider tokens_;
   AiServiceConfig config_;
-  std::unique_ptr<ai_chat::BookIndex> index_;
+  std::shared_ptr<const ai_chat::BookIndex> index_;
+  std::vector<IndexReady> waiting_;  // while the index loads
+  bool loggedUnavailable_ = false;
+  bool loggedDimension_ = false;
 };
 
 // The AI client of one chart summary: the answer, remedies and detailed

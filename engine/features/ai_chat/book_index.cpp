@@ -13,6 +13,9 @@
 #include <set>
 #include <stdexcept>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "storage/file_system.h"
@@ -32,13 +35,13 @@ struct Sqlite {
   decltype(&sqlite3_close) close;
   decltype(&sqlite3_errmsg) errmsg;
   decltype(&sqlite3_prepare_v2) prepare_v2;
-  decltype(&sqlite3_bind_text) bind_text;
   decltype(&sqlite3_step) step;
   decltype(&sqlite3_column_type) column_type;
   decltype(&sqlite3_column_text) column_text;
   decltype(&sqlite3_column_bytes) column_bytes;
   decltype(&sqlite3_column_blob) column_blob;
   decltype(&sqlite3_finalize) finalize;
+  decltype(&sqlite3_libversion_number) libversion_number;
 };
 
 const Sqlite& sqlite() {
@@ -50,13 +53,13 @@ const Sqlite& sqlite() {
                     library.function<decltype(&sqlite3_close)>("sqlite3_close"),
                     library.function<decltype(&sqlite3_errmsg)>("sqlite3_errmsg"),
                     library.function<decltype(&sqlite3_prepare_v2)>("sqlite3_prepare_v2"),
-                    library.function<decltype(&sqlite3_bind_text)>("sqlite3_bind_text"),
                     library.function<decltype(&sqlite3_step)>("sqlite3_step"),
                     library.function<decltype(&sqlite3_column_type)>("sqlite3_column_type"),
                     library.function<decltype(&sqlite3_column_text)>("sqlite3_column_text"),
                     library.function<decltype(&sqlite3_column_bytes)>("sqlite3_column_bytes"),
                     library.function<decltype(&sqlite3_column_blob)>("sqlite3_column_blob"),
-                    library.function<decltype(&sqlite3_finalize)>("sqlite3_finalize")};
+                    library.function<decltype(&sqlite3_finalize)>("sqlite3_finalize"),
+                    library.function<decltype(&sqlite3_libversion_number)>("sqlite3_libversion_number")};
     } catch (const std::runtime_error& e) {
       fail(std::string("The book index cannot be read: ") + e.what());
     }
@@ -175,86 +178,152 @@ std::string formatForPrompt(const std::vector<RagChunk>& chunks) {
   return out;
 }
 
-BookIndex::BookIndex(const std::string& path) {
-  if (sqlite().open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    const std::string why = db_ ? sqlite().errmsg(db_) : "out of memory";
-    sqlite().close(db_);
-    db_ = nullptr;
-    fail("The book index cannot be opened: " + why);
+namespace {
+
+// An open read-only connection, closed when it goes.
+struct Connection {
+  sqlite3* db = nullptr;
+  ~Connection() {
+    if (db) sqlite().close(db);
   }
-  try {
-    Statement info;
-    if (sqlite().prepare_v2(db_, "PRAGMA table_info(chunks)", -1, &info.stmt, nullptr) != SQLITE_OK) {
-      fail(std::string("The book index cannot be read: ") + sqlite().errmsg(db_));
+  [[noreturn]] void failRead() const { fail(std::string("The book index cannot be read: ") + sqlite().errmsg(db)); }
+  void prepare(Statement& st, const char* sql) const {
+    if (sqlite().prepare_v2(db, sql, -1, &st.stmt, nullptr) != SQLITE_OK) failRead();
+  }
+};
+
+// Only the user's own regular file: a link could point at any index, a file
+// of another user could be changed under us.
+void checkOwnRegularFile(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) fail("The book index cannot be opened: no file at " + path);
+  if (!S_ISREG(st.st_mode)) fail("The book index is not a regular file: " + path);
+  if (st.st_uid != ::geteuid()) fail("The book index belongs to another user: " + path);
+}
+
+}  // namespace
+
+BookIndex::BookIndex(const std::string& path) {
+  checkOwnRegularFile(path);
+  // SQLITE_OPEN_NOFOLLOW (3.31) keeps a link swapped in after the check out.
+  constexpr int kOpenNoFollow = 0x01000000;
+  const int flags = SQLITE_OPEN_READONLY | (sqlite().libversion_number() >= 3031000 ? kOpenNoFollow : 0);
+  Connection c;
+  if (sqlite().open_v2(path.c_str(), &c.db, flags, nullptr) != SQLITE_OK) {
+    fail("The book index cannot be opened: " + std::string(c.db ? sqlite().errmsg(c.db) : "out of memory"));
+  }
+  {
+    // A bad page anywhere fails here rather than in some later retrieval.
+    Statement check;
+    c.prepare(check, "PRAGMA quick_check(1)");
+    if (sqlite().step(check.stmt) != SQLITE_ROW) c.failRead();
+    const auto* verdict = reinterpret_cast<const char*>(sqlite().column_text(check.stmt, 0));
+    if (!verdict || std::string_view(verdict) != "ok") {
+      fail(std::string("The book index is damaged: ") + (verdict ? verdict : "no verdict"));
     }
+  }
+  {
+    Statement info;
+    c.prepare(info, "PRAGMA table_info(chunks)");
     std::set<std::string> columns;
     int rc = SQLITE_ROW;
     while ((rc = sqlite().step(info.stmt)) == SQLITE_ROW) {
       columns.insert(reinterpret_cast<const char*>(sqlite().column_text(info.stmt, 1)));
     }
-    if (rc != SQLITE_DONE) fail(std::string("The book index cannot be read: ") + sqlite().errmsg(db_));
-    for (const char* c : {"id", "book", "topic", "subtopic", "text", "keywords", "embedding"}) {
-      if (!columns.count(c)) fail(std::string("The book index has no \"") + c + "\" column of passages");
+    if (rc != SQLITE_DONE) c.failRead();
+    for (const char* col : {"id", "book", "topic", "subtopic", "text", "keywords", "embedding"}) {
+      if (!columns.count(col)) fail(std::string("The book index has no \"") + col + "\" column of passages");
     }
-  } catch (...) {
-    sqlite().close(db_);
-    db_ = nullptr;
-    throw;
-  }
-}
-
-BookIndex::~BookIndex() { sqlite().close(db_); }
-
-std::vector<RagChunk> BookIndex::retrieve(const std::vector<double>& query, std::size_t k,
-                                          const std::vector<std::string>& topics) const {
-  std::string sql = "SELECT id, book, topic, subtopic, text, keywords, embedding FROM chunks";
-  if (!topics.empty()) {
-    sql += " WHERE topic IN (";
-    for (std::size_t i = 0; i < topics.size(); ++i) sql += i ? ", ?" : "?";
-    sql += ")";
   }
   Statement st;
-  if (sqlite().prepare_v2(db_, sql.c_str(), -1, &st.stmt, nullptr) != SQLITE_OK) {
-    fail(std::string("The book index cannot be read: ") + sqlite().errmsg(db_));
-  }
-  for (std::size_t i = 0; i < topics.size(); ++i) {
-    sqlite().bind_text(st.stmt, int(i + 1), topics[i].data(), int(topics[i].size()), SQLITE_TRANSIENT);
-  }
-  std::vector<RagChunk> scored;
-  std::vector<float> vector;
+  c.prepare(st, "SELECT id, book, topic, subtopic, text, keywords, embedding FROM chunks");
   int rc = SQLITE_ROW;
   while ((rc = sqlite().step(st.stmt)) == SQLITE_ROW) {
     columnText(st.stmt, 0, "id");
     columnText(st.stmt, 1, "book");
-    RagChunk chunk;
-    chunk.topic = columnText(st.stmt, 2, "topic");
-    chunk.subtopic = columnText(st.stmt, 3, "subtopic");
-    chunk.text = columnText(st.stmt, 4, "text");
+    Passage p;
+    p.topic = columnText(st.stmt, 2, "topic");
+    p.subtopic = columnText(st.stmt, 3, "subtopic");
+    p.text = columnText(st.stmt, 4, "text");
     checkKeywords(st.stmt, 5);
     if (sqlite().column_type(st.stmt, 6) != SQLITE_BLOB) fail("A passage has no embedding");
     const auto* blob = static_cast<const char*>(sqlite().column_blob(st.stmt, 6));
-    const std::size_t bytes = std::size_t(sqlite().column_bytes(st.stmt, 6));
-    vector = decodeEmbedding(std::string_view(blob, bytes));
-    chunk.score = cosineSimilarity(query, vector.data(), vector.size());
-    scored.push_back(std::move(chunk));
+    const std::vector<float> vector =
+        decodeEmbedding(std::string_view(blob, std::size_t(sqlite().column_bytes(st.stmt, 6))));
+    if (vector.empty()) fail("A passage has an empty embedding");
+    if (passages_.empty()) dimension_ = vector.size();
+    if (vector.size() != dimension_) {
+      fail("A passage's embedding has " + std::to_string(vector.size()) + " components where the index has " +
+           std::to_string(dimension_));
+    }
+    double squares = 0;
+    for (const float v : vector) {
+      if (!std::isfinite(v)) fail("A passage's embedding holds a value that is not a number");
+      squares += double(v) * double(v);
+    }
+    p.norm = std::sqrt(squares);
+    vectors_.insert(vectors_.end(), vector.begin(), vector.end());
+    passages_.push_back(std::move(p));
   }
-  if (rc != SQLITE_DONE) fail(std::string("The book index cannot be read: ") + sqlite().errmsg(db_));
+  if (rc != SQLITE_DONE) c.failRead();
+}
+
+BookIndex::~BookIndex() = default;
+
+std::vector<RagChunk> BookIndex::retrieve(const std::vector<double>& query, std::size_t k,
+                                          const std::vector<std::string>& topics) const {
+  if (passages_.empty()) return {};
+  if (query.size() != dimension_) {
+    throw EmbeddingDimensionError("The question's embedding has " + std::to_string(query.size()) +
+                                  " components where the book index has " + std::to_string(dimension_));
+  }
+  double qq = 0;
+  for (const double q : query) qq += q * q;
+  const double queryNorm = std::sqrt(qq);
+  struct Scored {
+    std::size_t passage;
+    double score;
+  };
+  std::vector<Scored> scored;
+  scored.reserve(passages_.size());
+  for (std::size_t i = 0; i < passages_.size(); ++i) {
+    const Passage& p = passages_[i];
+    if (!topics.empty() && std::find(topics.begin(), topics.end(), p.topic) == topics.end()) continue;
+    const float* s = vectors_.data() + i * dimension_;
+    // Four sums side by side: one running sum waits on every addition.
+    double sums[4] = {0, 0, 0, 0};
+    std::size_t d = 0;
+    for (; d + 4 <= dimension_; d += 4) {
+      for (std::size_t j = 0; j < 4; ++j) sums[j] += query[d + j] * double(s[d + j]);
+    }
+    for (; d < dimension_; ++d) sums[0] += query[d] * double(s[d]);
+    const double dot = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    const double norm = queryNorm * p.norm;
+    scored.push_back({i, norm == 0 ? 0.0 : dot / norm});
+  }
   const std::size_t n = std::min(k, scored.size());
   std::partial_sort(scored.begin(), scored.begin() + std::ptrdiff_t(n), scored.end(),
-                    [](const RagChunk& a, const RagChunk& b) { return a.score > b.score; });
-  scored.resize(n);
-  return scored;
+                    [](const Scored& a, const Scored& b) { return a.score > b.score; });
+  std::vector<RagChunk> best;
+  best.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Passage& p = passages_[scored[i].passage];
+    best.push_back({p.topic, p.subtopic, p.text, scored[i].score});
+  }
+  return best;
 }
 
 std::unique_ptr<BookIndex> BookIndex::install(const std::string& assetPath, const std::string& target) {
   const auto fs = storage::localFileSystem();
   const auto copy = [&] { storage::replaceFile(*fs, target, readWholeFile(assetPath)); };
-  if (!fs->exists(target)) copy();
+  struct stat st {};
+  // A dangling link is something at the path too: it is replaced.
+  if (::lstat(target.c_str(), &st) != 0) copy();
   try {
     return std::make_unique<BookIndex>(target);
   } catch (const BookIndexError&) {
-    // A broken or foreign file where the copy should be: a fresh copy.
-    fs->remove(target);
+    // A broken, foreign or linked file where the copy should be: a fresh
+    // copy (the rename replaces a link itself, not what it points to).
     copy();
     return std::make_unique<BookIndex>(target);
   }

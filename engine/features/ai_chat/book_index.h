@@ -1,12 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
-
-struct sqlite3;
 
 // The book index: passages of classical astrology books, each with a topic
 // and an embedding vector, in a read-only SQLite file ("chunks" table). The
@@ -16,6 +15,13 @@ namespace tarvano::ai_chat {
 class BookIndexError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// A question embedded with another number of components than the index's
+// vectors: the embedder and the index do not belong together.
+class EmbeddingDimensionError : public BookIndexError {
+ public:
+  using BookIndexError::BookIndexError;
 };
 
 struct RagChunk {
@@ -43,28 +49,44 @@ std::string formatForPrompt(const std::vector<RagChunk>& chunks);
 
 class BookIndex {
  public:
-  // Opens the file read-only and checks the table and its columns; throws
-  // BookIndexError for a file that is not SQLite or lacks them.
+  // Opens the file read-only, only when it is a regular file of this user
+  // (a symbolic link is not followed), checks it whole and keeps its
+  // passages in memory: SQLite's quick check, the table and its columns,
+  // and every row by the table's rules (text columns, keywords a JSON list
+  // of texts, an embedding of finite components, as many as every other
+  // row's). Throws BookIndexError for a file that fails any of it.
   explicit BookIndex(const std::string& path);
   ~BookIndex();
   BookIndex(const BookIndex&) = delete;
   BookIndex& operator=(const BookIndex&) = delete;
 
+  // The number of components of every stored vector (0 for no passages).
+  std::size_t dimension() const { return dimension_; }
+  std::size_t size() const { return passages_.size(); }
+
   // The at most k passages most similar to the query, best first; only
   // passages of the given topics when the list is not empty. Throws
-  // BookIndexError for a row that breaks the table's rules (a missing or
-  // short embedding, keywords that are not a JSON list of texts, a column
-  // that is not a text).
+  // EmbeddingDimensionError for a query of another dimension than the
+  // index's.
   std::vector<RagChunk> retrieve(const std::vector<double>& query, std::size_t k,
                                  const std::vector<std::string>& topics) const;
 
   // Puts the asset's copy at `target` unless one is there (written through a
   // temporary file and renamed), and opens it; a copy that does not open as
-  // a book index is replaced by a fresh one.
+  // a book index (damaged, a link, another user's file) is replaced by a
+  // fresh one.
   static std::unique_ptr<BookIndex> install(const std::string& assetPath, const std::string& target);
 
  private:
-  sqlite3* db_ = nullptr;
+  struct Passage {
+    std::string topic;
+    std::string subtopic;
+    std::string text;
+    double norm = 0;  // of its vector
+  };
+  std::vector<Passage> passages_;
+  std::vector<float> vectors_;  // dimension_ components per passage, in order
+  std::size_t dimension_ = 0;
 };
 
 }  // namespace tarvano::ai_chat

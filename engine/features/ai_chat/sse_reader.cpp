@@ -2,13 +2,27 @@
 
 #include <nlohmann/json.hpp>
 
+#include "text/safe_names.h"
 #include "text/unicode.h"
+#include "text/utf16.h"
 
 namespace tarvano::ai_chat {
 
 namespace {
 
 [[noreturn]] void fail(SseError::Kind kind, const std::string& message) { throw SseError(kind, message); }
+
+// A server's own words go to logs and may be shown: no controls or bidi
+// marks that rearrange what is around them, no characters that a rich-text
+// or markdown view would read as markup, and no more than a sentence's
+// length.
+std::string plainServerText(std::string_view text) {
+  std::string out;
+  for (const char ch : text::stripControlAndBidi(text)) {
+    if (ch != '<' && ch != '>' && ch != '&' && ch != '*' && ch != '`' && ch != '[' && ch != ']') out.push_back(ch);
+  }
+  return text::utf16Clamp(text::trimUnicode(out), 300);
+}
 
 }  // namespace
 
@@ -40,8 +54,11 @@ void SseReader::validate(std::string_view bytes) {
 }
 
 std::vector<std::string> SseReader::feed(std::string_view bytes) {
-  validate(bytes);
   std::vector<std::string> pieces;
+  // A finished answer takes nothing more, whatever the connection still
+  // brings.
+  if (stopped_) return pieces;
+  validate(bytes);
   std::size_t start = 0;
   bool stopHere = false;
   while (true) {
@@ -93,7 +110,8 @@ void SseReader::handleLine(std::string_view line, std::vector<std::string>& piec
     std::string message = "The AI service reported an error";
     const auto error = event.find("error");
     if (error != event.end() && error->is_object() && error->contains("message") && (*error)["message"].is_string()) {
-      message += ": " + (*error)["message"].get<std::string>();
+      const std::string said = plainServerText((*error)["message"].get_ref<const std::string&>());
+      if (!said.empty()) message += ": " + said;
     }
     fail(SseError::Kind::errorEvent, message);
   }

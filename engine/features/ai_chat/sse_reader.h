@@ -32,9 +32,10 @@ class SseReader {
   // The answer's text pieces that this chunk completes, in order. Throws
   // SseError for bytes that are not UTF-8, a line over the limit, a data
   // line that is not a JSON object, and an in-band error event (its
-  // message). Lines that are not "data: " lines, empty payloads, "[DONE]" and
-  // events of other types are skipped; after "message_stop" the rest of
-  // the chunk's lines are not read.
+  // message, cleaned of controls, bidi marks and markup characters). Lines
+  // that are not "data: " lines, empty payloads, "[DONE]" and events of
+  // other types are skipped; after "message_stop" nothing more is read, in
+  // this chunk or any later one.
   std::vector<std::string> feed(std::string_view bytes);
   // The body has ended: throws SseError (endedEarly) unless "message_stop"
   // came. A line without its line feed is not read.

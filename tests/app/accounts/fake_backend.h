@@ -54,6 +54,9 @@ struct FakeReply {
   // milliseconds apart, then the connection closes (or stays open).
   std::vector<QByteArray> chunks;
   bool stallAfterChunks = false;
+  int chunkIntervalMs = 3;
+  // The pieces again and again, for as long as the client listens.
+  bool repeatChunks = false;
 };
 
 class FakeBackend {
@@ -166,7 +169,7 @@ class FakeBackend {
     if (!reply.chunks.empty()) {
       socket->write("HTTP/1.1 " + QByteArray::number(reply.status) +
                     " X\r\nContent-Type: text/event-stream\r\nConnection: close\r\n\r\n");
-      streamChunks(socket, reply.chunks, 0, reply.stallAfterChunks);
+      streamChunks(socket, std::make_shared<const FakeReply>(reply), 0);
       return;
     }
     socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nContent-Type: " + reply.contentType + "\r\n" +
@@ -175,15 +178,23 @@ class FakeBackend {
     socket->disconnectFromHost();
   }
 
-  static void streamChunks(QPointer<QTcpSocket> socket, std::vector<QByteArray> chunks, std::size_t next, bool stall) {
-    if (!socket) return;
-    if (next == chunks.size()) {
-      if (!stall) socket->disconnectFromHost();
-      return;
+  static void streamChunks(QPointer<QTcpSocket> socket, std::shared_ptr<const FakeReply> reply, std::size_t next) {
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState) return;
+    if (next == reply->chunks.size()) {
+      if (reply->repeatChunks) {
+        next = 0;
+      } else {
+        if (!reply->stallAfterChunks) socket->disconnectFromHost();
+        return;
+      }
     }
-    socket->write(chunks[next]);
-    socket->flush();
-    QTimer::singleShot(3, socket, [socket, chunks, next, stall] { streamChunks(socket, chunks, next + 1, stall); });
+    // A client that stopped reading does not make the server buffer forever.
+    if (socket->bytesToWrite() < 1024 * 1024) {
+      socket->write(reply->chunks[next]);
+      socket->flush();
+      ++next;
+    }
+    QTimer::singleShot(reply->chunkIntervalMs, socket, [socket, reply, next] { streamChunks(socket, reply, next); });
   }
 
   QTcpServer server_;

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QTest>
+#include <QTimer>
+
+#include <map>
 
 #include "../accounts/fake_backend.h"
 #include "features/ai_chat/ai_store.h"
@@ -63,7 +67,8 @@ class ChatServiceTest : public ::testing::Test {
       return FakeReply{200, QByteArray::fromStdString("{\"values\":" + values + "]}")};
     });
   }
-  std::unique_ptr<KundaliChatService> service(int idleMs = 60000, QString url = {}) {
+  std::unique_ptr<KundaliChatService> service(int idleMs = 60000, QString url = {},
+                                              const std::function<void(AiServiceConfig&)>& tune = {}) {
     AiServiceConfig c;
     c.backendUrl = url.isNull() ? backend.url() : url;
     c.http = &http;
@@ -74,14 +79,17 @@ class ChatServiceTest : public ::testing::Test {
     c.clock = std::make_shared<SystemClock>();
     c.usageBox = usage;
     c.devLog = [this](const std::string& line) { log.push_back(line); };
+    if (tune) tune(c);
     return std::make_unique<KundaliChatService>([] { return std::optional<QString>(QStringLiteral("tok")); },
                                                 summary(), c);
   }
-  void answerWith(std::vector<QByteArray> chunks, bool stall = false) {
-    backend.on("POST /functions/v1/ai_report", [chunks, stall](const FakeRequest&) {
+  void answerWith(std::vector<QByteArray> chunks, bool stall = false, bool repeat = false, int intervalMs = 3) {
+    backend.on("POST /functions/v1/ai_report", [chunks, stall, repeat, intervalMs](const FakeRequest&) {
       FakeReply r;
       r.chunks = chunks;
       r.stallAfterChunks = stall;
+      r.repeatChunks = repeat;
+      r.chunkIntervalMs = intervalMs;
       return r;
     });
   }
@@ -135,6 +143,145 @@ TEST_F(ChatServiceTest, BrokenStreamsFailAndRecordNothing) {
     EXPECT_TRUE(s->history().empty()) << c.name;
   }
   EXPECT_EQ(ai_chat::readAiUsage(*usage).chatQueries, 0);
+}
+
+// The stop event is the end of the answer: a server that keeps the
+// connection open, or goes on sending, changes nothing of it.
+TEST_F(ChatServiceTest, TheStopEventCompletesTheAnswer) {
+  struct Case {
+    const char* name;
+    std::vector<QByteArray> chunks;
+    bool stall;
+  };
+  const std::vector<Case> cases = {
+      {"connection kept open", cut(delta("Whole answer.") + kStop, 7), true},
+      {"text after the stop", {delta("Whole answer."), kStop, delta(" Late text."), kStop}, false},
+      {"text after the stop, same piece", {delta("Whole answer.") + kStop + delta(" Late text.")}, true},
+      {"an error after the stop", {delta("Whole answer."), kStop, "data: {\"type\":\"error\"}\n\n"}, false},
+  };
+  for (const Case& c : cases) {
+    answerWith(c.chunks, c.stall);
+    auto s = service(1500);
+    Listening run;
+    s->askStream("Q", "english", std::nullopt, run.listener());
+    ASSERT_TRUE(waitUntil([&] { return run.ended(); })) << c.name;
+    EXPECT_TRUE(run.done) << c.name << ": " << describeFailure(run.error);
+    EXPECT_EQ(run.text, "Whole answer.") << c.name;
+    ASSERT_EQ(s->history().size(), 2u) << c.name;
+    EXPECT_EQ(s->history()[1].content, "Whole answer.") << c.name;
+  }
+}
+
+// An answer that never ends, fast or by the byte, stops at the request's
+// size cap or whole deadline with a sentence of its own; what came stays.
+TEST_F(ChatServiceTest, EndlessAndTricklingAnswersStopAtTheirLimits) {
+  struct Case {
+    const char* name;
+    std::vector<QByteArray> chunks;
+    int intervalMs;
+  };
+  const std::vector<Case> cases = {
+      {"endless fast text", {delta(std::string(200, 'x'))}, 0},
+      {"a comment byte at a time", {delta("Partial"), ":", ":", ":", ":"}, 60},
+      {"a word at a time", {delta("w")}, 60},
+  };
+  for (const Case& c : cases) {
+    answerWith(c.chunks, false, true, c.intervalMs);
+    auto s = service(400, {}, [](AiServiceConfig& config) {
+      config.wholeTimeoutMs = 1500;
+      config.maxAnswerBytes = 256 * 1024;
+    });
+    Listening run;
+    s->askStream("Q", "english", std::nullopt, run.listener());
+    ASSERT_TRUE(waitUntil([&] { return run.ended(); }, 8000)) << c.name;
+    ASSERT_TRUE(run.error) << c.name;
+    EXPECT_EQ(AiError::from(run.error).kind, AiErrorKind::tooLong) << c.name << ": " << describeFailure(run.error);
+    EXPECT_EQ(AiError::from(run.error).messageKey(), "aiErrorTooLong");
+    EXPECT_FALSE(run.text.empty()) << c.name;
+    EXPECT_LE(run.text.size(), 256u * 1024u) << c.name;
+    EXPECT_TRUE(s->history().empty()) << c.name;
+  }
+}
+
+// A burst of many pieces is handed on over several turns of the event loop,
+// so the window keeps drawing while a slow listener takes them.
+TEST_F(ChatServiceTest, ABurstIsHandedOnInSlices) {
+  QByteArray burst;
+  for (int i = 0; i < 120; ++i) burst += delta("p");
+  answerWith({burst + kStop});
+  int turn = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ++turn; });
+  ticker.start(0);
+  std::map<int, int> piecesInTurn;
+  auto s = service();
+  Listening run;
+  StreamListener l = run.listener();
+  l.onPiece = [&](const std::string& p) {
+    run.text += p;
+    ++piecesInTurn[turn];
+    // A listener that draws for a millisecond each piece.
+    QElapsedTimer busy;
+    busy.start();
+    while (busy.nsecsElapsed() < 1000000) {
+    }
+  };
+  s->askStream("Q", "english", std::nullopt, l);
+  ASSERT_TRUE(waitUntil([&] { return run.ended(); }));
+  EXPECT_TRUE(run.done);
+  EXPECT_EQ(run.text.size(), 120u);
+  int most = 0;
+  for (const auto& [t, n] : piecesInTurn) most = std::max(most, n);
+  EXPECT_LE(most, 12) << "pieces handed on in one turn";
+}
+
+// An embedder of another dimension than the index, or an index that
+// cannot be had, leaves the passages out of every answer and report, as an
+// embedder that is down does; each is logged once.
+TEST_F(ChatServiceTest, WithoutUsablePassagesAnswersComeWithoutThem) {
+  struct Case {
+    const char* name;
+    int components;
+    std::string asset;
+  };
+  const std::vector<Case> cases = {
+      {"embedder of another dimension", 1536, test::assetsDir() + "/book_index.db"},
+      {"no index asset", 256, test::sandboxDir() + "/no_such_asset.db"},
+  };
+  answerWith(cut(delta("Answer.") + kStop, 7));
+  backend.on("POST /functions/v1/ai_detailed_report", [](const FakeRequest&) {
+    FakeReply r;
+    r.chunks = cut(delta("Body.") + kStop, 9);
+    return r;
+  });
+  int n = 0;
+  for (const Case& c : cases) {
+    backend.on("POST /functions/v1/embed_query", [components = c.components](const FakeRequest&) {
+      std::string values = "[0.5";
+      for (int i = 1; i < components; ++i) values += ",0.5";
+      return FakeReply{200, QByteArray::fromStdString("{\"values\":" + values + "]}")};
+    });
+    log.clear();
+    auto s = service(60000, {}, [&](AiServiceConfig& config) {
+      config.bookIndexAsset = c.asset;
+      config.bookIndexCopy = test::sandboxDir() + "/copy_" + std::to_string(n++) + ".db";
+    });
+    for (const char* question : {"How is my career?", "And my health?"}) {
+      Listening run;
+      s->askStream(question, "english", std::nullopt, run.listener());
+      ASSERT_TRUE(waitUntil([&] { return run.ended(); })) << c.name;
+      ASSERT_TRUE(run.done) << c.name << ": " << describeFailure(run.error);
+      EXPECT_EQ(run.text, "Answer.") << c.name;
+      EXPECT_EQ(s->lastSystemPrompt().find("RULES FROM THE BOOKS:\n1. ["), std::string::npos) << c.name;
+    }
+    Listening report;
+    s->generateReportStream("English", 11, report.listener());
+    ASSERT_TRUE(waitUntil([&] { return report.ended(); }, 20000)) << c.name;
+    EXPECT_TRUE(report.done) << c.name << ": " << describeFailure(report.error);
+    int lines = 0;
+    for (const std::string& line : log) lines += line.rfind("LocalRagService", 0) == 0;
+    EXPECT_EQ(lines, 1) << c.name;
+  }
 }
 
 TEST_F(ChatServiceTest, RefusedAndUnreachable) {

@@ -139,6 +139,36 @@ TEST_F(CrashReportingTest, TheSpoolFilesHoldNoNameOrEmail) {
   }
 }
 
+// An address seen in any letter case, and in items spooled before the
+// user was known (before the sign-in, or by an earlier run), leaves the
+// spool files once the user's address is known.
+TEST_F(CrashReportingTest, TheSpoolForgetsAnAddressWrittenBeforeTheSignInOrInCapitals) {
+  const auto fileHolds = [&](const CrashReportSpool& spool, SpoolKind kind, const QString& text) {
+    QFile file(spool.filePath(kind));
+    return file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()).contains(text, Qt::CaseInsensitive);
+  };
+  {
+    CrashReportSpool earlierRun(dir.path(), 10, true);
+    earlierRun.write(SpoolKind::event, R"({"message":"crash while Asha.K@Example.com waited"})");
+  }
+  CrashReportSpool spool(dir.path(), 10, true);
+  spool.write(SpoolKind::log, R"({"body":"Sign-in failed for ASHA.K@EXAMPLE.COM","attributes":{}})");
+  ASSERT_TRUE(fileHolds(spool, SpoolKind::log, "asha.k@example.com"));
+  spool.write(SpoolKind::event, R"({"user":{"id":"u-17","email":"asha.k@example.com"},"message":"signed in"})");
+  spool.write(SpoolKind::log,
+              R"({"body":"Mail to Asha.K@example.COM bounced","attributes":{"user.id":{"value":"u-17","type":"string"}}})");
+  for (const SpoolKind kind : {SpoolKind::event, SpoolKind::log}) {
+    EXPECT_FALSE(fileHolds(spool, kind, "asha.k@example.com")) << int(kind);
+    for (const std::string& item : spool.pending(kind)) {
+      EXPECT_EQ(QString::fromStdString(item).indexOf("asha.k@example.com", 0, Qt::CaseInsensitive), -1) << item;
+    }
+  }
+  EXPECT_TRUE(fileHolds(spool, SpoolKind::event, "u-17"));
+  EXPECT_EQ(spool.pending(SpoolKind::event).size(), 2u);
+  EXPECT_EQ(spool.pending(SpoolKind::log).size(), 2u);
+  EXPECT_TRUE(fileHolds(spool, SpoolKind::log, "Sign-in failed for [REDACTED]"));
+}
+
 TEST_F(CrashReportingTest, UnansweredItemsStayForTheNextRound) {
   FakeHttpServer server({503});
   CrashReporterOptions options = CrashReportConfig::reporterOptions("1", "1");

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 
 #include "features/ai_chat/book_index.h"
 #include "sandbox.h"
@@ -28,6 +33,7 @@ std::string writeIndex(const std::string& name, const std::vector<Row>& rows,
   sqlite3* db = nullptr;
   EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
   EXPECT_EQ(sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   for (const Row& r : rows) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO chunks VALUES (?, 'Book', ?, 'sub', ?, ?, ?)", -1, &st, nullptr);
@@ -40,6 +46,7 @@ std::string writeIndex(const std::string& name, const std::vector<Row>& rows,
     EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
     sqlite3_finalize(st);
   }
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close(db);
   return path;
 }
@@ -100,6 +107,135 @@ TEST(BookIndex, InstallCopiesOnceAndRepairsABrokenCopy) {
   int files = 0;
   for (const auto& e : std::filesystem::directory_iterator(test::sandboxDir() + "/docs")) files += e.is_regular_file();
   EXPECT_EQ(files, 1);
+}
+
+// Runs one statement on an index file written by writeIndex.
+void exec(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  sqlite3_close(db);
+}
+
+std::vector<Row> manyRows(int n) {
+  std::vector<Row> rows;
+  for (int i = 0; i < n; ++i) {
+    std::vector<float> v(64, 0.0f);
+    v[std::size_t(i % 64)] = 1.0f;
+    rows.push_back({std::to_string(i), i % 2 ? "career" : "health", "Passage " + std::to_string(i) + std::string(200, '.'), v});
+  }
+  return rows;
+}
+
+// Overwrites the middle of one page of the file: the schema on the first
+// page still reads, the rows on that page do not.
+void damagePage(const std::string& path, int page) {
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(std::streamoff(page) * 4096 + 1000);
+  const std::string junk(1500, '\xA5');
+  f.write(junk.data(), std::streamsize(junk.size()));
+}
+
+// A copy whose schema still reads but whose rows do not is found when it is
+// opened, not at some later retrieval, and is replaced from the asset.
+TEST(BookIndex, ADamagedCopyFailsItsCheckAndIsReplaced) {
+  struct Case {
+    const char* name;
+    std::function<std::string()> make;
+  };
+  const std::vector<Case> cases = {
+      {"a NULL embedding",
+       [] {
+         const std::string p = writeIndex("null.db", kRows);
+         exec(p, "UPDATE chunks SET embedding = NULL WHERE id = '3'");
+         return p;
+       }},
+      {"an empty embedding",
+       [] {
+         const std::string p = writeIndex("empty.db", kRows);
+         exec(p, "UPDATE chunks SET embedding = x'' WHERE id = '2'");
+         return p;
+       }},
+      {"a short embedding among whole ones",
+       [] {
+         auto rows = kRows;
+         rows[3].vector = {0, 0};
+         return writeIndex("short_one.db", rows);
+       }},
+      {"a component that is not a number",
+       [] {
+         auto rows = kRows;
+         rows[1].vector[1] = std::numeric_limits<float>::quiet_NaN();
+         return writeIndex("nan.db", rows);
+       }},
+      {"a bad data page",
+       [] {
+         const std::string p = writeIndex("page.db", manyRows(300));
+         damagePage(p, 6);
+         return p;
+       }},
+      {"keywords that are not a list", [] {
+         auto rows = kRows;
+         rows[2].keywords = "career, money";
+         return writeIndex("kw_row.db", rows);
+       }},
+  };
+  const std::string asset = writeIndex("good_asset.db", kRows);
+  std::filesystem::create_directories(test::sandboxDir() + "/damaged");
+  for (const Case& c : cases) {
+    const std::string damaged = c.make();
+    EXPECT_THROW(BookIndex{damaged}, BookIndexError) << c.name;
+    const std::string target = test::sandboxDir() + "/damaged/book_index.db";
+    std::filesystem::copy_file(damaged, target, std::filesystem::copy_options::overwrite_existing);
+    const auto index = BookIndex::install(asset, target);
+    EXPECT_EQ(index->size(), 4u) << c.name;
+    EXPECT_EQ(index->retrieve({1, 0, 0}, 9, {}).size(), 4u) << c.name;
+  }
+}
+
+// Only a regular file of this user is opened: a link to another index, a
+// dangling link or a file of another user at the copy's path is replaced by
+// a fresh copy, and what a link pointed to is left as it was.
+TEST(BookIndex, OnlyTheUsersOwnRegularFileIsOpened) {
+  const std::string asset = writeIndex("link_asset.db", kRows);
+  const std::string elsewhere = writeIndex("elsewhere.db", {{"9", "yoga", "planted row", {1, 0, 0}}});
+  const std::string folder = test::sandboxDir() + "/linked";
+  std::filesystem::create_directories(folder);
+  const std::string target = folder + "/book_index.db";
+
+  std::filesystem::create_symlink(elsewhere, target);
+  EXPECT_THROW(BookIndex{target}, BookIndexError);
+  auto index = BookIndex::install(asset, target);
+  EXPECT_EQ(index->retrieve({1, 0, 0}, 9, {}).size(), 4u);
+  EXPECT_FALSE(std::filesystem::is_symlink(target));
+  EXPECT_EQ(BookIndex(elsewhere).size(), 1u);
+
+  std::filesystem::remove(target);
+  std::filesystem::create_symlink(folder + "/nothing_here.db", target);
+  EXPECT_EQ(BookIndex::install(asset, target)->size(), 4u);
+  EXPECT_FALSE(std::filesystem::is_symlink(target));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/nothing_here.db"));
+
+  // Another user's file: only a process that may give files away can make
+  // one.
+  std::filesystem::copy_file(elsewhere, target, std::filesystem::copy_options::overwrite_existing);
+  if (::chown(target.c_str(), 65534, 65534) == 0) {
+    EXPECT_THROW(BookIndex{target}, BookIndexError);
+    EXPECT_EQ(BookIndex::install(asset, target)->size(), 4u);
+    struct stat st {};
+    ASSERT_EQ(::lstat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+  }
+}
+
+TEST(BookIndex, AQuestionOfAnotherDimensionIsRefused) {
+  const BookIndex index(writeIndex("dims.db", kRows));
+  EXPECT_EQ(index.dimension(), 3u);
+  EXPECT_THROW(index.retrieve({1, 0}, 3, {}), EmbeddingDimensionError);
+  EXPECT_THROW(index.retrieve(std::vector<double>(1536, 0.5), 3, {}), EmbeddingDimensionError);
+  // An index without passages has nothing to give, whatever the question.
+  const BookIndex none(writeIndex("none.db", {}));
+  EXPECT_TRUE(none.retrieve({1, 0}, 3, {}).empty());
 }
 
 TEST(BookIndex, Topics) {

@@ -47,9 +47,20 @@ TEST(SseReader, SkipsLinesThatAreNotTextEvents) {
                            "data: {\"type\":\"brand_new_kind\",\"text\":\"x\"}\n" +
                            delta("kept") + "data: {\"type\":\"message_stop\"}\n" + delta("after stop, same chunk");
   EXPECT_EQ(joined(reader.feed(body)), "kept");
-  // The next chunk is read again.
-  EXPECT_EQ(joined(reader.feed(delta("next chunk"))), "next chunk");
   EXPECT_TRUE(reader.sawStop());
+}
+
+// A server that keeps talking after the stop adds nothing to the finished
+// answer, and what it says then cannot fail it either.
+TEST(SseReader, NothingIsTakenAfterTheStop) {
+  for (const std::string& late : {delta("late text"), std::string("data: {\"type\":\"error\"}\n"),
+                                  std::string("\xff\xfe not UTF-8\n"), "data: " + std::string(2 << 20, 'a')}) {
+    SseReader reader;
+    EXPECT_EQ(joined(reader.feed(delta("whole") + "data: {\"type\":\"message_stop\"}\n")), "whole");
+    EXPECT_TRUE(reader.feed(late).empty());
+    EXPECT_TRUE(reader.feed(delta("later still")).empty());
+    EXPECT_NO_THROW(reader.finish());
+  }
 }
 
 TEST(SseReader, BrokenStreamsFail) {
@@ -81,6 +92,38 @@ TEST(SseReader, BrokenStreamsFail) {
     error.feed(cases[5].body);
   } catch (const SseError& e) {
     EXPECT_STREQ(e.what(), "The AI service reported an error: Overloaded");
+  }
+}
+
+// The server's message of an in-band error is its own text: controls, bidi
+// overrides and markup come out before it reaches a log or a screen.
+TEST(SseReader, InBandErrorTextsAreCleaned) {
+  struct Case {
+    std::string message;  // as JSON text
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {R"(Over\u0007loaded\r\n\u001b[31m now)", "The AI service reported an error: Overloaded31m now"},
+      {R"(\u202Eevil\u202C \u2066text\u2069 \u200Fhere)", "The AI service reported an error: evil text here"},
+      {R"(<b>bold</b> &amp; **loud** `code` [link](x))", "The AI service reported an error: bbold/b amp; loud code link(x)"},
+      {R"(  \u0000\u0085  )", "The AI service reported an error"},
+      {"Überlastet — बाद में", "The AI service reported an error: Überlastet — बाद में"},
+  };
+  for (const Case& c : cases) {
+    SseReader reader;
+    try {
+      reader.feed("data: {\"type\":\"error\",\"error\":{\"message\":\"" + c.message + "\"}}\n");
+      ADD_FAILURE() << c.message << " did not fail";
+    } catch (const SseError& e) {
+      EXPECT_EQ(std::string(e.what()), c.shown) << c.message;
+    }
+  }
+  // A long message is cut to a sentence's length.
+  SseReader longOne;
+  try {
+    longOne.feed("data: {\"type\":\"error\",\"error\":{\"message\":\"" + std::string(5000, 'x') + "\"}}\n");
+  } catch (const SseError& e) {
+    EXPECT_LT(std::string(e.what()).size(), 400u);
   }
 }
 
