@@ -19,7 +19,7 @@
 
 #include <set>
 
-#include "../../calendar_crm/diary_test_support.h"
+#include "diary_screen_support.h"
 #include "extensions/app_assets.h"
 #include "localization/asset_reader.h"
 #include "localization/translations_manager.h"
@@ -29,33 +29,6 @@
 
 namespace tarvano::calendar_crm::test {
 namespace {
-
-void loadTexts() {
-  static const bool loaded = [] {
-    AppAssets::setRoot(QString::fromStdString(tarvano::test::assetsDir()));
-    localization::FolderAssetReader reader(tarvano::test::assetsDir());
-    localization::TranslationsManager::shared().loadAllTranslations(reader);
-    return true;
-  }();
-  (void)loaded;
-}
-
-template <class W = QWidget>
-W* visible(QWidget* root, const QString& name) {
-  W* found = nullptr;
-  waitUntil([&] {
-    for (W* w : root->findChildren<W*>(name)) {
-      if (w->isVisible()) found = w;
-    }
-    return found != nullptr;
-  });
-  return found;
-}
-
-void click(QWidget* w) {
-  ASSERT_NE(w, nullptr);
-  QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-}
 
 void settleDeletes() {
   for (int i = 0; i < 4; ++i) {
@@ -101,15 +74,15 @@ TEST(DiaryLayout, TheHeaderFitsBesideTheOpenDayPanelAtEveryWidth) {
       page->resize(window.size());
       window.show();
       // A day selected: the panel slides in beside the calendar.
-      auto* month = visible<DiaryCalendar>(&window, "monthGrid");
+      auto* month = find<DiaryCalendar>(&window, "monthGrid");
       ASSERT_NE(month, nullptr);
       const DateTime day = localDay(SystemClock().now());
       QTest::mouseClick(month, Qt::LeftButton, {}, month->cellRect(day).center());
-      QWidget* panel = visible(&window, "dayDetailPanel");
+      QWidget* panel = find(&window, "dayDetailPanel");
       ASSERT_NE(panel, nullptr);
       QTest::qWait(300);  // the panel's slide
       settleDeletes();
-      QWidget* header = visible(&window, "diaryHeader");
+      QWidget* header = find(&window, "diaryHeader");
       ASSERT_NE(header, nullptr);
       const QRect headerBox = inWindow(header);
       EXPECT_LE(headerBox.right(), inWindow(panel).left());
@@ -142,8 +115,8 @@ TEST(DiaryLayout, TheFormGrowsWithTheWindowAndItsFieldsStayPut) {
   QWidget* page = createCalendarCrmPage(h.container, &window);
   page->resize(window.size());
   window.show();
-  click(visible<QPushButton>(&window, "newBookingButton"));
-  auto* form = visible(&window, "bookingForm");
+  click(find<QPushButton>(&window, "newBookingButton"));
+  auto* form = find(&window, "bookingForm");
   ASSERT_NE(form, nullptr);
   settleDeletes();
   // A tall window holds the whole form: nothing scrolls.
@@ -152,12 +125,12 @@ TEST(DiaryLayout, TheFormGrowsWithTheWindowAndItsFieldsStayPut) {
   EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
   EXPECT_GE(scroll->height(), form->sizeHint().height());
   // The save-to-list choice comes and goes without moving the fields.
-  auto* name = visible<QLineEdit>(&window, "poojaNameField");
-  auto* client = visible<QLineEdit>(&window, "clientField");
+  auto* name = find<QLineEdit>(&window, "poojaNameField");
+  auto* client = find<QLineEdit>(&window, "clientField");
   const int clientAt = inWindow(client).top();
   QTest::keyClicks(name, "Havan");
   settleDeletes();
-  EXPECT_TRUE(visible<QCheckBox>(&window, "saveToListCheckbox") != nullptr);
+  EXPECT_TRUE(find<QCheckBox>(&window, "saveToListCheckbox") != nullptr);
   EXPECT_EQ(inWindow(client).top(), clientAt);
   name->selectAll();
   QTest::keyClicks(name, "ganesh puja");
@@ -180,10 +153,10 @@ TEST(DiaryLayout, TheDayPanelShowsThePanchangInItsOrder) {
   QWidget* page = createCalendarCrmPage(h.container, &window);
   page->resize(window.size());
   window.show();
-  auto* month = visible<DiaryCalendar>(&window, "monthGrid");
+  auto* month = find<DiaryCalendar>(&window, "monthGrid");
   ASSERT_NE(month, nullptr);
   QTest::mouseClick(month, Qt::LeftButton, {}, month->cellRect(localDay(SystemClock().now())).center());
-  QWidget* panel = visible(&window, "dayDetailPanel");
+  QWidget* panel = find(&window, "dayDetailPanel");
   ASSERT_NE(panel, nullptr);
   ASSERT_TRUE(waitUntil([&] { return panel->findChild<QWidget*>("panchangDivider") != nullptr; }, 20000));
   settleDeletes();
@@ -194,9 +167,9 @@ TEST(DiaryLayout, TheDayPanelShowsThePanchangInItsOrder) {
     ADD_FAILURE() << "no " << text.toStdString();
     return -1;
   };
-  const int stats = inWindow(visible(panel, "panchangStat")).top();
+  const int stats = inWindow(find(panel, "panchangStat")).top();
   const int auspicious = top("AUSPICIOUS MUHURTA");
-  const int divider = inWindow(visible(panel, "panchangDivider")).top();
+  const int divider = inWindow(find(panel, "panchangDivider")).top();
   const int paksha = top("PAKSHA");
   const int inauspicious = top("INAUSPICIOUS TIMINGS");
   EXPECT_LT(stats, auspicious);
@@ -223,12 +196,12 @@ TEST(DiaryLayout, ThePhoneFormIsAPageWithItsBarWrappingChipsAndNextFieldOrder) {
   QWidget* page = createPoojaDiaryPageMobile(h.container, {}, &window);
   page->resize(window.size());
   window.show();
-  click(visible<QPushButton>(&window, "addBookingFab"));
-  QWidget* form = visible(&window, "bookingFormPage");
+  click(find<QPushButton>(&window, "addBookingFab"));
+  QWidget* form = find(&window, "bookingFormPage");
   ASSERT_NE(form, nullptr);
   settleDeletes();
   EXPECT_EQ(form->geometry(), window.rect());
-  EXPECT_EQ(visible<QLabel>(form, "bookingFormTitle")->text(), "New booking");
+  EXPECT_EQ(find<QLabel>(form, "bookingFormTitle")->text(), "New booking");
   // The chips wrap inside the width of the page.
   std::set<int> rows;
   for (QPushButton* chip : form->findChildren<QPushButton*>("nameChip")) {
@@ -237,7 +210,7 @@ TEST(DiaryLayout, ThePhoneFormIsAPageWithItsBarWrappingChipsAndNextFieldOrder) {
   }
   EXPECT_GT(rows.size(), 1u);
   // "Next" walks the fields in order.
-  auto* name = visible<QLineEdit>(form, "poojaNameField");
+  auto* name = find<QLineEdit>(form, "poojaNameField");
   name->setFocus();
   for (const char* next : {"clientField", "phoneField", "venueField"}) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -246,35 +219,30 @@ TEST(DiaryLayout, ThePhoneFormIsAPageWithItsBarWrappingChipsAndNextFieldOrder) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_EQ(QApplication::focusWidget()->objectName(), "notesField");
   shot(&window, "diary_phone_form.png");
-  click(visible<QPushButton>(form, "closeFormButton"));
+  click(find<QPushButton>(form, "closeFormButton"));
   settleDeletes();
   EXPECT_EQ(window.findChild<QWidget*>("bookingFormPage"), nullptr);
   EXPECT_TRUE(h.bookings().empty());
 }
 
-// The headings of the phone list, top to bottom.
-QStringList headings(QWidget* root) {
+// The texts of the shown widgets of that name, top to bottom.
+template <class W>
+QStringList topToBottom(QWidget* root, const QString& name, QString (*text)(W*)) {
   std::vector<std::pair<int, QString>> found;
-  for (QLabel* l : root->findChildren<QLabel*>("dateHeading")) {
-    if (l->isVisible()) found.emplace_back(inWindow(l).top(), l->text());
+  for (W* w : root->findChildren<W*>(name)) {
+    if (w->isVisible()) found.emplace_back(inWindow(w).top(), text(w));
   }
   std::sort(found.begin(), found.end());
   QStringList out;
-  for (const auto& [y, text] : found) out << text;
+  for (const auto& [y, t] : found) out << t;
   return out;
 }
 
-QStringList cardTitles(QWidget* root) {
-  std::vector<std::pair<int, QString>> found;
-  for (QWidget* card : root->findChildren<QWidget*>("bookingCard")) {
-    if (!card->isVisible()) continue;
-    found.emplace_back(inWindow(card).top(), card->findChildren<QLabel*>().first()->text());
-  }
-  std::sort(found.begin(), found.end());
-  QStringList out;
-  for (const auto& [y, text] : found) out << text;
-  return out;
-}
+QString labelText(QLabel* l) { return l->text(); }
+QString firstLabel(QWidget* w) { return w->findChildren<QLabel*>().first()->text(); }
+
+QStringList headings(QWidget* root) { return topToBottom<QLabel>(root, "dateHeading", labelText); }
+QStringList cardTitles(QWidget* root) { return topToBottom<QWidget>(root, "bookingCard", firstLabel); }
 
 void sendZoom(QWidget* target, Qt::NativeGestureType type, double value) {
   const QPointF at(target->width() / 2.0, target->height() / 2.0);
@@ -321,8 +289,8 @@ TEST(DiaryLayout, ThePhonePageGroupsHeadsAndZoomsAndBuildsRowsAsTheyComeIntoView
 
   // The month zooms by the pinch: twice the distance is two levels, and
   // the levels stop at 4.
-  click(visible<QPushButton>(&window, "monthView"));
-  auto* grid = visible<DiaryCalendar>(&window, "monthGridMobile");
+  click(find<QPushButton>(&window, "monthView"));
+  auto* grid = find<DiaryCalendar>(&window, "monthGridMobile");
   ASSERT_NE(grid, nullptr);
   EXPECT_DOUBLE_EQ(grid->zoomScale(), 1.0);
   sendZoom(page, Qt::BeginNativeGesture, 0);
@@ -340,15 +308,15 @@ TEST(DiaryLayout, ThePhonePageGroupsHeadsAndZoomsAndBuildsRowsAsTheyComeIntoView
   shot(&window, "diary_phone_month_zoom.png");
   // A day tapped: its sheet over the month.
   QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(today).center());
-  QWidget* sheet = visible(&window, "dayDetailSheet");
+  QWidget* sheet = find(&window, "dayDetailSheet");
   ASSERT_NE(sheet, nullptr);
   QTest::qWait(400);
   shot(&window, "diary_phone_sheet_390.png");
-  click(visible<QPushButton>(sheet, "closeDayButton"));
+  click(find<QPushButton>(sheet, "closeDayButton"));
   settleDeletes();
 
   // A long diary: the rows are built as the list comes to them.
-  click(visible<QPushButton>(&window, "listView"));
+  click(find<QPushButton>(&window, "listView"));
   for (int i = 0; i < 200; ++i) notifier.add(bookingOn(addDays(today, 2 + i / 4), "Puja " + std::to_string(i), 6 + i % 4, 10 + i));
   click(past);  // back to the upcoming group
   for (QPushButton* b : window.findChildren<QPushButton*>()) {
@@ -357,7 +325,7 @@ TEST(DiaryLayout, ThePhonePageGroupsHeadsAndZoomsAndBuildsRowsAsTheyComeIntoView
   settleDeletes();
   const auto built = [&] { return window.findChildren<QWidget*>("bookingCard").size(); };
   EXPECT_LT(built(), 202);
-  auto* scroll = visible<QScrollArea>(&window, "diaryScroll");
+  auto* scroll = find<QScrollArea>(&window, "diaryScroll");
   ASSERT_NE(scroll, nullptr);
   for (int i = 0; i < 40 && built() < 202; ++i) {
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
@@ -377,7 +345,7 @@ TEST(DiaryLayout, PullingThePhoneListDownSynchronises) {
   window.show();
   ASSERT_TRUE(waitUntil([&] { return h.status() == PoojaSyncStatus::synced; }));
   const std::size_t asked = h.backend.to("/rest/v1/pooja_bookings").size();
-  auto* scroll = visible<QScrollArea>(&window, "diaryScroll");
+  auto* scroll = find<QScrollArea>(&window, "diaryScroll");
   ASSERT_NE(scroll, nullptr);
   QWidget* viewport = scroll->viewport();
   const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
@@ -416,8 +384,8 @@ TEST(DiaryLayout, SwitchingViewsLeavesNoWindowsBehind) {
     page->resize(window.size());
     window.show();
     for (int i = 0; i < 10; ++i) {
-      click(visible<QPushButton>(&window, "weekMode"));
-      click(visible<QPushButton>(&window, "monthMode"));
+      click(find<QPushButton>(&window, "weekMode"));
+      click(find<QPushButton>(&window, "monthMode"));
     }
     settleDeletes();
     EXPECT_EQ(QApplication::topLevelWidgets().size(), before + 1);
@@ -429,8 +397,8 @@ TEST(DiaryLayout, SwitchingViewsLeavesNoWindowsBehind) {
     page->resize(window.size());
     window.show();
     for (int i = 0; i < 10; ++i) {
-      click(visible<QPushButton>(&window, "monthView"));
-      click(visible<QPushButton>(&window, "listView"));
+      click(find<QPushButton>(&window, "monthView"));
+      click(find<QPushButton>(&window, "listView"));
     }
     settleDeletes();
     EXPECT_EQ(QApplication::topLevelWidgets().size(), before + 1);
@@ -439,17 +407,7 @@ TEST(DiaryLayout, SwitchingViewsLeavesNoWindowsBehind) {
   EXPECT_EQ(QApplication::topLevelWidgets().size(), before);
 }
 
-// The rows of the name list, top to bottom.
-QStringList nameRows(QWidget* root) {
-  std::vector<std::pair<int, QString>> found;
-  for (QLabel* l : root->findChildren<QLabel*>("nameText")) {
-    if (l->isVisible()) found.emplace_back(inWindow(l).top(), l->text());
-  }
-  std::sort(found.begin(), found.end());
-  QStringList out;
-  for (const auto& [y, text] : found) out << text;
-  return out;
-}
+QStringList nameRows(QWidget* root) { return topToBottom<QLabel>(root, "nameText", labelText); }
 
 QPushButton* rowButton(QWidget* root, const QString& name, const char* button) {
   for (QWidget* row : root->findChildren<QWidget*>("nameRow")) {
@@ -470,32 +428,32 @@ TEST(DiaryLayout, ThePoojaNameListAddsRenamesAndRemovesAndKeepsARenameThroughRel
   window.resize(1300, 860);
   window.show();
   showPoojaNameListDialog(h.container, &window);
-  auto* add = visible<QLineEdit>(&window, "addNameField");
+  auto* add = find<QLineEdit>(&window, "addNameField");
   ASSERT_NE(add, nullptr);
   QTest::keyClicks(add, "Ganesh Puja");
   QTest::keyClick(add, Qt::Key_Return);
   QTest::keyClicks(add, "Havan");
-  click(visible<QPushButton>(&window, "addNameButton"));
+  click(find<QPushButton>(&window, "addNameButton"));
   settleDeletes();
   EXPECT_EQ(nameRows(&window), (QStringList{"Ganesh Puja", "Havan"}));
   // The same name again, in other letters: refused with a notice.
   QTest::keyClicks(add, "  havan ");
   QTest::keyClick(add, Qt::Key_Return);
   settleDeletes();
-  EXPECT_TRUE(visible<QLabel>(&window, "nameNotice")->text().contains("already in your list"));
+  EXPECT_TRUE(find<QLabel>(&window, "nameNotice")->text().contains("already in your list"));
   EXPECT_EQ(nameRows(&window).size(), 2);
 
   // A rename in progress outlives the reloads that syncs and other edits
   // bring.
   click(rowButton(&window, "Havan", "renameButton"));
-  auto* rename = visible<QLineEdit>(&window, "renameField");
+  auto* rename = find<QLineEdit>(&window, "renameField");
   ASSERT_NE(rename, nullptr);
   rename->setFocus();
   rename->end(false);
   QTest::keyClicks(rename, " Samagri");
   h.container.notifier(poojaNameProvider).add("Mundan");
   settleDeletes();
-  rename = visible<QLineEdit>(&window, "renameField");
+  rename = find<QLineEdit>(&window, "renameField");
   ASSERT_NE(rename, nullptr);
   EXPECT_EQ(rename->text(), "Havan Samagri");
   QTest::keyClicks(rename, " Kit");
@@ -512,17 +470,17 @@ TEST(DiaryLayout, ThePoojaNameListAddsRenamesAndRemovesAndKeepsARenameThroughRel
 
   // The full page: a search once the list is long, and a removal asks first.
   for (int i = 1; i <= 8; ++i) h.container.notifier(poojaNameProvider).add("Katha " + std::to_string(i));
-  click(visible<QPushButton>(&window, "viewAllNames"));
-  QWidget* pageOverlay = visible(&window, "poojaNameListPageOverlay");
+  click(find<QPushButton>(&window, "viewAllNames"));
+  QWidget* pageOverlay = find(&window, "poojaNameListPageOverlay");
   ASSERT_NE(pageOverlay, nullptr);
-  auto* search = visible<QLineEdit>(pageOverlay, "nameSearchField");
+  auto* search = find<QLineEdit>(pageOverlay, "nameSearchField");
   ASSERT_NE(search, nullptr);
   QTest::keyClicks(search, "KATHA 1");
   settleDeletes();
   EXPECT_EQ(nameRows(pageOverlay), QStringList{"Katha 1"});
-  EXPECT_EQ(visible<QLabel>(pageOverlay, "nameCount")->text(), "1 of 10");
+  EXPECT_EQ(find<QLabel>(pageOverlay, "nameCount")->text(), "1 of 10");
   click(rowButton(pageOverlay, "Katha 1", "removeName"));
-  auto* yes = visible<QAbstractButton>(&window, "confirmButton");
+  auto* yes = find<QAbstractButton>(&window, "confirmButton");
   ASSERT_NE(yes, nullptr);
   // Nothing goes before the answer.
   EXPECT_EQ(nameRows(pageOverlay), QStringList{"Katha 1"});
