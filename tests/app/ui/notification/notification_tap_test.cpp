@@ -227,5 +227,19 @@ TEST_F(NotificationTapTest, AVerseTapWithTodaysVerseCachedOpensItsCard) {
   routing::test::saveShot(window->grab().toImage(), "verse_deep_link.png");
 }
 
+TEST_F(NotificationTapTest, AHoroscopeTapWithoutTodaysTextLandsOnTheHoroscopePage) {
+  showRouter(1200, 800);
+  setUser(true);
+  settle();
+  // No Moon sign: today's horoscope is none.
+  useHomeDeepLinks(*container, window.get());
+  bootstrap = std::make_unique<NotificationBootstrap>(*container, window.get());
+  router().go("/muhurta");
+  settle();
+  bootstrap->handlePayload("daily_horoscope");
+  ASSERT_EVENTUALLY_EQ(router().location(), QString("/horoscope"));
+  EXPECT_EQ(window->findChild<QWidget*>("horoscopeFullScreen"), nullptr);
+}
+
 }  // namespace
 }  // namespace tarvano::notifications
