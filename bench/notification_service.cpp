@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "qt_bench_main.h"
-#include "services/desktop_notifications.h"
+#include "silent_presenter.h"
 #include "services/notification_service.h"
 #include "storage/memory_box.h"
 #include "time/clock.h"
@@ -18,13 +18,7 @@ namespace {
 using namespace tarvano;
 using namespace tarvano::notifications;
 
-class SilentPresenter : public NotificationPresenter {
- public:
-  bool isAvailable() override { return true; }
-  void show(int, const QString&, const QString&, const QString&) override {}
-  void close(int) override {}
-  void closeAll() override {}
-};
+using bench::SilentPresenter;
 
 void BM_DueCheckAtStart(benchmark::State& state) {
   const TimeZone zone = TimeZone::find("Asia/Kolkata");

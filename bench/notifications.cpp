@@ -1,7 +1,8 @@
-// Planning the day series: the delivery plan of every channel, then 30
-// days of each series with its instants, entries and signatures. Budget:
-// under 20 ms. The due check at start (the App's notification service over
-// a full pending list) is bench_notification_service; budget under 2 ms.
+// Planning and scheduling the day series: the delivery plan of every
+// channel, then 30 days of each series handed to the App's notification
+// service (its pending list, one write per series). Budget: under 20 ms.
+// The due check at start (the notification service over a full pending
+// list) is bench_notification_service; budget under 2 ms.
 //
 //   cmake -B build -DTARVANO_BENCH=ON && cmake --build build --target bench_notifications
 //   build/bin/bench_notifications
@@ -10,6 +11,11 @@
 
 #include "features/notifications/delivery_plan.h"
 #include "features/notifications/notification_schedule.h"
+#include "qt_bench_main.h"
+#include "silent_presenter.h"
+#include "services/notification_service.h"
+#include "storage/memory_box.h"
+#include "time/clock.h"
 #include "time/time_zone.h"
 
 namespace {
@@ -17,26 +23,40 @@ namespace {
 using namespace tarvano;
 using namespace tarvano::notifications;
 
-void BM_PlanEverySeriesForThirtyDays(benchmark::State& state) {
+using bench::SilentPresenter;
+
+void BM_PlanAndScheduleEverySeriesForThirtyDays(benchmark::State& state) {
   const TimeZone zone = TimeZone::find("Europe/Berlin");
-  const DateTime now = zone.instantFromLocal(2026, 3, 20, 10, 0);
+  auto clock = std::make_shared<FixedClock>(zone.instantFromLocal(2026, 3, 20, 10, 0));
   const NotificationPreferences prefs;
+  auto box = storage::makeMemoryBox("local_notifications");
+  // Room for five series of 30 days.
+  NotificationService service(box, std::make_shared<SilentPresenter>(), clock, [zone] { return zone; }, {}, 400);
+  const VerseOfDay verse{2, 47, "You have a right to action alone, never to its fruits."};
   for (auto _ : state) {
+    const DateTime now = clock->now();
     const DeliveryPlan plan = buildDeliveryPlan(prefs, now, zone);
-    std::size_t entries = 0;
+    int posted = 0;
     for (const NotificationChannel channel : {NotificationChannel::dailyNudge, NotificationChannel::relationship,
                                               NotificationChannel::geeta, NotificationChannel::muhurta,
                                               NotificationChannel::chartEvent}) {
       const TimeOfDay at = plan.timeFor(channel, prefs.timeFor(channel));
-      for (const SeriesDay& day : seriesDays(now, at, 30, zone)) {
-        const SeriesEntry entry = verseNotification(VerseOfDay{2, 47, "You have a right to action alone."}, {2, 47});
-        entries += entry.body.size() + static_cast<std::size_t>(day.offset);
-      }
+      posted += service
+                    .scheduleSeries(
+                        channel, 30,
+                        [&](const LocalFields& date) -> std::optional<SeriesEntry> {
+                          if (channel == NotificationChannel::geeta) return verseNotification(verse, {2, date.day});
+                          return SeriesEntry{std::string(infoOf(channel).title), "The day's text for " + dateKey(date)};
+                        },
+                        at.hour, at.minute)
+                    .posted;
       benchmark::DoNotOptimize(muhurtaSignature(zone.localFields(now), at, "amanta", 30));
     }
-    benchmark::DoNotOptimize(entries);
+    benchmark::DoNotOptimize(posted);
   }
 }
-BENCHMARK(BM_PlanEverySeriesForThirtyDays)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanAndScheduleEverySeriesForThirtyDays)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) { return tarvano::bench::runOffscreenBenchmarks(argc, argv); }

@@ -1,6 +1,5 @@
 #include "services/desktop_notifications.h"
 
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -14,6 +13,8 @@ namespace {
 
 // The server's answer must not keep a request around for long.
 constexpr int kCallTimeoutMs = 5000;
+// Whether a server is there: asked often, so answered soon or not at all.
+constexpr int kProbeTimeoutMs = 2000;
 constexpr const char* kAppName = "Tarvano Astrology";
 
 }  // namespace
@@ -26,14 +27,49 @@ FreedesktopNotifications::FreedesktopNotifications(QDBusConnection bus, QObject*
   subscribed_ = bus_.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
                              SLOT(onActionInvoked(uint, QString)));
   bus_.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this, SLOT(onClosed(uint, uint)));
+  probe();
 }
 
 bool FreedesktopNotifications::isAvailable() {
-  if (!bus_.isConnected() || !bus_.interface()) return false;
-  const QString service = QString::fromLatin1(kService);
-  if (bus_.interface()->isServiceRegistered(service).value()) return true;
-  const QDBusReply<QStringList> activatable = bus_.interface()->activatableServiceNames();
-  return activatable.isValid() && activatable.value().contains(service);
+  if (!bus_.isConnected()) return false;
+  probe();
+  return available_;
+}
+
+void FreedesktopNotifications::probe() {
+  // Both questions go to the bus without waiting on the window's thread: a
+  // stalled bus would otherwise hold the window for the default 25 seconds.
+  if (probing_ || !bus_.isConnected()) return;
+  probing_ = true;
+  static const QString bus = QStringLiteral("org.freedesktop.DBus");
+  static const QString busPath = QStringLiteral("/org/freedesktop/DBus");
+  QDBusMessage owned = QDBusMessage::createMethodCall(bus, busPath, bus, QStringLiteral("NameHasOwner"));
+  owned << QString::fromLatin1(kService);
+  auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(owned, kProbeTimeoutMs), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
+    watcher->deleteLater();
+    const QDBusPendingReply<bool> reply = *watcher;
+    if (reply.isValid() && reply.value()) {
+      available_ = true;
+      probing_ = false;
+      return;
+    }
+    if (reply.isError()) {
+      available_ = false;
+      probing_ = false;
+      return;
+    }
+    // Not running now: a server the bus starts on demand counts too.
+    QDBusMessage list =
+        QDBusMessage::createMethodCall(bus, busPath, bus, QStringLiteral("ListActivatableNames"));
+    auto* second = new QDBusPendingCallWatcher(bus_.asyncCall(list, kProbeTimeoutMs), this);
+    connect(second, &QDBusPendingCallWatcher::finished, this, [this, second] {
+      second->deleteLater();
+      const QDBusPendingReply<QStringList> names = *second;
+      available_ = names.isValid() && names.value().contains(QString::fromLatin1(kService));
+      probing_ = false;
+    });
+  });
 }
 
 void FreedesktopNotifications::show(int id, const QString& title, const QString& body, const QString& payload) {
@@ -53,6 +89,7 @@ void FreedesktopNotifications::show(int id, const QString& title, const QString&
       emit failed(reply.error().message());
       return;
     }
+    available_ = true;
     const uint serverId = reply.value();
     if (const auto old = serverIds_.find(id); old != serverIds_.end() && old->second != serverId) forget(old->second);
     serverIds_[id] = serverId;

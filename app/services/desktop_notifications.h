@@ -21,7 +21,8 @@ class APP_EXPORT NotificationPresenter : public QObject {
   using QObject::QObject;
   ~NotificationPresenter() override;
 
-  // Whether a notification server is there to show anything.
+  // Whether a notification server is there to show anything. Answers at
+  // once; a presenter that has to ask may answer what it last heard.
   virtual bool isAvailable() = 0;
   // Shows (or replaces) the notification of our identifier. Throws when
   // nothing can be shown; the server's own refusal arrives later and is
@@ -47,6 +48,9 @@ class APP_EXPORT FreedesktopNotifications final : public NotificationPresenter {
 
   explicit FreedesktopNotifications(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
 
+  // What the bus last said (false before its first answer); each call asks
+  // again behind it, without waiting, and an answer late by more than the
+  // time-out counts as no server.
   bool isAvailable() override;
   void show(int id, const QString& title, const QString& body, const QString& payload) override;
   void close(int id) override;
@@ -60,9 +64,12 @@ class APP_EXPORT FreedesktopNotifications final : public NotificationPresenter {
 
  private:
   void forget(uint serverId);
+  void probe();
 
   QDBusConnection bus_;
   bool subscribed_ = false;
+  bool available_ = false;
+  bool probing_ = false;
   std::map<int, uint> serverIds_;   // our identifier -> the server's
   std::map<uint, int> ourIds_;      // the server's -> ours
   std::map<uint, QString> payloads_;

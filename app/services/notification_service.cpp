@@ -343,6 +343,18 @@ int NotificationService::deliverDue() {
   return shown;
 }
 
+int NotificationService::dropOverdueReminders() {
+  const DateTime now = clock_->now();
+  std::vector<int> ids;
+  for (const PendingNotification& n : pendingRequests()) {
+    if (n.id >= kOneShotBaseId && !n.when.isAfter(now)) ids.push_back(n.id);
+  }
+  remove(ids);
+  for (const int id : ids) log("dropped reminder id=" + std::to_string(id) + ": due while the app was closed");
+  armTimer();
+  return static_cast<int>(ids.size());
+}
+
 std::optional<DateTime> NotificationService::nextDue() const {
   std::optional<DateTime> next;
   for (const PendingNotification& n : pendingRequests()) {

@@ -94,6 +94,10 @@ class APP_EXPORT NotificationService : public QObject {
   // Shows what is due now and waits for the next instant. What fell due
   // long ago is shown once: of a day series only its latest day.
   int deliverDue();
+  // Takes off the re-engagement reminders whose instant has passed without
+  // being shown (the app was closed): they were written for a user who was
+  // away, and the user is back. Returns how many went.
+  int dropOverdueReminders();
   // The next instant the timer waits for, if any.
   std::optional<DateTime> nextDue() const;
 

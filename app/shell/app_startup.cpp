@@ -504,6 +504,7 @@ void AppStartup::runBody() {
   // their days holds the window's thread for a few hundred milliseconds,
   // which would hold the splash's logo and its fade. Taps reach the shell
   // from now on.
+  notifications::useHomeDeepLinks(*container_, env_.window);
   auto* notificationBootstrap = new notifications::NotificationBootstrap(*container_, env_.window, this);
   connect(this, &AppStartup::settled, notificationBootstrap,
           GuardedZone::guard([notificationBootstrap] { notificationBootstrap->start(); }));

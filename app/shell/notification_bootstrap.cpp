@@ -1,6 +1,7 @@
 #include "shell/notification_bootstrap.h"
 
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWidget>
 
 #include "core/observability/startup_trace.h"
@@ -11,9 +12,16 @@
 #include "providers/notification_providers/lifecycle_triggers.h"
 #include "providers/notification_providers/notification_providers.h"
 #include "providers/notification_providers/notification_scheduler.h"
+#include "providers/create_kundali_providers/create_kundali_providers.h"
+#include "providers/route_inputs.h"
+#include "routing/app_redirect.h"
 #include "routing/app_router.h"
 #include "routing/home_screen.h"
+#include "repos/background_work.h"
 #include "services/notification_service.h"
+#include "features/home/gita_repo.h"
+#include "features/home/horoscope_repository.h"
+#include "ui/home/home_sheets.h"
 
 namespace tarvano::notifications {
 namespace {
@@ -31,7 +39,69 @@ bool isAuthenticated(const accounts::AuthValue& value) {
   return state && *state == accounts::AuthState::authenticated;
 }
 
+// Calls `done` once with the provider's first value that is not loading;
+// listening keeps a value that nothing else watches alive meanwhile.
+template <class P, class V = typename P::Value>
+void whenLoaded(providers::ProviderContainer& container, const P& provider, std::function<void(const V&)> done) {
+  struct Wait {
+    providers::ProviderSubscription subscription;
+    bool answered = false;
+  };
+  auto wait = std::make_shared<Wait>();
+  const auto answer = [wait, done](const V& value) {
+    if (wait->answered || value.isLoading()) return;
+    wait->answered = true;
+    // Closed after this call returns, never from inside its own listener.
+    QTimer::singleShot(0, qApp, [wait] { wait->subscription.close(); });
+    done(value);
+  };
+  wait->subscription = container.listen(provider, answer);
+  answer(container.read(provider));
+}
+
 }  // namespace
+
+void useHomeDeepLinks(providers::ProviderContainer& container, QWidget* window) {
+  QPointer<QWidget> root(window);
+  NotificationDeepLinks links;
+  links.openHoroscopeFullScreen = [root](providers::ProviderContainer& c, DeepLinkDone done) {
+    providers::ProviderContainer* at = &c;
+    whenLoaded(c, home::dailyHoroscopeProvider,
+               std::function<void(const providers::AsyncValue<std::optional<home::DailyHoroscope>>&)>(
+                   [root, at, done](const providers::AsyncValue<std::optional<home::DailyHoroscope>>& value) {
+                     try {
+                       if (value.isError()) std::rethrow_exception(value.AsyncValueBase::error());
+                       if (!root) return done(DeepLinkOutcome::noWindow, nullptr);
+                       const auto* horoscope = value.valueOrNull();
+                       if (!horoscope || !*horoscope) return done(DeepLinkOutcome::nothingToOpen, nullptr);
+                       home_ui::openHoroscopeFullScreen(root, *at, **horoscope);
+                       done(DeepLinkOutcome::opened, nullptr);
+                     } catch (...) {
+                       done(DeepLinkOutcome::nothingToOpen, std::current_exception());
+                     }
+                   }));
+  };
+  links.openVerseFullScreen = [root](providers::ProviderContainer& c, DeepLinkDone done) {
+    providers::ProviderContainer* at = &c;
+    whenLoaded(c, home::dailyGitaProvider,
+               std::function<void(const providers::AsyncValue<home::OptionalVerse>&)>(
+                   [root, at, done](const providers::AsyncValue<home::OptionalVerse>& value) {
+                     try {
+                       if (value.isError()) std::rethrow_exception(value.AsyncValueBase::error());
+                       const auto* verse = value.valueOrNull();
+                       if (!verse || !*verse) return done(DeepLinkOutcome::nothingToOpen, nullptr);
+                       if (!root) return done(DeepLinkOutcome::noWindow, nullptr);
+                       home_ui::openWisdomFullScreen(root, *at, **verse);
+                       done(DeepLinkOutcome::opened, nullptr);
+                     } catch (...) {
+                       done(DeepLinkOutcome::nothingToOpen, std::current_exception());
+                     }
+                   }));
+  };
+  container.overrideWith(notificationDeepLinksProvider,
+                         providers::Provider<NotificationDeepLinks>("notificationDeepLinksProvider",
+                                                                    [links](providers::Ref&) { return links; }));
+}
 
 NotificationBootstrap::NotificationBootstrap(providers::ProviderContainer& container, QWidget* window, QObject* parent)
     : QObject(parent), container_(&container), window_(window) {
@@ -40,9 +110,7 @@ NotificationBootstrap::NotificationBootstrap(providers::ProviderContainer& conta
     if (self) self->handlePayload(payload);
   });
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-    if (state != Qt::ApplicationActive || !started_) return;
-    refreshSchedule();
-    noteAppOpen();
+    if (state == Qt::ApplicationActive && started_) onActivated();
   });
 }
 
@@ -60,11 +128,18 @@ void NotificationBootstrap::start() {
 
 void NotificationBootstrap::bootstrap() {
   if (started_ || !container_) return;
+  // Re-armed before anything is shown: the come-back reminders move on from
+  // this opening, so one that fell due while the app was closed is not put
+  // in front of the user who has just come back.
+  noteAppOpen();
   try {
-    // Local notifications start here: what fell due while the app was
-    // closed shows once, then the timer waits for the next.
-    const int shown = container_->read(notificationServiceProvider)->deliverDue();
-    observability::StartupTrace::mark("notification bootstrap delivered " + std::to_string(shown) + " due");
+    // Local notifications start here: of the day series, what fell due
+    // while the app was closed shows once; then the timer waits for the next.
+    const std::shared_ptr<NotificationService> service = container_->read(notificationServiceProvider);
+    const int dropped = service->dropOverdueReminders();
+    const int shown = service->deliverDue();
+    observability::StartupTrace::mark("notification bootstrap delivered " + std::to_string(shown) + " due, dropped " +
+                                      std::to_string(dropped) + " reminders");
   } catch (const std::exception& e) {
     log(std::string("notification start FAILED: ") + e.what());
     return;
@@ -85,11 +160,28 @@ void NotificationBootstrap::bootstrap() {
         refreshSchedule();
       });
   refreshSchedule();
+}
+
+std::string NotificationBootstrap::todayKey() const {
+  const DateTime now = container_->read(kundali::clockProvider)->now();
+  return dateKey(container_->read(notificationZoneProvider)().localFields(now));
+}
+
+void NotificationBootstrap::onActivated() {
+  if (!container_) return;
+  try {
+    if (todayKey() == plannedDay_) return;
+  } catch (const std::exception& e) {
+    log(std::string("NotificationScheduler.refresh (resume) FAILED: ") + e.what());
+    return;
+  }
+  refreshSchedule();
   noteAppOpen();
 }
 
 void NotificationBootstrap::refreshSchedule() {
   try {
+    plannedDay_ = todayKey();
     container_->read(notificationSchedulerProvider)->refresh();
   } catch (const std::exception& e) {
     log(std::string("NotificationScheduler.refresh (resume) FAILED: ") + e.what());
@@ -130,11 +222,44 @@ void NotificationBootstrap::bringWindowForward() {
   window_->activateWindow();
 }
 
+bool NotificationBootstrap::inFirstRun() const {
+  // The first-run rule would send home elsewhere: the slides hold the user.
+  return routing::appRedirect(container_->read(routing::routeUserProvider),
+                              container_->read(routing::linkSessionActiveProvider), QStringLiteral("/home"))
+      .has_value();
+}
+
+void NotificationBootstrap::holdUntilFirstRunEnds(const std::string& payload) {
+  // The latest tap stands for the others.
+  heldPayload_ = payload;
+  if (firstRunListener_.isActive()) return;
+  firstRunListener_ = container_->listen(routing::routeUserProvider, [this](const providers::AsyncValue<routing::RouteUser>&) {
+    if (!heldPayload_ || inFirstRun()) return;
+    // After the first run's own step to home, in a later turn.
+    QTimer::singleShot(0, this, [this] {
+      firstRunListener_.close();
+      if (!heldPayload_ || !container_ || inFirstRun()) return;
+      const std::string held = std::move(*heldPayload_);
+      heldPayload_.reset();
+      handlePayload(held);
+    });
+  });
+}
+
 void NotificationBootstrap::handlePayload(const std::string& payload) {
   if (!container_) return;
   const TapRoute route = tapRouteForPayload(payload);
   if (route.kind == TapRoute::Kind::ignore) return;
   bringWindowForward();
+  try {
+    if (inFirstRun()) {
+      holdUntilFirstRunEnds(payload);
+      return;
+    }
+  } catch (const std::exception& e) {
+    log(std::string("notification tap FAILED: ") + e.what());
+    return;
+  }
   const std::shared_ptr<routing::AppRouter> router = container_->read(routing::appRouterProvider);
   const NotificationDeepLinks& links = container_->read(notificationDeepLinksProvider);
   try {
@@ -151,25 +276,31 @@ void NotificationBootstrap::handlePayload(const std::string& payload) {
         HomeScreenExtensions::selectMobile(HomeScreen::kundali, *container_);
         router->go(QString::fromStdString(route.location));
         return;
-      case TapRoute::Kind::horoscope:
+      case TapRoute::Kind::horoscope: {
         goHome();
-        try {
-          if (!links.openHoroscopeFullScreen || !links.openHoroscopeFullScreen(*container_)) {
-            router->go(QStringLiteral("/horoscope"));
-          }
-        } catch (const std::exception& e) {
-          log(std::string("horoscope notification deep-link failed: ") + e.what());
+        if (!links.openHoroscopeFullScreen) {
           router->go(QStringLiteral("/horoscope"));
+          return;
         }
+        QPointer<NotificationBootstrap> self(this);
+        links.openHoroscopeFullScreen(*container_, [self](DeepLinkOutcome outcome, std::exception_ptr error) {
+          if (!self || !self->container_) return;
+          if (error) self->log("horoscope notification deep-link failed: " + repos::describeError(error));
+          if (outcome == DeepLinkOutcome::nothingToOpen) {
+            self->container_->read(routing::appRouterProvider)->go(QStringLiteral("/horoscope"));
+          }
+        });
         return;
-      case TapRoute::Kind::verse:
+      }
+      case TapRoute::Kind::verse: {
         goHome();
-        try {
-          if (links.openVerseFullScreen) links.openVerseFullScreen(*container_);
-        } catch (const std::exception& e) {
-          log(std::string("geeta notification deep-link failed: ") + e.what());
-        }
+        if (!links.openVerseFullScreen) return;
+        QPointer<NotificationBootstrap> self(this);
+        links.openVerseFullScreen(*container_, [self](DeepLinkOutcome, std::exception_ptr error) {
+          if (self && error) self->log("geeta notification deep-link failed: " + repos::describeError(error));
+        });
         return;
+      }
     }
   } catch (const std::exception& e) {
     log(std::string("notification tap FAILED: ") + e.what());

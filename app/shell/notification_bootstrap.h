@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <optional>
 #include <string>
 
 #include "app_export.h"
@@ -26,16 +27,24 @@ class APP_EXPORT NotificationBootstrap : public QObject {
   NotificationBootstrap(providers::ProviderContainer& container, QWidget* window, QObject* parent = nullptr);
   ~NotificationBootstrap() override;
 
-  // The one-time start, after the first frame: shows what fell due while
-  // the app was closed, then re-plans and notes the app opening.
+  // The one-time start, after the first frame: re-arms the come-back
+  // reminders, drops the reminders that fell due while the app was closed,
+  // shows the day series' latest due day, then re-plans.
   void start();
   bool started() const { return started_; }
 
-  // What a tap does with its payload.
+  // What a tap does with its payload. During the first run the payload is
+  // kept and opened once the first run ends.
   void handlePayload(const std::string& payload);
 
  private:
   void bootstrap();
+  // Coming back to the front re-plans only on a new day: the series cover
+  // days ahead, and the settings re-plan on their own.
+  void onActivated();
+  std::string todayKey() const;
+  bool inFirstRun() const;
+  void holdUntilFirstRunEnds(const std::string& payload);
   void refreshSchedule();
   void noteAppOpen();
   void registerPushForNewSession();
@@ -49,8 +58,15 @@ class APP_EXPORT NotificationBootstrap : public QObject {
   bool started_ = false;
   bool wasAuthenticated_ = false;
   const void* lastChart_ = nullptr;
+  std::string plannedDay_;
+  std::optional<std::string> heldPayload_;
+  providers::ProviderSubscription firstRunListener_;
   providers::ProviderSubscription authListener_;
   providers::ProviderSubscription chartListener_;
 };
+
+// Taps on a horoscope or verse notification open today's full-screen card
+// over this window once its text is known.
+APP_EXPORT void useHomeDeepLinks(providers::ProviderContainer& container, QWidget* window);
 
 }  // namespace tarvano::notifications

@@ -40,6 +40,8 @@ class SessionBus {
   }
 
   bool isUp() const { return !address_.isEmpty(); }
+  // The daemon's process, for a test that stalls the bus (SIGSTOP).
+  qint64 pid() const { return daemon_.processId(); }
   const QString& address() const { return address_; }
 
   // A fresh connection to the bus, as another process would have.

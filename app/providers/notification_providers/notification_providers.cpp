@@ -118,6 +118,9 @@ struct ContentEngines {
   std::unique_ptr<QObject> context = std::make_unique<QObject>();
 };
 
+// How long a failed verse fetch keeps the next one waiting.
+const Duration kVerseFetchPause = Duration::minutes(30);
+
 std::string entryKey(const DateTime& date) {
   const LocalFields f = date.fields();
   return dateKey(f);
@@ -129,6 +132,10 @@ void addHomeVerses(NotificationContent& content, providers::ProviderContainer& c
   struct Fetch {
     std::unique_ptr<QObject> context = std::make_unique<QObject>();
     bool running = false;
+    // A fetch that failed (or brought nothing new) is not asked again
+    // before this instant: every re-plan would otherwise ask an offline
+    // backend once more.
+    std::optional<DateTime> quietUntil;
   };
   auto fetch = std::make_shared<Fetch>();
   providers::ProviderContainer* c = &container;
@@ -141,14 +148,21 @@ void addHomeVerses(NotificationContent& content, providers::ProviderContainer& c
     for (auto& [key, verse] : home::cachedGitaVersesForDays(*c, count, day0)) {
       verses.emplace(key, VerseOfDay{verse.chapter, verse.verse, std::move(verse.translation)});
     }
-    if (static_cast<int>(verses.size()) < count && !fetch->running) {
+    const std::shared_ptr<const Clock> clock = c->read(kundali::clockProvider);
+    const bool quiet = fetch->quietUntil && clock->now().isBefore(*fetch->quietUntil);
+    if (static_cast<int>(verses.size()) < count && !fetch->running && !quiet) {
       fetch->running = true;
       const std::size_t had = verses.size();
       repos::whenSettled<std::map<std::string, home::GitaVerse>>(
           home::gitaVersesForDays(*c, count, day0), fetch->context.get(),
-          [fetch, c, had](std::exception_ptr, std::optional<std::map<std::string, home::GitaVerse>> got) {
+          [fetch, c, clock, had](std::exception_ptr, std::optional<std::map<std::string, home::GitaVerse>> got) {
             fetch->running = false;
-            if (got && got->size() > had) c->read(notificationSchedulerProvider)->refresh();
+            if (got && got->size() > had) {
+              fetch->quietUntil.reset();
+              c->read(notificationSchedulerProvider)->refresh();
+            } else {
+              fetch->quietUntil = clock->now().add(kVerseFetchPause);
+            }
           });
     }
     return verses;

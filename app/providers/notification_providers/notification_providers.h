@@ -114,11 +114,14 @@ APP_EXPORT void addHomeVerses(NotificationContent& content, providers::ProviderC
 namespace tarvano::notifications {
 
 // The deep links of a tapped horoscope or verse notification, once the home
-// content can open its full-screen cards; each answers whether it opened
-// one. Empty: a horoscope tap lands on "/horoscope", a verse tap on home.
+// content can open its full-screen cards. Each waits for today's text, then
+// opens its card and answers how it went; a failure comes with its error.
+// Empty: a horoscope tap lands on "/horoscope", a verse tap on home.
+enum class DeepLinkOutcome { opened, nothingToOpen, noWindow };
+using DeepLinkDone = std::function<void(DeepLinkOutcome, std::exception_ptr)>;
 struct APP_EXPORT NotificationDeepLinks {
-  std::function<bool(providers::ProviderContainer&)> openHoroscopeFullScreen;
-  std::function<bool(providers::ProviderContainer&)> openVerseFullScreen;
+  std::function<void(providers::ProviderContainer&, DeepLinkDone)> openHoroscopeFullScreen;
+  std::function<void(providers::ProviderContainer&, DeepLinkDone)> openVerseFullScreen;
 };
 extern APP_EXPORT const providers::Provider<NotificationDeepLinks> notificationDeepLinksProvider;
 

@@ -19,7 +19,9 @@
 #include "providers/notification_providers/lifecycle_triggers.h"
 #include "providers/notification_providers/notification_providers.h"
 #include "core/state/provider_container.h"
+#include "features/home/horoscope_repository.h"
 #include "services/push_service.h"
+#include "text/unicode.h"
 #include "storage/box.h"
 
 namespace tarvano::notifications {
@@ -371,53 +373,81 @@ void NotificationScheduler::registerPushAfterLogin() {
                                   [log](const std::string& line) { log("[push] " + line); });
 }
 
-NotificationFireResult NotificationScheduler::showNow(NotificationChannel channel) {
-  NotificationService& service = *container_->read(notificationServiceProvider);
+void NotificationScheduler::showNow(NotificationChannel channel, FireDone done) {
+  const std::shared_ptr<NotificationService> service = container_->read(notificationServiceProvider);
+  const auto post = [service, channel, done](const std::string& title, const std::string& body) {
+    NotificationFireResult result;
+    try {
+      result = service->showNow(body, channel, title);
+    } catch (...) {
+      if (done) done({}, std::current_exception());
+      return;
+    }
+    if (done) done(result, nullptr);
+  };
   const NotificationContent& content = container_->read(notificationContentProvider);
   const TimeZone zone = container_->read(notificationZoneProvider)();
   const DateTime now = container_->read(kundali::clockProvider)->now();
   LocalFields today = zone.localFields(now);
   today.hour = today.minute = today.second = today.millisecond = today.microsecond = 0;
-  std::string title(infoOf(channel).title);
-  std::string body;
+  const std::string title(infoOf(channel).title);
   switch (channel) {
     case C::dailyNudge:
-      body = content.dailyNudgeFor ? content.dailyNudgeFor(today).value_or("") : "";
-      break;
+      return post(title, content.dailyNudgeFor ? content.dailyNudgeFor(today).value_or("") : "");
     case C::relationship:
-      body = content.relationshipAdviceFor ? content.relationshipAdviceFor(today).value_or("") : "";
-      break;
-    case C::horoscope:
-      // The horoscope text comes by push; here only the invitation.
-      title = "Daily Horoscope";
-      body = "Your stars have something to say today — tap to read your horoscope.";
-      break;
+      return post(title, content.relationshipAdviceFor ? content.relationshipAdviceFor(today).value_or("") : "");
+    case C::horoscope: {
+      const models::PlanetsPtr moon = container_->read(user_kundali::userMoonPlanetProvider);
+      const std::optional<int> sign = signNumber(moon);
+      if (!sign) {
+        return post("Daily Horoscope", "Your stars have something to say today — tap to read your horoscope.");
+      }
+      const std::string name = moon->zodiacSign ? text::collapseWhitespace(*moon->zodiacSign) : std::string();
+      const std::string heading = name.empty() ? std::string("Daily Horoscope") : name + " • Daily Horoscope";
+      static constexpr std::string_view kReady = "Today's horoscope is ready — tap to read it.";
+      try {
+        repos::whenSettled<std::string>(
+            container_->read(home::horoscopeRepositoryProvider)->getTodaysHoroscope(std::to_string(*sign)), this,
+            [post, heading](std::exception_ptr error, std::optional<std::string> text) {
+              post(heading, error || !text ? std::string(kReady) : clampNotificationBody(*text, kReady));
+            });
+      } catch (...) {
+        post(heading, std::string(kReady));
+      }
+      return;
+    }
     case C::geeta: {
       std::optional<VerseOfDay> verse;
-      if (content.versesForDays) {
-        const auto verses = content.versesForDays(1, today);
-        if (const auto it = verses.find(dateKey(today)); it != verses.end()) verse = it->second;
+      try {
+        if (content.versesForDays) {
+          const auto verses = content.versesForDays(1, today);
+          if (const auto it = verses.find(dateKey(today)); it != verses.end()) verse = it->second;
+        }
+      } catch (...) {
+        // Any failure counts as no verse.
       }
       const SeriesEntry entry =
           verseNotification(verse, content.calendarVerseFor ? content.calendarVerseFor(today) : std::pair{2, 47});
-      title = entry.title;
-      body = entry.body;
-      break;
+      return post(entry.title, entry.body);
     }
-    case C::muhurta:
-      body = "No special muhurta today — an ordinary day by the panchang.";
-      break;
+    case C::muhurta: {
+      static constexpr std::string_view kOrdinary = "No special muhurta today — an ordinary day by the panchang.";
+      if (!content.auspiciousDays) return post(title, std::string(kOrdinary));
+      const panchang::LunarConvention convention = container_->read(panchang::panchangPreferencesProvider).convention;
+      const std::string key = dateKey(today);
+      content.auspiciousDays(convention, 1, zone.instantFromLocal(today.year, today.month, today.day),
+                             [post, title, key](std::map<std::string, SeriesEntry> entries, std::exception_ptr) {
+                               const auto it = entries.find(key);
+                               if (it == entries.end()) return post(title, std::string(kOrdinary));
+                               post(it->second.title, it->second.body);
+                             });
+      return;
+    }
     case C::chartEvent: {
       const std::optional<ChartInputs> inputs = chartInputs();
-      if (!inputs || !content.chartEvents) {
-        body = "Save your birth chart to get told when it moves.";
-        break;
-      }
+      if (!inputs || !content.chartEvents) return post(title, "Save your birth chart to get told when it moves.");
       std::vector<chart_events::ChartEvent> events = content.chartEvents(*inputs, 90, now);
-      if (events.empty()) {
-        body = "Nothing moves in your chart for the next three months.";
-        break;
-      }
+      if (events.empty()) return post(title, "Nothing moves in your chart for the next three months.");
       std::stable_sort(events.begin(), events.end(),
                        [](const auto& a, const auto& b) { return a.time.isBefore(b.time); });
       const std::string firstDay = dateKey(zone.localFields(events.front().time));
@@ -425,20 +455,14 @@ NotificationFireResult NotificationScheduler::showNow(NotificationChannel channe
       for (auto& e : events) {
         if (dateKey(zone.localFields(e.time)) == firstDay) earliest.push_back(e);
       }
-      if (const auto n = chart_events::ChartEventNotification::forEvents(earliest)) {
-        title = n->title;
-        body = n->body;
-      }
-      break;
+      if (const auto n = chart_events::ChartEventNotification::forEvents(earliest)) return post(n->title, n->body);
+      return post(title, "");
     }
     case C::lifecycle: {
       const auto& info = engagement::infoOf(engagement::LifecycleTrigger::chartUnexplored);
-      title = info.title;
-      body = info.body;
-      break;
+      return post(std::string(info.title), std::string(info.body));
     }
   }
-  return service.showNow(body, channel, title);
 }
 
 const providers::Provider<std::shared_ptr<NotificationScheduler>> notificationSchedulerProvider(

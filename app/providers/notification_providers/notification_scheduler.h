@@ -36,8 +36,11 @@ class APP_EXPORT NotificationScheduler : public QObject {
   // channel ends cancelled and posted once.
   void refresh(std::function<void()> done = {});
   bool isRefreshing() const { return running_; }
-  // Posts the channel's current content at once; throws what posting throws.
-  NotificationFireResult showNow(NotificationChannel channel);
+  // Posts the channel's current content: at once, or once today's
+  // horoscope or today's auspicious-day scan is in. `done` gets the
+  // permission state, or what posting threw.
+  using FireDone = std::function<void(NotificationFireResult, std::exception_ptr)>;
+  void showNow(NotificationChannel channel, FireDone done);
   // Forgets the last push registration and sends it again.
   void registerPushAfterLogin();
 

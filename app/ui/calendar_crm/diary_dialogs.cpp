@@ -1,9 +1,11 @@
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCompleter>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -15,6 +17,7 @@
 #include "common_widgets/styled_label.h"
 #include "common_widgets/bottom_sheet.h"
 #include "common_widgets/dialogs.h"
+#include "common_widgets/wrap_layout.h"
 #include "features/panchang/panchang_providers.h"
 #include "core/state/provider_container.h"
 #include "styles/app_colors.h"
@@ -212,15 +215,25 @@ void DayDetailContent::rebuildBookings() {
   layout->addWidget(add);
 }
 
-void DayDetailContent::rebuildPanchang() {
-  QLayout* layout = panchangBox_->layout();
+namespace {
+
+// Empties a layout with its rows: the widgets of nested rows go too.
+void clearLayout(QLayout* layout) {
   while (QLayoutItem* item = layout->takeAt(0)) {
     if (QWidget* gone = item->widget()) {
-        gone->hide();
-        gone->deleteLater();
-      }
+      gone->hide();
+      gone->deleteLater();
+    }
+    if (QLayout* nested = item->layout()) clearLayout(nested);
     delete item;
   }
+}
+
+}  // namespace
+
+void DayDetailContent::rebuildPanchang() {
+  QLayout* layout = panchangBox_->layout();
+  clearLayout(layout);
   if (!snapshotDone_ || extras_.isLoading()) {
     auto* ring = new QProgressBar(panchangBox_);
     ring->setObjectName(QStringLiteral("panchangLoading"));
@@ -235,48 +248,103 @@ void DayDetailContent::rebuildPanchang() {
     return;
   }
   const panchang::PanchangSnapshot& s = *snapshot_;
-  auto* grid = new QGridLayout();
-  const auto pair = [&](int row, int col, const char* key, const QString& value) {
-    auto* cell = new QVBoxLayout();
-    cell->addWidget(label(txt(key, this).toUpper(), panchangBox_, 7, true, muted()));
-    cell->addWidget(label(value, panchangBox_, 10, true));
-    grid->addLayout(cell, row, col);
+  const auto spaced = [this](QLabel* l) {
+    if (widgets::isEnglishUi(this)) {
+      QFont f = l->font();
+      f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
+      l->setFont(f);
+    }
+    return l;
   };
-  pair(0, 0, "tithi", QString::fromStdString(s.tithiName));
-  pair(0, 1, "home_yoga", QString::fromStdString(s.yoga));
-  pair(1, 0, "appt_paksha", QString::fromStdString(s.paksha));
-  pair(1, 1, "nakshatra", QString::fromStdString(s.nakshatra) + (s.pada.empty() ? QString() : QStringLiteral(" (") + QString::fromStdString(s.pada) + QLatin1Char(')')));
-  pair(2, 0, "karan", QString::fromStdString(s.karana));
-  pair(2, 1, "moon_sign", QString::fromStdString(s.moonSign));
-  layout->addItem(grid);
+  // Rows are widgets of their own: added to a shown box they are shown
+  // with it (bare layouts would leave their labels hidden).
+  const auto rowWidget = [&](QBoxLayout* row) {
+    auto* holder = new QWidget(panchangBox_);
+    row->setContentsMargins(0, 0, 0, 0);
+    holder->setLayout(row);
+    layout->addWidget(holder);
+    return holder;
+  };
+  // The tithi and the yoga first, as two cards of equal width.
+  auto* stats = new QHBoxLayout();
+  stats->setSpacing(8);
+  QWidget* statsRow = rowWidget(stats);
+  const auto stat = [&](const char* key, const std::string& value) {
+    QFrame* cardBox = boxed(statsRow);
+    cardBox->setObjectName(QStringLiteral("panchangStat"));
+    cardBox->setStyleSheet(QStringLiteral("#panchangStat{border:1px solid %1;border-radius:10px;}").arg(rgba(styles::AppColors::cardBorder())));
+    auto* cell = new QVBoxLayout(cardBox);
+    cell->setContentsMargins(10, 8, 10, 8);
+    cell->addWidget(spaced(label(txt(key, this).toUpper(), cardBox, 7, true, accent())));
+    QLabel* shown = label(QString::fromStdString(value), cardBox, 11, true);
+    shown->setWordWrap(true);
+    cell->addWidget(shown);
+    stats->addWidget(cardBox, 1);
+  };
+  stat("tithi", s.tithiName);
+  stat("home_yoga", s.yoga);
   const std::optional<panchang::PanchangExtras>* extras = extras_.valueOrNull();
   const bool known = extras && extras->has_value();
-  const auto bands = [&](const char* heading, const std::vector<panchang::PanchangBand>& list) {
-    layout->addWidget(label(txt(heading, this).toUpper(), panchangBox_, 7, true, muted()));
+  const auto subheading = [&](const char* key) {
+    QLabel* l = spaced(label(txt(key, this).toUpper(), panchangBox_, 7, true, muted()));
+    l->setObjectName(QStringLiteral("panchangSubheading"));
+    layout->addWidget(l);
+  };
+  const auto bands = [&](const std::vector<panchang::PanchangBand>& list) {
     for (const panchang::PanchangBand& band : list) {
       auto* row = new QHBoxLayout();
+      QWidget* holder = rowWidget(row);
       const QColor dot = band.quality == panchang::PanchangQuality::good  ? good()
                          : band.quality == panchang::PanchangQuality::bad ? danger()
                                                                           : muted();
-      row->addWidget(label(QStringLiteral("●"), panchangBox_, 8, false, dot));
-      row->addWidget(label(txt(band.label.c_str(), this), panchangBox_, 9), 1);
+      row->addWidget(label(QStringLiteral("●"), holder, 8, false, dot));
+      row->addWidget(label(txt(band.label.c_str(), this), holder, 9), 1);
       // The place's own clock, whatever the device's zone.
       const auto clock = [](const panchang::ZonedTime& t) {
         const LocalFields f = t.fields();
         return QTime(f.hour, f.minute).toString(QStringLiteral("h:mm AP"));
       };
-      row->addWidget(label(clock(band.start) + QStringLiteral(" – ") + clock(band.end), panchangBox_, 9));
-      layout->addItem(row);
+      row->addWidget(label(clock(band.start) + QStringLiteral(" – ") + clock(band.end), holder, 9));
     }
   };
+  subheading("appt_auspicious_muhurta");
   if (known && !(*extras)->auspicious.empty()) {
-    bands("appt_auspicious_muhurta", (*extras)->auspicious);
+    bands((*extras)->auspicious);
   } else {
-    layout->addWidget(label(txt("appt_auspicious_muhurta", this).toUpper(), panchangBox_, 7, true, muted()));
     layout->addWidget(label(txt("appt_no_auspicious_window", this), panchangBox_, 9, false, muted()));
   }
-  if (known && !(*extras)->inauspicious.empty()) bands("pch_inauspicious_timings", (*extras)->inauspicious);
-  if (known && !(*extras)->dayChoghadiya.empty()) bands("pch_choghadiya_day", (*extras)->dayChoghadiya);
+  auto* divider = new QFrame(panchangBox_);
+  divider->setObjectName(QStringLiteral("panchangDivider"));
+  divider->setFixedHeight(1);
+  divider->setStyleSheet(QStringLiteral("background:%1;").arg(rgba(styles::AppColors::divider())));
+  layout->addWidget(divider);
+  auto* grid = new QGridLayout();
+  grid->setHorizontalSpacing(12);
+  grid->setVerticalSpacing(8);
+  grid->setContentsMargins(0, 0, 0, 0);
+  auto* gridBox = new QWidget(panchangBox_);
+  gridBox->setLayout(grid);
+  layout->addWidget(gridBox);
+  const auto pair = [&](int row, int col, const char* key, const QString& value) {
+    auto* cell = new QVBoxLayout();
+    cell->addWidget(spaced(label(txt(key, this).toUpper(), gridBox, 7, true, muted())));
+    cell->addWidget(label(value, gridBox, 10, true));
+    grid->addLayout(cell, row, col);
+  };
+  pair(0, 0, "appt_paksha", QString::fromStdString(s.paksha));
+  pair(0, 1, "nakshatra", QString::fromStdString(s.nakshatra) + (s.pada.empty() ? QString() : QStringLiteral(" (") + QString::fromStdString(s.pada) + QLatin1Char(')')));
+  pair(1, 0, "karan", QString::fromStdString(s.karana));
+  pair(1, 1, "moon_sign", QString::fromStdString(s.moonSign));
+  grid->setColumnStretch(0, 1);
+  grid->setColumnStretch(1, 1);
+  if (known && !(*extras)->inauspicious.empty()) {
+    subheading("pch_inauspicious_timings");
+    bands((*extras)->inauspicious);
+  }
+  if (known && !(*extras)->dayChoghadiya.empty()) {
+    subheading("pch_choghadiya_day");
+    bands((*extras)->dayChoghadiya);
+  }
 }
 
 namespace {
@@ -308,6 +376,25 @@ QScrollArea* scrolling(QWidget* content, QWidget* parent) {
   scroll->setWidget(content);
   return scroll;
 }
+
+// A scroll area as tall as its content asks: a dialog or sheet around it
+// grows with the window and scrolls only when the window is too short.
+class FittingScroll : public QScrollArea {
+ public:
+  explicit FittingScroll(QWidget* content) {
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The content draws its own rounded ground.
+    setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    setWidget(content);
+    viewport()->setAutoFillBackground(false);
+  }
+  QSize sizeHint() const override {
+    const QSize content = widget() ? widget()->sizeHint() : QSize();
+    return content + QSize(2 * frameWidth(), 2 * frameWidth());
+  }
+};
 
 }  // namespace
 
@@ -347,8 +434,13 @@ void showDayDetailSheet(providers::ProviderContainer& container, QWidget* contex
   column->setContentsMargins(0, 0, 0, 0);
   QPointer<widgets::BottomSheetOverlay> guard(sheet);
   column->addWidget(dayHeader(localDay(day), body, [guard] { if (guard) guard->close(); }, false));
+  auto* line = new QFrame(body);
+  line->setFrameShape(QFrame::HLine);
+  column->addWidget(line);
   QPointer<QWidget> ctx(context);
-  column->addWidget(new DayDetailContent(
+  // Shrink-wrapped: the sheet is as tall as the day needs, at most 85% of
+  // the window, and the rest scrolls inside it.
+  auto* scroll = new FittingScroll(new DayDetailContent(
       container, localDay(day),
       [&container, ctx](const PoojaBooking& b) {
         if (ctx) openBookingForm(container, ctx, b.date, b);
@@ -356,6 +448,9 @@ void showDayDetailSheet(providers::ProviderContainer& container, QWidget* contex
       [&container, ctx, day] {
         if (ctx) openBookingForm(container, ctx, day);
       }));
+  scroll->viewport()->setAutoFillBackground(false);
+  column->addWidget(scroll, 1);
+  sheet->followScroll(scroll);
   sheet->setContent(body);
   sheet->show();
   sheet->raise();
@@ -377,7 +472,8 @@ class BookingForm : public QFrame {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(22, 20, 22, 16);
     column->setSpacing(6);
-    column->addWidget(label(txt(existing_ ? "appt_edit_title" : "appt_new_title", this), this, 14, true));
+    // The phone page carries the heading in its app bar.
+    if (!phone_) column->addWidget(label(txt(existing_ ? "appt_edit_title" : "appt_new_title", this), this, 14, true));
 
     auto* nameRow = new QHBoxLayout();
     nameRow->addWidget(fieldLabel("appt_service"));
@@ -400,11 +496,17 @@ class BookingForm : public QFrame {
       name_->setCompleter(completer);
       saveToList_ = new QCheckBox(txt("appt_save_name_to_list", this), this);
       saveToList_->setObjectName(QStringLiteral("saveToListCheckbox"));
+      // Its room is kept while it is hidden: the fields below must not move
+      // under the pointer as the typed name starts or stops matching.
+      QSizePolicy keep = saveToList_->sizePolicy();
+      keep.setRetainSizeWhenHidden(true);
+      saveToList_->setSizePolicy(keep);
       column->addWidget(saveToList_);
       container.listen(poojaNameSuggestionsProvider, this, [this](const std::vector<std::string>&) { refreshSuggestions(); });
     } else {
       chips_ = new QWidget(this);
-      new QHBoxLayout(chips_);
+      chips_->setObjectName(QStringLiteral("nameChips"));
+      new widgets::WrapLayout(8, 8, chips_);
       column->addWidget(chips_);
     }
     refreshSuggestions();
@@ -470,6 +572,14 @@ class BookingForm : public QFrame {
     notes_->setStyleSheet(fieldStyle(false));
     notes_->setFixedHeight(64);
     column->addWidget(notes_);
+    if (phone_) {
+      // The keyboard's "next" walks the text fields in their order.
+      const std::pair<QLineEdit*, QWidget*> order[] = {
+          {name_, client_}, {client_, phoneField_}, {phoneField_, venue_}, {venue_, notes_}};
+      for (const auto& [from, to] : order) {
+        connect(from, &QLineEdit::returnPressed, to, [to] { to->setFocus(Qt::TabFocusReason); });
+      }
+    }
 
     error_ = label(QString(), this, 9, false, danger());
     error_->setObjectName(QStringLiteral("formError"));
@@ -494,6 +604,15 @@ class BookingForm : public QFrame {
     buttons->addWidget(cancel_);
     buttons->addWidget(save_);
     column->addLayout(buttons);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    // On the phone page a tap beside the fields puts the keyboard away.
+    if (phone_) {
+      if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) focused->clearFocus();
+    }
+    QFrame::mousePressEvent(event);
   }
 
  private:
@@ -634,17 +753,91 @@ class BookingForm : public QFrame {
   QPushButton* save_ = nullptr;
 };
 
+// The phone layout: a full-window page with an app bar (its heading and a
+// close control) over the scrolling form.
+class BookingFormPage : public QWidget {
+ public:
+  BookingFormPage(QWidget* window, const QString& heading, std::function<void()> onClosed)
+      : QWidget(window), window_(window), onClosed_(std::move(onClosed)) {
+    setObjectName(QStringLiteral("bookingFormPage"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#bookingFormPage{background:%1;}").arg(rgba(styles::AppColors::surface())));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("bookingFormAppBar"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 8, 16, 8);
+    QPushButton* close = linkButton(QStringLiteral("✕"), bar, styles::AppColors::textPrimary());
+    close->setObjectName(QStringLiteral("closeFormButton"));
+    close->setToolTip(txt("close", this));
+    close->setMinimumSize(44, 44);
+    connect(close, &QPushButton::clicked, this, [this] { closePage(); });
+    row->addWidget(close);
+    QLabel* title = label(heading, bar, 14, true);
+    title->setObjectName(QStringLiteral("bookingFormTitle"));
+    row->addWidget(title, 1);
+    column->addWidget(bar);
+    window->installEventFilter(this);
+    setGeometry(window->rect());
+  }
+  void setForm(QWidget* form) {
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(form);
+    static_cast<QVBoxLayout*>(layout())->addWidget(scroll, 1);
+  }
+  void closePage() {
+    if (closed_) return;
+    closed_ = true;
+    hide();
+    deleteLater();
+    if (auto done = std::move(onClosed_)) done();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::Resize) setGeometry(window_->rect());
+    return QWidget::eventFilter(watched, event);
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape) {
+      closePage();
+      return;
+    }
+    QWidget::keyPressEvent(event);
+  }
+
+ private:
+  QPointer<QWidget> window_;
+  std::function<void()> onClosed_;
+  bool closed_ = false;
+};
+
 QWidget* showForm(providers::ProviderContainer& container, QWidget* context, const DateTime& initial,
                   std::optional<PoojaBooking> existing, std::function<void()> onClosed, bool phone) {
-  auto* overlay = overlayFor(context, QStringLiteral("bookingFormDialog"), phone ? 4000 : 480,
-                             [onClosed](bool) {
-                               if (onClosed) onClosed();
-                             });
+  if (phone) {
+    const QString heading = txt(existing ? "appt_edit_title" : "appt_new_title", context);
+    auto* page = new BookingFormPage(context->window(), heading, std::move(onClosed));
+    QPointer<BookingFormPage> guard(page);
+    page->setForm(new BookingForm(container, initial, std::move(existing), true, [guard] {
+      if (guard) guard->closePage();
+    }));
+    page->show();
+    page->raise();
+    return page;
+  }
+  auto* overlay = overlayFor(context, QStringLiteral("bookingFormDialog"), 480, [onClosed](bool) {
+    if (onClosed) onClosed();
+  });
   QPointer<widgets::DialogOverlay> guard(overlay);
-  auto* form = new BookingForm(container, initial, std::move(existing), phone, [guard] {
+  auto* form = new BookingForm(container, initial, std::move(existing), false, [guard] {
     if (guard) guard->closeWith(true);
   });
-  present(overlay, scrolling(form, nullptr));
+  present(overlay, new FittingScroll(form));
   return overlay;
 }
 
@@ -863,6 +1056,7 @@ class NameListScreen : public QWidget {
 
   void commitRename(const PoojaName& record, const QString& typed) {
     editing_.reset();
+    editingText_.reset();
     const QString text = typed.trimmed();
     if (text.isEmpty() || text.toStdString() == record.name) {
       rebuild();
@@ -917,10 +1111,19 @@ class NameListScreen : public QWidget {
       const bool editing = editing_ && *editing_ == n.id;
       QLineEdit* rename = nullptr;
       if (editing) {
-        rename = new QLineEdit(QString::fromStdString(n.name), row);
+        // The list is built again after every sync pass and realtime
+        // change: what is typed and where the cursor stands carry over.
+        rename = new QLineEdit(editingText_ ? editingText_->text : QString::fromStdString(n.name), row);
         rename->setObjectName(QStringLiteral("renameField"));
+        if (editingText_) rename->setCursorPosition(editingText_->cursor);
         line->addWidget(rename, 1);
         connect(rename, &QLineEdit::returnPressed, this, [this, n, rename] { commitRename(n, rename->text()); });
+        connect(rename, &QLineEdit::textEdited, this, [this, rename](const QString& text) {
+          editingText_ = TypedRename{text, rename->cursorPosition()};
+        });
+        connect(rename, &QLineEdit::cursorPositionChanged, this, [this](int, int now) {
+          if (editingText_) editingText_->cursor = now;
+        });
         QTimer::singleShot(0, rename, [rename] { rename->setFocus(); });
       } else {
         QLabel* name = label(QString::fromStdString(n.name), row, 10);
@@ -935,6 +1138,7 @@ class NameListScreen : public QWidget {
           commitRename(n, rename->text());
         } else {
           editing_ = n.id;
+          editingText_.reset();
           QTimer::singleShot(0, this, [this] { rebuild(); });
         }
       });
@@ -951,7 +1155,10 @@ class NameListScreen : public QWidget {
 
   void removeName(const PoojaName& n) {
     const auto run = [this, id = n.id] {
-      if (editing_ && *editing_ == id) editing_.reset();
+      if (editing_ && *editing_ == id) {
+        editing_.reset();
+        editingText_.reset();
+      }
       container_.notifier(poojaNameProvider).remove(id);
     };
     if (!page_) {
@@ -974,6 +1181,11 @@ class NameListScreen : public QWidget {
   QLabel* count_ = nullptr;
   QWidget* rows_ = nullptr;
   std::optional<std::string> editing_;
+  struct TypedRename {
+    QString text;
+    int cursor = 0;
+  };
+  std::optional<TypedRename> editingText_;
 };
 
 QWidget* showNames(providers::ProviderContainer& container, QWidget* context, bool page) {

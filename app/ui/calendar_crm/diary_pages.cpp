@@ -1,8 +1,14 @@
 #include <QBoxLayout>
 #include <QCalendarWidget>
+#include <QFutureWatcher>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QProgressBar>
+#include <QScrollBar>
 #include <QGestureEvent>
 #include <QPinchGesture>
 #include <QPropertyAnimation>
+#include <QResizeEvent>
 #include <QScrollArea>
 
 #include <cmath>
@@ -24,14 +30,65 @@ BookingList currentBookings(providers::ProviderContainer& container) {
   return v.valueOrNull() ? *v.valueOrNull() : BookingList{};
 }
 
+QString segmentStyle(bool on) {
+  return on ? QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:8px;padding:6px 12px;}").arg(rgba(accent()))
+            : QStringLiteral("QPushButton{background:transparent;color:%1;border:1px solid %2;border-radius:8px;padding:6px 12px;}")
+                  .arg(rgba(muted()), rgba(styles::AppColors::greyMedium()));
+}
+
 QPushButton* segment(const QString& text, bool on, QWidget* parent) {
   auto* b = new QPushButton(text, parent);
   b->setCursor(Qt::PointingHandCursor);
-  b->setStyleSheet(on ? QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:8px;padding:6px 12px;}").arg(rgba(accent()))
-                      : QStringLiteral("QPushButton{background:transparent;color:%1;border:1px solid %2;border-radius:8px;padding:6px 12px;}")
-                            .arg(rgba(muted()), rgba(styles::AppColors::greyMedium())));
+  b->setStyleSheet(segmentStyle(on));
   return b;
 }
+
+// The desktop page's header: the lead group and the actions on one row
+// while both fit, the actions under the lead otherwise. Its own width
+// follows the column it stands in, never the other way round.
+class DiaryHeader : public QWidget {
+ public:
+  explicit DiaryHeader(QWidget* parent) : QWidget(parent) {
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    box_ = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    box_->setContentsMargins(0, 0, 0, 0);
+    box_->setSpacing(kGap);
+    lead_ = new QWidget(this);
+    actions_ = new QWidget(this);
+    box_->addWidget(lead_, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    box_->addStretch(1);
+    box_->addWidget(actions_, 0, Qt::AlignLeft | Qt::AlignVCenter);
+  }
+  QWidget* lead() const { return lead_; }
+  QWidget* actions() const { return actions_; }
+  bool oneRow() const { return box_->direction() == QBoxLayout::LeftToRight; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    arrange(event->size().width());
+    QWidget::resizeEvent(event);
+  }
+  bool event(QEvent* event) override {
+    // A language or font change alters the groups' widths.
+    if (event->type() == QEvent::LayoutRequest) arrange(width());
+    return QWidget::event(event);
+  }
+
+ private:
+  static constexpr int kGap = 16;
+  void arrange(int width) {
+    const bool fits = width >= lead_->sizeHint().width() + kGap + actions_->sizeHint().width();
+    const auto direction = fits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (box_->direction() == direction) return;
+    box_->setDirection(direction);
+    box_->setSpacing(fits ? kGap : 10);
+    updateGeometry();
+  }
+
+  QBoxLayout* box_ = nullptr;
+  QWidget* lead_ = nullptr;
+  QWidget* actions_ = nullptr;
+};
 
 // The desktop page: toolbar, month or week calendar, and the day panel.
 class CalendarCrmPage : public QWidget {
@@ -47,7 +104,8 @@ class CalendarCrmPage : public QWidget {
     auto* left = new QVBoxLayout();
     left->setContentsMargins(20, 16, 20, 16);
     left->setSpacing(16);
-    toolbar_ = new QWidget(this);
+    toolbar_ = new DiaryHeader(this);
+    toolbar_->setObjectName(QStringLiteral("diaryHeader"));
     buildToolbar();
     left->addWidget(toolbar_);
     month_ = new DiaryCalendar(container, DiaryCalendar::Kind::month, this);
@@ -73,37 +131,46 @@ class CalendarCrmPage : public QWidget {
 
  private:
   void buildToolbar() {
-    auto* row = new QHBoxLayout(toolbar_);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(label(txt("appt_calendar", this), toolbar_, 16, true));
-    row->addSpacing(12);
-    QPushButton* prev = linkButton(QStringLiteral("‹"), toolbar_, styles::AppColors::textPrimary());
+    // Two groups: the title with the period and its steps, and the actions.
+    // They share a row while both fit beside the day panel, else the
+    // actions go under the title; each keeps its own width.
+    DiaryHeader* header = toolbar_;
+    QWidget* lead = header->lead();
+    QWidget* actions = header->actions();
+    auto* leadRow = new QHBoxLayout(lead);
+    leadRow->setContentsMargins(0, 0, 0, 0);
+    QLabel* title = label(txt("appt_calendar", this), lead, 16, true);
+    title->setObjectName(QStringLiteral("diaryTitle"));
+    leadRow->addWidget(title);
+    leadRow->addSpacing(12);
+    QPushButton* prev = linkButton(QStringLiteral("‹"), lead, styles::AppColors::textPrimary());
     prev->setObjectName(QStringLiteral("previousPeriod"));
-    period_ = label(QString(), toolbar_, 11, true);
+    period_ = label(QString(), lead, 11, true);
     period_->setObjectName(QStringLiteral("periodLabel"));
-    period_->setFixedWidth(200);
+    period_->setMinimumWidth(200);
     period_->setAlignment(Qt::AlignCenter);
-    QPushButton* next = linkButton(QStringLiteral("›"), toolbar_, styles::AppColors::textPrimary());
+    QPushButton* next = linkButton(QStringLiteral("›"), lead, styles::AppColors::textPrimary());
     next->setObjectName(QStringLiteral("nextPeriod"));
-    QPushButton* todayButton = button(txt("today", this), toolbar_);
+    QPushButton* todayButton = button(txt("today", this), lead);
     todayButton->setObjectName(QStringLiteral("todayButton"));
-    QPushButton* jump = button(txt("appt_jump_to_date", this), toolbar_);
+    QPushButton* jump = button(txt("appt_jump_to_date", this), lead);
     jump->setObjectName(QStringLiteral("jumpToDate"));
     jump->setToolTip(txt("appt_jump_to_date", this));
-    row->addWidget(prev);
-    row->addWidget(period_);
-    row->addWidget(next);
-    row->addWidget(todayButton);
-    row->addWidget(jump);
-    row->addStretch();
-    row->addWidget(new PoojaSyncStatusChip(container_, toolbar_));
-    QPushButton* search = button(QStringLiteral("⌕ ") + txt("search", this), toolbar_);
+    leadRow->addWidget(prev);
+    leadRow->addWidget(period_);
+    leadRow->addWidget(next);
+    leadRow->addWidget(todayButton);
+    leadRow->addWidget(jump);
+    auto* row = new QHBoxLayout(actions);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new PoojaSyncStatusChip(container_, actions));
+    QPushButton* search = button(QStringLiteral("⌕ ") + txt("search", this), actions);
     search->setObjectName(QStringLiteral("findBookingButton"));
-    QPushButton* add = button(QStringLiteral("+ ") + txt("appt_new_booking", this), toolbar_, true);
+    QPushButton* add = button(QStringLiteral("+ ") + txt("appt_new_booking", this), actions, true);
     add->setObjectName(QStringLiteral("newBookingButton"));
-    monthMode_ = segment(txt("appt_month", this), true, toolbar_);
+    monthMode_ = segment(txt("appt_month", this), true, actions);
     monthMode_->setObjectName(QStringLiteral("monthMode"));
-    weekMode_ = segment(txt("appt_week", this), false, toolbar_);
+    weekMode_ = segment(txt("appt_week", this), false, actions);
     weekMode_->setObjectName(QStringLiteral("weekMode"));
     row->addWidget(search);
     row->addWidget(add);
@@ -126,11 +193,8 @@ class CalendarCrmPage : public QWidget {
 
   void setWeek(bool week) {
     week_mode_ = week;
-    const auto restyle = [](QPushButton* b, bool on) {
-      b->setStyleSheet(segment(QString(), on, nullptr)->styleSheet());
-    };
-    restyle(monthMode_, !week);
-    restyle(weekMode_, week);
+    monthMode_->setStyleSheet(segmentStyle(!week));
+    weekMode_->setStyleSheet(segmentStyle(week));
     refresh();
   }
 
@@ -229,7 +293,7 @@ class CalendarCrmPage : public QWidget {
   DateTime visible_;
   std::optional<DateTime> selected_;
   bool week_mode_ = false;
-  QWidget* toolbar_ = nullptr;
+  DiaryHeader* toolbar_ = nullptr;
   QLabel* period_ = nullptr;
   QPushButton* monthMode_ = nullptr;
   QPushButton* weekMode_ = nullptr;
@@ -293,17 +357,33 @@ class PoojaDiaryPageMobile : public QWidget {
     monthBar->addWidget(next);
     monthBar->addWidget(todayButton_);
     column->addWidget(monthBox_);
-    list_ = new QWidget();
+    list_ = new QWidget(this);
+    list_->hide();
     new QVBoxLayout(list_);
-    grid_ = new DiaryCalendar(container, DiaryCalendar::Kind::phoneMonth);
+    grid_ = new DiaryCalendar(container, DiaryCalendar::Kind::phoneMonth, this);
+    grid_->hide();
     grid_->onDayTap = [this](const DateTime& day) {
       selected_ = day;
       refresh();
       showDayDetailSheet(container_, this, day);
     };
+    refreshing_ = new QProgressBar(this);
+    refreshing_->setObjectName(QStringLiteral("pullRefreshIndicator"));
+    refreshing_->setRange(0, 0);
+    refreshing_->setTextVisible(false);
+    refreshing_->setFixedHeight(3);
+    refreshing_->setStyleSheet(QStringLiteral("QProgressBar{border:none;background:transparent;}"
+                                              "QProgressBar::chunk{background:%1;}").arg(rgba(accent())));
+    refreshing_->hide();
+    column->addWidget(refreshing_);
     scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("diaryScroll"));
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
+    for (QWidget* watched : {scroll_->viewport(), static_cast<QWidget*>(grid_), list_}) watched->installEventFilter(this);
+    // Rows are built as the list nears its end.
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { buildVisibleRows(); });
+    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { buildVisibleRows(); });
     column->addWidget(scroll_, 1);
     QPushButton* add = button(QStringLiteral("+"), this, true);
     add->setObjectName(QStringLiteral("addBookingFab"));
@@ -324,20 +404,87 @@ class PoojaDiaryPageMobile : public QWidget {
     setMonthView(false);
   }
 
+ public:
+  // Pulling the list or the month down past this starts a sync.
+  static constexpr int kPullDistance = 72;
+  // Rows built ahead of the visible end of the list.
+  static constexpr int kRowsAhead = 24;
+
+  // What pulling down does: one synchronisation, the indicator showing
+  // until it completes.
+  void pullToRefresh() {
+    if (syncing_) return;
+    syncing_ = true;
+    refreshing_->show();
+    QPointer<PoojaDiaryPageMobile> self(this);
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this, [self, watcher] {
+      watcher->deleteLater();
+      if (!self) return;
+      self->syncing_ = false;
+      self->refreshing_->hide();
+    });
+    try {
+      watcher->setFuture(container_.read(poojaSyncControllerProvider)->syncNow());
+    } catch (...) {
+      // The chip says what went wrong; the indicator just ends.
+      syncing_ = false;
+      refreshing_->hide();
+      watcher->deleteLater();
+    }
+  }
+
  protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    // The month grid takes its presses, the list's rows pass them on: both
+    // are watched, by the pointer's place on the screen.
+    if (watched == scroll_->viewport() || watched == grid_ || watched == list_) {
+      if (e->type() == QEvent::MouseButtonPress) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        pullFrom_.reset();
+        if (m->button() == Qt::LeftButton && scroll_->verticalScrollBar()->value() == 0) {
+          pullFrom_ = m->globalPosition().y();
+        }
+      } else if (e->type() == QEvent::MouseMove && pullFrom_) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if ((m->buttons() & Qt::LeftButton) && m->globalPosition().y() - *pullFrom_ >= kPullDistance) {
+          pullFrom_.reset();
+          pullToRefresh();
+        }
+      } else if (e->type() == QEvent::MouseButtonRelease) {
+        pullFrom_.reset();
+      }
+    }
+    return QWidget::eventFilter(watched, e);
+  }
+
   bool event(QEvent* e) override {
+    // A touchpad's pinch arrives as a native zoom gesture: each step a
+    // change of scale, summed from the start of the gesture.
+    if (e->type() == QEvent::NativeGesture && monthMode_) {
+      auto* g = static_cast<QNativeGestureEvent*>(e);
+      switch (g->gestureType()) {
+        case Qt::BeginNativeGesture:
+          zoomStart_ = zoom_;
+          pinchScale_ = 1.0;
+          return true;
+        case Qt::ZoomNativeGesture:
+          if (!zoomStart_) zoomStart_ = zoom_;
+          pinchScale_ *= 1.0 + g->value();
+          zoomTo(*zoomStart_, pinchScale_);
+          return true;
+        case Qt::EndNativeGesture:
+          zoomStart_.reset();
+          return true;
+        default:
+          break;
+      }
+    }
     if (e->type() == QEvent::Gesture) {
       auto* pinch = static_cast<QPinchGesture*>(static_cast<QGestureEvent*>(e)->gesture(Qt::PinchGesture));
       if (pinch && monthMode_) {
         if (pinch->state() == Qt::GestureStarted) zoomStart_ = zoom_;
-        if (pinch->state() == Qt::GestureUpdated && zoomStart_) {
-          const double wanted = *zoomStart_ + 2 * std::log2(std::max(1e-6, pinch->totalScaleFactor()));
-          const int level = std::clamp(int(std::lround(wanted)), 0, 4);
-          if (level != zoom_) {
-            zoom_ = level;
-            grid_->setZoom(kZoom[zoom_][0], kZoom[zoom_][1]);
-          }
-        }
+        if (pinch->state() == Qt::GestureUpdated && zoomStart_) zoomTo(*zoomStart_, pinch->totalScaleFactor());
         if (pinch->state() == Qt::GestureFinished || pinch->state() == Qt::GestureCanceled) zoomStart_.reset();
         return true;
       }
@@ -346,11 +493,26 @@ class PoojaDiaryPageMobile : public QWidget {
   }
 
  private:
+  // Twice the distance between the fingers is two levels up.
+  void zoomTo(int start, double scale) {
+    const double wanted = start + 2 * std::log2(std::max(1e-6, scale));
+    const int level = std::clamp(int(std::lround(wanted)), 0, 4);
+    if (level == zoom_) return;
+    zoom_ = level;
+    grid_->setZoom(kZoom[zoom_][0], kZoom[zoom_][1]);
+    grid_->resize(grid_->sizeHint());
+  }
+
   void setMonthView(bool month) {
     monthMode_ = month;
-    listView_->setStyleSheet(segment(QString(), !month, nullptr)->styleSheet());
-    monthView_->setStyleSheet(segment(QString(), month, nullptr)->styleSheet());
-    scroll_->takeWidget();
+    listView_->setStyleSheet(segmentStyle(!month));
+    monthView_->setStyleSheet(segmentStyle(month));
+    // The view taken out stays the page's own (the scroll area lets go of
+    // it as a window of its own otherwise).
+    if (QWidget* out = scroll_->takeWidget()) {
+      out->setParent(this);
+      out->hide();
+    }
     scroll_->setWidget(month ? static_cast<QWidget*>(grid_) : list_);
     scroll_->setWidgetResizable(!month);
     refresh();
@@ -376,8 +538,8 @@ class PoojaDiaryPageMobile : public QWidget {
     };
     upcoming_->setText(labelOf("appt_upcoming", split.upcoming.size()));
     past_->setText(labelOf("appt_past", split.past.size()));
-    upcoming_->setStyleSheet(segment(QString(), !past_mode_, nullptr)->styleSheet());
-    past_->setStyleSheet(segment(QString(), past_mode_, nullptr)->styleSheet());
+    upcoming_->setStyleSheet(segmentStyle(!past_mode_));
+    past_->setStyleSheet(segmentStyle(past_mode_));
     QLayout* layout = list_->layout();
     while (QLayoutItem* item = layout->takeAt(0)) {
       if (QWidget* gone = item->widget()) {
@@ -386,16 +548,40 @@ class PoojaDiaryPageMobile : public QWidget {
       }
       delete item;
     }
-    const BookingList& shown = past_mode_ ? split.past : split.upcoming;
-    if (shown.empty()) {
+    rows_ = past_mode_ ? split.past : split.upcoming;
+    built_ = 0;
+    lastDay_.reset();
+    if (rows_.empty()) {
       const char* key = !search_->text().trimmed().isEmpty() ? "appt_empty_no_match" : (past_mode_ ? "appt_empty_past" : "appt_empty_none");
-      layout->addWidget(label(txt(key, this), list_, 10, false, muted()));
+      QLabel* empty = label(txt(key, this), list_, 10, false, muted());
+      empty->setObjectName(QStringLiteral("diaryEmptyMessage"));
+      empty->setAlignment(Qt::AlignCenter);
+      layout->addWidget(empty);
     }
-    std::optional<DateTime> lastDay;
+    auto* column = static_cast<QVBoxLayout*>(layout);
+    column->addStretch();
+    // Room at the end for the add button.
+    column->addSpacing(80);
+    buildRows(kRowsAhead);
+  }
+
+  // Builds rows until the list reaches past the visible end by a screen.
+  void buildVisibleRows() {
+    if (monthMode_ || built_ >= rows_.size()) return;
+    QScrollBar* bar = scroll_->verticalScrollBar();
+    if (bar->maximum() - bar->value() > scroll_->viewport()->height()) return;
+    buildRows(kRowsAhead);
+  }
+
+  void buildRows(std::size_t count) {
+    auto* column = static_cast<QVBoxLayout*>(list_->layout());
     const DateTime now = today();
-    for (const PoojaBooking& b : shown) {
-      if (!lastDay || !sameDay(*lastDay, b.date)) {
-        lastDay = b.dateKey();
+    const std::size_t end = std::min(rows_.size(), built_ + count);
+    // Before the stretch and the room for the add button.
+    int at = std::max(0, column->count() - 2);
+    for (; built_ < end; ++built_) {
+      const PoojaBooking& b = rows_[built_];
+      if (!lastDay_ || !sameDay(*lastDay_, b.date)) {
         QString heading;
         if (sameDay(b.date, now)) {
           heading = txt("appt_today_heading", this) + QStringLiteral(" · ") + dateText(b.date, QStringLiteral("d MMM"), this);
@@ -404,7 +590,11 @@ class PoojaDiaryPageMobile : public QWidget {
         } else {
           heading = dateText(b.date, QStringLiteral("dddd, d MMMM yyyy"), this).toUpper();
         }
-        layout->addWidget(label(heading, list_, 8, true, accent()));
+        QLabel* title = label(heading, list_, 8, true, accent());
+        title->setObjectName(QStringLiteral("dateHeading"));
+        title->setContentsMargins(0, lastDay_ ? 18 : 4, 0, 8);
+        column->insertWidget(at++, title);
+        lastDay_ = b.dateKey();
       }
       auto* cardWidget = new ClickCard(list_);
       cardWidget->setObjectName(QStringLiteral("bookingCard"));
@@ -419,9 +609,8 @@ class PoojaDiaryPageMobile : public QWidget {
       row->addLayout(texts, 1);
       row->addWidget(label(QString::fromStdString(b.time.label()), cardWidget, 9, true), 0, Qt::AlignTop);
       cardWidget->onClick = [this, b] { openBookingForm(container_, this, b.date, b); };
-      layout->addWidget(cardWidget);
+      column->insertWidget(at++, cardWidget);
     }
-    static_cast<QVBoxLayout*>(layout)->addStretch();
   }
 
   providers::ProviderContainer& container_;
@@ -442,6 +631,13 @@ class PoojaDiaryPageMobile : public QWidget {
   QWidget* list_ = nullptr;
   DiaryCalendar* grid_ = nullptr;
   QScrollArea* scroll_ = nullptr;
+  QProgressBar* refreshing_ = nullptr;
+  bool syncing_ = false;
+  std::optional<double> pullFrom_;
+  double pinchScale_ = 1.0;
+  BookingList rows_;
+  std::size_t built_ = 0;
+  std::optional<DateTime> lastDay_;
 };
 
 }  // namespace

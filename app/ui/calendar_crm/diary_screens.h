@@ -62,6 +62,7 @@ class APP_EXPORT DiaryCalendar : public QWidget {
   void setInputs(const DateTime& visible, std::optional<DateTime> selected, const BookingList& bookings,
                  const models::CityData& place);
   void setZoom(double scale, double aspect);
+  double zoomScale() const { return scale_; }
   std::function<void(const DateTime&)> onDayTap;
 
   Kind kind() const { return kind_; }

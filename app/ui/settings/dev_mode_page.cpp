@@ -139,17 +139,26 @@ void DevModePage::attempt(const QString& failurePrefix, const std::function<QStr
 }
 
 void DevModePage::fire(notifications::NotificationChannel channel) {
+  QPointer<DevModePage> self(this);
   attempt(QStringLiteral("Failed: "), [&] {
-    const notifications::NotificationFireResult result =
-        container_.read(notifications::notificationSchedulerProvider)->showNow(channel);
-    const QString detail = QString::fromStdString(result.detail);
-    if (!result.granted) {
-      return QStringLiteral("Permission NOT granted \u2014 enable notifications in system settings. (") + detail +
-             QStringLiteral(")");
-    }
-    const auto& info = notifications::kChannels[static_cast<std::size_t>(channel)];
-    return QStringLiteral("Fired ") + QString::fromUtf8(info.label.data(), qsizetype(info.label.size())) +
-           QStringLiteral(" \u2014 if no banner appeared, check OEM throttling. (") + detail + QStringLiteral(")");
+    // Today's horoscope and the auspicious-day scan answer later.
+    container_.read(notifications::notificationSchedulerProvider)
+        ->showNow(channel, [self, channel](notifications::NotificationFireResult result, std::exception_ptr error) {
+          if (!self) return;
+          self->attempt(QStringLiteral("Failed: "), [&] {
+            if (error) std::rethrow_exception(error);
+            const QString detail = QString::fromStdString(result.detail);
+            if (!result.granted) {
+              return QStringLiteral("Permission NOT granted \u2014 enable notifications in system settings. (") +
+                     detail + QStringLiteral(")");
+            }
+            const auto& info = notifications::kChannels[static_cast<std::size_t>(channel)];
+            return QStringLiteral("Fired ") + QString::fromUtf8(info.label.data(), qsizetype(info.label.size())) +
+                   QStringLiteral(" \u2014 if no banner appeared, check OEM throttling. (") + detail +
+                   QStringLiteral(")");
+          });
+        });
+    return QString();
   });
 }
 

@@ -197,7 +197,8 @@ TEST(DesktopNotificationsTest, ShowsReplacesClosesAndHearsClicksOverTheSessionBu
   FreedesktopNotifications client(bus.connect("client"));
   EXPECT_FALSE(client.isAvailable());
   ASSERT_TRUE(server.registerOnBus());
-  EXPECT_TRUE(client.isAvailable());
+  // Asked behind the answer: the server is seen a turn or two later.
+  ASSERT_EVENTUALLY(client.isAvailable());
 
   QSignalSpy taps(&client, &NotificationPresenter::tapped);
   client.show(1004, "Daily Nudge", "Stretch", "daily_nudge");

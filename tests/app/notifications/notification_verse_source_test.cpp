@@ -81,5 +81,27 @@ TEST(NotificationVerseSource, AFailingBackendIsNotAskedInALoop) {
   EXPECT_EQ(run.h.seriesCounts().at(C::geeta), 14);
 }
 
+TEST(NotificationVerseSource, AFailedFetchWaitsBeforeTheNextReplanAsksAgain) {
+  FakeBackend backend;
+  backend.reply("GET /rest/v1/geeta_verses", 500, R"({"message":"down"})");
+  VerseRun run(backend);
+  run.h.refresh();
+  ASSERT_TRUE(home::test::waitUntil([&] { return backend.to("/rest/v1/geeta_verses").size() >= 10; }));
+  QEventLoop settle;
+  QTimer::singleShot(300, &settle, &QEventLoop::quit);
+  settle.exec();
+  const std::size_t asked = backend.to("/rest/v1/geeta_verses").size();
+  // Every re-plan meanwhile (a setting changed, the day's chart saved)
+  // plans from the cache alone.
+  for (int i = 0; i < 3; ++i) run.h.refresh();
+  QTimer::singleShot(300, &settle, &QEventLoop::quit);
+  settle.exec();
+  EXPECT_EQ(backend.to("/rest/v1/geeta_verses").size(), asked);
+  // Half an hour on, the backend is asked again.
+  run.h.clock->advance(Duration::minutes(31));
+  run.h.refresh();
+  ASSERT_TRUE(home::test::waitUntil([&] { return backend.to("/rest/v1/geeta_verses").size() > asked; }));
+}
+
 }  // namespace
 }  // namespace tarvano::notifications

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "../../calendar_crm/diary_test_support.h"
+#include "diary_screen_support.h"
 #include "features/calendar_crm/booking_search.h"
 #include "extensions/app_assets.h"
 #include "localization/asset_reader.h"
@@ -17,34 +17,6 @@
 
 namespace tarvano::calendar_crm::test {
 namespace {
-
-template <class W = QWidget>
-W* find(QWidget* root, const QString& name) {
-  W* found = nullptr;
-  waitUntil([&] {
-    for (W* w : root->findChildren<W*>(name)) {
-      if (w->isVisible()) found = w;
-    }
-    return found != nullptr;
-  });
-  return found;
-}
-
-// The English texts of the source tree, once per process.
-void loadTexts() {
-  static const bool loaded = [] {
-    AppAssets::setRoot(QString::fromStdString(tarvano::test::assetsDir()));
-    localization::FolderAssetReader reader(tarvano::test::assetsDir());
-    localization::TranslationsManager::shared().loadAllTranslations(reader);
-    return true;
-  }();
-  (void)loaded;
-}
-
-void click(QWidget* w) {
-  ASSERT_NE(w, nullptr);
-  QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-}
 
 void typeInto(QWidget* root, const char* name, const QString& text, bool replace = false) {
   auto* edit = find<QLineEdit>(root, QString::fromLatin1(name));

@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <csignal>
+#include <sys/types.h>
 
 #include "eventually.h"
 #include "../../notifications/notification_test_support.h"
 #include "../shell/shell_test_support.h"
+#include "features/home/daily_content.h"
+#include "features/home/home_backend.h"
+#include "prefs/prefs_store.h"
 #include "shell/notification_bootstrap.h"
 #include "session_bus.h"
 
@@ -104,6 +112,133 @@ TEST_F(NotificationTapTest, PayloadsWithoutAChannelChangeNothing) {
   bootstrap->handlePayload("daily_horoscope");
   settle();
   EXPECT_EQ(router().location(), "/horoscope");
+}
+
+// The notifications the server has been asked to show, by title.
+QStringList shownTitles(const tarvano::test::FakeNotificationServer& server) {
+  QStringList titles;
+  for (const auto& n : server.shown) titles << n.summary;
+  return titles;
+}
+
+TEST_F(NotificationTapTest, ARemindersThatFellDueWhileClosedIsDroppedAndTheComeBackOneMovesOn) {
+  showRouter(1200, 800);
+  setUser(true);
+  settle();
+  // The last run: the series planned and the come-back reminders armed.
+  harness.refresh();
+  container->read(engagement::lifecycleTriggersProvider)->arm(engagement::LifecycleTrigger::comeBack);
+  container->read(engagement::lifecycleTriggersProvider)->arm(engagement::LifecycleTrigger::reportUnfinished);
+  // Twenty days closed: both reminders and every planned day fell due.
+  harness.clock->advance(Duration::days(20));
+  bootstrap = std::make_unique<NotificationBootstrap>(*container, window.get());
+  bootstrap->start();
+  // What does show (the series' latest days) has reached the server...
+  ASSERT_EVENTUALLY(!server->shown.empty());
+  QTest::qWait(200);
+  // ...and no reminder written for a user who was away.
+  const QStringList titles = shownTitles(*server);
+  EXPECT_FALSE(titles.contains("It's been a couple of weeks")) << titles.join(", ").toStdString();
+  EXPECT_FALSE(titles.contains("Your report didn't finish")) << titles.join(", ").toStdString();
+  // The come-back reminder counts from this opening.
+  bool comeBackAhead = false;
+  for (const auto& n : harness.service().pendingRequests()) {
+    if (n.id == oneShotId(0)) comeBackAhead = n.when.isAfter(harness.clock->now().add(Duration::days(13)));
+    EXPECT_NE(n.id, oneShotId(3)) << "the unfinished-report reminder stayed pending";
+  }
+  EXPECT_TRUE(comeBackAhead);
+}
+
+TEST_F(NotificationTapTest, ComingToTheFrontPlansAgainOnlyOnANewDay) {
+  showRouter(1200, 800);
+  setUser(true);
+  settle();
+  bootstrap = std::make_unique<NotificationBootstrap>(*container, window.get());
+  bootstrap->start();
+  harness.settle();
+  QSignalSpy planned(&harness.scheduler(), &NotificationScheduler::refreshed);
+  const auto activate = [] {
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    settle();
+  };
+  for (int i = 0; i < 5; ++i) activate();
+  harness.settle();
+  EXPECT_EQ(planned.size(), 0);
+  // The next morning the days ahead move on by one.
+  harness.clock->advance(Duration::days(1));
+  activate();
+  harness.settle();
+  EXPECT_EQ(planned.size(), 1);
+  activate();
+  harness.settle();
+  EXPECT_EQ(planned.size(), 1);
+}
+
+TEST_F(NotificationTapTest, AskingWhetherAServerIsThereNeverWaitsOnTheBus) {
+  ASSERT_EVENTUALLY(client->isAvailable());
+  // A bus that stops answering: the question is answered at once with what
+  // the bus said last, not after the bus's own time-out.
+  ASSERT_EQ(::kill(static_cast<pid_t>(bus.pid()), SIGSTOP), 0);
+  const bool answer = client->isAvailable();
+  const bool again = client->isAvailable();
+  ::kill(static_cast<pid_t>(bus.pid()), SIGCONT);
+  EXPECT_TRUE(answer);
+  EXPECT_TRUE(again);
+}
+
+TEST_F(NotificationTapTest, ATapDuringTheFirstRunOpensItsScreenWhenTheFirstRunEnds) {
+  showRouter(1200, 800);
+  setUser(false);
+  settle();
+  bootstrap = std::make_unique<NotificationBootstrap>(*container, window.get());
+  router().go("/home");
+  settle();
+  const QString slides = router().location();
+  ASSERT_TRUE(slides.startsWith("/onboarding")) << slides.toStdString();
+  harness.service().showNow("Talk it through", NotificationChannel::relationship, "Today's Relationship Advice");
+  click(immediateId(NotificationChannel::relationship), "Today's Relationship Advice");
+  QTest::qWait(100);
+  // The slides stay in front while they run.
+  EXPECT_EQ(router().location(), slides);
+  setUser(true);
+  ASSERT_EVENTUALLY_EQ(router().location(), QString("/horoscope"));
+}
+
+TEST_F(NotificationTapTest, AVerseTapWithTodaysVerseCachedOpensItsCard) {
+  auto prefs = std::make_shared<prefs::MemoryPrefsStore>();
+  prefs->setString("gita_daily_2026-03-02",
+                   home::GitaVerse{2, 47, "", std::nullopt, "You have a right to your work alone.", ""}.toJson().dump());
+  test::pin(*container, home::homePrefsProvider, std::shared_ptr<prefs::PrefsStore>(prefs));
+  showRouter(1200, 800);
+  setUser(true);
+  settle();
+  // The deep links the start-up gives.
+  useHomeDeepLinks(*container, window.get());
+  bootstrap = std::make_unique<NotificationBootstrap>(*container, window.get());
+  bootstrap->start();
+  harness.service().showNow("Verse", NotificationChannel::geeta, "Bhagavad Gita • Ch 2, V 47");
+  click(immediateId(NotificationChannel::geeta), "Bhagavad Gita • Ch 2, V 47");
+  QWidget* card = nullptr;
+  ASSERT_EVENTUALLY((card = window->findChild<QWidget*>("wisdomFullScreen")) && card->isVisible());
+  auto* translation = card->findChild<QLabel*>("fullScreenTranslation");
+  ASSERT_NE(translation, nullptr);
+  EXPECT_TRUE(translation->text().contains("You have a right to your work alone."));
+  routing::test::saveShot(window->grab().toImage(), "verse_deep_link.png");
+}
+
+TEST_F(NotificationTapTest, AHoroscopeTapWithoutTodaysTextLandsOnTheHoroscopePage) {
+  showRouter(1200, 800);
+  setUser(true);
+  settle();
+  // No Moon sign: today's horoscope is none.
+  useHomeDeepLinks(*container, window.get());
+  bootstrap = std::make_unique<NotificationBootstrap>(*container, window.get());
+  router().go("/muhurta");
+  settle();
+  bootstrap->handlePayload("daily_horoscope");
+  ASSERT_EVENTUALLY_EQ(router().location(), QString("/horoscope"));
+  EXPECT_EQ(window->findChild<QWidget*>("horoscopeFullScreen"), nullptr);
 }
 
 }  // namespace
