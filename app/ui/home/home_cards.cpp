@@ -1,6 +1,7 @@
 #include "ui/home/home_cards.h"
 
 #include <QFontDatabase>
+#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHash>
@@ -684,6 +685,18 @@ HomeCard* buildDailyRemedyCard(const home::DailyRemedy& remedy, QWidget* parent)
 
 namespace {
 
+// On the photo the texts carry a soft dark shadow, so they read wherever the
+// photo is bright.
+QLabel* shadowedOnPhoto(QLabel* label, bool onPhoto) {
+  if (!onPhoto) return label;
+  auto* shadow = new QGraphicsDropShadowEffect(label);
+  shadow->setBlurRadius(18);
+  shadow->setOffset(0, 2);
+  shadow->setColor(QColor(0, 0, 0, 204));
+  label->setGraphicsEffect(shadow);
+  return label;
+}
+
 QWidget* horoscopeContent(const home::DailyHoroscope& h, bool onPhoto, std::function<void()> share, QWidget* parent) {
   const QColor accent = onPhoto ? gold() : AppColors::brand();
   const QColor ink = onPhoto ? QColor(Qt::white) : AppColors::textPrimary();
@@ -702,7 +715,8 @@ QWidget* horoscopeContent(const home::DailyHoroscope& h, bool onPhoto, std::func
                                    AppText::bodySmall(parent).withColor(faded), content));
   top->addLayout(titles, 1);
   col->addLayout(top);
-  col->addWidget(textLabel(qs(h.text), AppText::body(parent, ink).withHeight(1.55), content, true, "horoscopeText"));
+  col->addWidget(shadowedOnPhoto(textLabel(qs(h.text), AppText::body(parent, ink).withHeight(1.55), content, true, "horoscopeText"),
+                                 onPhoto));
   auto* share_ = new PillButton(HomeIcon::share, trk(QStringLiteral("home_share"), parent), accent,
                                 onPhoto ? QColor(255, 255, 255, 30) : tinted(accent, 24), content, letterSpacing(parent, 1));
   share_->setObjectName(QStringLiteral("homeShareButton"));
@@ -721,12 +735,13 @@ QWidget* wisdomContent(const home::GitaVerse& v, bool onPhoto, std::function<voi
   col->addWidget(new IconView(HomeIcon::quote, 24, accent, content), 0, Qt::AlignHCenter);
   if (!v.sanskrit.empty()) {
     styles::TextStyle style = AppText::custom(parent, 15, accent, true).withHeight(1.55).withWeight(400);
-    QLabel* s = textLabel(qs(v.sanskrit), style, content, true, "verseSanskrit");
+    QLabel* s = shadowedOnPhoto(textLabel(qs(v.sanskrit), style, content, true, "verseSanskrit"), onPhoto);
     s->setAlignment(Qt::AlignHCenter);
     col->addWidget(s);
   }
-  QLabel* t = textLabel(QLatin1Char('"') + qs(v.translation) + QLatin1Char('"'), AppText::body(parent, ink).withHeight(1.5),
-                        content, true, "verseTranslation");
+  QLabel* t = shadowedOnPhoto(textLabel(QLatin1Char('"') + qs(v.translation) + QLatin1Char('"'),
+                                        AppText::body(parent, ink).withHeight(1.5), content, true, "verseTranslation"),
+                              onPhoto);
   t->setAlignment(Qt::AlignHCenter);
   col->addWidget(t);
   QLabel* ref = textLabel(verseReferenceLine(v), AppText::labelSmall(parent, accent).withWeight(600), content, true,
