@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <QWindow>
@@ -658,7 +659,8 @@ PhotoBackedCard::PhotoBackedCard(providers::ProviderContainer& container, std::o
     update();
   });
   showCurrent();
-  load();
+  // Once the card stands in its window: the decode width is the window's.
+  QTimer::singleShot(0, this, [this] { load(); });
 }
 
 bool PhotoBackedCard::showsPhoto() const { return url_ && !failed_; }

@@ -531,6 +531,14 @@ TEST_F(HomePhotoTest, TheHoroscopeAndVerseReadOnTheDayPhoto) {
     EXPECT_GT(darkShare(shot, area, 90), 0.6) << c.card;
     EXPECT_GT(luminanceRange(shot, area).second, 200) << c.card;
   }
+  // Built again with the address already known, in a narrower window: the
+  // photo is decoded for the window it now stands in.
+  window->resize(800, 900);
+  page->refresh();
+  ASSERT_TRUE(waitUntil([&] { return page->shown() == HomePage::Shown::dashboard; }));
+  PhotoBackedCard* again = shownPhoto(find("dailyHoroscopeCard"));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->photo().width(), photoDecodeWidth(800, again->devicePixelRatioF()));
 }
 
 // The full-screen horoscope turns dark on the photo: light letters on it,
