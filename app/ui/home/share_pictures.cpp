@@ -106,10 +106,40 @@ void withShadows(QPainter& p, bool onPhoto, const std::function<void(QPainter&, 
 }
 
 void drawParagraph(QPainter& p, const Paragraph& para, const QPointF& at, const QColor& colour, bool onPhoto) {
-  withShadows(p, onPhoto, [&](QPainter& q, const QColor* shade) {
-    q.setPen(shade ? *shade : colour);
-    para.layout->draw(&q, at);
-  });
+  if (!onPhoto) {
+    p.setPen(colour);
+    para.layout->draw(&p, at);
+    return;
+  }
+  // Glyphs this large are drawn as outlines, not from the glyph cache: the
+  // paragraph is drawn once into a layer, and its shadows are that layer
+  // tinted dark, so a long text is not outlined once per shadow.
+  const double dpr = p.device()->devicePixelRatioF();
+  const QRectF box(at, QSizeF(kContentWidth, para.height));
+  QImage layer((box.size() * dpr).toSize() + QSize(2, 2), QImage::Format_ARGB32_Premultiplied);
+  layer.setDevicePixelRatio(dpr);
+  layer.fill(Qt::transparent);
+  {
+    QPainter l(&layer);
+    l.setRenderHint(QPainter::Antialiasing);
+    l.setRenderHint(QPainter::TextAntialiasing);
+    l.setPen(Qt::white);
+    para.layout->draw(&l, QPointF(0, 0));
+  }
+  const auto tinted = [&layer](const QColor& c) {
+    QImage out = layer;
+    QPainter t(&out);
+    t.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    t.fillRect(out.rect(), c);
+    return out;
+  };
+  const QImage shade = tinted(Qt::black);
+  for (const auto& [offset, opacity] : {std::pair{QPointF(0, 3), 0.28}, {QPointF(0, 1), 0.30}, {QPointF(1, 5), 0.14}}) {
+    p.setOpacity(opacity);
+    p.drawImage(box.topLeft() + offset, shade);
+  }
+  p.setOpacity(1);
+  p.drawImage(box.topLeft(), tinted(colour));
 }
 
 // One centred line of text.
