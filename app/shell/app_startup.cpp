@@ -55,6 +55,7 @@
 #include "providers/auth_providers/auth_providers.h"
 #include "core/secrets/secret_store.h"
 #include "common_widgets/common_snack_bar.h"
+#include "common_widgets/my_number_card.h"
 #include "common_widgets/translate.h"
 #include "observability/app_logger.h"
 #include "observability/crash_report_config.h"
@@ -461,6 +462,9 @@ void AppStartup::runBody() {
                                return new weekly::WeeklyForecastCard(c, parent);
                              };
                              builders.auspiciousBanner = muhurta::createTodayAuspiciousBanner;
+                             builders.myNumber = [](providers::ProviderContainer& c, QWidget* parent) -> QWidget* {
+                               return new widgets::MyNumberCard(c, parent);
+                             };
                              return builders;
                            }));
   home_ui::registerHomePages(routing::RoutePages::shared());

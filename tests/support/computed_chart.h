@@ -14,9 +14,10 @@
 
 namespace tarvano::test {
 
-inline models::KundaliModelPtr computeChart(const models::KundaliDetailModelFields& birth,
-                                            DateTime now = DateTime::utc(2026, 3, 2, 9, 41, 37)) {
-  ephemeris::SwissEphemeris::setDataPath(assetsDir() + "/emp");
+// With the ephemeris data folder already set (a test that ran the app's
+// start-up, which sets its own).
+inline models::KundaliModelPtr computeChartWithDataSet(const models::KundaliDetailModelFields& birth,
+                                                       DateTime now = DateTime::utc(2026, 3, 2, 9, 41, 37)) {
   ephemeris::SwissEphemeris swiss;
   FixedClock clock{now};
   chart::ChartStateHolders holders;
@@ -25,6 +26,12 @@ inline models::KundaliModelPtr computeChart(const models::KundaliDetailModelFiel
   chart::CreateKundliRepo repo{swiss, clock, holders, birthData, ayanamsa};
   birthData.updateKundaliDetailModel(models::KundaliDetailModel::create(birth));
   return repo.getPersonalKundali();
+}
+
+inline models::KundaliModelPtr computeChart(const models::KundaliDetailModelFields& birth,
+                                            DateTime now = DateTime::utc(2026, 3, 2, 9, 41, 37)) {
+  ephemeris::SwissEphemeris::setDataPath(assetsDir() + "/emp");
+  return computeChartWithDataSet(birth, now);
 }
 
 // Asha, New Delhi, 5 January 1990, 10:00 in India (04:30 UTC); only the

@@ -1,16 +1,21 @@
 #include "ui/home/home_cards.h"
 
 #include <QFontDatabase>
+#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
 #include <QVBoxLayout>
 
 #include <array>
+#include <cmath>
 
 #include "common_widgets/translate.h"
+#include "extensions/app_assets.h"
 #include "features/home/gita_repo.h"
 #include "features/home/horoscope_repository.h"
 #include "features/home/unsplash_repo.h"
@@ -279,11 +284,38 @@ std::optional<DateTime> parseDob(const std::optional<std::string>& text) {
   return DateTime::utc(year, month, day);
 }
 
-QWidget* signRow(const QString& label, const QString& value, bool highlight, const QString& note, QWidget* parent) {
+// The sign image of a sign number (1 to 12), drawn at `side` logical
+// pixels; null for any other number or an image that does not load. Each
+// image is read once per size.
+QPixmap signImage(int number, int side, double dpr) {
+  if (number < 1 || number > 12) return {};
+  static QHash<QString, QPixmap> cache;
+  const QString key = QStringLiteral("%1@%2x%3").arg(number).arg(side).arg(dpr);
+  if (const auto it = cache.constFind(key); it != cache.constEnd()) return *it;
+  QImageReader reader(AppAssets::path(QStringLiteral("assets/images/%1.png")
+                                          .arg(QString::fromLatin1(kWestern[std::size_t(number - 1)].name))));
+  const int physical = int(std::lround(side * dpr));
+  if (reader.size().isValid()) reader.setScaledSize(reader.size().scaled(physical, physical, Qt::KeepAspectRatio));
+  QPixmap pixmap = QPixmap::fromImage(reader.read());
+  if (!pixmap.isNull()) pixmap.setDevicePixelRatio(dpr);
+  cache.insert(key, pixmap);
+  return pixmap;
+}
+
+QWidget* signRow(const QString& label, const QString& value, int signNumber, bool highlight, const QString& note,
+                 QWidget* parent) {
   auto* row = new QWidget(parent);
+  row->setObjectName(QStringLiteral("sunSignRow"));
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 0, 0, 0);
   h->setSpacing(8);
+  auto* image = new QLabel(row);
+  image->setObjectName(QStringLiteral("sunSignImage"));
+  image->setFixedSize(26, 26);
+  image->setAlignment(Qt::AlignCenter);
+  const QPixmap picture = signImage(signNumber, 26, parent ? parent->devicePixelRatioF() : 1.0);
+  if (!picture.isNull()) image->setPixmap(picture);
+  h->addWidget(image);
   h->addWidget(new ElidedText(label + QLatin1Char(':'), AppText::label(parent, AppColors::textMuted()), row), 1);
   styles::TextStyle valueStyle = AppText::label(parent, highlight ? AppColors::brand() : AppColors::textPrimary());
   valueStyle.size = 14;
@@ -312,14 +344,16 @@ QWidget* buildSunSignSummary(providers::ProviderContainer& container, QWidget* p
   auto* rows = new QVBoxLayout();
   rows->setSpacing(6);
   if (moon && moon->zodiacSign && !moon->zodiacSign->empty()) {
-    rows->addWidget(signRow(trk(QStringLiteral("moon_sign_vedic"), parent), trk(*moon->zodiacSign, parent), true, {}, card));
+    rows->addWidget(signRow(trk(QStringLiteral("moon_sign_vedic"), parent), trk(*moon->zodiacSign, parent),
+                            int(moon->zodiacNumber.value_or(0)), true, {}, card));
   }
-  rows->addWidget(signRow(trk(QStringLiteral("sun_sign_vedic"), parent), trk(*sun->zodiacSign, parent), false, {}, card));
+  rows->addWidget(signRow(trk(QStringLiteral("sun_sign_vedic"), parent), trk(*sun->zodiacSign, parent),
+                          int(sun->zodiacNumber.value_or(0)), false, {}, card));
   const bool known = western >= 1 && western <= 12;
   rows->addWidget(signRow(trk(QStringLiteral("sun_sign_western"), parent),
                           known ? trk(QString::fromLatin1(kWestern[std::size_t(western - 1)].name), parent)
                                 : QStringLiteral("---"),
-                          false, known ? QString::fromUtf8(kWestern[std::size_t(western - 1)].range) : QString(), card));
+                          western, false, known ? QString::fromUtf8(kWestern[std::size_t(western - 1)].range) : QString(), card));
   h->addLayout(rows, 1);
   auto* info = new RoundIconButton(HomeIcon::info, 30, AppColors::textMuted(), Qt::transparent, card);
   info->setObjectName(QStringLiteral("sunSignInfo"));
@@ -651,6 +685,18 @@ HomeCard* buildDailyRemedyCard(const home::DailyRemedy& remedy, QWidget* parent)
 
 namespace {
 
+// On the photo the texts carry a soft dark shadow, so they read wherever the
+// photo is bright.
+QLabel* shadowedOnPhoto(QLabel* label, bool onPhoto) {
+  if (!onPhoto) return label;
+  auto* shadow = new QGraphicsDropShadowEffect(label);
+  shadow->setBlurRadius(18);
+  shadow->setOffset(0, 2);
+  shadow->setColor(QColor(0, 0, 0, 204));
+  label->setGraphicsEffect(shadow);
+  return label;
+}
+
 QWidget* horoscopeContent(const home::DailyHoroscope& h, bool onPhoto, std::function<void()> share, QWidget* parent) {
   const QColor accent = onPhoto ? gold() : AppColors::brand();
   const QColor ink = onPhoto ? QColor(Qt::white) : AppColors::textPrimary();
@@ -669,7 +715,8 @@ QWidget* horoscopeContent(const home::DailyHoroscope& h, bool onPhoto, std::func
                                    AppText::bodySmall(parent).withColor(faded), content));
   top->addLayout(titles, 1);
   col->addLayout(top);
-  col->addWidget(textLabel(qs(h.text), AppText::body(parent, ink).withHeight(1.55), content, true, "horoscopeText"));
+  col->addWidget(shadowedOnPhoto(textLabel(qs(h.text), AppText::body(parent, ink).withHeight(1.55), content, true, "horoscopeText"),
+                                 onPhoto));
   auto* share_ = new PillButton(HomeIcon::share, trk(QStringLiteral("home_share"), parent), accent,
                                 onPhoto ? QColor(255, 255, 255, 30) : tinted(accent, 24), content, letterSpacing(parent, 1));
   share_->setObjectName(QStringLiteral("homeShareButton"));
@@ -688,12 +735,13 @@ QWidget* wisdomContent(const home::GitaVerse& v, bool onPhoto, std::function<voi
   col->addWidget(new IconView(HomeIcon::quote, 24, accent, content), 0, Qt::AlignHCenter);
   if (!v.sanskrit.empty()) {
     styles::TextStyle style = AppText::custom(parent, 15, accent, true).withHeight(1.55).withWeight(400);
-    QLabel* s = textLabel(qs(v.sanskrit), style, content, true, "verseSanskrit");
+    QLabel* s = shadowedOnPhoto(textLabel(qs(v.sanskrit), style, content, true, "verseSanskrit"), onPhoto);
     s->setAlignment(Qt::AlignHCenter);
     col->addWidget(s);
   }
-  QLabel* t = textLabel(QLatin1Char('"') + qs(v.translation) + QLatin1Char('"'), AppText::body(parent, ink).withHeight(1.5),
-                        content, true, "verseTranslation");
+  QLabel* t = shadowedOnPhoto(textLabel(QLatin1Char('"') + qs(v.translation) + QLatin1Char('"'),
+                                        AppText::body(parent, ink).withHeight(1.5), content, true, "verseTranslation"),
+                              onPhoto);
   t->setAlignment(Qt::AlignHCenter);
   col->addWidget(t);
   QLabel* ref = textLabel(verseReferenceLine(v), AppText::labelSmall(parent, accent).withWeight(600), content, true,
@@ -711,13 +759,30 @@ QWidget* wisdomContent(const home::GitaVerse& v, bool onPhoto, std::function<voi
 }
 
 HomeCard* onPhotoFrame(QWidget* content, QWidget* parent) {
-  // The photo card paints the ground; this frame only pads.
-  auto* frame = new HomeCard(Surface::plain, parent);
-  frame->setAttribute(Qt::WA_NoSystemBackground);
+  // The photo card paints the photo and its veil; this frame only pads and
+  // takes the taps, so the content stands on the photo.
+  auto* frame = new HomeCard(Surface::none, parent);
   frame->body()->addWidget(content);
   return frame;
 }
 
+// The share button of the face shown now (on the photo or the fallback).
+PillButton* shownShareButton(QWidget* inner) {
+  if (!inner) return nullptr;
+  for (PillButton* b : inner->findChildren<PillButton*>(QStringLiteral("homeShareButton"))) {
+    if (b->isVisibleTo(inner)) return b;
+  }
+  return nullptr;
+}
+
+// The sharing flag and every share button of the card with it: a turning
+// ring and "Preparing…" while a share runs; no second share meanwhile.
+void setSharing(const QWidget* context, QWidget* inner, bool& flag, bool sharing) {
+  flag = sharing;
+  if (!inner) return;
+  const QString busy = trk(QStringLiteral("home_preparing"), context);
+  for (PillButton* b : inner->findChildren<PillButton*>(QStringLiteral("homeShareButton"))) b->setBusy(sharing, busy);
+}
 
 HomeCard* firstCard(QWidget* inner) {
   if (!inner) return nullptr;
@@ -735,7 +800,7 @@ QString verseReferenceLine(const home::GitaVerse& verse) {
 
 DailyHoroscopeCard::DailyHoroscopeCard(providers::ProviderContainer& container,
                                        std::function<void(const home::DailyHoroscope&)> open,
-                                       std::function<void(const home::DailyHoroscope&)> share, QWidget* parent)
+                                       CardShare<home::DailyHoroscope> share, QWidget* parent)
     : QWidget(parent), container_(container), open_(std::move(open)), share_(std::move(share)) {
   setObjectName(QStringLiteral("dailyHoroscopeCard"));
   auto* layout = column(this, 0);
@@ -745,6 +810,17 @@ DailyHoroscopeCard::DailyHoroscopeCard(providers::ProviderContainer& container,
 }
 
 HomeCard* DailyHoroscopeCard::card() const { return firstCard(inner_); }
+
+PillButton* DailyHoroscopeCard::shareButton() const { return shownShareButton(inner_); }
+
+void DailyHoroscopeCard::share(const home::DailyHoroscope& h) {
+  if (sharing_ || !share_) return;
+  setSharing(this, inner_, sharing_, true);
+  QPointer<DailyHoroscopeCard> self(this);
+  share_(h, [self] {
+    if (self) setSharing(self, self->inner_, self->sharing_, false);
+  });
+}
 
 void DailyHoroscopeCard::refresh() {
   delete inner_;
@@ -762,9 +838,7 @@ void DailyHoroscopeCard::refresh() {
     const home::DailyHoroscope h = *value.value();
     const auto& photo = container_.read(home::unsplashPhotoUrlProvider(home::unsplashKeywordForSign(h.sign)));
     std::optional<QString> url = photo.hasValue() ? photo.value() : std::nullopt;
-    const auto share = [this, h] {
-      if (share_) share_(h);
-    };
+    const auto share = [this, h] { this->share(h); };
     HomeCard* onPhoto = onPhotoFrame(horoscopeContent(h, true, share, this), this);
     auto* fallback = new HomeCard(Surface::warm, this);
     fallback->body()->addWidget(horoscopeContent(h, false, share, fallback));
@@ -784,12 +858,13 @@ void DailyHoroscopeCard::refresh() {
     }
   }
   if (inner_) layout()->addWidget(inner_);
+  if (sharing_) setSharing(this, inner_, sharing_, true);
   setVisible(inner_ != nullptr);
   updateGeometry();
 }
 
 DailyWisdomCard::DailyWisdomCard(providers::ProviderContainer& container, std::function<void(const home::GitaVerse&)> open,
-                                 std::function<void(const home::GitaVerse&)> share, QWidget* parent)
+                                 CardShare<home::GitaVerse> share, QWidget* parent)
     : QWidget(parent), container_(container), open_(std::move(open)), share_(std::move(share)) {
   setObjectName(QStringLiteral("dailyWisdomCard"));
   column(this, 0);
@@ -798,6 +873,17 @@ DailyWisdomCard::DailyWisdomCard(providers::ProviderContainer& container, std::f
 }
 
 HomeCard* DailyWisdomCard::card() const { return firstCard(inner_); }
+
+PillButton* DailyWisdomCard::shareButton() const { return shownShareButton(inner_); }
+
+void DailyWisdomCard::share(const home::GitaVerse& v) {
+  if (sharing_ || !share_) return;
+  setSharing(this, inner_, sharing_, true);
+  QPointer<DailyWisdomCard> self(this);
+  share_(v, [self] {
+    if (self) setSharing(self, self->inner_, self->sharing_, false);
+  });
+}
 
 void DailyWisdomCard::refresh() {
   delete inner_;
@@ -817,9 +903,7 @@ void DailyWisdomCard::refresh() {
     const std::string keyword = home::unsplashKeywordForGita(v);
     const auto& photo = container_.read(home::unsplashPhotoUrlProvider(keyword));
     std::optional<QString> url = photo.hasValue() ? photo.value() : std::nullopt;
-    const auto share = [this, v] {
-      if (share_) share_(v);
-    };
+    const auto share = [this, v] { this->share(v); };
     const auto open = [this, v] {
       if (open_) open_(v);
     };
@@ -838,6 +922,7 @@ void DailyWisdomCard::refresh() {
     }
   }
   if (inner_) layout()->addWidget(inner_);
+  if (sharing_) setSharing(this, inner_, sharing_, true);
   setVisible(inner_ != nullptr);
   updateGeometry();
 }

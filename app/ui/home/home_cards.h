@@ -13,6 +13,7 @@
 #include "features/home/home_data.h"
 #include "features/home/horoscope_repository.h"
 #include "ui/home/home_widgets.h"
+#include "ui/home/share_pictures.h"
 #include "utils/mantra.h"
 
 namespace tarvano::providers {
@@ -65,21 +66,30 @@ APP_EXPORT QString cellValue(const std::optional<std::string>& value, const QWid
 
 // The daily horoscope card: a skeleton while loading, nothing on an error or
 // without a text, else the text on the day's photo (or the warm card).
+// The share road of a card: it calls `done` when the share has ended.
+template <class T>
+using CardShare = std::function<void(const T&, ShareDone done)>;
+
 class APP_EXPORT DailyHoroscopeCard : public QWidget {
  public:
   DailyHoroscopeCard(providers::ProviderContainer& container, std::function<void(const home::DailyHoroscope&)> open,
-                     std::function<void(const home::DailyHoroscope&)> share, QWidget* parent);
+                     CardShare<home::DailyHoroscope> share, QWidget* parent);
   enum class Shown { nothing, skeleton, horoscope };
   Shown shown() const { return shown_; }
   HomeCard* card() const;
+  // The share button of the content shown now, or null.
+  PillButton* shareButton() const;
+  bool isSharing() const { return sharing_; }
 
  private:
   void refresh();
+  void share(const home::DailyHoroscope& h);
   providers::ProviderContainer& container_;
   std::function<void(const home::DailyHoroscope&)> open_;
-  std::function<void(const home::DailyHoroscope&)> share_;
+  CardShare<home::DailyHoroscope> share_;
   Shown shown_ = Shown::nothing;
   QWidget* inner_ = nullptr;
+  bool sharing_ = false;
 };
 
 // The verse of the day: the shell's skeleton while loading, nothing without
@@ -87,18 +97,22 @@ class APP_EXPORT DailyHoroscopeCard : public QWidget {
 class APP_EXPORT DailyWisdomCard : public QWidget {
  public:
   DailyWisdomCard(providers::ProviderContainer& container, std::function<void(const home::GitaVerse&)> open,
-                  std::function<void(const home::GitaVerse&)> share, QWidget* parent);
+                  CardShare<home::GitaVerse> share, QWidget* parent);
   enum class Shown { nothing, skeleton, verse };
   Shown shown() const { return shown_; }
   HomeCard* card() const;
+  PillButton* shareButton() const;
+  bool isSharing() const { return sharing_; }
 
  private:
   void refresh();
+  void share(const home::GitaVerse& v);
   providers::ProviderContainer& container_;
   std::function<void(const home::GitaVerse&)> open_;
-  std::function<void(const home::GitaVerse&)> share_;
+  CardShare<home::GitaVerse> share_;
   Shown shown_ = Shown::nothing;
   QWidget* inner_ = nullptr;
+  bool sharing_ = false;
 };
 
 // "— BHAGAVAD GITA • CH 2, V 47".

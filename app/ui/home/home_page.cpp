@@ -19,6 +19,9 @@
 #include "common_widgets/translate.h"
 #include "features/home/horoscope_repository.h"
 #include "localization/translations_manager.h"
+#include "providers/create_kundali_providers/create_kundali_providers.h"
+#include "providers/engagement/engagement_hooks.h"
+#include "time/clock.h"
 #include "providers/kundali_providers/user_kundali_providers.h"
 #include "core/state/provider_container.h"
 #include "styles/app_colors.h"
@@ -96,7 +99,8 @@ void AmbientBackground::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const qreal dpr = devicePixelRatioF();
   const QSize physical = (QSizeF(size()) * dpr).toSize();
-  if (glows_.size() != physical || glows_.isNull()) {
+  if (glows_.size() != physical || glows_.isNull() || glowsDark_ != AppColors::isDark()) {
+    glowsDark_ = AppColors::isDark();
     glows_ = QImage(physical, QImage::Format_ARGB32_Premultiplied);
     glows_.setDevicePixelRatio(dpr);
     glows_.fill(AppColors::background());
@@ -143,13 +147,13 @@ HomePage::HomePage(providers::ProviderContainer& container, HomePageHooks hooks,
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   scroll_->viewport()->setAutoFillBackground(false);
-  auto push = hooks_.push;
-  askBar_ = new AskAiBar(container_, hooks_.openChat, [push] {
-    if (push) push(QStringLiteral("/edit-profile"));
-  }, this);
-  askBar_->setOnResized([this] { layoutBar(); });
+  builtDark_ = AppColors::isDark();
+  buildBar();
   container_.listen(home::homeDataProvider, this, [this](const home::HomeDataValue&) { rebuild(); });
-  container_.listen(styles::themeModeProvider, this, [this](const styles::ThemeMode&) { rebuild(); });
+  // The shell applies the new theme's colours when it hears the same
+  // change, perhaps after this page: the page follows once they are in
+  // force (the application's palette change, or the next turn of the loop).
+  container_.listen(styles::themeModeProvider, this, [this](const styles::ThemeMode&) { scheduleThemeCheck(); });
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     appActive_ = state == Qt::ApplicationActive;
     syncAmbient();
@@ -161,6 +165,51 @@ HomePage::HomePage(providers::ProviderContainer& container, HomePageHooks hooks,
       if (self) self->hooks_.afterFirstFrame(self);
     });
   }
+}
+
+void HomePage::buildBar() {
+  auto push = hooks_.push;
+  delete askBar_;
+  askBar_ = new AskAiBar(container_, hooks_.openChat, [push] {
+    if (push) push(QStringLiteral("/edit-profile"));
+  }, this);
+  askBar_->setOnResized([this] {
+    layoutBar();
+    if (column_) column_->setContentsMargins(sideMargin(width()), topMargin(), sideMargin(width()), bottomMargin());
+  });
+  askBar_->show();
+  layoutBar();
+}
+
+void HomePage::followTheme() {
+  if (builtDark_ == AppColors::isDark()) return;
+  builtDark_ = AppColors::isDark();
+  background_->update();
+  buildBar();
+  rebuild();
+}
+
+void HomePage::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) scheduleThemeCheck();
+}
+
+void HomePage::scheduleThemeCheck() {
+  // Never from inside the palette's delivery: the rebuild deletes widgets
+  // the application is still walking.
+  if (themeCheckPending_) return;
+  themeCheckPending_ = true;
+  QPointer<HomePage> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (!self) return;
+    self->themeCheckPending_ = false;
+    self->followTheme();
+  });
+}
+
+int HomePage::bottomMargin() const {
+  const int bar = askBar_ ? askBar_->sizeHint().height() + 12 + 24 : 0;
+  return std::max(220, bar);
 }
 
 int HomePage::topMargin() const {
@@ -204,12 +253,13 @@ void HomePage::resizeEvent(QResizeEvent* event) {
   if (wide != wide_ && shown_ == Shown::dashboard) rebuild();
   if (content_ && column_) {
     const int m = sideMargin(width());
-    column_->setContentsMargins(m, topMargin(), m, 220);
+    column_->setContentsMargins(m, topMargin(), m, bottomMargin());
   }
   layoutBar();
 }
 
 void HomePage::layoutBar() {
+  if (!askBar_) return;
   const int w = std::min(AskAiBar::kMaxWidth, width() - 32);
   const int h = askBar_->sizeHint().height();
   askBar_->setGeometry((width() - w) / 2, height() - h - 12, w, h);
@@ -244,7 +294,7 @@ void HomePage::rebuild() {
   content_->setAttribute(Qt::WA_TranslucentBackground);
   column_ = new QVBoxLayout(content_);
   const int m = sideMargin(width());
-  column_->setContentsMargins(m, topMargin(), m, 220);
+  column_->setContentsMargins(m, topMargin(), m, bottomMargin());
   column_->setSpacing(18);
   wide_ = scroll_->viewport()->width() >= 720;
   const home::HomeDataValue& value = container_.read(home::homeDataProvider);
@@ -338,8 +388,8 @@ void HomePage::buildDashboard(const home::HomeData& d) {
                  container_, [self](const home::DailyHoroscope& h) {
                    if (self) openHoroscopeFullScreen(self, self->container_, h);
                  },
-                 [self](const home::DailyHoroscope& h) {
-                   if (self) shareHoroscope(self, self->container_, h);
+                 [self](const home::DailyHoroscope& h, ShareDone done) {
+                   if (self) shareHoroscope(self, self->container_, h, std::move(done));
                  },
                  content_),
              "dailyHoroscopeCard");
@@ -364,8 +414,8 @@ void HomePage::buildDashboard(const home::HomeData& d) {
                  container_, [self](const home::GitaVerse& v) {
                    if (self) openWisdomFullScreen(self, self->container_, v);
                  },
-                 [self](const home::GitaVerse& v) {
-                   if (self) shareGitaVerse(self, self->container_, v);
+                 [self](const home::GitaVerse& v, ShareDone done) {
+                   if (self) shareGitaVerse(self, self->container_, v, std::move(done));
                  },
                  content_),
              "dailyWisdomCard");
@@ -374,9 +424,21 @@ void HomePage::buildDashboard(const home::HomeData& d) {
 
 void HomePage::openLagnaKundali() {
   auto push = hooks_.push;
-  showLagnaKundaliSheet(this, container_, [push] {
-    if (push) push(QStringLiteral("/edit-profile"));
-  });
+  const std::shared_ptr<const Clock> clock = container_.read(kundali::clockProvider);
+  const DateTime opened = clock->now();
+  QPointer<HomePage> self(this);
+  showLagnaKundaliSheet(
+      this, container_,
+      [push] {
+        if (push) push(QStringLiteral("/edit-profile"));
+      },
+      [self, clock, opened] {
+        // A look of two seconds or more counts as a viewed chart.
+        if (!self) return;
+        if (clock->now().difference(opened).inMicroseconds() >= 2'000'000) {
+          engagement::noteRatingMomentUnawaited(self, self->container_, engagement::RatingTrigger::kundaliViewed);
+        }
+      });
 }
 
 QWidget* createHomePage(providers::ProviderContainer& container, HomePageHooks hooks, QWidget* parent) {

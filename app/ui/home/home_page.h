@@ -63,6 +63,8 @@ class APP_EXPORT AmbientBackground : public QWidget {
   QVariantAnimation* animation_;
   double value_ = 0;
   QImage glows_;
+  // The theme the glow image was drawn for.
+  bool glowsDark_ = false;
   int glowPaints_ = 0;
 };
 
@@ -91,15 +93,24 @@ class APP_EXPORT HomePage : public QWidget {
   static int sideMargin(int width) { return width >= 720 ? 32 : 20; }
   // The dashboard's top margin: 16, or clear of a 56-high leading button.
   int topMargin() const;
+  // The room below the last section: 220, or more when the Ask-AI bar is
+  // taller, so the last lines scroll clear of it.
+  int bottomMargin() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void rebuild();
+  // A switch between light and dark builds every layer afresh: the
+  // backdrop, the dashboard and the Ask-AI bar (typed text is gone).
+  void followTheme();
+  void scheduleThemeCheck();
+  void buildBar();
   void buildDashboard(const home::HomeData& data);
   void addSection(QWidget* section, const char* name);
   void syncAmbient();
@@ -111,10 +122,13 @@ class APP_EXPORT HomePage : public QWidget {
   QScrollArea* scroll_;
   QWidget* content_ = nullptr;
   QVBoxLayout* column_ = nullptr;
-  AskAiBar* askBar_;
+  AskAiBar* askBar_ = nullptr;
   Shown shown_ = Shown::loading;
   bool appActive_ = true;
   bool wide_ = false;
+  // The brightness the layers were built for.
+  bool builtDark_ = false;
+  bool themeCheckPending_ = false;
 };
 
 APP_EXPORT QWidget* createHomePage(providers::ProviderContainer& container, HomePageHooks hooks, QWidget* parent);

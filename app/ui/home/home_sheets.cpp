@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTextLayout>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -62,14 +63,15 @@ QColor tinted(QColor c, int alpha) {
   return c;
 }
 
-widgets::BottomSheetOverlay* openSheet(QWidget* context, double initial, QWidget** body, const char* name) {
+widgets::BottomSheetOverlay* openSheet(QWidget* context, double initial, QWidget** body, const char* name,
+                                       std::function<void()> onClosed = {}) {
   widgets::BottomSheetOverlay::Extent extent;
   extent.initial = initial;
   extent.minFraction = 0.55;
   extent.maxFraction = 0.95;
   extent.scrimAlpha = 89;  // black at 35%
   extent.closeOnDragDown = true;
-  auto* sheet = new widgets::BottomSheetOverlay(context->window(), extent);
+  auto* sheet = new widgets::BottomSheetOverlay(context->window(), extent, std::move(onClosed));
   sheet->setObjectName(QString::fromLatin1(name));
   sheet->setPanelColor(AppColors::pick(0xFFFFFFFF, 0xFF1E1D1B));
   QScrollArea* scroll = widgets::BottomSheetOverlay::scrollingBody(body);
@@ -329,8 +331,52 @@ namespace {
 
 constexpr std::array<const char*, 7> kScriptLabels{"English", "देवनागरी", "বাংলা", "ગુજરાતી", "தமிழ்", "తెలుగు", "ಕನ್ನಡ"};
 
+// A small pill with a faint brand border: an icon and a text in the brand
+// colour, as wide as its content.
+QWidget* metaChip(HomeIcon icon, const QString& text, QWidget* parent) {
+  class Chip : public QWidget {
+   public:
+    using QWidget::QWidget;
+
+   protected:
+    void paintEvent(QPaintEvent*) override {
+      QPainter p(this);
+      p.setRenderHint(QPainter::Antialiasing);
+      const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+      p.setPen(QPen(tinted(AppColors::brand(), 70), 1));
+      p.setBrush(tinted(AppColors::brand(), 14));
+      p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    }
+  };
+  auto* chip = new Chip(parent);
+  chip->setObjectName(QStringLiteral("mantraMetaChip"));
+  auto* row = new QHBoxLayout(chip);
+  row->setContentsMargins(9, 4, 11, 4);
+  row->setSpacing(5);
+  row->addWidget(new IconView(icon, 13, AppColors::brand(), chip));
+  row->addWidget(textLabel(text, AppText::micro(parent, AppColors::brand()).withWeight(600), chip, false, "mantraMetaText"));
+  chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  return chip;
+}
+
+// Copies the text; a tick and "Copied" for 2 s after each tap (each tap its
+// own timer), nothing else.
+PillButton* copyButton(const QString& text, QWidget* parent) {
+  const QString copyLabel = trk(QStringLiteral("know_your_mantra_copy"), parent);
+  const QString copiedLabel = trk(QStringLiteral("know_your_mantra_copied"), parent);
+  auto* copy = new PillButton(HomeIcon::copy, copyLabel, AppColors::brand(), tinted(AppColors::brand(), 22), parent);
+  copy->setObjectName(QStringLiteral("mantraCopy"));
+  QObject::connect(copy, &QAbstractButton::clicked, copy, [copy, text, copyLabel, copiedLabel] {
+    QApplication::clipboard()->setText(text);
+    copy->setContent(HomeIcon::check, copiedLabel);
+    QTimer::singleShot(2000, copy, [copy, copyLabel] { copy->setContent(HomeIcon::copy, copyLabel); });
+  });
+  return copy;
+}
+
 void fillMantraSheet(QVBoxLayout* col, QWidget* body, providers::ProviderContainer& container, utils::MantraScript script,
                      const std::function<void(const home::JaapCounterRequest&)>& openJaap,
+                     const std::function<void()>& closeSheet,
                      const std::function<void(utils::MantraScript)>& rescript) {
   const models::PlanetsPtr lagna = container.read(user_kundali::userAscendantPlanetProvider);
   const models::PlanetsPtr moon = container.read(user_kundali::userMoonPlanetProvider);
@@ -390,26 +436,29 @@ void fillMantraSheet(QVBoxLayout* col, QWidget* body, providers::ProviderContain
     pc->setContentsMargins(16, 12, 16, 12);
     pc->addWidget(textLabel(beej, AppText::bodyLarge(body, AppColors::brand()).withWeight(600), panel, true, "mantraBeej"));
     auto* meta = new QHBoxLayout();
-    meta->addWidget(textLabel(trk(QStringLiteral("know_your_mantra_count"), body).replace(QStringLiteral("{count}"), QStringLiteral("108")),
-                              AppText::micro(body, AppColors::textMuted()), panel));
-    meta->addWidget(textLabel(trk(entry.day, body), AppText::micro(body, AppColors::textMuted()), panel));
+    meta->setSpacing(6);
+    meta->addWidget(metaChip(HomeIcon::repeat,
+                             trk(QStringLiteral("know_your_mantra_count"), body).replace(QStringLiteral("{count}"), QStringLiteral("108")),
+                             panel));
+    meta->addWidget(metaChip(HomeIcon::calendar, trk(entry.day, body), panel));
     meta->addStretch(1);
-    auto* copy = new PillButton(HomeIcon::check, trk(QStringLiteral("home_copy"), body), AppColors::brand(),
-                                tinted(AppColors::brand(), 22), panel);
-    copy->setObjectName(QStringLiteral("mantraCopy"));
-    QObject::connect(copy, &QAbstractButton::clicked, panel, [beej] { QApplication::clipboard()->setText(beej); });
-    meta->addWidget(copy);
+    meta->addWidget(copyButton(beej, panel));
     pc->addLayout(meta);
     c->addWidget(panel);
     const QString title = trk(entry.sanskritKey, body);
     const QString subtitle = trk(utils::valueName(row.graha), body) + QStringLiteral(" (") + trk(row.labelKey, body) + QLatin1Char(')');
-    auto* begin = new PillButton(HomeIcon::meditation, trk(QStringLiteral("know_your_mantra_begin"), body), Qt::white,
-                                 AppColors::brand(), section);
+    auto* begin = new PillButton(HomeIcon::meditation, trk(QStringLiteral("jaap_counter_begin"), body), Qt::white,
+                                 AppColors::brand(), section, letterSpacing(body, 1.2));
     begin->setObjectName(QStringLiteral("mantraBegin"));
-    QObject::connect(begin, &QAbstractButton::clicked, section, [openJaap, title, subtitle, beej] {
-      if (openJaap) openJaap(home::JaapCounterRequest{title, subtitle, beej, 1});
+    begin->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The sheet closes first; the counter then opens on the window alone.
+    QObject::connect(begin, &QAbstractButton::clicked, section, [openJaap, closeSheet, title, subtitle, beej] {
+      const auto open = openJaap;
+      const home::JaapCounterRequest request{title, subtitle, beej, 1};
+      if (closeSheet) closeSheet();
+      if (open) open(request);
     });
-    c->addWidget(begin, 0, Qt::AlignLeft);
+    c->addWidget(begin);
     for (const auto& [label, key] : {std::pair{"know_your_mantra_meaning", entry.meaningKey},
                                      std::pair{"know_your_mantra_benefit", entry.benefitKey}}) {
       c->addWidget(textLabel(trk(QString::fromLatin1(label), body), AppText::labelSmall(body, AppColors::textMuted()), section));
@@ -441,7 +490,8 @@ widgets::BottomSheetOverlay* showKnowYourMantraSheet(QWidget* context, providers
   QWidget* body = nullptr;
   widgets::BottomSheetOverlay* sheet = openSheet(context, 0.85, &body, "knowYourMantraSheet");
   auto* col = static_cast<QVBoxLayout*>(body->layout());
-  addSheetHeader(col, trk(QStringLiteral("know_your_mantra_title"), context), QString(), body, sheet);
+  addSheetHeader(col, trk(QStringLiteral("know_your_mantra_title"), context),
+                 trk(QStringLiteral("know_your_mantra_subtitle"), context), body, sheet);
   auto* holder = new QWidget(body);
   auto* holderColumn = new QVBoxLayout(holder);
   holderColumn->setContentsMargins(0, 0, 0, 0);
@@ -451,7 +501,11 @@ widgets::BottomSheetOverlay* showKnowYourMantraSheet(QWidget* context, providers
   auto rescript = std::make_shared<std::function<void(utils::MantraScript)>>();
   providers::ProviderContainer* c = &container;
   QPointer<QWidget> guard(holder);
-  *rescript = [guard, holderColumn, c, openJaap, weak = std::weak_ptr(rescript)](utils::MantraScript script) {
+  QPointer<widgets::BottomSheetOverlay> sheetGuard(sheet);
+  const std::function<void()> closeSheet = [sheetGuard] {
+    if (sheetGuard) sheetGuard->close();
+  };
+  *rescript = [guard, holderColumn, c, openJaap, closeSheet, weak = std::weak_ptr(rescript)](utils::MantraScript script) {
     if (!guard) return;
     while (QLayoutItem* item = holderColumn->takeAt(0)) {
       if (item->widget()) item->widget()->deleteLater();
@@ -464,7 +518,7 @@ widgets::BottomSheetOverlay* showKnowYourMantraSheet(QWidget* context, providers
       delete item;
     }
     const auto again = weak.lock();
-    fillMantraSheet(holderColumn, guard, *c, script, openJaap, [weak](utils::MantraScript s) {
+    fillMantraSheet(holderColumn, guard, *c, script, openJaap, closeSheet, [weak](utils::MantraScript s) {
       if (const auto f = weak.lock()) QMetaObject::invokeMethod(qApp, [f, s] { (*f)(s); }, Qt::QueuedConnection);
     });
   };
@@ -675,6 +729,19 @@ QWidget* planetPositions(const models::PlanetsList& planets, int offset, QWidget
   return table;
 }
 
+// The sheet's empty state: an icon over a centred sentence.
+QWidget* lagnaEmptyState(const QString& sentence, const char* name, const char* textName, QWidget* parent) {
+  auto* empty = new QWidget(parent);
+  empty->setObjectName(QString::fromLatin1(name));
+  auto* c = new QVBoxLayout(empty);
+  c->setSpacing(10);
+  c->addWidget(new IconView(HomeIcon::sparkle, 36, AppColors::brand(), empty), 0, Qt::AlignHCenter);
+  QLabel* text = textLabel(sentence, AppText::body(parent), empty, true, textName);
+  text->setAlignment(Qt::AlignHCenter);
+  c->addWidget(text);
+  return empty;
+}
+
 // A chart page: the drawing, its legend and its planets, or the sentence of
 // a chart that is not there.
 QWidget* lagnaChartPage(const LagnaChartPage& page, QWidget* parent) {
@@ -683,17 +750,9 @@ QWidget* lagnaChartPage(const LagnaChartPage& page, QWidget* parent) {
   col->setContentsMargins(0, 4, 0, 0);
   col->setSpacing(12);
   if (page.signs.empty() || page.houses.empty()) {
-    auto* empty = new QWidget(w);
-    empty->setObjectName(QStringLiteral("lagnaChartEmpty"));
-    auto* c = new QVBoxLayout(empty);
-    c->setSpacing(10);
-    c->addWidget(new IconView(HomeIcon::sparkle, 36, AppColors::brand(), empty), 0, Qt::AlignHCenter);
-    QLabel* text = textLabel(trk(QStringLiteral("home_chart_unavailable"), w).replace(QStringLiteral("{chart}"), page.caption) +
-                                 QStringLiteral("\n") + trk(QStringLiteral("home_chart_refresh_hint"), w),
-                             AppText::body(w), empty, true, "lagnaChartEmptyText");
-    text->setAlignment(Qt::AlignHCenter);
-    c->addWidget(text);
-    col->addWidget(empty);
+    col->addWidget(lagnaEmptyState(trk(QStringLiteral("home_chart_unavailable"), w).replace(QStringLiteral("{chart}"), page.caption) +
+                                       QStringLiteral("\n") + trk(QStringLiteral("home_chart_refresh_hint"), w),
+                                   "lagnaChartEmpty", "lagnaChartEmptyText", w));
     col->addStretch(1);
     return w;
   }
@@ -729,13 +788,34 @@ QWidget* lagnaChartPage(const LagnaChartPage& page, QWidget* parent) {
 
 }  // namespace
 
-widgets::BottomSheetOverlay* showLagnaKundaliSheet(QWidget* context, providers::ProviderContainer& container,
-                                                   std::function<void()> edit) {
-  QWidget* body = nullptr;
-  widgets::BottomSheetOverlay* sheet = openSheet(context, 0.82, &body, "lagnaKundaliSheet");
-  auto* col = static_cast<QVBoxLayout*>(body->layout());
+namespace {
+
+// The sheet's content for the user's chart as it stands: a spinner while it
+// loads, its failure, the onboarding message without a chart, else the
+// header and the four charts.
+void fillLagnaSheet(QVBoxLayout* col, QWidget* body, providers::ProviderContainer& container,
+                    widgets::BottomSheetOverlay* sheet, const std::function<void()>& edit) {
   const auto& user = container.read(user_kundali::userKundaliProvider);
-  const models::UserKundaliPtr own = user.hasValue() ? user.value() : nullptr;
+  if (user.isLoading() || (!user.hasValue() && !user.isError())) {
+    auto* ring = new ProgressRingView(28, AppColors::brand(), body);
+    ring->setObjectName(QStringLiteral("lagnaLoading"));
+    col->addSpacing(40);
+    col->addWidget(ring, 0, Qt::AlignHCenter);
+    col->addStretch(1);
+    return;
+  }
+  if (user.isError() || !user.value()) {
+    const QString sentence =
+        user.isError() ? trk(QStringLiteral("home_chart_load_error"), body) + QStringLiteral("\n") +
+                             widgets::translated(QString::fromStdString(user.errorMessage()), body)
+                       : trk(QStringLiteral("home_no_chart_saved"), body) + QStringLiteral("\n") +
+                             trk(QStringLiteral("home_no_chart_hint"), body);
+    col->addSpacing(24);
+    col->addWidget(lagnaEmptyState(sentence, user.isError() ? "lagnaError" : "lagnaNoChart", "lagnaStateText", body));
+    col->addStretch(1);
+    return;
+  }
+  const models::UserKundaliPtr own = user.value();
   const models::KundaliDetailModelPtr birth = own ? own->kundaliDetailModel : nullptr;
   const std::string name = birth && birth->name && *birth->name != "---" ? *birth->name : std::string();
   const QString title = name.empty() ? QStringLiteral("Your Birth Chart") : qs(name) + QStringLiteral("'s Chart");
@@ -818,380 +898,42 @@ widgets::BottomSheetOverlay* showLagnaKundaliSheet(QWidget* context, providers::
   col->addWidget(tabs);
   col->addWidget(stack);
   col->addStretch(1);
-  return sheet;
 }
 
-// --- share pictures
-
-namespace {
-
-constexpr int kShareWidth = 1080;
-
-void drawWrapped(QPainter& p, const QString& text, const QFont& font, const QRectF& box, Qt::Alignment align) {
-  p.setFont(font);
-  p.drawText(box, int(align) | Qt::TextWordWrap, text);
-}
-
-double wrappedHeight(const QString& text, const QFont& font, double width) {
-  return QFontMetricsF(font).boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text).height();
-}
-
-QFont shareFont(int size, int weight, bool display = false) {
-  return styles::AppFonts::font(display ? styles::AppFonts::displayFor("en") : styles::AppFonts::ui(), size, weight);
-}
-
-void drawGround(QPainter& p, const QRectF& canvas, const QImage& photo, bool verse) {
-  if (!photo.isNull()) {
-    const QSizeF cover = QSizeF(photo.size()).scaled(canvas.size(), Qt::KeepAspectRatioByExpanding);
-    p.drawImage(QRectF(canvas.center() - QPointF(cover.width() / 2, cover.height() / 2), cover), photo);
-    QLinearGradient veil(canvas.topLeft(), canvas.bottomLeft());
-    veil.setColorAt(0, QColor(0, 0, 0, verse ? 77 : 90));
-    veil.setColorAt(0.5, QColor(0, 0, 0, 140));
-    veil.setColorAt(1, QColor(0, 0, 0, 217));
-    p.fillRect(canvas, veil);
-    return;
-  }
-  QLinearGradient ground(canvas.topLeft(), canvas.bottomRight());
-  ground.setColorAt(0, QColor(0xFF, 0xF7, 0xE6));
-  ground.setColorAt(1, QColor(0xFC, 0xE9, 0xD2));
-  p.fillRect(canvas, ground);
-  p.fillRect(canvas, QColor(0, 0, 0, 13));
-}
-
-// The app's own badge beside the handle: a rounded square in the brand
-// colour with a star.
-void drawSocialBadge(QPainter& p, const QPointF& at, const QColor& ink) {
-  const QRectF box(at, QSizeF(44, 44));
-  QPainterPath s;
-  s.addRoundedRect(box, 12, 12);
-  p.fillPath(s, AppColors::brand());
-  paintHomeIcon(p, HomeIcon::sparkle, box.adjusted(10, 10, -10, -10), Qt::white);
-  p.setPen(ink);
-  p.setFont(shareFont(24, 600));
-  p.drawText(QRectF(at.x() + 60, at.y(), 500, 44), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("@tarvanoastrology"));
-}
-
-void drawOrnament(QPainter& p, double y, double centreX, const QColor& colour) {
-  p.setPen(QPen(colour, 2));
-  p.drawLine(QPointF(centreX - 110, y), QPointF(centreX - 16, y));
-  p.drawLine(QPointF(centreX + 16, y), QPointF(centreX + 110, y));
-  QPainterPath diamond;
-  diamond.moveTo(centreX, y - 8);
-  diamond.lineTo(centreX + 8, y);
-  diamond.lineTo(centreX, y + 8);
-  diamond.lineTo(centreX - 8, y);
-  diamond.closeSubpath();
-  p.fillPath(diamond, colour);
-}
-
-// A share canvas of 1080 logical pixels wide at pixel ratio 2.
-QImage shareCanvas(double height) {
-  QImage image(QSize(kShareWidth * 2, int(height * 2)), QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(2);
-  image.fill(Qt::white);
-  return image;
-}
-
-void prepare(QPainter& p) {
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setRenderHint(QPainter::TextAntialiasing);
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
-}
 
 }  // namespace
 
-QImage renderHoroscopeShareCard(const std::string& sign, const QString& text, const QString& dateLine,
-                                const QString& title, const QImage& photo) {
-  const double height = 1920;
-  QImage image = shareCanvas(height);
-  QPainter p(&image);
-  prepare(p);
-  const QRectF canvas(0, 0, kShareWidth, height);
-  drawGround(p, canvas, photo, false);
-  const bool onPhoto = !photo.isNull();
-  const QColor ink = onPhoto ? QColor(Qt::white) : QColor(0x1E, 0x1B, 0x18);
-  const QColor accent = onPhoto ? QColor(0xE8, 0xC3, 0x6A) : AppColors::brand();
-  const double left = 72;
-  const double width = kShareWidth - 144;
-  double y = 100;
-  p.setPen(accent);
-  const QFont titleFont = shareFont(30, 700);
-  drawWrapped(p, title.toUpper(), titleFont, QRectF(left, y, width, 50), Qt::AlignHCenter | Qt::AlignTop);
-  y += 50 + 30;
-  if (home::hasZodiacEmblem(sign)) {
-    const QRectF emblem(kShareWidth / 2.0 - 136, y, 272, 272);
-    paintEmblemStill(p, sign, emblem, accent);
-    paintEmblemGlints(p, sign, emblem, accent, 0.32);
-    y += 272 + 30;
-  }
-  QFont signFont = shareFont(68, 700, true);
-  signFont.setLetterSpacing(QFont::AbsoluteSpacing, 10);
-  p.setPen(ink);
-  drawWrapped(p, QString::fromStdString(sign).toUpper(), signFont, QRectF(left, y, width, 90), Qt::AlignHCenter | Qt::AlignTop);
-  y += 90 + 18;
-  drawOrnament(p, y, kShareWidth / 2.0, accent);
-  y += 16 + 10;
-  p.setPen(ink);
-  drawWrapped(p, dateLine, shareFont(28, 500), QRectF(left, y, width, 44), Qt::AlignHCenter | Qt::AlignTop);
-  y += 44 + 48;
-  // The text between the flexible spaces, centred in what is left.
-  const double footer = 80 + 44 + 12 + 40 + 32 + 2;
-  const double room = height - footer - y;
-  QFont body = shareFont(34, 500);
-  double bodyHeight = wrappedHeight(text, body, width);
-  while (bodyHeight > room && body.pixelSize() > 18) {
-    body.setPixelSize(body.pixelSize() - 2);
-    bodyHeight = wrappedHeight(text, body, width);
-  }
-  p.setPen(ink);
-  drawWrapped(p, text, body, QRectF(left, y + std::max(0.0, (room - bodyHeight) / 2), width, std::min(room, bodyHeight + 4)),
-              Qt::AlignHCenter | Qt::AlignTop);
-  const double hairline = height - 80 - 40 - 12 - 44 - 32;
-  p.setPen(QPen(tinted(ink, 80), 1));
-  p.drawLine(QPointF(left, hairline), QPointF(left + width, hairline));
-  drawSocialBadge(p, QPointF(kShareWidth / 2.0 - 170, hairline + 32), ink);
-  p.setPen(ink);
-  drawWrapped(p, QStringLiteral("tarvano.app"), shareFont(24, 500), QRectF(left, hairline + 32 + 44 + 12, width, 40),
-              Qt::AlignHCenter | Qt::AlignTop);
-  return image;
-}
-
-QImage renderVerseShareCard(const home::GitaVerse& verse, const QImage& photo) {
-  const double height = 1350;
-  QImage image = shareCanvas(height);
-  QPainter p(&image);
-  prepare(p);
-  const QRectF canvas(0, 0, kShareWidth, height);
-  drawGround(p, canvas, photo, true);
-  const bool onPhoto = !photo.isNull();
-  const QColor ink = onPhoto ? QColor(Qt::white) : QColor(0x1E, 0x1B, 0x18);
-  const QColor accent = onPhoto ? QColor(0xE8, 0xC3, 0x6A) : AppColors::brand();
-  const double left = 72;
-  const double width = kShareWidth - 144;
-  const QString sanskrit = QString::fromStdString(verse.sanskrit);
-  const QString translation = QLatin1Char('"') + QString::fromStdString(verse.translation) + QLatin1Char('"');
-  QFont sanskritFont = shareFont(44, 400);
-  QFont translationFont = shareFont(48, 600);
-  const double footer = 80 + 44 + 32 + 2;
-  const double top = 100;
-  const auto total = [&] {
-    return 48 + 28 + (sanskrit.isEmpty() ? 0 : wrappedHeight(sanskrit, sanskritFont, width) + 44) +
-           wrappedHeight(translation, translationFont, width) + 40 + 40;
-  };
-  while (total() > height - footer - top && translationFont.pixelSize() > 20) {
-    translationFont.setPixelSize(translationFont.pixelSize() - 2);
-    sanskritFont.setPixelSize(std::max(18, sanskritFont.pixelSize() - 2));
-  }
-  double y = top + std::max(0.0, (height - footer - top - total()) / 2);
-  paintHomeIcon(p, HomeIcon::quote, QRectF(kShareWidth / 2.0 - 24, y, 48, 48), accent);
-  y += 48 + 28;
-  if (!sanskrit.isEmpty()) {
-    p.setPen(accent);
-    const double h = wrappedHeight(sanskrit, sanskritFont, width);
-    drawWrapped(p, sanskrit, sanskritFont, QRectF(left, y, width, h + 4), Qt::AlignHCenter | Qt::AlignTop);
-    y += h + 44;
-  }
-  p.setPen(ink);
-  const double th = wrappedHeight(translation, translationFont, width);
-  drawWrapped(p, translation, translationFont, QRectF(left, y, width, th + 4), Qt::AlignHCenter | Qt::AlignTop);
-  y += th + 40;
-  p.setPen(accent);
-  drawWrapped(p, QStringLiteral("\u2014 BHAGAVAD GITA \u2022 CH %1, V %2").arg(verse.chapter).arg(verse.verse),
-              shareFont(26, 600), QRectF(left, y, width, 40), Qt::AlignHCenter | Qt::AlignTop);
-  const double hairline = height - 80 - 44 - 32;
-  p.setPen(QPen(tinted(ink, 80), 1));
-  p.drawLine(QPointF(left, hairline), QPointF(left + width, hairline));
-  drawSocialBadge(p, QPointF(kShareWidth / 2.0 - 170, hairline + 32), ink);
-  return image;
-}
-
-std::optional<QString> horoscopeShareFileName(const std::string& sign) {
-  const int number = home::signNumberOf(sign).value_or(0);
-  if (number == 0) return std::nullopt;
-  // Built from the table's own name, never from the text handed in.
-  return QStringLiteral("tarvano_horoscope_%1.png").arg(QString::fromUtf8(home::signKeyOf(number).data()));
-}
-
-namespace {
-
-SavePathPicker& picker() {
-  static SavePathPicker current = [](QWidget* context, const QString& suggested) {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    return QFileDialog::getSaveFileName(context, QStringLiteral("Save image\u2026"), QDir(folder).filePath(suggested),
-                                        QStringLiteral("PNG image (*.png)"));
-  };
-  return current;
-}
-
-void saveAndOpen(QWidget* context, const QImage& image, const QString& suggested, const QString& errorKey) {
-  const QString path = picker()(context, suggested);
-  if (path.isEmpty()) return;
-  QSaveFile file(path);
-  bool ok = file.open(QIODevice::WriteOnly);
-  if (ok) ok = image.save(&file, "PNG");
-  if (ok) {
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    ok = file.commit();
-  }
-  if (!ok) {
-    widgets::CommonSnackBar::show(context,
-                                  trk(errorKey, context).replace(QStringLiteral("{error}"), QStringLiteral("the picture could not be saved")),
-                                  true);
-    return;
-  }
-  QApplication::clipboard()->setImage(image);
-  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
-}  // namespace
-
-void setSavePathPicker(SavePathPicker p) { picker() = std::move(p); }
-
-void shareHoroscope(QWidget* context, providers::ProviderContainer&, const home::DailyHoroscope& h) {
-  const std::optional<QString> name = horoscopeShareFileName(h.sign);
-  if (!name) return;
-  const std::string language = styles::AppFonts::languageOf(context);
-  const QString date = QLocale(QString::fromStdString(language)).toString(QDate::currentDate(), QStringLiteral("dddd, d MMMM yyyy"));
-  const QImage image = renderHoroscopeShareCard(h.sign, QString::fromStdString(h.text), date,
-                                                trk(QStringLiteral("home_todays_horoscope"), context));
-  saveAndOpen(context, image, *name, QStringLiteral("home_share_horoscope_error"));
-}
-
-void shareGitaVerse(QWidget* context, providers::ProviderContainer&, const home::GitaVerse& v) {
-  const QImage image = renderVerseShareCard(v);
-  saveAndOpen(context, image, QStringLiteral("tarvano_gita_%1_%2.png").arg(v.chapter).arg(v.verse),
-              QStringLiteral("home_share_verse_error"));
-}
-
-// --- full-screen cards
-
-namespace {
-
-class FullScreenCard : public QWidget {
- public:
-  explicit FullScreenCard(QWidget* window) : QWidget(window) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFocusPolicy(Qt::StrongFocus);
-    setGeometry(window->rect());
-    window->installEventFilter(this);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    QLinearGradient g(rect().topLeft(), rect().bottomRight());
-    g.setColorAt(0, AppColors::pick(0xFFFFF7E6, 0xFF1E1D1B));
-    g.setColorAt(1, AppColors::pick(0xFFFCE9D2, 0xFF121110));
-    p.fillRect(rect(), g);
-  }
-  void keyPressEvent(QKeyEvent* e) override {
-    if (e->key() == Qt::Key_Escape) {
-      close();
-      return;
+widgets::BottomSheetOverlay* showLagnaKundaliSheet(QWidget* context, providers::ProviderContainer& container,
+                                                   std::function<void()> edit, std::function<void()> onClosed) {
+  QWidget* body = nullptr;
+  widgets::BottomSheetOverlay* sheet = openSheet(context, 0.82, &body, "lagnaKundaliSheet", std::move(onClosed));
+  auto* col = static_cast<QVBoxLayout*>(body->layout());
+  auto* holder = new QWidget(body);
+  holder->setObjectName(QStringLiteral("lagnaContent"));
+  auto* holderColumn = new QVBoxLayout(holder);
+  holderColumn->setContentsMargins(0, 0, 0, 0);
+  holderColumn->setSpacing(14);
+  col->addWidget(holder, 1);
+  QPointer<widgets::BottomSheetOverlay> guard(sheet);
+  providers::ProviderContainer* c = &container;
+  // A chart saved or changed while the sheet is open replaces the content;
+  // so does the day's chart arriving.
+  const auto refill = [guard, holder, holderColumn, c, edit] {
+    if (!guard || guard->isClosed()) return;
+    // The old content leaves the sheet at once (out of every lookup) and
+    // is deleted once the event that replaced it has run.
+    for (QWidget* old : holder->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      old->hide();
+      old->setParent(nullptr);
+      old->deleteLater();
     }
-    QWidget::keyPressEvent(e);
-  }
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
-    return QWidget::eventFilter(watched, event);
-  }
-};
-
-QWidget* fullScreenFrame(QWidget* context, const char* name, QVBoxLayout** column) {
-  auto* card = new FullScreenCard(context->window());
-  card->setObjectName(QString::fromLatin1(name));
-  auto* outer = new QVBoxLayout(card);
-  outer->setContentsMargins(24, 18, 24, 24);
-  auto* top = new QHBoxLayout();
-  top->addStretch(1);
-  auto* close = new RoundIconButton(HomeIcon::close, 40, AppColors::textPrimary(), tinted(AppColors::textPrimary(), 20), card);
-  close->setObjectName(QStringLiteral("fullScreenClose"));
-  QObject::connect(close, &QAbstractButton::clicked, card, &QWidget::close);
-  top->addWidget(close);
-  outer->addLayout(top);
-  auto* scroll = new QScrollArea(card);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setStyleSheet(QStringLiteral("background: transparent;"));
-  auto* body = new QWidget(scroll);
-  body->setMaximumWidth(720);
-  *column = new QVBoxLayout(body);
-  (*column)->setSpacing(18);
-  auto* centre = new QWidget(scroll);
-  auto* h = new QHBoxLayout(centre);
-  h->addStretch(1);
-  h->addWidget(body, 4);
-  h->addStretch(1);
-  scroll->setWidget(centre);
-  outer->addWidget(scroll, 1);
-  card->show();
-  card->raise();
-  card->setFocus();
-  return card;
-}
-
-}  // namespace
-
-QWidget* openHoroscopeFullScreen(QWidget* context, providers::ProviderContainer& container,
-                                 const home::DailyHoroscope& h) {
-  QVBoxLayout* col = nullptr;
-  QWidget* card = fullScreenFrame(context, "horoscopeFullScreen", &col);
-  QWidget* body = col->parentWidget();
-  col->addWidget(textLabel(trk(QStringLiteral("home_todays_horoscope"), body).toUpper(),
-                           AppText::labelSmall(body, AppColors::brand()).withWeight(700), body, false, nullptr,
-                           letterSpacing(body, 2)),
-                 0, Qt::AlignHCenter);
-  if (home::hasZodiacEmblem(h.sign)) {
-    col->addWidget(new ZodiacEmblem(h.sign, AppColors::brand(), 208, true, body), 0, Qt::AlignHCenter);
-  }
-  QLabel* sign = textLabel(trk(h.sign, body).toUpper(), AppText::hero(body, AppColors::textPrimary()), body, true, "fullScreenSign",
-                           letterSpacing(body, 6));
-  sign->setAlignment(Qt::AlignHCenter);
-  col->addWidget(sign);
-  QLabel* text = textLabel(qs(h.text), AppText::bodyLarge(body).withHeight(1.6), body, true, "fullScreenText");
-  text->setAlignment(Qt::AlignHCenter);
-  col->addWidget(text);
-  auto* share = new PillButton(HomeIcon::share, trk(QStringLiteral("home_share"), body), Qt::white, AppColors::brand(), body);
-  share->setObjectName(QStringLiteral("fullScreenShare"));
-  providers::ProviderContainer* c = &container;
-  QObject::connect(share, &QAbstractButton::clicked, body, [card, c, h] { shareHoroscope(card, *c, h); });
-  col->addWidget(share, 0, Qt::AlignHCenter);
-  col->addStretch(1);
-  return card;
-}
-
-QWidget* openWisdomFullScreen(QWidget* context, providers::ProviderContainer& container, const home::GitaVerse& v) {
-  QVBoxLayout* col = nullptr;
-  QWidget* card = fullScreenFrame(context, "wisdomFullScreen", &col);
-  QWidget* body = col->parentWidget();
-  col->addWidget(new IconView(HomeIcon::quote, 40, AppColors::brand(), body), 0, Qt::AlignHCenter);
-  if (!v.sanskrit.empty()) {
-    QLabel* s = textLabel(qs(v.sanskrit), AppText::bodyLarge(body, AppColors::brand()).withHeight(1.55), body, true, "fullScreenSanskrit");
-    s->setAlignment(Qt::AlignHCenter);
-    col->addWidget(s);
-  }
-  if (v.transliteration) {
-    QLabel* t = textLabel(qs(*v.transliteration), AppText::body(body, AppColors::textSecondary()), body, true);
-    t->setAlignment(Qt::AlignHCenter);
-    QFont f = t->font();
-    f.setItalic(true);
-    t->setFont(f);
-    col->addWidget(t);
-  }
-  QLabel* tl = textLabel(QLatin1Char('"') + qs(v.translation) + QLatin1Char('"'), AppText::heading(body).withHeight(1.45), body,
-                         true, "fullScreenTranslation");
-  tl->setAlignment(Qt::AlignHCenter);
-  col->addWidget(tl);
-  QLabel* ref = textLabel(verseReferenceLine(v), AppText::labelSmall(body, AppColors::brand()).withWeight(600), body, true);
-  ref->setAlignment(Qt::AlignHCenter);
-  col->addWidget(ref);
-  auto* share = new PillButton(HomeIcon::share, trk(QStringLiteral("home_share"), body), Qt::white, AppColors::brand(), body);
-  share->setObjectName(QStringLiteral("fullScreenShare"));
-  providers::ProviderContainer* c = &container;
-  QObject::connect(share, &QAbstractButton::clicked, body, [card, c, v] { shareGitaVerse(card, *c, v); });
-  col->addWidget(share, 0, Qt::AlignHCenter);
-  col->addStretch(1);
-  return card;
+    while (QLayoutItem* item = holderColumn->takeAt(0)) delete item;
+    fillLagnaSheet(holderColumn, holder, *c, guard, edit);
+  };
+  refill();
+  container.listen(user_kundali::userKundaliProvider, holder, [refill](const auto&) { refill(); });
+  container.listen(home::homeDataProvider, holder, [refill](const auto&) { refill(); });
+  return sheet;
 }
 
 }  // namespace tarvano::home_ui

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the home page's cards open: today's panchang, the lagna kundali and
-// the know-your-mantra sheets, the full-screen horoscope and verse cards,
-// and their share pictures.
+// the know-your-mantra sheets and the full-screen horoscope and verse cards
+// (their share pictures: share_pictures.h).
 
 #include <QImage>
 #include <QString>
@@ -16,6 +16,7 @@
 #include "features/home/home_data.h"
 #include "features/home/home_hooks.h"
 #include "features/home/horoscope_repository.h"
+#include "ui/home/share_pictures.h"
 
 class QWidget;
 
@@ -33,8 +34,10 @@ APP_EXPORT widgets::BottomSheetOverlay* showTodayPanchangSheet(QWidget* context,
 APP_EXPORT widgets::BottomSheetOverlay* showKnowYourMantraSheet(
     QWidget* context, providers::ProviderContainer& container,
     std::function<void(const home::JaapCounterRequest&)> openJaap);
+// `onClosed` runs once when the sheet has closed, however it closed.
 APP_EXPORT widgets::BottomSheetOverlay* showLagnaKundaliSheet(QWidget* context, providers::ProviderContainer& container,
-                                                              std::function<void()> edit);
+                                                              std::function<void()> edit,
+                                                              std::function<void()> onClosed = {});
 
 // The full-screen cards, over the whole window; Escape or the close button
 // closes them.
@@ -42,25 +45,8 @@ APP_EXPORT QWidget* openHoroscopeFullScreen(QWidget* context, providers::Provide
                                             const home::DailyHoroscope& horoscope);
 APP_EXPORT QWidget* openWisdomFullScreen(QWidget* context, providers::ProviderContainer& container,
                                          const home::GitaVerse& verse);
-
-// The share pictures: 1080 logical pixels wide at pixel ratio 2 (2160
-// pixels); the horoscope 1920 high, the verse 1350. A null photo draws the
-// light ground.
-APP_EXPORT QImage renderHoroscopeShareCard(const std::string& sign, const QString& text, const QString& dateLine,
-                                           const QString& title, const QImage& photo = {});
-APP_EXPORT QImage renderVerseShareCard(const home::GitaVerse& verse, const QImage& photo = {});
-
-// "tarvano_horoscope_<sign>.png" for the twelve sign names only (any case);
-// none for anything else, so no other text reaches a file name.
-APP_EXPORT std::optional<QString> horoscopeShareFileName(const std::string& sign);
-
-// Renders, asks where to save it ("Save image…"), writes it, copies it to
-// the clipboard and opens it in the desktop's viewer. The picker is
-// replaceable for tests (returns the chosen path or empty).
-using SavePathPicker = std::function<QString(QWidget* context, const QString& suggestedName)>;
-APP_EXPORT void setSavePathPicker(SavePathPicker picker);
-APP_EXPORT void shareHoroscope(QWidget* context, providers::ProviderContainer& container,
-                               const home::DailyHoroscope& horoscope);
-APP_EXPORT void shareGitaVerse(QWidget* context, providers::ProviderContainer& container, const home::GitaVerse& verse);
+// The full-screen photo's decode width: the window's width in physical
+// pixels, between 720 and 1440.
+APP_EXPORT int fullScreenPhotoDecodeWidth(int windowWidth, double devicePixelRatio);
 
 }  // namespace tarvano::home_ui

@@ -1,6 +1,8 @@
 #include "ui/home/home_widgets.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImageReader>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -8,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <QWindow>
@@ -253,6 +256,36 @@ void paintHomeIcon(QPainter& p, HomeIcon icon, const QRectF& box, const QColor& 
       path.closeSubpath();
       p.drawPath(path);
       break;
+    case HomeIcon::copy:
+      p.drawRoundedRect(QRectF(8.5, 8.5, 11.5, 12), 2, 2);
+      path.moveTo(15.5, 5.5);
+      path.lineTo(15.5, 5);
+      path.cubicTo(15.5, 4, 15, 3.5, 14, 3.5);
+      path.lineTo(6, 3.5);
+      path.cubicTo(5, 3.5, 4.5, 4, 4.5, 5);
+      path.lineTo(4.5, 15);
+      path.cubicTo(4.5, 16, 5, 16.5, 6, 16.5);
+      path.lineTo(6.5, 16.5);
+      p.drawPath(path);
+      break;
+    case HomeIcon::repeat:
+      p.drawLine(QPointF(5, 11), QPointF(5, 9));
+      p.drawArc(QRectF(5, 5, 8, 8), 180 * 16, -90 * 16);
+      p.drawLine(QPointF(9, 5), QPointF(19, 5));
+      p.drawLine(QPointF(16.5, 2.5), QPointF(19, 5));
+      p.drawLine(QPointF(19, 5), QPointF(16.5, 7.5));
+      p.drawLine(QPointF(19, 13), QPointF(19, 15));
+      p.drawArc(QRectF(11, 11, 8, 8), 0, -90 * 16);
+      p.drawLine(QPointF(15, 19), QPointF(5, 19));
+      p.drawLine(QPointF(7.5, 16.5), QPointF(5, 19));
+      p.drawLine(QPointF(5, 19), QPointF(7.5, 21.5));
+      break;
+    case HomeIcon::calendar:
+      p.drawRoundedRect(QRectF(3.5, 5, 17, 15.5), 2, 2);
+      p.drawLine(QPointF(3.5, 10), QPointF(20.5, 10));
+      p.drawLine(QPointF(8, 3), QPointF(8, 6.5));
+      p.drawLine(QPointF(16, 3), QPointF(16, 6.5));
+      break;
     case HomeIcon::refresh:
       p.drawArc(QRectF(4.5, 4.5, 15, 15), 60 * 16, 290 * 16);
       p.drawLine(QPointF(16, 3.5), QPointF(16.2, 7.6));
@@ -311,6 +344,7 @@ void HomeCard::tap() {
 }
 
 void HomeCard::paintEvent(QPaintEvent*) {
+  if (surface_ == Surface::none) return;
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF card = QRectF(rect()).adjusted(4, 2, -4, -6);
@@ -368,6 +402,15 @@ void PillButton::setBusy(bool busy, const QString& busyLabel) {
     killTimer(timer_);
     timer_ = 0;
   }
+  updateGeometry();
+  update();
+}
+
+void PillButton::setContent(HomeIcon icon, const QString& label) {
+  icon_ = icon;
+  label_ = label;
+  if (!busy_) setText(label_);
+  setAccessibleName(label_);
   updateGeometry();
   update();
 }
@@ -515,23 +558,44 @@ ExpandableCard::ExpandableCard(const QString& title, HomeIcon icon, std::optiona
   row->addWidget(chevron_);
   body()->addWidget(header_);
   body()->addSpacing(8);
+  // The band below the header folds: its height is animated, anchored at
+  // the top, and it clips what does not fit yet.
+  fold_ = new QWidget(this);
+  fold_->setObjectName(QStringLiteral("expandableFold"));
+  auto* foldColumn = new QVBoxLayout(fold_);
+  foldColumn->setContentsMargins(0, 0, 0, 0);
+  foldColumn->setSpacing(0);
   if (child_) {
-    child_->setParent(this);
-    body()->addWidget(child_);
+    child_->setParent(fold_);
+    foldColumn->addWidget(child_);
     child_->hide();
   }
   if (preview_) {
-    preview_->setParent(this);
-    body()->addWidget(preview_);
+    preview_->setParent(fold_);
+    foldColumn->addWidget(preview_);
   }
+  foldColumn->addStretch(0);
+  body()->addWidget(fold_);
   turn_ = new QVariantAnimation(this);
   turn_->setDuration(200);
   turn_->setEasingCurve(QEasingCurve::OutCubic);
   connect(turn_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { chevron_->setTurn(v.toDouble()); });
+  height_ = new QVariantAnimation(this);
+  height_->setDuration(220);
+  height_->setEasingCurve(QEasingCurve::OutCubic);
+  connect(height_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+    fold_->setMaximumHeight(v.toInt());
+    updateGeometry();
+  });
+  connect(height_, &QVariantAnimation::finished, this, [this] {
+    fold_->setMaximumHeight(QWIDGETSIZE_MAX);
+    updateGeometry();
+  });
   connect(header_, &QAbstractButton::clicked, this, [this] { toggle(); });
 }
 
 void ExpandableCard::toggle() {
+  const int from = fold_->isVisible() ? fold_->height() : 0;
   expanded_ = !expanded_;
   header_->setChecked(expanded_);
   if (child_) child_->setVisible(expanded_);
@@ -540,6 +604,19 @@ void ExpandableCard::toggle() {
   turn_->setStartValue(expanded_ ? 0.0 : 90.0);
   turn_->setEndValue(expanded_ ? 90.0 : 0.0);
   turn_->start();
+  QLayout* foldLayout = fold_->layout();
+  foldLayout->invalidate();
+  const int width = fold_->width() > 0 ? fold_->width() : foldLayout->sizeHint().width();
+  const int to = foldLayout->hasHeightForWidth() ? foldLayout->heightForWidth(width) : foldLayout->sizeHint().height();
+  height_->stop();
+  if (isVisible() && from != to) {
+    height_->setStartValue(from);
+    height_->setEndValue(std::max(0, to));
+    fold_->setMaximumHeight(from);
+    height_->start();
+  } else {
+    fold_->setMaximumHeight(QWIDGETSIZE_MAX);
+  }
   updateGeometry();
 }
 
@@ -547,6 +624,21 @@ void ExpandableCard::toggle() {
 
 int photoDecodeWidth(int windowWidth, double devicePixelRatio) {
   return std::clamp(static_cast<int>(std::lround((windowWidth - 48) * devicePixelRatio)), 360, 1080);
+}
+
+QImage decodePhotoAtWidth(const QByteArray& bytes, int width) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setAutoTransform(true);
+  const QSize full = reader.size();
+  if (full.isValid() && full.width() > width && width > 0) {
+    // The decoder scales while it reads (JPEG at a power of two, then the
+    // rest), so the full-size photo is never held.
+    reader.setScaledSize(QSize(width, std::max(1, int(std::lround(double(full.height()) * width / full.width())))));
+  }
+  return reader.read();
 }
 
 PhotoBackedCard::PhotoBackedCard(providers::ProviderContainer& container, std::optional<QString> photoUrl,
@@ -558,8 +650,17 @@ PhotoBackedCard::PhotoBackedCard(providers::ProviderContainer& container, std::o
   fallback_->setParent(this);
   stack->addWidget(onPhoto_);
   stack->addWidget(fallback_);
+  fade_ = new QVariantAnimation(this);
+  fade_->setStartValue(0.0);
+  fade_->setEndValue(1.0);
+  fade_->setDuration(200);
+  connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+    opacity_ = v.toDouble();
+    update();
+  });
   showCurrent();
-  load();
+  // Once the card stands in its window: the decode width is the window's.
+  QTimer::singleShot(0, this, [this] { load(); });
 }
 
 bool PhotoBackedCard::showsPhoto() const { return url_ && !failed_; }
@@ -569,6 +670,8 @@ void PhotoBackedCard::setPhotoUrl(std::optional<QString> url) {
   url_ = std::move(url);
   failed_ = false;
   photo_ = QImage();
+  fade_->stop();
+  opacity_ = 0;
   showCurrent();
   load();
 }
@@ -596,17 +699,15 @@ void PhotoBackedCard::load() {
         }
         const QByteArray data = **bytes;
         repos::whenSettled<QImage>(
-            repos::runInBackground<QImage>([data, width] {
-              QImage image = QImage::fromData(data);
-              if (!image.isNull() && image.width() > width) image = image.scaledToWidth(width, Qt::SmoothTransformation);
-              return image;
-            }),
+            repos::runInBackground<QImage>([data, width] { return decodePhotoAtWidth(data, width); }),
             self, [self, generation](std::exception_ptr, std::optional<QImage> image) {
               if (!self || generation != self->generation_) return;
               if (!image || image->isNull()) {
                 self->failed_ = true;
               } else {
                 self->photo_ = *image;
+                self->opacity_ = 0;
+                self->fade_->start();
               }
               self->showCurrent();
             });
@@ -621,14 +722,25 @@ void PhotoBackedCard::paintEvent(QPaintEvent*) {
   const QRectF card = QRectF(rect()).adjusted(4, 2, -4, -6);
   QPainterPath shape;
   shape.addRoundedRect(card, 24, 24);
+  // A soft shadow under the rounded shape.
+  for (int i = 3; i >= 1; --i) {
+    QPainterPath s;
+    s.addRoundedRect(card.adjusted(-i, -i + 3, i, i + 3), 24 + i, 24 + i);
+    p.fillPath(s, QColor(0, 0, 0, AppColors::isDark() ? 26 : 14));
+  }
   p.setClipPath(shape);
+  // The black ground shows wherever the photo does not reach, and while it
+  // is still on its way the content already stands on it.
   p.fillRect(card, Qt::black);
-  if (!photo_.isNull()) {
+  if (!photo_.isNull() && opacity_ > 0) {
     // Scaled down to fit inside the card, centred, never cropped.
     const QSizeF fitted = QSizeF(photo_.size()).scaled(card.size(), Qt::KeepAspectRatio);
     const QRectF target(card.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
+    p.setOpacity(opacity_);
     p.drawImage(target, photo_);
+    p.setOpacity(1);
   }
+  // The veil: black at 70 %.
   p.fillRect(card, QColor(0, 0, 0, 178));
 }
 

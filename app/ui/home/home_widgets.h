@@ -48,7 +48,7 @@ class APP_EXPORT ElidedText : public QLabel {
 
 enum class HomeIcon {
   sparkle, share, quote, sun, flame, clock, chevron, moon, cloudOff, warning, history, send, stream,
-  work, heart, spa, payments, psychology, meditation, info, check, close, kundali, refresh
+  work, heart, spa, payments, psychology, meditation, info, check, close, kundali, refresh, copy, repeat, calendar
 };
 
 APP_EXPORT void paintHomeIcon(QPainter& p, HomeIcon icon, const QRectF& box, const QColor& colour);
@@ -70,10 +70,11 @@ class APP_EXPORT IconView : public QWidget {
   double turn_ = 0;
 };
 
-enum class Surface { plain, warm };
+enum class Surface { plain, warm, none };
 
 // A rounded card on a soft shadow: the plain surface outlined, the warm one
-// in off-white. With a tap action the whole card is one button.
+// in off-white; `none` draws nothing (content standing on a photo). With a
+// tap action the whole card is one button.
 class APP_EXPORT HomeCard : public QWidget {
   Q_OBJECT
 
@@ -104,6 +105,9 @@ class APP_EXPORT PillButton : public QAbstractButton {
   PillButton(HomeIcon icon, const QString& label, QColor ink, QColor fill, QWidget* parent, double spacing = 0);
   void setBusy(bool busy, const QString& busyLabel = {});
   bool isBusy() const { return busy_; }
+  // Another icon and label (the copy button's copied state).
+  void setContent(HomeIcon icon, const QString& label);
+  HomeIcon homeIcon() const { return icon_; }
   QSize sizeHint() const override;
 
  protected:
@@ -178,19 +182,27 @@ class APP_EXPORT ExpandableCard : public HomeCard {
   bool isExpanded() const { return expanded_; }
   void toggle();
   QAbstractButton* header() const { return header_; }
+  // The folding band's height animation (220 ms, ease-out cubic).
+  QVariantAnimation* heightAnimation() const { return height_; }
 
  private:
   QAbstractButton* header_;
   IconView* chevron_;
   QWidget* child_;
   QWidget* preview_;
+  QWidget* fold_;
   QVariantAnimation* turn_;
+  QVariantAnimation* height_;
   bool expanded_ = false;
 };
 
 // The photo's decode width: the window width less 48, in physical pixels,
 // between 360 and 1080.
 APP_EXPORT int photoDecodeWidth(int windowWidth, double devicePixelRatio);
+// Decodes encoded photo bytes straight at `width` pixels wide (never wider
+// than the photo itself), so a large photo is never held whole; null when
+// the bytes are not an image.
+APP_EXPORT QImage decodePhotoAtWidth(const QByteArray& bytes, int width);
 
 // A card over a darkened photo of the day, or the fallback whenever there is
 // no photo or it cannot be fetched or decoded.
@@ -204,6 +216,8 @@ class APP_EXPORT PhotoBackedCard : public QWidget {
   bool showsPhoto() const;
   bool hasFailed() const { return failed_; }
   const QImage& photo() const { return photo_; }
+  // The photo's opacity while it fades in (200 ms), 1 once shown.
+  double photoOpacity() const { return opacity_; }
   QWidget* onPhoto() const { return onPhoto_; }
   QWidget* fallback() const { return fallback_; }
   void setPhotoUrl(std::optional<QString> url);
@@ -220,6 +234,8 @@ class APP_EXPORT PhotoBackedCard : public QWidget {
   QWidget* onPhoto_;
   QWidget* fallback_;
   QImage photo_;
+  QVariantAnimation* fade_;
+  double opacity_ = 0;
   bool failed_ = false;
   std::uint64_t generation_ = 0;
 };

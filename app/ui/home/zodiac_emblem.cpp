@@ -1,12 +1,17 @@
 #include "ui/home/zodiac_emblem.h"
 
+#include <QApplication>
+#include <QHash>
 #include <QPainter>
+#include <QPointer>
+#include <QPromise>
 #include <QPainterPath>
 #include <QVariantAnimation>
 
 #include <cmath>
 
-#include "common_widgets/image_blur.h"
+#include "extensions/app_assets.h"
+#include "repos/background_work.h"
 #include "features/home/daily_content.h"
 #include "features/home/zodiac_figures.h"
 
@@ -49,6 +54,27 @@ QPainterPath figurePath(const home::ZodiacFigure& figure, const QRectF& square) 
 }
 
 }  // namespace
+
+void paintBlurredDisc(QPainter& p, const QPointF& centre, double radius, double sigma, const QColor& colour) {
+  // A disc under a Gaussian blur of `sigma`: across its rim the cover falls
+  // as the normal distribution's tail, 0.5 * erfc((d - radius) / (sigma * sqrt 2)).
+  const double reach = radius + 3 * sigma;
+  if (reach <= 0) return;
+  QRadialGradient g(centre, reach);
+  constexpr int kStops = 12;
+  for (int i = 0; i <= kStops; ++i) {
+    const double d = reach * i / kStops;
+    const double cover = sigma > 0 ? 0.5 * std::erfc((d - radius) / (sigma * M_SQRT2)) : (d <= radius ? 1.0 : 0.0);
+    QColor c = colour;
+    c.setAlphaF(float(colour.alphaF() * std::clamp(cover, 0.0, 1.0)));
+    g.setColorAt(double(i) / kStops, c);
+  }
+  p.save();
+  p.setPen(Qt::NoPen);
+  p.setBrush(g);
+  p.drawEllipse(centre, reach, reach);
+  p.restore();
+}
 
 void paintZodiacFigure(QPainter& p, const std::string& sign, const QRectF& square, const QColor& colour,
                        double strokeUnits) {
@@ -105,13 +131,7 @@ void paintEmblemStill(QPainter& p, const std::string& sign, const QRectF& area, 
       const QPointF pt(c.x() + (stars->points[i].x - 0.5) * 0.94 * s, c.y() + (stars->points[i].y - 0.5) * 0.94 * s);
       const bool bright = int(i) == stars->brightStar;
       const double r = (bright ? 2.3 : 1.5) * u;
-      if (bright) {
-        // A soft glow: concentric discs fading out stand in for the blur.
-        for (int k = 4; k >= 1; --k) {
-          p.setBrush(withAlpha(colour, 56 / 4));
-          p.drawEllipse(pt, 2.6 * r * k / 3.0, 2.6 * r * k / 3.0);
-        }
-      }
+      if (bright) paintBlurredDisc(p, pt, 2.6 * r, 3 * u, withAlpha(colour, 56));
       p.setBrush(withAlpha(colour, bright ? 242 : 166));
       p.drawEllipse(pt, r, r);
     }
@@ -147,9 +167,8 @@ void paintEmblemGlints(QPainter& p, const std::string& sign, const QRectF& area,
     const double d = 0.18 + 0.82 * k;
     const double R = g.size * s * (0.75 + 0.45 * k);
     const QPointF centre(area.left() + g.position.x * s, area.top() + g.position.y * s);
-    p.setBrush(withAlpha(colour, int(std::lround(d * 0.16 * 255 / 2))));
-    p.drawEllipse(centre, 1.9 * R, 1.9 * R);
-    p.drawEllipse(centre, 1.2 * R, 1.2 * R);
+    paintBlurredDisc(p, centre, 1.9 * R, 0.9 * R, withAlpha(colour, int(std::lround(d * 0.16 * 255))));
+    p.setPen(Qt::NoPen);
     if (g.sparkle) {
       QPainterPath star;
       star.moveTo(centre.x(), centre.y() - R);
@@ -166,8 +185,79 @@ void paintEmblemGlints(QPainter& p, const std::string& sign, const QRectF& area,
   p.restore();
 }
 
+namespace {
+
+struct FigureStore {
+  QHash<QString, QImage> cache;
+  QHash<QString, QFuture<std::optional<QImage>>> loads;
+  int reads = 0;
+};
+
+FigureStore& figures() {
+  static FigureStore store;
+  return store;
+}
+
+}  // namespace
+
+QFuture<std::optional<QImage>> loadZodiacFigure(const std::string& sign) {
+  const QString key = QString::fromStdString(sign).trimmed().toLower();
+  FigureStore& store = figures();
+  if (const auto it = store.cache.constFind(key); it != store.cache.constEnd()) {
+    return QtFuture::makeReadyFuture(std::optional<QImage>(*it));
+  }
+  if (const auto it = store.loads.constFind(key); it != store.loads.constEnd()) return *it;
+  auto promise = std::make_shared<QPromise<std::optional<QImage>>>();
+  QFuture<std::optional<QImage>> future = promise->future();
+  promise->start();
+  store.loads.insert(key, future);
+  ++store.reads;
+  const QString path = AppAssets::path(QString::fromStdString(home::zodiacFigureAsset(key.toStdString())));
+  repos::whenSettled<QImage>(
+      repos::runInBackground<QImage>([path] { return path.isEmpty() ? QImage() : QImage(path); }), qApp,
+      [key, promise](std::exception_ptr, std::optional<QImage> image) {
+        FigureStore& s = figures();
+        s.loads.remove(key);
+        std::optional<QImage> result;
+        if (image && !image->isNull()) {
+          s.cache.insert(key, *image);
+          result = *image;
+        }
+        promise->addResult(result);
+        promise->finish();
+      });
+  return future;
+}
+
+int zodiacFigureReads() { return figures().reads; }
+
+void ZodiacEmblem::setSign(std::string sign) {
+  if (sign == sign_) return;
+  sign_ = std::move(sign);
+  still_ = QImage();
+  if (!givenFigure_) figure_ = QImage();
+  resolveFigure();
+  update();
+}
+
+void ZodiacEmblem::resolveFigure() {
+  if (givenFigure_) return;
+  const std::string key = QString::fromStdString(sign_).trimmed().toLower().toStdString();
+  QPointer<ZodiacEmblem> self(this);
+  repos::whenSettled<std::optional<QImage>>(
+      loadZodiacFigure(key), this, [self, key](std::exception_ptr, std::optional<std::optional<QImage>> image) {
+        // Only for the sign still shown.
+        if (!self || !image || !*image) return;
+        if (QString::fromStdString(self->sign_).trimmed().toLower().toStdString() != key) return;
+        self->figure_ = **image;
+        self->still_ = QImage();
+        self->update();
+      });
+}
+
 ZodiacEmblem::ZodiacEmblem(std::string sign, QColor colour, int size, bool animate, QWidget* parent, QImage figure)
     : QWidget(parent), sign_(std::move(sign)), colour_(std::move(colour)), figure_(std::move(figure)) {
+  givenFigure_ = !figure_.isNull();
   setFixedSize(size, size);
   setAttribute(Qt::WA_TransparentForMouseEvents);
   animation_ = new QVariantAnimation(this);
@@ -180,6 +270,7 @@ ZodiacEmblem::ZodiacEmblem(std::string sign, QColor colour, int size, bool anima
     update();
   });
   setAnimate(animate);
+  resolveFigure();
 }
 
 void ZodiacEmblem::setAnimate(bool animate) {

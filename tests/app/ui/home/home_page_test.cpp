@@ -6,21 +6,29 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QPainter>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include "../../home/home_test_support.h"
 #include "common_widgets/bottom_sheet.h"
+#include "common_widgets/common_snack_bar.h"
+#include "common_widgets/my_number_card.h"
 #include "common_widgets/charts/kundali_chart_widget.h"
 #include "features/home/gita_repo.h"
 #include "features/home/horoscope_repository.h"
 #include "features/home/zodiac_figures.h"
 #include "localization/asset_reader.h"
 #include "localization/translations_manager.h"
+#include "providers/engagement/engagement_hooks.h"
+#include "styles/theme_mode.h"
 #include "styles/app_colors.h"
 #include "styles/styles.h"
 #include "ui/home/ask_ai_bar.h"
@@ -41,14 +49,78 @@ struct Roads {
   QStringList pushed;
   std::vector<home::AskAiRequest> chats;
   std::vector<home::JaapCounterRequest> counters;
+  // Whether a sheet still stood over the window when the counter opened.
+  std::vector<bool> sheetAboveCounter;
+  QWidget* window = nullptr;
   HomePageHooks hooks() {
     HomePageHooks h;
     h.push = [this](const QString& r) { pushed << r; };
     h.openChat = [this](const home::AskAiRequest& r) { chats.push_back(r); };
-    h.openJaap = [this](const home::JaapCounterRequest& r) { counters.push_back(r); };
+    h.openJaap = [this](const home::JaapCounterRequest& r) {
+      counters.push_back(r);
+      sheetAboveCounter.push_back(window && widgets::BottomSheetOverlay::openOver(window) != nullptr);
+    };
     return h;
   }
 };
+
+// Rating moments counted by their trigger.
+struct CountingMoments : engagement::RatingMoments {
+  std::vector<engagement::RatingTrigger> noted;
+  void note(QWidget*, engagement::RatingTrigger trigger, int) override { noted.push_back(trigger); }
+};
+
+// A bright, busy day photo (sky, clouds, sunlit ground) as the photo
+// service serves it: JPEG bytes.
+QByteArray brightPhotoJpeg(QSize size = QSize(1600, 1067)) {
+  QImage photo(size, QImage::Format_RGB32);
+  QPainter p(&photo);
+  QLinearGradient sky(0, 0, 0, size.height());
+  sky.setColorAt(0, QColor(0xF4, 0xF8, 0xFF));
+  sky.setColorAt(0.6, QColor(0xFF, 0xFF, 0xFF));
+  sky.setColorAt(1, QColor(0xF0, 0xE6, 0xC8));
+  p.fillRect(photo.rect(), sky);
+  p.setPen(Qt::NoPen);
+  for (int i = 0; i < 40; ++i) {
+    p.setBrush(QColor(255, 255, 255, 200));
+    p.drawEllipse(QPointF((i * 97) % size.width(), (i * 53) % (size.height() / 2)), 80 + i % 5 * 20, 40 + i % 3 * 10);
+  }
+  p.end();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  photo.save(&buffer, "JPG", 90);
+  return bytes;
+}
+
+double luminance(QRgb c) { return 0.2126 * qRed(c) + 0.7152 * qGreen(c) + 0.0722 * qBlue(c); }
+
+// The darkest and brightest pixels of an area of a picture.
+std::pair<double, double> luminanceRange(const QImage& image, QRect area) {
+  double low = 255, high = 0;
+  area = area.intersected(image.rect());
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const double l = luminance(image.pixel(x, y));
+      low = std::min(low, l);
+      high = std::max(high, l);
+    }
+  }
+  return {low, high};
+}
+
+// The share of an area's pixels at most `limit` bright.
+double darkShare(const QImage& image, QRect area, double limit) {
+  area = area.intersected(image.rect());
+  int dark = 0, all = 0;
+  for (int y = area.top(); y <= area.bottom(); y += 2) {
+    for (int x = area.left(); x <= area.right(); x += 2) {
+      ++all;
+      if (luminance(image.pixel(x, y)) <= limit) ++dark;
+    }
+  }
+  return all ? double(dark) / all : 0;
+}
 
 class HomePageTest : public ::testing::Test {
  protected:
@@ -64,6 +136,7 @@ class HomePageTest : public ::testing::Test {
   HomePage* open(int width = 1100) {
     window = std::make_unique<QMainWindow>();
     window->resize(width, 900);
+    roads.window = window.get();
     page = new HomePage(run.container, roads.hooks(), window.get());
     window->setCentralWidget(page);
     window->show();
@@ -76,6 +149,8 @@ class HomePageTest : public ::testing::Test {
     return window->findChild<W*>(QString::fromLatin1(name));
   }
   widgets::BottomSheetOverlay* sheet() const { return widgets::BottomSheetOverlay::openOver(window.get()); }
+  // Screenshots of every width and theme into the folder.
+  void shoot(const QString& folder, const QString& look);
 
   FakeBackend backend;
   HomeRun run{&backend, DateTime(2025, 6, 2, 9, 30)};
@@ -159,6 +234,8 @@ TEST_F(HomePageTest, WithTheChartEveryCardOpensItsTarget) {
   ASSERT_NE(mantra, nullptr);
   QTest::mouseClick(mantra->header(), Qt::LeftButton);
   EXPECT_TRUE(mantra->isExpanded());
+  // Once it has folded open.
+  ASSERT_TRUE(waitUntil([&] { return mantra->heightAnimation()->state() == QAbstractAnimation::Stopped; }));
   QTest::mouseClick(mantra->findChild<QWidget*>("mantraCardBody"), Qt::LeftButton);
   ASSERT_NE(sheet(), nullptr);
   EXPECT_EQ(sheet()->objectName(), "knowYourMantraSheet");
@@ -168,7 +245,9 @@ TEST_F(HomePageTest, WithTheChartEveryCardOpensItsTarget) {
   ASSERT_EQ(roads.counters.size(), 1u);
   EXPECT_FALSE(roads.counters[0].mantra.isEmpty());
   EXPECT_EQ(roads.counters[0].goalMalas, 1);
-  sheet()->close();
+  // The sheet closed before the counter opened: nothing stands above it.
+  EXPECT_EQ(roads.sheetAboveCounter, std::vector<bool>{false});
+  EXPECT_EQ(sheet(), nullptr);
   QApplication::processEvents();
 
   // The horoscope and the verse open their full-screen cards.
@@ -395,6 +474,254 @@ TEST_F(HomePageTest, TheBackdropsStarsMoveWithoutRepaintingTheGlows) {
   EXPECT_TRUE(background->isRunning());
 }
 
+// The day photo road, which a fake that answers {"url":""} never shows: the
+// photo is fetched, decoded at the width it is drawn, faded in under its
+// veil, and the white text on it reads against a dark ground.
+class HomePhotoTest : public HomePageTest {
+ protected:
+  void SetUp() override {
+    HomePageTest::SetUp();
+    const QByteArray jpeg = brightPhotoJpeg();
+    backend.on("GET /photos/day.jpg", [jpeg](const home::test::FakeRequest&) {
+      home::test::FakeReply reply{200, jpeg};
+      reply.contentType = "image/jpeg";
+      return reply;
+    });
+    backend.reply("POST /functions/v1/unsplash_photo", 200,
+                  QByteArray(R"({"url":")") + backend.url().toUtf8() + QByteArray(R"(/photos/day.jpg"})"));
+  }
+
+  PhotoBackedCard* shownPhoto(QWidget* card) {
+    PhotoBackedCard* photo = nullptr;
+    const bool shown = waitUntil([&] {
+      photo = card ? card->findChild<PhotoBackedCard*>() : nullptr;
+      return photo && photo->showsPhoto() && !photo->photo().isNull() && photo->photoOpacity() >= 1.0;
+    });
+    return shown ? photo : nullptr;
+  }
+};
+
+TEST_F(HomePhotoTest, TheHoroscopeAndVerseReadOnTheDayPhoto) {
+  run.saveOwnChart();
+  open(1100);
+  ASSERT_TRUE(waitUntil([&] {
+    auto* h = find<DailyHoroscopeCard>("dailyHoroscopeCard");
+    auto* w = find<DailyWisdomCard>("dailyWisdomCard");
+    return h && w && h->shown() == DailyHoroscopeCard::Shown::horoscope && w->shown() == DailyWisdomCard::Shown::verse;
+  }));
+  const struct {
+    const char* card;
+    const char* text;
+  } cards[] = {{"dailyHoroscopeCard", "horoscopeText"}, {"dailyWisdomCard", "verseTranslation"}};
+  for (const auto& c : cards) {
+    PhotoBackedCard* photo = shownPhoto(find(c.card));
+    ASSERT_NE(photo, nullptr) << c.card;
+    // Decoded at the window's width less 48, not whole.
+    EXPECT_EQ(photo->photo().width(), photoDecodeWidth(window->width(), photo->devicePixelRatioF())) << c.card;
+    QLabel* text = nullptr;
+    for (QLabel* l : photo->findChildren<QLabel*>(QString::fromLatin1(c.text))) {
+      if (l->isVisible()) text = l;
+    }
+    ASSERT_NE(text, nullptr) << c.card;
+    EXPECT_EQ(text->palette().color(QPalette::WindowText), QColor(Qt::white)) << c.card;
+    const QImage shot = photo->grab().toImage();
+    const QRect area(text->mapTo(photo, QPoint(0, 0)), text->size());
+    // The ground behind the letters is the photo under its veil: dark;
+    // the letters themselves are white on it.
+    EXPECT_GT(darkShare(shot, area, 90), 0.6) << c.card;
+    EXPECT_GT(luminanceRange(shot, area).second, 200) << c.card;
+  }
+  // Built again with the address already known, in a narrower window: the
+  // photo is decoded for the window it now stands in.
+  window->resize(800, 900);
+  page->refresh();
+  ASSERT_TRUE(waitUntil([&] { return page->shown() == HomePage::Shown::dashboard; }));
+  PhotoBackedCard* again = shownPhoto(find("dailyHoroscopeCard"));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->photo().width(), photoDecodeWidth(800, again->devicePixelRatioF()));
+}
+
+// The full-screen horoscope turns dark on the photo: light letters on it,
+// a header, the date, the ornament; its share button turns while it shares.
+TEST_F(HomePhotoTest, TheFullScreenHoroscopeStandsOnThePhotoInItsDarkForm) {
+  open(1100);
+  QWidget* full = openHoroscopeFullScreen(page, run.container, home::DailyHoroscope{"Leo", "A calm, steady day."});
+  ASSERT_TRUE(waitUntil([&] {
+    auto* text = full->findChild<QLabel*>("fullScreenText");
+    return text && text->palette().color(QPalette::WindowText) == QColor(Qt::white);
+  }));
+  EXPECT_NE(full->findChild<QWidget*>("fullScreenDate"), nullptr);
+  EXPECT_NE(full->findChild<QWidget*>("fullScreenOrnament"), nullptr);
+  EXPECT_NE(full->findChild<QWidget*>("fullScreenEmblem"), nullptr);
+  EXPECT_NE(full->findChild<QWidget*>("fullScreenHeader"), nullptr);
+  // The page behind the text is dark.
+  const QImage shot = window->grab().toImage();
+  EXPECT_GT(darkShare(shot, QRect(0, 0, shot.width(), 60), 90), 0.8);
+  // Sharing: the button turns and says so until the picture is written.
+  const QString target = QString::fromStdString(tarvano::test::sandboxDir()) + "/share/full_leo.png";
+  QDir().mkpath(QFileInfo(target).path());
+  QFile::remove(target);
+  setSavePathPicker([target](QWidget*, const QString&) { return target; });
+  // The button of the page's current form (the photo's arrival built the
+  // dark form afresh).
+  PillButton* share = nullptr;
+  for (PillButton* b : full->findChildren<PillButton*>("fullScreenShare")) {
+    if (b->isVisible()) share = b;
+  }
+  ASSERT_NE(share, nullptr);
+  QTest::mouseClick(share, Qt::LeftButton);
+  EXPECT_TRUE(share->isBusy());
+  EXPECT_EQ(share->text(), "Preparing…");
+  ASSERT_TRUE(waitUntil([&] { return !share->isBusy(); }));
+  EXPECT_TRUE(QFileInfo::exists(target));
+  setSavePathPicker([](QWidget*, const QString&) { return QString(); });
+  full->close();
+}
+
+// The verse's full-screen card without a photo keeps its light form.
+TEST_F(HomePageTest, WithoutAPhotoTheFullScreenVerseIsLight) {
+  open(1100);
+  QWidget* full = openWisdomFullScreen(page, run.container, home::GitaVerse{2, 47, "", std::nullopt, "Act.", "T"});
+  QApplication::processEvents();
+  auto* text = full->findChild<QLabel*>("fullScreenTranslation");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->palette().color(QPalette::WindowText), QColor(0x1E, 0x1B, 0x18));
+  EXPECT_EQ(full->findChild<QLabel*>("fullScreenSanskrit"), nullptr);
+  EXPECT_EQ(fullScreenPhotoDecodeWidth(1200, 2), 1440);
+  EXPECT_EQ(fullScreenPhotoDecodeWidth(500, 1), 720);
+  full->close();
+}
+
+// The mantra sheet's header says what the sheet is; its copy button copies
+// the seed mantra and shows "Copied" for a while, then "Copy" again.
+TEST_F(HomePageTest, TheMantraSheetCopiesItsMantraAndSaysSoForAWhile) {
+  run.saveOwnChart();
+  open();
+  showKnowYourMantraSheet(page, run.container, {});
+  ASSERT_NE(sheet(), nullptr);
+  const auto* subtitle = sheet()->findChild<QLabel*>("sheetSubtitle");
+  ASSERT_NE(subtitle, nullptr);
+  EXPECT_EQ(subtitle->text(), QString::fromStdString(localization::TranslationsManager::shared().getTranslation(
+                                  "know_your_mantra_subtitle", "en")));
+  EXPECT_NE(subtitle->text(), "know_your_mantra_subtitle");
+  EXPECT_GE(sheet()->findChildren<QWidget*>("mantraMetaChip").size(), 2);
+  auto* copy = sheet()->findChild<PillButton*>("mantraCopy");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->text(), "Copy");
+  QTest::mouseClick(copy, Qt::LeftButton);
+  EXPECT_EQ(copy->text(), "Copied");
+  EXPECT_EQ(copy->homeIcon(), HomeIcon::check);
+  EXPECT_EQ(QApplication::clipboard()->text(), sheet()->findChild<QLabel*>("mantraBeej")->text());
+  EXPECT_TRUE(waitUntil([&] { return copy->text() == "Copy"; }, 4000));
+  EXPECT_EQ(copy->homeIcon(), HomeIcon::copy);
+}
+
+// The lagna sheet counts as a viewed chart when it stood open two seconds
+// or more, not less.
+TEST_F(HomePageTest, TheLagnaSheetOpenTwoSecondsIsARatingMoment) {
+  auto moments = std::make_shared<CountingMoments>();
+  run.container.overrideWith(engagement::ratingMomentsProvider,
+                             providers::Provider<std::shared_ptr<engagement::RatingMoments>>(
+                                 "ratingMomentsProvider", [moments](providers::Ref&) { return moments; }));
+  run.saveOwnChart();
+  open();
+  for (const auto& [ms, noted] : {std::pair{1900, 0u}, {2000, 1u}}) {
+    page->openLagnaKundali();
+    ASSERT_NE(sheet(), nullptr);
+    run.clock->advance(Duration::milliseconds(ms));
+    sheet()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(moments->noted.size(), noted) << ms;
+  }
+  EXPECT_EQ(moments->noted.back(), engagement::RatingTrigger::kundaliViewed);
+}
+
+// The lagna sheet says where the chart stands: no chart, then the chart
+// saved while it is open.
+TEST_F(HomePageTest, TheLagnaSheetFollowsTheChartWhileOpen) {
+  open();
+  showLagnaKundaliSheet(page, run.container, {});
+  ASSERT_NE(sheet(), nullptr);
+  const auto* none = sheet()->findChild<QLabel*>("lagnaStateText");
+  ASSERT_NE(none, nullptr);
+  EXPECT_TRUE(none->text().startsWith("No birth chart saved yet.")) << none->text().toStdString();
+  EXPECT_EQ(sheet()->findChild<QWidget*>("lagnaChartTabs"), nullptr);
+  run.saveOwnChart();
+  ASSERT_TRUE(waitUntil([&] { return sheet()->findChild<QWidget*>("lagnaChartTabs") != nullptr; }));
+  EXPECT_EQ(sheet()->findChild<QLabel*>("lagnaStateText"), nullptr);
+  sheet()->close();
+}
+
+// The sun sign rows show their signs' images.
+TEST_F(HomePageTest, TheSunSignRowsShowTheirImages) {
+  run.saveOwnChart();
+  open();
+  QWidget* summary = find("SunSignSummary");
+  ASSERT_NE(summary, nullptr);
+  const auto images = summary->findChildren<QLabel*>("sunSignImage");
+  ASSERT_EQ(images.size(), 3);
+  for (QLabel* image : images) EXPECT_FALSE(image->pixmap().isNull());
+}
+
+// A switch to dark at run time: every layer follows at once (backdrop,
+// greeting, moon line, cards, the Ask-AI bar, which forgets what was typed).
+TEST_F(HomePageTest, ASwitchToDarkAtRunTimeLeavesNoLightLayer) {
+  run.saveOwnChart();
+  open();
+  QTest::keyClicks(page->askAiBar()->field(), "typed before");
+  const QColor lightGreeting = find<QLabel>("homeGreeting")->palette().color(QPalette::WindowText);
+  // As the shell does: the mode is published, then the theme applied.
+  run.container.notifier(styles::themeModeProvider).setMode(styles::ThemeMode::dark);
+  styles::Styles::apply(styles::Styles().setDarkTheme("en"));
+  QApplication::processEvents();
+  QApplication::processEvents();
+  const QImage shot = window->grab().toImage();
+  // The backdrop at the top corners and beside the cards.
+  for (const QPoint at : {QPoint(4, 4), QPoint(shot.width() - 24, 4), QPoint(8, 450)}) {
+    EXPECT_LT(luminance(shot.pixel(at)), 70) << at.x() << "," << at.y();
+  }
+  auto* greeting = find<QLabel>("homeGreeting");
+  ASSERT_NE(greeting, nullptr);
+  EXPECT_NE(greeting->palette().color(QPalette::WindowText), lightGreeting);
+  EXPECT_GT(luminance(greeting->palette().color(QPalette::WindowText).rgb()), 150);
+  AskAiBar* bar = page->askAiBar();
+  EXPECT_TRUE(bar->field()->toPlainText().isEmpty());
+  const QRect barArea(bar->mapTo(window.get(), QPoint(0, 0)), bar->size());
+  EXPECT_GT(darkShare(shot, barArea.adjusted(20, 20, -20, -20), 90), 0.5);
+  styles::Styles::apply(styles::Styles().setWhiteTheme("en"));
+  run.container.notifier(styles::themeModeProvider).setMode(styles::ThemeMode::light);
+}
+
+// Scrolled to its end, the last card stands clear of the Ask-AI bar.
+TEST_F(HomePageTest, TheLastCardScrollsClearOfTheAskAiBar) {
+  run.saveOwnChart();
+  for (const int width : {1440, 500}) {
+    open(width);
+    QApplication::processEvents();
+    QScrollBar* bar = page->scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    const QStringList names = page->sectionNames();
+    ASSERT_FALSE(names.isEmpty());
+    QWidget* last = page->section(names.back());
+    ASSERT_NE(last, nullptr);
+    const int lastBottom = last->mapTo(page, QPoint(0, last->height())).y();
+    EXPECT_LE(lastBottom, page->askAiBar()->geometry().top()) << width;
+  }
+}
+
+// The expandable card folds with an animated height.
+TEST_F(HomePageTest, TheExpandableCardAnimatesItsHeight) {
+  open(1100);
+  auto* card = static_cast<ExpandableCard*>(find("muhuratCard"));
+  ASSERT_NE(card, nullptr);
+  card->toggle();
+  EXPECT_EQ(card->heightAnimation()->state(), QAbstractAnimation::Running);
+  EXPECT_EQ(card->heightAnimation()->duration(), 220);
+  ASSERT_TRUE(waitUntil([&] { return card->heightAnimation()->state() == QAbstractAnimation::Stopped; }));
+  EXPECT_TRUE(card->findChild<QWidget*>("rahuKaalPanel")->isVisible());
+}
+
 TEST(HomeTexts, GreetingByTheHourOfTheLoad) {
   EXPECT_EQ(HomePage::greetingKey(DateTime(2025, 6, 2, 11, 59)), "home_good_morning");
   EXPECT_EQ(HomePage::greetingKey(DateTime(2025, 6, 2, 12, 0)), "home_good_afternoon");
@@ -433,14 +760,32 @@ bool hasInk(const QImage& image, QRect area, QRgb ground) {
   return false;
 }
 
+HoroscopeShareCard shareCard(const std::string& sign, const QString& text, QImage photo = {}) {
+  HoroscopeShareCard card;
+  card.sign = sign;
+  card.text = text;
+  card.dateLine = QStringLiteral("Monday, 2 June 2025");
+  card.title = QStringLiteral("Today's horoscope");
+  card.photo = std::move(photo);
+  return card;
+}
+
+// A long horoscope: sentences, then a last one that must not be lost.
+QString longHoroscope(int length) {
+  QString text;
+  while (text.size() < length - 40) text += QStringLiteral("The stars favour patient work and honest words today. ");
+  return text + QStringLiteral("Keep the last lesson of the day close.");
+}
+
 TEST(SharePictures, SizesTextInsideAndOnlySignNamesInFileNames) {
-  const QImage horoscope = renderHoroscopeShareCard("Leo", "A calm, steady day for careful plans.",
-                                                    "Monday, 2 June 2025", "Today's horoscope");
-  EXPECT_EQ(horoscope.size(), QSize(2160, 3840));
+  const QImage horoscope = renderHoroscopeShareCard(shareCard("Leo", "A calm, steady day for careful plans."));
+  EXPECT_EQ(horoscope.size(), QSize(2160, 2700));
   EXPECT_EQ(horoscope.devicePixelRatio(), 2.0);
-  // The text band and the footer carry ink; the side margins do not.
-  EXPECT_TRUE(hasInk(horoscope, QRect(160, 1800, 1840, 800), horoscope.pixel(20, 1800)));
-  EXPECT_FALSE(hasInk(horoscope, QRect(0, 1800, 100, 800), horoscope.pixel(20, 1800)));
+  // The text band carries ink; the side margins do not.
+  const QRectF box = horoscopeShareTextBox("A calm, steady day for careful plans.");
+  const QRect band = QRectF(box.left() * 2, box.top() * 2, box.width() * 2, box.height() * 2).toRect();
+  EXPECT_TRUE(hasInk(horoscope, band, horoscope.pixel(20, band.center().y())));
+  EXPECT_FALSE(hasInk(horoscope, QRect(0, band.top(), 100, band.height()), horoscope.pixel(20, band.center().y())));
   const QImage verse = renderVerseShareCard(home::GitaVerse{2, 47, "कर्मण्येवाधिकारस्ते", std::nullopt,
                                                             "You have a right to your actions.", "T"});
   EXPECT_EQ(verse.size(), QSize(2160, 2700));
@@ -453,22 +798,116 @@ TEST(SharePictures, SizesTextInsideAndOnlySignNamesInFileNames) {
   }
 }
 
-TEST(SharePictures, SavingWritesThePictureWhereTheUserChose) {
-  styles::Styles::apply(styles::Styles().setWhiteTheme("en"));
-  const QString target = QString::fromStdString(tarvano::test::sandboxDir()) + "/share/leo.png";
-  QDir().mkpath(QFileInfo(target).path());
-  QFile::remove(target);
-  setSavePathPicker([target](QWidget*, const QString& suggested) {
-    EXPECT_EQ(suggested, "tarvano_horoscope_leo.png");
+// The picture grows with its text: a 4,000-character horoscope is laid out
+// whole at its own size, its last line inside the picture above the
+// footer, none of it cut.
+TEST(SharePictures, ALongHoroscopeMakesATallerPictureThatHoldsItsLastSentence) {
+  const QString text = longHoroscope(4000);
+  ASSERT_GE(text.size(), 3990);
+  const double height = horoscopeShareHeight(text);
+  EXPECT_GT(height, 1350);
+  EXPECT_DOUBLE_EQ(horoscopeShareHeight("Short."), 1350);
+  const QRectF box = horoscopeShareTextBox(text);
+  // The text's own height at 34 px and line height 1.62: whole lines.
+  const double lines = box.height() / (34 * 1.62);
+  EXPECT_NEAR(lines, std::round(lines), 1e-6);
+  EXPECT_GT(lines, 40);
+  EXPECT_DOUBLE_EQ(height, box.height() + 912);
+  const QImage picture = renderHoroscopeShareCard(shareCard("Leo", text));
+  EXPECT_EQ(picture.height(), int(std::lround(height * 2)));
+  // The last line carries ink and lies above the rule of the footer.
+  const QRect lastLine = QRectF(box.left() * 2, (box.bottom() - 50) * 2, box.width() * 2, 100).toRect();
+  EXPECT_TRUE(hasInk(picture, lastLine, picture.pixel(20, lastLine.center().y())));
+  EXPECT_LE(box.bottom() * 2, picture.height() - 2 * (1 + 32 + 44 + 12 + 48 + 80) + 1);
+}
+
+// On the day's photo the picture is dark with light letters; without it,
+// cream with dark ones.
+TEST(SharePictures, ThePhotoTurnsThePictureDark) {
+  QImage photo(800, 1000, QImage::Format_RGB32);
+  photo.fill(QColor(0xF8, 0xF8, 0xF0));
+  const QImage dark = renderHoroscopeShareCard(shareCard("Leo", "A calm day.", photo));
+  const QImage light = renderHoroscopeShareCard(shareCard("Leo", "A calm day."));
+  EXPECT_LT(luminance(dark.pixel(40, 40)), 60);
+  EXPECT_GT(luminance(light.pixel(40, 40)), 200);
+}
+
+class SharePicturesSaving : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    styles::Styles::apply(styles::Styles().setWhiteTheme("en"));
+    home::test::serveVerses(backend);
+    backend.reply("POST /functions/v1/unsplash_photo", 200, R"({"url":""})");
+    target = QString::fromStdString(tarvano::test::sandboxDir()) + "/share/leo.png";
+    QDir().mkpath(QFileInfo(target).path());
+    QFile::remove(target);
+  }
+  void TearDown() override { setSavePathPicker([](QWidget*, const QString&) { return QString(); }); }
+  FakeBackend backend;
+  HomeRun run{&backend, DateTime(2025, 6, 2, 9, 30)};
+  QString target;
+};
+
+TEST_F(SharePicturesSaving, TheDrawingAndWritingRunOffTheWindowsThread) {
+  QStringList suggested;
+  setSavePathPicker([&](QWidget*, const QString& name) {
+    suggested << name;
     return target;
   });
   QWidget host;
-  providers::ProviderContainer container;
-  shareHoroscope(&host, container, home::DailyHoroscope{"Leo", "Calm."});
-  QImage saved(target);
-  EXPECT_EQ(saved.size(), QSize(2160, 3840));
-  setSavePathPicker([](QWidget*, const QString&) { return QString(); });
-  shareHoroscope(&host, container, home::DailyHoroscope{"../x", "Calm."});
+  bool done = false;
+  const QString text = longHoroscope(4000);
+  shareHoroscope(&host, run.container, home::DailyHoroscope{"Leo", text.toStdString()}, [&] { done = true; });
+  // The call returns before the picture is drawn: the window's thread is free.
+  EXPECT_FALSE(done);
+  EXPECT_FALSE(QFileInfo::exists(target));
+  ASSERT_TRUE(waitUntil([&] { return done; }));
+  EXPECT_EQ(suggested, QStringList{"tarvano_horoscope_leo.png"});
+  const QImage saved(target);
+  EXPECT_EQ(saved.height(), int(std::lround(horoscopeShareHeight(text) * 2)));
+  EXPECT_EQ(QFileInfo(target).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+
+  // A sign outside the table asks for no place and ends at once.
+  suggested.clear();
+  done = false;
+  shareHoroscope(&host, run.container, home::DailyHoroscope{"../x", "Calm."}, [&] { done = true; });
+  EXPECT_TRUE(done);
+  EXPECT_TRUE(suggested.isEmpty());
+}
+
+// A place that cannot be written says so; the card's button turns while it
+// shares and is active again after.
+TEST_F(SharePicturesSaving, AFailedWriteIsReportedAndTheCardIsActiveAgain) {
+  run.saveOwnChart();
+  setSavePathPicker([](QWidget*, const QString&) { return QStringLiteral("/proc/no/such/folder/leo.png"); });
+  backend.reply("GET /functions/v1/horoscope/day", 200, R"({"horoscope":"Calm."})");
+  QMainWindow window;
+  window.resize(900, 700);
+  DailyHoroscopeCard* card = nullptr;
+  int shares = 0;
+  card = new DailyHoroscopeCard(
+      run.container, {},
+      [&](const home::DailyHoroscope& h, ShareDone done) {
+        ++shares;
+        shareHoroscope(card, run.container, h, std::move(done));
+      },
+      &window);
+  window.setCentralWidget(card);
+  window.show();
+  ASSERT_TRUE(waitUntil([&] { return card->shown() == DailyHoroscopeCard::Shown::horoscope; }));
+  PillButton* button = card->shareButton();
+  ASSERT_NE(button, nullptr);
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_TRUE(card->isSharing());
+  EXPECT_TRUE(button->isBusy());
+  EXPECT_EQ(button->text(), "Preparing…");
+  QTest::mouseClick(button, Qt::LeftButton);  // ignored while it shares
+  ASSERT_TRUE(waitUntil([&] { return !card->isSharing(); }));
+  EXPECT_EQ(shares, 1);
+  EXPECT_FALSE(button->isBusy());
+  const auto* snack = widgets::CommonSnackBar::current();
+  ASSERT_NE(snack, nullptr);
+  EXPECT_TRUE(snack->message().startsWith("The horoscope could not be shared: ")) << snack->message().toStdString();
 }
 
 TEST(ZodiacEmblemTest, TheStillLayerIsDrawnOnceWhileTheGlintsMove) {
@@ -483,9 +922,7 @@ TEST(ZodiacEmblemTest, TheStillLayerIsDrawnOnceWhileTheGlintsMove) {
   EXPECT_TRUE(hasInk(picture, QRect(60, 60, 90, 90), qRgb(255, 255, 255)));
 }
 
-TEST_F(HomePageTest, Screenshots) {
-  if (qEnvironmentVariableIsEmpty("HOME_SHOTS")) GTEST_SKIP() << "set HOME_SHOTS to a folder";
-  const QString folder = qEnvironmentVariable("HOME_SHOTS");
+void HomePageTest::shoot(const QString& folder, const QString& look) {
   run.saveOwnChart();
   for (const bool dark : {false, true}) {
     styles::Styles::apply(dark ? styles::Styles().setDarkTheme("en") : styles::Styles().setWhiteTheme("en"));
@@ -495,7 +932,9 @@ TEST_F(HomePageTest, Screenshots) {
         auto* w = find<DailyWisdomCard>("dailyWisdomCard");
         return w && w->shown() == DailyWisdomCard::Shown::verse;
       }, 3000);
-      const QString name = QStringLiteral("%1_%2").arg(width).arg(dark ? "dark" : "light");
+      // The photos faded in.
+      QTest::qWait(look == "photo" ? 600 : 50);
+      const QString name = QStringLiteral("%1_%2_%3").arg(look).arg(width).arg(dark ? "dark" : "light");
       window->grab().save(folder + "/home_" + name + ".png");
       page->scrollArea()->verticalScrollBar()->setValue(1200);
       QApplication::processEvents();
@@ -516,23 +955,46 @@ TEST_F(HomePageTest, Screenshots) {
         sheet()->close();
         auto* mantra = find<ExpandableCard>("knowYourMantraCard");
         mantra->toggle();
+        QTest::qWait(300);
         QTest::mouseClick(mantra->findChild<QWidget*>("mantraCardBody"), Qt::LeftButton);
         QTest::qWait(300);
         window->grab().save(folder + "/sheet_mantra_" + name + ".png");
         sheet()->close();
         QApplication::processEvents();
         openHoroscopeFullScreen(page, run.container, home::DailyHoroscope{"Leo", "A calm, steady day for careful plans."});
-        QTest::qWait(100);
+        QTest::qWait(1200);
         window->grab().save(folder + "/full_horoscope_" + name + ".png");
         find("horoscopeFullScreen")->close();
+        openWisdomFullScreen(page, run.container,
+                             home::GitaVerse{2, 47, "कर्मण्येवाधिकारस्ते", std::nullopt, "You have a right to your actions.", "T"});
+        QTest::qWait(600);
+        window->grab().save(folder + "/full_verse_" + name + ".png");
+        find("wisdomFullScreen")->close();
       }
     }
   }
-  renderHoroscopeShareCard("Leo", "A calm, steady day for careful plans.", "Monday, 2 June 2025", "Today's horoscope")
+  renderHoroscopeShareCard(shareCard("Leo", "A calm, steady day for careful plans."))
       .save(folder + "/share_horoscope.png");
+  renderHoroscopeShareCard(shareCard("Leo", longHoroscope(4000))).save(folder + "/share_horoscope_long.png");
+  {
+    QImage photo;
+    photo.loadFromData(brightPhotoJpeg());
+    renderHoroscopeShareCard(shareCard("Leo", "A calm, steady day for careful plans.", photo))
+        .save(folder + "/share_horoscope_photo.png");
+  }
   renderVerseShareCard(home::GitaVerse{2, 47, "कर्मण्येवाधिकारस्ते", std::nullopt, "You have a right to your actions.", "T"})
       .save(folder + "/share_verse.png");
   styles::Styles::apply(styles::Styles().setWhiteTheme("en"));
+}
+
+TEST_F(HomePageTest, Screenshots) {
+  if (qEnvironmentVariableIsEmpty("HOME_SHOTS")) GTEST_SKIP() << "set HOME_SHOTS to a folder";
+  shoot(qEnvironmentVariable("HOME_SHOTS"), QStringLiteral("none"));
+}
+
+TEST_F(HomePhotoTest, Screenshots) {
+  if (qEnvironmentVariableIsEmpty("HOME_SHOTS")) GTEST_SKIP() << "set HOME_SHOTS to a folder";
+  shoot(qEnvironmentVariable("HOME_SHOTS"), QStringLiteral("photo"));
 }
 
 }  // namespace
