@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common_widgets/dismiss_focus_on_scroll.h"
+#include "common_widgets/keyboard_focus.h"
 #include "core/localization/localization_layer.h"
 #include "core/observability/startup_trace.h"
 #include "extensions/app_assets.h"
@@ -86,6 +87,7 @@ TarvanoAstrologyDesktop::TarvanoAstrologyDesktop(providers::ProviderContainer& c
   // Built inside this shell, so its pages see the window's width.
   routerView_ = new routing::RouterView(container_, container_.read(routing::appRouterProvider), this);
   layout->addWidget(new widgets::DismissFocusOnScroll(routerView_, this));
+  widgets::KeyboardFocus::install();
 }
 
 TarvanoAstrologyDesktop::~TarvanoAstrologyDesktop() = default;

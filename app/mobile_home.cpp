@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common_widgets/dismiss_focus_on_scroll.h"
+#include "common_widgets/keyboard_focus.h"
 #include "core/localization/localization_layer.h"
 #include "routing/app_router.h"
 #include "routing/router_view.h"
@@ -30,6 +31,7 @@ TarvanoAstrologyMobile::TarvanoAstrologyMobile(providers::ProviderContainer& con
   // Built inside this shell, so its pages see the window's width.
   routerView_ = new routing::RouterView(container_, container_.read(routing::appRouterProvider), this);
   layout->addWidget(new widgets::DismissFocusOnScroll(routerView_, this));
+  widgets::KeyboardFocus::install();
 }
 
 TarvanoAstrologyMobile::~TarvanoAstrologyMobile() = default;

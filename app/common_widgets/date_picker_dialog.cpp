@@ -82,7 +82,10 @@ void showDatePickerDialog(QWidget* context, const DatePickerRange& range, std::f
   buttons->addWidget(cancel);
   buttons->addWidget(ok);
   column->addLayout(buttons);
+  // Return on a day (or a double click) takes it, as OK does.
+  QObject::connect(calendar, &QCalendarWidget::activated, ok, [ok] { ok->click(); });
   overlay->setCard(card);
+  overlay->setDefaultButton(ok);
   overlay->show();
   overlay->raise();
   overlay->setFocus();

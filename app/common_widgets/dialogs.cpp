@@ -260,9 +260,16 @@ void DialogOverlay::mousePressEvent(QMouseEvent* event) {
   if (dismissible_ && card_ && !card_->geometry().contains(event->position().toPoint())) closeWith(false);
 }
 
+void DialogOverlay::setDefaultButton(QAbstractButton* button) { default_ = button; }
+
 void DialogOverlay::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
     closeWith(false);
+    return;
+  }
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && default_ && default_->isEnabled() &&
+      default_->isVisible()) {
+    default_->click();
     return;
   }
   QWidget::keyPressEvent(event);
@@ -383,6 +390,7 @@ DialogOverlay* showCustomDialog(QWidget* context, const QString& buttonLabel, co
 
   card->setCornerWidget(close);
   overlay->setCard(card);
+  overlay->setDefaultButton(button);
   overlay->show();
   overlay->raise();
   overlay->setFocus();

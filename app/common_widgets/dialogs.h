@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -26,6 +27,9 @@ class APP_EXPORT DialogOverlay : public QWidget {
   ~DialogOverlay() override;
 
   void setCard(QWidget* card);
+  // The button Return and Enter press when the focused control inside the
+  // dialog does not take them itself (OK, Save).
+  void setDefaultButton(QAbstractButton* button);
   // The widest the card grows (kMaxCardWidth unless set).
   void setMaxCardWidth(int width);
   QWidget* card() const { return card_; }
@@ -42,6 +46,7 @@ class APP_EXPORT DialogOverlay : public QWidget {
   void place();
   QWidget* window_;
   QWidget* card_ = nullptr;
+  QPointer<QAbstractButton> default_;
   bool dismissible_;
   int maxCardWidth_ = kMaxCardWidth;
   bool closed_ = false;

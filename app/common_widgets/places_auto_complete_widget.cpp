@@ -121,17 +121,7 @@ void PlacesAutoCompleteWidget::submit() {
 
 bool PlacesAutoCompleteWidget::eventFilter(QObject* watched, QEvent* event) {
   if (watched == field_->lineEdit()) {
-    if (event->type() == QEvent::KeyPress && popup_->isOpen()) {
-      auto* key = static_cast<QKeyEvent*>(event);
-      if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) {
-        popup_->moveHighlight(key->key() == Qt::Key_Down ? 1 : -1);
-        return true;
-      }
-      if (key->key() == Qt::Key_Escape) {
-        popup_->close();
-        return true;
-      }
-    }
+    if (event->type() == QEvent::KeyPress && popup_->handleKey(static_cast<QKeyEvent*>(event))) return true;
     if (event->type() == QEvent::FocusOut) popup_->close();
   }
   return QWidget::eventFilter(watched, event);

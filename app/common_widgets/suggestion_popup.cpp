@@ -1,5 +1,7 @@
 #include "common_widgets/suggestion_popup.h"
 
+#include <QKeyEvent>
+
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QListWidget>
@@ -142,6 +144,7 @@ void SuggestionPopup::setRows(std::vector<Row> rows) {
     auto* item = new QListWidgetItem(row.title, list_);
     item->setToolTip(row.title);
   }
+  movedByKeys_ = false;
   if (!rows_.empty()) list_->setCurrentRow(0);
   if (rows_.empty()) close();
 }
@@ -154,6 +157,27 @@ void SuggestionPopup::moveHighlight(int delta) {
   list_->setCurrentRow(next);
   list_->scrollToItem(list_->item(next));
   list_->viewport()->update();
+}
+
+bool SuggestionPopup::handleKey(const QKeyEvent* key) {
+  if (!isOpen()) return false;
+  switch (key->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+      moveHighlight(key->key() == Qt::Key_Down ? 1 : -1);
+      movedByKeys_ = true;
+      return true;
+    case Qt::Key_Escape:
+      close();
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (!movedByKeys_ || highlighted() < 0) return false;
+      if (onChosen) onChosen(highlighted());
+      return true;
+    default:
+      return false;
+  }
 }
 
 void SuggestionPopup::open() {

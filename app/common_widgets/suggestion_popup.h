@@ -9,6 +9,7 @@
 
 #include "app_export.h"
 
+class QKeyEvent;
 class QListWidget;
 
 namespace tarvano::widgets {
@@ -40,6 +41,10 @@ class APP_EXPORT SuggestionPopup : public QFrame {
   int highlighted() const;
   // Moves the highlight by delta rows, within the list.
   void moveHighlight(int delta);
+  // The field's keys while the panel is open: Up and Down move the
+  // highlight, Escape closes, and Return or Enter take the highlighted row
+  // once the keyboard has moved it. True when the key was used.
+  bool handleKey(const QKeyEvent* key);
 
   QListWidget* list() const { return list_; }
 
@@ -56,6 +61,7 @@ class APP_EXPORT SuggestionPopup : public QFrame {
   QPointer<QWidget> field_;
   QListWidget* list_;
   std::vector<Row> rows_;
+  bool movedByKeys_ = false;
 };
 
 }  // namespace tarvano::widgets

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -48,6 +49,12 @@ namespace {
 
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// The widget that really takes the focus for a field (its line edit).
+QWidget* innermostFocusProxy(QWidget* w) {
+  while (w->focusProxy()) w = w->focusProxy();
+  return w;
+}
 
 // One half of the AM/PM toggle.
 class PeriodSegment : public QAbstractButton {
@@ -296,7 +303,15 @@ void KundaliForm::build() {
   };
   placeOptions.onEditingComplete = [this] {
     commitActiveInputs();
-    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) focused->clearFocus();
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || !isAncestorOf(focused)) return;
+    // On the desktop the keyboard goes on to what follows the form (the
+    // second form, or the create button); the phone closes its keyboard.
+    if (layout_ == Layout::desktop) {
+      focusNextChild();
+    } else {
+      focused->clearFocus();
+    }
   };
   place_ = new widgets::PlacesAutoCompleteWidget(container_, std::move(placeOptions), card);
   addPlace_ = new FormIconButton(QStringLiteral("assets/icons/add.svg"), QStringLiteral("add custom place"), card);
@@ -337,12 +352,16 @@ void KundaliForm::wire() {
       } else {
         debouncedUpdateTime();
       }
-      if (f->text().size() == length) moveFocusTo(next);
+      if (f->text().size() == length) {
+        moveFocusTo(next);
+        autoEntered_ = next;
+      }
     });
     connect(f->lineEdit(), &QLineEdit::returnPressed, this, [this, next] {
       commitActiveInputs();
       moveFocusTo(next);
     });
+    f->lineEdit()->installEventFilter(this);
   };
   advance(day_, 2, month_, true);
   advance(month_, 2, year_, true);
@@ -353,7 +372,7 @@ void KundaliForm::wire() {
     commitActiveInputs();
     moveFocusTo(day_);
   });
-  year_->lineEdit()->installEventFilter(this);
+  country_->field()->lineEdit()->installEventFilter(this);
 
   connect(calendar_, &QAbstractButton::clicked, this, [this] { openDatePicker(); });
   connect(clock_, &QAbstractButton::clicked, this, [this] { openTimePicker(); });
@@ -449,6 +468,18 @@ void KundaliForm::mousePressEvent(QMouseEvent* event) {
 }
 
 bool KundaliForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && autoEntered_ && watched == innermostFocusProxy(autoEntered_)) {
+    // The field was entered by the auto-advance: a Tab or Return the user
+    // presses out of habit right after a full segment must not skip it,
+    // or "15 Tab 08 Tab 1990" would put the month into the year.
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool next = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const auto* edit = qobject_cast<QLineEdit*>(watched);
+    const bool empty = edit && edit->text().isEmpty();
+    autoEntered_ = nullptr;
+    if (next && empty && !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) return true;
+  }
+  if (event->type() == QEvent::FocusOut && autoEntered_ && watched == innermostFocusProxy(autoEntered_)) autoEntered_ = nullptr;
   if (watched == year_->lineEdit() && event->type() == QEvent::FocusOut) {
     KundaliFormDataExtension::normalizeYearField(data_, clock());
     KundaliFormDataExtension::updateDate(data_);
@@ -495,6 +526,7 @@ void KundaliForm::openTimePicker() {
   buttons->addWidget(ok);
   column->addLayout(buttons);
   overlay->setCard(card);
+  overlay->setDefaultButton(ok);
   overlay->show();
   overlay->raise();
   edit->setFocus();

@@ -120,6 +120,9 @@ class APP_EXPORT KundaliForm : public QWidget {
   QProgressBar* cityProgress_ = nullptr;
   QTimer* dateDebounce_ = nullptr;
   QTimer* timeDebounce_ = nullptr;
+  // The field the auto-advance last moved the focus into, until a key is
+  // pressed there or it loses the focus.
+  QWidget* autoEntered_ = nullptr;
 };
 
 }  // namespace tarvano::kundali

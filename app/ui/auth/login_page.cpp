@@ -12,6 +12,7 @@
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/glyphs.h"
+#include "common_widgets/keyboard_focus.h"
 #include "common_widgets/translate.h"
 #include "common_widgets/window_size_watcher.h"
 #include "extensions/build_context_ex.h"
@@ -310,6 +311,7 @@ LoginPage::LoginPage(providers::ProviderContainer& container, const AuthNavigati
                            : new LoginFormWidget(container, nav),
                     mobile ? Panel{0.9, 0.86, 0.05, 0.03} : Panel{0.6, 0.8, 0.05, 0.05}, mobile, nav, parent) {
   setObjectName(mobile ? QStringLiteral("LoginPageMobile") : QStringLiteral("LoginPage"));
+  widgets::focusFirstEmptyFieldWhenShown(this);
 }
 
 }  // namespace tarvano::accounts

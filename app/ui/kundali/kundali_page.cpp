@@ -1,5 +1,6 @@
 #include "ui/kundali/kundali_page.h"
 
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +15,7 @@
 
 #include "chart/chart_settings.h"
 #include "chart/create_kundli_repo.h"
+#include "common_widgets/keyboard_focus.h"
 #include "common_widgets/common_app_bar.h"
 #include "common_widgets/common_button.h"
 #include "common_widgets/dialogs.h"
@@ -64,6 +66,7 @@ KundaliPage::KundaliPage(providers::ProviderContainer& container, KundaliPageHoo
                              ->female.copyWith(widgets::translated(QStringLiteral("female_details"), this))) {
   setObjectName(layout_ == Layout::phone ? QStringLiteral("KundaliPageMobile") : QStringLiteral("KundaliPage"));
   build();
+  widgets::focusFirstEmptyFieldWhenShown(this);
   container_.listen(kundaliTypeProvider, this, [this](const KundaliType&) { applyKind(); });
   container_.listen(ayanmassModeProvider, this, [this](const models::AyanmasModel&) { refreshAyanamsa(); });
   applyKind();

@@ -1,5 +1,6 @@
 #include "ui/onboarding/onboarding_desktop_page.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -7,6 +8,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common_widgets/styled_label.h"
@@ -142,6 +144,14 @@ void OnboardingDesktopPage::setCurrentIndex(int index) {
   if (index >= 0 && index < kSlideCount) pager_->setCurrentIndex(index);
 }
 
+void OnboardingDesktopPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Return goes on through the slides from the first one.
+  QTimer::singleShot(0, primary_, [this] {
+    if (isVisible() && !isAncestorOf(QApplication::focusWidget())) primary_->setFocus(Qt::OtherFocusReason);
+  });
+}
+
 void OnboardingDesktopPage::next() {
   if (currentIndex() < kSlideCount - 1) {
     setCurrentIndex(currentIndex() + 1);
@@ -157,6 +167,7 @@ void OnboardingDesktopPage::back() {
 void OnboardingDesktopPage::sync() {
   const int index = currentIndex();
   dots_->setIndex(index);
+  if (index == 0 && back_->hasFocus()) primary_->setFocus(Qt::OtherFocusReason);
   back_->setVisible(index > 0);
   primary_->setLabel(widgets::translated(
       index == kSlideCount - 1 ? QStringLiteral("onb_desktop_get_started") : QStringLiteral("onb_desktop_next"), this));

@@ -40,6 +40,9 @@ class APP_EXPORT OnboardingDesktopPage : public QWidget {
   OnboardingStepDots* dots() const { return dots_; }
   QStackedWidget* pager() const { return pager_; }
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void sync();
   void finish();

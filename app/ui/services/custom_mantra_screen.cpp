@@ -7,6 +7,7 @@
 
 #include <chrono>
 
+#include "common_widgets/keyboard_focus.h"
 #include "common_widgets/common_button.h"
 #include "providers/jaap/jaap_providers.h"
 #include "core/state/provider_container.h"
@@ -52,6 +53,7 @@ CustomMantraScreen::CustomMantraScreen(providers::ProviderContainer& container,
       onClose_(std::move(onClose)),
       goalMalas_(editing_ ? editing_->goalMalas : 1) {
   setObjectName("customMantraScreen");
+  widgets::focusFirstEmptyFieldWhenShown(this);
   fillWithBackground(this);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);

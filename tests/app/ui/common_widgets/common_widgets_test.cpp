@@ -20,6 +20,7 @@
 #include "common_widgets/dialogs.h"
 #include "common_widgets/field_frame.h"
 #include "common_widgets/glass_morphism.h"
+#include "common_widgets/keyboard_focus.h"
 #include "common_widgets/pdf_assets.h"
 #include "common_widgets/search_widget.h"
 #include "common_widgets/section_layouts.h"
@@ -453,6 +454,37 @@ TEST_F(WidgetTest, CustomDialogClosesBeforeCallingBack) {
   EXPECT_EQ(inCard.y(), 10);
   QTest::mouseClick(close, Qt::LeftButton);
   EXPECT_EQ(events, std::vector<std::string>{"closed"}) << "the close glyph only closes";
+}
+
+// Every dialog closes with Escape wherever the focus is inside it, and
+// Return presses its default button when the focused control leaves it.
+TEST_F(WidgetTest, DialogsCloseWithEscapeAndReturnPressesTheirButton) {
+  KeyboardFocus::install();
+  QApplication::setActiveWindow(window.get());
+  std::vector<std::string> events;
+  DialogOverlay* d = showCustomDialog(window.get(), "OK", "Saved.", [&] { events.push_back("pressed"); }, "Report",
+                                      [&] { events.push_back("closed"); });
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(events, (std::vector<std::string>{"closed", "pressed"})) << "Return presses OK";
+  flushDeletes();
+
+  events.clear();
+  d = showCustomDialog(window.get(), "OK", "Saved.", [&] { events.push_back("pressed"); }, "Report",
+                       [&] { events.push_back("closed"); });
+  // The focus on the dialog's own button: Escape still closes it.
+  d->findChild<QWidget*>("dialogButton")->setFocus(Qt::TabFocusReason);
+  EXPECT_TRUE(KeyboardFocus::ring()) << "a button focused from the keyboard shows a ring";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_EQ(events, std::vector<std::string>{"closed"});
+  flushDeletes();
+
+  std::vector<bool> results;
+  d = showConfirmDialog(window.get(), "Cancel", "Delete", "Delete this chart?", Glyph::deleteOutline, "Delete chart",
+                        [&](bool r) { results.push_back(r); });
+  d->findChild<QWidget*>("cancelButton")->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(results, std::vector<bool>{false}) << "Return presses the focused button, here Cancel";
+  flushDeletes();
 }
 
 // --- GlassMorphism

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QStackedWidget>
 
+#include "common_widgets/keyboard_focus.h"
 #include "computed_chart.h"
 #include "features/kundali/kundali_form_data.h"
 #include "models/user_kundali.h"
@@ -281,6 +282,27 @@ TEST_F(FirstStartTest, TheFirstStartShowsTheDesktopOnboardingAndFinishingOpensTh
   again.go(QStringLiteral("/onboarding/desktop"));
   settle();
   EXPECT_EQ(again.location(), QStringLiteral("/home"));
+  window.reset();
+  settle();
+}
+
+// The slides pass with Return alone: the primary button holds the focus
+// from the first slide to Get started, which opens the chart form.
+TEST_F(FirstStartTest, TheSlidesPassWithReturnAlone) {
+  widgets::KeyboardFocus::install();
+  routing::AppRouter& router = startRouter(*container);
+  QApplication::setActiveWindow(window.get());
+  auto* page = shown<OnboardingDesktopPage>();
+  ASSERT_NE(page, nullptr);
+  settle();
+  for (int slide = 0; slide < OnboardingDesktopPage::kSlideCount; ++slide) {
+    ASSERT_EQ(QApplication::focusWidget(), page->primaryButton()) << "slide " << slide;
+    EXPECT_EQ(page->currentIndex(), slide);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+  }
+  EXPECT_EQ(router.location(), QStringLiteral("/kundali"));
+  EXPECT_EQ(storedProfile()->onboardingCompleted, true);
   window.reset();
   settle();
 }
