@@ -1,4 +1,5 @@
 #include "common_widgets/common_snack_bar.h"
+#include "common_widgets/timed_snack_bar.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -63,7 +64,9 @@ WrappedText messageText(const QString& message, bool tablet) {
 
 // --- CommonSnackBar
 
-void CommonSnackBar::show(QWidget* context, const QString& message, bool isError) {
+namespace {
+
+void showFor(QWidget* context, const QString& message, bool isError, int displayMs) {
   qDebug().noquote() << QStringLiteral("CommonSnackBar.show: message=%1, isError=%2")
                             .arg(message, isError ? QStringLiteral("true") : QStringLiteral("false"));
   QWidget* overlay = context ? context->window() : QApplication::activeWindow();
@@ -86,7 +89,17 @@ void CommonSnackBar::show(QWidget* context, const QString& message, bool isError
     QObject::connect(timer, &QTimer::timeout, [] { CommonSnackBar::dismiss(); });
     dismissalTimer() = timer;
   }
-  dismissalTimer()->start(kDisplayMs);
+  dismissalTimer()->start(displayMs);
+}
+
+}  // namespace
+
+void CommonSnackBar::show(QWidget* context, const QString& message, bool isError) {
+  showFor(context, message, isError, kDisplayMs);
+}
+
+void showSnackBarFor(QWidget* context, const QString& message, int displayMs) {
+  showFor(context, message, false, displayMs);
 }
 
 void CommonSnackBar::dismiss() {

@@ -48,6 +48,11 @@ QString PlaceholderPage::readableTitle(const QString& pageName) {
   return words.join(QLatin1Char(' '));
 }
 
+void PlaceholderPage::setFailed(bool failed) {
+  failed_ = failed;
+  update();
+}
+
 QAbstractButton* PlaceholderPage::backButton() const {
   return bar_ ? static_cast<widgets::CommonAppBar*>(bar_)->backButton() : nullptr;
 }
@@ -73,12 +78,14 @@ void PlaceholderPage::paintEvent(QPaintEvent*) {
   p.setPen(title.color);
   // The route and the type name are for developers: a person reads the
   // screen's name in words.
-  p.drawText(line, Qt::AlignCenter, readableTitle(pageName_));
+  p.drawText(line, Qt::AlignCenter,
+             failed_ ? widgets::translated(QStringLiteral("page_failed_title"), this) : readableTitle(pageName_));
   line.translate(0, titleMetrics.height() + gap);
   line.setHeight(bodyMetrics.height());
   p.setFont(body.font());
   p.setPen(body.color);
-  p.drawText(line, Qt::AlignCenter, widgets::translated(QStringLiteral("placeholder_still_to_come"), this));
+  p.drawText(line, Qt::AlignCenter,
+             widgets::translated(QString::fromLatin1(failed_ ? "page_failed_body" : "placeholder_still_to_come"), this));
 }
 
 }  // namespace tarvano::routing

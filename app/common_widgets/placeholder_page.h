@@ -10,7 +10,8 @@ class QAbstractButton;
 
 namespace tarvano::routing {
 
-// The stand-in for a screen of a subsystem that is not built yet.
+// The stand-in for a screen of a subsystem that is not built yet, or, once
+// marked failed, the page that says a screen could not be built.
 class APP_EXPORT PlaceholderPage : public QWidget {
   Q_OBJECT
 
@@ -26,6 +27,9 @@ class APP_EXPORT PlaceholderPage : public QWidget {
   // without one.
   void setOnBack(std::function<void()> onBack);
   QAbstractButton* backButton() const;
+  // Says that the page failed to open instead of that it is still to come.
+  void setFailed(bool failed);
+  bool failed() const { return failed_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -35,6 +39,7 @@ class APP_EXPORT PlaceholderPage : public QWidget {
   QString pageName_;
   QString location_;
   QWidget* bar_ = nullptr;
+  bool failed_ = false;
 };
 
 }  // namespace tarvano::routing

@@ -63,8 +63,8 @@ class AppBarButton : public QAbstractButton {
     update();
   }
   void retranslate() {
-    setToolTip(kind_ == Kind::back ? widgets::translated(QStringLiteral("back"), this)
-                                   : QStringLiteral("Open navigation menu"));
+    setToolTip(widgets::translated(kind_ == Kind::back ? QStringLiteral("back") : QStringLiteral("open_navigation_menu"),
+                                   this));
     setAccessibleName(toolTip());
   }
   Kind kind() const { return kind_; }

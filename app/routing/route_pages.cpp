@@ -38,6 +38,19 @@ QWidget* RoutePages::placeholder(std::string_view pageName, const PageBuildConte
   return page;
 }
 
+QWidget* RoutePages::failure(std::string_view pageName, const PageBuildContext& context) {
+  auto* page = new PlaceholderPage(QString::fromUtf8(pageName.data(), qsizetype(pageName.size())),
+                                   context.entry.location.text, context.parent);
+  page->setFailed(true);
+  QPointer<AppRouter> router(&context.router);
+  page->setOnBack([router] {
+    if (!router) return;
+    if (router->canPop()) router->pop();
+    else router->go(QStringLiteral("/home"));
+  });
+  return page;
+}
+
 void RoutePages::setExtraCheck(std::string_view pageName, ExtraCheck check) {
   extraChecks_[std::string(pageName)] = std::move(check);
 }

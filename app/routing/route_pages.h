@@ -64,6 +64,9 @@ class APP_EXPORT RoutePages {
   // The stand-in of a page without a screen: it goes back when there is a
   // page to go back to, so it is never a dead end.
   static QWidget* placeholder(std::string_view pageName, const PageBuildContext& context);
+  // The page shown when a builder threw: it says the page could not be
+  // opened, and its back control pops, or goes home when nothing is below.
+  static QWidget* failure(std::string_view pageName, const PageBuildContext& context);
 
   // Whether a page that shows the navigation's extra object can show this
   // one; without a check any extra object will do, and none will not.

@@ -388,13 +388,13 @@ QWidget* RouterView::buildPage(const RouteEntry& entry, QWidget* parent) {
   const bool mobile = isMobile(this);
   if (entry.plainPage) {
     PageBuildContext context{container_, *router_, entry, mobile, entry.extra, parent};
-    QWidget* page = nullptr;
     try {
-      page = entry.plainPage(context);
+      if (QWidget* page = entry.plainPage(context)) return page;
     } catch (...) {
       reportUncaught(std::current_exception());
+      return RoutePages::failure("PlainPage", context);
     }
-    return page ? page : RoutePages::placeholder("PlainPage", context);
+    return RoutePages::placeholder("PlainPage", context);
   }
   if (entry.isFallback()) return new detail::RouteFallback(*router_, parent);
   const RouteMatch& m = *entry.match;
@@ -419,14 +419,12 @@ QWidget* RouterView::buildPage(const RouteEntry& entry, QWidget* parent) {
       name = pageNameOf(RouteMatch{RouteMatch::Kind::branch, -1, kKundaliBranch, -1}, mobile);
     }
   }
-  QWidget* page = nullptr;
   try {
-    page = router_->pages().build(name, context);
+    return router_->pages().build(name, context);
   } catch (...) {
     reportUncaught(std::current_exception());
+    return RoutePages::failure(name, context);
   }
-  if (!page) page = RoutePages::placeholder(name, context);
-  return page;
 }
 
 void RouterView::sync() {

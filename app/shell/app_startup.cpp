@@ -431,7 +431,8 @@ void AppStartup::runBody() {
                              actions.openAiChat = ai::openChatForOwnChart;
                              return actions;
                            }));
-  // The desktop shell starts the country list and the connectivity watch.
+  // The desktop shell starts the country list, the connectivity watch and
+  // the session restore, whose states it marks.
   container_->overrideWith(routing::desktopShellStartsProvider,
                            providers::Provider<routing::DesktopShellStarts>(
                                "desktopShellStartsProvider", [](providers::Ref&) {
@@ -442,9 +443,12 @@ void AppStartup::runBody() {
                                  starts.readConnectivity = [](providers::ProviderContainer& c) {
                                    c.read(network::connectivityProvider);
                                  };
-                                 starts.listenAuth = [](providers::ProviderContainer&,
-                                                        std::function<void(std::string_view)>) {
-                                   return providers::ProviderSubscription();
+                                 starts.listenAuth = [](providers::ProviderContainer& c,
+                                                        std::function<void(std::string_view)> settled) {
+                                   c.read(accounts::authProvider);  // starts the session restore
+                                   return c.listen(accounts::authProvider, [settled](const accounts::AuthValue& v) {
+                                     settled(v.isLoading() ? "loading" : v.isError() ? "error" : "data");
+                                   });
                                  };
                                  return starts;
                                }));
@@ -485,6 +489,7 @@ void AppStartup::runBody() {
   panchang::registerPanchangPages(routing::RoutePages::shared());
   astrocartography::registerAstrocartographyPages(routing::RoutePages::shared());
   muhurta::registerMuhurtaPages(routing::RoutePages::shared());
+  muhurta::wireMuhurtaHandOffs(*container_);
   saved_kundalis::registerSavedKundaliPages(routing::RoutePages::shared());
   funnel::registerFunnelPages(routing::RoutePages::shared());
   accounts::registerAuthPages(routing::RoutePages::shared());

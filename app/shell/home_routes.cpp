@@ -13,17 +13,6 @@ namespace tarvano::home_ui {
 
 namespace {
 
-// Pushes the named page as a plain page with `argument` as its input; a
-// page nobody registered yet shows its placeholder.
-template <class Argument>
-void pushNamedPage(routing::AppRouter* router, const char* pageName, Argument argument) {
-  const std::string name(pageName);
-  router->pushPage([name, argument](const routing::PageBuildContext& c) {
-    const routing::PageBuildContext withArgument{c.container, c.router, c.entry, c.isMobile, argument, c.parent};
-    return c.router.pages().build(name, withArgument);
-  });
-}
-
 QWidget* buildPage(const routing::PageBuildContext& context) {
   QPointer<routing::AppRouter> router(&context.router);
   HomePageHooks hooks;
@@ -31,10 +20,10 @@ QWidget* buildPage(const routing::PageBuildContext& context) {
     if (router) router->push(route);
   };
   hooks.openChat = [router](const home::AskAiRequest& request) {
-    if (router) pushNamedPage(router.data(), home::kKundaliChatScreenPage, request);
+    if (router) pushNamedPage(*router, home::kKundaliChatScreenPage, request);
   };
   hooks.openJaap = [router](const home::JaapCounterRequest& request) {
-    if (router) pushNamedPage(router.data(), home::kJaapCounterScreenPage, request);
+    if (router) pushNamedPage(*router, home::kJaapCounterScreenPage, request);
   };
   providers::ProviderContainer* container = &context.container;
   hooks.afterFirstFrame = [container](QWidget* page) { accounts::runLaunchPrompts(*container, page->window()); };
@@ -58,6 +47,14 @@ QWidget* buildHoroscopePageMobile(const routing::PageBuildContext& context) {
 }
 
 }  // namespace
+
+void pushNamedPage(routing::AppRouter& router, const char* pageName, std::any argument) {
+  const std::string name(pageName);
+  router.pushPage([name, argument = std::move(argument)](const routing::PageBuildContext& c) {
+    const routing::PageBuildContext withArgument{c.container, c.router, c.entry, c.isMobile, argument, c.parent};
+    return c.router.pages().build(name, withArgument);
+  });
+}
 
 void registerHomePages(routing::RoutePages& pages) {
   pages.setBuilder("HomePage", buildPage);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <any>
+
 #include "app_export.h"
 
 namespace tarvano::routing {
+class AppRouter;
 class RoutePages;
 }
 
@@ -13,5 +16,9 @@ namespace tarvano::home_ui {
 // mantra counter pushed as plain pages); and the horoscope pages of
 // "/horoscope", whose phone layout goes back to the services hub.
 APP_EXPORT void registerHomePages(routing::RoutePages& pages);
+
+// Pushes the named page as a plain page with `argument` as its input; a
+// page nobody registered shows its placeholder.
+APP_EXPORT void pushNamedPage(routing::AppRouter& router, const char* pageName, std::any argument);
 
 }  // namespace tarvano::home_ui

@@ -2,10 +2,14 @@
 
 #include <any>
 
+#include "core/state/provider_container.h"
+#include "features/home/home_hooks.h"
+#include "providers/muhurta_providers/muhurta_providers.h"
 #include "routing/app_router.h"
 #include "routing/route_pages.h"
 #include "ui/muhurta/muhurta_detail_page.h"
 #include "ui/muhurta/muhurta_home_page.h"
+#include "shell/home_routes.h"
 #include "ui/muhurta/muhurta_list_page.h"
 
 namespace tarvano::muhurta {
@@ -36,6 +40,22 @@ void registerMuhurtaPages(routing::RoutePages& pages) {
     if (!day) return new MuhurtaListPage(c.container, hooksFor(c.router), c.parent);
     return new MuhurtaDetailPage(c.container, *day, hooksFor(c.router), c.parent);
   });
+}
+
+void wireMuhurtaHandOffs(providers::ProviderContainer& container) {
+  container.overrideWith(muhurtaHandOffsProvider,
+                         providers::Provider<MuhurtaHandOffs>("muhurtaHandOffsProvider", [](providers::Ref&) {
+                           MuhurtaHandOffs handOffs = baseMuhurtaHandOffs();
+                           handOffs.openJaapCounter = [](providers::ProviderContainer& c, QWidget*,
+                                                         const JaapCounterRequest& request) {
+                             const std::shared_ptr<routing::AppRouter> router = c.read(routing::appRouterProvider);
+                             if (!router) return;
+                             home_ui::pushNamedPage(*router, home::kJaapCounterScreenPage,
+                                                    home::JaapCounterRequest{request.title, request.subtitle,
+                                                                             request.mantraText, request.goalMalas});
+                           };
+                           return handOffs;
+                         }));
 }
 
 }  // namespace tarvano::muhurta

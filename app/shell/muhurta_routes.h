@@ -2,6 +2,10 @@
 
 #include "app_export.h"
 
+namespace tarvano::providers {
+class ProviderContainer;
+}
+
 namespace tarvano::routing {
 class RoutePages;
 }
@@ -11,5 +15,9 @@ namespace tarvano::muhurta {
 // The builders of "MuhurtaHomePage", "MuhurtaListPage" and
 // "MuhurtaDetailPage" (whose extra object must be a MuhurtaDay).
 APP_EXPORT void registerMuhurtaPages(routing::RoutePages& pages);
+
+// The muhurta hand-offs of the running app: "Begin chanting" pushes
+// "JaapCounterScreen" through the container's router.
+APP_EXPORT void wireMuhurtaHandOffs(providers::ProviderContainer& container);
 
 }  // namespace tarvano::muhurta

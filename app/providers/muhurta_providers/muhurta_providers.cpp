@@ -223,12 +223,15 @@ const providers::Provider<providers::AsyncValue<AuspiciousPoojaCatalog>> auspici
       });
     });
 
-const providers::Provider<MuhurtaHandOffs> muhurtaHandOffsProvider("muhurtaHandOffsProvider", [](providers::Ref&) {
+MuhurtaHandOffs baseMuhurtaHandOffs() {
   MuhurtaHandOffs handOffs;
   handOffs.noteMuhurtaChecked = [](providers::ProviderContainer& container, QWidget* page) {
     engagement::noteRatingMomentUnawaited(page, container, engagement::RatingTrigger::muhurtaChecked, 5000);
   };
   return handOffs;
-});
+}
+
+const providers::Provider<MuhurtaHandOffs> muhurtaHandOffsProvider("muhurtaHandOffsProvider",
+                                                                   [](providers::Ref&) { return baseMuhurtaHandOffs(); });
 
 }  // namespace tarvano::muhurta

@@ -118,8 +118,8 @@ struct JaapCounterRequest {
   int goalMalas = 1;
 };
 
-// Hand-offs to subsystems that come later. Empty actions use the muhurta
-// screens' own stand-ins (no rating prompt; a placeholder counter page).
+// What the muhurta screens hand to other screens. The app's start-up wires
+// the counter through the router; an empty action does nothing.
 struct MuhurtaHandOffs {
   // noteRatingMomentUnawaited(muhurtaChecked) with a 5 s dwell; `page` is
   // the shown detail page.
@@ -128,5 +128,8 @@ struct MuhurtaHandOffs {
   std::function<void(providers::ProviderContainer&, QWidget* context, const JaapCounterRequest&)> openJaapCounter;
 };
 extern APP_EXPORT const providers::Provider<MuhurtaHandOffs> muhurtaHandOffsProvider;
+// The hand-offs that need no router (the rating moment), which the app's
+// own set extends.
+APP_EXPORT MuhurtaHandOffs baseMuhurtaHandOffs();
 
 }  // namespace tarvano::muhurta

@@ -69,15 +69,17 @@ std::exception_ptr PersonalKundaliProvider::addKundali(const models::PersonalKun
   return failure;
 }
 
-void PersonalKundaliProvider::deleteKundali(const models::PersonalKundaliHiveModelPtr& entry) {
+std::exception_ptr PersonalKundaliProvider::deleteKundali(const models::PersonalKundaliHiveModelPtr& entry) {
   setState(providers::AsyncValue<PersonalKundalis>::loading());
+  std::exception_ptr failure;
   try {
     if (!store_) throw std::runtime_error("the personal_kundali box is not open");
     store_->deleteKundali(entry);
-    setState(providers::AsyncValue<PersonalKundalis>::data(store_->kundalis()));
   } catch (...) {
-    setState(providers::AsyncValue<PersonalKundalis>::error(std::current_exception()));
+    failure = std::current_exception();
   }
+  setState(providers::AsyncValue<PersonalKundalis>::data(kundalis()));
+  return failure;
 }
 
 void PersonalKundaliProvider::searchKundalis(const std::string& query) {
@@ -121,15 +123,17 @@ std::exception_ptr MatchMakingKundaliProvider::addKundali(const models::MatchMak
   return failure;
 }
 
-void MatchMakingKundaliProvider::deleteKundali(const models::MatchMakingKundaliHiveModelPtr& pair) {
+std::exception_ptr MatchMakingKundaliProvider::deleteKundali(const models::MatchMakingKundaliHiveModelPtr& pair) {
   setState(providers::AsyncValue<MatchMakingKundalis>::loading());
+  std::exception_ptr failure;
   try {
     if (!store_) throw std::runtime_error("the match_making_kundali box is not open");
     store_->deleteKundali(pair);
-    setState(providers::AsyncValue<MatchMakingKundalis>::data(store_->kundalis()));
   } catch (...) {
-    setState(providers::AsyncValue<MatchMakingKundalis>::error(std::current_exception()));
+    failure = std::current_exception();
   }
+  setState(providers::AsyncValue<MatchMakingKundalis>::data(kundalis()));
+  return failure;
 }
 
 void MatchMakingKundaliProvider::search(const std::string& query) {

@@ -42,8 +42,10 @@ class APP_EXPORT PersonalKundaliProvider : public providers::Notifier<providers:
   // Loading, then the full list, also after a failed write, whose error is
   // returned (null on success).
   std::exception_ptr addKundali(const models::PersonalKundaliHiveModelPtr& entry);
-  // A failed delete publishes the error.
-  void deleteKundali(const models::PersonalKundaliHiveModelPtr& entry);
+  // Loading, then the full list, also after a failed delete, whose error is
+  // returned (null on success): the list stays on screen and the caller
+  // tells the user.
+  std::exception_ptr deleteKundali(const models::PersonalKundaliHiveModelPtr& entry);
   // Loading, then the entries whose name contains the query.
   void searchKundalis(const std::string& query);
   // Whether the full saved list holds the candidate's birth data (never only
@@ -63,8 +65,10 @@ class APP_EXPORT MatchMakingKundaliProvider
   // Loading, then the full list, also after a failed write, whose error is
   // returned (null on success).
   std::exception_ptr addKundali(const models::MatchMakingKundaliHiveModelPtr& pair);
-  // A failed delete publishes the error.
-  void deleteKundali(const models::MatchMakingKundaliHiveModelPtr& pair);
+  // Loading, then the full list, also after a failed delete, whose error is
+  // returned (null on success): the list stays on screen and the caller
+  // tells the user.
+  std::exception_ptr deleteKundali(const models::MatchMakingKundaliHiveModelPtr& pair);
   // Publishes the matches at once, with no loading state.
   void search(const std::string& query);
   bool isKundaliPresent(const models::MatchMakingKundaliHiveModel& candidate) const;

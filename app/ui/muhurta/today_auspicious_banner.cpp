@@ -7,11 +7,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "common_widgets/common_app_bar.h"
 #include "common_widgets/translate.h"
 #include "features/muhurta/muhurta_presentation.h"
 #include "providers/muhurta_providers/muhurta_providers.h"
-#include "common_widgets/placeholder_page.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
 #include "styles/theme_mode.h"
@@ -50,36 +48,6 @@ QLabel* sectionLabel(const QString& text, QWidget* parent) {
   setLetterSpacing(label, 1.4);
   label->setContentsMargins(0, 10, 0, 0);
   return label;
-}
-
-// The counter page of the devotional tools until it exists: a page over the
-// window that names the screen and what it was opened with; its back arrow
-// returns to the page below.
-void openJaapCounterStandIn(QWidget* context, const JaapCounterRequest& request) {
-  QWidget* window = context->window();
-  auto* page = new QWidget(window);
-  page->setObjectName(QStringLiteral("JaapCounterStandIn"));
-  page->setAutoFillBackground(true);
-  QPalette p = page->palette();
-  p.setColor(QPalette::Window, muhurtaPageBackground());
-  page->setPalette(p);
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(0, 0, 0, 0);
-  auto* bar = new widgets::CommonAppBar(request.subtitle.toUpper() + QStringLiteral("  ") + request.title, page);
-  QPointer<QWidget> guard = page;
-  bar->setOnBack([guard] {
-    if (guard) guard->deleteLater();
-  });
-  column->addWidget(bar);
-  column->addWidget(new routing::PlaceholderPage(
-                        QStringLiteral("JaapCounterScreen"),
-                        request.mantraText + QStringLiteral(" \u00B7 ") +
-                            shownText("muhurta_jaap_goal", context, {{"count", std::to_string(request.goalMalas)}}),
-                        page),
-                    1);
-  page->setGeometry(window->rect());
-  page->show();
-  page->raise();
 }
 
 }  // namespace
@@ -349,7 +317,6 @@ BottomSheetOverlay* showAuspiciousDaySheet(providers::ProviderContainer& contain
       if (!host) return;
       const MuhurtaHandOffs handOffs = c->read(muhurtaHandOffsProvider);
       if (handOffs.openJaapCounter) handOffs.openJaapCounter(*c, host.data(), request);
-      else openJaapCounterStandIn(host.data(), request);
     });
     column->addWidget(begin);
   }

@@ -13,6 +13,7 @@
 
 #include "chart/chart_settings.h"
 #include "chart/create_kundli_repo.h"
+#include "common_widgets/common_snack_bar.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/search_widget.h"
 #include "common_widgets/translate.h"
@@ -246,26 +247,37 @@ void SavedKundaliList::open(std::size_t index) {
 
 void SavedKundaliList::confirmDelete(std::size_t index) {
   std::string name;
-  std::function<void()> remove;
+  std::function<std::exception_ptr()> remove;
   providers::ProviderContainer* container = &container_;
   if (kind_ == Kind::personal) {
     if (index >= shownPersonal_.size()) return;
     const models::PersonalKundaliHiveModelPtr entry = shownPersonal_[index];
     name = deleteConfirmName(*entry);
-    remove = [container, entry] { container->notifier(savedPersonalKundaliProvider).deleteKundali(entry); };
+    remove = [container, entry] { return container->notifier(savedPersonalKundaliProvider).deleteKundali(entry); };
   } else {
     if (index >= shownPairs_.size()) return;
     const models::MatchMakingKundaliHiveModelPtr pair = shownPairs_[index];
     name = deleteConfirmName(*pair);
-    remove = [container, pair] { container->notifier(savedMatchMakingKundaliProvider).deleteKundali(pair); };
+    remove = [container, pair] { return container->notifier(savedMatchMakingKundaliProvider).deleteKundali(pair); };
   }
   const QString body = qs(localization::fillPlaceholders(
       widgets::translated(QStringLiteral("delete_kundali_body"), this).toStdString(), {{"name", name}}));
   widgets::showConfirmDialog(this, widgets::translated(QStringLiteral("cancel"), this),
                              widgets::translated(QStringLiteral("delete"), this), body, widgets::Glyph::deleteOutline,
                              widgets::translated(QStringLiteral("delete_kundali_title"), this),
-                             [remove = std::move(remove)](bool confirmed) {
-                               if (confirmed) routing::runGuarded(remove);
+                             [remove = std::move(remove), self = QPointer<SavedKundaliList>(this)](bool confirmed) {
+                               if (!confirmed) return;
+                               routing::runGuarded([&remove, self] {
+                                 // The list keeps its entries; the failure is
+                                 // said over it.
+                                 const std::exception_ptr failure = remove();
+                                 if (failure && self) {
+                                   widgets::CommonSnackBar::show(
+                                       self, widgets::translated(QStringLiteral("delete_kundali_failed"), self)
+                                                 .replace(QStringLiteral("{error}"), qs(errorText(failure))),
+                                       true);
+                                 }
+                               });
                              });
 }
 

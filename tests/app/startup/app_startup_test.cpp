@@ -31,7 +31,10 @@
 #include "localization/languages.h"
 #include "localization/translations_manager.h"
 #include "prefs/prefs_store.h"
+#include "providers/muhurta_providers/muhurta_providers.h"
 #include "providers/place_providers.h"
+#include "routing/router_view.h"
+#include "ui/services/jaap_counter_screen.h"
 #include "core/state/provider_container.h"
 #include "sandbox.h"
 #include "startup_test_support.h"
@@ -214,7 +217,7 @@ TEST_F(AppStartupTest, LocalNotificationsStartOnceTheFirstScreenHasSettled) {
 
 // The shell the start-up leads to loads the countries (the chart form's
 // suggestions) and watches the connection, so going offline is noticed.
-TEST_F(AppStartupTest, TheDesktopShellStartsTheCountryListAndTheConnectivityWatch) {
+TEST_F(AppStartupTest, TheDesktopShellStartsTheCountryListTheConnectivityWatchAndTheSessionRestore) {
   AppStartup startup(environment());
   startup.main();
   ASSERT_EQ(startup.state(), AppStartup::State::runningApp);
@@ -233,6 +236,32 @@ TEST_F(AppStartupTest, TheDesktopShellStartsTheCountryListAndTheConnectivityWatc
   EXPECT_FALSE(container.read(network::connectionProvider));
   service->report({QStringLiteral("wifi")});
   EXPECT_TRUE(container.read(network::connectionProvider));
+  // The session restore is watched: with no saved session it settles on
+  // data, and the shell marks it.
+  EXPECT_TRUE(waitUntil([&] { return marked("auth settled: data") || marked("auth settled: error"); }));
+  EXPECT_TRUE(marked("auth settled: data"));
+  delete shell;
+}
+
+TEST_F(AppStartupTest, BeginChantingOnTheAuspiciousDaySheetPushesTheRealCounter) {
+  AppStartup startup(environment());
+  startup.main();
+  ASSERT_EQ(startup.state(), AppStartup::State::runningApp);
+  providers::ProviderContainer& container = *startup.container();
+  QWidget host;
+  host.resize(1280, 800);
+  auto* shell = new TarvanoAstrologyDesktop(container, nullptr, &host);
+  auto* view = shell->findChild<routing::RouterView*>();
+  ASSERT_NE(view, nullptr);
+
+  const muhurta::MuhurtaHandOffs handOffs = container.read(muhurta::muhurtaHandOffsProvider);
+  ASSERT_TRUE(handOffs.openJaapCounter);
+  EXPECT_TRUE(handOffs.noteMuhurtaChecked);
+  handOffs.openJaapCounter(container, view, muhurta::JaapCounterRequest{QStringLiteral("Om Namah Shivaya"),
+                                                                         QStringLiteral("SHIVA"),
+                                                                         QStringLiteral("Om Namah Shivaya"), 3});
+  ASSERT_TRUE(waitUntil([&] { return dynamic_cast<services::JaapCounterScreen*>(view->currentPage()) != nullptr; }))
+      << (view->currentPage() ? view->currentPage()->objectName().toStdString() : "no page");
   delete shell;
 }
 

@@ -30,6 +30,7 @@
 #include "observability/telemetry.h"
 #include "providers/engagement/engagement_hooks.h"
 #include "core/state/provider_container.h"
+#include "styles/app_colors.h"
 #include "styles/app_fonts.h"
 #include "features/kundali_details/details_inputs.h"
 #include "features/kundali_details/kundali_details_types.h"
@@ -93,8 +94,10 @@ CreateReportWidget::CreateReportWidget(providers::ProviderContainer& ref, std::v
   setWindowTitle(translated(QStringLiteral("createPdfTitle"), parent));
   setModal(true);
   setFocusPolicy(Qt::StrongFocus);
-  setStyleSheet(QStringLiteral("QDialog#createReportDialog { background: white; }"
-                               "QPushButton#printButton, QPushButton#saveButton { background: #631A25; color: white;"
+  // The sheet's ground follows the theme, so its text reads in dark too.
+  const QString ground = styles::AppColors::surface().name();
+  setStyleSheet(QStringLiteral("QDialog#createReportDialog { background: %1; }").arg(ground) +
+                QStringLiteral("QPushButton#printButton, QPushButton#saveButton { background: #631A25; color: white;"
                                " border-radius: 8px; padding: 8px 12px; }"
                                "QPushButton#printButton:disabled, QPushButton#saveButton:disabled { background: #B58C92; }"
                                "QPushButton#closeButton { background: rgba(99,26,37,20); border: 1px solid rgba(99,26,37,70);"
@@ -115,7 +118,7 @@ CreateReportWidget::CreateReportWidget(providers::ProviderContainer& ref, std::v
   centring->setContentsMargins(0, 0, 0, 0);
   auto* column = new QWidget(choices);
   column->setObjectName(QStringLiteral("createReportPanel"));
-  column->setStyleSheet(QStringLiteral("QWidget#createReportPanel { background: white; }"));
+  column->setStyleSheet(QStringLiteral("QWidget#createReportPanel { background: %1; }").arg(ground));
   if (!phone_ && screenWidth >= 1300) column->setMaximumWidth(screenWidth / 2);
   centring->addStretch(1);
   centring->addWidget(column, 1000);
@@ -164,13 +167,13 @@ CreateReportWidget::CreateReportWidget(providers::ProviderContainer& ref, std::v
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  QPalette white = scroll->viewport()->palette();
-  white.setColor(QPalette::Window, Qt::white);
-  scroll->viewport()->setPalette(white);
+  QPalette themed = scroll->viewport()->palette();
+  themed.setColor(QPalette::Window, styles::AppColors::surface());
+  scroll->viewport()->setPalette(themed);
   scroll->viewport()->setAutoFillBackground(true);
   auto* panel = new QWidget(scroll);
   panel->setObjectName(QStringLiteral("createReportChoices"));
-  panel->setPalette(white);
+  panel->setPalette(themed);
   panel->setAutoFillBackground(true);
   auto* col = new QVBoxLayout(panel);
   col->setContentsMargins(15, 0, 15, 8);
@@ -249,7 +252,8 @@ CreateReportWidget::CreateReportWidget(providers::ProviderContainer& ref, std::v
   auto* cardCol = new QVBoxLayout(card);
   cardCol->setContentsMargins(20, 18, 20, 18);
   auto* heading = new QLabel(translated(QStringLiteral("pdf_generating"), card), card);
-  heading->setStyleSheet(QStringLiteral("color: #631A25; font-weight: 600; font-size: 16px;"));
+  heading->setStyleSheet(
+      QStringLiteral("color: %1; font-weight: 600; font-size: 16px;").arg(styles::AppColors::brand().name()));
   cardCol->addWidget(heading);
   for (const QString& label : printProgressLabels()) {
     auto* l = new QLabel(card);
@@ -309,9 +313,10 @@ void CreateReportWidget::phase(int step) {
     const int row = static_cast<int>(i);
     const QString mark = row < step ? QStringLiteral("\u2714") : row == step ? QStringLiteral("\u25C9") : QStringLiteral("\u25CB");
     stepLabels_[i]->setText(mark + QStringLiteral("  ") + stepLabels_[i]->property("stepText").toString());
-    stepLabels_[i]->setStyleSheet(row == step  ? QStringLiteral("color: #631A25; font-weight: 600;")
-                                  : row < step ? QStringLiteral("color: #212121;")
-                                               : QStringLiteral("color: #9E9E9E;"));
+    stepLabels_[i]->setStyleSheet(
+        row == step  ? QStringLiteral("color: %1; font-weight: 600;").arg(styles::AppColors::brand().name())
+        : row < step ? QStringLiteral("color: %1;").arg(styles::AppColors::textPrimary().name())
+                     : QStringLiteral("color: %1;").arg(styles::AppColors::textMuted().name()));
   }
   bar_->setValue(std::clamp((step + 1) * 20, 0, 100));
 }
@@ -374,7 +379,8 @@ QString CreateReportWidget::omittedText(const std::vector<std::string>& labels) 
     }
     if (!names.contains(name)) names << name;
   }
-  return QStringLiteral("Not included in this report (not available yet): ") + names.join(QStringLiteral(", "));
+  return translated(QStringLiteral("pdf_sections_failed"), this)
+      .replace(QStringLiteral("{sections}"), names.join(QStringLiteral(", ")));
 }
 
 void CreateReportWidget::say(QLabel* label, const QString& text) {
@@ -429,6 +435,9 @@ void CreateReportWidget::finished(bool print, CreatePdfOutcome outcome) {
                      engagement::noteRatingMomentUnawaited(host, *container, engagement::RatingTrigger::reportSaved);
                    },
                    translated(QStringLiteral("success"), this));
+  // A saved report ends the dialog; the success message stands over the
+  // page below.
+  accept();
 }
 
 void CreateReportWidget::printDocument(const QByteArray& pdf, const QString& omitted) {
@@ -519,7 +528,7 @@ namespace {
 void showInSheet(QWidget* window, CreateReportWidget* dialog, BottomSheetOverlay::Extent extent) {
   dialog->setWindowFlags(Qt::Widget);
   auto* sheet = new BottomSheetOverlay(window, extent);
-  sheet->setPanelColor(Qt::white);
+  sheet->setPanelColor(styles::AppColors::surface());
   sheet->setContent(dialog);
   QObject::connect(dialog, &QDialog::finished, sheet, [sheet] { sheet->close(); });
   // As tall as the choices want, up to the sheet's maximum: the title row

@@ -16,6 +16,7 @@
 #include "localization/offline_transliterator.h"
 #include "localization/pdf_language_names.h"
 #include "core/state/provider_container.h"
+#include "styles/app_colors.h"
 #include "features/pdf/pdf_export_state.h"
 
 namespace tarvano::widgets {
@@ -82,7 +83,7 @@ MultilingualCommentField::MultilingualCommentField(providers::ProviderContainer&
   label_ = new QLabel(this);
   label_->setObjectName(QStringLiteral("commentHeaderLabel"));
   label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  label_->setStyleSheet(QStringLiteral("color: #5D4037; font-size: 12px;"));
+  label_->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(styles::AppColors::textSecondary().name()));
   header->addWidget(label_, 1);
   header->addSpacing(8);
   toggle_ = new QToolButton(this);
@@ -109,9 +110,12 @@ MultilingualCommentField::MultilingualCommentField(providers::ProviderContainer&
   editor_->setObjectName(QStringLiteral("commentField"));
   editor_->setPlaceholderText(hint);
   editor_->document()->setDocumentMargin(12);
-  editor_->setStyleSheet(QStringLiteral(
-      "QPlainTextEdit { border: 1px solid #BDBDBD; border-radius: 8px; padding: 8px; background: white; }"
-      "QPlainTextEdit:focus { border: 2px solid #631A25; border-radius: 10px; }"));
+  // The field's ground and text follow the theme, as the sheet around it.
+  editor_->setStyleSheet(
+      QStringLiteral("QPlainTextEdit { border: 1px solid #BDBDBD; border-radius: 8px; padding: 8px; background: %1;"
+                     " color: %2; }"
+                     "QPlainTextEdit:focus { border: 2px solid #631A25; border-radius: 10px; }")
+          .arg(styles::AppColors::surface().name(), styles::AppColors::textPrimary().name()));
   const int lineHeight = editor_->fontMetrics().lineSpacing();
   editor_->setMinimumHeight(lineHeight * std::max(1, minLines) + 40);
   col->addWidget(editor_);

@@ -14,6 +14,7 @@
 #include "common_widgets/bottom_sheet.h"
 #include "common_widgets/common_button.h"
 #include "common_widgets/common_snack_bar.h"
+#include "common_widgets/timed_snack_bar.h"
 #include "common_widgets/progress_ring.h"
 #include "features/pdf/export/report_language_picker.h"
 #include "common_widgets/translate.h"
@@ -155,9 +156,12 @@ void notifyOn(QWidget* host, const std::string& key) {
   widgets::CommonSnackBar::show(host, sheetText(key, host));
 }
 
-void notifyText(QWidget* host, const QString& text) {
-  if (host) widgets::CommonSnackBar::show(host, text);
+void notifyText(QWidget* host, const QString& text, int displayMs = widgets::CommonSnackBar::kDisplayMs) {
+  if (host) widgets::showSnackBarFor(host, text, displayMs);
 }
+
+// Long enough to read both sentences before looking for the viewer.
+constexpr int kOpenedExternallyMs = 6000;
 
 }  // namespace
 
@@ -186,8 +190,10 @@ void ReportPdfSheet::print(const QByteArray& pdf) {
         return;
       case Outcome::openedInViewer:
         if (host) {
-          notifyText(host, sheetText("report_pdf_opened_externally", host) + QStringLiteral(" ") +
-                               sheetText("report_pdf_press_ctrl_p", host));
+          notifyText(host,
+                     sheetText("report_pdf_opened_externally", host) + QStringLiteral(" ") +
+                         sheetText("report_pdf_press_ctrl_p", host),
+                     kOpenedExternallyMs);
         }
         return;
       case Outcome::openFailed:

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -26,6 +27,8 @@
 #include "features/pdf/kundali_pdf_builder.h"
 #include "features/pdf/pdf_export_state.h"
 #include "../pdf/pdf_test_assets.h"
+#include "styles/app_colors.h"
+#include "styles/styles.h"
 
 namespace tarvano::widgets {
 namespace {
@@ -246,6 +249,45 @@ TEST(ReportLanguagePicker, TheDialogOpensInTheScreensLanguageOverTheProfiles) {
   ASSERT_TRUE(dialog);
   EXPECT_EQ(ref.read(pdf::pdfLanguageProvider), PDFLanguages::hindi);
   dialog->reject();
+}
+
+// Relative luminance contrast of two colours (1 .. 21).
+double contrast(const QColor& a, const QColor& b) {
+  auto luminance = [](const QColor& c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(CreateReportDialog, ItsGroundAndTextFollowTheTheme) {
+  const styles::Styles styles;
+  for (const bool dark : {false, true}) {
+    styles::Styles::apply(dark ? styles.setDarkTheme() : styles.setWhiteTheme());
+    providers::ProviderContainer ref;
+    QWidget window;
+    window.resize(1400, 900);
+    window.show();
+    QPointer<CreateReportWidget> dialog = showCreateReportPopUp(ref, &window, {kundali::KundaliDetailsType::basic});
+    ASSERT_TRUE(dialog);
+    QCoreApplication::processEvents();
+    const QImage shot = dialog->grab().toImage();
+    auto* choices = dialog->findChild<QWidget*>(QStringLiteral("createReportChoices"));
+    ASSERT_TRUE(choices);
+    const QPoint corner = choices->mapTo(dialog.data(), QPoint(2, 2));
+    const QColor ground = shot.pixelColor(corner);
+    EXPECT_EQ(ground.rgb(), styles::AppColors::surface().rgb()) << dark;
+    QCheckBox* box = dialog->checkBox(kundali::KundaliDetailsType::basic);
+    ASSERT_TRUE(box);
+    EXPECT_GE(contrast(box->palette().color(QPalette::WindowText), ground), 4.5) << dark;
+    auto* comment = dialog->findChild<QPlainTextEdit*>(QStringLiteral("commentField"));
+    ASSERT_TRUE(comment);
+    const QColor field = comment->grab().toImage().pixelColor(comment->width() / 2, comment->height() / 2);
+    EXPECT_GE(contrast(styles::AppColors::textPrimary(), field), 4.5) << dark;
+    dialog->reject();
+  }
+  styles::Styles::apply(styles.setWhiteTheme());
 }
 
 TEST(CreateReportContainer, WidthBreakpoints) {

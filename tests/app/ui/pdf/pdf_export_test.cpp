@@ -217,6 +217,8 @@ struct DialogFixture {
     services.printing = printer.services();
     services.printing.fileSystem = disk;
     dialog = widgets::showCreateReportPopUp(*ref, window.get(), offered, std::move(services));
+    // Kept after it closes, so a test can read how the run ended.
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     subscription = ref->listen(widgets::printStatusProvider, [this](const int& step) { steps.push_back(step); });
   }
 
@@ -262,6 +264,8 @@ TEST(CreateReportDialogTest, SelectionLanguageAndCommentReachTheSavedDocument) {
   const QByteArray pdf = readAll(sandboxPath("asha.pdf"));
   EXPECT_TRUE(pdf.startsWith("%PDF"));
   EXPECT_TRUE(f.dialog->noticeLabel()->text().contains("PDF saved successfully at: " + sandboxPath("asha.pdf")));
+  // A saved report ends the dialog.
+  EXPECT_FALSE(f.dialog->isVisible());
 }
 
 TEST(CreateReportDialogTest, ASectionWithoutItsPageIsNamedToTheUser) {
@@ -272,7 +276,7 @@ TEST(CreateReportDialogTest, ASectionWithoutItsPageIsNamedToTheUser) {
   ASSERT_EQ(f.dialog->lastSave().outcome, Outcome::saved);
   // Named only while the section has no page module.
   const bool missing = !kundaliPdfPageRegistry().find("jaimini[hybrid]");
-  EXPECT_EQ(f.dialog->noticeLabel()->text().contains("Not included"), missing)
+  EXPECT_EQ(f.dialog->noticeLabel()->text().contains("could not be built and were left out of this report"), missing)
       << f.dialog->noticeLabel()->text().toStdString();
 }
 
@@ -337,6 +341,7 @@ TEST(CreateReportDialogTest, ClosingTheDialogMidBuildStopsTheBuildAndTheNextOneR
   widgets::CreateReportServices services;
   services.chooser = [&f](const QString&, const QString&) { return f.chosen; };
   f.dialog = widgets::showCreateReportPopUp(*f.ref, f.window.get(), {KundaliDetailsType::basic}, std::move(services));
+  f.dialog->setAttribute(Qt::WA_DeleteOnClose, false);
   f.dialog->saveButton()->click();
   f.runUntilIdle();
   EXPECT_EQ(f.dialog->lastSave().outcome, Outcome::saved) << f.dialog->errorLabel()->text().toStdString();
@@ -382,9 +387,12 @@ TEST(CreateReportDialogTest, AChartNamedLikeAPathSavesInsideTheChosenFolder) {
   EXPECT_EQ(QFileInfo(f.dialog->lastSave().path).absolutePath(), folder);
   EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"_home_other_Asha Kundali Report.pdf"});
 
-  f.dialog->printButton()->click();
-  f.runUntilIdle();
-  EXPECT_EQ(f.printer.jobNames, std::vector<QString>{"/home/other/Asha Kundali Report"});
+  // The save closed the dialog; the next one prints.
+  EXPECT_FALSE(f.dialog->isVisible());
+  DialogFixture next({}, "/home/other/Asha\u202E");
+  next.dialog->printButton()->click();
+  next.runUntilIdle();
+  EXPECT_EQ(next.printer.jobNames, std::vector<QString>{"/home/other/Asha Kundali Report"});
 }
 
 struct RecordingRatings : engagement::RatingMoments {

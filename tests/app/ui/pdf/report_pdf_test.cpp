@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common_widgets/common_snack_bar.h"
+
 #include <QPointer>
 #include <QPushButton>
 #include <QCoreApplication>
@@ -308,6 +310,12 @@ TEST_F(ReportPdfTest, TheSheetOpensInTheScreenLanguageSavesAndFallsBackToOpening
     ASSERT_EQ(printed.opened.size(), 1u);
     EXPECT_EQ(printed.opened[0], QDir(s.documentsDir).filePath(QStringLiteral("Asha_career_report.pdf")));
     EXPECT_FALSE(sheet);
+    // The message that the file opened in the viewer stays 6 s, longer
+    // than an ordinary one.
+    waitUntil([&] { return widgets::CommonSnackBar::current() != nullptr; });
+    ASSERT_NE(widgets::CommonSnackBar::current(), nullptr);
+    EXPECT_GT(widgets::CommonSnackBar::remainingMs(), 5000);
+    widgets::CommonSnackBar::dismiss();
   }
 }
 

@@ -124,8 +124,7 @@ TEST(SavedKundaliProviders, PairsSearchAtOnceByTheFemaleNameAndLogTheAdd) {
   EXPECT_TRUE(run.container.read(savedMatchMakingKundaliProvider).value().empty());
 }
 
-// A failed save is the caller's to show; the list stays as it was. A failed
-// delete publishes its error.
+// A failed save or delete is the caller's to show; the list stays as it was.
 TEST(SavedKundaliProviders, AFailedSaveIsReturnedAndKeepsTheList) {
   AppRun run(freshFolder());
   auto& holder = run.container.notifier(savedPersonalKundaliProvider);
@@ -136,8 +135,10 @@ TEST(SavedKundaliProviders, AFailedSaveIsReturnedAndKeepsTheList) {
   ASSERT_TRUE(state.hasValue());
   ASSERT_EQ(state.value().size(), 1u);
   const auto kept = state.value().front();
-  holder.deleteKundali(kept);
-  EXPECT_TRUE(run.container.read(savedPersonalKundaliProvider).isError());
+  EXPECT_TRUE(holder.deleteKundali(kept));
+  const auto& after = run.container.read(savedPersonalKundaliProvider);
+  ASSERT_TRUE(after.hasValue());
+  EXPECT_EQ(after.value().size(), 1u);
 }
 
 }  // namespace

@@ -440,19 +440,27 @@ TEST_F(SavedKundalisPageTest, TheTabLastsWhileTheAppRunsAndThePhoneBarFollowsIt)
   EXPECT_EQ(run.went, (std::vector<QString>{"/services"}));
 }
 
-// A failed delete; a failed save is shown by the page that saves.
-TEST_F(SavedKundalisPageTest, AFailedWriteShowsTheErrorInPlaceOfTheList) {
+// A failed delete is said in a message; the header, the search and the
+// chart stay. A failed save is shown by the page that saves.
+TEST_F(SavedKundalisPageTest, AFailedDeleteSaysSoAndKeepsTheListAndItsHeader) {
   AppRun run(folder);
   const auto entry = models::PersonalKundaliHiveModel::create(
       {.createdAt = run.clock->now(), .kundaliDetailModel = birth("Asha", 5, 1, 1990, 10, 0), .id = "a"});
   EXPECT_FALSE(run.container->notifier(savedPersonalKundaliProvider).addKundali(entry));
   run.showPage();
   run.personalBox->close();
-  run.container->notifier(savedPersonalKundaliProvider).deleteKundali(entry);
+  QTest::mouseClick(run.list()->cards().at(0)->deleteButton(), Qt::LeftButton);
   settle();
-  EXPECT_TRUE(run.list()->errorLabel()->isVisible());
-  EXPECT_TRUE(run.list()->errorLabel()->text().startsWith("Error: "));
-  EXPECT_FALSE(run.list()->searchField()->isVisible());
+  run.pressDialog("confirmButton");
+  settle();
+  EXPECT_FALSE(run.list()->errorLabel()->isVisible());
+  EXPECT_TRUE(run.list()->searchField()->isVisible());
+  EXPECT_TRUE(run.page->header()->isVisible());
+  EXPECT_EQ(run.titles(), (std::vector<QString>{"Asha"}));
+  ASSERT_NE(widgets::CommonSnackBar::current(), nullptr);
+  EXPECT_TRUE(widgets::CommonSnackBar::current()->message().startsWith("The kundali could not be deleted: "))
+      << widgets::CommonSnackBar::current()->message().toStdString();
+  widgets::CommonSnackBar::dismiss();
 }
 
 TEST_F(SavedKundalisPageTest, RouteBuildersMakeBothLayouts) {

@@ -82,6 +82,42 @@ TEST_F(NavigationFrameTest, RailTilesInOrderWithHomeHighlightedAtStart) {
   EXPECT_FALSE(rail->tileFor(HomeScreen::kundali)->isSelectedTile());
 }
 
+// The twelve screen languages of the app.
+TEST_F(NavigationFrameTest, EveryRailLabelAndTheDrawerTooltipIsOwnTextInEveryLanguage) {
+  const std::vector<QLocale::Language> languages = {
+      QLocale::English, QLocale::Hindi,   QLocale::Bengali, QLocale::German,  QLocale::Spanish, QLocale::French,
+      QLocale::Gujarati, QLocale::Kannada, QLocale::Marathi, QLocale::Dutch, QLocale::Tamil,   QLocale::Telugu};
+  RouterView* wide = showRouter(1300, 800);
+  CustomNavigationRail* rail = desktopFrame(wide)->inlineRail();
+  QStringList tooltips;
+  for (const QLocale::Language language : languages) {
+    const QString code = QLocale::languageToCode(language);
+    window->setLocale(QLocale(language));
+    settle();
+    QStringList labels;
+    for (NavigationTile* t : rail->tiles()) {
+      EXPECT_FALSE(t->text().isEmpty()) << code.toStdString();
+      EXPECT_FALSE(labels.contains(t->text())) << code.toStdString() << ": \"" << t->text().toStdString()
+                                               << "\" names two entries";
+      labels << t->text();
+    }
+    window->resize(900, 800);
+    settle();
+    QAbstractButton* drawer = desktopFrame(wide)->leadingButton();
+    ASSERT_TRUE(drawer) << code.toStdString();
+    EXPECT_FALSE(drawer->toolTip().isEmpty()) << code.toStdString();
+    if (language != QLocale::English) {
+      EXPECT_NE(drawer->toolTip(), QStringLiteral("Open navigation menu")) << code.toStdString();
+    }
+    tooltips << drawer->toolTip();
+    window->resize(1300, 800);
+    settle();
+    rail = desktopFrame(wide)->inlineRail();
+  }
+  EXPECT_EQ(tooltips.value(0), QStringLiteral("Open navigation menu"));
+  window->setLocale(QLocale(QLocale::English));
+}
+
 TEST_F(NavigationFrameTest, TilesSelectAndNavigate) {
   CustomNavigationRail* rail = desktopFrame(showRouter(1300, 800))->inlineRail();
   struct Case {

@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QPointer>
 #include <QTest>
+#include <stdexcept>
 
 #include "routing/navigation_rail.h"
 #include "routing/navigation_rail_mobile.h"
@@ -228,6 +229,40 @@ TEST_F(RouterViewTest, APlaceholderInFrontGoesBackByItsControlOrEscape) {
   ASSERT_TRUE(branchRoot);
   EXPECT_EQ(branchRoot->backButton(), nullptr);
   EXPECT_TRUE(view->shellFrame() && view->shellFrame()->isVisible());
+}
+
+TEST_F(RouterViewTest, APageWhoseBuilderThrowsSaysItFailedAndLeadsBack) {
+  RouterView* view = showRouter(1300, 800);
+  for (const char* name : {"CartPage", "CartPageMobile"}) {
+    router().pages().setBuilder(name, [](const PageBuildContext&) -> QWidget* { throw std::runtime_error("cart broke"); });
+  }
+  struct Case {
+    const char* name;
+    bool pushed;
+  };
+  // Pushed over home, and as the only page (nothing to pop: back goes home).
+  for (const Case& c : {Case{"pushed", true}, Case{"alone", false}}) {
+    router().go("/home");
+    settle();
+    if (c.pushed) router().push("/cart");
+    else router().go("/cart");
+    settle();
+    auto* page = dynamic_cast<PlaceholderPage*>(view->currentPage());
+    ASSERT_TRUE(page) << c.name;
+    EXPECT_TRUE(page->failed()) << c.name;
+    ASSERT_TRUE(page->backButton()) << c.name;
+    QTest::mouseClick(page->backButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(router().location(), "/home") << c.name;
+    EXPECT_EQ(pageName(view->currentPage()), "HomePage") << c.name;
+  }
+  // A page still to come is not called a failure.
+  for (const char* name : {"CartPage", "CartPageMobile"}) router().pages().setBuilder(name, nullptr);
+  router().push("/cart");
+  settle();
+  auto* toCome = dynamic_cast<PlaceholderPage*>(view->currentPage());
+  ASSERT_TRUE(toCome);
+  EXPECT_FALSE(toCome->failed());
 }
 
 TEST_F(RouterViewTest, BranchPagesLiveOnWhileAnotherBranchIsInFront) {
