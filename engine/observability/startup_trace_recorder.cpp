@@ -91,7 +91,7 @@ void StartupTraceRecorder::markError(std::string_view errorText) {
 
 bool StartupTraceRecorder::startStallWatch() {
   if (expectedTickMs_) return false;
-  expectedTickMs_ = elapsedMs() + stallTickMs;
+  expectedTickMs_ = elapsedMs() + tickMs_;
   return true;
 }
 
@@ -99,8 +99,8 @@ void StartupTraceRecorder::stallTick() {
   if (!expectedTickMs_) return;
   const std::int64_t now = elapsedMs();
   const std::int64_t lateness = now - *expectedTickMs_;
-  expectedTickMs_ = now + stallTickMs;
-  if (lateness >= stallReportMs) {
+  expectedTickMs_ = now + tickMs_;
+  if (lateness >= reportMs_) {
     worstStallMs_ = std::max(worstStallMs_, lateness);
     mark("STALL: " + std::string(kUiThread) + " blocked for " + std::to_string(lateness) + "ms");
   }
@@ -121,7 +121,7 @@ std::string StartupTraceRecorder::traceText(const DateTime& localNow, std::strin
   if (worstStallMs_ > 0) {
     line(std::string(kUiThread) + ": worst stall " + std::to_string(worstStallMs_) + "ms");
   } else {
-    line(std::string(kUiThread) + ": no stall over 750ms observed");
+    line(std::string(kUiThread) + ": no stall over " + std::to_string(reportMs_) + "ms observed");
   }
   std::vector<std::pair<std::string, int>> repeated;
   std::copy_if(errors_.begin(), errors_.end(), std::back_inserter(repeated), [](const auto& e) { return e.second > 1; });

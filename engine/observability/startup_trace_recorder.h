@@ -25,6 +25,11 @@ class StartupTraceRecorder {
  public:
   static constexpr std::int64_t stallTickMs = 250;
   static constexpr std::int64_t stallReportMs = 750;
+  // The developer's watch (trees with assertions): a tick comes at most
+  // one tick late for a block that started just before it was due, so a
+  // lateness of 40 ms on a 10 ms tick marks every block over 50 ms.
+  static constexpr std::int64_t fineStallTickMs = 10;
+  static constexpr std::int64_t fineStallReportMs = 40;
   static constexpr std::size_t maxErrorTexts = 40;
   static constexpr std::size_t maxErrorUnits = 160;
   static constexpr const char* traceFileName = "veltrana-startup-trace.txt";
@@ -63,6 +68,14 @@ class StartupTraceRecorder {
   // 250 ms timer compares the time against the expected one. Returns false
   // when the watch was already running.
   bool startStallWatch();
+  // Sets the tick and the lateness that is marked (the release watch's by
+  // default); before the watch starts.
+  void setStallWatch(std::int64_t tickMs, std::int64_t reportMs) {
+    tickMs_ = tickMs;
+    reportMs_ = reportMs;
+  }
+  std::int64_t tickMs() const { return tickMs_; }
+  std::int64_t reportMs() const { return reportMs_; }
   bool stallWatchRunning() const { return expectedTickMs_.has_value(); }
   void stallTick();
 
@@ -88,6 +101,8 @@ class StartupTraceRecorder {
   std::vector<std::pair<std::string, int>> errors_;  // insertion order
   std::int64_t worstStallMs_ = 0;
   std::optional<std::int64_t> expectedTickMs_;
+  std::int64_t tickMs_ = stallTickMs;
+  std::int64_t reportMs_ = stallReportMs;
 };
 
 }  // namespace tarvano::observability

@@ -54,9 +54,16 @@ void StartupTrace::markError(std::string_view errorText) { recorder().markError(
 void StartupTrace::watchForStalls() {
   auto& s = state();
   if (s.recorder->stallWatchRunning() || !QCoreApplication::instance()) return;
+#ifdef NDEBUG
+  // Release: only the blocks a user would call a freeze.
+  s.recorder->setStallWatch(StartupTraceRecorder::stallTickMs, StartupTraceRecorder::stallReportMs);
+#else
+  // The developer's tree (scripts/run, scripts/test): every block over 50 ms.
+  s.recorder->setStallWatch(StartupTraceRecorder::fineStallTickMs, StartupTraceRecorder::fineStallReportMs);
+#endif
   s.recorder->startStallWatch();
   auto* timer = new QTimer(QCoreApplication::instance());
-  timer->setInterval(static_cast<int>(StartupTraceRecorder::stallTickMs));
+  timer->setInterval(static_cast<int>(s.recorder->tickMs()));
   timer->setTimerType(Qt::PreciseTimer);
   StartupTraceRecorder* recorder = s.recorder.get();
   QObject::connect(timer, &QTimer::timeout, timer, [recorder] { recorder->stallTick(); });

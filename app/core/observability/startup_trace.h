@@ -17,8 +17,9 @@ class Clock;
 
 namespace tarvano::observability {
 
-// The process-wide start-up trace: marks, the stall watch on a 250 ms UI
-// timer, error counts, and the trace file. Static members only; UI thread.
+// The process-wide start-up trace: marks, the stall watch on a UI timer
+// (250 ms, marking blocks of 750 ms, in release; 10 ms, marking every block
+// over 50 ms, where assertions are on), error counts, and the trace file. Static members only; UI thread.
 class APP_EXPORT StartupTrace {
  public:
   static void mark(std::string_view text);

@@ -1,6 +1,7 @@
 #include "providers/onboarding/onboarding_providers.h"
 
 #include "chart/chart_settings.h"
+#include "chart/chart_state_holders.h"
 #include "chart/create_kundli_repo.h"
 #include "observability/app_logger.h"
 #include "observability/logged_error.h"
@@ -8,6 +9,8 @@
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/kundali_providers/user_kundali_providers.h"
 #include "core/state/provider_container.h"
+#include "repos/background_work.h"
+#include "time/clock.h"
 
 namespace tarvano::onboarding {
 
@@ -67,12 +70,59 @@ void storeProfile(providers::ProviderContainer& container, const models::UserMod
   if (stored.isError()) std::rethrow_exception(stored.providers::AsyncValueBase::error());
 }
 
-void saveOwnChart(providers::ProviderContainer& container, const models::KundaliDetailModelPtr& birthData) {
+namespace {
+
+// A repository of its own for a computation on a worker: the shared one's
+// input and chart holders belong to the window's thread. The ephemeris is
+// shared (it serialises its calls) and the ayanamsa is the selected one.
+struct OwnChartJob {
+  std::shared_ptr<ephemeris::Ephemeris> ephemeris;
+  std::shared_ptr<const Clock> clock;
+  chart::AyanmasMode ayanamsa;
+  chart::ChartStateHolders holders;
+  chart::CreateKundaliProvider input;
+};
+
+}  // namespace
+
+QFuture<models::KundaliModelPtr> computeOwnChart(providers::ProviderContainer& container,
+                                                 const models::KundaliDetailModelPtr& birthData) {
+  auto job = std::make_shared<OwnChartJob>();
+  job->ephemeris = container.read(kundali::ephemerisProvider);
+  job->clock = container.read(kundali::clockProvider);
+  job->ayanamsa = container.notifier(kundali::ayanmassModeProvider).mode();
+  job->input.updateKundaliDetailModel(birthData);
+  return repos::runInBackground<models::KundaliModelPtr>([job] {
+    chart::CreateKundliRepo repo(*job->ephemeris, *job->clock, job->holders, job->input, job->ayanamsa);
+    return repo.getPersonalKundali();
+  });
+}
+
+void storeOwnChart(providers::ProviderContainer& container, const models::KundaliDetailModelPtr& birthData,
+                   const models::KundaliModelPtr& chart) {
+  // The chart form's input holds the last birth data computed, as when the
+  // chart is computed on the window's thread.
   container.read(kundali::createKundaliProvider)->updateKundaliDetailModel(birthData);
-  const models::KundaliModelPtr chart = container.read(kundali::createKundliRepoProvider)->getPersonalKundali();
   container.notifier(user_kundali::userKundaliProvider).save(birthData, chart);
   const auto& stored = container.read(user_kundali::userKundaliProvider);
   if (stored.isError()) std::rethrow_exception(stored.providers::AsyncValueBase::error());
+}
+
+void saveOwnChart(providers::ProviderContainer& container, const models::KundaliDetailModelPtr& birthData,
+                  QObject* context, std::function<void(std::exception_ptr)> then) {
+  providers::ProviderContainer* c = &container;
+  repos::whenSettled<models::KundaliModelPtr>(
+      computeOwnChart(container, birthData), context,
+      [c, birthData, then = std::move(then)](std::exception_ptr error, std::optional<models::KundaliModelPtr> chart) {
+        if (!error) {
+          try {
+            storeOwnChart(*c, birthData, *chart);
+          } catch (...) {
+            error = std::current_exception();
+          }
+        }
+        then(error);
+      });
 }
 
 OnboardingState OnboardingNotifier::build() {
@@ -133,33 +183,46 @@ bool OnboardingNotifier::fail(const char* logLine, const std::exception_ptr& err
   return false;
 }
 
-bool OnboardingNotifier::finishOnboarding() {
+void OnboardingNotifier::finishOnboarding(QObject* context, std::function<void(bool)> done) {
   const OnboardingState answers = state();
   if (!answers.hasName() || !answers.dob || !answers.tob || !answers.city) {
     setState(state().copyWith(
         stateChanges([&](OnboardingState::Changes& c) { c.error = QString::fromLatin1(kIncomplete); })));
-    return false;
+    done(false);
+    return;
   }
+  if (answers.busy) return;  // a second press while the chart is computed
   setState(state().copyWith(stateChanges([&](OnboardingState::Changes& c) {
     c.busy = true;
     c.clearError = true;
   })));
+  providers::ProviderContainer& c = ref().container();
+  const std::string name = answers.name.trimmed().toStdString();
+  models::KundaliDetailModelPtr birthData;
   try {
-    providers::ProviderContainer& c = ref().container();
-    const std::string name = answers.name.trimmed().toStdString();
     // The birth place's zone turns the wall-clock time into UTC, as the
     // chart form does; the computer's zone says nothing about the birth.
-    saveOwnChart(c, ownBirthData(name, *answers.dob, *answers.tob, *answers.city));
-    models::UserModelChanges changes;
-    changes.name = name;
-    changes.onboardingStep = stepNumber(OnboardingStep::login);
-    storeProfile(c, currentProfile(c)->copyWith(changes));
-    if (const auto& refresh = c.read(refreshHomeDataProvider)) refresh(c);
+    birthData = ownBirthData(name, *answers.dob, *answers.tob, *answers.city);
   } catch (...) {
-    return fail("Onboarding finish failed", std::current_exception());
+    done(fail("Onboarding finish failed", std::current_exception()));
+    return;
   }
-  setState(state().copyWith(stateChanges([&](OnboardingState::Changes& c) { c.busy = false; })));
-  return true;
+  // The chart is computed on a worker; the rest runs here once it is in.
+  saveOwnChart(c, birthData, context, [this, &c, name, done = std::move(done)](std::exception_ptr error) {
+    try {
+      if (error) std::rethrow_exception(error);
+      models::UserModelChanges changes;
+      changes.name = name;
+      changes.onboardingStep = stepNumber(OnboardingStep::login);
+      storeProfile(c, currentProfile(c)->copyWith(changes));
+      if (const auto& refresh = c.read(refreshHomeDataProvider)) refresh(c);
+    } catch (...) {
+      done(fail("Onboarding finish failed", std::current_exception()));
+      return;
+    }
+    setState(state().copyWith(stateChanges([&](OnboardingState::Changes& ch) { ch.busy = false; })));
+    done(true);
+  });
 }
 
 bool OnboardingNotifier::finishDesktopOnboarding() {

@@ -3,6 +3,8 @@
 // The first-run flow's state and the writes of the user's own profile and
 // chart that the flow and the profile editing page share.
 
+#include <QFuture>
+#include <QObject>
 #include <QString>
 
 #include <exception>
@@ -14,6 +16,7 @@
 #include "features/onboarding/onboarding_rules.h"
 #include "models/city_data.h"
 #include "models/kundali_detail_model.h"
+#include "models/kundali_model.h"
 #include "models/user_records.h"
 #include "core/state/notifier.h"
 #include "core/state/provider.h"
@@ -57,7 +60,8 @@ extern APP_EXPORT const providers::Provider<std::function<void(providers::Provid
     refreshHomeDataProvider;
 
 // The answers given so far and how far the user has come. Every operation
-// runs to its end on the UI thread (the holders it writes are synchronous).
+// but the chart's computation runs on the UI thread (the holders it writes
+// are synchronous).
 class APP_EXPORT OnboardingNotifier : public providers::Notifier<OnboardingState> {
  public:
   static constexpr const char* kIncomplete = "Please complete all onboarding steps.";
@@ -73,9 +77,12 @@ class APP_EXPORT OnboardingNotifier : public providers::Notifier<OnboardingState
   // Moves to the step and records it in the profile; a failed profile write
   // throws to the caller.
   void advanceTo(OnboardingStep step);
-  // Computes and stores the user's chart, records step 5 with the trimmed
-  // name and refreshes the home data. False with the error in the state.
-  bool finishOnboarding();
+  // Computes the user's chart on a worker, then stores it, records step 5
+  // with the trimmed name and refreshes the home data, and calls done(true)
+  // in context's thread; done(false) with the error in the state. Busy
+  // while it runs; a call while busy is ignored. Nothing more happens when
+  // context is destroyed before the chart is in.
+  void finishOnboarding(QObject* context, std::function<void(bool)> done);
   // Marks onboarding completed at step 4. False with the error in the state.
   bool finishDesktopOnboarding();
   // Records step 5 and removes the stored user chart.
@@ -95,10 +102,20 @@ APP_EXPORT models::UserModelPtr currentProfile(providers::ProviderContainer& con
 // it, throws the holder's failure, so a caller never reports a write that
 // did not happen.
 APP_EXPORT void storeProfile(providers::ProviderContainer& container, const models::UserModelPtr& profile);
-// Computes the chart of the birth data (as the chart form does: the input
-// holder first, then the birth-moment chart) and stores both as the user's
-// own chart. The computation's failure and the store's failure throw.
-APP_EXPORT void saveOwnChart(providers::ProviderContainer& container, const models::KundaliDetailModelPtr& birthData);
+// The chart of the birth data (as the chart form computes it: the birth
+// moment under the selected ayanamsa), computed on a worker with a
+// repository of its own; the computation's failure is the future's.
+APP_EXPORT QFuture<models::KundaliModelPtr> computeOwnChart(providers::ProviderContainer& container,
+                                                            const models::KundaliDetailModelPtr& birthData);
+// Stores the birth data and its chart as the user's own chart (and as the
+// chart form's input); the store's failure throws.
+APP_EXPORT void storeOwnChart(providers::ProviderContainer& container, const models::KundaliDetailModelPtr& birthData,
+                              const models::KundaliModelPtr& chart);
+// Computes the chart on a worker, stores both in context's thread and then
+// calls then(error): null when both were done, else the computation's or
+// the store's failure. Nothing is called when context is destroyed first.
+APP_EXPORT void saveOwnChart(providers::ProviderContainer& container, const models::KundaliDetailModelPtr& birthData,
+                             QObject* context, std::function<void(std::exception_ptr)> then);
 
 // The text a failure shows as.
 APP_EXPORT QString failureText(const std::exception_ptr& error);

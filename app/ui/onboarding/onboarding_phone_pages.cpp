@@ -654,16 +654,16 @@ void OnboardingAnalysisPage::run() {
   running_ = true;
   sync();
   tick_->start();
-  QPointer<OnboardingAnalysisPage> self(this);
-  const bool done = container_.notifier(onboardingProvider).finishOnboarding();
-  if (!self) return;
-  tick_->stop();
-  running_ = false;
-  if (done) {
-    go(hooks_, "/onboarding/login");
-    return;
-  }
-  sync();
+  // The chart is computed on a worker while the phases tick on.
+  container_.notifier(onboardingProvider).finishOnboarding(this, [this](bool done) {
+    tick_->stop();
+    running_ = false;
+    if (done) {
+      go(hooks_, "/onboarding/login");
+      return;
+    }
+    sync();
+  });
 }
 
 // --- sign-in

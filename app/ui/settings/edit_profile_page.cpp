@@ -271,34 +271,45 @@ void EditProfilePage::save() {
   saving_ = true;
   saveButton_->setLoading(true);
   showError(QString());
-  QPointer<EditProfilePage> self(this);
   providers::ProviderContainer& c = container_;
-  const EditProfileHooks hooks = hooks_;
-  try {
-    // The birth place's zone turns the wall-clock time into UTC, as the
-    // chart form does.
-    onboarding::saveOwnChart(c, onboarding::ownBirthData(name.toStdString(), *date_, *time_, *place_));
-    const auto& profile = c.read(accounts::userProvider);
-    if (const models::UserModelPtr* user = profile.valueOrNull(); !profile.isLoading() && user && *user) {
-      models::UserModelChanges changes;
-      changes.name = name.toStdString();
-      onboarding::storeProfile(c, (*user)->copyWith(changes));
-    }
-    if (const auto& refresh = c.read(onboarding::refreshHomeDataProvider)) refresh(c);
-  } catch (...) {
-    const observability::LoggedError logged = observability::LoggedError::current();
+  const auto failed = [this](const std::exception_ptr& error) {
+    const observability::LoggedError logged = observability::LoggedError::fromException(error);
     observability::AppLogger::exception(logged, "", "Edit profile save failed: " + logged.text, "profile");
-    if (!self) return;
     saving_ = false;
     saveButton_->setLoading(false);
     showError(translated(QStringLiteral("prof_save_failed"), this)
                   .replace(QStringLiteral("{error}"), QString::fromStdString(logged.text)));
+  };
+  models::KundaliDetailModelPtr birthData;
+  try {
+    // The birth place's zone turns the wall-clock time into UTC, as the
+    // chart form does.
+    birthData = onboarding::ownBirthData(name.toStdString(), *date_, *time_, *place_);
+  } catch (...) {
+    failed(std::current_exception());
     return;
   }
-  if (!self) return;
-  QWidget* window = this->window();
-  if (hooks.goHome) hooks.goHome();
-  widgets::CommonSnackBar::show(window, translated(QStringLiteral("prof_updated"), window));
+  // The chart is computed on a worker; the page waits with its button busy.
+  onboarding::saveOwnChart(c, birthData, this, [this, &c, name, failed](std::exception_ptr error) {
+    try {
+      if (error) std::rethrow_exception(error);
+      const auto& profile = c.read(accounts::userProvider);
+      if (const models::UserModelPtr* user = profile.valueOrNull(); !profile.isLoading() && user && *user) {
+        models::UserModelChanges changes;
+        changes.name = name.toStdString();
+        onboarding::storeProfile(c, (*user)->copyWith(changes));
+      }
+      if (const auto& refresh = c.read(onboarding::refreshHomeDataProvider)) refresh(c);
+    } catch (...) {
+      failed(std::current_exception());
+      return;
+    }
+    // Going home may close this page: what follows uses copies.
+    QWidget* window = this->window();
+    const EditProfileHooks hooks = hooks_;
+    if (hooks.goHome) hooks.goHome();
+    if (window) widgets::CommonSnackBar::show(window, translated(QStringLiteral("prof_updated"), window));
+  });
 }
 
 }  // namespace tarvano::settings

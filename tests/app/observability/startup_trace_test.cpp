@@ -84,13 +84,17 @@ TEST_F(StartupTraceFileTest, StallWatchTicksOnTheUiThread) {
   StartupTrace::mark("bindings initialised");
   StartupTrace::watchForStalls();
   StartupTrace::watchForStalls();  // a second start does nothing
-  clock->advance(Duration::milliseconds(1000));  // the first tick comes 750 ms late
+  // This tree keeps assertions: the watch marks every block over 50 ms.
+  EXPECT_EQ(StartupTrace::recorder().tickMs(), StartupTraceRecorder::fineStallTickMs);
+  EXPECT_EQ(StartupTrace::recorder().reportMs(), StartupTraceRecorder::fineStallReportMs);
+  const std::int64_t late = 1000 - StartupTraceRecorder::fineStallTickMs;
+  clock->advance(Duration::milliseconds(1000));  // the first tick comes 990 ms late
   for (int waited = 0; StartupTrace::recorder().marks().size() < 2 && waited < 5000; waited += 10) QTest::qWait(10);
   QTest::qWait(300);  // later ticks are on time and add nothing
   const auto& marks = StartupTrace::recorder().marks();
   ASSERT_EQ(marks.size(), 2u);
-  EXPECT_EQ(marks[1], "  1000 ms  STALL: UI thread blocked for 750ms");
-  EXPECT_EQ(StartupTrace::recorder().worstStallMs(), 750);
+  EXPECT_EQ(marks[1], "  1000 ms  STALL: UI thread blocked for " + std::to_string(late) + "ms");
+  EXPECT_EQ(StartupTrace::recorder().worstStallMs(), late);
 }
 
 TEST_F(StartupTraceFileTest, TimeAndErrorsGoThroughTheFacade) {

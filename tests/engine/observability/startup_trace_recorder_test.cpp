@@ -68,6 +68,22 @@ TEST_F(StartupTraceTest, StallThreshold) {
   EXPECT_EQ(trace.marks().size(), 4u);
 }
 
+// The developer's watch marks a lateness of 40 ms on its 10 ms tick, and
+// says its own threshold when nothing was marked.
+TEST_F(StartupTraceTest, FineStallWatch) {
+  trace.setStallWatch(StartupTraceRecorder::fineStallTickMs, StartupTraceRecorder::fineStallReportMs);
+  ASSERT_TRUE(trace.startStallWatch());
+  advance(10 + 39);
+  trace.stallTick();
+  EXPECT_EQ(trace.worstStallMs(), 0);
+  EXPECT_NE(trace.traceText(DateTime::utc(2026, 1, 1), "os", "1").find("no stall over 40ms observed"),
+            std::string::npos);
+  advance(10 + 40);
+  trace.stallTick();
+  EXPECT_EQ(trace.worstStallMs(), 40);
+  EXPECT_EQ(trace.marks().size(), 1u);
+}
+
 TEST_F(StartupTraceTest, ErrorCounting) {
   for (int i = 0; i < 5; ++i) trace.markError("Bad state:\n\t  widget   disposed ");
   ASSERT_EQ(trace.errorCounts().size(), 1u);

@@ -23,6 +23,7 @@ using test::newYork;
 
 using test::click;
 using test::settle;
+using test::waitUntil;
 
 class EditProfileTest : public test::SettingsFixture {
  protected:
@@ -91,6 +92,9 @@ TEST_F(EditProfileTest, SavingStoresTheChartOfTheBirthPlacesClock) {
   page->setTime({10, 0});
   page->setPlace(newYork());
   click(page->saveButton());
+  // The chart is computed on a worker: the page waits, busy.
+  EXPECT_TRUE(page->saveButton()->isLoading());
+  ASSERT_TRUE(waitUntil([&] { return wentHome == 1; }));
   const models::UserKundali* saved = ownChart();
   ASSERT_NE(saved, nullptr);
   EXPECT_EQ(saved->kundaliDetailModel->hour, 15);
@@ -118,6 +122,7 @@ TEST_F(EditProfileTest, AChartThatCannotBeStoredIsSaidSoAndTheUserStays) {
   page->setPlace(newYork());
   widgets::CommonSnackBar::dismiss();
   click(page->saveButton());
+  ASSERT_TRUE(waitUntil([&] { return !page->saving(); }));
   EXPECT_EQ(wentHome, 0);
   EXPECT_EQ(widgets::CommonSnackBar::current(), nullptr);
   EXPECT_TRUE(page->errorLabel()->isVisible());

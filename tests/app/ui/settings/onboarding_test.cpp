@@ -2,14 +2,19 @@
 // redirect over the real profile.
 
 #include <QLabel>
+#include <QThread>
+
+#include <atomic>
 #include <QStackedWidget>
 
 #include "common_widgets/keyboard_focus.h"
 #include "computed_chart.h"
+#include "failing_ephemeris.h"
 #include "features/kundali/kundali_form_data.h"
 #include "models/user_kundali.h"
 #include "models/user_records.h"
 #include "providers/auth_providers/auth_providers.h"
+#include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/kundali_providers/user_kundali_providers.h"
 #include "providers/onboarding/onboarding_providers.h"
 #include "providers/onboarding/onboarding_wiring.h"
@@ -28,6 +33,7 @@ namespace {
 using settings::test::click;
 using settings::test::newYork;
 using settings::test::settle;
+using settings::test::waitUntil;
 
 class OnboardingTest : public settings::test::SettingsFixture {
  protected:
@@ -43,6 +49,14 @@ class OnboardingTest : public settings::test::SettingsFixture {
     flow().setTob({10, 0});
     flow().setCity(newYork());
   }
+  // Finishes and waits for the outcome (the chart is computed on a worker).
+  bool finish() {
+    std::optional<bool> outcome;
+    QObject context;
+    flow().finishOnboarding(&context, [&](bool done) { outcome = done; });
+    EXPECT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    return outcome.value_or(false);
+  }
   void failWritesOf(const providers::Provider<std::shared_ptr<storage::Box>>& provider, const char* name) {
     auto failing = std::make_shared<settings::test::FailingBox>(storage::makeMemoryBox(name));
     container->overrideWith(provider, providers::Provider<std::shared_ptr<storage::Box>>(
@@ -55,7 +69,7 @@ class OnboardingTest : public settings::test::SettingsFixture {
 TEST_F(OnboardingTest, FinishingComputesTheChartTheChartFormComputes) {
   DateTime::setDeviceZone("Asia/Kolkata");
   answerAll();
-  ASSERT_TRUE(flow().finishOnboarding()) << flow().state().error.value_or("").toStdString();
+  ASSERT_TRUE(finish()) << flow().state().error.value_or("").toStdString();
   EXPECT_FALSE(flow().state().busy);
 
   kundali::KundaliFormData form = kundali::KundaliFormData::personal();
@@ -97,12 +111,46 @@ TEST_F(OnboardingTest, FinishingComputesTheChartTheChartFormComputes) {
   EXPECT_FALSE(profile->onboardingCompleted.has_value());
 }
 
+// The chart is computed on a worker: the window's thread is free (the flow
+// busy) until it is in, and a second finish meanwhile starts nothing.
+TEST_F(OnboardingTest, TheChartIsComputedOffTheWindowsThread) {
+  auto ephemeris = std::make_shared<test::FailingEphemeris>();
+  std::atomic<int> onWindowThread = 0;
+  std::atomic<int> calls = 0;
+  QThread* const window = QThread::currentThread();
+  ephemeris->beforeCall = [&] {
+    ++calls;
+    if (QThread::currentThread() == window) ++onWindowThread;
+  };
+  container->overrideWith(kundali::ephemerisProvider,
+                          providers::Provider<std::shared_ptr<ephemeris::Ephemeris>>(
+                              "ephemerisProvider", [ephemeris](providers::Ref&) { return ephemeris; }));
+  answerAll();
+  std::optional<bool> outcome;
+  int outcomes = 0;
+  QObject context;
+  flow().finishOnboarding(&context, [&](bool done) {
+    outcome = done;
+    ++outcomes;
+  });
+  EXPECT_TRUE(flow().state().busy);
+  flow().finishOnboarding(&context, [&](bool) { ++outcomes; });
+  ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+  settle();
+  EXPECT_TRUE(*outcome) << flow().state().error.value_or("").toStdString();
+  EXPECT_EQ(outcomes, 1);
+  EXPECT_FALSE(flow().state().busy);
+  EXPECT_GT(calls.load(), 0);
+  EXPECT_EQ(onWindowThread.load(), 0);
+  EXPECT_EQ(storedProfile()->onboardingStep, 5);
+}
+
 TEST_F(OnboardingTest, IncompleteAnswersOrAFailedStoreAreFailuresNotFinishes) {
   flow().setName(QStringLiteral("   "));
   flow().setDob({1990, 3, 5});
   flow().setTob({10, 0});
   flow().setCity(newYork());
-  EXPECT_FALSE(flow().finishOnboarding());
+  EXPECT_FALSE(finish());
   EXPECT_EQ(flow().state().error, QString::fromLatin1(OnboardingNotifier::kIncomplete));
   EXPECT_EQ(storedProfile(), nullptr);
   // An answer clears the error at once.
@@ -113,7 +161,7 @@ TEST_F(OnboardingTest, IncompleteAnswersOrAFailedStoreAreFailuresNotFinishes) {
   // and the flow says so instead of moving on.
   failWritesOf(user_kundali::userKundaliBoxProvider, "user_kundali");
   answerAll();
-  EXPECT_FALSE(flow().finishOnboarding());
+  EXPECT_FALSE(finish());
   EXPECT_EQ(flow().state().error, QStringLiteral("The disk is full"));
   EXPECT_FALSE(flow().state().busy);
   EXPECT_EQ(storedProfile(), nullptr);

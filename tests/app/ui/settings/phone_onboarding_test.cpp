@@ -38,6 +38,7 @@ namespace {
 using settings::test::click;
 using settings::test::newYork;
 using settings::test::settle;
+using settings::test::waitUntil;
 using settings::test::widgetsOf;
 
 // The settings fixture's translations, theme and ephemeris, with a run of
@@ -228,10 +229,10 @@ TEST_F(PhoneOnboardingTest, APhoneWindowWalksTheFirstRunToTheChartForm) {
   ASSERT_TRUE(flow().state().city);
   EXPECT_EQ(flow().state().city->timezone, "America/New_York");
 
-  // The analysis runs by itself and hands on to the sign-in step.
-  settle();
-  settle();
-  EXPECT_EQ(router.location(), QStringLiteral("/onboarding/login"));
+  // The analysis runs by itself and hands on to the sign-in step once the
+  // chart is in.
+  EXPECT_TRUE(waitUntil([&] { return router.location() == QStringLiteral("/onboarding/login"); }))
+      << router.location().toStdString();
   EXPECT_EQ(storedProfile()->onboardingStep, 5);
   EXPECT_FALSE(storedProfile()->onboardingCompleted.value_or(false));
 
@@ -333,12 +334,12 @@ TEST_F(PhoneOnboardingTest, AFailedChartStoreShowsTheFailure) {
   EXPECT_EQ(router.location(), QStringLiteral("/onboarding/analysis"));
   auto* analysis = shown<OnboardingAnalysisPage>();
   ASSERT_NE(analysis, nullptr);
-  EXPECT_TRUE(analysis->errorLabel()->isVisible());
+  EXPECT_TRUE(waitUntil([&] { return analysis->errorLabel()->isVisible(); }));
   EXPECT_EQ(analysis->errorLabel()->text(), QStringLiteral("The disk is full"));
   EXPECT_TRUE(analysis->retryButton()->isVisible());
   click(analysis->retryButton());
+  EXPECT_TRUE(waitUntil([&] { return analysis->errorLabel()->isVisible(); }));
   EXPECT_EQ(router.location(), QStringLiteral("/onboarding/analysis"));
-  EXPECT_TRUE(analysis->errorLabel()->isVisible());
 
   // Skipping the birth details removes the stored chart: that failure shows
   // on the birth page, which stays.

@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""Prints the figures of Google Benchmark JSON outputs beside their targets.
+
+Usage: bench_table.py <targets file> <output.json> [...]
+The targets file is described at its top (bench/targets.txt). The program
+of an output is the name of the executable in its context.
+"""
+import fnmatch
+import json
+import os
+import sys
+
+TIME_UNITS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1000.0}
+
+
+def read_targets(path):
+    targets = []
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.split("#", 1)[0].strip()
+            if not line:
+                continue
+            fields = line.split()
+            if len(fields) != 5:
+                sys.exit(f"{path}:{number}: expected <program> <case> <measure> <target> <unit>")
+            program, case, measure, target, unit = fields
+            try:
+                target = float(target)
+            except ValueError:
+                sys.exit(f"{path}:{number}: the target {target!r} is not a number")
+            targets.append((program, case, measure, target, unit))
+    return targets
+
+
+def read_output(path):
+    with open(path, encoding="utf-8") as f:
+        data = json.load(f)
+    program = os.path.basename(data.get("context", {}).get("executable", "")) or \
+        os.path.splitext(os.path.basename(path))[0]
+    # Repetitions add aggregates (mean, median...); the runs themselves are
+    # the figures, and the median stands for them when there is one.
+    cases = {}
+    for b in data.get("benchmarks", []):
+        if b.get("error_occurred"):
+            cases[b["name"]] = {"error": b.get("error_message", "error")}
+            continue
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue
+        name = b.get("run_name", b["name"]) if b.get("run_type") == "aggregate" else b["name"]
+        if name in cases and b.get("run_type") != "aggregate":
+            continue  # a later repetition: the median replaces the first
+        cases[name] = b
+    return program, cases
+
+
+def time_in(b, unit):
+    return b["real_time"] * TIME_UNITS[b.get("time_unit", "ns")] / TIME_UNITS[unit]
+
+
+def figure(cases, name, measure, unit):
+    """The figure of a case in the target's unit, or a text saying why not."""
+    b = cases[name]
+    if "error" in b:
+        return "error: " + b["error"]
+    if measure == "time":
+        if unit not in TIME_UNITS:
+            return f"time in {unit}?"
+        return time_in(b, unit)
+    if measure.startswith("per:"):
+        other = cases.get(measure[4:])
+        if not other or "error" in other:
+            return f"no {measure[4:]}"
+        return time_in(b, "ms") / time_in(other, "ms")
+    if measure not in b:
+        return f"no counter {measure}"
+    return float(b[measure])
+
+
+def shown(value):
+    return f"{value:.3g}" if abs(value) < 1000 else f"{value:.0f}"
+
+
+def rows(targets, outputs):
+    for program, cases in outputs:
+        for name, b in cases.items():
+            mine = [t for t in targets if t[0] == program and fnmatch.fnmatchcase(name, t[1])]
+            if not mine:
+                if "error" in b:
+                    yield program, name, "error: " + b["error"], "-", "-"
+                else:
+                    unit = b.get("time_unit", "ns")
+                    yield program, name, f"{shown(b['real_time'])} {unit}", "-", ""
+                continue
+            for _, _, measure, target, unit in mine:
+                value = figure(cases, name, measure, unit)
+                label = name if measure == "time" else f"{name} [{measure}]"
+                if isinstance(value, str):
+                    yield program, label, value, f"{shown(target)} {unit}", "?"
+                else:
+                    verdict = "meets" if value <= target else "MISSES"
+                    yield program, label, f"{shown(value)} {unit}", f"{shown(target)} {unit}", verdict
+
+
+def main(argv):
+    if len(argv) < 3:
+        sys.exit(__doc__)
+    targets = read_targets(argv[1])
+    outputs = [read_output(p) for p in argv[2:]]
+    table = list(rows(targets, outputs))
+    head = ("program", "case", "figure", "target", "")
+    widths = [max(len(r[i]) for r in table + [head]) for i in range(5)]
+    for r in [head] + table:
+        print("  ".join(c.ljust(w) for c, w in zip(r, widths)).rstrip())
+    missed = sum(1 for r in table if r[4] == "MISSES")
+    met = sum(1 for r in table if r[4] == "meets")
+    print(f"\nmeets its target: {met}; misses it: {missed}")
+
+
+if __name__ == "__main__":
+    main(sys.argv)
