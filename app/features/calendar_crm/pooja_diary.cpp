@@ -1,6 +1,7 @@
 #include "features/calendar_crm/pooja_diary.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPromise>
 #include <QTimer>
@@ -83,6 +84,10 @@ PoojaSyncController::PoojaSyncController(providers::ProviderContainer& container
 
 PoojaSyncController::~PoojaSyncController() { dispose(); }
 
+namespace {
+constexpr qint64 kActivationSyncGapMs = 60'000;
+}  // namespace
+
 void PoojaSyncController::start() {
   if (started_ || !container_) return;
   started_ = true;
@@ -100,8 +105,14 @@ void PoojaSyncController::start() {
     if (cameBack) evaluate();
   }));
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-    connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-      if (state == Qt::ApplicationActive) evaluate();
+    // Switching windows back and forth is no reason to sync each time: a
+    // pass on activation at most once a minute.
+    auto lastActivationPass = std::make_shared<QElapsedTimer>();
+    connect(app, &QGuiApplication::applicationStateChanged, this, [this, lastActivationPass](Qt::ApplicationState state) {
+      if (state != Qt::ApplicationActive) return;
+      if (lastActivationPass->isValid() && !lastActivationPass->hasExpired(kActivationSyncGapMs)) return;
+      lastActivationPass->start();
+      evaluate();
     });
   }
   evaluate();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+
 #include "diary_test_support.h"
 #include "features/calendar_crm/sync_record.h"
 #include "prefs/kept_aside.h"
@@ -45,6 +47,25 @@ TEST(PoojaSync, FirstOpenPullsTheAccountsRowsAndJoinsItsChannel) {
   const Json& join = h.realtime.messages.front();
   EXPECT_EQ(join["payload"]["config"]["postgres_changes"][0]["filter"], "astrologer_id=eq.u1");
   EXPECT_EQ(join["payload"]["access_token"], "tok");
+}
+
+// Coming back to the window syncs once, not at every switch between windows.
+TEST(PoojaSync, WindowActivationsSyncAtMostOnceAMinute) {
+  DiaryHarness h;
+  h.signIn();
+  h.controller();
+  ASSERT_TRUE(h.settle(PoojaSyncStatus::synced));
+  const int before = h.tables.selects;
+  for (int i = 0; i < 5; ++i) {
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    ASSERT_TRUE(h.settle(PoojaSyncStatus::synced));
+  }
+  // The first activation pulls bookings and names once; the other four
+  // within the minute pull nothing.
+  ASSERT_TRUE(waitUntil([&] { return h.tables.selects >= before + 2; }));
+  ASSERT_TRUE(h.settle(PoojaSyncStatus::synced));
+  EXPECT_EQ(h.tables.selects, before + 2);
 }
 
 TEST(PoojaSync, EditsArePushedAndConfirmedAndRefusedNamesForgotten) {

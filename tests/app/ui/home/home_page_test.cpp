@@ -835,6 +835,10 @@ TEST(SharePictures, ThePhotoTurnsThePictureDark) {
 class SharePicturesSaving : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The sentences are read in the screen's language, even when this is the
+    // first test of its process.
+    localization::TranslationsManager::shared().loadAllTranslations(
+        localization::FolderAssetReader(tarvano::test::assetsDir()));
     styles::Styles::apply(styles::Styles().setWhiteTheme("en"));
     home::test::serveVerses(backend);
     backend.reply("POST /functions/v1/unsplash_photo", 200, R"({"url":""})");
