@@ -14,6 +14,7 @@
 #include <QTimeEdit>
 #include <QTimer>
 
+#include "common_widgets/keyboard_focus.h"
 #include "common_widgets/styled_label.h"
 #include "common_widgets/bottom_sheet.h"
 #include "common_widgets/dialogs.h"
@@ -466,6 +467,7 @@ class BookingForm : public QFrame {
               bool phone, std::function<void()> close)
       : container_(container), existing_(std::move(existing)), phone_(phone), close_(std::move(close)) {
     setObjectName(QStringLiteral("bookingForm"));
+    widgets::focusFirstEmptyFieldWhenShown(this);
     setStyleSheet(QStringLiteral("#bookingForm{background:%1;border-radius:18px;}").arg(rgba(styles::AppColors::surface())));
     date_ = localDay(existing_ ? existing_->date : initial);
     time_ = existing_ ? existing_->time : TimeOfDayValue{9, 0};

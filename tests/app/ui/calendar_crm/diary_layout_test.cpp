@@ -115,10 +115,13 @@ TEST(DiaryLayout, TheFormGrowsWithTheWindowAndItsFieldsStayPut) {
   QWidget* page = createCalendarCrmPage(h.container, &window);
   page->resize(window.size());
   window.show();
+  QApplication::setActiveWindow(&window);
   click(find<QPushButton>(&window, "newBookingButton"));
   auto* form = find(&window, "bookingForm");
   ASSERT_NE(form, nullptr);
   settleDeletes();
+  // Typing goes into the form at once: its first field has the focus.
+  EXPECT_EQ(QApplication::focusWidget(), find<QLineEdit>(&window, "poojaNameField"));
   // A tall window holds the whole form: nothing scrolls.
   auto* scroll = qobject_cast<QScrollArea*>(form->parentWidget()->parentWidget());
   ASSERT_NE(scroll, nullptr);
