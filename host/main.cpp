@@ -21,9 +21,9 @@ constexpr int kWorkerGraceMs = 1000;
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The in-app web view (Qt WebEngine) shares the window's GL contexts; it
-  // must be said before the application object exists.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // Qt::AA_ShareOpenGLContexts is not set: it would load the GL stack into
+  // every start. App shares the GL contexts when it opens its first web
+  // page.
   veltrana::HostApplication application(argc, argv);
   application.setApplicationVersion(QStringLiteral(VELTRANA_VERSION));
   application.setDesktopFileName(QStringLiteral(VELTRANA_DESKTOP_ID));

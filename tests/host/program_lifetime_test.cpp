@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QMap>
 #include <QProcess>
 #include <QSettings>
 #include <QTest>
@@ -76,6 +77,8 @@ class ProgramLifetime : public ::testing::Test {
     for (const auto& [variable, sub] : folders)
       environment.insert(QLatin1String(variable), QDir(root_).filePath(QLatin1String(sub)));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (auto it = environmentOverrides_.begin(); it != environmentOverrides_.end(); ++it)
+      environment.insert(it.key(), it.value());
     process->setProcessEnvironment(environment);
     process->setProcessChannelMode(QProcess::MergedChannels);
     process->start(program, arguments);
@@ -112,8 +115,22 @@ class ProgramLifetime : public ::testing::Test {
                                          << process.readAll().toStdString();
   }
 
+  // What the running program has mapped of `libraries`.
+  static std::vector<std::string> mappedOf(QProcess& process, const std::vector<const char*>& libraries) {
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(process.processId()));
+    std::vector<std::string> found;
+    if (!maps.open(QIODevice::ReadOnly)) return {"(no maps)"};
+    const QByteArray mapped = maps.readAll();
+    for (const char* library : libraries) {
+      if (mapped.contains(library)) found.emplace_back(library);
+    }
+    return found;
+  }
+
   QString root_;
   std::vector<std::unique_ptr<QProcess>> processes_;
+  // Set for the program's environment on top of the offscreen one.
+  QMap<QString, QString> environmentOverrides_;
 };
 
 // The session asks the program to end (SIGTERM) as the window's close
@@ -142,15 +159,40 @@ TEST_F(ProgramLifetime, ClosingTheWindowEndsTheProgramEveryTime) {
 TEST_F(ProgramLifetime, TheWindowComesUpWithoutTheLibrariesOfFirstUse) {
   QProcess& program = start();
   ASSERT_TRUE(windowAnswers());
-  QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
-  ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
-  const QByteArray mapped = maps.readAll();
-  EXPECT_TRUE(mapped.contains("libApp.so"));
-  for (const char* library : {"libQt6WebEngineCore", "libqpdf", "libQt6PrintSupport", "libQt6Pdf"}) {
-    EXPECT_FALSE(mapped.contains(library)) << library;
-  }
+  EXPECT_EQ(mappedOf(program, {"libApp.so"}).size(), 1u);
+  EXPECT_EQ(mappedOf(program, {"libQt6WebEngineCore", "libqpdf", "libQt6PrintSupport", "libQt6Pdf"}),
+            std::vector<std::string>{});
   ::kill(pid_t(program.processId()), SIGTERM);
   EXPECT_TRUE(endsCleanly(program));
+}
+
+// On a real X display without a GPU, as many desktops and this machine
+// have it, the GL stack is Mesa's software renderer with LLVM, the largest
+// library of the process; only a web page needs it. Off screen Qt loads no
+// GL at all, so this runs the program on an X server of its own.
+TEST_F(ProgramLifetime, OnAnXDisplayTheWindowComesUpWithoutTheGlStack) {
+  QProcess server;
+  server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                        QStringLiteral("0"), QStringLiteral("1280x900x24"), QStringLiteral("-nolisten"),
+                                        QStringLiteral("tcp")});
+  ASSERT_TRUE(server.waitForStarted(10000)) << "Xvfb is missing; scripts/setup installs it";
+  QByteArray display;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        display += server.readAllStandardOutput();
+        return display.contains('\n');
+      },
+      30000));
+  environmentOverrides_ = {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
+                           {QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(display.trimmed())}};
+  QProcess& program = start();
+  ASSERT_TRUE(windowAnswers());
+  EXPECT_EQ(mappedOf(program, {"libQt6WebEngineCore", "libLLVM", "swrast_dri", "libgallium"}),
+            std::vector<std::string>{});
+  ::kill(pid_t(program.processId()), SIGTERM);
+  EXPECT_TRUE(endsCleanly(program));
+  server.terminate();
+  server.waitForFinished(10000);
 }
 
 // The program with an App that leaves a worker running forever and a stray

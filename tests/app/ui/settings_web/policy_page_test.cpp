@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QOpenGLContext>
 #include <QTcpServer>
 
 #include "sandbox.h"
@@ -52,13 +53,16 @@ TEST(PolicyPage, AnUnreachableSiteShowsTheShippedCopyAndTheRingFollowsTheLoad) {
   const quint16 port = probe.serverPort();
   probe.close();
   const QString copy = CommonWebViewPage::localCopyFor(QStringLiteral("/privacy-policy"));
-  // The web engine comes with the first web view, not with App.
+  // The web engine, and the shared GL context it draws with, come with the
+  // first web view, not with App.
   EXPECT_FALSE(webEngineMapped());
   EXPECT_FALSE(widgets::webViewModuleLoaded());
+  EXPECT_EQ(QOpenGLContext::globalShareContext(), nullptr);
   CommonWebViewPage page(QStringLiteral("http://127.0.0.1:%1/privacy-policy").arg(port), QStringLiteral("Privacy Policy"),
                          {}, copy);
   EXPECT_TRUE(widgets::webViewModuleLoaded());
   EXPECT_TRUE(webEngineMapped());
+  EXPECT_NE(QOpenGLContext::globalShareContext(), nullptr);
   page.resize(1000, 700);
   page.show();
   EXPECT_LT(page.progress(), 1.0);
