@@ -123,6 +123,8 @@ class RealAppTest : public ::testing::Test {
     birth.city = "New Delhi";
     birth.country = "IN";
     birth.dob = "05/01/1990";
+    birth.hour = 4;  // 10:00 in India, 04:30 UTC
+    birth.minute = 30;
     const models::KundaliModelPtr chart = tarvano::test::computeChartWithDataSet(birth);
     container().notifier(user_kundali::userKundaliProvider).save(models::KundaliDetailModel::create(birth), chart);
     container().notifier(kundali::personalKundaliProvider).setState(chart);
