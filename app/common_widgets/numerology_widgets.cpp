@@ -99,7 +99,7 @@ NumerologyTone NumerologyTone::neutral() {
   return {fg, withAlpha(fg, 0.1)};
 }
 NumerologyTone NumerologyTone::unlucky() {
-  const QColor fg(0xAA, 0x00, 0x2B);
+  const QColor fg = AppColors::brandStrong();
   return {fg, withAlpha(fg, 0.08)};
 }
 

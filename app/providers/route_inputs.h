@@ -1,10 +1,10 @@
 #pragma once
 
-// What the router, the navigation frame and the shells need from subsystems
-// that come later (accounts, link delivery, home content, panchang, places).
-// Each is a provider with a harmless default; the owning subsystem replaces
-// the default definition with one that watches its own holders, so the
-// routing code does not change when they arrive.
+// What the router, the navigation frame and the shells need from the
+// subsystems above them (accounts, link delivery, home content, panchang,
+// places). Each is a provider with a harmless default that the start-up
+// replaces with one watching the owning subsystem's holders, so the routing
+// code does not include them.
 
 #include <QString>
 #include <exception>

@@ -44,6 +44,31 @@ QColor shadowColor() { return scheme().shadow.isValid() ? scheme().shadow : QCol
 int mediaW(const QWidget* w) { return BuildContextEx::width(w); }
 int mediaH(const QWidget* w) { return BuildContextEx::height(w); }
 
+// The rail's colours in the theme in force, read whenever it paints or the
+// theme changes (the rail outlives a switch of theme). The light theme's
+// tertiary maroon carries the white primary title; the dark theme's tertiary
+// is a light rose under which neither its dark primary nor its light shadow
+// colour reads, so the dark rail keeps the maroon ground with the theme's
+// light on-primary text.
+struct RailColors {
+  QColor ground;
+  QColor title;
+  QColor label;
+  QColor selectedGround;
+  QColor selectedLabel;
+};
+
+RailColors railColors() {
+  const bool dark = styles::Styles::current().brightness == styles::Brightness::dark;
+  RailColors c;
+  c.ground = dark ? QColor(0xFF631A25) : tertiaryColor();
+  c.title = dark ? scheme().onPrimary : scheme().primary;
+  c.label = shadowColor();
+  c.selectedGround = primaryContainerColor();
+  c.selectedLabel = dark ? scheme().onPrimary : tertiaryColor();
+  return c;
+}
+
 styles::TextStyle tileLabelStyle(const QWidget* context, bool selected, const QColor& color) {
   return styles::AppText::custom(context, 16, color, false, selected ? 500 : 400);
 }
@@ -187,12 +212,13 @@ void NavigationTile::changeEvent(QEvent* event) {
 void NavigationTile::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
+  const RailColors colors = railColors();
   if (selected_) {
     p.setPen(Qt::NoPen);
-    p.setBrush(primaryContainerColor());
+    p.setBrush(colors.selectedGround);
     p.drawRoundedRect(QRectF(rect()), 4, 4);
   }
-  const QColor color = selected_ ? tertiaryColor() : shadowColor();
+  const QColor color = selected_ ? colors.selectedLabel : colors.label;
   const double padX = 0.01 * mediaW(this);
   const QSize iconSize(24, 24);
   const QImage icon = navIcon(value_, HomeScreenExtensions::railSymbol(value_), iconSize, color, devicePixelRatioF());
@@ -222,12 +248,8 @@ CustomNavigationRail::CustomNavigationRail(ProviderContainer& container, AppRout
   scroll_->setWidgetResizable(false);
   content_ = new QWidget;
   scroll_->setWidget(content_);
-  for (QWidget* w : {static_cast<QWidget*>(scroll_->viewport()), content_}) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, tertiaryColor());
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-  }
+  for (QWidget* w : {static_cast<QWidget*>(scroll_->viewport()), content_}) w->setAutoFillBackground(true);
+  paintGround();
 
   appName_ = textLine(content_);
   appName_->setObjectName(QStringLiteral("appName"));
@@ -306,10 +328,24 @@ void CustomNavigationRail::refreshSignIn() {
   signIn_->setLabel(widgets::translated(signedIn ? QStringLiteral("logout") : QStringLiteral("login"), this));
 }
 
+void CustomNavigationRail::paintGround() {
+  for (QWidget* w : {static_cast<QWidget*>(scroll_->viewport()), content_}) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, railColors().ground);
+    w->setPalette(pal);
+  }
+}
+
 void CustomNavigationRail::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LocaleChange) {
     refreshSignIn();
     relayout();
+  } else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
+    // A switch of theme: the ground, the title and the tiles take its colours.
+    paintGround();
+    relayout();
+    for (NavigationTile* t : tiles_) t->update();
+    update();
   }
   QWidget::changeEvent(event);
 }
@@ -377,13 +413,13 @@ void CustomNavigationRail::relayout() {
   const int columnW = std::max(0, railW - 2 * padX);
   const int gapLarge = int(std::lround(0.08 * H));
   const int gapTile = int(std::lround(0.03 * H));
-  const QColor primary = scheme().primary;
+  const QColor title = railColors().title;
 
   int y = gapLarge;
   appName_->setText(widgets::translated(QStringLiteral("appName"), this));
-  applyStyle(appName_, styles::AppText::custom(this, 18, primary, false, 500));
+  applyStyle(appName_, styles::AppText::custom(this, 18, title, false, 500));
   veltrana_->setText(widgets::translated(QStringLiteral("veltranaApp"), this));
-  applyStyle(veltrana_, styles::AppText::custom(this, 32, primary, false, 500));
+  applyStyle(veltrana_, styles::AppText::custom(this, 32, title, false, 500));
   for (QLabel* line : {appName_, veltrana_}) {
     const int h = line->heightForWidth(railW);
     line->setGeometry(0, y, railW, h > 0 ? h : line->sizeHint().height());
@@ -415,7 +451,7 @@ void CustomNavigationRail::resizeEvent(QResizeEvent*) { scroll_->setGeometry(rec
 
 void CustomNavigationRail::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), tertiaryColor());
+  p.fillRect(rect(), railColors().ground);
 }
 
 // --- ResponsiveNavigationRail
@@ -533,7 +569,10 @@ void ResponsiveNavigationRail::paintEvent(QPaintEvent*) {
 }
 
 QColor ResponsiveNavigationRail::appBarIconColor() const {
-  return container_.read(homeScreenProvider) == HomeScreen::saravo ? QColor(Qt::white) : QColor(Qt::black);
+  if (container_.read(homeScreenProvider) == HomeScreen::saravo) return QColor(Qt::white);
+  // Black would vanish on the dark theme's page: its app bar icons are light.
+  const styles::ThemeData& theme = styles::Styles::current();
+  return theme.brightness == styles::Brightness::dark ? theme.appBar.icon : QColor(Qt::black);
 }
 
 void ResponsiveNavigationRail::buildMode(bool wide) {
@@ -636,5 +675,13 @@ void ResponsiveNavigationRail::relayout() {
 }
 
 void ResponsiveNavigationRail::resizeEvent(QResizeEvent*) { relayout(); }
+
+void ResponsiveNavigationRail::changeEvent(QEvent* event) {
+  // A switch of theme recolours the back and drawer buttons.
+  if (built_ && (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)) {
+    refreshLeading();
+  }
+  QWidget::changeEvent(event);
+}
 
 }  // namespace tarvano::routing

@@ -83,6 +83,8 @@ class APP_EXPORT CustomNavigationRail : public QWidget {
   void relayout();
   void refreshSelection();
   void refreshSignIn();
+  // The scrolled ground in the rail's colour of the theme in force.
+  void paintGround();
   // Highlights the tile of the branch shown.
   void followBranch();
 
@@ -138,12 +140,14 @@ class APP_EXPORT ResponsiveNavigationRail : public QWidget {
   static constexpr int kLeadingSide = 56;
   // The padding, and beside the drawer button room for a pushed page.
   QMargins pageMargins() const;
-  // White while the store is the selected destination, black otherwise.
+  // White while the store is the selected destination, else black, or the
+  // dark theme's light app-bar icon colour.
   QColor appBarIconColor() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void relayout();

@@ -394,7 +394,8 @@ QWidget* RouterView::buildPage(const RouteEntry& entry, QWidget* parent) {
       reportUncaught(std::current_exception());
       return RoutePages::failure("PlainPage", context);
     }
-    return RoutePages::placeholder("PlainPage", context);
+    // A builder that gave nothing built no page: said so, with a way back.
+    return RoutePages::failure("PlainPage", context);
   }
   if (entry.isFallback()) return new detail::RouteFallback(*router_, parent);
   const RouteMatch& m = *entry.match;

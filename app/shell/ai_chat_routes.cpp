@@ -104,7 +104,7 @@ void registerAiPages(routing::RoutePages& pages) {
   // The home page's Ask-AI bar: the chat about the request's chart.
   pages.setBuilder("KundaliChatScreen", [](const routing::PageBuildContext& c) -> QWidget* {
     const auto* request = std::any_cast<home::AskAiRequest>(&c.argument);
-    if (!request || !request->chart || !request->chart->data) return routing::RoutePages::placeholder("KundaliChatScreen", c);
+    if (!request || !request->chart || !request->chart->data) return routing::RoutePages::failure("KundaliChatScreen", c);
     std::optional<QString> question;
     if (!request->question.trimmed().isEmpty()) question = request->question;
     return chatPage(c, c.router, ai_chat::mapToKundaliData(*request->chart, SystemClock()), std::move(question));

@@ -18,7 +18,7 @@ namespace tarvano::home_ui {
 APP_EXPORT void registerHomePages(routing::RoutePages& pages);
 
 // Pushes the named page as a plain page with `argument` as its input; a
-// page nobody registered shows its placeholder.
+// page that cannot be built from it says that it could not be opened.
 APP_EXPORT void pushNamedPage(routing::AppRouter& router, const char* pageName, std::any argument);
 
 }  // namespace tarvano::home_ui

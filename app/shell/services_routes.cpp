@@ -38,7 +38,7 @@ void registerServicesPages(routing::RoutePages& pages) {
   // The counter of one mantra, opened by the home page's mantra sheet.
   pages.setBuilder("JaapCounterScreen", [](const routing::PageBuildContext& c) -> QWidget* {
     const auto* request = std::any_cast<home::JaapCounterRequest>(&c.argument);
-    if (!request) return routing::RoutePages::placeholder("JaapCounterScreen", c);
+    if (!request) return routing::RoutePages::failure("JaapCounterScreen", c);
     routing::AppRouter* router = &c.router;
     return new JaapCounterScreen(c.container, request->title, request->subtitle, request->mantra,
                                  std::max(1, request->goalMalas), [router] { router->pop(); }, c.parent);

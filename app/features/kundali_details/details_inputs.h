@@ -1,9 +1,8 @@
 #pragma once
 
-// What the chart details page needs from subsystems that come later (AI,
-// kundali PDF, engagement). Each is a provider with a harmless default; the
-// owning subsystem replaces the default definition, so the page does not
-// change when they arrive.
+// What the chart details page needs from subsystems beside it (AI, kundali
+// PDF, engagement, link delivery). Each is a provider the start-up wires to
+// the owning subsystem, so the page does not include them.
 
 #include <QString>
 
@@ -39,14 +38,13 @@ struct DetailsPageServices {
   // on and the chart has a birth date.
   std::function<void(providers::ProviderContainer&, const models::KundaliModelPtr&)> autoStartDetailedReport;
   // showCreateReportPopUp (desktop) / showCreateReportPopUpMobile (phone)
-  // with the offered and the checkable pages. Empty: a notice that the PDF
-  // export comes later.
+  // with the offered and the checkable pages.
   std::function<void(QWidget* context, const std::vector<kundali::KundaliDetailsType>& pages, bool phone)>
       showCreateReport;
   // Opens the chat page about the chart (mapToKundaliData, KundaliChatScreen)
-  // over the page. Empty: a notice that the AI chat comes later.
+  // over the page.
   std::function<void(QWidget* context, const models::KundaliModelPtr& chart)> openChat;
-  // The link delivery view (FunnelDeliveryView). Empty: a placeholder.
+  // The link delivery view (FunnelDeliveryView).
   std::function<QWidget*(providers::ProviderContainer&, QWidget* parent)> linkDeliveryView;
 };
 // Defined where the PDF dialog and the delivery view are both in sight:

@@ -74,14 +74,19 @@ AiUsagePage::AiUsagePage(providers::ProviderContainer& container, std::function<
   scroll->setFrameShape(QFrame::NoFrame);
   auto* card = new QFrame(scroll);
   card->setObjectName(QStringLiteral("aiUsageCard"));
-  card->setStyleSheet(QStringLiteral("QFrame#aiUsageCard { border: 1px solid #DDD; border-radius: 12px; background: white; }"));
+  // The theme's card, brand and muted colours: fixed light ones left the
+  // card white under the dark theme's light text.
+  const QString brand = styles::AppColors::brand().name();
+  const QString mutedStyle = QStringLiteral("color:%1;").arg(styles::AppColors::textMuted().name());
+  card->setStyleSheet(QStringLiteral("QFrame#aiUsageCard { border: 1px solid %1; border-radius: 12px; background: %2; }")
+                          .arg(styles::AppColors::cardBorder().name(QColor::HexArgb), styles::AppColors::card().name()));
   auto* v = new QVBoxLayout(card);
   v->setContentsMargins(16, 16, 16, 16);
   v->setSpacing(10);
 
   auto* head = new QHBoxLayout();
   head->addWidget(label(QStringLiteral("✦ ") + widgets::translated(QStringLiteral("aiSettings"), this), card,
-                        QStringLiteral("color:#631A25; font-weight:600; font-size:16px;")),
+                        QStringLiteral("color:%1; font-weight:600; font-size:16px;").arg(brand)),
                   1);
   reset_ = new QPushButton(widgets::translated(QStringLiteral("reset"), this), card);
   reset_->setObjectName(QStringLiteral("aiUsageReset"));
@@ -96,7 +101,7 @@ AiUsagePage::AiUsagePage(providers::ProviderContainer& container, std::function<
   auto* st = new QVBoxLayout();
   st->addWidget(label(widgets::translated(QStringLiteral("detailedAiReport"), this), switchPanel,
                       QStringLiteral("font-weight:600;")));
-  switchHint_ = label(QString(), switchPanel, QStringLiteral("color:#666;"));
+  switchHint_ = label(QString(), switchPanel, mutedStyle);
   st->addWidget(switchHint_);
   sp->addLayout(st, 1);
   switch_ = new QCheckBox(switchPanel);
@@ -111,7 +116,7 @@ AiUsagePage::AiUsagePage(providers::ProviderContainer& container, std::function<
   lt->addWidget(label(widgets::translated(QStringLiteral("detailedReportLanguage"), this), langPanel,
                       QStringLiteral("font-weight:600;")));
   lt->addWidget(label(widgets::translated(QStringLiteral("detailedReportLanguageHint"), this), langPanel,
-                      QStringLiteral("color:#666;")));
+                      mutedStyle));
   lp->addLayout(lt, 1);
   language_ = new QComboBox(langPanel);
   language_->setObjectName(QStringLiteral("aiLanguagePicker"));
@@ -121,7 +126,7 @@ AiUsagePage::AiUsagePage(providers::ProviderContainer& container, std::function<
   lp->addWidget(language_);
   v->addWidget(langPanel);
 
-  lastUse_ = label(QString(), card, QStringLiteral("color:#666;"));
+  lastUse_ = label(QString(), card, mutedStyle);
   v->addWidget(lastUse_);
 
   auto* costPanel = new QWidget(card);
@@ -131,16 +136,16 @@ AiUsagePage::AiUsagePage(providers::ProviderContainer& container, std::function<
   ct->addWidget(label(widgets::translated(QStringLiteral("estimatedUsageCost"), this), costPanel,
                       QStringLiteral("font-weight:600;")));
   ct->addWidget(label(widgets::translated(QStringLiteral("estimatedUsageCostHint"), this), costPanel,
-                      QStringLiteral("color:#666;")));
+                      mutedStyle));
   cp->addLayout(ct, 1);
-  total_ = label(QString(), costPanel, QStringLiteral("color:#631A25; font-size:22px; font-weight:600;"));
+  total_ = label(QString(), costPanel, QStringLiteral("color:%1; font-size:22px; font-weight:600;").arg(brand));
   total_->setObjectName(QStringLiteral("aiUsageTotal"));
   cp->addWidget(total_);
   v->addWidget(costPanel);
 
   QGridLayout* grid = nullptr;
   const auto addRow = [&](const char* key, bool muted) {
-    const QString style = muted ? QStringLiteral("color:#777;") : QString();
+    const QString style = muted ? mutedStyle : QString();
     auto* name = label(widgets::translated(QString::fromLatin1(key), this), card, style);
     auto* value = label(QString(), card, style);
     value->setAlignment(Qt::AlignRight);
@@ -168,7 +173,7 @@ AiUsagePage::AiUsagePage(providers::ProviderContainer& container, std::function<
     v->addLayout(grid);
   }
   v->addWidget(label(widgets::translated(QStringLiteral("aiUsageDisclaimer"), this), card,
-                     QStringLiteral("color:#777; font-style:italic; font-size:11px;")));
+                     mutedStyle + QStringLiteral(" font-style:italic; font-size:11px;")));
   v->addStretch(1);
   scroll->setWidget(card);
   column->addWidget(scroll, 1);

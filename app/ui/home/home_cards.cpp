@@ -475,6 +475,7 @@ struct WindowRow {
   QRgb ring;
   QRgb dot;
   bool brand;
+  QRgb darkText;  // the text's lighter tone, readable on the dark theme's card
 };
 
 QWidget* windowRow(const home::TimeWindow& w, const WindowRow& r, QWidget* parent) {
@@ -483,7 +484,7 @@ QWidget* windowRow(const home::TimeWindow& w, const WindowRow& r, QWidget* paren
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 2, 0, 2);
   h->setSpacing(12);
-  const QColor text = r.brand ? AppColors::brand() : QColor(r.text);
+  const QColor text = r.brand ? AppColors::brand() : QColor(AppColors::isDark() ? r.darkText : r.text);
   const QColor ring = r.brand ? AppColors::gold() : QColor(r.ring);
   const QColor dot = r.brand ? AppColors::brand() : QColor(r.dot);
   h->addWidget(new Dot(dot, 22, row, ring), 0, Qt::AlignTop);
@@ -501,11 +502,11 @@ QWidget* windowRow(const home::TimeWindow& w, const WindowRow& r, QWidget* paren
 QWidget* buildMuhuratPanchangSection(bool wide, const home::HomeData& data, std::function<void()> openPanchang,
                                      QWidget* parent) {
   static const std::array<WindowRow, 5> windows{{
-      {&home::HomeData::brahmaMuhurat, "home_brahma_desc", 0x6A4FB6, 0xE8DFFD, 0x6A4FB6, false},
-      {&home::HomeData::abhijitMuhurat, "home_abhijit_desc", 0, 0, 0, true},
-      {&home::HomeData::vijayaMuhurat, "home_vijaya_desc", 0x1E8E3E, 0xDCF1DD, 0x1E8E3E, false},
-      {&home::HomeData::afternoonWindow, "home_afternoon_desc", 0x1E66E0, 0xE0EBFA, 0x1E66E0, false},
-      {&home::HomeData::godhuliWindow, "home_godhuli_desc", 0xC9601A, 0xFFE4C7, 0xC9601A, false},
+      {&home::HomeData::brahmaMuhurat, "home_brahma_desc", 0x6A4FB6, 0xE8DFFD, 0x6A4FB6, false, 0xB39DDB},
+      {&home::HomeData::abhijitMuhurat, "home_abhijit_desc", 0, 0, 0, true, 0},
+      {&home::HomeData::vijayaMuhurat, "home_vijaya_desc", 0x1E8E3E, 0xDCF1DD, 0x1E8E3E, false, 0x66BB6A},
+      {&home::HomeData::afternoonWindow, "home_afternoon_desc", 0x1E66E0, 0xE0EBFA, 0x1E66E0, false, 0x7AA7F0},
+      {&home::HomeData::godhuliWindow, "home_godhuli_desc", 0xC9601A, 0xFFE4C7, 0xC9601A, false, 0xF0A060},
   }};
   auto* section = new QWidget(parent);
   QBoxLayout* box = wide ? static_cast<QBoxLayout*>(new QHBoxLayout(section)) : new QVBoxLayout(section);

@@ -32,6 +32,10 @@ using models::OrderModel;
 
 namespace {
 
+// The orders pages are light cards on a light ground in both themes, so
+// their text keeps the light theme's ink.
+QColor cardInk() { return QColor(0xFF1E1B18); }
+
 QString ord(const char* key, const QWidget* context) { return widgets::translated(QString::fromLatin1(key), context); }
 
 QString withArg(const char* key, const char* name, const QString& value, const QWidget* context) {
@@ -231,7 +235,7 @@ OrderRow::OrderRow(const OrderModel& order, double s, std::function<void()> onOp
     shadow->setColor(QColor(0, 0, 0, 50));
     setGraphicsEffect(shadow);
     row->addWidget(orderPicture(order_, 100, 120, this), 0, Qt::AlignTop);
-    const QColor ink = styles::AppColors::textPrimary();
+    const QColor ink = cardInk();
     names = styled(productNames(order_), styles::AppText::label(this, ink).withWeight(700), this);
     column->addWidget(names);
     column->addWidget(styled(id, styles::AppText::chip(this, ink), this));
@@ -310,7 +314,9 @@ OrdersPageMac::OrdersPageMac(providers::ProviderContainer& container, StoreNavig
     back_->setAccessibleName("Back");
     back_->setToolTip("Back");
     back_->setCursor(Qt::PointingHandCursor);
-    back_->setStyleSheet("QToolButton { border: none; font-size: 14pt; }");
+    // The header is a white card in both themes: its arrow takes the
+    // header's own dark ink, as its title does.
+    back_->setStyleSheet("QToolButton { border: none; font-size: 14pt; color: #1E1B18; }");
     connect(back_, &QToolButton::clicked, this, [this] { back(); });
     row->addWidget(back_);
     title_ = text(ord("ord_my_orders", this), 14, header, QFont::Medium);
@@ -319,7 +325,8 @@ OrdersPageMac::OrdersPageMac(providers::ProviderContainer& container, StoreNavig
     search_->setParent(header);
     search_->setPlaceholderText(ord("ord_search_orders", this));
     search_->setFixedWidth(300);
-    search_->setStyleSheet("QLineEdit { background: #F1F1F1; border: none; border-radius: 8px; padding: 6px 10px; }");
+    search_->setStyleSheet(
+        "QLineEdit { background: #F1F1F1; color: #1E1B18; border: none; border-radius: 8px; padding: 6px 10px; }");
     row->addWidget(search_);
     row->addSpacing(12);
     row->addWidget(filter_);
@@ -463,7 +470,7 @@ OrderDetailsPageMac::OrderDetailsPageMac(providers::ProviderContainer& container
   const QString countLine = withArg("ord_items_count", "count", QString::number(order.items.size()), this);
   const QString dateLine =
       withArg("ord_ordered_on", "date", QString::fromStdString(orderDateText(order.createdAt, true)), this);
-  const QColor ink = styles::AppColors::textPrimary();
+  const QColor ink = cardInk();
   if (phone) {
     column->addWidget(styled(idLine, styles::AppText::label(this, ink).withWeight(600), body));
     column->addWidget(styled(countLine, styles::AppText::body(this, ink), body));

@@ -34,7 +34,8 @@ constexpr std::array<ScoreRow, 4> kScores = {{
     {"Ok", 0xFF7D7873, 0xFF938C84},
     {"Good", 0xFFB07A1F, 0xFFB07A1F},
     {"Best", 0xFF631A25, 0xFFCD5060},
-    {"Excellent", 0xFF1B7F3A, 0xFF1B7F3A},
+    // The light green is too dark to read on the dark theme's cards.
+    {"Excellent", 0xFF1B7F3A, 0xFF4CAF50},
 }};
 
 constexpr std::array<std::string_view, 7> kHarshNakshatras = {"Bharani", "Krittika", "Ardra", "Ashlesha",

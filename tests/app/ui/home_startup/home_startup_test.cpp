@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "../../startup/sandboxed_startup.h"
 #include "../../startup/startup_test_support.h"
 #include "common_widgets/my_number_card.h"
 #include "computed_chart.h"
@@ -39,35 +40,20 @@ class HomeStartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     observability::StartupTrace::resetForTesting(std::make_shared<SystemClock>());
-    network::BackendClient::resetForTesting();
-    updates::DesktopUpdater::resetForTesting();
+    startup::test::resetStartedServices();
     profile = QString::fromStdString(tarvano::test::sandboxDir()) + "/home_profile";
     QDir(profile).removeRecursively();
   }
   void TearDown() override {
-    startup::GuardedZone::uninstallErrorHooks();
-    observability::CrashReporting::stop();
-    network::BackendClient::resetForTesting();
-    updates::DesktopUpdater::resetForTesting();
-    DateTime::setDeviceZone("UTC");
+    startup::test::tearDownStartedServices();
     styles::Styles::apply(styles::Styles().setWhiteTheme("en"));
   }
 
   startup::StartupEnvironment environment() {
-    startup::StartupEnvironment env;
-    env.window = &window;
-    env.applicationSupportDir = profile + "/support";
-    env.documentsDir = profile + "/documents";
-    env.assetsRoot = QString::fromStdString(tarvano::test::assetsDir());
-    env.deviceLocaleName = QStringLiteral("en_US");
-    env.prefs = std::make_shared<prefs::MemoryPrefsStore>();
-    env.sleeper = [](Duration) {};
-    env.localZoneName = [] { return std::string("Asia/Kolkata"); };
-    env.backend = {QString(), QString()};
-    env.devLog = [](const std::string&, const std::string&) {};
+    startup::StartupEnvironment env =
+        startup::test::sandboxedEnvironment(&window, profile, std::make_shared<prefs::MemoryPrefsStore>());
     // The window's shell is left out: the test builds the home route's page.
     env.home = [](startup::AstrologyApp&) {};
-    env.installErrorHooks = false;
     return env;
   }
 

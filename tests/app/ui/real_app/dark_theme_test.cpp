@@ -1,0 +1,173 @@
+// The dark theme as a user gets it: the app started again after dark was
+// chosen, every page of the route table opened through the running app's
+// router, and the rendered pixels read. Text must stand out from its ground
+// by at least 3:1 (WCAG's floor for large text; body text should reach 4.5).
+#include <QTest>
+
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <set>
+#include <sstream>
+
+#include "features/pdf/export/create_report_widget.h"
+#include "real_app_fixture.h"
+#include "route_pages_walk.h"
+#include "routing/home_screen.h"
+#include "routing/navigation_rail.h"
+#include "text_contrast.h"
+
+namespace tarvano::real_app {
+namespace {
+
+constexpr double kMinimumContrast = 3.0;
+const QColor kMaroon(0xFF631A25);
+
+class DarkThemeTest : public RealAppTest {
+ protected:
+  // Dark chosen in one run, then the app started again.
+  void startAgainInDark(int width = 1440, int height = 900) {
+    start(width, height);
+    setDark();
+    stop();
+    start(width, height);
+    ASSERT_EQ(styles::Styles::current().brightness, styles::Brightness::dark);
+  }
+
+  // What reads below the floor in the window now.
+  std::vector<TextContrast> faint(QWidget* root) {
+    settle();
+    const QImage shot = root->window()->grab().toImage();
+    std::vector<TextContrast> low;
+    for (const TextContrast& t : measureTextContrast(root, shot)) {
+      if (t.ratio < kMinimumContrast) low.push_back(t);
+    }
+    return low;
+  }
+
+  void collect(const QString& where, QWidget* root, std::ostringstream& out, int& failures) {
+    for (const TextContrast& t : faint(root)) {
+      const std::string key = where.toStdString() + t.where.toStdString() + t.text.toStdString();
+      if (!reported.insert(key).second) continue;
+      ++failures;
+      out << "\n  " << where.toStdString() << ": \"" << t.text.toStdString() << "\" " << t.ink.name().toStdString()
+          << " on " << t.ground.name().toStdString() << " = " << t.ratio << " (" << t.where.toStdString() << ")";
+    }
+  }
+
+  // The same, down every scrolled area of the window a screen at a time,
+  // so what lies below the first screen is read too.
+  void collectScrolling(const QString& where, std::ostringstream& out, int& failures) {
+    collect(where, window.get(), out, failures);
+    for (QScrollArea* area : window->findChildren<QScrollArea*>()) {
+      QScrollBar* bar = area->verticalScrollBar();
+      if (!area->isVisible() || bar->maximum() <= 0) continue;
+      const int step = std::max(40, area->viewport()->height() - 40);
+      for (int v = step, n = 0; n < 12; v += step, ++n) {
+        bar->setValue(std::min(v, bar->maximum()));
+        collect(where, window.get(), out, failures);
+        if (v >= bar->maximum()) break;
+      }
+      bar->setValue(0);
+    }
+  }
+
+  std::set<std::string> reported;
+
+  routing::ResponsiveNavigationRail* frame() const {
+    return window->findChild<routing::ResponsiveNavigationRail*>();
+  }
+  QColor pixelAt(QWidget* w, QPoint p) {
+    settle();
+    return QColor(window->grab().toImage().pixel(w->mapTo(window.get(), p)));
+  }
+};
+
+TEST_F(DarkThemeTest, EveryRoutePageReadsInDark) {
+  startAgainInDark();
+  const RouteWalk walk = routePagesToWalk();
+  std::ostringstream out;
+  int failures = 0;
+  for (const QString& location : walk.firstRun) {
+    go(location);
+    collectScrolling(location, out, failures);
+  }
+  finishFirstRun();
+  giveChart();
+  for (const QString& location : walk.afterFirstRun) {
+    go(location);
+    // Pages that load on a worker show their content shortly after.
+    QTest::qWait(150);
+    collectScrolling(location, out, failures);
+  }
+  // The Create Report sheet over the details page.
+  go(QStringLiteral("/kundali/kundali-details"));
+  if (QAbstractButton* create = button(QStringLiteral("detailsCreateReportButton"))) {
+    create->click();
+    ASSERT_TRUE(waitUntil([&] { return shown<widgets::CreateReportWidget>() != nullptr; }));
+    QWidget* dialog = shown<widgets::CreateReportWidget>();
+    collect(QStringLiteral("Create Report"), dialog->window() == window.get() ? dialog : dialog->window(), out,
+            failures);
+  } else {
+    ADD_FAILURE() << "the details page shows no Create Report button";
+  }
+  EXPECT_EQ(failures, 0) << "text below " << kMinimumContrast << ":1 in dark:" << out.str();
+}
+
+// The rail keeps its maroon ground and light title in dark: after a restart
+// (it once came back rose), after a live switch and after a language switch
+// (the title once turned dark).
+TEST_F(DarkThemeTest, TheRailIsMaroonWithALightTitleInEveryWayDarkIsReached) {
+  const auto expectReadableRail = [&](const std::string& how) {
+    auto* rail = window->findChild<routing::CustomNavigationRail*>();
+    ASSERT_NE(rail, nullptr) << how;
+    auto* title = rail->findChild<QLabel*>(QStringLiteral("veltranaApp"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(pixelAt(rail, QPoint(2, rail->height() - 3)), kMaroon) << how;
+    EXPECT_EQ(pixelAt(title, QPoint(1, 1)), kMaroon) << how;
+    const std::optional<TextContrast> ink = inkContrast(title, window->grab().toImage());
+    ASSERT_TRUE(ink.has_value()) << how;
+    EXPECT_GE(ink->ratio, 4.5) << how << ": " << ink->ink.name().toStdString() << " on " << ink->ground.name().toStdString();
+    std::ostringstream out;
+    int failures = 0;
+    collect(QString::fromStdString(how), rail, out, failures);
+    EXPECT_EQ(failures, 0) << out.str();
+  };
+
+  start();
+  finishFirstRun();
+  expectReadableRail("light");
+  setDark();
+  expectReadableRail("switched to dark");
+  setLanguage("hi");
+  expectReadableRail("dark, then Hindi");
+  stop();
+  start();
+  expectReadableRail("started again in dark");
+}
+
+// The back chevron over the details page stands out from the dark page, in
+// the wide layout's row and in the narrow layout's app bar.
+TEST_F(DarkThemeTest, TheBackChevronIsLightOnTheDarkPage) {
+  for (const int width : {1440, 1100}) {
+    SCOPED_TRACE(width);
+    startAgainInDark(width, 900);
+    finishFirstRun();
+    giveChart();
+    go(QStringLiteral("/kundali"));
+    router().push(QStringLiteral("/kundali/kundali-details"));
+    settle();
+    routing::ResponsiveNavigationRail* rail = frame();
+    ASSERT_NE(rail, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return rail->showsBackButton(); }));
+    QAbstractButton* back = rail->backButton();
+    ASSERT_NE(back, nullptr);
+    const std::optional<TextContrast> ink = inkContrast(back, window->grab().toImage());
+    ASSERT_TRUE(ink.has_value());
+    EXPECT_GE(ink->ratio, kMinimumContrast) << ink->ink.name().toStdString() << " on " << ink->ground.name().toStdString();
+    stop();
+  }
+}
+
+}  // namespace
+}  // namespace tarvano::real_app
