@@ -40,6 +40,17 @@ bench::ShellRun& shell() {
 // The language every switch goes to in turn: scripts of their own, and back.
 const char* const kLanguages[] = {"hi", "ta", "de", "en"};
 
+// What the person does before a pick: opens the language list on the
+// kundali header and reads it a moment.
+void openTheList() {
+  if (auto* selector = shell().window.findChild<kundali::LanguageSelector*>()) {
+    if (!selector->isVisible()) return;
+    selector->showPopup();
+    bench::ShellRun::settle(300);
+    selector->hidePopup();
+  }
+}
+
 void switchTo(const std::string& code) {
   const kundali::AppLocaleHooks hooks = shell().container().read(kundali::appLocaleHooksProvider);
   hooks.setAppLocale(code);
@@ -50,6 +61,9 @@ void BM_LanguageSwitchOnTheShell(benchmark::State& state) {
   std::size_t next = 0;
   double longest = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    openTheList();
+    state.ResumeTiming();
     const std::string code = kLanguages[next++ % std::size(kLanguages)];
     const double block = bench::longestBlock([&] { switchTo(code); },
                                              [&] { return run.startup->localization()->currentLanguage() == code; });
@@ -68,6 +82,7 @@ void BM_FirstVisitAfterSwitch(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     run.open(HomeScreen::kundali);
+    openTheList();
     const std::string code = kLanguages[next++ % std::size(kLanguages)];
     bench::longestBlock([&] { switchTo(code); }, [] { return true; });
     state.ResumeTiming();
