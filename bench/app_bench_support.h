@@ -32,7 +32,12 @@ inline void setUpApp() {
   AppAssets::setRoot(QString::fromStdString(assets));
   styles::AppFonts::registerFonts(styles::AppFonts::defaultFolder());
   localization::TranslationsManager::shared().loadAllTranslations(localization::FolderAssetReader(assets));
-  ephemeris::SwissEphemeris::setDataPath(ephemerisDir());
+  try {
+    ephemeris::SwissEphemeris::setDataPath(ephemerisDir());
+  } catch (const ephemeris::EphemerisError&) {
+    // The real start-up ran in this process before: it reads its own copy
+    // of the same files.
+  }
   observability::AppLogger::setSinks({});
 }
 

@@ -1,8 +1,14 @@
-// A section switch on the chart details page, as a user makes it: the
-// section's view built for a real chart inside the page's section frame and
-// scroll view, laid out and painted once, at the desktop width and at a
-// phone's. One benchmark per section and layout. Needs the App library (built
-// with the benchmarks when the tree builds App) and runs off screen.
+// The chart details page. First the real page in the real shell: the app's
+// own start-up, the chart made as the kundali form makes it, the page pushed
+// over the report selection as its card pushes it, its first open in this
+// process, then the switch to the yoga section with every later part drawn;
+// each figure is the longest time the window's thread went without turning
+// (longest_block_ms, also the case's time), beside the time until the page
+// stood whole (done_ms). Then a section switch as a user makes it, section
+// by section: the section's view built for a real chart inside the page's
+// section frame and scroll view, laid out and painted once, at the desktop
+// width and at a phone's. Needs the App library (built with the benchmarks
+// when the tree builds App) and runs off screen.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -28,7 +34,11 @@
 #include "features/kundali_details/later_steps.h"
 #include "features/kundali_details/section_views.h"
 #include "ui/kundali_details/widgets/section_scroll_view.h"
+#include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "qt_bench_main.h"
+#include "routing/router_view.h"
+#include "shell_bench_support.h"
+#include "ui/kundali_details/kundali_details_page.h"
 
 namespace {
 
@@ -184,6 +194,107 @@ void BM_SectionLaterTurns(benchmark::State& state, KundaliType kind, KundaliDeta
   state.counters["longest_turn_ms"] = longest;
 }
 
+
+// --- the real page in the real shell
+
+struct RealPage {
+  RealPage() {
+    run.open(routing::HomeScreen::kundali);
+    // What the form does on Create: the birth chart, then the present moment
+    // at the same place, through the app's own repository.
+    providers::ProviderContainer& c = run.container();
+    c.read(kundali::createKundaliProvider)->updateKundaliDetailModel(bench::birthData(4.5));
+    const auto repo = c.read(kundali::createKundliRepoProvider);
+    const models::KundaliModelPtr birth = repo->getPersonalKundali();
+    const models::KundaliModelPtr now = repo->getPersonalKundali(true);
+    c.notifier(kundali::kundaliDetailsTypeProvider).setState(KundaliDetailsType::basic);
+    c.notifier(kundali::personalKundaliProvider).setState(birth);
+    c.notifier(kundali::currentKundaliProvider).setState(now);
+    run.router().push(QStringLiteral("/kundali/reports"));
+    bench::ShellRun::settle(500);
+  }
+
+  // The page in front, once it is.
+  QWidget* page() const {
+    routing::RouterView* view = run.window.findChild<routing::RouterView*>();
+    return view ? dynamic_cast<kundali_details::KundaliDetailsPage*>(view->currentPage()) : nullptr;
+  }
+
+  // The page stands, its section built whole.
+  bool whole() const {
+    QWidget* p = page();
+    if (!p || !p->isVisible()) return false;
+    for (const auto* steps : p->findChildren<kundali_details::LaterSteps*>()) {
+      if (!steps->isComplete()) return false;
+    }
+    return true;
+  }
+
+  void open() {
+    const bench::Blocks blocks =
+        bench::watchBlocks([this] { run.router().push(QStringLiteral("/kundali/kundali-details")); },
+                           [this] { return whole(); });
+    note(blocks);
+  }
+
+  void section(KundaliDetailsType section) {
+    const bench::Blocks blocks = bench::watchBlocks(
+        [this, section] { run.container().notifier(kundali::kundaliDetailsTypeProvider).setState(section); },
+        [this] { return whole(); });
+    note(blocks);
+  }
+
+  void note(const bench::Blocks& blocks) {
+    longest = std::max(longest, blocks.longestMs);
+    done = std::max(done, blocks.doneMs);
+    last = blocks.longestMs;
+  }
+
+  void report(benchmark::State& state) const {
+    state.counters["longest_block_ms"] = longest;
+    state.counters["done_ms"] = done;
+  }
+
+  bench::ShellRun run;
+  double longest = 0;
+  double done = 0;
+  double last = 0;
+};
+
+RealPage& realPage() {
+  static RealPage* p = new RealPage;
+  return *p;
+}
+
+// The first open of the page in this process: nothing the page fills once
+// (decoded pictures, laid-out fonts, computed analyses) is filled yet.
+void BM_RealPageFirstOpen(benchmark::State& state) {
+  RealPage& p = realPage();
+  for (auto _ : state) {
+    p.open();
+    state.SetIterationTime(p.last / 1000.0);
+  }
+  p.report(state);
+}
+
+// The first switch to the yoga section in this process, then later ones
+// (from the basic section each time).
+void BM_RealPageYogaSwitch(benchmark::State& state) {
+  RealPage& p = realPage();
+  p.longest = p.done = 0;
+  for (auto _ : state) {
+    p.section(KundaliDetailsType::yoga);
+    state.SetIterationTime(p.last / 1000.0);
+    state.PauseTiming();
+    p.section(KundaliDetailsType::basic);
+    p.longest = std::max(p.longest, p.last);
+    state.ResumeTiming();
+  }
+  p.report(state);
+}
+
+// --- section by section
+
 struct Section {
   const char* name;
   KundaliType kind;
@@ -225,6 +336,19 @@ const Section kSections[] = {
 };
 
 const bool kRegistered = [] {
+  // The real page first: its first open is the first in the process.
+  benchmark::RegisterBenchmark("BM_RealPageFirstOpen", BM_RealPageFirstOpen)
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_RealPageFirstYogaSwitch", BM_RealPageYogaSwitch)
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_RealPageYogaSwitch", BM_RealPageYogaSwitch)
+      ->UseManualTime()
+      ->Iterations(5)
+      ->Unit(benchmark::kMillisecond);
   for (const bool phone : {false, true}) {
     for (const auto& [name, kind, section] : kSections) {
       const std::string title = std::string(phone ? "BM_SectionFirstVisitPhone/" : "BM_SectionFirstVisit/") + name;

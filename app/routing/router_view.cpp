@@ -1,6 +1,9 @@
 #include "routing/router_view.h"
 
 #include <QEvent>
+#include <QHideEvent>
+#include <QLocale>
+#include <QShowEvent>
 #include <QGraphicsOpacityEffect>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -37,6 +40,23 @@ void discard(QWidget* w) {
   w->hide();
   // Later: the page may be the sender of the event that navigated away.
   w->deleteLater();
+}
+
+// A page out of view keeps the language it was built in: a switch passes it
+// by, none of its widgets hears of it, until it comes into view again and
+// is built anew (or, translating itself, follows the switch then).
+constexpr char kHeldLanguage[] = "heldLanguage";
+
+void holdLanguage(QWidget* w) {
+  if (w->testAttribute(Qt::WA_SetLocale)) return;
+  w->setLocale(w->locale());
+  w->setProperty(kHeldLanguage, true);
+}
+
+void followLanguage(QWidget* w) {
+  if (!w->property(kHeldLanguage).toBool()) return;
+  w->setProperty(kHeldLanguage, QVariant());
+  w->unsetLocale();
 }
 
 }  // namespace
@@ -93,6 +113,8 @@ void NavigatorView::sync(const std::vector<Page>& pages) {
     topIsNew = fresh;
     slots_.push_back(std::move(slot));
   }
+  // A page uncovered after a language switch comes in the new language.
+  if (isVisible() && !slots_.empty() && slots_.back().widget != oldTop) refreshTop();
 
   std::vector<QWidget*> removed;
   for (std::size_t i = 0; i < old.size(); ++i) {
@@ -153,21 +175,41 @@ void NavigatorView::changeEvent(QEvent* event) {
 }
 
 void NavigatorView::rebuildForLanguage() {
+  // Only what is in view: a covered page, or the pages of a hidden stack,
+  // are built again when they come into view (refreshTop from sync or
+  // showEvent), one page at a time.
+  if (!isVisible()) return;
+  if (refreshTop()) place();
+}
+
+bool NavigatorView::refreshTop() {
+  if (slots_.empty()) return false;
+  Slot& slot = slots_.back();
+  if (!slot.widget) return false;
   const std::string language = styles::AppFonts::languageOf(this);
-  bool rebuilt = false;
-  for (Slot& slot : slots_) {
-    if (!slot.widget || slot.language == language) continue;
-    if (slot.widget->property(widgets::kTranslatesItselfProperty).toBool()) {
-      slot.language = language;
-      continue;
-    }
-    if (!rebuilt) finishTransition();
-    rebuilt = true;
-    QWidget* old = slot.widget;
-    buildSlot(slot);
-    discard(old);
+  if (slot.language == language) return false;
+  if (slot.widget->property(widgets::kTranslatesItselfProperty).toBool()) {
+    slot.language = language;
+    return false;
   }
-  if (rebuilt) place();
+  finishTransition();
+  QWidget* old = slot.widget;
+  buildSlot(slot);
+  discard(old);
+  return true;
+}
+
+void NavigatorView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // A stack coming into view after a language switch (its branch chosen
+  // again) shows its top page in the language of the window.
+  if (!rebuildPending_) refreshTop();
+  place();
+}
+
+void NavigatorView::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (QWidget* top = topPage()) holdLanguage(top);
 }
 
 void NavigatorView::place() {
@@ -177,9 +219,11 @@ void NavigatorView::place() {
     if (w != animated_) w->setGeometry(rect());
     w->raise();
     if (i + 1 == slots_.size()) {
+      if (isVisible()) followLanguage(w);
       w->show();
-    } else if (w != animated_) {
-      w->hide();
+    } else {
+      holdLanguage(w);
+      if (w != animated_) w->hide();
     }
   }
   if (animated_) animated_->raise();

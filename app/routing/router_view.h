@@ -31,9 +31,10 @@ class AppRouter;
 // A stack of pages: the top one is shown, the covered ones are kept hidden.
 // A new page in front slides in with its transition; a page that leaves
 // while the one beneath stays plays it backwards. When the app language
-// changes, every page is built again from its state (its texts are looked
-// up when it is built), in its place in the stack, unless it carries
-// widgets::kTranslatesItselfProperty.
+// changes, a page is built again from its state (its texts are looked up
+// when it is built), in its place in the stack, unless it carries
+// widgets::kTranslatesItselfProperty: the page in view at once, every other
+// one when it next comes into view, so a switch costs one page's build.
 class APP_EXPORT NavigatorView : public QWidget {
   Q_OBJECT
 
@@ -59,6 +60,8 @@ class APP_EXPORT NavigatorView : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   struct Slot {
@@ -71,6 +74,8 @@ class APP_EXPORT NavigatorView : public QWidget {
   };
   QWidget* buildSlot(Slot& slot);
   void rebuildForLanguage();
+  // Builds the top page again when it was built in another language.
+  bool refreshTop();
   void place();
   void animate(QWidget* page, PageTransitionKind kind, bool forward, std::function<void()> done);
 

@@ -207,8 +207,13 @@ void Styles::apply(const ThemeData& theme) {
   AppColors::setBrightness(theme.brightness);
   if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
     AppFonts::ensureRegistered();
-    QApplication::setPalette(theme.palette());
-    QApplication::setFont(theme.textTheme.bodyMedium.font());
+    // Qt tells every widget of the process of a new palette or font, equal
+    // or not: a theme applied again (the language switch applies it twice)
+    // costs nothing when it changes nothing.
+    const QPalette palette = theme.palette();
+    if (palette.resolve(QApplication::palette()) != QApplication::palette()) QApplication::setPalette(palette);
+    const QFont font = theme.textTheme.bodyMedium.font();
+    if (font != QApplication::font()) QApplication::setFont(font);
   }
 }
 

@@ -1,11 +1,13 @@
 #include "ui/kundali/widgets/language_selector.h"
 
 #include <QLocale>
+#include <QThreadPool>
 
 #include "localization/languages.h"
 #include "core/state/provider_container.h"
 #include "features/kundali_form/form_styles.h"
 #include "common_widgets/translate.h"
+#include "localization/translations_manager.h"
 
 namespace tarvano::kundali {
 
@@ -41,6 +43,16 @@ LanguageSelector::LanguageSelector(providers::ProviderContainer& container, QWid
     if (i < 0) return;
     setAppLocale(container_, itemData(i).toString().toStdString());
   });
+}
+
+void LanguageSelector::showPopup() {
+  const auto& translations = localization::TranslationsManager::shared();
+  for (const AppLanguage& language : kAppLanguages) {
+    if (translations.isDecoded(language.code)) continue;
+    const std::string code(language.code);
+    QThreadPool::globalInstance()->start([code] { localization::TranslationsManager::shared().prefetch(code); });
+  }
+  QComboBox::showPopup();
 }
 
 }  // namespace tarvano::kundali

@@ -57,6 +57,11 @@ class APP_EXPORT LanguageSelector : public QComboBox {
  public:
   explicit LanguageSelector(providers::ProviderContainer& container, QWidget* parent = nullptr);
 
+  // Opening the list starts decoding, on a worker, the languages not yet
+  // decoded: the one picked a moment later is then at hand, and the switch
+  // does not decode its file on the window's thread.
+  void showPopup() override;
+
  private:
   providers::ProviderContainer& container_;
 };
