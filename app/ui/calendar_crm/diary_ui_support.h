@@ -30,6 +30,9 @@ DateTime today();
 
 QColor accent();
 QColor muted();
+// The muted colour where it would read too faintly on the background (below
+// 4.5:1), darkened (lightened in the dark theme) just enough.
+QColor mutedOn(const QColor& background);
 QColor danger();
 QColor good();
 QString rgba(const QColor& c);
