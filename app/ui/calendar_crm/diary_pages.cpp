@@ -32,7 +32,8 @@ BookingList currentBookings(providers::ProviderContainer& container) {
 
 // The text of an unselected segment reads on the page and on a card alike.
 QColor segmentText() {
-  return styles::AppColors::readableOn(mutedOn(styles::AppColors::background()), styles::AppColors::surface());
+  return styles::AppColors::readableOn(mutedOn(styles::AppColors::background()), styles::AppColors::surface(),
+                                       kSmallTextContrast);
 }
 
 QString segmentStyle(bool on) {

@@ -558,8 +558,9 @@ QWidget* buildMuhuratPanchangSection(bool wide, const home::HomeData& data, std:
 
   auto* panchang = new HomeCard(Surface::plain, section);
   panchang->setObjectName(QStringLiteral("panchangCard"));
-  // The small captions on the card's surface read at 4.5:1 at least.
-  const QColor caption = AppColors::readableOn(AppColors::textMuted(), AppColors::surface());
+  // The small captions on the card's surface read at 4.5:1 at least, with
+  // a margin for their smoothed strokes.
+  const QColor caption = AppColors::readableOn(AppColors::textMuted(), AppColors::surface(), 4.7);
   auto* head = new QHBoxLayout();
   head->addWidget(new ElidedText(trk(QStringLiteral("home_panchang_label"), parent).toUpper(),
                                  AppText::labelSmall(parent, caption).withWeight(700), panchang,

@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QLineEdit>
 #include <QLocale>
@@ -43,7 +44,9 @@
 #include "routing/router_view.h"
 #include "sandbox.h"
 #include "shell/app_startup.h"
+#include "styles/app_colors.h"
 #include "styles/styles.h"
+#include "styles/theme_mode.h"
 #include "time/clock.h"
 
 namespace tarvano::accessibility_test {
@@ -425,6 +428,72 @@ TEST_F(ScreenReaderTest, TheDiaryReadsEachDayWithItsDateAndTithi) {
   };
   ASSERT_FALSE(findToday().isEmpty()) << todayText.toStdString();
   EXPECT_TRUE(waitUntil([&] { return findToday().contains(QStringLiteral("Tithi: ")); })) << findToday().toStdString();
+}
+
+// The contrast a person sees in a part of the window: its most common
+// colour (the ground) against the pixel that stands out most from it (the
+// core of the text's strokes).
+double drawnContrast(const QImage& window, const QRect& part) {
+  const QImage image = window.copy(part).convertToFormat(QImage::Format_RGB32);
+  std::map<QRgb, int> counts;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
+  }
+  QRgb ground = 0;
+  int most = -1;
+  for (const auto& [colour, count] : counts) {
+    if (count > most) {
+      most = count;
+      ground = colour;
+    }
+  }
+  double best = 1;
+  for (const auto& [colour, count] : counts) best = std::max(best, styles::AppColors::contrast(QColor(colour), QColor(ground)));
+  return best;
+}
+
+QRect inWindow(const QWidget* w, const QWidget* window) { return QRect(w->mapTo(window, QPoint()), w->size()); }
+
+// The muted texts the issue measured, drawn in each theme: the diary's
+// unselected Week segment and the previous month's day numbers, and the
+// captions of the home page's panchang card.
+TEST_F(ScreenReaderTest, MutedTextsReadAtLeastFourAndAHalfToOne) {
+  start("en");
+  for (const styles::ThemeMode mode : {styles::ThemeMode::light, styles::ThemeMode::dark}) {
+    SCOPED_TRACE(mode == styles::ThemeMode::light ? "light" : "dark");
+    container->notifier(styles::themeModeProvider).setMode(mode);
+    settleFor(300);
+    go("/calendar-crm");
+    QImage shot = host.grab().toImage();
+    auto* week = host.findChild<QWidget*>(QStringLiteral("weekMode"));
+    ASSERT_NE(week, nullptr);
+    EXPECT_GE(drawnContrast(shot, inWindow(week, &host).adjusted(2, 2, -2, -2)), 4.5);
+    auto* grid = host.findChild<QWidget*>(QStringLiteral("monthGrid"));
+    ASSERT_NE(grid, nullptr);
+    ReadTable days(grid);
+    // The first week starts on a Monday before the first of the month
+    // unless the month starts on a Monday.
+    const QString first = days.cell(1, 0);
+    if (!first.contains(QStringLiteral(" 1 "))) {
+      const QRect cell = days.table->cellAt(1, 0)->rect();
+      const QRect local(host.mapFromGlobal(cell.topLeft()), cell.size());
+      // The day number in the top left corner.
+      EXPECT_GE(drawnContrast(shot, QRect(local.topLeft() + QPoint(8, 8), QSize(24, 18))), 4.5) << first.toStdString();
+    }
+
+    go("/home");
+    // The captions are 10 pixels high, thinner than a pixel's stroke: their
+    // colour is what is measured, against the card's surface.
+    auto* card = host.findChild<QWidget*>(QStringLiteral("panchangCard"));
+    ASSERT_NE(card, nullptr);
+    auto* cell = card->findChild<QWidget*>(QStringLiteral("panchangCell"));
+    ASSERT_NE(cell, nullptr);
+    const QList<QLabel*> labels = cell->findChildren<QLabel*>();
+    ASSERT_FALSE(labels.isEmpty());
+    const QColor caption = labels.front()->palette().color(QPalette::WindowText);
+    EXPECT_GE(styles::AppColors::contrast(caption, styles::AppColors::surface()), 4.5)
+        << labels.front()->text().toStdString() << " " << caption.name().toStdString();
+  }
 }
 
 }  // namespace
