@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <string>
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/dismiss_focus_on_scroll.h"
 #include "common_widgets/keyboard_focus.h"
 #include "core/localization/localization_layer.h"
@@ -51,6 +52,7 @@ QStringList TarvanoAstrologyDesktop::supportedLocales() {
 TarvanoAstrologyDesktop::TarvanoAstrologyDesktop(providers::ProviderContainer& container,
                                                  localization::LocalizationLayer* localization, QWidget* parent)
     : QWidget(parent), container_(container), localization_(localization) {
+  widgets::installAccessibility();
   StartupTrace::mark("desktop shell initState");
   // Started, not waited for: the check runs on the next turn of the loop.
   QTimer::singleShot(0, this, [] { ensureTranslations(); });

@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 #include <string>
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/dismiss_focus_on_scroll.h"
 #include "common_widgets/keyboard_focus.h"
 #include "core/localization/localization_layer.h"
@@ -16,6 +17,7 @@ namespace tarvano {
 TarvanoAstrologyMobile::TarvanoAstrologyMobile(providers::ProviderContainer& container,
                                                localization::LocalizationLayer* localization, QWidget* parent)
     : QWidget(parent), container_(container), localization_(localization) {
+  widgets::installAccessibility();
   applyTheme();
   container_.listen(styles::themeModeProvider, this, [this](const styles::ThemeMode&) { applyTheme(); });
   if (localization_) {

@@ -2,10 +2,15 @@
 
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "common_widgets/common_button.h"
 #include "common_widgets/dialogs.h"
@@ -48,6 +53,47 @@ void showPicker(QWidget* context, QWidget* editor, const QString& name, std::fun
   overlay->show();
   editor->setFocus();
 }
+
+// A date or time editor that is typed into a section at a time: a click
+// or a move of the cursor selects the whole section it lands in, so a typed
+// year replaces the year instead of being added to it (and refused), and
+// Left and Right step from section to section.
+template <class Edit>
+class SectionEdit : public Edit {
+ public:
+  using Edit::Edit;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const int last = this->sectionCount() - 1;
+    const int at = this->currentSectionIndex();
+    const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
+    if (plain && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+      selectSection(std::clamp(at + (event->key() == Qt::Key_Right ? 1 : -1), 0, last));
+      return;
+    }
+    if (plain && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {
+      selectSection(event->key() == Qt::Key_Home ? 0 : last);
+      return;
+    }
+    Edit::keyPressEvent(event);
+  }
+  void focusInEvent(QFocusEvent* event) override {
+    Edit::focusInEvent(event);
+    selectSection(this->currentSectionIndex());
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    Edit::mouseReleaseEvent(event);
+    if (!this->lineEdit()->hasSelectedText()) selectSection(this->currentSectionIndex());
+  }
+
+ private:
+  void selectSection(int index) {
+    if (index < 0) return;
+    this->setCurrentSectionIndex(index);
+    this->setSelectedSection(this->currentSection());
+  }
+};
 
 }  // namespace
 
@@ -111,7 +157,7 @@ void RoundAddButton::paintEvent(QPaintEvent*) {
 
 void pickBirthDate(QWidget* context, const std::optional<QDate>& chosen, std::function<void(const QDate&)> onPicked,
                    const QString& name) {
-  auto* edit = new QDateEdit;
+  auto* edit = new SectionEdit<QDateEdit>;
   edit->setObjectName(QStringLiteral("datePickerEdit"));
   edit->setCalendarPopup(true);
   edit->setDisplayFormat(QStringLiteral("d MMM yyyy"));
@@ -119,19 +165,24 @@ void pickBirthDate(QWidget* context, const std::optional<QDate>& chosen, std::fu
   edit->setDate(chosen.value_or(QDate(1995, 5, 15)));
   QPointer<QDateEdit> value(edit);
   showPicker(context, edit, name, [value, onPicked = std::move(onPicked)] {
-    if (value && onPicked) onPicked(value->date());
+    if (!value) return;
+    // What was typed last counts, though the editor kept its focus.
+    value->interpretText();
+    if (onPicked) onPicked(value->date());
   });
 }
 
 void pickBirthTime(QWidget* context, const std::optional<QTime>& chosen, std::function<void(const QTime&)> onPicked,
                    const QString& name) {
-  auto* edit = new QTimeEdit;
+  auto* edit = new SectionEdit<QTimeEdit>;
   edit->setObjectName(QStringLiteral("timePickerEdit"));
   edit->setDisplayFormat(QStringLiteral("hh:mm AP"));
   edit->setTime(chosen.value_or(QTime(6, 0)));
   QPointer<QTimeEdit> value(edit);
   showPicker(context, edit, name, [value, onPicked = std::move(onPicked)] {
-    if (value && onPicked) onPicked(value->time());
+    if (!value) return;
+    value->interpretText();
+    if (onPicked) onPicked(value->time());
   });
 }
 

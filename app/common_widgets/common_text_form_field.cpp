@@ -104,6 +104,13 @@ CommonTextFormField::CommonTextFormField(Options options, QWidget* parent)
     });
     frame_->setEditor(line_);
   }
+  // A reader names the field by its label; without one, by its hint.
+  QWidget* named = line_ ? static_cast<QWidget*>(line_) : multi_;
+  if (auto* label = qobject_cast<QLabel*>(options_.label); label && !label->text().isEmpty()) {
+    named->setAccessibleName(label->text());
+  } else if (!options_.hintText.isEmpty()) {
+    named->setAccessibleName(translated(options_.hintText, this));
+  }
 
   if (options_.suffix) {
     options_.suffix->setParent(frame_);

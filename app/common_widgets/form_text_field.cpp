@@ -56,6 +56,7 @@ FormTextField::FormTextField(Options options, QWidget* parent) : QWidget(parent)
   line_ = new QLineEdit(frame_);
   line_->setFrame(false);
   line_->setPlaceholderText(options_.hintText);
+  line_->setAccessibleName(options_.accessibleName.isEmpty() ? options_.hintText : options_.accessibleName);
   line_->setMinimumHeight(46);
   if (options_.centerText) line_->setAlignment(Qt::AlignCenter);
   if (!options_.enableInteractiveSelection) line_->setContextMenuPolicy(Qt::NoContextMenu);

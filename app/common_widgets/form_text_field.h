@@ -30,6 +30,9 @@ class APP_EXPORT FormTextField : public QWidget {
  public:
   struct Options {
     QString hintText;        // shown as given (translate before)
+    // What a screen reader calls the field (translated, like its label
+    // would be); the hint when empty.
+    QString accessibleName;
     QString prefixIconPath;  // SVG asset before the text
     std::function<std::optional<QString>(const QString&)> validator;
     // Applied to every edit (typed or pasted) before it is kept.

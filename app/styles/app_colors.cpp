@@ -1,5 +1,8 @@
 #include "styles/app_colors.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace tarvano::styles {
 
 namespace {
@@ -45,6 +48,45 @@ QColor named(Index i) { return AppColors::pick(kPairs[i].light, kPairs[i].dark);
 Brightness AppColors::brightness() { return gBrightness; }
 void AppColors::setBrightness(Brightness brightness) { gBrightness = brightness; }
 const std::array<ColorPair, 23>& AppColors::pairs() { return kPairs; }
+namespace {
+
+double luminance(const QColor& c) {
+  const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+}  // namespace
+
+double AppColors::contrast(const QColor& a, const QColor& b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor AppColors::readableOn(const QColor& text, const QColor& background, double ratio) {
+  if (contrast(text, background) >= ratio) return text;
+  const bool darken = luminance(background) > 0.18;
+  const QColor end = darken ? QColor(Qt::black) : QColor(Qt::white);
+  const auto mix = [&](double t) {
+    const auto at = [t](float from, float to) { return float(from + (to - from) * t); };
+    return QColor::fromRgbF(at(text.redF(), end.redF()), at(text.greenF(), end.greenF()), at(text.blueF(), end.blueF()),
+                            text.alphaF());
+  };
+  // The least step towards the end that reaches the ratio.
+  double low = 0, high = 1;
+  for (int i = 0; i < 20; ++i) {
+    const double mid = (low + high) / 2;
+    (contrast(mix(mid), background) >= ratio ? high : low) = mid;
+  }
+  QColor out = mix(high);
+  // Rounded to whole channels, the colour may fall just short: one more step.
+  const int step = darken ? -1 : 1;
+  while (contrast(out, background) < ratio && out.rgb() != end.rgb()) {
+    out = QColor(std::clamp(out.red() + step, 0, 255), std::clamp(out.green() + step, 0, 255),
+                 std::clamp(out.blue() + step, 0, 255), out.alpha());
+  }
+  return out;
+}
+
 QColor AppColors::pick(QRgb light, QRgb dark) { return QColor::fromRgba(isDark() ? dark : light); }
 
 QColor AppColors::brand() { return named(kBrand); }

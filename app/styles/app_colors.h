@@ -59,6 +59,13 @@ class APP_EXPORT AppColors {
 
   // The whole table, in the order above (without the two second names).
   static const std::array<ColorPair, 23>& pairs();
+
+  // The contrast ratio of two opaque colours (1 to 21), as WCAG 2 counts it.
+  static double contrast(const QColor& a, const QColor& b);
+  // The text colour as it is where it reads well enough on the background
+  // (4.5:1, small text); else the same hue moved towards black on a light
+  // background, towards white on a dark one, just far enough.
+  static QColor readableOn(const QColor& text, const QColor& background, double ratio = 4.5);
 };
 
 }  // namespace tarvano::styles

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <utility>
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/text_paint.h"
 #include "common_widgets/window_size_watcher.h"
 #include "drawing/chart_metrics.h"
@@ -186,7 +187,9 @@ class OverrideBanner : public QWidget {
 
 // The drawing: a square as wide as the space offered, up to the chart's
 // side, so a phone narrower than the chart shows it whole, only smaller.
-class KundaliChartCanvas : public QWidget {
+// A screen reader reads it as a table: a row per house with its sign and
+// the bodies in it.
+class KundaliChartCanvas : public QWidget, public widgets::AccessibleTableSource {
  public:
   explicit KundaliChartCanvas(KundaliChartWidget* owner) : QWidget(owner), owner_(owner) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -225,7 +228,7 @@ class KundaliChartCanvas : public QWidget {
         auto* button = new SignNumberButton(this);
         const std::int64_t sign = chart_->signs[static_cast<std::size_t>(house - 1)];
         button->setText(QString::number(sign));
-        button->setAccessibleName(englishSignName(sign) + QStringLiteral(", ") +
+        button->setAccessibleName(chart_->translate(englishSignName(sign).toLower()) + QStringLiteral(", ") +
                                   chart_->translate(QStringLiteral("setAsAscendant")));
         button->setObjectName(QStringLiteral("signNumber%1").arg(house));
         QPointer<KundaliChartWidget> owner = owner_;
@@ -239,6 +242,41 @@ class KundaliChartCanvas : public QWidget {
       placeButtons();
     }
     update();
+    widgets::accessibleTableChanged(this);
+  }
+
+  int accessibleRowCount() const override { return chart_ ? 13 : 0; }
+  int accessibleColumnCount() const override { return 3; }
+  bool accessibleHeaderRow(int row) const override { return row == 0; }
+  QString accessibleTableName() const override { return owner_->config().title; }
+  QString accessibleCellText(int row, int column) const override {
+    if (!chart_ || row < 0 || row > 12 || column < 0 || column > 2) return {};
+    const ChartTranslate& translate = chart_->translate;
+    const auto tr = [&](const QString& key, const QString& fallback) {
+      const QString text = translate ? translate(key) : key;
+      return text == key ? fallback : text;
+    };
+    if (row == 0) {
+      static const char* const kTitles[] = {"house", "sign", "chart_planets_in_house"};
+      const QString key = QString::fromLatin1(kTitles[column]);
+      return tr(key, key);
+    }
+    const auto index = static_cast<std::size_t>(row - 1);
+    if (column == 0) return QString::number(row);
+    if (column == 1) {
+      if (index >= chart_->signs.size()) return {};
+      const QString english = englishSignName(chart_->signs[index]);
+      return tr(english.toLower(), english);
+    }
+    QStringList names;
+    if (index < chart_->planets.size() && chart_->planets[index]) {
+      for (const models::PlanetsPtr& body : *chart_->planets[index]) {
+        if (!body || !body->name) continue;
+        const QString english = QString::fromStdString(*body->name);
+        names << tr(english.toLower(), english);
+      }
+    }
+    return names.join(QStringLiteral(", "));
   }
 
  protected:

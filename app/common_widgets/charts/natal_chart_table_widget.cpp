@@ -236,18 +236,33 @@ const QStringList& NatalChartTableWidget::titleKeys() {
   return keys;
 }
 
-std::vector<QStringList> NatalChartTableWidget::cellTexts(const models::KundaliModel& kundali,
-                                                          const ChartTranslate& translate) {
+namespace {
+
+// Header first; an icon cell as its asset path, or blank.
+std::vector<QStringList> tableTexts(const models::KundaliModel& kundali, const ChartTranslate& translate,
+                                    bool iconPaths) {
   std::vector<QStringList> out;
   QStringList header;
-  for (const QString& key : titleKeys()) header << translate(key);
+  for (const QString& key : NatalChartTableWidget::titleKeys()) header << translate(key);
   out.push_back(header);
   for (const auto& row : rowsOf(kundali, translate)) {
     QStringList texts;
-    for (const Cell& cell : row) texts << cell.text;
+    for (const Cell& cell : row) texts << (iconPaths || cell.kind == Cell::Kind::text ? cell.text : QString());
     out.push_back(texts);
   }
   return out;
+}
+
+}  // namespace
+
+std::vector<QStringList> NatalChartTableWidget::cellTexts(const models::KundaliModel& kundali,
+                                                          const ChartTranslate& translate) {
+  return tableTexts(kundali, translate, true);
+}
+
+const std::vector<QStringList>& NatalChartTableWidget::readerTexts() const {
+  if (readerTexts_.empty() && kundali_) readerTexts_ = tableTexts(*kundali_, translatorFor(this), false);
+  return readerTexts_;
 }
 
 double NatalChartTableWidget::paint(QPainter& painter, const QRectF& rect, const models::KundaliModel& kundali,
@@ -298,7 +313,9 @@ void NatalChartTableWidget::changeEvent(QEvent* event) {
     case QEvent::FontChange:
     case QEvent::StyleChange:
       heights_.clear();
+      readerTexts_.clear();
       updateGeometry();
+      widgets::accessibleTableChanged(this);
       break;
     default:
       break;

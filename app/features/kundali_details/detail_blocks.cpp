@@ -184,17 +184,23 @@ void DetailTable::evenColumns(int count) {
   }
 }
 
-void DetailTable::addCells(const QStringList& texts, const TextStyle& style, QMargins padding) {
+void DetailTable::addCells(const QStringList& texts, const TextStyle& style, QMargins padding, bool header) {
   std::vector<Cell> row;
   row.reserve(static_cast<std::size_t>(texts.size()));
   for (const QString& text : texts) row.push_back(Cell{text, style, padding, std::nullopt});
   rows_.push_back(std::move(row));
+  headerRows_.push_back(header);
   evenColumns(static_cast<int>(texts.size()));
   forget();
+  widgets::accessibleTableChanged(this);
+}
+
+bool DetailTable::accessibleHeaderRow(int row) const {
+  return row >= 0 && row < rowCount() && headerRows_[static_cast<std::size_t>(row)];
 }
 
 void DetailTable::addHeader(const QStringList& titles) {
-  addCells(titles, AppText::label(this, styles::accentColor()), QMargins(0, 8, 0, 8));
+  addCells(titles, AppText::label(this, styles::accentColor()), QMargins(0, 8, 0, 8), true);
 }
 
 void DetailTable::addRow(const QStringList& cells, QMargins padding, const std::optional<styles::TextStyle>& style) {
@@ -202,7 +208,7 @@ void DetailTable::addRow(const QStringList& cells, QMargins padding, const std::
   for (const QString& cell : cells) {
     shown << QString::fromStdString(utils::StringExtension::capitaliseFirstLetter(cell.toStdString()));
   }
-  addCells(shown, style.value_or(AppText::body(this)), padding);
+  addCells(shown, style.value_or(AppText::body(this)), padding, false);
 }
 
 QString DetailTable::cellText(int row, int column) const {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app_export.h"
+#include "common_widgets/accessibility.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
 #include "styles/text_style.h"
 
@@ -87,8 +88,9 @@ class APP_EXPORT LabelledBlock : public QWidget {
 // letter upper-cased, the body style unless one is given, 6 below unless a
 // padding is given. The cells wrap and are measured and drawn as wrapping
 // labels would be, but by the table itself: a section holds hundreds of
-// cells, and a widget for each made switching to it slow.
-class APP_EXPORT DetailTable : public QWidget {
+// cells, and a widget for each made switching to it slow. A screen reader
+// walks the same cells as a table, header rows as column headers.
+class APP_EXPORT DetailTable : public QWidget, public widgets::AccessibleTableSource {
  public:
   explicit DetailTable(QWidget* parent = nullptr);
   ~DetailTable() override;
@@ -111,6 +113,12 @@ class APP_EXPORT DetailTable : public QWidget {
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
 
+  int accessibleRowCount() const override { return rowCount(); }
+  int accessibleColumnCount() const override { return columnCount(); }
+  QString accessibleCellText(int row, int column) const override { return cellText(row, column); }
+  bool accessibleHeaderRow(int row) const override;
+  QRect accessibleCellRect(int row, int column) const override { return cellRect(row, column); }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -129,7 +137,7 @@ class APP_EXPORT DetailTable : public QWidget {
     std::vector<int> columnX, columnWidth, rowHeight;
   };
 
-  void addCells(const QStringList& texts, const styles::TextStyle& style, QMargins padding);
+  void addCells(const QStringList& texts, const styles::TextStyle& style, QMargins padding, bool header);
   // Columns without a stretch of their own share the width equally, until a
   // caller sets stretches.
   void evenColumns(int count);
@@ -141,6 +149,7 @@ class APP_EXPORT DetailTable : public QWidget {
   void forget();
 
   std::vector<std::vector<Cell>> rows_;
+  std::vector<bool> headerRows_;
   std::vector<int> stretches_;
   bool stretched_ = false;
   // The last widths asked for: layouts ask the same few again and again.

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "common_widgets/accessibility.h"
+#include "common_widgets/translate.h"
 #include "styles/app_text.h"
 #include "styles/styles.h"
 
@@ -57,11 +59,19 @@ KundaliDetailsButton::KundaliDetailsButton(std::optional<QColor> color, const QS
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::NoFocus);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  // An arrow is read by what it does; a chip says whether it is the
+  // section shown.
+  if (title.isEmpty() && icon != Icon::none) {
+    setAccessibleName(widgets::translated(
+        icon == Icon::arrowBack ? QStringLiteral("a11y_previous_section") : QStringLiteral("a11y_next_section"), this));
+  }
+  if (!title.isEmpty()) widgets::setAccessibleSelected(this, selected);
 }
 
 void KundaliDetailsButton::setSelected(bool selected) {
   if (selected_ == selected) return;
   selected_ = selected;
+  if (!title_.isEmpty()) widgets::setAccessibleSelected(this, selected);
   updateGeometry();
   update();
 }

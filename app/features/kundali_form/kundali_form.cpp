@@ -133,9 +133,10 @@ class RoundedPanel : public QWidget {
   double radius_;
 };
 
-FormTextField* segmentField(const QString& hint, std::size_t maxDigits, QWidget* parent) {
+FormTextField* segmentField(const QString& hint, const char* nameKey, std::size_t maxDigits, QWidget* parent) {
   FormTextField::Options o;
   o.hintText = hint;
+  o.accessibleName = widgets::translated(QString::fromLatin1(nameKey), parent);
   o.centerText = true;
   o.inputFilter = [maxDigits](const QString& t) { return qs(kundali_form::keepDigits(t.toStdString(), maxDigits)); };
   return new FormTextField(std::move(o), parent);
@@ -228,10 +229,11 @@ void KundaliForm::build() {
 
   auto* dateRow = new QHBoxLayout();
   dateRow->setSpacing(8);
-  day_ = segmentField(widgets::translated(QStringLiteral("hint_day"), this), 2, card);
-  month_ = segmentField(widgets::translated(QStringLiteral("hint_month"), this), 2, card);
-  year_ = segmentField(widgets::translated(QStringLiteral("hint_year"), this), 4, card);
-  calendar_ = new FormIconButton(QStringLiteral("assets/icons/calendar_month.svg"), QStringLiteral("calendar"), card);
+  day_ = segmentField(widgets::translated(QStringLiteral("hint_day"), this), "a11y_birth_day", 2, card);
+  month_ = segmentField(widgets::translated(QStringLiteral("hint_month"), this), "a11y_birth_month", 2, card);
+  year_ = segmentField(widgets::translated(QStringLiteral("hint_year"), this), "a11y_birth_year", 4, card);
+  calendar_ = new FormIconButton(QStringLiteral("assets/icons/calendar_month.svg"),
+                                 widgets::translated(QStringLiteral("a11y_pick_birth_date"), this), card);
   dateRow->addWidget(day_, 1);
   dateRow->addWidget(month_, 1);
   dateRow->addWidget(year_, 2);
@@ -240,8 +242,8 @@ void KundaliForm::build() {
 
   auto* timeRow = new QHBoxLayout();
   timeRow->setSpacing(8);
-  hour_ = segmentField(widgets::translated(QStringLiteral("hint_hour"), this), 2, card);
-  minute_ = segmentField(widgets::translated(QStringLiteral("hint_minute"), this), 2, card);
+  hour_ = segmentField(widgets::translated(QStringLiteral("hint_hour"), this), "a11y_birth_hour", 2, card);
+  minute_ = segmentField(widgets::translated(QStringLiteral("hint_minute"), this), "a11y_birth_minute", 2, card);
   auto* period = new PeriodFrame(card);
   auto* periodRow = new QHBoxLayout(period);
   periodRow->setContentsMargins(0, 0, 0, 0);
@@ -250,7 +252,8 @@ void KundaliForm::build() {
   pm_ = new PeriodSegment(widgets::translated(QStringLiteral("time_pm"), this), false, period);
   periodRow->addWidget(am_, 1);
   periodRow->addWidget(pm_, 1);
-  clock_ = new FormIconButton(QStringLiteral("assets/icons/timer.svg"), QStringLiteral("clock"), card);
+  clock_ = new FormIconButton(QStringLiteral("assets/icons/timer.svg"),
+                              widgets::translated(QStringLiteral("a11y_pick_birth_time"), this), card);
   timeRow->addWidget(hour_, 1);
   timeRow->addWidget(minute_, 1);
   timeRow->addWidget(period, 2, Qt::AlignTop);
@@ -314,7 +317,8 @@ void KundaliForm::build() {
     }
   };
   place_ = new widgets::PlacesAutoCompleteWidget(container_, std::move(placeOptions), card);
-  addPlace_ = new FormIconButton(QStringLiteral("assets/icons/add.svg"), QStringLiteral("add custom place"), card);
+  addPlace_ = new FormIconButton(QStringLiteral("assets/icons/add.svg"),
+                                  widgets::translated(QStringLiteral("a11y_add_custom_place"), this), card);
   placeRow->addWidget(place_, 1);
   placeRow->addWidget(addPlace_, 0, Qt::AlignTop);
   rows->addLayout(placeRow);

@@ -382,6 +382,7 @@ KundaliChatScreen::KundaliChatScreen(providers::ProviderContainer& container, ai
   input_ = new QLineEdit(this);
   input_->setObjectName(QStringLiteral("chatInput"));
   input_->setPlaceholderText(QStringLiteral("Ask about this kundali..."));
+  input_->setAccessibleName(QStringLiteral("Question"));
   input_->setMinimumHeight(44);
   {
     // A filled field: a soft ground, no outline, fully rounded.

@@ -135,6 +135,7 @@ void DiaryCalendar::setInputs(const DateTime& visible, std::optional<DateTime> s
   watchPanchang();
   updateGeometry();
   update();
+  widgets::accessibleTableChanged(this);
 }
 
 void DiaryCalendar::setZoom(double scale, double aspect) {
@@ -235,6 +236,51 @@ QStringList DiaryCalendar::cellTexts(const DateTime& day) const {
   return out;
 }
 
+int DiaryCalendar::accessibleRowCount() const { return kind_ == Kind::week ? 1 : rows_ + 1; }
+
+int DiaryCalendar::dayIndexOf(int row, int column) const {
+  if (column < 0 || column >= 7 || row < 0 || row >= accessibleRowCount() || accessibleHeaderRow(row)) return -1;
+  return (kind_ == Kind::week ? row : row - 1) * 7 + column;
+}
+
+QString DiaryCalendar::accessibleCellText(int row, int column) const {
+  if (accessibleHeaderRow(row)) {
+    return column >= 0 && column < 7 ? dateText(addDays(start_, column), QStringLiteral("dddd"), this) : QString();
+  }
+  const int index = dayIndexOf(row, column);
+  if (index < 0) return {};
+  const DateTime day = addDays(start_, index);
+  QStringList parts{dateText(day, QStringLiteral("dddd, d MMMM yyyy"), this)};
+  const QStringList drawn = cellTexts(day);
+  if (panchang_ && panchang_->count(localDay(day).microsecondsSinceEpoch())) {
+    parts << txt("tithi", this) + QStringLiteral(": ") + drawn.value(1) << drawn.value(2);
+  }
+  const auto b = bookings_.find(localDay(day).microsecondsSinceEpoch());
+  if (b != bookings_.end() && !b->second.empty()) {
+    QStringList bookings;
+    for (const PoojaBooking& booking : b->second) {
+      const QString title = booking.title.empty() ? txt("appt_appointment", this) : QString::fromStdString(booking.title);
+      bookings << QString::fromStdString(booking.time.label()) + QStringLiteral(" ") + title;
+    }
+    parts << txt("diary_day_bookings", this, {{"list", bookings.join(QStringLiteral("; "))}});
+  }
+  return parts.join(QStringLiteral(", "));
+}
+
+QRect DiaryCalendar::accessibleCellRect(int row, int column) const {
+  if (accessibleHeaderRow(row)) {
+    const QRect day = rectOf(column);
+    return QRect(day.left(), 0, day.width(), gridRect().top());
+  }
+  const int index = dayIndexOf(row, column);
+  return index < 0 ? QRect() : rectOf(index);
+}
+
+bool DiaryCalendar::accessibleCellSelected(int row, int column) const {
+  const int index = dayIndexOf(row, column);
+  return index >= 0 && selected_ && sameDay(*selected_, addDays(start_, index));
+}
+
 void DiaryCalendar::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
@@ -261,7 +307,7 @@ void DiaryCalendar::paintEvent(QPaintEvent*) {
     f.setBold(true);
     f.setLetterSpacing(QFont::AbsoluteSpacing, kind_ == Kind::month && widgets::isEnglishUi(this) ? 0.8 : 0);
     p.setFont(f);
-    p.setPen(kind_ == Kind::phoneMonth ? styles::AppColors::textSecondary() : muted());
+    p.setPen(kind_ == Kind::phoneMonth ? styles::AppColors::textSecondary() : mutedOn(styles::AppColors::background()));
     for (int c = 0; c < 7; ++c) {
       const QRect r = rectOf(c);
       const QString t = kind_ == Kind::phoneMonth ? txt(kNarrow[c], this) : txt(kLong[c], this).toUpper();
@@ -329,7 +375,7 @@ void DiaryCalendar::paintEvent(QPaintEvent*) {
         p.drawEllipse(box);
         p.setPen(Qt::white);
       } else {
-        p.setPen(inMonth ? styles::AppColors::textPrimary() : muted());
+        p.setPen(inMonth ? styles::AppColors::textPrimary() : mutedOn(styles::AppColors::surface()));
       }
       p.drawText(box, Qt::AlignCenter, texts.value(0));
       y += 22;
@@ -343,7 +389,8 @@ void DiaryCalendar::paintEvent(QPaintEvent*) {
     const QFontMetrics sm(small);
     if (hasSnap) {
       p.setPen(kind_ == Kind::phoneMonth ? (inMonth ? styles::AppColors::textSecondary() : dim)
-                                         : (inMonth ? styles::AppColors::textSecondary() : muted()));
+                                         : (inMonth ? styles::AppColors::textSecondary()
+                                                    : mutedOn(styles::AppColors::surface())));
       for (int k = 1; k <= 2; ++k) {
         const Qt::Alignment align = kind_ == Kind::phoneMonth ? Qt::AlignHCenter : Qt::AlignLeft;
         p.drawText(QRect(r.left() + 6, y, r.width() - 12, sm.height()), align,

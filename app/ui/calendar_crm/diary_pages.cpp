@@ -30,16 +30,28 @@ BookingList currentBookings(providers::ProviderContainer& container) {
   return v.valueOrNull() ? *v.valueOrNull() : BookingList{};
 }
 
+// The text of an unselected segment reads on the page and on a card alike.
+QColor segmentText() {
+  return styles::AppColors::readableOn(mutedOn(styles::AppColors::background()), styles::AppColors::surface(),
+                                       kSmallTextContrast);
+}
+
 QString segmentStyle(bool on) {
   return on ? QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:8px;padding:6px 12px;}").arg(rgba(accent()))
             : QStringLiteral("QPushButton{background:transparent;color:%1;border:1px solid %2;border-radius:8px;padding:6px 12px;}")
-                  .arg(rgba(muted()), rgba(styles::AppColors::greyMedium()));
+                  .arg(rgba(segmentText()), rgba(styles::AppColors::greyMedium()));
+}
+
+// Shown on or off, and said so to a reader.
+void setSegmentOn(QPushButton* segment, bool on) {
+  segment->setStyleSheet(segmentStyle(on));
+  widgets::setAccessibleSelected(segment, on);
 }
 
 QPushButton* segment(const QString& text, bool on, QWidget* parent) {
   auto* b = new QPushButton(text, parent);
   b->setCursor(Qt::PointingHandCursor);
-  b->setStyleSheet(segmentStyle(on));
+  setSegmentOn(b, on);
   return b;
 }
 
@@ -145,12 +157,14 @@ class CalendarCrmPage : public QWidget {
     leadRow->addSpacing(12);
     QPushButton* prev = linkButton(QStringLiteral("‹"), lead, styles::AppColors::textPrimary());
     prev->setObjectName(QStringLiteral("previousPeriod"));
+    prev->setAccessibleName(txt("a11y_previous_month", this));
     period_ = label(QString(), lead, 11, true);
     period_->setObjectName(QStringLiteral("periodLabel"));
     period_->setMinimumWidth(200);
     period_->setAlignment(Qt::AlignCenter);
     QPushButton* next = linkButton(QStringLiteral("›"), lead, styles::AppColors::textPrimary());
     next->setObjectName(QStringLiteral("nextPeriod"));
+    next->setAccessibleName(txt("a11y_next_month", this));
     QPushButton* todayButton = button(txt("today", this), lead);
     todayButton->setObjectName(QStringLiteral("todayButton"));
     QPushButton* jump = button(txt("appt_jump_to_date", this), lead);
@@ -193,8 +207,15 @@ class CalendarCrmPage : public QWidget {
 
   void setWeek(bool week) {
     week_mode_ = week;
-    monthMode_->setStyleSheet(segmentStyle(!week));
-    weekMode_->setStyleSheet(segmentStyle(week));
+    // The arrows are read by the step they take.
+    if (auto* prev = findChild<QPushButton*>(QStringLiteral("previousPeriod"))) {
+      prev->setAccessibleName(txt(week ? "a11y_previous_week" : "a11y_previous_month", this));
+    }
+    if (auto* next = findChild<QPushButton*>(QStringLiteral("nextPeriod"))) {
+      next->setAccessibleName(txt(week ? "a11y_next_week" : "a11y_next_month", this));
+    }
+    setSegmentOn(monthMode_, !week);
+    setSegmentOn(weekMode_, week);
     refresh();
   }
 
@@ -351,6 +372,8 @@ class PoojaDiaryPageMobile : public QWidget {
     QPushButton* prev = linkButton(QStringLiteral("‹"), monthBox_);
     monthTitle_ = label(QString(), monthBox_, 12, true);
     QPushButton* next = linkButton(QStringLiteral("›"), monthBox_);
+    prev->setAccessibleName(txt("a11y_previous_month", this));
+    next->setAccessibleName(txt("a11y_next_month", this));
     todayButton_ = linkButton(txt("today", this), monthBox_);
     monthBar->addWidget(prev);
     monthBar->addWidget(monthTitle_, 1);
@@ -387,6 +410,7 @@ class PoojaDiaryPageMobile : public QWidget {
     column->addWidget(scroll_, 1);
     QPushButton* add = button(QStringLiteral("+"), this, true);
     add->setObjectName(QStringLiteral("addBookingFab"));
+    add->setAccessibleName(txt("appt_new_booking", this));
     column->addWidget(add, 0, Qt::AlignRight);
     grabGesture(Qt::PinchGesture);
     connect(listView_, &QPushButton::clicked, this, [this] { setMonthView(false); });
@@ -505,8 +529,8 @@ class PoojaDiaryPageMobile : public QWidget {
 
   void setMonthView(bool month) {
     monthMode_ = month;
-    listView_->setStyleSheet(segmentStyle(!month));
-    monthView_->setStyleSheet(segmentStyle(month));
+    setSegmentOn(listView_, !month);
+    setSegmentOn(monthView_, month);
     // The view taken out stays the page's own (the scroll area lets go of
     // it as a window of its own otherwise).
     if (QWidget* out = scroll_->takeWidget()) {
@@ -538,8 +562,8 @@ class PoojaDiaryPageMobile : public QWidget {
     };
     upcoming_->setText(labelOf("appt_upcoming", split.upcoming.size()));
     past_->setText(labelOf("appt_past", split.past.size()));
-    upcoming_->setStyleSheet(segmentStyle(!past_mode_));
-    past_->setStyleSheet(segmentStyle(past_mode_));
+    setSegmentOn(upcoming_, !past_mode_);
+    setSegmentOn(past_, past_mode_);
     QLayout* layout = list_->layout();
     while (QLayoutItem* item = layout->takeAt(0)) {
       if (QWidget* gone = item->widget()) {

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "app_export.h"
+#include "common_widgets/accessibility.h"
 #include "features/calendar_crm/booking_search.h"
 #include "features/calendar_crm/diary_panchang.h"
 #include "features/panchang/panchang_extras.h"
@@ -51,8 +52,10 @@ APP_EXPORT void confirmDeleteBooking(QWidget* context, const QString& title, con
 
 // One calendar of the diary: a month (desktop cells or the phone's narrow
 // cells) or a week of cards. Draws itself from its inputs; a tap on a day
-// calls onDayTap with the day at local midnight.
-class APP_EXPORT DiaryCalendar : public QWidget {
+// calls onDayTap with the day at local midnight. A screen reader reads it
+// as a table of days (under the weekday titles in a month), each day with
+// its date, tithi, nakshatra and bookings.
+class APP_EXPORT DiaryCalendar : public QWidget, public widgets::AccessibleTableSource {
   Q_OBJECT
  public:
   enum class Kind { month, week, phoneMonth };
@@ -76,6 +79,13 @@ class APP_EXPORT DiaryCalendar : public QWidget {
   bool hasPanchang() const { return panchang_.has_value(); }
   QSize sizeHint() const override;
 
+  int accessibleRowCount() const override;
+  int accessibleColumnCount() const override { return 7; }
+  bool accessibleHeaderRow(int row) const override { return row == 0 && kind_ != Kind::week; }
+  QString accessibleCellText(int row, int column) const override;
+  QRect accessibleCellRect(int row, int column) const override;
+  bool accessibleCellSelected(int row, int column) const override;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -84,6 +94,8 @@ class APP_EXPORT DiaryCalendar : public QWidget {
   void watchPanchang();
   QRect gridRect() const;
   QRect rectOf(int index) const;
+  // The day index of an accessible cell; -1 for the weekday titles.
+  int dayIndexOf(int row, int column) const;
 
   providers::ProviderContainer& container_;
   Kind kind_;

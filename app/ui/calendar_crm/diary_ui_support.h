@@ -30,6 +30,12 @@ DateTime today();
 
 QColor accent();
 QColor muted();
+// The muted colour where it would read too faintly on the background,
+// darkened (lightened in the dark theme) just enough.
+QColor mutedOn(const QColor& background);
+// 4.5:1 with a margin: the smoothed strokes of small text are drawn a shade
+// fainter than their colour.
+inline constexpr double kSmallTextContrast = 4.7;
 QColor danger();
 QColor good();
 QString rgba(const QColor& c);

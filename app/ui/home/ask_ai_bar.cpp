@@ -93,6 +93,9 @@ AskAiBar::AskAiBar(providers::ProviderContainer& container, std::function<void(c
   field_ = new QPlainTextEdit(this);
   field_->setObjectName(QStringLiteral("askAiField"));
   field_->setPlaceholderText(widgets::translated(QStringLiteral("home_ask_about_day"), this));
+  // A reader hears the bar's name, then the hint.
+  field_->setAccessibleName(widgets::translated(QStringLiteral("Ask AI"), this));
+  field_->setAccessibleDescription(field_->placeholderText());
   field_->setFont(AppText::body(this).font());
   field_->setTabChangesFocus(true);
   const int line = field_->fontMetrics().lineSpacing();

@@ -195,8 +195,8 @@ QWidget* buildHeader(const HeaderInputs& in, QWidget* parent) {
   if (in.showKundaliButton) {
     auto* button = new RoundIconButton(HomeIcon::kundali, 44, AppColors::brand(), tinted(AppColors::brand(), 36), header);
     button->setObjectName(QStringLiteral("homeKundaliButton"));
-    // A literal English label in every language.
-    button->setAccessibleName(QStringLiteral("Open your Lagna kundali"));
+    // "Open your Lagna kundali" in English, and in the screen's language.
+    button->setAccessibleName(trk(QStringLiteral("a11y_open_lagna_kundali"), parent));
     button->setToolTip(button->accessibleName());
     if (in.openKundali) QObject::connect(button, &QAbstractButton::clicked, header, in.openKundali);
     titleRow->addWidget(button, 0, Qt::AlignTop);
@@ -358,6 +358,8 @@ QWidget* buildSunSignSummary(providers::ProviderContainer& container, QWidget* p
   auto* info = new RoundIconButton(HomeIcon::info, 30, AppColors::textMuted(), Qt::transparent, card);
   info->setObjectName(QStringLiteral("sunSignInfo"));
   const QString note = trk(QStringLiteral("sun_sign_note"), parent);
+  info->setAccessibleName(trk(QStringLiteral("a11y_about_sun_signs"), parent));
+  info->setAccessibleDescription(note);
   QObject::connect(info, &QAbstractButton::clicked, info, [info, note] {
     QToolTip::showText(info->mapToGlobal(QPoint(0, info->height())), note, info, QRect(), 6000);
   });
@@ -557,9 +559,12 @@ QWidget* buildMuhuratPanchangSection(bool wide, const home::HomeData& data, std:
 
   auto* panchang = new HomeCard(Surface::plain, section);
   panchang->setObjectName(QStringLiteral("panchangCard"));
+  // The small captions on the card's surface read at 4.5:1 at least, with
+  // a margin for their smoothed strokes.
+  const QColor caption = AppColors::readableOn(AppColors::textMuted(), AppColors::surface(), 4.7);
   auto* head = new QHBoxLayout();
   head->addWidget(new ElidedText(trk(QStringLiteral("home_panchang_label"), parent).toUpper(),
-                                 AppText::labelSmall(parent, AppColors::textMuted()).withWeight(700), panchang,
+                                 AppText::labelSmall(parent, caption).withWeight(700), panchang,
                                  letterSpacing(parent, 2)),
                   1);
   if (data.paksha && !data.paksha->empty()) {
@@ -585,8 +590,7 @@ QWidget* buildMuhuratPanchangSection(bool wide, const home::HomeData& data, std:
     auto* cell = new QWidget(panchang);
     cell->setObjectName(QStringLiteral("panchangCell"));
     auto* c = column(cell, 2);
-    c->addWidget(textLabel(trk(QString::fromLatin1(cells[i].first), parent), AppText::micro(parent, AppColors::textMuted()),
-                           cell));
+    c->addWidget(textLabel(trk(QString::fromLatin1(cells[i].first), parent), AppText::micro(parent, caption), cell));
     c->addWidget(new ElidedText(cells[i].second, AppText::label(parent).withWeight(600), cell));
     cell->setAccessibleName(cells[i].second);
     grid->addWidget(cell, int(i / 2), int(i % 2));
@@ -659,6 +663,7 @@ HomeCard* buildDailyRemedyCard(const home::DailyRemedy& remedy, QWidget* parent)
       setFixedSize(32, 32);
       setCursor(Qt::PointingHandCursor);
       setObjectName(QStringLiteral("remedyDone"));
+      setAccessibleName(trk(QStringLiteral("a11y_remedy_done"), parent));
     }
 
    protected:

@@ -177,6 +177,8 @@ void MuhurtaHomePage::arrange(bool force) {
   edit_->setObjectName(QStringLiteral("muhurtaSearchEdit"));
   edit_->setFrame(false);
   edit_->setPlaceholderText(shownText("muhurta_search_hint", this));
+  edit_->setAccessibleName(shownText("search", this));
+  edit_->setAccessibleDescription(edit_->placeholderText());
   edit_->setFont(AppText::body(field).font());
   edit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
   edit_->setText(query_);

@@ -162,7 +162,7 @@ void PanchangPage::build() {
   date_->setObjectName(QStringLiteral("panchangDateField"));
   date_->bind(form_.dobController);
   calendar_ = new kundali::FormIconButton(QStringLiteral("assets/icons/calendar_month.svg"),
-                                          QStringLiteral("calendar"), date_);
+                                          widgets::translated(QStringLiteral("a11y_pick_date"), this), date_);
   calendar_->setObjectName(QStringLiteral("panchangCalendarButton"));
   connect(calendar_, &QAbstractButton::clicked, this, [this] { routing::runGuarded([this] { openDatePicker(); }); });
   date_->addSuffix(calendar_);

@@ -260,6 +260,8 @@ SaravoPage::SaravoPage(providers::ProviderContainer& container, StoreNavigation 
 
   auto* bar = new StoreBar(mobile ? widgets::translated(QStringLiteral("saravo"), this) : QString(), {}, this);
   search_ = new QLineEdit(this);
+  // The store reads English in every language.
+  search_->setAccessibleName(QStringLiteral("Search products"));
   if (mobile) {
     bar->row()->addStretch(1);
     cart_ = new CartIconButton(24, bar);

@@ -235,6 +235,8 @@ JaapMantraScreen::JaapMantraScreen(providers::ProviderContainer& container, Serv
   search_ = new QLineEdit(searchBox);
   search_->setObjectName("searchField");
   search_->setPlaceholderText(txt("jaap_mantra_search_hint", this));
+  search_->setAccessibleName(txt("search", this));
+  search_->setAccessibleDescription(search_->placeholderText());
   search_->setFont(AppText::body(this).font());
   search_->setTextMargins(30, 0, 0, 0);
   search_->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 14px; padding: 9px 12px;"

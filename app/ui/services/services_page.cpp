@@ -42,6 +42,8 @@ ServiceCard::ServiceCard(ServiceItem item, QWidget* parent) : QWidget(parent), i
       image_ = item_.tintImage ? widgets::tintImage(raw, AppColors::brand()) : raw;
     }
   }
+  // The title is painted; a reader reads it as the card's name.
+  setAccessibleName(item_.title);
 }
 
 void ServiceCard::runPress(bool forwards) {

@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/translate.h"
 #include "styles/app_colors.h"
 #include "styles/app_fonts.h"
@@ -31,7 +32,7 @@ QColor alpha(QColor color, double opacity) {
 }
 
 PillChip::PillChip(const QString& label, std::function<void()> onTap, QWidget* parent) : QAbstractButton(parent) {
-  setText(label);
+  widgets::setDrawnText(this, label);
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::TabFocus);
   connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
@@ -41,6 +42,7 @@ PillChip::PillChip(const QString& label, std::function<void()> onTap, QWidget* p
 
 void PillChip::setSelected(bool selected) {
   selected_ = selected;
+  widgets::setAccessibleSelected(this, selected);
   update();
 }
 

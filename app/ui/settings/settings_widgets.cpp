@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/common_app_bar.h"
 #include "common_widgets/glyphs.h"
 #include "common_widgets/translate.h"
@@ -52,7 +53,7 @@ class BackArrow : public QAbstractButton {
 SettingsRow::SettingsRow(const QString& labelKey, std::function<void()> onTap, QWidget* trailing, QWidget* parent)
     : QAbstractButton(parent), trailing_(trailing) {
   setObjectName(labelKey);
-  setText(widgets::translated(labelKey, this));
+  widgets::setDrawnText(this, widgets::translated(labelKey, this));
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::StrongFocus);
   setMinimumHeight(kRowHeight);

@@ -17,6 +17,7 @@
 #include "features/kundali_details/detail_blocks.h"
 #include "utils/string_extension.h"
 #include "styles/styles.h"
+#include "common_widgets/accessibility.h"
 #include "common_widgets/translate.h"
 
 namespace tarvano::kundali_details {
@@ -49,6 +50,21 @@ int widestWord(const QString& text, const QFontMetrics& metrics) {
   }
   return widest;
 }
+
+// The row of painted columns, which a screen reader reads as one table.
+class ReaderTable : public QWidget, public widgets::AccessibleTableSource {
+ public:
+  ReaderTable(const std::vector<QStringList>& rows, QWidget* parent) : QWidget(parent), rows_(rows) {}
+  int accessibleRowCount() const override { return static_cast<int>(rows_.size()); }
+  int accessibleColumnCount() const override { return rows_.empty() ? 0 : static_cast<int>(rows_.front().size()); }
+  bool accessibleHeaderRow(int row) const override { return row == 0; }
+  QString accessibleCellText(int row, int column) const override {
+    return row >= 0 && row < accessibleRowCount() ? rows_[static_cast<std::size_t>(row)].value(column) : QString();
+  }
+
+ private:
+  const std::vector<QStringList>& rows_;
+};
 
 }  // namespace
 
@@ -173,7 +189,7 @@ PlanetDetailsWidgetMobile::PlanetDetailsWidgetMobile(models::PlanetsListPtr plan
   }
   const int columns = static_cast<int>(data.titles.size());
 
-  auto* tableRow = tableRow_ = new QWidget(this);
+  auto* tableRow = tableRow_ = new ReaderTable(texts_, this);
   tableRow->setObjectName("planetDetailsMobileTable");
   auto* row = new QHBoxLayout(tableRow);
   row->setContentsMargins(0, 0, 0, 0);

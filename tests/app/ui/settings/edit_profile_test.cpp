@@ -1,6 +1,7 @@
 // The profile editing page: seeding, the name filter, saving through the
 // birth place's zone, and what a failed store shows.
 
+#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -129,6 +130,43 @@ TEST_F(EditProfileTest, AChartThatCannotBeStoredIsSaidSoAndTheUserStays) {
   EXPECT_TRUE(page->errorLabel()->text().contains("The disk is full")) << page->errorLabel()->text().toStdString();
   EXPECT_FALSE(page->saving());
   EXPECT_FALSE(page->saveButton()->isLoading());
+}
+
+// The birth date is typed into the picker's sections: each typed part,
+// the year too, is the part the date gets.
+TEST_F(EditProfileTest, AYearTypedIntoTheDatePickerSetsTheYear) {
+  EditProfilePage* page = open();
+  settle();
+  struct Case {
+    const char* name;
+    std::vector<int> keysBefore;  // moves to the year section
+    const char* typed;
+    int year;
+  };
+  const std::vector<Case> cases = {
+      {"after moving right twice", {Qt::Key_Right, Qt::Key_Right}, "1987", 1987},
+      {"after Tab twice", {Qt::Key_Tab, Qt::Key_Tab}, "2001", 2001},
+      {"at the end of the text", {Qt::Key_End}, "1962", 1962},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    click(page->dateButton());
+    settle();
+    auto* edit = page->window()->findChild<QDateEdit*>(QStringLiteral("datePickerEdit"));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return edit->hasFocus(); }));
+    for (int key : c.keysBefore) QTest::keyClick(edit, Qt::Key(key));
+    QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+    QTest::keyClick(edit, Qt::Key_Return);
+    settle();
+    if (auto* ok = page->window()->findChild<QAbstractButton*>(QStringLiteral("pickerOk"))) click(ok);
+    settle();
+    ASSERT_TRUE(page->date().has_value());
+    EXPECT_EQ(page->date()->year, c.year);
+    EXPECT_EQ(page->date()->month, 5);
+    EXPECT_EQ(page->date()->day, 15);
+    EXPECT_TRUE(page->dateButton()->text().endsWith(QString::number(c.year))) << page->dateButton()->text().toStdString();
+  }
 }
 
 }  // namespace

@@ -1,0 +1,419 @@
+#include "common_widgets/accessibility.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCommandLinkButton>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QWidget>
+
+namespace tarvano::widgets {
+
+namespace {
+
+AccessibleTableSource* sourceOf(QObject* object) {
+  auto* widget = qobject_cast<QWidget*>(object);
+  return widget ? dynamic_cast<AccessibleTableSource*>(widget) : nullptr;
+}
+
+class PaintedTable;
+
+// One cell: reads its text from the source each time, so a cell kept by a
+// reader never shows a stale text.
+class PaintedCell : public QAccessibleInterface, public QAccessibleTableCellInterface {
+ public:
+  PaintedCell(const PaintedTable* table, QWidget* widget, int row, int column)
+      : table_(table), widget_(widget), row_(row), column_(column) {}
+
+  bool isValid() const override {
+    const AccessibleTableSource* source = this->source();
+    return source && row_ < source->accessibleRowCount() && column_ < source->accessibleColumnCount();
+  }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return widget_ ? widget_->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* parent() const override;
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QString text(QAccessible::Text t) const override {
+    if (t != QAccessible::Name || !isValid()) return {};
+    return source()->accessibleCellText(row_, column_);
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    if (!isValid()) return {};
+    const QRect local = source()->accessibleCellRect(row_, column_);
+    if (local.isEmpty()) return {};
+    return QRect(widget_->mapToGlobal(local.topLeft()), local.size());
+  }
+  QAccessible::Role role() const override {
+    return isValid() && source()->accessibleHeaderRow(row_) ? QAccessible::ColumnHeader : QAccessible::Cell;
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state;
+    if (!isValid()) {
+      state.invalid = true;
+      return state;
+    }
+    state.readOnly = true;
+    if (!widget_->isVisible()) state.invisible = true;
+    if (isSelected()) {
+      state.selectable = true;
+      state.selected = true;
+    }
+    return state;
+  }
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    return t == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
+  }
+
+  bool isSelected() const override { return isValid() && source()->accessibleCellSelected(row_, column_); }
+  QList<QAccessibleInterface*> columnHeaderCells() const override;
+  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+  int columnIndex() const override { return column_; }
+  int rowIndex() const override { return row_; }
+  int columnExtent() const override { return 1; }
+  int rowExtent() const override { return 1; }
+  QAccessibleInterface* table() const override;
+
+ private:
+  AccessibleTableSource* source() const { return widget_ ? sourceOf(widget_) : nullptr; }
+
+  const PaintedTable* table_;
+  QPointer<QWidget> widget_;
+  int row_;
+  int column_;
+};
+
+// The widget as a table whose children are its cells, row by row, then its
+// own child widgets (buttons drawn over a chart stay reachable).
+class PaintedTable : public QAccessibleWidget, public QAccessibleTableInterface {
+ public:
+  explicit PaintedTable(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Table) {}
+  ~PaintedTable() override { forgetCells(); }
+
+  QString text(QAccessible::Text t) const override {
+    QString text = QAccessibleWidget::text(t);
+    if (t == QAccessible::Name && text.isEmpty() && source()) text = source()->accessibleTableName();
+    return text;
+  }
+  int childCount() const override { return cellCount() + QAccessibleWidget::childCount(); }
+  QAccessibleInterface* child(int index) const override {
+    const int cells = cellCount();
+    if (index < 0) return nullptr;
+    if (index < cells) return cellAt(index / columnCount(), index % columnCount());
+    return QAccessibleWidget::child(index - cells);
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (!child) return -1;
+    if (child->parent() == this && child->object() == nullptr) {
+      auto* cell = const_cast<QAccessibleInterface*>(child)->tableCellInterface();
+      if (cell) return cell->rowIndex() * columnCount() + cell->columnIndex();
+    }
+    const int own = QAccessibleWidget::indexOfChild(child);
+    return own < 0 ? -1 : cellCount() + own;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    for (int r = 0; r < rowCount(); ++r) {
+      for (int c = 0; c < columnCount(); ++c) {
+        QAccessibleInterface* cell = cellAt(r, c);
+        if (cell && cell->rect().contains(x, y)) return cell;
+      }
+    }
+    return QAccessibleWidget::childAt(x, y);
+  }
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+
+  QAccessibleInterface* caption() const override { return nullptr; }
+  QAccessibleInterface* summary() const override { return nullptr; }
+  QAccessibleInterface* cellAt(int row, int column) const override {
+    if (row < 0 || column < 0 || row >= rowCount() || column >= columnCount()) return nullptr;
+    const int key = row * columnCount() + column;
+    if (const auto found = cells_.constFind(key); found != cells_.constEnd()) {
+      if (QAccessibleInterface* cell = QAccessible::accessibleInterface(*found)) return cell;
+    }
+    auto* cell = new PaintedCell(this, widget(), row, column);
+    cells_.insert(key, QAccessible::registerAccessibleInterface(cell));
+    return cell;
+  }
+  int selectedCellCount() const override { return static_cast<int>(selectedCells().size()); }
+  QList<QAccessibleInterface*> selectedCells() const override {
+    QList<QAccessibleInterface*> selected;
+    for (int r = 0; r < rowCount(); ++r) {
+      for (int c = 0; c < columnCount(); ++c) {
+        if (source()->accessibleCellSelected(r, c)) selected << cellAt(r, c);
+      }
+    }
+    return selected;
+  }
+  QString columnDescription(int column) const override {
+    for (int r = 0; r < rowCount(); ++r) {
+      if (source()->accessibleHeaderRow(r)) return source()->accessibleCellText(r, column);
+    }
+    return {};
+  }
+  QString rowDescription(int) const override { return {}; }
+  int selectedColumnCount() const override { return 0; }
+  int selectedRowCount() const override { return 0; }
+  int columnCount() const override { return source() ? source()->accessibleColumnCount() : 0; }
+  int rowCount() const override { return source() ? source()->accessibleRowCount() : 0; }
+  QList<int> selectedColumns() const override { return {}; }
+  QList<int> selectedRows() const override { return {}; }
+  bool isColumnSelected(int) const override { return false; }
+  bool isRowSelected(int) const override { return false; }
+  bool selectRow(int) override { return false; }
+  bool selectColumn(int) override { return false; }
+  bool unselectRow(int) override { return false; }
+  bool unselectColumn(int) override { return false; }
+  void modelChange(QAccessibleTableModelChangeEvent*) override { forgetCells(); }
+
+  // The header cells above a row: those of the nearest header row before it.
+  QList<QAccessibleInterface*> headersAbove(int row, int column) const {
+    for (int r = row - 1; r >= 0; --r) {
+      if (source()->accessibleHeaderRow(r)) return {cellAt(r, column)};
+    }
+    return {};
+  }
+
+ private:
+  AccessibleTableSource* source() const { return sourceOf(object()); }
+  int cellCount() const { return rowCount() * columnCount(); }
+  void forgetCells() {
+    for (QAccessible::Id id : std::as_const(cells_)) {
+      if (QAccessible::accessibleInterface(id)) QAccessible::deleteAccessibleInterface(id);
+    }
+    cells_.clear();
+  }
+
+  mutable QHash<int, QAccessible::Id> cells_;
+};
+
+QAccessibleInterface* PaintedCell::parent() const { return const_cast<PaintedTable*>(table_); }
+
+QAccessibleInterface* PaintedCell::table() const { return parent(); }
+
+QList<QAccessibleInterface*> PaintedCell::columnHeaderCells() const {
+  if (!isValid() || source()->accessibleHeaderRow(row_)) return {};
+  return table_->headersAbove(row_, column_);
+}
+
+QAccessibleInterface* paintedTableFactory(const QString&, QObject* object) {
+  if (!sourceOf(object)) return nullptr;
+  return new PaintedTable(static_cast<QWidget*>(object));
+}
+
+constexpr char kSelectedProperty[] = "accessibleSelected";
+
+// A text as a Qt-drawn label shows it: "&&" is one "&", a single "&" marks
+// the mnemonic and is not shown.
+QString withoutMnemonic(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&')) {
+      if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&')) out += text[++i];
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+// The texts of the visible labels inside a widget, in their order, for a
+// card that is pressed as a whole.
+QString labelTexts(const QWidget* widget) {
+  QStringList parts;
+  for (const QLabel* label : widget->findChildren<QLabel*>()) {
+    if (label->isHidden() || label->textFormat() == Qt::RichText) continue;
+    const QString text = label->text().simplified();
+    if (!text.isEmpty()) parts << (label->accessibleName().isEmpty() ? text : label->accessibleName());
+  }
+  return parts.join(QStringLiteral(", "));
+}
+
+void addSelectedState(const QWidget* widget, QAccessible::State& state) {
+  const QVariant selected = widget->property(kSelectedProperty);
+  if (!selected.isValid()) return;
+  state.selectable = true;
+  state.selected = selected.toBool();
+}
+
+// The app's buttons: Qt's own interface reads a text with its mnemonic
+// removed, which loses the "&" of a text the app draws itself, and reads
+// no tooltip of an icon.
+class AppButton : public QAccessibleWidget {
+ public:
+  explicit AppButton(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+  // An icon drawn as a button but passing every click to what holds it is
+  // a picture, not a control.
+  QAccessible::Role role() const override {
+    return button()->testAttribute(Qt::WA_TransparentForMouseEvents) ? QAccessible::Graphic : QAccessible::Button;
+  }
+
+  QString text(QAccessible::Text t) const override {
+    QString text = QAccessibleWidget::text(t);
+    if (t == QAccessible::Name && text.isEmpty()) {
+      text = qobject_cast<QPushButton*>(button()) ? withoutMnemonic(button()->text()) : button()->text();
+      if (text.trimmed().isEmpty()) text = button()->toolTip();
+    }
+    if (t == QAccessible::Description && text.isEmpty() && button()->toolTip() != this->text(QAccessible::Name)) {
+      text = button()->toolTip();
+    }
+    return text;
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    if (button()->isDown()) state.pressed = true;
+    if (button()->isCheckable()) {
+      state.checkable = true;
+      state.checked = button()->isChecked();
+    }
+    addSelectedState(button(), state);
+    return state;
+  }
+  QStringList actionNames() const override {
+    QStringList names;
+    if (button()->isEnabled()) names << (button()->isCheckable() ? toggleAction() : pressAction());
+    return names + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& action) override {
+    if (!button()->isEnabled()) return;
+    if (action == pressAction() || action == toggleAction()) {
+      button()->click();
+      return;
+    }
+    QAccessibleWidget::doAction(action);
+  }
+
+ private:
+  QAbstractButton* button() const { return static_cast<QAbstractButton*>(object()); }
+};
+
+bool isTextInput(const QWidget* w) {
+  return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+         qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+         qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSlider*>(w);
+}
+
+// A widget pressed by a click without being a button: read as one, named
+// by the labels it holds; a reader's press clicks its middle.
+class ClickableWidget : public QAccessibleWidget {
+ public:
+  explicit ClickableWidget(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Button) {}
+
+  QString text(QAccessible::Text t) const override {
+    QString text = QAccessibleWidget::text(t);
+    if (t == QAccessible::Name && text.isEmpty()) text = labelTexts(widget());
+    if (t == QAccessible::Name && text.isEmpty()) text = widget()->toolTip();
+    return text;
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    addSelectedState(widget(), state);
+    return state;
+  }
+  QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+  void doAction(const QString& action) override {
+    if (action != pressAction()) return QAccessibleWidget::doAction(action);
+    QWidget* w = widget();
+    const QPointF at = QRectF(w->rect()).center();
+    const QPointF global = w->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QPointer<QWidget> alive(w);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    if (alive) QApplication::sendEvent(w, &release);
+  }
+};
+
+bool isClickable(const QWidget* w) {
+  return w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor && !isTextInput(w) &&
+         !w->isWindow();
+}
+
+// Asked once per class of the object's ancestry, most derived first; the
+// app's controls are answered at their first class, before Qt's own
+// interfaces of the same classes.
+QAccessibleInterface* controlFactory(const QString&, QObject* object) {
+  auto* widget = qobject_cast<QWidget*>(object);
+  if (!widget) return nullptr;
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    if (qobject_cast<QToolButton*>(button) || qobject_cast<QCheckBox*>(button) ||
+        qobject_cast<QRadioButton*>(button) || qobject_cast<QCommandLinkButton*>(button)) {
+      return nullptr;
+    }
+    return new AppButton(button);
+  }
+  if (isClickable(widget) && !sourceOf(widget)) return new ClickableWidget(widget);
+  return nullptr;
+}
+
+void installFactories() {
+  static const bool installed = [] {
+    QAccessible::installFactory(paintedTableFactory);
+    QAccessible::installFactory(controlFactory);
+    return true;
+  }();
+  (void)installed;
+}
+
+}  // namespace
+
+void installAccessibility() { installFactories(); }
+
+void setAccessibleSelected(QWidget* control, bool selected) {
+  if (!control) return;
+  const QVariant before = control->property(kSelectedProperty);
+  control->setProperty(kSelectedProperty, selected);
+  if (before.isValid() && before.toBool() == selected) return;
+  if (QAccessible::isActive()) {
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(control, changed);
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
+void setDrawnText(QAbstractButton* button, const QString& text) {
+  if (!button) return;
+  button->setText(text);
+  button->setShortcut(QKeySequence());
+}
+
+QString accessibleNameOf(QWidget* widget) {
+  QAccessibleInterface* iface = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+  return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+// The factories are installed before the first painted table exists, so
+// the first question a reader asks of one finds them.
+AccessibleTableSource::AccessibleTableSource() { installFactories(); }
+
+AccessibleTableSource::~AccessibleTableSource() = default;
+
+void accessibleTableChanged(QWidget* widget) {
+  if (!widget || !QAccessible::isActive()) return;
+  QAccessibleTableModelChangeEvent event(widget, QAccessibleTableModelChangeEvent::ModelReset);
+  QAccessible::updateAccessibility(&event);
+}
+
+}  // namespace tarvano::widgets

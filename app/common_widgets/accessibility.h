@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+#include "app_export.h"
+
+class QAbstractButton;
+class QWidget;
+
+namespace tarvano::widgets {
+
+// What a screen reader hears of the app's own controls, one rule for all:
+// a button the app paints itself is read by its accessible name, else by
+// its text as drawn (an "&" stays an "&"), else by its tooltip; a checkable
+// one says whether it is checked, and one marked with setAccessibleSelected
+// whether it is the selected one of its row. A widget that is pressed by
+// a click without being a button (a card with a pointing-hand cursor) is
+// read as a button named by its accessible name, else by the texts of the
+// labels inside it. Installed once, before the first screen is built.
+APP_EXPORT void installAccessibility();
+
+// Marks a control as the selected one (or not) of its row of choices, for
+// a reader; the control's own painting shows it to the eye.
+APP_EXPORT void setAccessibleSelected(QWidget* control, bool selected);
+// Sets the text of a button that draws its text itself, as it reads: an
+// "&" in it ("Guru & Saints") is a character, not a keyboard shortcut.
+APP_EXPORT void setDrawnText(QAbstractButton* button, const QString& text);
+
+// The widget's name as a reader reads it (empty without a reader's
+// interface).
+APP_EXPORT QString accessibleNameOf(QWidget* widget);
+
+// A widget that paints its texts itself (a table, a chart, a calendar)
+// shows a screen reader nothing of them. It derives from this as well as
+// from QWidget and answers the questions below; the reader then walks it as
+// a table of rows and columns of texts (children and the table interface),
+// with header rows read as column headers. Indices run from 0.
+class APP_EXPORT AccessibleTableSource {
+ public:
+  AccessibleTableSource();
+  virtual ~AccessibleTableSource();
+
+  virtual int accessibleRowCount() const = 0;
+  virtual int accessibleColumnCount() const = 0;
+  virtual QString accessibleCellText(int row, int column) const = 0;
+  // A row of column titles.
+  virtual bool accessibleHeaderRow(int row) const {
+    (void)row;
+    return false;
+  }
+  // In the widget's coordinates; empty where the cell is not drawn.
+  virtual QRect accessibleCellRect(int row, int column) const {
+    (void)row;
+    (void)column;
+    return {};
+  }
+  virtual bool accessibleCellSelected(int row, int column) const {
+    (void)row;
+    (void)column;
+    return false;
+  }
+  // The table's own name (its caption).
+  virtual QString accessibleTableName() const { return {}; }
+};
+
+// Tells a reader that the texts of the widget (an AccessibleTableSource)
+// changed, so it reads them afresh.
+APP_EXPORT void accessibleTableChanged(QWidget* widget);
+
+}  // namespace tarvano::widgets

@@ -1,0 +1,500 @@
+// What a screen reader hears, screen by screen, through the app's own
+// start-up and desktop shell: every control a person can press has a name
+// in the screen's language, and what the app paints (the planet table, the
+// chart, the diary's days) is readable as text. Its own executable: the
+// start-up points the ephemeris at its own folder, once per process.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QDir>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMainWindow>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "../../startup/startup_test_support.h"
+#include "common_widgets/accessibility.h"
+#include "computed_chart.h"
+#include "core/network/backend_client.h"
+#include "core/observability/crash_reporting.h"
+#include "core/observability/startup_trace.h"
+#include "core/startup/guarded_zone.h"
+#include "core/state/provider_container.h"
+#include "core/updates/desktop_updater.h"
+#include "desktop_home.h"
+#include "prefs/prefs_store.h"
+#include "models/kundali_detail_model.h"
+#include "models/user_records.h"
+#include "providers/auth_providers/auth_providers.h"
+#include "providers/kundali_providers/current_kundali_providers.h"
+#include "providers/kundali_providers/user_kundali_providers.h"
+#include "routing/app_router.h"
+#include "routing/home_screen.h"
+#include "routing/navigation_rail.h"
+#include "routing/page_transition.h"
+#include "routing/router_view.h"
+#include "sandbox.h"
+#include "shell/app_startup.h"
+#include "styles/app_colors.h"
+#include "styles/styles.h"
+#include "styles/theme_mode.h"
+#include "time/clock.h"
+
+namespace tarvano::accessibility_test {
+namespace {
+
+using startup::test::waitUntil;
+
+// Lets the screen finish what it starts on its first turns (workers,
+// zero timers, deferred deletes).
+void settleFor(int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+bool isTextInput(const QWidget* w) {
+  return qobject_cast<const QLineEdit*>(w) || w->inherits("QTextEdit") || w->inherits("QPlainTextEdit") ||
+         w->inherits("QAbstractSpinBox");
+}
+
+// A control a person presses: a button, or a widget that shows the
+// pointing hand of a link or card.
+bool isPressable(const QWidget* w) {
+  // An icon that lets every click through to its card is no control.
+  if (w->testAttribute(Qt::WA_TransparentForMouseEvents)) return false;
+  if (qobject_cast<const QAbstractButton*>(w)) return true;
+  if (qobject_cast<const QComboBox*>(w)) return true;
+  return w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor && !isTextInput(w);
+}
+
+QString readerName(QWidget* w) {
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+  return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+bool hasWords(const QString& name) {
+  for (const QChar c : name) {
+    if (c.isLetter()) return true;
+  }
+  return false;
+}
+
+// Where a control is, for a failure message.
+QString pathOf(const QWidget* w, const QWidget* root) {
+  QStringList parts;
+  for (const QWidget* at = w; at && at != root; at = at->parentWidget()) {
+    parts.prepend(at->objectName().isEmpty() ? QString::fromLatin1(at->metaObject()->className()) : at->objectName());
+  }
+  return parts.join(QLatin1Char('/'));
+}
+
+struct Control {
+  QWidget* widget;
+  QString path;
+  QString name;
+};
+
+std::vector<Control> visiblePressables(QWidget* root) {
+  std::vector<Control> found;
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    if (!w->isVisible() || w->width() <= 1 || w->height() <= 1 || !isPressable(w)) continue;
+    found.push_back({w, pathOf(w, root), readerName(w)});
+  }
+  return found;
+}
+
+QString devanagariFree(const QString& text) {
+  QString out;
+  for (const QChar c : text) {
+    if (c.unicode() < 0x0900 || c.unicode() > 0x097F) out += c;
+  }
+  return out;
+}
+
+std::vector<Control> visibleTextFields(QWidget* root) {
+  std::vector<Control> found;
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    if (!w->isVisible() || w->width() <= 1 || !isTextInput(w) || w->inherits("QAbstractSpinBox")) continue;
+    if (w->property("readOnly").toBool()) continue;
+    found.push_back({w, pathOf(w, root), readerName(w)});
+  }
+  return found;
+}
+
+class ScreenReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    observability::StartupTrace::resetForTesting(std::make_shared<SystemClock>());
+    network::BackendClient::resetForTesting();
+    updates::DesktopUpdater::resetForTesting();
+    routing::PageTransition::setEnabled(false);
+    profile = QString::fromStdString(tarvano::test::sandboxDir()) + "/reader_profile";
+    QDir(profile).removeRecursively();
+  }
+  void TearDown() override {
+    delete shell;
+    startup_.reset();
+    startup::GuardedZone::uninstallErrorHooks();
+    observability::CrashReporting::stop();
+    network::BackendClient::resetForTesting();
+    updates::DesktopUpdater::resetForTesting();
+    routing::PageTransition::setEnabled(true);
+    DateTime::setDeviceZone("UTC");
+    styles::Styles::apply(styles::Styles().setWhiteTheme("en"));
+  }
+
+  // The app started as the desktop starts it, in the language, its shell
+  // at the size.
+  void start(const std::string& language, QSize size = QSize(1440, 900)) {
+    startup::StartupEnvironment env;
+    env.window = &window;
+    env.applicationSupportDir = profile + "/support";
+    env.documentsDir = profile + "/documents";
+    env.assetsRoot = QString::fromStdString(tarvano::test::assetsDir());
+    env.deviceLocaleName = QStringLiteral("en_US");
+    auto prefs = std::make_shared<prefs::MemoryPrefsStore>();
+    prefs->setString("locale", language);
+    env.prefs = prefs;
+    env.sleeper = [](Duration) {};
+    env.localZoneName = [] { return std::string("Asia/Kolkata"); };
+    env.backend = {QString(), QString()};
+    env.devLog = [](const std::string&, const std::string&) {};
+    env.home = [](startup::AstrologyApp&) {};
+    env.installErrorHooks = false;
+    startup_ = std::make_unique<startup::AppStartup>(env);
+    startup_->main();
+    ASSERT_EQ(startup_->state(), startup::AppStartup::State::runningApp);
+    container = startup_->container();
+    // A user past the first run, with a chart of their own.
+    models::UserModelChanges user;
+    user.name = "Asha";
+    user.onboardingCompleted = true;
+    container->notifier(accounts::userProvider).updateUser(models::UserModel::empty()->copyWith(user));
+    auto birth = tarvano::test::delhiBirth();
+    birth.city = "New Delhi";
+    birth.country = "India";
+    birth.dob = "05/01/1990";
+    birth.tob = "10:00 AM";
+    birth.hour = 4;
+    birth.minute = 30;
+    birth.isNorthHemisphere = true;
+    chart = tarvano::test::computeChartWithDataSet(birth);
+    container->notifier(user_kundali::userKundaliProvider).save(models::KundaliDetailModel::create(birth), chart);
+    container->notifier(kundali::personalKundaliProvider).setState(chart);
+    host.resize(size);
+    shell = new TarvanoAstrologyDesktop(*container, startup_->localization(), &host);
+    shell->setGeometry(QRect(QPoint(), size));
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    settleFor(300);
+  }
+
+  routing::AppRouter& router() { return *container->read(routing::appRouterProvider); }
+  routing::RouterView* view() { return shell->findChild<routing::RouterView*>(); }
+  routing::ResponsiveNavigationRail* frame() { return shell->findChild<routing::ResponsiveNavigationRail*>(); }
+
+  void go(const QString& location) {
+    router().go(location);
+    settleFor(100);
+    if (router().location() != location) router().go(location);
+    settleFor(900);
+  }
+  void openAskAi() {
+    routing::CustomNavigationRail* rail = frame()->inlineRail();
+    ASSERT_NE(rail, nullptr);
+    rail->tileFor(routing::HomeScreen::askAi)->click();
+    settleFor(900);
+  }
+
+  // Each main screen, opened in turn, with what it calls itself.
+  void forEachScreen(const std::function<void(const QString&)>& check) {
+    for (const char* location : {"/home", "/kundali", "/kundali/kundali-details", "/panchang", "/muhurta", "/services",
+                                 "/jaap-mantra", "/calendar-crm", "/settings", "/saravo"}) {
+      go(QString::fromLatin1(location));
+      check(QString::fromLatin1(location));
+    }
+    openAskAi();
+    check(QStringLiteral("Ask AI"));
+    router().go("/home");
+    settleFor(300);
+  }
+
+  QString profile;
+  QMainWindow window;
+  QWidget host;
+  std::unique_ptr<startup::AppStartup> startup_;
+  providers::ProviderContainer* container = nullptr;
+  TarvanoAstrologyDesktop* shell = nullptr;
+  models::KundaliModelPtr chart;
+};
+
+TEST_F(ScreenReaderTest, EveryPressableControlOfEveryMainScreenHasAName) {
+  start("en");
+  const auto check = [&](const QString& screen) {
+    const std::vector<Control> controls = visiblePressables(&host);
+    EXPECT_GT(controls.size(), 3u) << screen.toStdString();
+    for (const Control& c : controls) {
+      EXPECT_TRUE(hasWords(c.name)) << screen.toStdString() << ": " << c.path.toStdString() << " reads \""
+                                    << c.name.toStdString() << "\"";
+    }
+    // A text field is named by its label, not only by the hint inside it.
+    for (const Control& c : visibleTextFields(&host)) {
+      EXPECT_TRUE(hasWords(c.name)) << screen.toStdString() << ": field " << c.path.toStdString() << " reads \""
+                                    << c.name.toStdString() << "\"";
+    }
+  };
+  forEachScreen(check);
+
+  // The drawer of a narrower window: its tiles and its own buttons.
+  host.resize(1200, 800);
+  shell->setGeometry(0, 0, 1200, 800);
+  settleFor(300);
+  frame()->openDrawer();
+  settleFor(500);
+  ASSERT_TRUE(frame()->isDrawerOpen());
+  ASSERT_NE(frame()->drawerRail(), nullptr);
+  const std::vector<Control> drawer = visiblePressables(frame()->drawerRail());
+  EXPECT_GE(drawer.size(), 8u);
+  for (const Control& c : drawer) {
+    EXPECT_TRUE(hasWords(c.name)) << "drawer: " << c.path.toStdString() << " reads \"" << c.name.toStdString() << "\"";
+  }
+}
+
+TEST_F(ScreenReaderTest, InHindiTheNamesAreHindi) {
+  start("hi");
+  // The store and the chat screen read the same English texts in every
+  // language, the detailed report's chip is titled in English everywhere,
+  // and names the user typed stay as typed.
+  const QRegularExpression latinWord(QStringLiteral("[A-Za-z]{3,}"));
+  const auto check = [&](const QString& screen) {
+    if (screen == QLatin1String("/saravo") || screen == QLatin1String("Ask AI")) return;
+    for (const Control& c : visiblePressables(&host)) {
+      if (!hasWords(c.name) || c.widget->objectName() == QLatin1String("chip-detailedReport")) continue;
+      EXPECT_FALSE(latinWord.match(devanagariFree(c.name).remove(QStringLiteral("Asha"))).hasMatch())
+          << screen.toStdString() << ": " << c.path.toStdString() << " reads \"" << c.name.toStdString() << "\"";
+    }
+  };
+  forEachScreen(check);
+}
+
+// A painted widget as a reader walks it: a table, its cells its children.
+struct ReadTable {
+  QAccessibleInterface* iface = nullptr;
+  QAccessibleTableInterface* table = nullptr;
+
+  explicit ReadTable(QWidget* widget) {
+    iface = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+    table = iface ? iface->tableInterface() : nullptr;
+  }
+  QString cell(int row, int column) const {
+    QAccessibleInterface* c = table->cellAt(row, column);
+    return c ? c->text(QAccessible::Name) : QString();
+  }
+  QStringList row(int r) const {
+    QStringList texts;
+    for (int c = 0; c < table->columnCount(); ++c) texts << cell(r, c);
+    return texts;
+  }
+  // The first body row whose first cell starts with the text, -1 if none.
+  int rowStartingWith(const QString& text) const {
+    for (int r = 0; r < table->rowCount(); ++r) {
+      if (cell(r, 0).startsWith(text)) return r;
+    }
+    return -1;
+  }
+};
+
+const models::PlanetsFields& bodyNamed(const models::KundaliModel& chart, const std::string& name) {
+  for (const models::PlanetsPtr& body : *chart.ascendantPlanets) {
+    if (body && body->name == name) return *body;
+  }
+  static const models::PlanetsFields none;
+  return none;
+}
+
+TEST_F(ScreenReaderTest, TheDetailsPageReadsThePlanetTableAndTheChartAsText) {
+  start("en");
+  go("/kundali/kundali-details");
+  // The general section holds the planet table and the lagna chart.
+  auto* general = host.findChild<QAbstractButton*>(QStringLiteral("chip-general"));
+  ASSERT_NE(general, nullptr);
+  general->click();
+  settleFor(600);
+  const models::PlanetsFields& sun = bodyNamed(*chart, "Sun");
+  ASSERT_TRUE(sun.zodiacSign && sun.position && sun.houseNumber);
+
+  ReadTable planets(host.findChild<QWidget*>(QStringLiteral("planetDetailsTable")));
+  ASSERT_NE(planets.table, nullptr);
+  EXPECT_EQ(planets.iface->role(), QAccessible::Table);
+  ASSERT_GT(planets.table->rowCount(), 9);
+  ASSERT_EQ(planets.table->columnCount(), 9);
+  EXPECT_EQ(planets.table->cellAt(0, 1)->role(), QAccessible::ColumnHeader);
+  EXPECT_EQ(planets.cell(0, 1), QStringLiteral("Zodiac Signs")) << planets.row(0).join(" | ").toStdString();
+  const int sunRow = planets.rowStartingWith(QStringLiteral("Sun"));
+  ASSERT_GT(sunRow, 0) << "no row of the Sun";
+  const QStringList row = planets.row(sunRow);
+  EXPECT_EQ(row[1], QString::fromStdString(*sun.zodiacSign)) << row.join(" | ").toStdString();
+  EXPECT_EQ(row[3], QString::fromStdString(*sun.position)) << row.join(" | ").toStdString();
+  // A body cell names its column header, and a reader that walks the
+  // children finds the same cells.
+  QAccessibleInterface* signCell = planets.table->cellAt(sunRow, 1);
+  const QList<QAccessibleInterface*> headers = signCell->tableCellInterface()->columnHeaderCells();
+  ASSERT_EQ(headers.size(), 1);
+  EXPECT_EQ(headers.front()->text(QAccessible::Name), planets.cell(0, 1));
+  EXPECT_EQ(planets.iface->child(sunRow * 9 + 1), signCell);
+  EXPECT_EQ(planets.iface->indexOfChild(signCell), sunRow * 9 + 1);
+  EXPECT_EQ(signCell->parent(), planets.iface);
+  EXPECT_TRUE(signCell->rect().isValid());
+
+  // The chart: a row per house with its sign and bodies; the Sun stands in
+  // its house.
+  QAccessibleInterface* chartTable = nullptr;
+  for (QWidget* w : host.findChildren<QWidget*>()) {
+    ReadTable candidate(w);
+    if (w->isVisible() && candidate.table && candidate.table->rowCount() == 13 && candidate.table->columnCount() == 3) {
+      chartTable = candidate.iface;
+      break;
+    }
+  }
+  ASSERT_NE(chartTable, nullptr) << "no chart read as a table";
+  QAccessibleTableInterface* houses = chartTable->tableInterface();
+  EXPECT_EQ(houses->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("House"));
+  const int house = int(*sun.houseNumber);
+  EXPECT_EQ(houses->cellAt(house, 0)->text(QAccessible::Name), QString::number(house));
+  EXPECT_EQ(houses->cellAt(house, 1)->text(QAccessible::Name), QString::fromStdString(*sun.zodiacSign));
+  EXPECT_TRUE(houses->cellAt(house, 2)->text(QAccessible::Name).contains(QStringLiteral("Sun")))
+      << houses->cellAt(house, 2)->text(QAccessible::Name).toStdString();
+}
+
+TEST_F(ScreenReaderTest, TheSectionChipsSayWhichSectionIsShown) {
+  start("en");
+  go("/kundali/kundali-details");
+  std::vector<QAbstractButton*> chips;
+  for (QAbstractButton* b : host.findChildren<QAbstractButton*>()) {
+    if (b->objectName().startsWith(QStringLiteral("chip-")) && b->isVisible()) chips.push_back(b);
+  }
+  ASSERT_GT(chips.size(), 10u);
+  const auto selectedChips = [&] {
+    QStringList names;
+    for (QAbstractButton* chip : chips) {
+      QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(chip);
+      EXPECT_TRUE(iface->state().selectable) << chip->objectName().toStdString();
+      if (iface->state().selected) names << chip->objectName();
+    }
+    return names;
+  };
+  EXPECT_EQ(selectedChips().size(), 1) << selectedChips().join(", ").toStdString();
+  QAccessibleInterface* other = QAccessible::queryAccessibleInterface(chips[3]);
+  ASSERT_TRUE(other->actionInterface());
+  other->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  settleFor(300);
+  EXPECT_EQ(selectedChips(), QStringList{chips[3]->objectName()});
+}
+
+TEST_F(ScreenReaderTest, TheDiaryReadsEachDayWithItsDateAndTithi) {
+  start("en");
+  go("/calendar-crm");
+  auto* grid = host.findChild<QWidget*>(QStringLiteral("monthGrid"));
+  ASSERT_NE(grid, nullptr);
+  ReadTable days(grid);
+  ASSERT_NE(days.table, nullptr);
+  ASSERT_EQ(days.table->columnCount(), 7);
+  EXPECT_EQ(days.cell(0, 0), QStringLiteral("Monday"));
+  EXPECT_EQ(days.table->cellAt(0, 0)->role(), QAccessible::ColumnHeader);
+  // Today's cell is in the month; its panchang comes from a worker.
+  const DateTime now = SystemClock().now();
+  const QDate today(now.year(), now.month(), now.day());
+  const QString todayText = QLocale(QStringLiteral("en")).toString(today, QStringLiteral("dddd, d MMMM yyyy"));
+  const auto findToday = [&]() -> QString {
+    for (int r = 1; r < days.table->rowCount(); ++r) {
+      for (int c = 0; c < 7; ++c) {
+        if (days.cell(r, c).startsWith(todayText)) return days.cell(r, c);
+      }
+    }
+    return {};
+  };
+  ASSERT_FALSE(findToday().isEmpty()) << todayText.toStdString();
+  EXPECT_TRUE(waitUntil([&] { return findToday().contains(QStringLiteral("Tithi: ")); })) << findToday().toStdString();
+}
+
+// The contrast a person sees in a part of the window: its most common
+// colour (the ground) against the pixel that stands out most from it (the
+// core of the text's strokes).
+double drawnContrast(const QImage& window, const QRect& part) {
+  const QImage image = window.copy(part).convertToFormat(QImage::Format_RGB32);
+  std::map<QRgb, int> counts;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
+  }
+  QRgb ground = 0;
+  int most = -1;
+  for (const auto& [colour, count] : counts) {
+    if (count > most) {
+      most = count;
+      ground = colour;
+    }
+  }
+  double best = 1;
+  for (const auto& [colour, count] : counts) best = std::max(best, styles::AppColors::contrast(QColor(colour), QColor(ground)));
+  return best;
+}
+
+QRect inWindow(const QWidget* w, const QWidget* window) { return QRect(w->mapTo(window, QPoint()), w->size()); }
+
+// The muted texts the issue measured, drawn in each theme: the diary's
+// unselected Week segment and the previous month's day numbers, and the
+// captions of the home page's panchang card.
+TEST_F(ScreenReaderTest, MutedTextsReadAtLeastFourAndAHalfToOne) {
+  start("en");
+  for (const styles::ThemeMode mode : {styles::ThemeMode::light, styles::ThemeMode::dark}) {
+    SCOPED_TRACE(mode == styles::ThemeMode::light ? "light" : "dark");
+    container->notifier(styles::themeModeProvider).setMode(mode);
+    settleFor(300);
+    go("/calendar-crm");
+    QImage shot = host.grab().toImage();
+    auto* week = host.findChild<QWidget*>(QStringLiteral("weekMode"));
+    ASSERT_NE(week, nullptr);
+    EXPECT_GE(drawnContrast(shot, inWindow(week, &host).adjusted(2, 2, -2, -2)), 4.5);
+    auto* grid = host.findChild<QWidget*>(QStringLiteral("monthGrid"));
+    ASSERT_NE(grid, nullptr);
+    ReadTable days(grid);
+    // The first week starts on a Monday before the first of the month
+    // unless the month starts on a Monday.
+    const QString first = days.cell(1, 0);
+    if (!first.contains(QStringLiteral(" 1 "))) {
+      const QRect cell = days.table->cellAt(1, 0)->rect();
+      const QRect local(host.mapFromGlobal(cell.topLeft()), cell.size());
+      // The day number in the top left corner.
+      EXPECT_GE(drawnContrast(shot, QRect(local.topLeft() + QPoint(8, 8), QSize(24, 18))), 4.5) << first.toStdString();
+    }
+
+    go("/home");
+    // The captions are 10 pixels high, thinner than a pixel's stroke: their
+    // colour is what is measured, against the card's surface.
+    auto* card = host.findChild<QWidget*>(QStringLiteral("panchangCard"));
+    ASSERT_NE(card, nullptr);
+    auto* cell = card->findChild<QWidget*>(QStringLiteral("panchangCell"));
+    ASSERT_NE(cell, nullptr);
+    const QList<QLabel*> labels = cell->findChildren<QLabel*>();
+    ASSERT_FALSE(labels.isEmpty());
+    const QColor caption = labels.front()->palette().color(QPalette::WindowText);
+    EXPECT_GE(styles::AppColors::contrast(caption, styles::AppColors::surface()), 4.5)
+        << labels.front()->text().toStdString() << " " << caption.name().toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace tarvano::accessibility_test
