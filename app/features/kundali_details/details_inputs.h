@@ -39,12 +39,11 @@ struct DetailsPageServices {
   // on and the chart has a birth date.
   std::function<void(providers::ProviderContainer&, const models::KundaliModelPtr&)> autoStartDetailedReport;
   // showCreateReportPopUp (desktop) / showCreateReportPopUpMobile (phone)
-  // with the offered and the checkable pages. Empty: a notice that the PDF
-  // export comes later.
+  // with the offered and the checkable pages.
   std::function<void(QWidget* context, const std::vector<kundali::KundaliDetailsType>& pages, bool phone)>
       showCreateReport;
   // Opens the chat page about the chart (mapToKundaliData, KundaliChatScreen)
-  // over the page. Empty: a notice that the AI chat comes later.
+  // over the page.
   std::function<void(QWidget* context, const models::KundaliModelPtr& chart)> openChat;
   // The link delivery view (FunnelDeliveryView). Empty: a placeholder.
   std::function<QWidget*(providers::ProviderContainer&, QWidget* parent)> linkDeliveryView;
