@@ -76,15 +76,16 @@ int main(int argc, char** argv) {
   }
 
   // The application object would wait for every pooled worker to finish:
-  // one still computing what nobody will see (a city list, a report) would
-  // keep a process without a window. Queued work is dropped; running work
-  // gets a moment from the close on, then the process ends without it.
-  // What App stored is on the disk already; posted events (pending
-  // settings) are delivered first.
-  if (!QThreadPool::globalInstance()->waitForDone(int(workersGrace.remainingTime()))) {
-    QCoreApplication::sendPostedEvents();
-    std::fflush(nullptr);
-    ::_exit(code);
-  }
-  return code;
+  // one still computing what nobody will see (a city list, a report, a book
+  // index) would keep a process without a window. Queued work is dropped;
+  // running work gets a moment from the close on. Then the process ends
+  // without tearing down the rest: App's holders, the display connection
+  // and the GL contexts of the web view hold nothing of the user's, and
+  // their teardown took seconds on a software renderer. What App stored is
+  // on the disk already; posted events (pending settings) are delivered
+  // first.
+  QThreadPool::globalInstance()->waitForDone(int(workersGrace.remainingTime()));
+  QCoreApplication::sendPostedEvents();
+  std::fflush(nullptr);
+  ::_exit(code);
 }

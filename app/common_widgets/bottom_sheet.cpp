@@ -94,6 +94,12 @@ BottomSheetOverlay::~BottomSheetOverlay() {
 }
 
 void BottomSheetOverlay::setContent(QWidget* content) {
+  if (content_ && content_ != content) {
+    // A new body replaces the old one (a ring that waited for its data).
+    content_->hide();
+    panel_->layout()->removeWidget(content_);
+    content_->deleteLater();
+  }
   content_ = content;
   content->setParent(panel_);
   static_cast<QVBoxLayout*>(panel_->layout())->addWidget(content, 1);

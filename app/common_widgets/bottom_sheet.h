@@ -40,7 +40,7 @@ class APP_EXPORT BottomSheetOverlay : public QWidget {
   BottomSheetOverlay(QWidget* window, Extent extent, std::function<void()> onClosed = {});
   ~BottomSheetOverlay() override;
 
-  // The panel's content (owned by the sheet).
+  // The panel's content (owned by the sheet); a later one replaces it.
   void setContent(QWidget* content);
   QWidget* panel() const { return panel_; }
   QWidget* content() const { return content_; }

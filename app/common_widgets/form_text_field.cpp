@@ -55,6 +55,9 @@ FormTextField::FormTextField(Options options, QWidget* parent) : QWidget(parent)
 
   line_ = new QLineEdit(frame_);
   line_->setFrame(false);
+  // A style sheet on any page around the field would otherwise paint the
+  // text's box white over the field's own fill.
+  line_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
   line_->setPlaceholderText(options_.hintText);
   line_->setAccessibleName(options_.accessibleName.isEmpty() ? options_.hintText : options_.accessibleName);
   line_->setMinimumHeight(46);
@@ -151,12 +154,13 @@ void FormTextField::applyStyle() {
   } else {
     frame_->setOutlines({AppColors::greyMedium(), 1, 8}, {AppColors::brand(), 1, 10}, {kErrorOutline, 2, 8});
   }
-  const styles::TextStyle text = theme.textTheme.titleMedium;
-  QColor hintColor = theme.hint.value_or([&] {
+  styles::TextStyle text = theme.textTheme.titleMedium;
+  if (options_.textColor) text = text.withColor(*options_.textColor);
+  QColor hintColor = options_.hintColor.value_or(theme.hint.value_or([&] {
     QColor c = theme.colorScheme.onSurface;
     c.setAlphaF(0.6f);
     return c;
-  }());
+  }()));
   line_->setFont(text.font());
   QPalette pal = line_->palette();
   pal.setColor(QPalette::Base, Qt::transparent);

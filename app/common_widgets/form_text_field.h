@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 
@@ -48,6 +49,10 @@ class APP_EXPORT FormTextField : public QWidget {
     bool enableInteractiveSelection = true;
     // A share of the window width, or the layout's width when unset.
     std::optional<double> widthFraction;
+    // Fixed colours for a field on a surface of its own (the first run keeps
+    // its light card in the dark theme); the theme's when unset.
+    std::optional<QColor> textColor;
+    std::optional<QColor> hintColor;
   };
 
   explicit FormTextField(Options options, QWidget* parent = nullptr);

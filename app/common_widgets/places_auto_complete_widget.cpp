@@ -46,6 +46,8 @@ PlacesAutoCompleteWidget::PlacesAutoCompleteWidget(providers::ProviderContainer&
   fo.onTap = options_.onTap;
   fo.borderless = options_.borderless;
   fo.enableInteractiveSelection = options_.enableInteractiveSelection;
+  fo.textColor = options_.textColor;
+  fo.hintColor = options_.hintColor;
   const double share = options_.widthFactor.value_or(0.3);
   if (std::isfinite(share)) fo.widthFraction = share;
   field_ = new FormTextField(std::move(fo), this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QColor>
 #include <QString>
 #include <QWidget>
 
@@ -48,6 +49,9 @@ class APP_EXPORT PlacesAutoCompleteWidget : public QWidget {
     bool borderless = false;
     bool showLocationIcon = false;
     bool enableInteractiveSelection = true;
+    // As FormTextField's.
+    std::optional<QColor> textColor;
+    std::optional<QColor> hintColor;
   };
 
   PlacesAutoCompleteWidget(providers::ProviderContainer& container, Options options, QWidget* parent = nullptr);

@@ -72,14 +72,11 @@ void registerFunnelPages(routing::RoutePages& pages) {
     if (!link) return nullptr;
     routing::AppRouter* router = &c.router;
     QPointer<routing::AppRouter> guard(router);
+    // A link replaces whatever was open; below the page stands only the
+    // empty birth form of the route's chain: back goes home.
     return new QuickKundaliPage(
         c.container, *link, [router](const QString& path) { router->go(path); }, c.parent, [guard] {
-          if (!guard) return;
-          if (guard->canPop()) {
-            guard->pop();
-          } else {
-            guard->go(QStringLiteral("/kundali"));
-          }
+          if (guard) guard->go(QStringLiteral("/home"));
         });
   });
 }

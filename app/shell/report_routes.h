@@ -16,15 +16,14 @@ namespace tarvano::reports {
 // Shows the report of a kind for a chart, on the router of the selection page.
 using ReportOpener = std::function<void(routing::AppRouter&, ReportType, models::KundaliModelPtr)>;
 
-// Registers the builder of "ReportSelectionPage", the page of
-// "/kundali/reports": the general card pushes "/kundali/kundali-details";
-// the other cards go to `openReport`, or say that the report comes later
-// while it is empty.
-APP_EXPORT void registerReportPages(routing::RoutePages& pages, ReportOpener openReport = {});
-
 // Pushes the report page of the kind and chart as a plain page on the
 // navigator of the page in front (the selection page's branch), with a back
 // control that pops it.
 APP_EXPORT ReportOpener reportPageOpener();
+
+// Registers the builder of "ReportSelectionPage", the page of
+// "/kundali/reports": the general card pushes "/kundali/kundali-details";
+// the other cards go to `openReport`.
+APP_EXPORT void registerReportPages(routing::RoutePages& pages, ReportOpener openReport = reportPageOpener());
 
 }  // namespace tarvano::reports

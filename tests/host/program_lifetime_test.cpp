@@ -66,9 +66,11 @@ class ProgramLifetime : public ::testing::Test {
   QString socketName() const { return QDir(root_).filePath(QStringLiteral("runtime/veltrana-links")); }
   QString dataFolder() const { return QDir(root_).filePath(QStringLiteral("data/Veltrana")); }
 
-  QProcess& start(const QStringList& arguments = {}, const QString& program = QStringLiteral(TARVANO_HOST_PROGRAM)) {
+  QProcess& start(const QStringList& arguments = {}, const QString& program = QStringLiteral(TARVANO_HOST_PROGRAM),
+                  const QStringList& extraVariables = {}) {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& variable : extraVariables) environment.insert(variable, QStringLiteral("1"));
     const std::pair<const char*, const char*> folders[] = {
         {"HOME", "home"},          {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},
         {"XDG_CACHE_HOME", "cache"}, {"XDG_STATE_HOME", "state"}, {"XDG_RUNTIME_DIR", "runtime"},
@@ -107,8 +109,10 @@ class ProgramLifetime : public ::testing::Test {
                                          << "\": " << output.toStdString();
   }
 
-  static ::testing::AssertionResult endsCleanly(QProcess& process) {
-    const bool ended = process.waitForFinished(60000);
+  // `withinMs`: a bound on ending, generous beside the second or so a
+  // close takes, for the cases that once took several.
+  static ::testing::AssertionResult endsCleanly(QProcess& process, int withinMs = 60000) {
+    const bool ended = process.waitForFinished(withinMs);
     if (ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
       return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << (ended ? "the program failed: " : "the program did not end by itself: ")
@@ -202,6 +206,31 @@ TEST_F(ProgramLifetime, WorkThatNeverEndsDoesNotKeepTheProgram) {
   ASSERT_TRUE(windowAnswers());
   ::kill(pid_t(program.processId()), SIGTERM);
   EXPECT_TRUE(endsCleanly(program));
+  EXPECT_FALSE(QFile::exists(socketName()));
+}
+
+// Once its window has closed the program ends: what is left of it (App's
+// holders, the display connection, a renderer's contexts) is not torn down
+// first, so a teardown that never ends cannot keep it.
+TEST_F(ProgramLifetime, ATeardownThatNeverEndsDoesNotKeepTheProgram) {
+  QProcess& program = start({}, QStringLiteral(TARVANO_BUSY_PROGRAM), {QStringLiteral("TARVANO_BUSY_TEARDOWN")});
+  ASSERT_TRUE(windowAnswers());
+  ::kill(pid_t(program.processId()), SIGTERM);
+  EXPECT_TRUE(endsCleanly(program));
+  EXPECT_FALSE(QFile::exists(socketName()));
+}
+
+// The real App after its pages with the most work behind them (a link's
+// chart and its delivery view, the first-run form): closed, it ends.
+TEST_F(ProgramLifetime, ClosingAfterALinksChartEndsTheProgram) {
+  QProcess& program = start({QStringLiteral("com.orvelle.tarvanoastrology://kundali/quick?n=Asha+Rao&d=1990-05-14"
+                                            "&t=11:00&lat=19.07609&lon=72.87766&tz=Asia%2FKolkata")});
+  ASSERT_TRUE(windowAnswers());
+  QByteArray output;
+  // The PDF fonts and the chart pictures are prepared on workers then.
+  ASSERT_TRUE(writes(program, "scheduleSeries daily_nudge", output));
+  ::kill(pid_t(program.processId()), SIGTERM);
+  EXPECT_TRUE(endsCleanly(program, 5000));
   EXPECT_FALSE(QFile::exists(socketName()));
 }
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
 #include <QTest>
 
 #include <chrono>
+#include <functional>
 #include <future>
 
 #include "incoming_links.h"
@@ -15,6 +17,14 @@ namespace veltrana {
 namespace {
 
 QString serverIn(const char* name) { return QDir(QDir::tempPath()).filePath(QString::fromLatin1(name)); }
+
+// The visible widget of that name and type, or null.
+template <class W>
+W* shown(QWidget& window, const char* name) {
+  for (W* w : window.findChildren<W*>(QString::fromLatin1(name)))
+    if (w->isVisible()) return w;
+  return nullptr;
+}
 
 QString shownName(QWidget& window) {
   for (QLabel* label : window.findChildren<QLabel*>(QStringLiteral("chartName")))
@@ -49,6 +59,30 @@ TEST(LinkToChart, ALinkShowsItsChartWhenTheAppStartsWithItAndWhileItRuns) {
   ASSERT_EQ(launch.get(), IncomingLinks::HandOver::Delivered);
   EXPECT_TRUE(QTest::qWaitFor([&] { return shownName(window) == QStringLiteral("Ravi"); }, 30000));
   EXPECT_TRUE(links.pendingLinks().isEmpty());
+  // Nothing lies below the view a link opened: its back control, and
+  // Escape, lead home.
+  const std::function<void()> leaves[] = {
+      [&] { QTest::mouseClick(shown<QAbstractButton>(window, "linkBackButton"), Qt::LeftButton); },
+      [&] {
+        QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+      },
+  };
+  int run = 0;
+  for (const auto& leave : leaves) {
+    SCOPED_TRACE(run++);
+    // A link without a city: its place is its coordinates.
+    links.deliver(QStringLiteral("com.orvelle.tarvanoastrology://kundali/quick?n=Mira&d=1985-11-02"
+                                 "&t=6:15&lat=28.61&lon=77.21&tz=Asia%2FKolkata"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownName(window) == QStringLiteral("Mira"); }, 30000));
+    EXPECT_EQ(shown<QLabel>(window, "chartFacts")->text(),
+              QStringLiteral("02/11/1985 \u00B7 06:15 \u00B7 28.61\u00B0 N, 77.21\u00B0 E"));
+    ASSERT_NE(shown<QAbstractButton>(window, "linkBackButton"), nullptr);
+    window.activateWindow();
+    QTest::qWaitForWindowActive(&window);
+    leave();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown<QWidget>(window, "HomePage") != nullptr; }, 30000));
+    EXPECT_EQ(shown<QWidget>(window, "linkDeliveryView"), nullptr);
+  }
 }
 
 }  // namespace

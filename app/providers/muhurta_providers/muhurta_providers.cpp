@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <mutex>
 #include <tuple>
 
 #include "ephemeris/ephemeris.h"
@@ -16,6 +17,7 @@
 #include "features/panchang/panchang_providers.h"
 #include "localization/asset_reader.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
+#include "repos/background_work.h"
 #include "core/state/provider_container.h"
 #include "core/observability/uncaught.h"
 #include "time/clock.h"
@@ -214,14 +216,38 @@ const providers::NotifierProvider<TodayAuspiciousDaysNotifier> todayAuspiciousDa
 
 // --- catalogue and hand-offs ---
 
-const providers::Provider<providers::AsyncValue<AuspiciousPoojaCatalog>> auspiciousPoojaCatalogProvider(
-    "auspiciousPoojaCatalogProvider", [](providers::Ref&) {
-      return providers::AsyncValue<AuspiciousPoojaCatalog>::guard([] {
-        const localization::FolderAssetReader assets(AppAssets::root().toStdString());
-        AuspiciousPoojaRepository repository(assets);
-        return repository.loadAll();
-      });
+const providers::Provider<std::shared_ptr<AuspiciousPoojaRepository>> auspiciousPoojaRepositoryProvider(
+    "auspiciousPoojaRepositoryProvider", [](providers::Ref&) {
+      // The repository refers to its reader: they live together.
+      struct Owned {
+        localization::FolderAssetReader assets{AppAssets::root().toStdString()};
+        AuspiciousPoojaRepository repository{assets};
+      };
+      auto owned = std::make_shared<Owned>();
+      return std::shared_ptr<AuspiciousPoojaRepository>(owned, &owned->repository);
     });
+
+providers::AsyncValue<AuspiciousPoojaCatalog> AuspiciousPoojaCatalogNotifier::build() {
+  using Value = providers::AsyncValue<AuspiciousPoojaCatalog>;
+  std::shared_ptr<AuspiciousPoojaRepository> repository = ref().watch(auspiciousPoojaRepositoryProvider);
+  const std::uint64_t generation = ++generation_;
+  // A rebuild may start a second read before the first ended; one at a
+  // time keeps the repository's held catalogue whole.
+  static std::mutex loading;
+  repos::whenSettled<AuspiciousPoojaCatalog>(
+      repos::runInBackground<AuspiciousPoojaCatalog>([repository] {
+        const std::lock_guard<std::mutex> lock(loading);
+        return repository->loadAll();
+      }),
+      this, [this, generation](std::exception_ptr error, std::optional<AuspiciousPoojaCatalog> catalog) {
+        if (generation != generation_) return;
+        setState(error || !catalog ? Value::error(error) : Value::data(std::move(*catalog)));
+      });
+  return Value::loading();
+}
+
+const providers::NotifierProvider<AuspiciousPoojaCatalogNotifier> auspiciousPoojaCatalogProvider(
+    "auspiciousPoojaCatalogProvider");
 
 MuhurtaHandOffs baseMuhurtaHandOffs() {
   MuhurtaHandOffs handOffs;

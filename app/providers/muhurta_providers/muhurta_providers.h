@@ -106,9 +106,24 @@ class APP_EXPORT TodayAuspiciousDaysNotifier : public providers::Notifier<provid
 
 extern APP_EXPORT const providers::NotifierProvider<TodayAuspiciousDaysNotifier> todayAuspiciousDaysProvider;
 
-// "assets/data/auspicious_pooja.json", read once for the run.
-extern APP_EXPORT const providers::Provider<providers::AsyncValue<AuspiciousPoojaCatalog>>
-    auspiciousPoojaCatalogProvider;
+// The one reader of "assets/data/auspicious_pooja.json" in the app's assets
+// folder. It is not safe for two threads at once: the catalogue holder
+// below is its caller.
+extern APP_EXPORT const providers::Provider<std::shared_ptr<AuspiciousPoojaRepository>>
+    auspiciousPoojaRepositoryProvider;
+
+// The catalogue, read once for the run: loading while a worker reads and
+// parses the asset, then its entries or the failure.
+class APP_EXPORT AuspiciousPoojaCatalogNotifier
+    : public providers::Notifier<providers::AsyncValue<AuspiciousPoojaCatalog>> {
+ public:
+  providers::AsyncValue<AuspiciousPoojaCatalog> build() override;
+
+ private:
+  std::uint64_t generation_ = 0;
+};
+
+extern APP_EXPORT const providers::NotifierProvider<AuspiciousPoojaCatalogNotifier> auspiciousPoojaCatalogProvider;
 
 // What the counter page of the devotional tools is opened with.
 struct JaapCounterRequest {

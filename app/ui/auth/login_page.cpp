@@ -166,7 +166,8 @@ void PasswordField::sync(bool hidden) {
 
 void reportAuthFailure(QWidget* context, const QString& text, bool mobile) {
   if (mobile) {
-    widgets::CommonSnackBar::show(context, text, true);
+    // In the screen's language, as the desktop's dialog says it.
+    widgets::CommonSnackBar::show(context, widgets::translated(text, context), true);
     return;
   }
   widgets::showCustomDialog(context, QStringLiteral("ok"), text, {}, QStringLiteral("Error"));

@@ -22,6 +22,7 @@
 
 #include "common_widgets/wrap_layout.h"
 #include "extensions/app_assets.h"
+#include "features/funnel/funnel_link.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/funnel_session_provider.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
@@ -472,7 +473,9 @@ ChartLine chartLineOf(providers::ProviderContainer& container) {
   const QString name = cleaned(detail->name);
   if (name.isEmpty()) return {};
   QStringList facts;
-  for (const auto* part : {&detail->dob, &detail->tob, &detail->city}) {
+  const std::optional<std::string> place =
+      placeOrCoordinates(detail->city.value_or(std::string()), detail->latitude, detail->longitude);
+  for (const auto* part : {&detail->dob, &detail->tob, &place}) {
     const QString t = cleaned(*part);
     if (!t.isEmpty()) facts << t;
   }

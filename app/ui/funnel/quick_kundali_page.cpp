@@ -108,10 +108,10 @@ QuickKundaliPage::QuickKundaliPage(providers::ProviderContainer& container, Funn
   bar_ = new widgets::CommonAppBar(QString(), this);
   bar_->setObjectName(QStringLiteral("quickKundaliAppBar"));
   bar_->setOnBack([this] { goBack(); });
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  // Only while the page is shown: a covered or hidden page takes no keys.
-  escape->setContext(Qt::WindowShortcut);
-  connect(escape, &QShortcut::activated, this, [this] { goBack(); });
+  escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  // Only while the page is shown: a hidden page takes no keys.
+  escape_->setContext(Qt::WindowShortcut);
+  connect(escape_, &QShortcut::activated, this, [this] { goBack(); });
   QVBoxLayout* page = widgets::pageColumnUnder(bar_, this);
   auto* outer = new QHBoxLayout();
   page->addLayout(outer, 1);
@@ -135,7 +135,7 @@ void QuickKundaliPage::goBack() {
   if (back_) {
     back_();
   } else if (go_) {
-    go_(QStringLiteral("/kundali"));
+    go_(QStringLiteral("/home"));
   }
 }
 
@@ -207,7 +207,7 @@ void QuickKundaliPage::showStage() {
       col->addWidget(title);
       col->addSpacing(6);
       QLabel* facts = label(qs(link_.displayDob()) + QStringLiteral(" \u00B7 ") + qs(link_.displayTob()) +
-                                QStringLiteral(" \u00B7 ") + qs(link_.city),
+                                QStringLiteral(" \u00B7 ") + qs(link_.displayPlace()),
                             12, 400, muted, box);
       facts->setAlignment(Qt::AlignHCenter);
       col->addWidget(facts);
@@ -252,6 +252,9 @@ void QuickKundaliPage::build() {
     container_.notifier(kundali::currentKundaliProvider).setState(now);
     container_.notifier(kundali::kundaliDetailsTypeProvider).setState(kundali::KundaliDetailsType::basic);
     container_.notifier(funnelSessionProvider).setState(FunnelSession{link_.lead});
+    // The chart's page stands over this one from now on and takes Escape;
+    // two keys for one window would leave both dead.
+    escape_->setEnabled(false);
     if (self && go_) go_(QStringLiteral("/kundali/kundali-details"));
   } catch (const std::exception& e) {
     observability::AppLogger::e("quick kundali failed", "funnel", {{"error", e.what()}});

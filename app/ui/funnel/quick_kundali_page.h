@@ -11,6 +11,7 @@
 
 class QAbstractButton;
 class QLabel;
+class QShortcut;
 class QVBoxLayout;
 
 namespace tarvano::widgets {
@@ -33,7 +34,7 @@ class APP_EXPORT QuickKundaliPage : public QWidget {
   enum class Stage { confirmTime, building, failed };
 
   // `go` replaces the current location ("/kundali" or the chart details);
-  // `back` leaves the page by its app bar or Escape (without one: "/kundali").
+  // `back` leaves the page by its app bar or Escape (without one: "/home").
   QuickKundaliPage(providers::ProviderContainer& container, FunnelLinkParams link,
                    std::function<void(const QString&)> go, QWidget* parent = nullptr,
                    std::function<void()> back = {});
@@ -62,6 +63,7 @@ class APP_EXPORT QuickKundaliPage : public QWidget {
   QWidget* content_ = nullptr;
   QVBoxLayout* column_ = nullptr;
   widgets::CommonAppBar* bar_ = nullptr;
+  QShortcut* escape_ = nullptr;
 };
 
 }  // namespace tarvano::funnel

@@ -29,11 +29,6 @@ void showSaved(QWidget* context) {
                             QStringLiteral("Kundali Saved"));
 }
 
-void showComingLater(QWidget* context, const QString& title) {
-  widgets::showCustomDialog(context, QStringLiteral("OK"),
-                            widgets::translated(QStringLiteral("featureComingLater"), context), {}, title);
-}
-
 // After a save returned: the failure goes to the dialog only, so the header
 // and the saved lists stay as they were.
 void reportWrite(const std::exception_ptr& failure, QWidget* context) {
@@ -92,21 +87,13 @@ void createReport(providers::ProviderContainer& container, QWidget* context, boo
       getPDFTypes(personal, aiEnabled, hasRemedies(container.read(kundali::personalKundaliProvider)));
   container.notifier(selectedPagesProvider).setState(pages);
   const DetailsPageServices& services = container.read(detailsPageServicesProvider);
-  if (services.showCreateReport) {
-    services.showCreateReport(context, pages, phone);
-  } else {
-    showComingLater(context, widgets::translated(QStringLiteral("createPdfTitle"), context));
-  }
+  if (services.showCreateReport) services.showCreateReport(context, pages, phone);
 }
 
 void askAi(providers::ProviderContainer& container, QWidget* context) {
   if (container.read(kundali::kundaliTypeProvider) != KundaliType::personal) return;
   const DetailsPageServices& services = container.read(detailsPageServicesProvider);
-  if (services.openChat) {
-    services.openChat(context, container.read(kundali::personalKundaliProvider));
-  } else {
-    showComingLater(context, widgets::translated(QStringLiteral("Ask AI"), context));
-  }
+  if (services.openChat) services.openChat(context, container.read(kundali::personalKundaliProvider));
 }
 
 }  // namespace tarvano::kundali_details

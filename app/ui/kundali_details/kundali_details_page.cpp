@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,6 +33,8 @@ namespace {
 using kundali::KundaliType;
 
 const styles::ThemeData& theme() { return styles::Styles::current(); }
+
+QAbstractButton* addLinkBack(QWidget* view, std::function<void()> leave);
 
 // Both layouts show the section anew whenever the kind, the section or one
 // of the charts changes, for as long as the page lives.
@@ -95,8 +98,9 @@ QWidget* sectionViewFor(providers::ProviderContainer& container, bool phone, QWi
 
 // ---------------------------------------------------------------------------
 
-KundaliDetailsPage::KundaliDetailsPage(providers::ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), container_(container) {
+KundaliDetailsPage::KundaliDetailsPage(providers::ProviderContainer& container, QWidget* parent,
+                                       std::function<void()> leaveLink)
+    : QWidget(parent), container_(container), leaveLink_(std::move(leaveLink)) {
   setObjectName("kundaliDetailsPage");
   build();
 }
@@ -111,6 +115,7 @@ void KundaliDetailsPage::build() {
   if (container_.read(routing::linkSessionActiveProvider)) {
     delivery_ = deliveryView(container_, this);
     column_->addWidget(delivery_);
+    linkBack_ = addLinkBack(delivery_, leaveLink_);
     return;
   }
   preloadSectionPictures(container_);
@@ -235,9 +240,31 @@ QToolButton* barButton(const QIcon& icon, const char* name, QWidget* parent) {
 
 }  // namespace
 
+namespace {
+
+// The link view has no rail and no app bar: a back control over its top
+// left corner and Escape leave it.
+QAbstractButton* addLinkBack(QWidget* view, std::function<void()> leave) {
+  if (!leave) return nullptr;
+  QToolButton* back = barButton(backIcon(Qt::white), "linkBackButton", view);
+  back->setToolTip(widgets::translated(QStringLiteral("back"), view));
+  back->setAccessibleName(back->toolTip());
+  back->move(8, 8);
+  back->raise();
+  back->show();
+  QObject::connect(back, &QAbstractButton::clicked, view, [leave] { leave(); });
+  // Only while the view is shown: a covered page takes no keys.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), back);
+  escape->setContext(Qt::WindowShortcut);
+  QObject::connect(escape, &QShortcut::activated, view, [leave] { leave(); });
+  return back;
+}
+
+}  // namespace
+
 KundaliDetailsPageMobile::KundaliDetailsPageMobile(providers::ProviderContainer& container, QWidget* parent,
-                                                   std::function<void()> back)
-    : QWidget(parent), container_(container), onBack_(std::move(back)) {
+                                                   std::function<void()> back, std::function<void()> leaveLink)
+    : QWidget(parent), container_(container), onBack_(std::move(back)), leaveLink_(std::move(leaveLink)) {
   setObjectName("kundaliDetailsPageMobile");
   build();
 }
@@ -254,6 +281,7 @@ void KundaliDetailsPageMobile::build() {
     setPalette(dark);
     delivery_ = deliveryView(container_, this);
     column_->addWidget(delivery_);
+    linkBack_ = addLinkBack(delivery_, leaveLink_);
     return;
   }
   preloadSectionPictures(container_);

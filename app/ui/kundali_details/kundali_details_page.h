@@ -27,10 +27,15 @@ namespace tarvano::kundali_details {
 // pair) one section at a time under the header of section chips and
 // actions. It keeps no state but the scroll offsets of its sections; every
 // change of the chart kind, the section or the charts replaces the section
-// view. During a link session the page is the link delivery view only.
+// view. During a link session the page is the link delivery view only,
+// which `leaveLink` leaves (its back control and Escape).
 class APP_EXPORT KundaliDetailsPage : public QWidget {
  public:
-  explicit KundaliDetailsPage(providers::ProviderContainer& container, QWidget* parent = nullptr);
+  explicit KundaliDetailsPage(providers::ProviderContainer& container, QWidget* parent = nullptr,
+                              std::function<void()> leaveLink = {});
+  // The link view's back control; null outside a link session or without
+  // `leaveLink`.
+  QAbstractButton* linkBackButton() const { return linkBack_; }
 
   kundali::KundaliDetailsHeader* header() const { return header_; }
   // The frame around the section; null during a link session.
@@ -48,6 +53,8 @@ class APP_EXPORT KundaliDetailsPage : public QWidget {
   void applySizes();
 
   providers::ProviderContainer& container_;
+  std::function<void()> leaveLink_;
+  QAbstractButton* linkBack_ = nullptr;
   SectionScrollOffsets offsets_;
   bool autoStartPlaced_ = false;
   QVBoxLayout* column_ = nullptr;
@@ -64,7 +71,8 @@ class APP_EXPORT KundaliDetailsPage : public QWidget {
 class APP_EXPORT KundaliDetailsPageMobile : public QWidget {
  public:
   explicit KundaliDetailsPageMobile(providers::ProviderContainer& container, QWidget* parent = nullptr,
-                                    std::function<void()> back = {});
+                                    std::function<void()> back = {}, std::function<void()> leaveLink = {});
+  QAbstractButton* linkBackButton() const { return linkBack_; }
 
   kundali::KundaliDetailsHeaderMobile* header() const { return header_; }
   QWidget* appBar() const { return appBar_; }
@@ -87,6 +95,8 @@ class APP_EXPORT KundaliDetailsPageMobile : public QWidget {
 
   providers::ProviderContainer& container_;
   std::function<void()> onBack_;
+  std::function<void()> leaveLink_;
+  QAbstractButton* linkBack_ = nullptr;
   SectionScrollOffsets offsets_;
   bool autoStartPlaced_ = false;
   QVBoxLayout* column_ = nullptr;

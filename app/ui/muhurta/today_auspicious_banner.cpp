@@ -175,11 +175,12 @@ QWidget* createTodayAuspiciousBanner(providers::ProviderContainer& container, QW
 
 // --- the day's sheet ---
 
-BottomSheetOverlay* showAuspiciousDaySheet(providers::ProviderContainer& container, QWidget* context,
-                                           const AuspiciousDay& day) {
+namespace {
+
+// The sheet's body for the catalogue as it stands: a ring while it loads.
+QScrollArea* daySheetBody(providers::ProviderContainer& container, QWidget* context, const AuspiciousDay& day,
+                          BottomSheetOverlay* sheet) {
   QWidget* window = context->window();
-  auto* sheet = new BottomSheetOverlay(window, {0.75, 0.5, 0.95});
-  sheet->setObjectName(QStringLiteral("auspiciousDaySheet"));
   QWidget* content = nullptr;
   QScrollArea* scroll = BottomSheetOverlay::scrollingBody(&content);
   content->setObjectName(QStringLiteral("auspiciousDaySheetBody"));
@@ -189,11 +190,11 @@ BottomSheetOverlay* showAuspiciousDaySheet(providers::ProviderContainer& contain
 
   const auto& catalogue = container.read(auspiciousPoojaCatalogProvider);
   if (catalogue.isLoading()) {
+    content->setObjectName(QStringLiteral("auspiciousDaySheetLoading"));
     column->addStretch(1);
     column->addWidget(new ProgressRing(32, muhurtaAccent(), content), 0, Qt::AlignHCenter);
     column->addStretch(1);
-    sheet->setContent(scroll);
-    return sheet;
+    return scroll;
   }
   const AuspiciousPoojaCatalog* loaded = catalogue.valueOrNull();
   const AuspiciousPoojaInfo* entry = loaded ? loaded->find(day.name) : nullptr;
@@ -347,7 +348,28 @@ BottomSheetOverlay* showAuspiciousDaySheet(providers::ProviderContainer& contain
     column->addWidget(box);
   }
   column->addStretch(1);
-  sheet->setContent(scroll);
+  return scroll;
+}
+
+}  // namespace
+
+BottomSheetOverlay* showAuspiciousDaySheet(providers::ProviderContainer& container, QWidget* context,
+                                           const AuspiciousDay& day) {
+  auto* sheet = new BottomSheetOverlay(context->window(), {0.75, 0.5, 0.95});
+  sheet->setObjectName(QStringLiteral("auspiciousDaySheet"));
+  sheet->setContent(daySheetBody(container, context, day, sheet));
+  if (container.read(auspiciousPoojaCatalogProvider).isLoading()) {
+    // The catalogue is read on a worker: the day's entry follows the ring.
+    QPointer<QWidget> shownOver(context);
+    container.listen(auspiciousPoojaCatalogProvider, sheet,
+                     [&container, shownOver, day, sheet](const providers::AsyncValue<AuspiciousPoojaCatalog>& value) {
+                       if (value.isLoading() || !shownOver) return;
+                       if (sheet->content() && sheet->content()->findChild<QWidget*>(
+                                                   QStringLiteral("auspiciousDaySheetLoading"))) {
+                         sheet->setContent(daySheetBody(container, shownOver.data(), day, sheet));
+                       }
+                     });
+  }
   return sheet;
 }
 

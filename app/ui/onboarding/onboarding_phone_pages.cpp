@@ -445,6 +445,9 @@ OnboardingBirthPage::OnboardingBirthPage(providers::ProviderContainer& container
   options.widthFactor = std::numeric_limits<double>::infinity();
   options.borderless = true;
   options.showLocationIcon = false;
+  // The card stays light in the dark theme: so does its text.
+  options.textColor = P::ink();
+  options.hintColor = P::muted();
   options.showSuffixIcon = true;
   options.suffixIconPath = QStringLiteral("assets/icons/location_on.svg");
   options.onSelected = [this](const models::CityData& city) {

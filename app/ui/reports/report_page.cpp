@@ -219,7 +219,7 @@ QStringList ReportPage::tabLabels() const {
 
 void ReportPage::setActionsShown(bool shown) {
   refresh_->setVisible(shown);
-  pdf_->setVisible(shown);
+  pdf_->setVisible(shown && hooks_.openPdf);
   bar_->relayoutActions();
 }
 
@@ -531,13 +531,7 @@ void ReportPage::regenerate() {
 }
 
 void ReportPage::openPdf() {
-  if (!report_) return;
-  if (hooks_.openPdf) {
-    hooks_.openPdf(this, chart_, *report_);
-    return;
-  }
-  widgets::showCustomDialog(this, QStringLiteral("OK"), keyText("report_pdf_comes_later", this), {},
-                            keyText("save_as_pdf", this));
+  if (report_ && hooks_.openPdf) hooks_.openPdf(this, chart_, *report_);
 }
 
 }  // namespace tarvano::reports

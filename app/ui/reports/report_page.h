@@ -26,8 +26,7 @@ namespace tarvano::reports {
 struct ReportPageHooks {
   // The app bar's back control; hidden when empty.
   std::function<void()> back;
-  // Prints or saves the shown report; when empty the button says the PDF
-  // comes later.
+  // Prints or saves the shown report; the button is hidden when empty.
   std::function<void(QWidget* page, const models::KundaliModelPtr& chart, const GeneratedReport& report)> openPdf;
 };
 

@@ -177,12 +177,7 @@ void ReportSelectionPage::open(ReportType type) {
   }
   // Read at the tap, so a chart made after the page was built is the one used.
   const models::KundaliModelPtr chart = container_.read(kundali::personalKundaliProvider);
-  if (hooks_.openReport) {
-    hooks_.openReport(type, chart);
-    return;
-  }
-  widgets::showCustomDialog(this, QStringLiteral("OK"), widgets::translated(QStringLiteral("featureComingLater"), this),
-                            {}, keyText(titleKey(type), this));
+  if (hooks_.openReport) hooks_.openReport(type, chart);
 }
 
 }  // namespace tarvano::reports

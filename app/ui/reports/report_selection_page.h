@@ -20,7 +20,7 @@ namespace tarvano::reports {
 
 // What the selection page hands on. `openDetails` shows the chart details;
 // `openReport` shows the report of a kind for the chart read at the tap.
-// Without `openReport` a card says that its report comes later.
+// Without `openReport` only the general card opens anything.
 struct ReportSelectionHooks {
   std::function<void()> openDetails;
   std::function<void(ReportType, models::KundaliModelPtr)> openReport;

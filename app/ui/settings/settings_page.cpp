@@ -122,9 +122,11 @@ void SettingsPage::rebuildSignIn() {
     delete item;
   }
   const accounts::AuthValue& auth = container_.read(accounts::authProvider);
-  row->addStretch(1);
+  // On a phone the button spans the column; a share of the window would
+  // overrun its margins.
+  if (!mobile_) row->addStretch(1);
   if (auth.isLoading()) {
-    row->addWidget(new widgets::ProgressRing(28, styles::AppColors::brand()));
+    row->addWidget(new widgets::ProgressRing(28, styles::AppColors::brand()), mobile_ ? 1 : 0, Qt::AlignHCenter);
   } else {
     const bool signedIn = !auth.isError() && auth.valueOrNull() &&
                           *auth.valueOrNull() == accounts::AuthState::authenticated;
@@ -133,11 +135,15 @@ void SettingsPage::rebuildSignIn() {
                                                       : std::function<void()>([this] { login(); }));
     button->setObjectName(QStringLiteral("signInButton"));
     button->setProperty("signedIn", signedIn);
-    const int wide = window() ? window()->width() : width();
-    button->setButtonWidth(std::max(160, int(wide * (mobile_ ? 0.9 : 0.4))));
-    row->addWidget(button);
+    if (mobile_) {
+      row->addWidget(button, 1);
+    } else {
+      const int wide = window() ? window()->width() : width();
+      button->setButtonWidth(std::max(160, int(wide * 0.4)));
+      row->addWidget(button);
+    }
   }
-  row->addStretch(1);
+  if (!mobile_) row->addStretch(1);
 }
 
 void SettingsPage::login() {

@@ -128,6 +128,8 @@ QVBoxLayout* scrollingColumn(QWidget* page, QWidget* above) {
   auto* scroll = new QScrollArea(page);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
+  // The column follows the width it is given; it never scrolls sideways.
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->viewport()->setAutoFillBackground(false);
   auto* inner = new QWidget;
   inner->setAutoFillBackground(false);

@@ -1,6 +1,7 @@
 #include "ui/settings/theme_settings.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -85,10 +86,16 @@ class SegmentButton : public QAbstractButton {
     setText(widgets::translated(QString::fromLatin1(segment.labelKey), toggle));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   }
   QSize sizeHint() const override {
     const QFontMetrics m(AppText::labelSmall(this).font());
     return {m.horizontalAdvance(text()) + 18 + 6 + 24, 36};
+  }
+  // Narrower than that the icon goes and the word stays whole.
+  QSize minimumSizeHint() const override {
+    const QFontMetrics m(AppText::labelSmall(this).font());
+    return {m.horizontalAdvance(text()) + 16, 36};
   }
 
  protected:
@@ -103,12 +110,13 @@ class SegmentButton : public QAbstractButton {
     }
     const QColor ink = selected ? QColor(Qt::white) : AppColors::textMuted();
     const QFontMetrics m(AppText::labelSmall(this).font());
-    const double total = 18 + 6 + m.horizontalAdvance(text());
-    const double left = (width() - total) / 2;
-    paintModeIcon(p, segment_.mode, QRectF(left, (height() - 18) / 2.0, 18, 18), ink);
+    const bool withIcon = width() >= sizeHint().width() - 8;
+    const double icon = withIcon ? 18 + 6 : 0;
+    const double left = (width() - icon - m.horizontalAdvance(text())) / 2;
+    if (withIcon) paintModeIcon(p, segment_.mode, QRectF(left, (height() - 18) / 2.0, 18, 18), ink);
     p.setFont(AppText::labelSmall(this).font());
     p.setPen(ink);
-    p.drawText(QRectF(left + 24, 0, width() - left - 24, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    p.drawText(QRectF(left + icon, 0, width() - left - icon, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
     if (hasFocus()) {
       p.setPen(QPen(AppColors::brand(), 1.5));
       p.setBrush(Qt::NoBrush);
@@ -126,6 +134,7 @@ class SegmentButton : public QAbstractButton {
 ThemeModeToggle::ThemeModeToggle(ThemeMode mode, std::function<void(ThemeMode)> onChanged, QWidget* parent)
     : QWidget(parent), mode_(mode) {
   setObjectName(QStringLiteral("themeModeToggle"));
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(2, 2, 2, 2);
   row->setSpacing(0);
@@ -153,6 +162,12 @@ QSize ThemeModeToggle::sizeHint() const {
   return {width, 40};
 }
 
+QSize ThemeModeToggle::minimumSizeHint() const {
+  int width = 4;
+  for (QAbstractButton* s : segments_) width += s->minimumSizeHint().width();
+  return {width, 40};
+}
+
 void ThemeModeToggle::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
@@ -163,11 +178,16 @@ void ThemeModeToggle::paintEvent(QPaintEvent*) {
 
 ThemeSettings::ThemeSettings(providers::ProviderContainer& container, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("set_appearance"));
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(8, 8, 8, 9);
-  auto* label = new QLabel(widgets::translated(QStringLiteral("set_appearance"), this), this);
-  label->setFont(AppText::body(this).withSize(16).font());
-  row->addWidget(label, 1);
+  row_ = new QBoxLayout(QBoxLayout::LeftToRight, this);
+  row_->setContentsMargins(8, 8, 8, 9);
+  row_->setSpacing(8);
+  // The row is as narrow as its stacked form (minimumSizeHint): side by
+  // side it would never be given the width at which it stacks.
+  row_->setSizeConstraint(QLayout::SetNoConstraint);
+  label_ = new QLabel(widgets::translated(QStringLiteral("set_appearance"), this), this);
+  label_->setFont(AppText::body(this).withSize(16).font());
+  label_->setWordWrap(true);
+  row_->addWidget(label_, 1);
   providers::ProviderContainer* c = &container;
   toggle_ = new ThemeModeToggle(container.read(styles::themeModeProvider),
                                 [c](ThemeMode mode) {
@@ -180,9 +200,30 @@ ThemeSettings::ThemeSettings(providers::ProviderContainer& container, QWidget* p
                                   }
                                 },
                                 this);
-  row->addWidget(toggle_);
+  row_->addWidget(toggle_, 0, Qt::AlignLeft | Qt::AlignVCenter);
   container.listen(styles::themeModeProvider, this, [this](const ThemeMode& mode) { toggle_->setMode(mode); });
   setMinimumHeight(56);
+}
+
+QSize ThemeSettings::minimumSizeHint() const {
+  const QMargins m = row_->contentsMargins();
+  const int wide = std::max(label_->minimumSizeHint().width(), toggle_->minimumSizeHint().width());
+  return {m.left() + wide + m.right(), 56};
+}
+
+bool ThemeSettings::stacked() const { return row_->direction() == QBoxLayout::TopToBottom; }
+
+void ThemeSettings::arrange(int width) {
+  const QMargins m = row_->contentsMargins();
+  const int label = QFontMetrics(label_->font()).horizontalAdvance(label_->text());
+  const bool fits = m.left() + label + row_->spacing() + toggle_->sizeHint().width() + m.right() <= width;
+  const QBoxLayout::Direction direction = fits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+  if (row_->direction() != direction) row_->setDirection(direction);
+}
+
+void ThemeSettings::resizeEvent(QResizeEvent* event) {
+  arrange(width());
+  QWidget::resizeEvent(event);
 }
 
 void ThemeSettings::paintEvent(QPaintEvent*) {

@@ -9,6 +9,8 @@
 #include "styles/theme_mode.h"
 
 class QAbstractButton;
+class QBoxLayout;
+class QLabel;
 
 namespace tarvano::providers {
 class ProviderContainer;
@@ -28,6 +30,7 @@ class APP_EXPORT ThemeModeToggle : public QWidget {
   // The segments in order: light, dark, system.
   QAbstractButton* segment(styles::ThemeMode mode) const;
   QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -38,16 +41,24 @@ class APP_EXPORT ThemeModeToggle : public QWidget {
 };
 
 // The appearance row: "set_appearance" and the toggle over the app's theme
-// mode, which it follows.
+// mode, which it follows. Where the two do not fit side by side (a phone,
+// a language of long words) the toggle stands under the label.
 class APP_EXPORT ThemeSettings : public QWidget {
  public:
   explicit ThemeSettings(providers::ProviderContainer& container, QWidget* parent = nullptr);
   ThemeModeToggle* toggle() const { return toggle_; }
+  bool stacked() const;
+  QSize minimumSizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void arrange(int width);
+
+  QLabel* label_ = nullptr;
+  QBoxLayout* row_ = nullptr;
   ThemeModeToggle* toggle_ = nullptr;
 };
 

@@ -105,6 +105,20 @@ std::string FunnelLinkParams::displayDob() const { return two(day) + "/" + two(m
 
 std::string FunnelLinkParams::displayTob() const { return two(hour) + ":" + two(minute); }
 
+std::string FunnelLinkParams::displayPlace() const { return placeOrCoordinates(city, latitude, longitude); }
+
+std::string placeOrCoordinates(const std::string& city, std::optional<double> latitude,
+                               std::optional<double> longitude) {
+  if (!city.empty() && city != kUnknownCity) return city;
+  if (!latitude || !longitude) return city;
+  const auto degrees = [](double value, const char* positive, const char* negative) {
+    char out[32];
+    std::snprintf(out, sizeof out, "%.2f\u00B0 %s", std::fabs(value), value < 0 ? negative : positive);
+    return std::string(out);
+  };
+  return degrees(*latitude, "N", "S") + ", " + degrees(*longitude, "E", "W");
+}
+
 FunnelLinkCheck checkFunnelLink(const std::map<std::string, std::string>& query) {
   FunnelLinkCheck check;
   const auto fail = [&check](const char* key) {
@@ -126,7 +140,7 @@ FunnelLinkCheck checkFunnelLink(const std::map<std::string, std::string>& query)
   p.timezone = text::trimUnicode(valueOf(query, "tz"));
   const std::size_t zoneLength = text::utf16Length(p.timezone);
   if (zoneLength == 0 || zoneLength > kMaxZone) return fail("tz");
-  p.city = clean(valueOf(query, "city"), "Unknown");
+  p.city = clean(valueOf(query, "city"), kUnknownCity);
   p.country = clean(valueOf(query, "country"), "");
   const std::string lead = text::trimUnicode(text::stripControlAndBidi(valueOf(query, "lead")));
   if (!lead.empty()) p.lead = text::utf16Clamp(lead, kMaxLead);

@@ -35,6 +35,9 @@ struct FunnelLinkParams {
   std::string displayDob() const;
   // "07:05".
   std::string displayTob() const;
+  // The place a person reads: the city, or the coordinates when the link
+  // named none.
+  std::string displayPlace() const;
 
   // The query keys and their decoded values; none when any check fails.
   // Never throws.
@@ -56,6 +59,14 @@ FunnelLinkCheck checkFunnelLink(const std::map<std::string, std::string>& query)
 // link invalid: which of its values was meant cannot be told, and whoever
 // reads the link must see the values that were checked.
 FunnelLinkCheck checkFunnelLink(const std::vector<std::pair<std::string, std::string>>& items);
+
+// The city a link without "city" gets.
+inline constexpr const char* kUnknownCity = "Unknown";
+
+// The city, or for an empty or unknown one the coordinates with two
+// decimals ("19.08° N, 72.88° E"); empty without either.
+std::string placeOrCoordinates(const std::string& city, std::optional<double> latitude,
+                               std::optional<double> longitude);
 
 // The birth data of the link's chart: the local birth date and time of the
 // link's zone converted to UTC. Throws FormatException("Unknown timezone")

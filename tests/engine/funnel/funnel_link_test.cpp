@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -125,6 +126,34 @@ TEST(FunnelLink, TextsAreCleaned) {
   ASSERT_TRUE(p);
   EXPECT_EQ(p->city, "New " + std::string(116, 'c'));
   EXPECT_FALSE(p->lead);
+}
+
+// A link without a city shows where the person was born by its
+// coordinates, never the word "Unknown".
+TEST(FunnelLink, ThePlaceShownIsTheCityOrElseTheCoordinates) {
+  EXPECT_EQ(FunnelLinkParams::tryParse(valid())->displayPlace(), "Mumbai");
+  const struct {
+    const char* lat;
+    const char* lon;
+    const char* shown;
+  } cases[] = {
+      {"19.07609", "72.87766", "19.08\u00B0 N, 72.88\u00B0 E"},
+      {"-33.8688", "-70.6693", "33.87\u00B0 S, 70.67\u00B0 W"},
+      {"0", "-180", "0.00\u00B0 N, 180.00\u00B0 W"},
+  };
+  for (const auto& c : cases) {
+    Query q = without("city");
+    q["lat"] = c.lat;
+    q["lon"] = c.lon;
+    const auto p = FunnelLinkParams::tryParse(q);
+    ASSERT_TRUE(p) << c.lat;
+    EXPECT_EQ(p->city, "Unknown");
+    EXPECT_EQ(p->displayPlace(), c.shown) << c.lat;
+  }
+  // The birth data of a chart: an empty city too; none without coordinates.
+  EXPECT_EQ(placeOrCoordinates("", 10.5, 20.25), "10.50\u00B0 N, 20.25\u00B0 E");
+  EXPECT_EQ(placeOrCoordinates("Unknown", std::nullopt, 20.25), "Unknown");
+  EXPECT_EQ(placeOrCoordinates("Pune", 10.5, 20.25), "Pune");
 }
 
 // Nothing in a link's texts may reorder or hide what is shown around them:

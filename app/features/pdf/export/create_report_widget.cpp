@@ -425,13 +425,12 @@ void CreateReportWidget::finished(bool print, CreatePdfOutcome outcome) {
   }
   say(notice_, lastSave_.message + (omitted.isEmpty() ? QString() : QStringLiteral("\n") + omitted));
   const QString path = lastSave_.path;
-  auto open = services_.printing.open;
   QWidget* host = parentWidget() ? parentWidget() : this;
+  // OK only closes the message: the file stays where the user put it.
   showCustomDialog(host, translated(QStringLiteral("ok"), this),
                    translated(QStringLiteral("report_saved_successfully"), this) + QStringLiteral("\n") + path +
                        (omitted.isEmpty() ? QString() : QStringLiteral("\n\n") + omitted),
-                   [open, path, host, container = &ref_] {
-                     open(path);
+                   [host, container = &ref_] {
                      engagement::noteRatingMomentUnawaited(host, *container, engagement::RatingTrigger::reportSaved);
                    },
                    translated(QStringLiteral("success"), this));

@@ -1,9 +1,8 @@
-// The detailed AI report: the AI screens build it; without them the section
-// says it comes later instead of showing nothing.
+// The detailed AI report: the AI screens build it, and the app's start-up
+// hands their builder in; a container without it shows an empty section.
 
-#include <QLabel>
+#include <QWidget>
 
-#include "common_widgets/translate.h"
 #include "core/state/provider_container.h"
 #include "features/kundali_details/section_views.h"
 #include "providers/ai/detailed_report_provider.h"
@@ -18,12 +17,9 @@ const SectionRegistration detailedReportSection{
       if (const ai::DetailedReportBlockBuilder& build = inputs.container.read(ai::detailedReportBlockProvider)) {
         return build(inputs.container, inputs.chart, parent);
       }
-      auto* label = new QLabel(parent);
-      label->setObjectName("detailedReportComingLater");
-      label->setText(widgets::translated(QStringLiteral("featureComingLater"), parent));
-      label->setAlignment(Qt::AlignCenter);
-      label->setWordWrap(true);
-      return label;
+      auto* empty = new QWidget(parent);
+      empty->setObjectName("detailedReportSection");
+      return empty;
     }};
 
 }  // namespace

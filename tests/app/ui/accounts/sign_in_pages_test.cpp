@@ -164,6 +164,32 @@ TEST_F(SignInPages, PhoneSignInReportsInASnackAndGoesHome) {
   EXPECT_EQ(nav.calls, (std::vector<QString>{"select:home", "go:/home"}));
 }
 
+// Google on the phone, where the browser sign-in cannot start: the snack
+// says why in the screen's language.
+TEST_F(SignInPages, PhoneGoogleSignInThatCannotStartSaysWhyInTheScreensLanguage) {
+  for (const QLocale& locale : {QLocale(QLocale::English), QLocale(QLocale::Hindi, QLocale::India)}) {
+    SCOPED_TRACE(locale.name().toStdString());
+    widgets::CommonSnackBar::dismiss();
+    window.reset();
+    run = std::make_unique<AppRun>(inst, QString());
+    run->settled();
+    wrapper(true);
+    window->setLocale(locale);
+    settle();
+    auto* google = findShown<QAbstractButton>("googleButton");
+    ASSERT_NE(google, nullptr);
+    click(google);
+    ASSERT_TRUE(waitIdle());
+    settle();
+    const std::string language = locale.language() == QLocale::Hindi ? "hi" : "en";
+    const QString expected = QString::fromStdString(
+        localization::TranslationsManager::shared().getTranslation("server_not_set_up", language));
+    EXPECT_FALSE(expected.isEmpty());
+    EXPECT_EQ(snack(), expected);
+    EXPECT_EQ(dialog(), nullptr);
+  }
+}
+
 TEST_F(SignInPages, ThePasswordToggleHoldsOnTheSignUpPageToo) {
   wrapper();
   LoginFormWidget* form = loginForm();

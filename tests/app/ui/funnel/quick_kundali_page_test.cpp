@@ -250,7 +250,8 @@ TEST_F(QuickKundaliPageTest, TheLinkPageLeadsBackIntoTheAppByItsBackControlOrEsc
     page->activateWindow();
     leave(page);
     settle();
-    EXPECT_EQ(router->location(), "/kundali");
+    // Nothing lies below a link opened at a cold start: back goes home.
+    EXPECT_EQ(router->location(), "/home");
     EXPECT_FALSE(container.read(funnelSessionProvider));
   }
   routing::PageTransition::setEnabled(true);

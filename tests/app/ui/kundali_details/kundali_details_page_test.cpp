@@ -194,16 +194,28 @@ TEST_F(KundaliDetailsPageTest, PdfPagesFollowTheAiSwitch) {
   EXPECT_EQ(std::count(on.begin(), on.end(), T::remedies), 0);
   EXPECT_EQ(getPDFTypes(false, true, true), (std::vector<T>{T::basic, T::general, T::mangalik, T::gunMelan}));
 
+  // The header's buttons hand on to the PDF dialog and the chat.
+  std::vector<std::vector<T>> offered;
+  int chats = 0;
+  container->overrideWith(detailsPageServicesProvider,
+                          providers::Provider<DetailsPageServices>("detailsPageServicesProvider", [&](providers::Ref&) {
+                            DetailsPageServices s;
+                            s.showCreateReport = [&](QWidget*, const std::vector<T>& pages, bool) {
+                              offered.push_back(pages);
+                            };
+                            s.openChat = [&](QWidget*, const models::KundaliModelPtr&) { ++chats; };
+                            return s;
+                          }));
   setChart(test::detailsChart());
   auto* page = open<KundaliDetailsPage>(1280, 800);
   page->header()->createReportButton()->click();
   test::settle();
   EXPECT_EQ(container->read(selectedPagesProvider), off);
-  EXPECT_EQ(openDialogs(), QStringList{"Create PDF"});
-  closeDialogs();
+  EXPECT_EQ(offered, std::vector<std::vector<T>>{off});
   page->header()->askAiButton()->click();
   test::settle();
-  EXPECT_EQ(openDialogs(), QStringList{"Ask AI"});
+  EXPECT_EQ(chats, 1);
+  EXPECT_TRUE(openDialogs().isEmpty());
 }
 
 TEST_F(KundaliDetailsPageTest, ArrowsStepWithoutWrappingAndCentreTheChip) {

@@ -133,7 +133,7 @@ TEST_F(MuhurtaLanguageTest, SearchMatchesTheTranslatedNames) {
 // and the sheet's own labels are checked with it, and no line is cut at a
 // phone's width.
 TEST_F(MuhurtaLanguageTest, EveryPoojaSheetIsInTheScreenLanguage) {
-  const auto& catalogue = container->read(auspiciousPoojaCatalogProvider);
+  const auto& catalogue = loadedCatalogue();
   ASSERT_TRUE(catalogue.hasValue()) << catalogue.errorMessage();
   ASSERT_GT(catalogue.value().size(), 50u);
   window->resize(400, 800);

@@ -1,5 +1,7 @@
 #include "muhurta_test_support.h"
 
+#include <QThread>
+
 #include <any>
 
 #include "features/muhurta/auspicious_day_engine.h"
@@ -208,7 +210,7 @@ TEST_F(TodayBannerTest, ShowsTheRankedDaysAndRefreshesAtLocalMidnight) {
 
 TEST_F(TodayBannerTest, SheetAndPickerHandOffToTheCounter) {
   // A date with at least two days, one of them with a mantra in the catalogue.
-  const auto& catalogue = container->read(auspiciousPoojaCatalogProvider);
+  const auto& catalogue = loadedCatalogue();
   ASSERT_TRUE(catalogue.hasValue()) << catalogue.errorMessage();
   DateTime date;
   std::vector<AuspiciousDay> days;
@@ -263,15 +265,66 @@ TEST_F(TodayBannerTest, SheetAndPickerHandOffToTheCounter) {
   EXPECT_EQ(requests[0].subtitle, qtext(info->deity).toUpper());
 }
 
+// The catalogue is read on a worker: a sheet opened before it is in memory
+// shows a ring, then the day as the catalogue tells it.
 TEST_F(TodayBannerTest, ADayMissingFromTheCatalogueSaysDetailsComeLater) {
   show(new QWidget());
   BottomSheetOverlay* sheet =
       showAuspiciousDaySheet(*container, window.get(), {"Not A Listed Day", AuspiciousDayCategory::panchang, "Shukla Saptami"});
-  settle();
+  ASSERT_TRUE(waitUntil([&] { return !shown<RoundedBox>(sheet, "comingSoonBox").empty(); }));
+  EXPECT_EQ(sheet->findChild<QWidget*>("auspiciousDaySheetLoading"), nullptr);
   EXPECT_EQ(labelTexts(sheet, "sheetSubtitle").value(0), "Shukla Saptami");
   EXPECT_EQ(labelTexts(sheet, "sheetDescription").value(0), "Shukla Saptami");
   EXPECT_EQ(shown<RoundedBox>(sheet, "comingSoonBox").size(), 1u);
   EXPECT_TRUE(labelTexts(sheet, "sheetSection").isEmpty());
+}
+
+// Records the thread of every read; the catalogue is the smallest valid one.
+class ThreadNotingAssets final : public localization::AssetReader {
+ public:
+  std::string readText(const std::string&) const override {
+    threads.push_back(QThread::currentThread());
+    if (failing) throw localization::AssetError("no catalogue here");
+    return R"({"Guru Pushya Yoga": {"deity": "Brihaspati"}})";
+  }
+  mutable std::vector<QThread*> threads;
+  bool failing = false;
+};
+
+TEST_F(TodayBannerTest, TheCatalogueIsReadOnceOffTheWindowsThreadAndAFailureIsHeld) {
+  for (const bool failing : {false, true}) {
+    SCOPED_TRACE(failing);
+    auto assets = std::make_shared<ThreadNotingAssets>();
+    assets->failing = failing;
+    providers::ProviderContainer c;
+    c.overrideWith(auspiciousPoojaRepositoryProvider,
+                   providers::Provider<std::shared_ptr<AuspiciousPoojaRepository>>(
+                       "auspiciousPoojaRepositoryProvider", [assets](providers::Ref&) {
+                         struct Owned {
+                           std::shared_ptr<ThreadNotingAssets> assets;
+                           AuspiciousPoojaRepository repository{*assets};
+                         };
+                         auto owned = std::make_shared<Owned>(Owned{assets});
+                         return std::shared_ptr<AuspiciousPoojaRepository>(owned, &owned->repository);
+                       }));
+    // The first read returns at once, before the asset is read.
+    EXPECT_TRUE(c.read(auspiciousPoojaCatalogProvider).isLoading());
+    ASSERT_TRUE(waitUntil([&] { return !c.read(auspiciousPoojaCatalogProvider).isLoading(); }));
+    ASSERT_EQ(assets->threads.size(), 1u);
+    EXPECT_NE(assets->threads[0], QCoreApplication::instance()->thread());
+    const auto& value = c.read(auspiciousPoojaCatalogProvider);
+    if (failing) {
+      EXPECT_TRUE(value.isError());
+    } else {
+      ASSERT_TRUE(value.hasValue());
+      ASSERT_NE(value.value().find("Guru Pushya Yoga"), nullptr);
+      EXPECT_EQ(value.value().find("Guru Pushya Yoga")->deity, "Brihaspati");
+    }
+    // Kept for the run: later reads do not read again.
+    settle();
+    (void)c.read(auspiciousPoojaCatalogProvider);
+    EXPECT_EQ(assets->threads.size(), 1u);
+  }
 }
 
 // --- routes ---

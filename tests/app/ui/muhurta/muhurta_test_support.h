@@ -119,6 +119,12 @@ class MuhurtaUiTest : public ::testing::Test {
     DateTime::setDeviceZone(zoneBefore);
   }
 
+  // The pooja catalogue once its worker has read it.
+  const providers::AsyncValue<AuspiciousPoojaCatalog>& loadedCatalogue() {
+    EXPECT_TRUE(waitUntil([&] { return !container->read(auspiciousPoojaCatalogProvider).isLoading(); }));
+    return container->read(auspiciousPoojaCatalogProvider);
+  }
+
   template <class W>
   W* show(W* widget) {
     window->layout()->addWidget(widget);

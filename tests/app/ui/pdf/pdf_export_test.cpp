@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -266,6 +267,16 @@ TEST(CreateReportDialogTest, SelectionLanguageAndCommentReachTheSavedDocument) {
   EXPECT_TRUE(f.dialog->noticeLabel()->text().contains("PDF saved successfully at: " + sandboxPath("asha.pdf")));
   // A saved report ends the dialog.
   EXPECT_FALSE(f.dialog->isVisible());
+  // The success message's OK closes it and opens nothing.
+  QAbstractButton* ok = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    for (QAbstractButton* b : f.window->findChildren<QAbstractButton*>(QStringLiteral("dialogButton")))
+      if (b->isVisible()) ok = b;
+    return ok != nullptr;
+  }));
+  ok->click();
+  QTest::qWait(50);
+  EXPECT_TRUE(f.printer.opened.empty());
 }
 
 TEST(CreateReportDialogTest, ASectionWithoutItsPageIsNamedToTheUser) {

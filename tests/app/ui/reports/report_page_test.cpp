@@ -135,7 +135,9 @@ class ReportPageTest : public ::testing::Test {
 
 TEST_F(ReportPageTest, AStoredReportShowsAtOnceInSixTabsWithItsOverview) {
   stored(ReportType::trading);
-  ReportPage* page = show(chart(), ReportType::trading);
+  ReportPageHooks hooks;
+  hooks.openPdf = [](QWidget*, const models::KundaliModelPtr&, const GeneratedReport&) {};
+  ReportPage* page = show(chart(), ReportType::trading, std::move(hooks));
   ASSERT_TRUE(page->shownReport());
   EXPECT_EQ(page->shownReport()->id, "r1");
   EXPECT_EQ(page->tabLabels(), (QStringList{en("report_tab_overview"), en("basicDetails"),
@@ -317,7 +319,7 @@ TEST_F(ReportPageTest, AFailedRegenerationKeepsTheReportAndSaysSo) {
   EXPECT_EQ(moments->count, 1);
 }
 
-TEST_F(ReportPageTest, ThePdfButtonHandsTheReportOnOrSaysThePdfComesLater) {
+TEST_F(ReportPageTest, ThePdfButtonHandsTheReportOnAndIsHiddenWithoutTheSheet) {
   stored(ReportType::trading);
   std::string handed;
   ReportPageHooks hooks;
@@ -328,11 +330,10 @@ TEST_F(ReportPageTest, ThePdfButtonHandsTheReportOnOrSaysThePdfComesLater) {
   delete withSheet;
 
   ReportPage* page = show(chart(), ReportType::trading);
-  QTest::mouseClick(page->pdfButton(), Qt::LeftButton);
   settle();
-  QStringList messages;
-  for (QLabel* l : window->findChildren<QLabel*>("dialogMessage")) messages << l->text();
-  EXPECT_EQ(messages, QStringList{en("report_pdf_comes_later")});
+  ASSERT_TRUE(page->shownReport());
+  EXPECT_FALSE(page->pdfButton()->isVisible());
+  EXPECT_TRUE(page->refreshButton()->isVisible());
 }
 
 TEST(ReportWidgets, AMetricPanelWithoutMetricsTakesNoSpace) {

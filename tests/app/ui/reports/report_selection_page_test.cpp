@@ -139,14 +139,16 @@ TEST_F(ReportSelectionPageTest, GeneralOpensTheDetailsAndOtherKindsGetTheChartOf
   EXPECT_EQ(details, 1);
 }
 
-TEST_F(ReportSelectionPageTest, WithoutAReportPageACardSaysItsReportComesLater) {
+// Only a container without the report pages lacks `openReport`: no card
+// then shows a stand-in.
+TEST_F(ReportSelectionPageTest, WithoutAReportPageACardShowsNoStandIn) {
   int details = 0;
   ReportSelectionHooks hooks;
   hooks.openDetails = [&] { ++details; };
   ReportSelectionPage* page = show(std::move(hooks));
   QTest::mouseClick(page->cards()[4], Qt::LeftButton);
   settle();
-  EXPECT_EQ(openDialogTitles(), QStringList{"Health"});
+  EXPECT_TRUE(openDialogTitles().isEmpty());
   EXPECT_EQ(details, 0);
 }
 
@@ -166,7 +168,7 @@ TEST_F(ReportSelectionPageTest, TheListScrollsDownToTheLastCardWithoutASidewaysS
   }
 }
 
-TEST_F(ReportSelectionPageTest, TheRouteBuildsThePageThatPushesTheDetailsAndGoesBack) {
+TEST_F(ReportSelectionPageTest, TheRouteBuildsThePageThatPushesTheDetailsAndTheReportsAndGoesBack) {
   routing::RoutePages pages;
   registerReportPages(pages);
   routing::AppRouter router([](const routing::RouteLocation&) { return std::optional<QString>(); }, pages);
@@ -183,6 +185,16 @@ TEST_F(ReportSelectionPageTest, TheRouteBuildsThePageThatPushesTheDetailsAndGoes
 
   QTest::mouseClick(page->cards().front(), Qt::LeftButton);
   EXPECT_EQ(router.location(), "/kundali/kundali-details");
+  router.pop();
+  EXPECT_EQ(router.location(), "/kundali/reports");
+
+  // Another kind opens the real report page above it, no stand-in.
+  EXPECT_FALSE(static_cast<bool>(router.currentEntry()->plainPage));
+  QTest::mouseClick(page->cards()[4], Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(openDialogTitles().isEmpty());
+  ASSERT_TRUE(router.currentEntry());
+  EXPECT_TRUE(static_cast<bool>(router.currentEntry()->plainPage));
   router.pop();
   EXPECT_EQ(router.location(), "/kundali/reports");
 

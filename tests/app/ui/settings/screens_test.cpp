@@ -3,10 +3,17 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
+
+#include <cstdlib>
+
+#include "common_widgets/form_text_field.h"
 
 #include "settings_test_support.h"
 #include "styles/theme_mode.h"
 #include "ui/onboarding/onboarding_desktop_page.h"
+#include "ui/onboarding/onboarding_components.h"
+#include "ui/onboarding/onboarding_phone_pages.h"
 #include "ui/settings/astrologer_details_page.h"
 #include "ui/settings/dev_mode_page.h"
 #include "ui/settings/edit_profile_page.h"
@@ -40,6 +47,35 @@ TEST_F(SettingsScreens, EveryPageRendersInLightAndDark) {
   }
   // The first-run page keeps its own light palette in either theme.
   save(show(new onboarding::OnboardingDesktopPage(*container, {})), "onboarding_desktop");
+}
+
+// The phone's settings and its first run's birth page, at 390 px in both
+// themes. The place field shows its own fill behind the text, never a white
+// box, and its text keeps the first run's ink in the dark theme too.
+TEST_F(SettingsScreens, PhonePagesRenderInLightAndDarkAndThePlaceFieldKeepsItsFill) {
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark);
+    styles::Styles::apply(dark ? styles::Styles().setDarkTheme("en") : styles::Styles().setWhiteTheme("en"));
+    const QString suffix = dark ? QStringLiteral("_dark") : QStringLiteral("_light");
+    save(show(new SettingsPage(*container, {}, true), 390, 844), "settings_phone" + suffix);
+    auto* birth = show(new onboarding::OnboardingBirthPage(*container, {}), 390, 844);
+    save(birth, "onboarding_birth_phone" + suffix);
+    auto* field = test::firstOf<widgets::FormTextField>(birth);
+    ASSERT_NE(field, nullptr);
+    QLineEdit* line = field->lineEdit();
+    const QImage image = window->grab().toImage();
+    // Right of the hint, inside the text's box.
+    const QPoint inside = line->mapTo(window.get(), QPoint(line->width() - 4, line->height() / 2));
+    const QColor seen = image.pixelColor(inside * image.devicePixelRatio());
+    const QColor fill = onboarding::OnboardingPalette::fieldFill();
+    EXPECT_LE(std::abs(seen.red() - fill.red()) + std::abs(seen.green() - fill.green()) +
+                  std::abs(seen.blue() - fill.blue()),
+              12)
+        << seen.name().toStdString();
+    EXPECT_EQ(line->palette().color(QPalette::Text), onboarding::OnboardingPalette::ink());
+    EXPECT_EQ(line->palette().color(QPalette::PlaceholderText), onboarding::OnboardingPalette::muted());
+  }
+  styles::Styles::apply(styles::Styles().setWhiteTheme("en"));
 }
 
 }  // namespace

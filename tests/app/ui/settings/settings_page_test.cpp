@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "common_widgets/common_button.h"
 #include "common_widgets/common_snack_bar.h"
@@ -170,6 +172,40 @@ TEST_F(SettingsPageTest, TheAppearanceToggleStoresAndPublishesTheMode) {
   click(theme->toggle()->segment(styles::ThemeMode::system));
   EXPECT_EQ(published, (std::vector<styles::ThemeMode>{styles::ThemeMode::dark, styles::ThemeMode::system,
                                                        styles::ThemeMode::system}));
+}
+
+// A phone 390 px wide in every language: the list never scrolls sideways,
+// and the appearance switch and the sign-in button stand inside it.
+TEST_F(SettingsPageTest, OnAPhoneEveryRowFitsTheWidthInEveryLanguage) {
+  const QLocale before;
+  for (const char* code : {"en", "hi", "bn", "gu", "kn", "mr", "ta", "te", "de", "es", "fr", "nl"}) {
+    SCOPED_TRACE(code);
+    QLocale::setDefault(QLocale(QString::fromLatin1(code)));
+    SettingsPage* page = open(false, true);
+    setAuth(accounts::AuthState::unauthenticated);
+    auto* scroll = test::firstOf<QScrollArea>(page);
+    ASSERT_NE(scroll, nullptr);
+    QWidget* viewport = scroll->viewport();
+    EXPECT_LE(scroll->widget()->width(), viewport->width());
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    const auto inside = [&](const QWidget* w) {
+      const QRect r(w->mapTo(viewport, QPoint(0, 0)), w->size());
+      return r.left() >= 0 && r.right() < viewport->width();
+    };
+    auto* theme = test::firstOf<ThemeSettings>(page);
+    ASSERT_NE(theme, nullptr);
+    EXPECT_TRUE(inside(theme->toggle()));
+    for (styles::ThemeMode mode : {styles::ThemeMode::light, styles::ThemeMode::dark, styles::ThemeMode::system}) {
+      EXPECT_TRUE(inside(theme->toggle()->segment(mode)));
+      // Its word whole.
+      EXPECT_GE(theme->toggle()->segment(mode)->width(), theme->toggle()->segment(mode)->minimumSizeHint().width());
+    }
+    ASSERT_NE(page->signInButton(), nullptr);
+    EXPECT_TRUE(inside(page->signInButton()));
+    window.reset();
+    settle();
+  }
+  QLocale::setDefault(before);
 }
 
 class ReportSettingsTest : public test::SettingsFixture {};

@@ -1,4 +1,4 @@
-// The weekly forecast card on its own (its home page comes later): its
+// The weekly forecast card on its own, outside the home page: its
 // states from the forecast provider, the week's range, the rows, the band
 // colours, the skeleton and the sheet. Screenshots in the light and dark
 // themes at desktop and phone widths are written when WEEKLY_SHOTS names a
