@@ -38,9 +38,14 @@ void oneDay(const MuhurtaPanchangEngine& engine, const DateTime& date) {
   benchmark::DoNotOptimize(panchangExtrasFor(engine, date, kLat, kLon, kZone));
 }
 
+// The engine keeps the last sunrises and crossings it found, so a day asked
+// again costs next to nothing: each iteration here starts with a new engine,
+// as the first view of a date does.
 void BM_DaySnapshotAndExtras(benchmark::State& state) {
-  const MuhurtaPanchangEngine engine(ephemerisForBench());
-  for (auto _ : state) oneDay(engine, DateTime::utc(2026, 3, 2));
+  for (auto _ : state) {
+    const MuhurtaPanchangEngine engine(ephemerisForBench());
+    oneDay(engine, DateTime::utc(2026, 3, 2));
+  }
 }
 BENCHMARK(BM_DaySnapshotAndExtras)->Unit(benchmark::kMicrosecond);
 
@@ -85,16 +90,19 @@ void BM_Snapshot(benchmark::State& state) {
 BENCHMARK(BM_Snapshot)->Unit(benchmark::kMicrosecond);
 
 void BM_SunRiseSet(benchmark::State& state) {
-  const MuhurtaPanchangEngine engine(ephemerisForBench());
-  for (auto _ : state)
+  for (auto _ : state) {
+    const MuhurtaPanchangEngine engine(ephemerisForBench());
     benchmark::DoNotOptimize(engine.sunRiseSetForDate(DateTime::utc(2026, 3, 2), kZone, kLat, kLon));
+  }
 }
 BENCHMARK(BM_SunRiseSet)->Unit(benchmark::kMicrosecond);
 
 void BM_NakshatraWindow(benchmark::State& state) {
-  const MuhurtaPanchangEngine engine(ephemerisForBench());
   const ZonedTime at = ZonedTime::fromLocal(TimeZone::find(kZone), 2026, 3, 2, 6, 41);
-  for (auto _ : state) benchmark::DoNotOptimize(engine.moonNakshatraWindow(at, kZone));
+  for (auto _ : state) {
+    const MuhurtaPanchangEngine engine(ephemerisForBench());
+    benchmark::DoNotOptimize(engine.moonNakshatraWindow(at, kZone));
+  }
 }
 BENCHMARK(BM_NakshatraWindow)->Unit(benchmark::kMicrosecond);
 

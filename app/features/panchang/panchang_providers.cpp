@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include "chart/chart_settings.h"
@@ -170,6 +172,19 @@ namespace {
 
 DateTime wallClock(const PanchangPlaceDate& d, int hour) { return DateTime::utc(d.year, d.month, d.day, hour); }
 
+// The extras of one ephemeris share an engine, so the date after the one
+// shown reuses its next sunrise and its nakshatra crossings. Read on the
+// window's thread only; a new ephemeris gets a new engine.
+const MuhurtaPanchangEngine& extrasEngine(const std::shared_ptr<ephemeris::Ephemeris>& eph) {
+  static std::weak_ptr<ephemeris::Ephemeris> owner;
+  static std::optional<MuhurtaPanchangEngine> engine;
+  if (!engine || owner.lock() != eph) {
+    engine.emplace(*eph);
+    owner = eph;
+  }
+  return *engine;
+}
+
 }  // namespace
 
 ExtrasValue PanchangExtrasNotifier::build() {
@@ -179,7 +194,7 @@ ExtrasValue PanchangExtrasNotifier::build() {
   // before the ephemeris is asked.
   QTimer::singleShot(0, this, [this, generation, eph, key = key_] {
     if (generation != generation_) return;
-    const MuhurtaPanchangEngine engine(*eph);
+    const MuhurtaPanchangEngine& engine = extrasEngine(eph);
     setState(ExtrasValue::guard([&] {
       return panchangExtrasFor(engine, wallClock(key, 0), key.latitude, key.longitude, key.tzName);
     }));

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 #include <string_view>
 
 #include "ephemeris/ephemeris.h"
@@ -42,6 +43,34 @@ std::string signName(double longitude) {
 }
 
 }  // namespace
+
+// The last few answers of the two searches that consecutive days repeat.
+// A crossing is kept as the first whole second at which the Moon is not
+// short of the target: the one number the search's result depends on
+// besides the ends it is asked with.
+struct MuhurtaPanchangEngine::Memo {
+  static constexpr std::size_t kept = 4;
+  struct Rise {
+    double from = 0;
+    std::int32_t kind = 0;
+    double latitude = 0;
+    double longitude = 0;
+    std::optional<double> event;
+  };
+  struct Crossing {
+    double target = 0;
+    std::int64_t firstSecond = 0;
+    double firstOffset = 0;
+  };
+  std::mutex mutex;
+  std::array<std::optional<Rise>, kept> rises;
+  std::size_t nextRise = 0;
+  std::array<std::optional<Crossing>, kept> crossings;
+  std::size_t nextCrossing = 0;
+};
+
+MuhurtaPanchangEngine::MuhurtaPanchangEngine(ephemeris::Ephemeris& ephemeris)
+    : ephemeris_(&ephemeris), memo_(std::make_shared<Memo>()) {}
 
 // --- zone and Julian day ---
 
@@ -152,6 +181,13 @@ std::pair<double, double> MuhurtaPanchangEngine::longitudesAt(const DateTime& wa
   return sunAndMoon(jd);
 }
 
+double MuhurtaPanchangEngine::sunLongitudeAt(const DateTime& wallClock, const TimeZone& zone) const {
+  const double jd = _juldayForLocal(wallClock, zone);
+  auto session = ephemeris_->session();
+  selectMode();
+  return ephemeris_->calcUt(jd, eph::body::sun, kPositionFlags).longitude;
+}
+
 PanchangSnapshot MuhurtaPanchangEngine::snapshotAt(const DateTime& wallClock, const std::string& tzName) const {
   const double jd = _juldayForLocal(wallClock, tzName);
   auto session = ephemeris_->session();
@@ -162,6 +198,22 @@ PanchangSnapshot MuhurtaPanchangEngine::snapshotAt(const DateTime& wallClock, co
 
 // --- sunrise and sunset ---
 
+std::optional<double> MuhurtaPanchangEngine::sunEvent(double from, std::int32_t kind, double latitude,
+                                                      double longitude) const {
+  {
+    std::lock_guard<std::mutex> lock(memo_->mutex);
+    for (const auto& r : memo_->rises)
+      if (r && r->from == from && r->kind == kind && r->latitude == latitude && r->longitude == longitude)
+        return r->event;
+  }
+  const auto event = ephemeris_->riseTrans(from, eph::body::sun, eph::flag::swissEph, kind,
+                                           eph::GeoPosition{longitude, latitude, 0}, kPressure, kTemperature);
+  std::lock_guard<std::mutex> lock(memo_->mutex);
+  memo_->rises[memo_->nextRise] = Memo::Rise{from, kind, latitude, longitude, event};
+  memo_->nextRise = (memo_->nextRise + 1) % Memo::kept;
+  return event;
+}
+
 std::optional<Sunrise> MuhurtaPanchangEngine::sunriseForDate(const DateTime& date, const std::string& tzName,
                                                              double latitude, double longitude) const {
   const TimeZone zone = _safeLocation(tzName);
@@ -171,8 +223,7 @@ std::optional<Sunrise> MuhurtaPanchangEngine::sunriseForDate(const DateTime& dat
   const double j0 = _juldayForUtc(start);
   auto session = ephemeris_->session();
   selectMode();
-  const auto rise = ephemeris_->riseTrans(j0, eph::body::sun, eph::flag::swissEph, eph::event::rise,
-                                          eph::GeoPosition{longitude, latitude, 0}, kPressure, kTemperature);
+  const auto rise = sunEvent(j0, eph::event::rise, latitude, longitude);
   if (!rise) return std::nullopt;
   return Sunrise{ZonedTime(_utcFromJulday(*rise), zone), *rise};
 }
@@ -181,8 +232,7 @@ std::optional<ZonedTime> MuhurtaPanchangEngine::sunsetAfter(const Sunrise& sunri
                                                             double longitude) const {
   auto session = ephemeris_->session();
   selectMode();
-  const auto set = ephemeris_->riseTrans(sunrise.julianDay, eph::body::sun, eph::flag::swissEph, eph::event::set,
-                                         eph::GeoPosition{longitude, latitude, 0}, kPressure, kTemperature);
+  const auto set = sunEvent(sunrise.julianDay, eph::event::set, latitude, longitude);
   if (!set) return std::nullopt;
   return ZonedTime(_utcFromJulday(*set), sunrise.time.zone());
 }
@@ -208,17 +258,25 @@ double MuhurtaPanchangEngine::_moonLongitude(const ZonedTime& at) const {
 
 std::optional<ZonedTime> MuhurtaPanchangEngine::_findMoonCrossing(const ZonedTime& later, const ZonedTime& earlier,
                                                                   double target) const {
+  return findMoonCrossing(later, earlier, target, std::nullopt, std::nullopt);
+}
+
+std::optional<ZonedTime> MuhurtaPanchangEngine::findMoonCrossing(const ZonedTime& later, const ZonedTime& earlier,
+                                                                 double target, std::optional<double> moonAtEarlier,
+                                                                 std::optional<double> moonAtLater) const {
   auto session = ephemeris_->session();
   selectMode();
   constexpr std::int64_t second = Duration::microsecondsPerSecond;
   // Signed offset from the target in [-180, 180) at the start of a whole
   // second (Julian days are whole seconds): negative while short of it.
-  const auto offsetAt = [&](std::int64_t wholeSecond) {
-    const double jd = _juldayForUtc(DateTime::fromMicrosecondsSinceEpoch(wholeSecond * second, true));
-    const double moon = ephemeris_->calcUt(jd, eph::body::moon, kPositionFlags).longitude;
+  const auto offsetOf = [&](double moon) {
     double d = std::fmod(moon - target + 540, 360);
     if (d < 0) d += 360;
     return d - 180;
+  };
+  const auto offsetAt = [&](std::int64_t wholeSecond) {
+    const double jd = _juldayForUtc(DateTime::fromMicrosecondsSinceEpoch(wholeSecond * second, true));
+    return offsetOf(ephemeris_->calcUt(jd, eph::body::moon, kPositionFlags).longitude);
   };
   const auto at = [&](std::int64_t us) {
     return ZonedTime(DateTime::fromMicrosecondsSinceEpoch(us, true), earlier.zone());
@@ -228,9 +286,45 @@ std::optional<ZonedTime> MuhurtaPanchangEngine::_findMoonCrossing(const ZonedTim
   const std::int64_t hi0 = later.microsecondsSinceEpoch();
   const std::int64_t loSecond = calendar::floorDiv(lo0, second);
   const std::int64_t hiSecond = calendar::floorDiv(hi0, second);
-  const double dLo = offsetAt(loSecond);
+
+  // The halvings replayed towards the start of the first second b whose
+  // offset is not negative (firstOffset: the offset there).
+  const auto replay = [&](std::int64_t b, double firstOffset) {
+    std::int64_t lo = lo0, hi = hi0;
+    for (int i = 0; i < 40; ++i) {
+      const std::int64_t mid = lo + (hi - lo) / 2;
+      const std::int64_t midSecond = calendar::floorDiv(mid, second);
+      if (midSecond == b && firstOffset == 0) return at(mid);
+      if (midSecond < b) {
+        lo = mid;
+      } else {
+        hi = mid;
+      }
+    }
+    return at(lo + (hi - lo) / 2);
+  };
+
+  // A crossing found before that lies inside these ends: the Moon is short
+  // of the target at every second before it and past it after, so the ends
+  // bracket it and the search would find the same second.
+  std::optional<Memo::Crossing> seen;
+  {
+    std::lock_guard<std::mutex> lock(memo_->mutex);
+    for (const auto& c : memo_->crossings) {
+      if (c && c->target == target && loSecond < c->firstSecond && c->firstSecond <= hiSecond) {
+        seen = c;
+        break;
+      }
+    }
+  }
+  if (seen) {
+    if (seen->firstSecond == hiSecond && seen->firstOffset == 0) return later;
+    return replay(seen->firstSecond, seen->firstOffset);
+  }
+
+  const double dLo = moonAtEarlier ? offsetOf(*moonAtEarlier) : offsetAt(loSecond);
   if (dLo == 0) return earlier;
-  const double dHi = offsetAt(hiSecond);
+  const double dHi = moonAtLater ? offsetOf(*moonAtLater) : offsetAt(hiSecond);
   if (dHi == 0) return later;
   if (dLo > 0 || dHi < 0) return std::nullopt;
 
@@ -264,30 +358,26 @@ std::optional<ZonedTime> MuhurtaPanchangEngine::_findMoonCrossing(const ZonedTim
     }
   }
 
-  std::int64_t lo = lo0, hi = hi0;
-  for (int i = 0; i < 40; ++i) {
-    const std::int64_t mid = lo + (hi - lo) / 2;
-    const std::int64_t midSecond = calendar::floorDiv(mid, second);
-    if (midSecond == b && firstOffset == 0) return at(mid);
-    if (midSecond < b) {
-      lo = mid;
-    } else {
-      hi = mid;
-    }
+  {
+    std::lock_guard<std::mutex> lock(memo_->mutex);
+    memo_->crossings[memo_->nextCrossing] = Memo::Crossing{target, b, firstOffset};
+    memo_->nextCrossing = (memo_->nextCrossing + 1) % Memo::kept;
   }
-  return at(lo + (hi - lo) / 2);
+  return replay(b, firstOffset);
 }
 
 std::optional<NakshatraWindow> MuhurtaPanchangEngine::moonNakshatraWindow(const ZonedTime& at,
                                                                           const std::string&) const {
   auto session = ephemeris_->session();
+  // The Julian day of `at` is that of its whole second, where both searches
+  // have an end: the Moon there is asked once.
   const double moon = _moonLongitude(at);
   const int i = bandIndex(moon, nakshatraSpan, 26);
   const double startBoundary = std::fmod(i * nakshatraSpan, 360);
   const double endBoundary = i == 26 ? 0.0 : std::fmod((i + 1) * nakshatraSpan, 360);
 
-  const auto start = _findMoonCrossing(at, at.subtract(Duration::hours(48)), startBoundary);
-  const auto end = _findMoonCrossing(at.add(Duration::hours(48)), at, endBoundary);
+  const auto start = findMoonCrossing(at, at.subtract(Duration::hours(48)), startBoundary, std::nullopt, moon);
+  const auto end = findMoonCrossing(at.add(Duration::hours(48)), at, endBoundary, moon, std::nullopt);
   if (!start || !end) return std::nullopt;
   return NakshatraWindow{*start, *end, i};
 }

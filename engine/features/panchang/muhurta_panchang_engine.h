@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -52,8 +54,11 @@ struct NakshatraWindow {
 };
 
 // The one place where the panchang and muhurta computations ask the
-// ephemeris about the Sun and the Moon. Stateless apart from the ephemeris
-// it asks; every operation holds the ephemeris for its whole length and
+// ephemeris about the Sun and the Moon. Apart from the ephemeris it asks it
+// keeps only a memo of its last few sunrises and nakshatra crossings (shared
+// by its copies), since consecutive days ask for the same ones again: the
+// next day's sunrise, and the boundary the Moon crossed or will cross. Every
+// operation holds the ephemeris for its whole length and
 // selects the Lahiri ayanamsa first, so nakshatra, yoga and sign names do
 // not depend on what another engine computed last (the mode stays selected
 // afterwards, as every engine selects its own).
@@ -67,7 +72,7 @@ class MuhurtaPanchangEngine {
  public:
   static constexpr double nakshatraSpan = 13.333333333333334;
 
-  explicit MuhurtaPanchangEngine(ephemeris::Ephemeris& ephemeris) : ephemeris_(&ephemeris) {}
+  explicit MuhurtaPanchangEngine(ephemeris::Ephemeris& ephemeris);
 
   // The panchang at the zoned time's instant (its own zone wins over tzName).
   PanchangSnapshot snapshotAt(const ZonedTime& time, const std::string& tzName) const;
@@ -89,6 +94,8 @@ class MuhurtaPanchangEngine {
   // wall-clock time of the plain date-time in an already resolved zone: the
   // numbers snapshotAt works from, for searches that read nothing else.
   std::pair<double, double> longitudesAt(const DateTime& wallClock, const TimeZone& zone) const;
+  // The first of them alone.
+  double sunLongitudeAt(const DateTime& wallClock, const TimeZone& zone) const;
 
   // Start and end of the nakshatra the Moon stands in at `at`, both in
   // at's zone; nothing when a boundary is not found within 48 hours.
@@ -124,8 +131,19 @@ class MuhurtaPanchangEngine {
   // with the mode selected.
   std::pair<double, double> sunAndMoon(double julianDay) const;
   void selectMode() const;
+  // The Sun's first rise or set (event::rise, event::set) after a Julian
+  // day (UT), from the memo when asked before; the caller holds a session
+  // with the mode selected.
+  std::optional<double> sunEvent(double from, std::int32_t kind, double latitude, double longitude) const;
+  // _findMoonCrossing with the Moon's longitude at the whole second of
+  // either end when the caller already has it.
+  std::optional<ZonedTime> findMoonCrossing(const ZonedTime& later, const ZonedTime& earlier, double target,
+                                            std::optional<double> moonAtEarlier,
+                                            std::optional<double> moonAtLater) const;
 
+  struct Memo;
   ephemeris::Ephemeris* ephemeris_;
+  std::shared_ptr<Memo> memo_;
 };
 
 // One day of the pooja diary's calendar: the snapshot at 12:00 wall-clock

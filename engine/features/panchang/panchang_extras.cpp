@@ -226,7 +226,7 @@ std::optional<PanchangExtras> panchangExtrasFor(const MuhurtaPanchangEngine& eng
   const auto tomorrow = engine.sunriseForDate(nextDay, tzName, latitude, longitude);
   if (!tomorrow) return std::nullopt;
   const double noonSun =
-      engine.longitudesAt(DateTime::utc(f.year, f.month, f.day, 12), MuhurtaPanchangEngine::_safeLocation(tzName)).first;
+      engine.sunLongitudeAt(DateTime::utc(f.year, f.month, f.day, 12), MuhurtaPanchangEngine::_safeLocation(tzName));
   const auto window = engine.moonNakshatraWindow(today->sunrise, tzName);
   return PanchangExtrasCalculator::compute(day, window, tomorrow->time, today->sunrise, today->sunset, noonSun);
 }
