@@ -15,18 +15,6 @@ constexpr std::array<std::string_view, 12> kSignNames = {"Aries", "Taurus",  "Ge
 
 }  // namespace
 
-double positiveMod(double x, double m) {
-  double r = std::fmod(x, m);
-  if (r < 0) r += m;
-  if (r >= m) r = 0;
-  return r;
-}
-
-int positiveMod(int x, int m) {
-  const int r = x % m;
-  return r < 0 ? r + m : r;
-}
-
 int signNumberOf(double longitude) {
   if (!(longitude >= 0.0 && longitude < 360.0)) return 0;
   const int k = static_cast<int>(longitude / 30.0) + 1;

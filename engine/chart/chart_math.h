@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -8,11 +9,20 @@ namespace tarvano::chart {
 
 // x mod m as the non-negative remainder (m > 0). A tiny negative x whose
 // remainder plus m rounds up to m gives 0, so the result stays below m.
-// NaN stays NaN.
-double positiveMod(double x, double m);
+// NaN stays NaN. Inline, as every chart asks it some thousand times: fmod
+// is exact, so an x already within m is its own remainder without the call.
+inline double positiveMod(double x, double m) {
+  double r = std::fabs(x) < m ? x : std::fmod(x, m);
+  if (r < 0) r += m;
+  if (r >= m) r = 0;
+  return r;
+}
 inline double mod360(double x) { return positiveMod(x, 360.0); }
 // The non-negative remainder of integers (m > 0).
-int positiveMod(int x, int m);
+inline int positiveMod(int x, int m) {
+  const int r = x % m;
+  return r < 0 ? r + m : r;
+}
 
 // k when 30(k-1) <= longitude < 30k for k = 1..12; 0 for anything else
 // (negative, 360 or more, not a number).

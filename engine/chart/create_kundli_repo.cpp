@@ -126,7 +126,8 @@ models::KundaliModelPtr CreateKundliRepo::_assembleKundaliFromResult(bool isCurr
     // Every division first, then the holders chart by chart.
     std::vector<DivisionResult> charts;
     charts.reserve(divisions.size());
-    for (const int k : divisions) charts.push_back(createDKundali(k, ascendantPlanets));
+    const std::vector<DivisionInput> inputs = divisionInputsOf(ascendantPlanets);
+    for (const int k : divisions) charts.push_back(createDKundali(k, ascendantPlanets, inputs));
     for (std::size_t i = 0; i < divisions.size(); ++i) {
       DivisionalHolders h = holders_.divisional(divisions[i]);
       h.houseNumber.getHouseNumber(charts[i].houseNumber);
@@ -234,7 +235,12 @@ void CreateKundliRepo::createHoraKundali(int, const PlanetsList& ascendantPlanet
 }
 
 DivisionResult CreateKundliRepo::createDKundali(int division, const PlanetsList& ascendantPlanets) {
-  DivisionResult result = divisionalChart(division, ascendantPlanets);
+  return createDKundali(division, ascendantPlanets, divisionInputsOf(ascendantPlanets));
+}
+
+DivisionResult CreateKundliRepo::createDKundali(int division, const PlanetsList& ascendantPlanets,
+                                                const std::vector<DivisionInput>& inputs) {
+  DivisionResult result = divisionalChart(division, ascendantPlanets, inputs);
   // The line is only built when someone reads it.
   if (devLog_) {
     const int first = result.houseNumber->empty() ? 0 : static_cast<int>(result.houseNumber->front());

@@ -75,6 +75,9 @@ class CreateKundliRepo {
   void createHoraKundali(int ascendantSign, const models::PlanetsList& ascendantPlanets);
   // Writes nothing; logs " <division> <sign of house 1>".
   DivisionResult createDKundali(int division, const models::PlanetsList& ascendantPlanets);
+  // The same from the records' inputs, read once for every division.
+  DivisionResult createDKundali(int division, const models::PlanetsList& ascendantPlanets,
+                                const std::vector<DivisionInput>& inputs);
 
   // The texts for Rahu in house 1..12 ("" as the name for any other
   // number); "isKalsarpaDosh" is always "No".

@@ -130,6 +130,8 @@ int DChartHelpers::divisionalSign(int division, int s, double m, double longitud
     case 60: {
       if (!std::isfinite(longitude)) throw std::invalid_argument("divisional chart: a longitude is not a number");
       const double parts = std::trunc(longitude / (30.0 / division));
+      // A whole number: its remainder in integers is the one fmod gives.
+      if (std::fabs(parts) < 1e15) return positiveMod(static_cast<int>(static_cast<long long>(parts) % 12), 12) + 1;
       return static_cast<int>(positiveMod(parts, 12.0)) + 1;
     }
     default:
@@ -137,13 +139,25 @@ int DChartHelpers::divisionalSign(int division, int s, double m, double longitud
   }
 }
 
+std::vector<DivisionInput> divisionInputsOf(const PlanetsList& ascendantPlanets) {
+  std::vector<DivisionInput> inputs;
+  inputs.reserve(ascendantPlanets.size());
+  for (const PlanetsPtr& p : ascendantPlanets) inputs.push_back({signOf(*p), positionInSignOf(*p), *p->rawPosition});
+  return inputs;
+}
+
 DivisionResult divisionalChart(int division, const PlanetsList& ascendantPlanets) {
+  return divisionalChart(division, ascendantPlanets, divisionInputsOf(ascendantPlanets));
+}
+
+DivisionResult divisionalChart(int division, const PlanetsList& ascendantPlanets,
+                               const std::vector<DivisionInput>& inputs) {
   std::vector<Planets::Placement> placements;
   placements.reserve(ascendantPlanets.size());
   int firstSign = 0;
   for (std::size_t i = 0; i < ascendantPlanets.size(); ++i) {
-    const Planets& p = *ascendantPlanets[i];
-    const int d = DChartHelpers::divisionalSign(division, signOf(p), positionInSignOf(p), *p.rawPosition);
+    const DivisionInput& in = inputs.at(i);
+    const int d = DChartHelpers::divisionalSign(division, in.sign, in.positionInSign, in.longitude);
     if (i == 0) firstSign = d;
     placements.push_back({d, signNameOf(d), wholeSignHouse(d, firstSign)});
   }

@@ -48,6 +48,18 @@ struct DivisionResult {
 // unchanged.
 DivisionResult divisionalChart(int division, const models::PlanetsList& ascendantPlanets);
 
+// What every division reads of a record: its sign, its position within the
+// sign and its longitude, read once for all of them.
+struct DivisionInput {
+  int sign = 0;
+  double positionInSign = 0;
+  double longitude = 0;
+};
+std::vector<DivisionInput> divisionInputsOf(const models::PlanetsList& ascendantPlanets);
+// The same chart from the records' inputs (one per record).
+DivisionResult divisionalChart(int division, const models::PlanetsList& ascendantPlanets,
+                               const std::vector<DivisionInput>& inputs);
+
 // The hora chart: the bodies without Uranus, Neptune and Pluto split into the
 // Sun's hora (odd sign up to 15 degrees, even sign above 15) and the Moon's;
 // the ascendant's hora is house 1 (Leo for the Sun's, Cancer for the

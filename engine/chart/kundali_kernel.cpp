@@ -185,15 +185,40 @@ models::PlanetsList _buildRahuKetu(ephemeris::Ephemeris& ephemeris, const std::v
   return Planets::createAll(rahuKetuFields(ephemeris, bhavaStarts, bhavaMadhyas, ascendantSign, julianDay));
 }
 
-std::string _computeRiseOrSetTime(ephemeris::Ephemeris& ephemeris, int body, const std::optional<std::string>& zone,
-                                  RiseOrSet event, double julianDay, double latitude, double longitude) {
+namespace {
+
+// The zone of a chart's clock texts, looked up when the first one is needed
+// and kept for the others.
+class ChartZone {
+ public:
+  explicit ChartZone(const std::optional<std::string>& name) : name_(name) {}
+  bool given() const { return name_ && !name_->empty(); }
+  const TimeZone& zone() {
+    if (!zone_) zone_ = TimeZone::find(*name_);
+    return *zone_;
+  }
+
+ private:
+  const std::optional<std::string>& name_;
+  std::optional<TimeZone> zone_;
+};
+
+std::string riseOrSetText(ephemeris::Ephemeris& ephemeris, int body, ChartZone& zone, RiseOrSet event,
+                          double julianDay, double latitude, double longitude) {
   const std::int32_t which = event == RiseOrSet::rise ? eph::event::rise : eph::event::set;
   const std::optional<double> when = ephemeris.riseTrans(julianDay, body, kSidereal, which,
                                                          eph::GeoPosition{longitude, latitude, 0.0}, kPressure,
                                                          kTemperature);
-  if (!when || !zone || zone->empty()) return "--";
-  const TimeZone tz = TimeZone::find(*zone);
-  return clockText(tz.localFields(instantOf(*when)));
+  if (!when || !zone.given()) return "--";
+  return clockText(zone.zone().localFields(instantOf(*when)));
+}
+
+}  // namespace
+
+std::string _computeRiseOrSetTime(ephemeris::Ephemeris& ephemeris, int body, const std::optional<std::string>& zone,
+                                  RiseOrSet event, double julianDay, double latitude, double longitude) {
+  ChartZone chartZone(zone);
+  return riseOrSetText(ephemeris, body, chartZone, event, julianDay, latitude, longitude);
 }
 
 KundaliComputeResult _runKundaliKernel(ephemeris::Ephemeris& ephemeris, const KundaliComputeInput& input) {
@@ -245,6 +270,7 @@ KundaliComputeResult _runKundaliKernel(ephemeris::Ephemeris& ephemeris, const Ku
   };
   fields[0] = std::move(ascendantFields);
 
+  ChartZone zone(input.timezone);
   double sunLongitude = 0;
   double moonLongitude = 0;
   for (std::size_t i = 0; i < utils::planets.size(); ++i) {
@@ -275,10 +301,8 @@ KundaliComputeResult _runKundaliKernel(ephemeris::Ephemeris& ephemeris, const Ku
     f.kpHouseNumber = bhavaFromStarts(madhyas, longitude);
     f.adjustedPosition = longitude - ascendant;
     if (body == eph::body::sun || body == eph::body::moon) {
-      f.risingTime = _computeRiseOrSetTime(*session, body, input.timezone, RiseOrSet::rise, jd, input.latitude,
-                                           input.longitude);
-      f.setingTime = _computeRiseOrSetTime(*session, body, input.timezone, RiseOrSet::set, jd, input.latitude,
-                                           input.longitude);
+      f.risingTime = riseOrSetText(*session, body, zone, RiseOrSet::rise, jd, input.latitude, input.longitude);
+      f.setingTime = riseOrSetText(*session, body, zone, RiseOrSet::set, jd, input.latitude, input.longitude);
     }
     f.houseNumber = wholeSignHouse(static_cast<int>(*f.zodiacNumber), ascendantSign);
     place(i, std::move(f));

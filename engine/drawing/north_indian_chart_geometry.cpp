@@ -216,6 +216,105 @@ double fitDepth(double preferred, double low, double high, double lineHeight) {
 
 const Polygon& housePolygon(int house) { return houses().at(static_cast<std::size_t>(house - 1)).polygon; }
 
+Polygon houseRegion(int house, double inset) {
+  const HouseShape& shape = houses().at(static_cast<std::size_t>(house - 1));
+  return inset > 0 ? clipToHalfPlane(shape.polygon, shape.outward, inset) : shape.polygon;
+}
+
+namespace {
+
+// The point of a convex polygon nearest p.
+Point nearestInside(const Polygon& polygon, const Point& p) {
+  const std::size_t n = polygon.size();
+  bool inside = n >= 3;
+  double sign = 0;
+  for (std::size_t i = 0; i < n && inside; ++i) {
+    const Point& a = polygon[i];
+    const Point& b = polygon[(i + 1) % n];
+    const double cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    if (std::abs(cross) < 1e-12) continue;
+    if (sign == 0) sign = cross;
+    inside = (cross > 0) == (sign > 0);
+  }
+  if (inside) return p;
+  Point best = polygon.front();
+  double bestDistance = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < n; ++i) {
+    const Point& a = polygon[i];
+    const Point& b = polygon[(i + 1) % n];
+    const Point d{b.x - a.x, b.y - a.y};
+    const double length2 = dot(d, d);
+    const double t = length2 > 0 ? clampTo(((p.x - a.x) * d.x + (p.y - a.y) * d.y) / length2, 0, 1) : 0;
+    const Point q{a.x + d.x * t, a.y + d.y * t};
+    const double distance = std::hypot(q.x - p.x, q.y - p.y);
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = q;
+    }
+  }
+  return best;
+}
+
+// The nearest point of the region of centres to p clear of the avoided
+// boxes: a centre inside one (grown by half the box) tries the region on each
+// of that box's four sides, where it cannot block again.
+std::optional<Point> nearestClear(const Polygon& region, const Point& p, Size half, const std::vector<Rect>& avoid) {
+  if (region.size() < 3) return std::nullopt;
+  const Point q = nearestInside(region, p);
+  std::size_t blocking = avoid.size();
+  for (std::size_t i = 0; i < avoid.size() && blocking == avoid.size(); ++i) {
+    const Rect& r = avoid[i];
+    // Within a rounding error of a side counts as on it.
+    constexpr double e = 1e-9;
+    if (q.x > r.left - half.width + e && q.x < r.right + half.width - e && q.y > r.top - half.height + e &&
+        q.y < r.bottom + half.height - e)
+      blocking = i;
+  }
+  if (blocking == avoid.size()) return q;
+  const Rect& r = avoid[blocking];
+  const std::pair<Point, double> sides[] = {{{-1, 0}, -(r.left - half.width)},
+                                            {{1, 0}, r.right + half.width},
+                                            {{0, -1}, -(r.top - half.height)},
+                                            {{0, 1}, r.bottom + half.height}};
+  std::optional<Point> best;
+  double bestDistance = std::numeric_limits<double>::infinity();
+  for (const auto& [normal, offset] : sides) {
+    const std::optional<Point> c = nearestClear(clipToHalfPlane(region, normal, offset), p, half, avoid);
+    if (!c) continue;
+    const double distance = std::hypot(c->x - p.x, c->y - p.y);
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = c;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+std::optional<Point> placeBoxInside(const Polygon& convex, Size box, Point preferred, double margin,
+                                    const std::vector<Rect>& avoid) {
+  if (convex.size() < 3) return std::nullopt;
+  const Point centre = polygonCentroid(convex);
+  const Size half{box.width / 2, box.height / 2};
+  // The centres whose box keeps the margin from every edge: each edge's line
+  // moved inward by the margin and by the box's reach toward it.
+  Polygon region = convex;
+  const std::size_t n = convex.size();
+  for (std::size_t i = 0; i < n && region.size() >= 3; ++i) {
+    const Point& a = convex[i];
+    const Point& b = convex[(i + 1) % n];
+    Point normal{a.y - b.y, b.x - a.x};
+    const double length = std::hypot(normal.x, normal.y);
+    if (length < 1e-12) continue;
+    normal = {normal.x / length, normal.y / length};
+    if (dot(centre, normal) < dot(a, normal)) normal = {-normal.x, -normal.y};
+    const double reach = half.width * std::abs(normal.x) + half.height * std::abs(normal.y);
+    region = clipToHalfPlane(region, normal, dot(a, normal) + margin + reach);
+  }
+  return nearestClear(region, preferred, half, avoid);
+}
+
 ChartCellLayout normalisedChartCell(int house, double lineHeight, double inset) {
   const HouseShape& shape = houses().at(static_cast<std::size_t>(house - 1));
   const Point& d = shape.outward;

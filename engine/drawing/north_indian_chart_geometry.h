@@ -47,6 +47,15 @@ double fitDepth(double preferred, double low, double high, double lineHeight);
 
 // The house polygon (1..12) in the normalised square.
 const Polygon& housePolygon(int house);
+// The house polygon less what lies within `inset` of the centre along the
+// house's outward direction: the part of a house an inner square leaves.
+Polygon houseRegion(int house, double inset);
+
+// The centre nearest `preferred` for a box of the size lying inside a convex
+// polygon, at least `margin` from its edges, and clear of the boxes in
+// `avoid`; none when there is no such place.
+std::optional<Point> placeBoxInside(const Polygon& convex, Size box, Point preferred, double margin,
+                                    const std::vector<Rect>& avoid = {});
 
 // Where labels and the sign number of a house go, in normalised units (half
 // the square's side). `inset` > 0 first removes what lies within that

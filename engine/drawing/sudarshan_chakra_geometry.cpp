@@ -20,6 +20,14 @@ ChartCellLayout SudarshanChakraGeometry::cell(int ring, int house, double lineHe
   return {toPixels(n.labelCentre, c), n.labelWidth * c, n.labelHeight * c, toPixels(n.signNumberPosition, c)};
 }
 
+std::vector<Point> SudarshanChakraGeometry::cellPolygon(int ring, int house) const {
+  const double c = ringHalfSize(ring);
+  const double inset = ring > 0 ? ringHalfSize(ring - 1) / c : 0.0;
+  std::vector<Point> out;
+  for (const Point& p : houseRegion(house, inset)) out.push_back(toPixels(p, c));
+  return out;
+}
+
 std::vector<Segment> SudarshanChakraGeometry::segments() const {
   std::vector<Segment> out;
   out.reserve(34);

@@ -32,6 +32,8 @@ class SudarshanChakraGeometry {
   // chart minus what the next inner ring covers. A line height that is not
   // positive counts as 0.075 of the ring's half size.
   ChartCellLayout cell(int ring, int house, double lineHeight) const;
+  // The pixel polygon of that house of the ring: what its lines enclose.
+  std::vector<Point> cellPolygon(int ring, int house) const;
 
   // The strokes of the drawing, 34 in all: the two diagonals of the outer
   // square (shared by every ring), then per ring its square's four sides and

@@ -12,8 +12,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "drawing/chart_metrics.h"
+#include "drawing/north_indian_chart_geometry.h"
 #include "drawing/sudarshan_chakra_geometry.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
@@ -23,6 +25,60 @@
 namespace tarvano::charts {
 
 // ---- Drawing ----------------------------------------------------------------
+
+namespace {
+
+// A house's labels as painted: in rows, in a font, centred on a point.
+struct LabelBlock {
+  QString text;
+  QFont font;
+  QPointF centre;
+};
+
+// The labels in `rows` rows of about equal count, in order.
+QString inRows(const QStringList& labels, int rows) {
+  const int perRow = (static_cast<int>(labels.size()) + rows - 1) / rows;
+  QString text;
+  for (int i = 0; i < labels.size(); ++i) {
+    if (i > 0) text += i % perRow == 0 ? QChar(QChar::LineSeparator) : QLatin1Char(' ');
+    text += labels[i];
+  }
+  return text;
+}
+
+// The largest font (from the ring's size down to 0.6 of it) and, at that
+// font, the fewest rows with which the labels lie inside their house clear
+// of its lines and of its sign number, centred nearest the house's label
+// centre. Labels that fit nowhere take the smallest font, in rows no wider
+// than the house's label width, at that centre.
+LabelBlock fitLabels(const QStringList& labels, const styles::TextStyle& style, double font,
+                     const drawing::ChartCellLayout& cell, const drawing::Polygon& polygon, double margin,
+                     const drawing::Rect& signNumber, const QPaintDevice* device) {
+  const int count = static_cast<int>(labels.size());
+  const QPointF preferred(cell.labelCentre.x, cell.labelCentre.y);
+  constexpr double kSmallest = 0.6;
+  for (double scale = 1.0; scale >= kSmallest - 1e-9; scale -= 0.05) {
+    const QFont f = fontAt(style, font * scale, device);
+    const QFontMetricsF metrics(f, device);
+    for (int rows = 1; rows <= count; ++rows) {
+      const QString text = inRows(labels, rows);
+      double width = 0;
+      for (const QString& row : text.split(QChar(QChar::LineSeparator))) width = std::max(width, metrics.horizontalAdvance(row));
+      const std::optional<drawing::Point> at =
+          drawing::placeBoxInside(polygon, {width, rows * metrics.height()}, cell.labelCentre, margin, {signNumber});
+      if (at) return {text, f, QPointF(at->x, at->y)};
+    }
+  }
+  const QFont f = fontAt(style, font * kSmallest, device);
+  const QFontMetricsF metrics(f, device);
+  int rows = 1;
+  while (rows < count && metrics.horizontalAdvance(inRows(labels, rows).section(QChar(QChar::LineSeparator), 0, 0)) >
+                             cell.labelWidth)
+    ++rows;
+  return {inRows(labels, rows), f, preferred};
+}
+
+}  // namespace
 
 void SudarshanChakraPainter::paint(QPainter& painter, const QRectF& area) const {
   const double side = std::min(area.width(), area.height());
@@ -47,30 +103,31 @@ void SudarshanChakraPainter::paint(QPainter& painter, const QRectF& area) const 
   painter.setBrush(Qt::NoBrush);
   painter.drawPath(lines);
 
+  // Text keeps half a stroke and a pixel and a half from the lines.
+  const double margin = metrics.strokeWidth / 2 + 1.5;
   for (int ring = 0; ring < 3; ++ring) {
     const SudarshanChartData& data = rings[static_cast<std::size_t>(ring)];
     const double font = metrics.ringFont(ring);
     for (int house = 1; house <= 12; ++house) {
       const drawing::ChartCellLayout cell = geometry.cell(ring, house, 1.25 * font);
-      const std::vector<std::string>& labels = data.labels[static_cast<std::size_t>(house - 1)];
-      if (!labels.empty()) {
-        QStringList texts;
-        for (const std::string& l : labels) texts << QString::fromStdString(l);
-        const double widest = widestText(texts, fontAt(labelStyle, font, device), device);
-        double size = font;
-        if (widest > cell.labelWidth && widest > 0) size = font * std::clamp(cell.labelWidth / widest, 0.65, 1.0);
-        const QFont labelFont = fontAt(labelStyle, size, device);
-        const double maxWidth = std::max(cell.labelWidth, widestText(texts, labelFont, device));
-        painter.setPen(labelStyle.color);
-        paintCentred(painter, texts.join(QLatin1Char(' ')), labelFont, QPointF(cell.labelCentre.x, cell.labelCentre.y),
-                     maxWidth, cell.labelHeight);
-      }
+      const QPointF numberAt(cell.signNumberPosition.x, cell.signNumberPosition.y);
+      drawing::Rect numberBox{numberAt.x(), numberAt.y(), numberAt.x(), numberAt.y()};
       if (static_cast<std::size_t>(house - 1) < data.signs.size()) {
+        const QFont numberFont = fontAt(signNumberStyle, 0.85 * font, device);
+        const QString number = QString::number(data.signs[static_cast<std::size_t>(house - 1)]);
         painter.setPen(signNumberStyle.color);
-        paintCentred(painter, QString::number(data.signs[static_cast<std::size_t>(house - 1)]),
-                     fontAt(signNumberStyle, 0.85 * font, device),
-                     QPointF(cell.signNumberPosition.x, cell.signNumberPosition.y));
+        const QSizeF size = paintCentred(painter, number, numberFont, numberAt);
+        numberBox = {numberAt.x() - size.width() / 2 - 1, numberAt.y() - size.height() / 2 - 1,
+                     numberAt.x() + size.width() / 2 + 1, numberAt.y() + size.height() / 2 + 1};
       }
+      const std::vector<std::string>& labels = data.labels[static_cast<std::size_t>(house - 1)];
+      if (labels.empty()) continue;
+      QStringList texts;
+      for (const std::string& l : labels) texts << QString::fromStdString(l);
+      const LabelBlock block =
+          fitLabels(texts, labelStyle, font, cell, geometry.cellPolygon(ring, house), margin, numberBox, device);
+      painter.setPen(labelStyle.color);
+      paintCentred(painter, block.text, block.font, block.centre);
     }
   }
   painter.restore();

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "common_widgets/glyphs.h"
+#include "common_widgets/sideways_scroll.h"
 #include "features/astrocartography/acg_intent.h"
 #include "features/astrocartography/acg_map_math.h"
 #include "styles/app_colors.h"
@@ -244,9 +245,8 @@ AcgLegendSheet::AcgLegendSheet(AcgBodySet selected, AcgBodySet available, Hooks 
   auto* strip = new QScrollArea(header_);
   strip->setFixedHeight(kChipStrip);
   strip->setFrameShape(QFrame::NoFrame);
-  strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  strip->setObjectName(QStringLiteral("acgChipStrip"));
   strip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-  strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   strip->setWidgetResizable(true);
   strip->viewport()->setAutoFillBackground(false);
   auto* chipsRow = new QWidget(strip);
@@ -264,6 +264,7 @@ AcgLegendSheet::AcgLegendSheet(AcgBodySet selected, AcgBodySet available, Hooks 
   }
   chipsLayout->addStretch(1);
   strip->setWidget(chipsRow);
+  widgets::scrollSideways(strip);
   headerColumn->addWidget(strip);
   column->addWidget(header_);
 

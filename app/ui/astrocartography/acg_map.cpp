@@ -1,6 +1,7 @@
 #include "ui/astrocartography/acg_map.h"
 
 #include <QDesktopServices>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
@@ -48,6 +49,13 @@ constexpr int kMaxBands = 8;
 constexpr double kStretchedPiece = 48;
 // About an eighth of a desktop view.
 constexpr qint64 kBandPixels = 93 * 1280;
+// City dots, the gap between a dot and its name, the longest name shown
+// and how far names keep from the birth marker's centre.
+constexpr double kCityDot = 1.6;
+constexpr double kCapitalDot = 2.2;
+constexpr double kLabelGap = 2.5;
+constexpr double kLongestCityName = 96;
+constexpr double kBirthMarkClear = 16;
 constexpr const char* kAttribution = "Boundaries: Natural Earth (India view)";
 constexpr const char* kTermsUrl = "https://www.naturalearthdata.com/about/terms-of-use/";
 
@@ -58,6 +66,12 @@ QColor accent() { return AppColors::pick(0xFFAA002B, 0xFFE0566E); }
 QColor withAlpha(QColor c, double opacity) {
   c.setAlphaF(std::clamp(c.alphaF() * opacity, 0.0, 1.0));
   return c;
+}
+
+// A city on a whole pixel of the world, so that a name painted in pieces (a
+// pan uncovers it strip by strip) places its glyphs as one painted whole does.
+QPointF cityPixel(const QPointF& world, double worldSize) {
+  return {std::round(world.x() * worldSize), std::round(world.y() * worldSize)};
 }
 
 double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b) {
@@ -367,6 +381,8 @@ struct AcgMap::Drawing {
     QPointF at;  // pixels of the world at the zoom, whole
     QString name;
     bool capital;
+    QRectF label;  // the name's box, pixels of the world
+    Qt::Alignment align;
   };
   std::vector<CityMark> marks;
   QFont regularFont;
@@ -442,9 +458,20 @@ void AcgMap::loadBasemap() {
       land_ = world ? std::make_shared<LandCache>(world) : nullptr;
       cities_ = cities;
       cityPlaces_.clear();
-      if (cities_)
+      cityOrder_.clear();
+      labelFonts_.clear();
+      labelsZoom_ = -1;
+      if (cities_) {
         for (const AcgCity& c : *cities_)
           cityPlaces_.emplace_back(Mercator::x(c.point.longitude), Mercator::y(c.point.latitude));
+        for (std::size_t i = 0; i < cities_->size(); ++i) cityOrder_.push_back(i);
+        std::stable_sort(cityOrder_.begin(), cityOrder_.end(), [&](std::size_t a, std::size_t b) {
+          const AcgCity& x = (*cities_)[a];
+          const AcgCity& y = (*cities_)[b];
+          if (x.isCapital != y.isCapital) return x.isCapital;
+          return x.population > y.population;
+        });
+      }
       base_.key.clear();
       update();
     });
@@ -658,20 +685,74 @@ std::shared_ptr<AcgMap::Drawing> AcgMap::drawingFor(qreal dpr) const {
   d->capitalFont = d->regularFont;
   d->capitalFont.setWeight(QFont::DemiBold);
   if (cities_) {
-    const std::int64_t threshold = cityPopulationThreshold(zoom_);
     const double s = worldSize();
-    // The view in pixels of the world, with room for the labels.
-    const QRectF view = QRectF(QPointF(0, 0), QSizeF(size())).translated(-d->corner()).adjusted(-100, -10, 10, 10);
+    // The view in pixels of the world, with room for smoothing.
+    const QRectF view = QRectF(QPointF(0, 0), QSizeF(size())).translated(-d->corner()).adjusted(-4, -4, 4, 4);
+    const std::vector<std::optional<AcgPlacedLabel>>& labels = cityLabels(d->regularFont, d->capitalFont);
     for (std::size_t i = 0; i < cities_->size(); ++i) {
+      if (!labels[i]) continue;
       const AcgCity& c = (*cities_)[i];
-      if (c.population < threshold) continue;
-      // On a whole pixel, so that a label painted in pieces (a pan uncovers it
-      // strip by strip) places its glyphs as one painted whole does.
-      const QPointF at(std::round(cityPlaces_[i].x() * s), std::round(cityPlaces_[i].y() * s));
-      if (view.contains(at)) d->marks.push_back({at, QString::fromStdString(c.name), c.isCapital});
+      const PlaneBox& b = labels[i]->box;
+      const QRectF label(QPointF(b.left, b.top), QPointF(b.right, b.bottom));
+      const QPointF at = cityPixel(cityPlaces_[i], s);
+      if (!view.intersects(label.united(QRectF(at - QPointF(3, 3), QSizeF(6, 6))))) continue;
+      const AcgPlacedLabel::Side side = labels[i]->side;
+      const Qt::Alignment align = side == AcgPlacedLabel::Side::right  ? Qt::AlignLeft
+                                  : side == AcgPlacedLabel::Side::left ? Qt::AlignRight
+                                                                       : Qt::AlignHCenter;
+      d->marks.push_back({at, labelTexts_[i], c.isCapital, label, align});
     }
   }
   return d;
+}
+
+const std::vector<std::optional<AcgPlacedLabel>>& AcgMap::cityLabels(const QFont& regular,
+                                                                     const QFont& capital) const {
+  const QString fonts = regular.toString() + QLatin1Char('|') + capital.toString();
+  if (fonts != labelFonts_) {
+    labelFonts_ = fonts;
+    labelsZoom_ = -1;
+    labelTexts_.clear();
+    labelWidths_.clear();
+    const QFontMetricsF regularMetrics(regular), capitalMetrics(capital);
+    labelHeight_ = std::ceil(std::max(regularMetrics.height(), capitalMetrics.height()));
+    for (const AcgCity& c : *cities_) {
+      const QFontMetricsF& m = c.isCapital ? capitalMetrics : regularMetrics;
+      QString name = m.elidedText(QString::fromStdString(c.name), Qt::ElideRight, kLongestCityName);
+      // A pixel to spare: the painter's glyphs may round wider.
+      labelWidths_.push_back(std::ceil(m.horizontalAdvance(name)) + 1);
+      labelTexts_.push_back(std::move(name));
+    }
+  }
+  if (labelsZoom_ == zoom_) return labels_;
+  labelsZoom_ = zoom_;
+  const std::int64_t threshold = cityPopulationThreshold(zoom_);
+  const double s = worldSize();
+  std::vector<AcgLabelRequest> requests;
+  std::vector<std::size_t> offered;
+  for (const std::size_t i : cityOrder_) {
+    const AcgCity& c = (*cities_)[i];
+    if (c.population < threshold) continue;
+    const QPointF at = cityPixel(cityPlaces_[i], s);
+    requests.push_back({{at.x(), at.y()}, (c.isCapital ? kCapitalDot : kCityDot) + 0.5, labelWidths_[i], labelHeight_});
+    offered.push_back(i);
+  }
+  // The birth marker's disc and shadow.
+  const double bx = Mercator::x(birth_.longitude) * s, by = Mercator::y(birth_.latitude) * s;
+  const std::vector<PlaneBox> keepClear{{bx - kBirthMarkClear, by - kBirthMarkClear, bx + kBirthMarkClear, by + kBirthMarkClear}};
+  const std::vector<std::optional<AcgPlacedLabel>> placed = placeCityLabels(requests, keepClear, kLabelGap);
+  labels_.assign(cities_->size(), std::nullopt);
+  for (std::size_t k = 0; k < offered.size(); ++k) labels_[offered[k]] = placed[k];
+  return labels_;
+}
+
+std::vector<AcgMap::ShownCity> AcgMap::shownCities() const {
+  std::vector<ShownCity> out;
+  const std::shared_ptr<Drawing> d = drawingFor(1.0);
+  const QPointF corner = d->corner();
+  for (const Drawing::CityMark& c : d->marks)
+    out.push_back({c.name, corner + c.at, c.capital ? kCapitalDot : kCityDot, c.label.translated(corner)});
+  return out;
 }
 
 void AcgMap::paintBase(QImage& image, const QRect& area, const Drawing& d) {
@@ -705,19 +786,16 @@ void AcgMap::paintBase(QImage& image, const QRect& area, const Drawing& d) {
     }
     for (const Drawing::CityMark& c : d.marks) {
       const QPointF at = origin + c.at;
-      // The dot and the label's clip box, with room for smoothing.
-      if (!QRectF(at.x() - 4, at.y() - 7, 105, 14).intersects(band)) continue;
-      const double r = c.capital ? 2.2 : 1.6;
+      const QRectF box = c.label.translated(origin);
+      // The dot and the name, with room for smoothing.
+      if (!box.united(QRectF(at - QPointF(3, 3), QSizeF(6, 6))).adjusted(-2, -2, 2, 2).intersects(band)) continue;
+      const double r = c.capital ? kCapitalDot : kCityDot;
       p.setPen(Qt::NoPen);
       p.setBrush(d.dot);
       p.drawEllipse(at, r, r);
       p.setFont(c.capital ? d.capitalFont : d.regularFont);
       p.setPen(d.label);
-      const QRectF box(at.x() + 4, at.y() - 6, 96, 12);
-      p.save();
-      p.setClipRect(box);
-      p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, c.name);
-      p.restore();
+      p.drawText(box, c.align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, c.name);
     }
   });
 }

@@ -19,6 +19,7 @@
 
 #include "app_export.h"
 #include "features/astrocartography/acg_data.h"
+#include "features/astrocartography/acg_map_math.h"
 #include "features/astrocartography/acg_providers.h"
 #include "features/astrocartography/acg_types.h"
 
@@ -84,8 +85,19 @@ class APP_EXPORT AcgMap : public QWidget {
 
   bool hasWorld() const { return world_ != nullptr; }
   bool drawsDetailedLand() const;
-  // The cities drawn at the current zoom (over the whole world).
+  // The cities offered at the current zoom (over the whole world).
   std::vector<const AcgCity*> citiesForZoom() const;
+  // A city drawn now, in the widget's pixels: its dot and its name's box.
+  struct ShownCity {
+    QString name;
+    QPointF dot;
+    double dotRadius = 0;
+    QRectF label;
+  };
+  // The cities of citiesForZoom() whose dot and name are drawn in view:
+  // those whose name fits clear of the names, dots and birth marker of the
+  // more important ones.
+  std::vector<ShownCity> shownCities() const;
   QRect attributionRect() const;
   static QUrl boundaryTermsUrl();
 
@@ -165,6 +177,10 @@ class APP_EXPORT AcgMap : public QWidget {
   void paintMotion(QPainter& p);
   void paintAttribution(QPainter& p);
   std::vector<QPolygonF> projectedSegments(const AcgLine& line) const;
+  // Where the names of the cities at the zoom go (by city index; none for a
+  // city not drawn), placed over the whole world so that a pan never moves
+  // or drops one; kept while the zoom and the fonts stay.
+  const std::vector<std::optional<AcgPlacedLabel>>& cityLabels(const QFont& regular, const QFont& capital) const;
   // A point in world units on the screen, for a world of s pixels.
   QPointF screenOf(double x, double y, double s) const;
 
@@ -183,6 +199,16 @@ class APP_EXPORT AcgMap : public QWidget {
   AcgWorldPtr world_;
   AcgCities cities_;
   std::vector<QPointF> cityPlaces_;  // the cities in world units
+  // The cities by importance: capitals, then by population.
+  std::vector<std::size_t> cityOrder_;
+  // The names as drawn (cut to the longest shown) and their widths, for
+  // the fonts named by labelFonts_.
+  mutable QString labelFonts_;
+  mutable std::vector<QString> labelTexts_;
+  mutable std::vector<double> labelWidths_;
+  mutable double labelHeight_ = 0;
+  mutable double labelsZoom_ = -1;
+  mutable std::vector<std::optional<AcgPlacedLabel>> labels_;
   std::shared_ptr<LandCache> land_;
 
   std::optional<std::string> pendingHit_;

@@ -12,6 +12,7 @@
 
 #include "common_widgets/bottom_sheet.h"
 #include "common_widgets/progress_ring.h"
+#include "common_widgets/sideways_scroll.h"
 #include "common_widgets/wrap_layout.h"
 #include "features/astrocartography/acg_intent.h"
 #include "localization/localized_text.h"
@@ -370,7 +371,6 @@ AcgPlacesList::AcgPlacesList(providers::ProviderContainer& container, AcgChartIn
 
   auto* pillsArea = new QScrollArea(this);
   pillsArea->setFrameShape(QFrame::NoFrame);
-  pillsArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   pillsArea->setWidgetResizable(true);
   pillsArea->setFixedHeight(52);
   pillsArea->viewport()->setAutoFillBackground(false);
@@ -395,6 +395,8 @@ AcgPlacesList::AcgPlacesList(providers::ProviderContainer& container, AcgChartIn
   }
   pills->addStretch(1);
   pillsArea->setWidget(pillsRow);
+  pillsArea->setObjectName(QStringLiteral("acgPills"));
+  widgets::scrollSideways(pillsArea);
   column->addWidget(pillsArea);
 
   listContent_ = new QWidget();

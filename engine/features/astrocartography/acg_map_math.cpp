@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 namespace tarvano::astrocartography {
 
@@ -137,6 +139,82 @@ double AcgLegendExtents::releaseTarget(double velocity, double size, double coll
 double AcgLegendExtents::dragged(double size, double delta, double height, double collapsed) {
   if (!(height > 0)) return size;
   return std::clamp(size - delta / height, collapsed, kExpanded);
+}
+
+namespace {
+
+// The boxes taken so far, in square buckets, so that a test looks only at
+// its neighbourhood.
+class BoxGrid {
+ public:
+  void add(const PlaneBox& box) {
+    const std::size_t index = boxes_.size();
+    boxes_.push_back(box);
+    forBuckets(box, [&](std::int64_t key) {
+      buckets_[key].push_back(index);
+      return true;
+    });
+  }
+  bool clear(const PlaneBox& box) const {
+    return forBuckets(box, [&](std::int64_t key) {
+      const auto it = buckets_.find(key);
+      if (it == buckets_.end()) return true;
+      for (const std::size_t i : it->second)
+        if (boxes_[i].intersects(box)) return false;
+      return true;
+    });
+  }
+
+ private:
+  static constexpr double kBucket = 64;
+  template <typename F>
+  static bool forBuckets(const PlaneBox& box, F&& f) {
+    const auto cell = [](double v) { return static_cast<std::int64_t>(std::floor(v / kBucket)); };
+    for (std::int64_t y = cell(box.top); y <= cell(box.bottom); ++y)
+      for (std::int64_t x = cell(box.left); x <= cell(box.right); ++x)
+        if (!f(y * (std::int64_t{1} << 32) + x)) return false;
+    return true;
+  }
+  std::vector<PlaneBox> boxes_;
+  std::unordered_map<std::int64_t, std::vector<std::size_t>> buckets_;
+};
+
+}  // namespace
+
+std::vector<std::optional<AcgPlacedLabel>> placeCityLabels(const std::vector<AcgLabelRequest>& requests,
+                                                           const std::vector<PlaneBox>& keepClear, double gap) {
+  using Side = AcgPlacedLabel::Side;
+  BoxGrid taken;
+  for (const PlaneBox& box : keepClear) taken.add(box);
+  std::vector<std::optional<AcgPlacedLabel>> out(requests.size());
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    const AcgLabelRequest& r = requests[i];
+    const double x = r.at.x, y = r.at.y, d = r.dotRadius, w = r.width, h = r.height;
+    const PlaneBox dot{x - d, y - d, x + d, y + d};
+    if (!taken.clear(dot)) continue;
+    // Right and left on the dot's row, then the corners, then centred
+    // above and below.
+    const double reach = d + gap;
+    const double corner = d * 0.7;
+    const std::pair<PlaneBox, Side> candidates[] = {
+        {{x + reach, y - h / 2, x + reach + w, y + h / 2}, Side::right},
+        {{x - reach - w, y - h / 2, x - reach, y + h / 2}, Side::left},
+        {{x + corner, y - reach - h, x + corner + w, y - reach}, Side::right},
+        {{x + corner, y + reach, x + corner + w, y + reach + h}, Side::right},
+        {{x - corner - w, y - reach - h, x - corner, y - reach}, Side::left},
+        {{x - corner - w, y + reach, x - corner, y + reach + h}, Side::left},
+        {{x - w / 2, y - reach - h, x + w / 2, y - reach}, Side::above},
+        {{x - w / 2, y + reach, x + w / 2, y + reach + h}, Side::below},
+    };
+    for (const auto& [box, side] : candidates) {
+      if (!taken.clear(box)) continue;
+      out[i] = AcgPlacedLabel{box, side};
+      taken.add(dot);
+      taken.add(box);
+      break;
+    }
+  }
+  return out;
 }
 
 }  // namespace tarvano::astrocartography

@@ -65,6 +65,41 @@ struct PlanePoint {
 };
 std::vector<PlanePoint> simplifyPolyline(const std::vector<PlanePoint>& points, double tolerance);
 
+// A box in plane units, y growing downward.
+struct PlaneBox {
+  double left = 0;
+  double top = 0;
+  double right = 0;
+  double bottom = 0;
+  bool intersects(const PlaneBox& other) const {
+    return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+  }
+  bool operator==(const PlaneBox&) const = default;
+};
+
+// A city offered a name on the map: its dot and the size of its name.
+struct AcgLabelRequest {
+  PlanePoint at;
+  double dotRadius = 0;
+  double width = 0;
+  double height = 0;
+};
+
+// Where a kept city's name goes and on which side of its dot it reads.
+struct AcgPlacedLabel {
+  PlaneBox box;
+  enum class Side { right, left, above, below } side = Side::right;
+};
+
+// Greedy placement of city names, the requests taken in order (the most
+// important first): a city keeps its dot and name only when its dot is clear
+// of every name, dot and keep-clear box already there, and its name fits at
+// one of eight places around the dot (right, left, the four corners, above,
+// below), `gap` away from it, clear of them too. The others get nothing. The
+// result is independent of which part of the world is in view.
+std::vector<std::optional<AcgPlacedLabel>> placeCityLabels(const std::vector<AcgLabelRequest>& requests,
+                                                           const std::vector<PlaneBox>& keepClear, double gap);
+
 // The legend sheet's extents (fractions of the height offered to it).
 struct AcgLegendExtents {
   static constexpr double kExpanded = 0.68;

@@ -168,5 +168,79 @@ TEST(BodyColors, TextOnABodyColourIsWhiteOnlyWhenTheColourIsDark) {
   EXPECT_FALSE(isDarkColor(0xFFFFFFFF));
 }
 
+// City names: the first request wins its place, a later one moves to
+// another side or loses its dot and name; nothing placed ever overlaps.
+TEST(CityLabels, TheMoreImportantCityWinsAndALaterOneMovesOrGoes) {
+  using Side = AcgPlacedLabel::Side;
+  const AcgLabelRequest first{{100, 100}, 2, 50, 12};
+  struct Case {
+    const char* what;
+    std::vector<AcgLabelRequest> more;
+    std::vector<PlaneBox> keepClear;
+    std::vector<std::optional<Side>> sides;  // of first, then the others
+  };
+  const std::vector<Case> cases = {
+      {"far apart", {{{400, 400}, 2, 50, 12}}, {}, {Side::right, Side::right}},
+      {"dot under the first name", {{{130, 101}, 2, 50, 12}}, {}, {Side::right, std::nullopt}},
+      {"same dot", {{{101, 100}, 2, 50, 12}}, {}, {Side::right, std::nullopt}},
+      // Its right-hand row would cover the first name: it reads on the left.
+      {"just below", {{{100, 110}, 2, 50, 12}}, {}, {Side::right, Side::left}},
+      {"under the birth marker", {}, {{90, 90, 110, 110}}, {std::nullopt}},
+      {"birth marker on its right", {}, {{104, 90, 140, 110}}, {Side::left}},
+      // Boxed in on its row: the corner above on the right is still free.
+      {"kept clear on both sides", {}, {{30, 96, 60, 104}, {106, 96, 160, 104}}, {Side::right}},
+  };
+  for (const Case& c : cases) {
+    std::vector<AcgLabelRequest> requests{first};
+    requests.insert(requests.end(), c.more.begin(), c.more.end());
+    const auto placed = placeCityLabels(requests, c.keepClear, 2.5);
+    ASSERT_EQ(placed.size(), c.sides.size()) << c.what;
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      EXPECT_EQ(placed[i].has_value(), c.sides[i].has_value()) << c.what << " #" << i;
+      if (placed[i] && c.sides[i]) EXPECT_EQ(placed[i]->side, *c.sides[i]) << c.what << " #" << i;
+    }
+  }
+  // Its first choice: on the dot's row, past the dot and the gap.
+  const auto alone = placeCityLabels({first}, {}, 2.5);
+  ASSERT_TRUE(alone[0]);
+  EXPECT_EQ(alone[0]->box, (PlaneBox{104.5, 94, 154.5, 106}));
+}
+
+TEST(CityLabels, ACrowdKeepsNamesDotsAndTheBirthMarkerApart) {
+  // A dense cluster (a region of big cities at a low zoom) around a birth
+  // marker, in a fixed pseudo-random order.
+  std::vector<AcgLabelRequest> requests;
+  std::uint32_t seed = 12345;
+  const auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) / double(1 << 24);
+  };
+  for (int i = 0; i < 400; ++i)
+    requests.push_back({{300 + 200 * next(), 300 + 150 * next()}, 2, 20 + 60 * next(), 12});
+  const std::vector<PlaneBox> keepClear{{384, 359, 416, 391}};
+  const auto placed = placeCityLabels(requests, keepClear, 2.5);
+  std::vector<PlaneBox> taken = keepClear;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    if (!placed[i]) continue;
+    ++kept;
+    const AcgLabelRequest& r = requests[i];
+    const PlaneBox dot{r.at.x - 2, r.at.y - 2, r.at.x + 2, r.at.y + 2};
+    const PlaneBox& box = placed[i]->box;
+    EXPECT_NEAR(box.right - box.left, r.width, 1e-9);
+    EXPECT_NEAR(box.bottom - box.top, r.height, 1e-9);
+    EXPECT_FALSE(box.intersects(dot)) << i;
+    for (const PlaneBox& t : taken) {
+      EXPECT_FALSE(t.intersects(box)) << i;
+      EXPECT_FALSE(t.intersects(dot)) << i;
+    }
+    taken.push_back(dot);
+    taken.push_back(box);
+  }
+  EXPECT_TRUE(placed[0].has_value());
+  EXPECT_GT(kept, 10u);
+  EXPECT_LT(kept, requests.size());
+}
+
 }  // namespace
 }  // namespace tarvano::astrocartography

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <vector>
 
 #include "drawing/chart_metrics.h"
@@ -106,6 +108,62 @@ TEST(SudarshanMetrics, FontsAndStrokes) {
   const SudarshanMetrics m100 = SudarshanMetrics::forSide(100);
   EXPECT_DOUBLE_EQ(m100.strokeWidth, 0.8);
   EXPECT_DOUBLE_EQ(m100.baseFont, 6.5);
+}
+
+TEST(SudarshanChakraGeometry, CellPolygonsAreWhatTheLinesEnclose) {
+  const SudarshanChakraGeometry g(400);
+  // Ring 1's top house: the tip of its diamond above ring 0's square.
+  const std::vector<Point> top = g.cellPolygon(1, 1);
+  ASSERT_EQ(top.size(), 3u);
+  std::vector<Point> expected = {{200, 54}, {146, 108}, {254, 108}};
+  for (const Point& e : expected) {
+    bool found = false;
+    for (const Point& p : top) found = found || (std::abs(p.x - e.x) < 1e-9 && std::abs(p.y - e.y) < 1e-9);
+    EXPECT_TRUE(found) << e.x << "," << e.y;
+  }
+  // Every cell's label centre lies inside its polygon.
+  for (int ring = 0; ring < 3; ++ring) {
+    for (int house = 1; house <= 12; ++house) {
+      const std::vector<Point> polygon = g.cellPolygon(ring, house);
+      ASSERT_GE(polygon.size(), 3u) << ring << "/" << house;
+      const ChartCellLayout c = g.cell(ring, house, 10);
+      const std::optional<Point> at = placeBoxInside(polygon, {0, 0}, c.labelCentre, 0);
+      ASSERT_TRUE(at.has_value()) << ring << "/" << house;
+      EXPECT_NEAR(at->x, c.labelCentre.x, 1e-9) << ring << "/" << house;
+      EXPECT_NEAR(at->y, c.labelCentre.y, 1e-9) << ring << "/" << house;
+    }
+  }
+}
+
+// A box placed in a convex cell: where asked when it fits, else the nearest
+// place that keeps the margin and the avoided boxes clear, or nowhere.
+TEST(PlaceBoxInside, NearestPlaceInsideTheMarginAndClearOfTheAvoided) {
+  // A corner triangle of a 100-pixel square chart, pointing down.
+  const Polygon triangle = {{0, 0}, {100, 0}, {50, 50}};
+  struct Case {
+    const char* what;
+    Size box;
+    Point preferred;
+    std::vector<Rect> avoid;
+    std::optional<Point> expected;
+  };
+  const std::vector<Case> cases = {
+      {"fits where asked", {20, 10}, {50, 10}, {}, Point{50, 10}},
+      {"too close to the top edge", {20, 10}, {50, 2}, {}, Point{50, 7}},
+      // The slanted sides: at y, the triangle is y..100-y wide; a 20x10 box
+      // centred on x = 50 fits down to where 100 - 2y = 20 + margin terms.
+      {"too deep", {20, 10}, {50, 40}, {}, Point{50, 50 - 15 - 2 * std::sqrt(2.0)}},
+      {"too wide", {96, 10}, {50, 10}, {}, std::nullopt},
+      {"the sign number in the way", {20, 10}, {50, 10}, {{40, 2, 60, 12}}, Point{50, 17}},
+      {"nowhere clear", {20, 10}, {50, 10}, {{0, 0, 100, 50}}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<Point> at = placeBoxInside(triangle, c.box, c.preferred, 2, c.avoid);
+    ASSERT_EQ(at.has_value(), c.expected.has_value()) << c.what;
+    if (!at) continue;
+    EXPECT_NEAR(at->x, c.expected->x, 1e-6) << c.what;
+    EXPECT_NEAR(at->y, c.expected->y, 1e-6) << c.what;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QDeadlineTimer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
@@ -148,7 +149,7 @@ class AcgPageTest : public ::testing::Test {
     ephemeris::SwissEphemeris::setDataPath(test::assetsDir() + "/emp");
     container = std::make_unique<providers::ProviderContainer>();
     // The real outlines and cities for pictures, the small fixtures else.
-    const bool real = !qEnvironmentVariableIsEmpty("ACG_SHOTS");
+    const bool real = realAssets || !qEnvironmentVariableIsEmpty("ACG_SHOTS");
     container->overrideWith(acgAssetReaderProvider, providers::Provider<AcgAssetReader>([real](providers::Ref&) {
                               return AcgAssetReader([real](const char* asset) {
                                 std::string name(asset);
@@ -221,6 +222,8 @@ class AcgPageTest : public ::testing::Test {
     window->grab().save(QString::fromUtf8(folder) + "/" + name + ".png");
   }
 
+  // The shipped outlines and cities instead of the small fixtures.
+  bool realAssets = false;
   std::unique_ptr<providers::ProviderContainer> container;
   std::unique_ptr<QWidget> window;
   AstrocartographyPage* page = nullptr;
@@ -854,6 +857,160 @@ TEST_F(AcgPageTest, ThePickerListsTheChartsAndSwitchesTheMap) {
   EXPECT_EQ(openSheet(), nullptr);
   EXPECT_EQ(page->shownInput()->name, "Ravi");
   ASSERT_TRUE(waitForMap());
+}
+
+// The shipped world: every city of the file and the real outlines.
+class AcgRealMapTest : public AcgPageTest {
+ protected:
+  void SetUp() override {
+    realAssets = true;
+    AcgPageTest::SetUp();
+  }
+};
+
+bool circleMeetsRect(const QPointF& centre, double radius, const QRectF& r) {
+  const double x = std::clamp(centre.x(), r.left(), r.right());
+  const double y = std::clamp(centre.y(), r.top(), r.bottom());
+  return std::hypot(centre.x() - x, centre.y() - y) < radius;
+}
+
+// Over crowded regions (northern China, the Ganges plain around the birth
+// place) and at every zoom band, the drawn city names keep clear of each
+// other, of every drawn dot and of the birth marker, and each stands where
+// its text is painted; the most important city of a crowd keeps its name.
+TEST_F(AcgRealMapTest, CityNamesKeepClearOfEachOtherOfTheDotsAndOfTheBirthMarker) {
+  withOwnChart();
+  showPage();
+  ASSERT_TRUE(waitForMap());
+  AcgMap* map = page->map();
+  struct View {
+    GeoPoint centre;
+    double zoom;
+    const char* mustShow;
+    const char* mustHide;
+  };
+  // Delhi lies under the birth marker (the chart is born in New Delhi).
+  const View views[] = {{{28.6, 77.2}, kAcgInitialZoom, "Mumbai", "Delhi"}, {{35.0, 112.0}, 3.5, "Beijing", nullptr},
+                        {{32.0, 118.0}, 4.5, "Shanghai", nullptr},          {{28.6, 77.2}, 5.5, nullptr, "Delhi"},
+                        {{28.6, 77.2}, 6.5, nullptr, "New Delhi"},          {{39.9, 116.4}, 7.0, "Beijing", nullptr}};
+  for (const int width : {1440, 390}) {
+    window->resize(width, 860);
+    settle();
+    for (const View& v : views) {
+      SCOPED_TRACE(::testing::Message() << width << " px, zoom " << v.zoom << " at " << v.centre.latitude << ","
+                                        << v.centre.longitude);
+      map->setCamera(v.centre, v.zoom);
+      const QImage image = atRest(map);
+      const std::vector<AcgMap::ShownCity> cities = map->shownCities();
+      ASSERT_FALSE(cities.empty());
+      const QPointF birth = map->toScreen({28.6139, 77.2090});
+      bool found = v.mustShow == nullptr;
+      for (std::size_t i = 0; i < cities.size(); ++i) {
+        const AcgMap::ShownCity& a = cities[i];
+        found = found || a.name == QString::fromUtf8(v.mustShow);
+        if (v.mustHide) EXPECT_NE(a.name, QString::fromUtf8(v.mustHide));
+        // Clear of the marker's white disc.
+        EXPECT_FALSE(circleMeetsRect(birth, 12, a.label)) << a.name.toStdString();
+        EXPECT_FALSE(circleMeetsRect(birth, 12, QRectF(a.dot, QSizeF()).adjusted(-a.dotRadius, -a.dotRadius, a.dotRadius, a.dotRadius)))
+            << a.name.toStdString();
+        for (std::size_t j = 0; j < cities.size(); ++j) {
+          const AcgMap::ShownCity& b = cities[j];
+          if (j > i) EXPECT_FALSE(a.label.intersects(b.label)) << a.name.toStdString() << " / " << b.name.toStdString();
+          EXPECT_FALSE(circleMeetsRect(b.dot, b.dotRadius, a.label)) << a.name.toStdString() << " over the dot of " << b.name.toStdString();
+        }
+        // The name's ink lies in its box: a box wholly in view holds dark
+        // text pixels.
+        const QRect box = a.label.toAlignedRect();
+        if (!image.rect().contains(box) || (QRectF(box).contains(birth))) continue;
+        int ink = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+          for (int x = box.left(); x <= box.right(); ++x) ink += qGray(image.pixel(x, y)) < 150 ? 1 : 0;
+        EXPECT_GE(ink, 3) << a.name.toStdString();
+      }
+      EXPECT_TRUE(found) << v.mustShow;
+    }
+  }
+}
+
+// The intent pills and the legend's body chips lie wholly in view: no scroll
+// bar covers them at any width; where the row is wider than the window a
+// wheel or a drag brings the last one into view, and a drag does not pick
+// the chip it began on.
+TEST_F(AcgPageTest, IntentPillsAndBodyChipsAreWhollyInViewAndScrollSideways) {
+  withOwnChart();
+  showPage();
+  ASSERT_TRUE(waitForMap());
+  for (const int width : {1440, 390}) {
+    SCOPED_TRACE(::testing::Message() << width << " px");
+    window->resize(width, 860);
+    settle();
+    widgets::BottomSheetOverlay* sheet = page->openPlaces();
+    ASSERT_TRUE(sheet);
+    auto* list = find<AcgPlacesList>(sheet);
+    ASSERT_TRUE(list);
+    settle();
+    struct Row {
+      QScrollArea* area;
+      std::vector<QWidget*> chips;
+    };
+    const std::vector<AcgTappable*> tappables = list->pills();
+    const std::vector<QWidget*> pills(tappables.begin(), tappables.end());
+    std::vector<QWidget*> chips;
+    for (QWidget* w : page->legend()->findChildren<QWidget*>())
+      if (w->objectName().startsWith(QStringLiteral("acgChip_")) && w->isVisible()) chips.push_back(w);
+    ASSERT_FALSE(chips.empty());
+    for (const Row& row : {Row{list->findChild<QScrollArea*>(QStringLiteral("acgPills")), pills},
+                           Row{page->legend()->findChild<QScrollArea*>(QStringLiteral("acgChipStrip")), chips}}) {
+      ASSERT_TRUE(row.area);
+      QWidget* viewport = row.area->viewport();
+      EXPECT_FALSE(row.area->horizontalScrollBar()->isVisible());
+      const auto wholly = [&](QWidget* chip) {
+        const QRect r(chip->mapTo(viewport, QPoint(0, 0)), chip->size());
+        return viewport->rect().contains(r);
+      };
+      const auto tallEnough = [&](QWidget* chip) {
+        const QRect r(chip->mapTo(viewport, QPoint(0, 0)), chip->size());
+        return r.top() >= 0 && r.bottom() <= viewport->rect().bottom();
+      };
+      for (QWidget* chip : row.chips) EXPECT_TRUE(tallEnough(chip)) << chip->objectName().toStdString();
+      EXPECT_TRUE(wholly(row.chips.front()));
+      QScrollBar* bar = row.area->horizontalScrollBar();
+      if (width == 1440 && row.chips == pills) continue;
+      if (bar->maximum() == 0) {
+        for (QWidget* chip : row.chips) EXPECT_TRUE(wholly(chip)) << chip->objectName().toStdString();
+        continue;
+      }
+      // The wheel turned down moves the row on, as far as it goes.
+      for (int i = 0; i < 40 && bar->value() < bar->maximum(); ++i) {
+        QWheelEvent wheel(QPointF(20, 10), viewport->mapToGlobal(QPointF(20, 10)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+      }
+      EXPECT_EQ(bar->value(), bar->maximum());
+      EXPECT_TRUE(wholly(row.chips.back()));
+      // A drag back from a chip pans the row and taps nothing.
+      bar->setValue(bar->maximum());
+      QWidget* chip = row.chips.back();
+      const std::optional<AcgIntent> intent = container->read(acgEffectiveIntentProvider);
+      const std::vector<std::string> lines = shownIds();
+      QTest::mousePress(chip, Qt::LeftButton, {}, QPoint(10, 10));
+      for (int x = 14; x <= 90; x += 4) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, 10), chip->mapToGlobal(QPointF(x, 10)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(chip, &move);
+      }
+      QTest::mouseRelease(chip, Qt::LeftButton, {}, QPoint(90, 10));
+      EXPECT_LT(bar->value(), bar->maximum());
+      EXPECT_EQ(container->read(acgEffectiveIntentProvider), intent);
+      EXPECT_EQ(shownIds(), lines);
+    }
+    shot(QStringLiteral("acg_places_%1").arg(width));
+    styles::AppColors::setBrightness(styles::Brightness::dark);
+    shot(QStringLiteral("acg_places_%1_dark").arg(width));
+    styles::AppColors::setBrightness(styles::Brightness::light);
+    sheet->close();
+    settle();
+  }
 }
 
 TEST_F(AcgPageTest, Screenshots) {
