@@ -55,7 +55,8 @@ KundaliDetailsButton::KundaliDetailsButton(std::optional<QColor> color, const QS
   (void)height;
   setText(title);
   setCursor(Qt::PointingHandCursor);
-  setFocusPolicy(Qt::NoFocus);
+  // A click leaves the keyboard focus where it was; Tab reaches it.
+  setFocusPolicy(Qt::TabFocus);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
