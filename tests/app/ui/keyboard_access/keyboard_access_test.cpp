@@ -236,6 +236,13 @@ TEST_F(KeyboardAccessTest, TabAloneReachesAndMarksEveryControlOfEveryScreen) {
       start = focused();
     }
     expectWalkable(&run.window, root, start, name);
+    if (const QString folder = qEnvironmentVariable("TARVANO_SCREENS_DIR"); !folder.isEmpty()) {
+      // The ring on the first control after the start.
+      QDir().mkpath(folder);
+      start->setFocus(Qt::TabFocusReason);
+      press(Qt::Key_Tab);
+      run.window.grab().save(folder + "/keyboard_" + QString::fromStdString(name) + ".png");
+    }
     if (screen == HomeScreen::calendar) {
       // The month's days are drawn, not widgets: the grid itself is a stop.
       auto* grid = run.window.findChild<calendar_crm::DiaryCalendar*>(QStringLiteral("monthGrid"));
