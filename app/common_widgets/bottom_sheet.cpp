@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common_widgets/keyboard_focus.h"
 #include "styles/app_colors.h"
 
 namespace tarvano::widgets {
@@ -83,6 +84,7 @@ BottomSheetOverlay::BottomSheetOverlay(QWidget* window, Extent extent, std::func
   column->addWidget(handle_);
   window_->installEventFilter(this);
   setFocusPolicy(Qt::StrongFocus);
+  keepFocusInside(this);
   place();
   show();
   raise();

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "common_widgets/common_button.h"
+#include "common_widgets/keyboard_focus.h"
 #include "common_widgets/translate.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
@@ -214,6 +215,7 @@ DialogOverlay::DialogOverlay(QWidget* window, bool barrierDismissible, std::func
   setFocusPolicy(Qt::StrongFocus);
   window_->installEventFilter(this);
   setGeometry(window_->rect());
+  keepFocusInside(this, [this]() -> QWidget* { return default_.data(); });
 }
 
 DialogOverlay::~DialogOverlay() {

@@ -1,17 +1,29 @@
 #include "common_widgets/keyboard_focus.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
+#include <cstdlib>
+#include <typeinfo>
+#include <vector>
 
 #include "styles/app_colors.h"
 
@@ -20,11 +32,14 @@ namespace tarvano::widgets {
 namespace {
 
 constexpr int kRingGap = 3;
+// Set on a widget whose Tab stop the pressable rule added, so that it can
+// take it away again when the widget stops being pressable.
+constexpr char kTabStopByRule[] = "_tabStopByRule";
 
 KeyboardFocus* instance = nullptr;
 
-// Drawn beside its control (a sibling above it), so the control's own
-// painting stays as it is.
+// Drawn beside its control (a child of an enclosing widget, above the
+// control), so the control's own painting stays as it is.
 class FocusRing : public QWidget {
  public:
   explicit FocusRing(QWidget* parent) : QWidget(parent) {
@@ -39,17 +54,39 @@ class FocusRing : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(styles::AppColors::brand(), 2));
     p.setBrush(Qt::NoBrush);
+    // Two tones, so that the ring shows on a ground of the brand colour (the
+    // rail) as on the page's.
+    p.setPen(QPen(styles::AppColors::brand(), 2));
     p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+    p.setPen(QPen(styles::AppColors::surface(), 1.5));
+    p.drawRoundedRect(QRectF(rect()).adjusted(2.75, 2.75, -2.75, -2.75), 8, 8);
   }
 };
+
+bool isTextWidget(const QWidget* w) {
+  return qobject_cast<const QLabel*>(w) || qobject_cast<const QLineEdit*>(w) ||
+         qobject_cast<const QAbstractScrollArea*>(w);
+}
+
+// The small buttons a text field, spin box, tab bar, scroll bar or choice
+// box keeps inside itself.
+bool isPartOfAnotherControl(const QWidget* w) {
+  const QWidget* p = w->parentWidget();
+  return p && (qobject_cast<const QLineEdit*>(p) || qobject_cast<const QAbstractSpinBox*>(p) ||
+               qobject_cast<const QTabBar*>(p) || qobject_cast<const QScrollBar*>(p) ||
+               qobject_cast<const QComboBox*>(p));
+}
+
+bool showsHand(const QWidget* w) {
+  return w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor;
+}
 
 bool wantsRing(const QWidget* w) {
   const QVariant opt = w->property("focusRing");
   if (opt.isValid()) return opt.toBool();
-  if (const auto* combo = qobject_cast<const QComboBox*>(w)) return !combo->isEditable();
-  return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QAbstractSlider*>(w);
+  if (qobject_cast<const QAbstractSlider*>(w)) return true;
+  return isPressable(w);
 }
 
 bool fromKeyboardOrPage(Qt::FocusReason reason) {
@@ -65,6 +102,232 @@ bool isEmptyTextField(const QWidget* w) {
   if (const auto* edit = qobject_cast<const QTextEdit*>(w)) return !edit->isReadOnly() && edit->document()->isEmpty();
   return false;
 }
+
+bool isTabStop(const QWidget* w) {
+  return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisible() && w->isEnabled();
+}
+
+// The Tab stops under root, in the keyboard's order.
+std::vector<QWidget*> tabStopsUnder(QWidget* root) {
+  std::vector<QWidget*> stops;
+  QWidget* w = root;
+  // The focus chain is circular; stop when it comes round.
+  for (int guard = 0; guard < 10000; ++guard) {
+    w = w->nextInFocusChain();
+    if (!w || w == root) break;
+    if (root->isAncestorOf(w) && isTabStop(w)) stops.push_back(w);
+  }
+  return stops;
+}
+
+QWidget* firstEmptyFieldUnder(QWidget* root) {
+  for (QWidget* w : tabStopsUnder(root)) {
+    if (isEmptyTextField(w)) return w;
+  }
+  return nullptr;
+}
+
+// The control standing where a control of that name stood (a row drawn
+// again, a list rebuilt): the Tab stop of the same name in window nearest
+// to centre.
+QWidget* standIn(QWidget* window, const QString& name, const QPoint& centre) {
+  if (!window || name.isEmpty()) return nullptr;
+  QWidget* best = nullptr;
+  int bestDistance = 0;
+  for (QWidget* c : window->findChildren<QWidget*>(name)) {
+    if (!isTabStop(c)) continue;
+    const int distance = (c->mapToGlobal(c->rect().center()) - centre).manhattanLength();
+    if (!best || distance < bestDistance) {
+      best = c;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+// A press that rebuilt the pressed control's row (a chip list drawn again
+// with the new choice) leaves the focus on the control standing in its
+// place.
+void keepFocusAfterRebuild(QWidget* pressed) {
+  const QString name = pressed->objectName();
+  QWidget* window = pressed->window();
+  if (name.isEmpty() || !window) return;
+  const QPoint centre = pressed->mapToGlobal(pressed->rect().center());
+  QPointer<QWidget> guard(pressed);
+  QPointer<QWidget> windowGuard(window);
+  QTimer::singleShot(0, window, [guard, windowGuard, name, centre] {
+    if (!windowGuard || (guard && guard->isVisible())) return;
+    QWidget* other = standIn(windowGuard, name, centre);
+    if (other && isPressable(other)) other->setFocus(Qt::TabFocusReason);
+  });
+}
+
+// Every pressable control is a Tab stop; a Tab stop the rule added goes
+// when the control stops being pressable; a button the mouse passes
+// through stops being one.
+void applyTabStopRule(QWidget* w) {
+  if (w->isWindow()) return;
+  if (isPressable(w)) {
+    if (!(w->focusPolicy() & Qt::TabFocus)) {
+      w->setFocusPolicy(Qt::FocusPolicy(w->focusPolicy() | Qt::TabFocus));
+      w->setProperty(kTabStopByRule, true);
+    }
+    return;
+  }
+  if (w->property(kTabStopByRule).toBool()) {
+    w->setFocusPolicy(Qt::FocusPolicy(w->focusPolicy() & ~Qt::TabFocus));
+    w->setProperty(kTabStopByRule, false);
+  } else if (w->testAttribute(Qt::WA_TransparentForMouseEvents) && qobject_cast<QAbstractButton*>(w)) {
+    w->setFocusPolicy(Qt::NoFocus);
+  }
+}
+
+// Scrolls every scroll area around w so that w shows.
+void bringIntoView(QWidget* w) {
+  for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+    if (auto* area = qobject_cast<QScrollArea*>(p); area && area->widget() && area->widget()->isAncestorOf(w)) {
+      area->ensureWidgetVisible(w, 8, 8);
+    }
+  }
+}
+
+// The nearest enclosing widget with room for the ring: a window, a scroll
+// area's viewport, or one whose rectangle holds the ring whole.
+QWidget* ringHost(QWidget* target) {
+  const QRect wanted = target->rect().adjusted(-kRingGap, -kRingGap, kRingGap, kRingGap);
+  for (QWidget* p = target->parentWidget(); p; p = p->parentWidget()) {
+    if (p->isWindow()) return p;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(p->parentWidget()); area && area->viewport() == p) return p;
+    if (p->rect().contains(QRect(target->mapTo(p, wanted.topLeft()), wanted.size()))) return p;
+  }
+  return nullptr;
+}
+
+// --- focus scopes
+
+class FocusScope;
+std::vector<FocusScope*> openScopes;
+
+class FocusScope : public QObject {
+ public:
+  FocusScope(QWidget* scope, std::function<QWidget*()> preferred)
+      : QObject(scope), scope_(scope), preferred_(std::move(preferred)) {
+    scope->installEventFilter(this);
+    if (scope->isVisible()) opened();
+  }
+  ~FocusScope() override { closed(); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == scope_) {
+      if (event->type() == QEvent::Show) opened();
+      if (event->type() == QEvent::Hide) closed();
+      return false;
+    }
+    if (!open_ || !scope_ || openScopes.empty() || openScopes.back() != this) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != scope_->window()) return false;
+    if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return false;
+      if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+      if (w != QApplication::focusWidget()) return false;
+      // A text box that types the Tab keeps it.
+      if (const auto* edit = qobject_cast<QPlainTextEdit*>(w); edit && !edit->tabChangesFocus()) return false;
+      if (const auto* edit = qobject_cast<QTextEdit*>(w); edit && !edit->tabChangesFocus()) return false;
+      step(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+      return true;
+    }
+    if (event->type() == QEvent::FocusIn && w == QApplication::focusWidget() && w != scope_ &&
+        !scope_->isAncestorOf(w)) {
+      // Something behind took the focus (a page shown under the dialog).
+      QTimer::singleShot(0, this, [this] { enter(); });
+    }
+    return false;
+  }
+
+ private:
+  void opened() {
+    if (open_) return;
+    open_ = true;
+    openScopes.push_back(this);
+    qApp->installEventFilter(this);
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && focused != scope_ && !scope_->isAncestorOf(focused)) {
+      returnTo_ = focused;
+      returnName_ = focused->objectName();
+      returnCentre_ = focused->mapToGlobal(focused->rect().center());
+      returnWithRing_ = KeyboardFocus::ring() && KeyboardFocus::ringedWidget() == focused;
+    }
+    QTimer::singleShot(0, this, [this] { enter(); });
+  }
+
+  void closed() {
+    if (!open_) return;
+    open_ = false;
+    openScopes.erase(std::remove(openScopes.begin(), openScopes.end(), this), openScopes.end());
+    qApp->removeEventFilter(this);
+    const QPointer<QWidget> back = returnTo_;
+    returnTo_ = nullptr;
+    const QPointer<QWidget> window = scope_ ? scope_->window() : nullptr;
+    if (!back && returnName_.isEmpty()) return;
+    const Qt::FocusReason reason = returnWithRing_ ? Qt::TabFocusReason : Qt::PopupFocusReason;
+    QTimer::singleShot(0, window ? static_cast<QObject*>(window.data()) : qApp, [back, window, name = returnName_, centre = returnCentre_,
+                                                          reason] {
+      // The opener, or the control that took its place while the dialog
+      // was open (a list rebuilt after a save).
+      QWidget* target = back && back->isVisible() && back->isEnabled() ? back.data() : standIn(window, name, centre);
+      if (!target) return;
+      // A scope still open takes the focus only into itself.
+      if (!openScopes.empty()) {
+        QWidget* top = openScopes.back()->scope_;
+        if (top && !top->isAncestorOf(target)) return;
+      }
+      target->setFocus(reason);
+    });
+  }
+
+  bool focusInside() const {
+    const QWidget* focused = QApplication::focusWidget();
+    return focused && focused != scope_ && scope_->isAncestorOf(focused);
+  }
+
+  void enter() {
+    if (!open_ || !scope_ || !scope_->isVisible() || focusInside()) return;
+    QWidget* target = firstEmptyFieldUnder(scope_);
+    if (!target && preferred_) {
+      QWidget* p = preferred_();
+      if (p && scope_->isAncestorOf(p) && isTabStop(p)) target = p;
+    }
+    if (!target) {
+      const std::vector<QWidget*> stops = tabStopsUnder(scope_);
+      if (!stops.empty()) target = stops.front();
+    }
+    if (target) {
+      target->setFocus(Qt::OtherFocusReason);
+    } else if (QApplication::focusWidget() != scope_) {
+      scope_->setFocus(Qt::OtherFocusReason);
+    }
+  }
+
+  void step(bool forward) {
+    const std::vector<QWidget*> stops = tabStopsUnder(scope_);
+    if (stops.empty()) return;
+    const auto n = static_cast<std::ptrdiff_t>(stops.size());
+    const auto at = std::find(stops.begin(), stops.end(), QApplication::focusWidget());
+    std::ptrdiff_t i = at == stops.end() ? (forward ? -1 : n) : at - stops.begin();
+    i = forward ? (i + 1) % n : (i - 1 + n) % n;
+    stops[std::size_t(i)]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  }
+
+  QPointer<QWidget> scope_;
+  std::function<QWidget*()> preferred_;
+  QPointer<QWidget> returnTo_;
+  QString returnName_;
+  QPoint returnCentre_;
+  bool returnWithRing_ = false;
+  bool open_ = false;
+};
 
 class FocusOnShow : public QObject {
  public:
@@ -86,21 +349,28 @@ class FocusOnShow : public QObject {
 
 }  // namespace
 
+bool isPressable(const QWidget* w) {
+  if (!w) return false;
+  const QVariant opt = w->property("pressable");
+  if (opt.isValid()) return opt.toBool();
+  if (w->isWindow() || w->testAttribute(Qt::WA_TransparentForMouseEvents) || isPartOfAnotherControl(w)) return false;
+  if (qobject_cast<const QAbstractButton*>(w)) return true;
+  if (const auto* combo = qobject_cast<const QComboBox*>(w)) return !combo->isEditable();
+  return showsHand(w) && !isTextWidget(w);
+}
+
+void keepFocusInside(QWidget* scope, std::function<QWidget*()> preferred) {
+  if (scope) new FocusScope(scope, std::move(preferred));
+}
+
 bool focusFirstEmptyField(QWidget* root) {
   if (!root) return false;
   QWidget* focused = QApplication::focusWidget();
   if (focused && (focused == root || root->isAncestorOf(focused))) return false;
-  QWidget* w = root;
-  // The focus chain is circular; stop when it comes round.
-  for (int guard = 0; guard < 10000; ++guard) {
-    w = w->nextInFocusChain();
-    if (!w || w == root) break;
-    if (!root->isAncestorOf(w) || !w->isVisible() || !w->isEnabled()) continue;
-    if (!(w->focusPolicy() & Qt::TabFocus) || !isEmptyTextField(w)) continue;
-    w->setFocus(Qt::OtherFocusReason);
-    return true;
-  }
-  return false;
+  QWidget* field = firstEmptyFieldUnder(root);
+  if (!field) return false;
+  field->setFocus(Qt::OtherFocusReason);
+  return true;
 }
 
 void focusFirstEmptyFieldWhenShown(QWidget* page) {
@@ -118,21 +388,50 @@ QWidget* KeyboardFocus::ring() {
   return instance->ring_;
 }
 
+QWidget* KeyboardFocus::ringedWidget() { return ring() ? instance->target_.data() : nullptr; }
+
 bool KeyboardFocus::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
+    case QEvent::Polish:
+    case QEvent::CursorChange:
+      if (auto* w = qobject_cast<QWidget*>(watched)) applyTabStopRule(w);
+      break;
     case QEvent::KeyPress: {
       auto* key = static_cast<QKeyEvent*>(event);
-      if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) break;
-      if (key->modifiers() & ~Qt::KeypadModifier) break;
+      auto* w = qobject_cast<QWidget*>(watched);
+      if (!w || !w->hasFocus() || (key->modifiers() & ~Qt::KeypadModifier)) break;
+      switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+          if (pressFromKeyboard(w, key)) return true;
+          break;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+          if (moveAmongSiblings(w, key->key())) return true;
+          break;
+        default:
+          break;
+      }
+      break;
+    }
+    case QEvent::KeyRelease: {
+      // A button presses itself when Space is let go.
+      auto* key = static_cast<QKeyEvent*>(event);
       auto* button = qobject_cast<QAbstractButton*>(watched);
-      if (!button || !button->hasFocus() || !button->isEnabled()) break;
-      if (!key->isAutoRepeat()) button->click();
-      return true;
+      if (button && key->key() == Qt::Key_Space && !key->isAutoRepeat() && button->hasFocus()) {
+        keepFocusAfterRebuild(button);
+      }
+      break;
     }
     case QEvent::FocusIn: {
       auto* w = qobject_cast<QWidget*>(watched);
       if (!w || w != QApplication::focusWidget()) break;
-      if (wantsRing(w) && fromKeyboardOrPage(static_cast<QFocusEvent*>(event)->reason())) {
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) bringIntoView(w);
+      if (wantsRing(w) && fromKeyboardOrPage(reason)) {
         showRingAround(w);
       } else {
         hideRing();
@@ -144,6 +443,13 @@ bool KeyboardFocus::eventFilter(QObject* watched, QEvent* event) {
       break;
     case QEvent::Move:
     case QEvent::Resize:
+      // The control moved, or a widget between it and the ring did (a
+      // scrolled page).
+      if (target_ && ring_ && ring_->isVisible() && watched != ring_) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && (w == target_ || (w->isAncestorOf(target_) && ring_->parentWidget()->isAncestorOf(w)))) placeRing();
+      }
+      break;
     case QEvent::Show:
       if (watched == target_) showRingAround(target_);
       break;
@@ -156,15 +462,104 @@ bool KeyboardFocus::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
+bool KeyboardFocus::pressFromKeyboard(QWidget* w, QKeyEvent* key) {
+  if (!w->isEnabled() || !isPressable(w)) return false;
+  const bool enter = key->key() != Qt::Key_Space;
+  if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+    // Space is the button's own.
+    if (!enter) return false;
+    if (!key->isAutoRepeat()) {
+      keepFocusAfterRebuild(button);
+      button->click();
+    }
+    return true;
+  }
+  if (auto* combo = qobject_cast<QComboBox*>(w)) {
+    if (!enter) return false;
+    combo->showPopup();
+    return true;
+  }
+  // A custom control with keys of its own keeps them.
+  if (delivering_) return false;
+  delivering_ = true;
+  key->accept();
+  const bool taken = static_cast<QObject*>(w)->event(key) && key->isAccepted();
+  delivering_ = false;
+  if (taken) return true;
+  if (key->isAutoRepeat()) return true;
+  // Else a click in its middle, as the mouse would give.
+  keepFocusAfterRebuild(w);
+  QPointer<QWidget> guard(w);
+  const QPointF local = QRectF(w->rect()).center();
+  const QPointF global = w->mapToGlobal(local);
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &press);
+  if (!guard) return true;
+  QMouseEvent release(QEvent::MouseButtonRelease, local, guard->mapToGlobal(local), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(guard, &release);
+  return true;
+}
+
+bool KeyboardFocus::moveAmongSiblings(QWidget* w, int key) {
+  if (!isPressable(w) || qobject_cast<QComboBox*>(w) || !w->parentWidget()) return false;
+  std::vector<QWidget*> peers;
+  for (QObject* o : w->parentWidget()->children()) {
+    auto* c = qobject_cast<QWidget*>(o);
+    if (c && !c->isWindow() && typeid(*c) == typeid(*w) && isTabStop(c) && isPressable(c)) peers.push_back(c);
+  }
+  if (peers.size() < 2) return false;
+  // Reading order: row by row, left to right.
+  std::sort(peers.begin(), peers.end(), [](const QWidget* a, const QWidget* b) {
+    const QRect ra = a->geometry();
+    const QRect rb = b->geometry();
+    return ra.top() != rb.top() ? ra.top() < rb.top() : ra.left() < rb.left();
+  });
+  const QPoint at = w->geometry().center();
+  const bool oneRow = std::all_of(peers.begin(), peers.end(),
+                                  [&](const QWidget* c) { return c->geometry().top() == w->geometry().top(); });
+  QWidget* target = nullptr;
+  const auto index = std::find(peers.begin(), peers.end(), w) - peers.begin();
+  if (key == Qt::Key_Left || key == Qt::Key_Right || oneRow) {
+    const bool forward = key == Qt::Key_Right || key == Qt::Key_Down;
+    const auto next = index + (forward ? 1 : -1);
+    if (next >= 0 && next < static_cast<std::ptrdiff_t>(peers.size())) target = peers[std::size_t(next)];
+  } else {
+    // Up and down: the nearest in that direction, straight above or below
+    // before the ones aside.
+    const bool down = key == Qt::Key_Down;
+    int best = 0;
+    for (QWidget* c : peers) {
+      const QPoint p = c->geometry().center();
+      const int dy = down ? p.y() - at.y() : at.y() - p.y();
+      if (dy < std::max(1, w->height() / 2)) continue;
+      const int score = dy + 2 * std::abs(p.x() - at.x());
+      if (!target || score < best) {
+        target = c;
+        best = score;
+      }
+    }
+  }
+  if (!target) return false;
+  target->setFocus(Qt::TabFocusReason);
+  return true;
+}
+
 void KeyboardFocus::showRingAround(QWidget* target) {
-  QWidget* parent = target->parentWidget();
-  if (!parent) return hideRing();
-  if (!ring_) ring_ = new FocusRing(parent);
-  if (ring_->parentWidget() != parent) ring_->setParent(parent);
+  QWidget* host = ringHost(target);
+  if (!host) return hideRing();
+  if (!ring_) ring_ = new FocusRing(host);
+  if (ring_->parentWidget() != host) ring_->setParent(host);
   target_ = target;
-  ring_->setGeometry(target->geometry().adjusted(-kRingGap, -kRingGap, kRingGap, kRingGap));
+  placeRing();
   ring_->show();
   ring_->raise();
+}
+
+void KeyboardFocus::placeRing() {
+  if (!ring_ || !target_ || !ring_->parentWidget()) return;
+  ring_->setGeometry(QRect(target_->mapTo(ring_->parentWidget(), QPoint(-kRingGap, -kRingGap)),
+                           target_->size() + QSize(2 * kRingGap, 2 * kRingGap)));
 }
 
 void KeyboardFocus::hideRing() {

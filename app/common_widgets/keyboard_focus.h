@@ -3,25 +3,40 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 #include "app_export.h"
 
+class QKeyEvent;
 class QWidget;
 
 namespace tarvano::widgets {
 
 // The keyboard rules every control of the app shares, so that no screen has
-// to repeat them: Return and Enter press a focused button as Space does, and
-// a ring marks the control that took the keyboard focus from the keyboard
-// or from a page that opened (a text field shows its own caret and border
-// instead). A custom control that is not a button opts into the ring with
-// the property "focusRing" set to true; a container that takes the focus
-// only to pass keys on opts out with "focusRing" false.
+// to repeat them:
+// - every control a person can press (see isPressable) is reached by Tab,
+//   also one that keeps a click from taking the focus;
+// - Return and Enter press a focused button as Space does, and Space and
+//   Return press any other pressable control as a click in its middle would;
+//   Return opens a focused choice box;
+// - the arrow keys move between the controls of a row or grid of like
+//   controls (the siblings of the same kind);
+// - a control whose press rebuilt its row hands the focus to the control
+//   that took its place;
+// - a ring marks the control that took the keyboard focus from the keyboard
+//   or from a page that opened (a text field shows its own caret and border
+//   instead), drawn in the nearest enclosing widget with room for it. A
+//   custom control that is not pressable opts into the ring with the
+//   property "focusRing" set to true; a container that takes the focus only
+//   to pass keys on opts out with "focusRing" false.
 class APP_EXPORT KeyboardFocus : public QObject {
  public:
   // Once for the application; later calls do nothing.
   static void install();
   // The ring's widget while it is shown, for tests.
   static QWidget* ring();
+  // The control the ring marks, or null.
+  static QWidget* ringedWidget();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -29,11 +44,29 @@ class APP_EXPORT KeyboardFocus : public QObject {
  private:
   KeyboardFocus();
   void showRingAround(QWidget* target);
+  void placeRing();
   void hideRing();
+  bool pressFromKeyboard(QWidget* w, QKeyEvent* key);
+  bool moveAmongSiblings(QWidget* w, int key);
 
   QPointer<QWidget> ring_;
   QPointer<QWidget> target_;
+  bool delivering_ = false;
 };
+
+// Whether a person can press w: a button, a choice box that is not typed
+// in, or a widget that shows the pointing hand. A control the mouse passes
+// through is a picture of one (the card around it takes the press), and the
+// small buttons inside text fields, spin boxes, tab bars and scroll bars
+// belong to those. The property "pressable" on a widget decides outright.
+APP_EXPORT bool isPressable(const QWidget* w);
+
+// Keeps the keyboard inside scope while it is shown (a dialog, a sheet, the
+// drawer): it takes the focus when it opens (its first empty field, else
+// the widget preferred gives, else its first control), Tab and Shift+Tab go
+// round inside it, and the focus goes back where it was when it closes.
+// Works whether or not KeyboardFocus is installed.
+APP_EXPORT void keepFocusInside(QWidget* scope, std::function<QWidget*()> preferred = {});
 
 // Gives the focus to the first empty text field under root, in the
 // keyboard's order, unless the focus is already inside root. True when a

@@ -1,6 +1,7 @@
 #include "routing/navigation_rail.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,6 +14,7 @@
 #include <memory>
 
 #include "common_widgets/common_button.h"
+#include "common_widgets/keyboard_focus.h"
 #include "common_widgets/translate.h"
 #include "common_widgets/window_size_watcher.h"
 #include "extensions/build_context_ex.h"
@@ -80,7 +82,8 @@ class AppBarButton : public QAbstractButton {
   enum class Kind { back, drawer };
   explicit AppBarButton(QWidget* parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // A click leaves the keyboard focus where it was; Tab reaches it.
+    setFocusPolicy(Qt::TabFocus);
   }
   void setKind(Kind kind) {
     kind_ = kind;
@@ -145,7 +148,7 @@ class AppBarButton : public QAbstractButton {
 };
 
 // The drawer of the narrow desktop layout: a scrim over the frame with the
-// rail at its left edge; a tap on the scrim closes it.
+// rail at its left edge; a tap on the scrim or Escape closes it.
 class DrawerOverlay : public QWidget {
  public:
   explicit DrawerOverlay(QWidget* parent) : QWidget(parent) {}
@@ -153,6 +156,14 @@ class DrawerOverlay : public QWidget {
   QWidget* panel = nullptr;
 
  protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->key() == Qt::Key_Escape && onScrimTap) {
+      onScrimTap();
+      return;
+    }
+    QWidget::keyPressEvent(e);
+  }
+
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), QColor(0, 0, 0, 138));
@@ -185,7 +196,8 @@ void applyStyle(QLabel* label, const styles::TextStyle& style) {
 NavigationTile::NavigationTile(HomeScreen value, bool selected, std::function<void()> action, QWidget* parent)
     : QAbstractButton(parent), value_(value), selected_(selected), action_(std::move(action)) {
   setCursor(Qt::PointingHandCursor);
-  setFocusPolicy(Qt::NoFocus);
+  // A click leaves the keyboard focus where it was; Tab reaches it.
+  setFocusPolicy(Qt::TabFocus);
   setText(HomeScreenExtensions::name(value_, this));
   setObjectName(QString::fromUtf8(HomeScreenExtensions::labelKey(value_).data()));
   connect(this, &QAbstractButton::clicked, this, [this] {
@@ -627,6 +639,14 @@ void ResponsiveNavigationRail::buildMode(bool wide) {
   drawerRail_ = new CustomNavigationRail(container_, *router_, true, overlay);
   drawerRail_->setCloseDrawer([this] { closeDrawer(); });
   overlay->panel = drawerRail_;
+  // The keyboard stays in the drawer while it is open, starting on the
+  // selected destination.
+  widgets::keepFocusInside(overlay, [rail = drawerRail_]() -> QWidget* {
+    for (NavigationTile* tile : rail->tiles()) {
+      if (tile->isSelectedTile()) return tile;
+    }
+    return nullptr;
+  });
   overlay->hide();
   button->show();
   refreshLeading();

@@ -1,5 +1,6 @@
 #include "routing/navigation_rail_mobile.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -94,6 +95,22 @@ void PhoneBottomBar::mouseReleaseEvent(QMouseEvent* event) {
       runGuarded([this, i] { tapItem(i); });
       return;
     }
+  }
+}
+
+void PhoneBottomBar::keyPressEvent(QKeyEvent* event) {
+  const int current = currentIndex();
+  int target = -1;
+  switch (event->key()) {
+    case Qt::Key_Left: target = current - 1; break;
+    case Qt::Key_Right: target = current + 1; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: target = current; break;
+    default: return QWidget::keyPressEvent(event);
+  }
+  if (!event->isAutoRepeat() && target >= 0 && target < int(kItems.size())) {
+    runGuarded([this, target] { tapItem(target); });
   }
 }
 

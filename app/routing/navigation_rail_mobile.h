@@ -46,6 +46,9 @@ class APP_EXPORT PhoneBottomBar : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // The arrows go to the destination beside the current one; Return and
+  // Space open the current one again.
+  void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:

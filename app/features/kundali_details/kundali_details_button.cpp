@@ -57,7 +57,8 @@ KundaliDetailsButton::KundaliDetailsButton(std::optional<QColor> color, const QS
   (void)height;
   setText(title);
   setCursor(Qt::PointingHandCursor);
-  setFocusPolicy(Qt::NoFocus);
+  // A click leaves the keyboard focus where it was; Tab reaches it.
+  setFocusPolicy(Qt::TabFocus);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   // An arrow is read by what it does; a chip says whether it is the
   // section shown.

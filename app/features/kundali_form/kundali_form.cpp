@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <initializer_list>
 #include <limits>
 
 #include "common_widgets/common_button.h"
@@ -62,7 +63,8 @@ class PeriodSegment : public QAbstractButton {
   PeriodSegment(const QString& label, bool first, QWidget* parent) : QAbstractButton(parent), first_(first) {
     setText(label);
     setCheckable(true);
-    setFocusPolicy(Qt::NoFocus);
+    // A click leaves the keyboard focus where it was; Tab reaches it.
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMinimumHeight(44);
@@ -148,7 +150,8 @@ FormTextField* segmentField(const QString& hint, const char* nameKey, std::size_
 
 FormIconButton::FormIconButton(const QString& iconPath, const QString& accessibleName, QWidget* parent)
     : QAbstractButton(parent), icon_(iconPath) {
-  setFocusPolicy(Qt::NoFocus);
+  // A click leaves the keyboard focus where it was; Tab reaches it.
+  setFocusPolicy(Qt::TabFocus);
   setCursor(Qt::PointingHandCursor);
   setAccessibleName(accessibleName);
   setFixedSize(40, 40);
@@ -311,7 +314,15 @@ void KundaliForm::build() {
     // On the desktop the keyboard goes on to what follows the form (the
     // second form, or the create button); the phone closes its keyboard.
     if (layout_ == Layout::desktop) {
-      focusNextChild();
+      // Past the form's own buttons (add a place).
+      QWidget* next = focused->nextInFocusChain();
+      for (int guard = 0; next && next != focused && guard < 10000; ++guard, next = next->nextInFocusChain()) {
+        if (!isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && !next->focusProxy() &&
+            next->isVisible() && next->isEnabled()) {
+          next->setFocus(Qt::TabFocusReason);
+          break;
+        }
+      }
     } else {
       focused->clearFocus();
     }
@@ -330,14 +341,15 @@ void KundaliForm::build() {
   cityProgress_->hide();
   rows->addWidget(cityProgress_);
 
-  // The keyboard walks the fields in reading order; buttons are skipped.
-  QWidget::setTabOrder(name_, day_);
-  QWidget::setTabOrder(day_, month_);
-  QWidget::setTabOrder(month_, year_);
-  QWidget::setTabOrder(year_, hour_);
-  QWidget::setTabOrder(hour_, minute_);
-  QWidget::setTabOrder(minute_, country_);
-  QWidget::setTabOrder(country_, place_);
+  // The keyboard walks the fields and their buttons in reading order (a
+  // segment that moves on by itself still goes straight to the next field).
+  QWidget* previous = nullptr;
+  for (QWidget* w : std::initializer_list<QWidget*>{name_, day_, month_, year_, calendar_, hour_, minute_, am_, pm_,
+                                                    clock_, country_, place_, addPlace_}) {
+    if (!w) continue;
+    if (previous) QWidget::setTabOrder(previous, w);
+    previous = w;
+  }
 }
 
 void KundaliForm::wire() {

@@ -39,11 +39,12 @@ QLabel* styledLabel(const QString& text, const styles::TextStyle& style, QWidget
   return label;
 }
 
-// The information glyph in a round hit area that never takes the focus.
+// The information glyph in a round hit area.
 class InfoButton : public QAbstractButton {
  public:
   explicit InfoButton(QWidget* parent) : QAbstractButton(parent) {
-    setFocusPolicy(Qt::NoFocus);
+    // A click leaves the keyboard focus where it was; Tab reaches it.
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(widgets::translated(QStringLiteral("panchang_convention_about"), parent));
   }
@@ -71,7 +72,8 @@ class InfoButton : public QAbstractButton {
 ConventionSegment::ConventionSegment(const QString& label, QWidget* parent)
     : QAbstractButton(parent), animation_(new QVariantAnimation(this)) {
   setText(label);
-  setFocusPolicy(Qt::NoFocus);
+  // A click leaves the keyboard focus where it was; Tab reaches it.
+  setFocusPolicy(Qt::TabFocus);
   setCursor(Qt::PointingHandCursor);
   setFont(AppText::labelSmall(this).font());
   animation_->setDuration(PanchangConventionSelector::kFadeMs);

@@ -1,7 +1,11 @@
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
+#include <vector>
 
 #include "common_widgets/styled_label.h"
 #include "common_widgets/dialogs.h"
@@ -116,6 +120,9 @@ DiaryCalendar::DiaryCalendar(providers::ProviderContainer& container, Kind kind,
   setObjectName(kind == Kind::week ? QStringLiteral("weekGrid")
                                    : (kind == Kind::month ? QStringLiteral("monthGrid") : QStringLiteral("monthGridMobile")));
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  // The keyboard picks a day with the arrows and opens it with Return.
+  setFocusPolicy(Qt::StrongFocus);
+  setProperty("focusRing", true);
 }
 
 void DiaryCalendar::setInputs(const DateTime& visible, std::optional<DateTime> selected, const BookingList& bookings,
@@ -130,6 +137,16 @@ void DiaryCalendar::setInputs(const DateTime& visible, std::optional<DateTime> s
     rows_ = range.rows;
   }
   selected_ = selected ? std::optional<DateTime>(localDay(*selected)) : std::nullopt;
+  // The keyboard's day stays while it is shown; else it starts on the
+  // selected day, today or the first of the month.
+  if (cellIndex(keyDay_) < 0) {
+    keyDay_ = visible_;
+    std::vector<DateTime> starts{today()};
+    if (selected_) starts.push_back(*selected_);
+    for (const DateTime& day : starts) {
+      if (cellIndex(day) >= 0 && (kind_ == Kind::week || day.month() == visible_.month())) keyDay_ = localDay(day);
+    }
+  }
   bookings_ = bookingsByDay(bookings);
   place_ = place;
   watchPanchang();
@@ -189,11 +206,16 @@ QRect DiaryCalendar::rectOf(int index) const {
   return QRect(int(g.left() + c * (w + gap)), int(g.top() + r * (h + gap)), int(w), int(h));
 }
 
-QRect DiaryCalendar::cellRect(const DateTime& day) const {
+int DiaryCalendar::cellIndex(const DateTime& day) const {
   for (int i = 0; i < cellCount(); ++i) {
-    if (sameDay(addDays(start_, i), day)) return rectOf(i);
+    if (sameDay(addDays(start_, i), day)) return i;
   }
-  return {};
+  return -1;
+}
+
+QRect DiaryCalendar::cellRect(const DateTime& day) const {
+  const int i = cellIndex(day);
+  return i < 0 ? QRect() : rectOf(i);
 }
 
 QStringList DiaryCalendar::cellTexts(const DateTime& day) const {
@@ -455,6 +477,52 @@ void DiaryCalendar::paintEvent(QPaintEvent*) {
     }
     p.restore();
   }
+  // The keyboard's day, while the calendar has the focus.
+  if (const int at = cellIndex(keyDay_); hasFocus() && at >= 0) {
+    p.setPen(QPen(styles::AppColors::brand(), 2.5));
+    p.setBrush(Qt::NoBrush);
+    const double radius = kind_ == Kind::phoneMonth ? std::clamp(10 * s, 10.0, 16.0) : 10;
+    p.drawRoundedRect(QRectF(rectOf(at)).adjusted(2, 2, -2, -2), radius, radius);
+  }
+}
+
+void DiaryCalendar::keyPressEvent(QKeyEvent* event) {
+  const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
+  int step = 0;
+  switch (event->key()) {
+    case Qt::Key_Left: step = -1; break;
+    case Qt::Key_Right: step = 1; break;
+    case Qt::Key_Up: step = kind_ == Kind::week ? 0 : -7; break;
+    case Qt::Key_Down: step = kind_ == Kind::week ? 0 : 7; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      if (plain && onDayTap && !event->isAutoRepeat()) {
+        const auto tap = onDayTap;
+        tap(keyDay_);
+        return;
+      }
+      break;
+    default: break;
+  }
+  if (step != 0 && plain) {
+    const int at = std::max(0, cellIndex(keyDay_));
+    const int next = std::clamp(at + step, 0, cellCount() - 1);
+    keyDay_ = addDays(start_, next);
+    update();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void DiaryCalendar::focusInEvent(QFocusEvent* event) {
+  update();
+  QWidget::focusInEvent(event);
+}
+
+void DiaryCalendar::focusOutEvent(QFocusEvent* event) {
+  update();
+  QWidget::focusOutEvent(event);
 }
 
 void DiaryCalendar::mousePressEvent(QMouseEvent* event) {
@@ -462,6 +530,7 @@ void DiaryCalendar::mousePressEvent(QMouseEvent* event) {
   for (int i = 0; i < cellCount(); ++i) {
     if (rectOf(i).contains(event->position().toPoint())) {
       const DateTime day = addDays(start_, i);
+      keyDay_ = day;
       if (onDayTap) {
         const auto tap = onDayTap;
         tap(day);

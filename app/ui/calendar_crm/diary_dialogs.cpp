@@ -573,6 +573,8 @@ class BookingForm : public QFrame {
     notes_->setPlaceholderText(txt("appt_notes_hint", this));
     notes_->setStyleSheet(fieldStyle(false));
     notes_->setFixedHeight(64);
+    // Tab goes on to the buttons; the notes are a line or two, not a page.
+    notes_->setTabChangesFocus(true);
     column->addWidget(notes_);
     if (phone_) {
       // The keyboard's "next" walks the text fields in their order.

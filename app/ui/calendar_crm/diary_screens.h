@@ -74,6 +74,8 @@ class APP_EXPORT DiaryCalendar : public QWidget, public widgets::AccessibleTable
   int cellCount() const { return kind_ == Kind::week ? 7 : rows_ * 7; }
   // Where a day is drawn; empty when it is not shown.
   QRect cellRect(const DateTime& day) const;
+  // The day the arrow keys have reached; Return opens it.
+  DateTime keyboardDay() const { return keyDay_; }
   // The texts drawn in a day's cell, line by line.
   QStringList cellTexts(const DateTime& day) const;
   bool hasPanchang() const { return panchang_.has_value(); }
@@ -89,9 +91,13 @@ class APP_EXPORT DiaryCalendar : public QWidget, public widgets::AccessibleTable
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void watchPanchang();
+  int cellIndex(const DateTime& day) const;
   QRect gridRect() const;
   QRect rectOf(int index) const;
   // The day index of an accessible cell; -1 for the weekday titles.
@@ -103,6 +109,7 @@ class APP_EXPORT DiaryCalendar : public QWidget, public widgets::AccessibleTable
   DateTime start_;
   int rows_ = 5;
   std::optional<DateTime> selected_;
+  DateTime keyDay_;
   BookingsByDay bookings_;
   models::CityData place_;
   std::optional<DayPanchang> panchang_;

@@ -170,7 +170,8 @@ void KundaliPage::build() {
   ayanamsaColumn->addWidget(styledLabel(widgets::translated(QStringLiteral("ayanmas"), this), AppText::label(this), ayanamsaBox));
   ayanamsa_ = new QComboBox(ayanamsaBox);
   ayanamsa_->setObjectName(QStringLiteral("ayanamsaBox"));
-  ayanamsa_->setFocusPolicy(Qt::NoFocus);
+  // A click leaves the keyboard focus where it was; Tab reaches it.
+  ayanamsa_->setFocusPolicy(Qt::TabFocus);
   // The names of the Indian ayanamsas read in the screen's script; the
   // technical variants keep the ephemeris' names.
   for (const chart::AyanamsaEntry& entry : chart::ayanamsaTable) {

@@ -48,98 +48,18 @@
 #include "ui/muhurta/muhurta_home_page.h"
 #include "ui/panchang/panchang_page.h"
 #include "ui/calendar_crm/diary_screens.h"
+#include "app_run.h"
 
 namespace tarvano {
 namespace {
 
 using routing::HomeScreen;
-
-// Runs posted events (zero timers, deferred deletes) a few times.
-void settle() {
-  for (int i = 0; i < 4; ++i) {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
+using test::AppRun;
+using test::settle;
 
 QString hindi(const char* key) {
   return QString::fromStdString(localization::TranslationsManager::shared().getTranslation(key, "hi"));
 }
-
-// One run of the application in its own window, over the profile folder and
-// preferences the test keeps between runs.
-class AppRun {
- public:
-  AppRun(const QString& support, std::shared_ptr<prefs::PrefsStore> prefs) {
-    network::BackendClient::resetForTesting();
-    updates::DesktopUpdater::resetForTesting();
-    startup::StartupEnvironment env;
-    env.window = &window;
-    env.applicationSupportDir = support;
-    env.documentsDir = support + "/documents";
-    env.assetsRoot = QString::fromStdString(test::assetsDir());
-    env.deviceLocaleName = QStringLiteral("en_US");
-    env.prefs = std::move(prefs);
-    env.sleeper = [](Duration) {};
-    env.localZoneName = [] { return std::string("Asia/Kolkata"); };
-    env.backend = {QString(), QString()};
-    env.devLog = [](const std::string&, const std::string&) {};
-    // The shell at once: the splash's pause is not what is tested here.
-    env.home = [](startup::AstrologyApp& app) {
-      // A profile past the first run: these runs are about the screens
-      // after it.
-      app.container().notifier(onboarding::onboardingProvider).finishDesktopOnboarding();
-      app.window()->setCentralWidget(new ResponsiveHomeScreen(app.container(), &app.localization()));
-    };
-    env.installErrorHooks = false;
-    startup = std::make_unique<startup::AppStartup>(std::move(env));
-    startup->main();
-    window.resize(1440, 900);
-    window.show();
-    settle();
-  }
-  ~AppRun() {
-    startup.reset();
-    settle();
-    startup::GuardedZone::uninstallErrorHooks();
-    observability::CrashReporting::stop();
-    network::BackendClient::resetForTesting();
-    updates::DesktopUpdater::resetForTesting();
-    DateTime::setDeviceZone("UTC");
-  }
-
-  routing::RouterView* routerView() const {
-    auto* shell = window.findChild<TarvanoAstrologyDesktop*>();
-    return shell ? shell->routerView() : nullptr;
-  }
-  routing::CustomNavigationRail* rail() const {
-    for (auto* frame : window.findChildren<routing::ResponsiveNavigationRail*>()) {
-      if (frame->inlineRail()) return frame->inlineRail();
-    }
-    return nullptr;
-  }
-  routing::NavigationTile* tile(HomeScreen value) const { return rail() ? rail()->tileFor(value) : nullptr; }
-  void tap(HomeScreen value) {
-    routing::NavigationTile* t = tile(value);
-    ASSERT_TRUE(t);
-    QTest::mouseClick(t, Qt::LeftButton);
-    settle();
-  }
-  // The page of a branch, in front or not.
-  template <class Page>
-  Page* branchPage(const char* branchPath) const {
-    routing::ShellFrame* shell = routerView() ? routerView()->shellFrame() : nullptr;
-    if (!shell) return nullptr;
-    for (int b = 0; b < routing::AppRouter::kBranchCount; ++b) {
-      routing::NavigatorView* nav = shell->branches()->navigator(b);
-      if (nav && nav->objectName() == QLatin1String(branchPath)) return dynamic_cast<Page*>(nav->topPage());
-    }
-    return nullptr;
-  }
-
-  QMainWindow window;
-  std::unique_ptr<startup::AppStartup> startup;
-};
 
 class AppLanguageTest : public ::testing::Test {
  protected:

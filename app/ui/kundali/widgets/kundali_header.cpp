@@ -26,7 +26,8 @@ class SwitchSegment : public QAbstractButton {
     setText(label);
     setCheckable(true);
     setAutoExclusive(false);
-    setFocusPolicy(Qt::NoFocus);
+    // A click leaves the keyboard focus where it was; Tab reaches it.
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
   }
   QSize sizeHint() const override {

@@ -30,7 +30,8 @@ std::string appLanguage(providers::ProviderContainer& container) {
 LanguageSelector::LanguageSelector(providers::ProviderContainer& container, QWidget* parent)
     : QComboBox(parent), container_(container) {
   setObjectName(QStringLiteral("languageSelector"));
-  setFocusPolicy(Qt::NoFocus);
+  // A click leaves the keyboard focus where it was; Tab reaches it.
+  setFocusPolicy(Qt::TabFocus);
   setSizeAdjustPolicy(QComboBox::AdjustToContents);
   for (const AppLanguage& language : kAppLanguages) {
     addItem(widgets::translated(QString::fromUtf8(language.label.data(), qsizetype(language.label.size())), this),

@@ -42,7 +42,8 @@ class HeaderActionButton : public QAbstractButton {
       : QAbstractButton(parent), chatIcon_(chatIcon) {
     setText(label);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // A click leaves the keyboard focus where it was; Tab reaches it.
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   }
 

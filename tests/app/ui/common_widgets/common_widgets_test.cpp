@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
@@ -485,6 +486,133 @@ TEST_F(WidgetTest, DialogsCloseWithEscapeAndReturnPressesTheirButton) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_EQ(results, std::vector<bool>{false}) << "Return presses the focused button, here Cancel";
   flushDeletes();
+}
+
+// A plain widget that a screen makes pressable by its mouse handlers and
+// the pointing hand alone.
+class TapCard : public QWidget {
+ public:
+  explicit TapCard(QWidget* parent) : QWidget(parent) {
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(120, 40);
+  }
+  int taps = 0;
+
+ protected:
+  void mousePressEvent(QMouseEvent*) override { pressed_ = true; }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (pressed_ && rect().contains(e->position().toPoint())) ++taps;
+    pressed_ = false;
+  }
+
+ private:
+  bool pressed_ = false;
+};
+
+// Which widgets the keyboard reaches and presses: buttons, choice boxes and
+// anything showing the hand; not a picture of a button the mouse passes
+// through, nor the buttons inside a text field.
+TEST_F(WidgetTest, EveryPressableControlIsATabStopThatSpaceAndReturnPress) {
+  KeyboardFocus::install();
+  QApplication::setActiveWindow(window.get());
+  auto* row = new QWidget(window.get());
+  row->setGeometry(0, 0, 600, 60);
+  auto* noFocus = new CommonButton("Save", [] {}, row);
+  noFocus->setFocusPolicy(Qt::NoFocus);
+  noFocus->setGeometry(0, 0, 100, 40);
+  auto* first = new TapCard(row);
+  first->move(120, 0);
+  auto* second = new TapCard(row);
+  second->move(260, 0);
+  auto* picture = new CommonButton("ADD", [] {}, window.get());
+  picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+  auto* plain = new QWidget(window.get());
+  auto* field = new QLineEdit(window.get());
+  field->setClearButtonEnabled(true);
+  field->setText("x");
+  auto* later = new QWidget(window.get());
+  for (QWidget* w : {row, static_cast<QWidget*>(picture), plain, static_cast<QWidget*>(field), later}) w->show();
+  QApplication::processEvents();
+
+  EXPECT_TRUE(noFocus->focusPolicy() & Qt::TabFocus) << "a button that keeps clicks from the focus";
+  EXPECT_FALSE(noFocus->focusPolicy() & Qt::ClickFocus);
+  EXPECT_TRUE(first->focusPolicy() & Qt::TabFocus) << "a widget with the hand";
+  EXPECT_FALSE(picture->focusPolicy() & Qt::TabFocus) << "a button the mouse passes through";
+  EXPECT_FALSE(plain->focusPolicy() & Qt::TabFocus);
+  for (auto* inner : field->findChildren<QAbstractButton*>()) EXPECT_FALSE(isPressable(inner));
+  // The hand set later makes a stop; taken away, the stop goes.
+  later->setCursor(Qt::PointingHandCursor);
+  EXPECT_TRUE(later->focusPolicy() & Qt::TabFocus);
+  later->unsetCursor();
+  EXPECT_FALSE(later->focusPolicy() & Qt::TabFocus);
+
+  first->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(KeyboardFocus::ring()) << "a pressable widget shows its focus";
+  EXPECT_EQ(KeyboardFocus::ringedWidget(), first);
+  QTest::keyClick(first, Qt::Key_Space);
+  QTest::keyClick(first, Qt::Key_Return);
+  EXPECT_EQ(first->taps, 2);
+  EXPECT_EQ(second->taps, 0);
+  // The arrows move between like controls of a row.
+  QTest::keyClick(first, Qt::Key_Right);
+  EXPECT_EQ(QApplication::focusWidget(), second);
+  QTest::keyClick(second, Qt::Key_Right);
+  EXPECT_EQ(QApplication::focusWidget(), second) << "the row ends";
+  QTest::keyClick(second, Qt::Key_Up);
+  EXPECT_EQ(QApplication::focusWidget(), first) << "a single row takes Up as Left";
+}
+
+// The ring is drawn where there is room for it: a control that fills its
+// parent gets its ring in a widget further out.
+TEST_F(WidgetTest, TheRingShowsAroundAControlThatFillsItsParent) {
+  KeyboardFocus::install();
+  QApplication::setActiveWindow(window.get());
+  auto* holder = new QWidget(window.get());
+  holder->setGeometry(40, 40, 200, 44);
+  auto* button = new CommonButton("Create", [] {}, holder);
+  button->setGeometry(holder->rect());
+  holder->show();
+  QApplication::processEvents();
+  const QRect around = QRect(button->mapTo(window.get(), QPoint()), button->size()).adjusted(-5, -5, 5, 5);
+  const QImage before = window->grab(around).toImage();
+  button->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(KeyboardFocus::ring());
+  EXPECT_NE(KeyboardFocus::ring()->parentWidget(), holder);
+  EXPECT_NE(window->grab(around).toImage(), before);
+}
+
+// A dialog takes the focus when it opens, Tab goes round inside it, and
+// the focus goes back to the opener when it closes.
+TEST_F(WidgetTest, ADialogKeepsTheKeyboardWhileOpenAndGivesItBack) {
+  KeyboardFocus::install();
+  QApplication::setActiveWindow(window.get());
+  auto* opener = new CommonButton("Open", [] {}, window.get());
+  auto* behind = new CommonButton("Behind", [] {}, window.get());
+  behind->move(0, 60);
+  opener->show();
+  behind->show();
+  QApplication::processEvents();
+  opener->setFocus(Qt::TabFocusReason);
+  DialogOverlay* d = showConfirmDialog(window.get(), "Cancel", "Delete", "Delete this chart?", Glyph::deleteOutline,
+                                       "Delete chart", [](bool) {});
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  ASSERT_TRUE(QApplication::focusWidget());
+  EXPECT_TRUE(d->isAncestorOf(QApplication::focusWidget()));
+  for (int i = 0; i < 6; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(d->isAncestorOf(QApplication::focusWidget())) << "Tab stays in the dialog";
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_TRUE(d->isAncestorOf(QApplication::focusWidget()));
+  // Something behind that takes the focus hands it back to the dialog.
+  behind->setFocus(Qt::OtherFocusReason);
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  EXPECT_TRUE(d->isAncestorOf(QApplication::focusWidget()));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  flushDeletes();
+  EXPECT_EQ(QApplication::focusWidget(), opener);
+  EXPECT_EQ(KeyboardFocus::ringedWidget(), opener) << "opened from the keyboard, it gets its ring back";
 }
 
 // --- GlassMorphism
