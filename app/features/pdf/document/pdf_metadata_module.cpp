@@ -38,7 +38,9 @@ extern "C" __attribute__((visibility("default"))) bool tarvano_apply_pdf_metadat
     tarvano::pdf::QpdfByteArrayPipeline pipeline(written, pdf->size() + 4096);
     QPDFWriter writer(doc);
     writer.setOutputPipeline(&pipeline);
-    writer.setCompressStreams(true);
+    // The writer's streams are compressed already: copied as they are,
+    // instead of inflated and deflated again.
+    writer.setStreamDataMode(qpdf_s_preserve);
     writer.write();
     *out = std::move(written);
     return true;
