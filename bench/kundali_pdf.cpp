@@ -11,12 +11,21 @@
 // longest_gap_ms is the longest time between two ticks (target: 50 ms);
 // peak_rss_mb the highest resident memory of the process during the
 // builds (target: 120 MB), and rss_before_mb what it held before them.
+//
+// The print case prints the finished English document the way Print does
+// (the print dialog answered at once) to a print server of the
+// benchmark's own: cupsd with a file printer that takes PDF, in a
+// temporary folder. The same ticking timer runs from Print to the answer:
+// longest_gap_ms is its longest gap (target: 50 ms); job_mb the size of
+// the job the server took, document_mb the document's.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThread>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstring>
@@ -33,8 +42,10 @@
 #include "features/pdf/hybrid/text_image_cache.h"
 #include "features/pdf/kundali_pdf_builder.h"
 #include "features/pdf/pdf_export_state.h"
+#include "features/pdf/pdf_printer.h"
 #include "features/pdf/style/pdf_assets.h"
 #include "features/pdf/style/pdf_text_styles.h"
+#include "private_print_server.h"
 #include "qt_bench_main.h"
 
 namespace {
@@ -175,6 +186,72 @@ void BM_KundaliPdfWindowThread(benchmark::State& state, localization::PDFLanguag
   state.counters["pages"] = pages;
 }
 
+// The size of the newest completed job of the server's printer, from
+// `lpstat -W completed -o` ("Office-1  root  6656000  <date>"), in MB.
+double newestJobMb(const tarvano::test::PrivatePrintServer& server) {
+  const QList<QByteArray> lines =
+      server.run(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o")})
+          .split('\n');
+  double mb = 0;
+  for (const QByteArray& line : lines) {
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    if (fields.size() >= 3) mb = fields[2].toDouble() / (1024.0 * 1024.0);
+  }
+  return mb;
+}
+
+void BM_PrintKundaliPdf(benchmark::State& state) {
+  Document& d = document();
+  const pdf::CreatePdfResult built = d.build(localization::PDFLanguages::english);
+  if (!built.ok()) {
+    state.SkipWithError("the document build failed");
+    return;
+  }
+  QTemporaryDir folder;
+  tarvano::test::PrivatePrintServer server(folder.filePath(QStringLiteral("cups")), {folder.path()});
+  QString why;
+  if (!folder.isValid() || !server.start(&why) ||
+      !server.addPrinter(QStringLiteral("Office"), tarvano::test::PrivatePrintServer::genericPdfPpd())) {
+    state.SkipWithError(("no print server of its own: " + why).toStdString().c_str());
+    return;
+  }
+  server.run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), QStringLiteral("Office")});
+  pdf::PdfPrintServices services;
+  services.dialog = [](QPrinter&, QWidget*, std::function<void(bool)> answer) { answer(true); };
+  qint64 longest = 0;
+  bool printed = true;
+  for (auto _ : state) {
+    QEventLoop loop;
+    QTimer tick;
+    tick.setInterval(0);
+    QElapsedTimer since;
+    QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, since.restart()); });
+    std::optional<pdf::PdfPrintResult> result;
+    since.start();
+    tick.start();
+    pdf::printPdf(built.pdf, QStringLiteral("Asha Kundali Report"), QString(), nullptr, services,
+                  [&](pdf::PdfPrintResult r) {
+                    result = std::move(r);
+                    loop.quit();
+                  });
+    longest = std::max(longest, since.elapsed());
+    if (!result) loop.exec();
+    tick.stop();
+    if (result->outcome != pdf::PdfPrintResult::Outcome::printed) {
+      printed = false;
+      state.SkipWithError(("the print failed: " + result->error).toStdString().c_str());
+      break;
+    }
+  }
+  if (!printed) return;
+  // The server takes the job at once; its filters may still run.
+  for (int tries = 0; tries < 200 && newestJobMb(server) == 0; ++tries) QThread::msleep(50);
+  state.counters["longest_gap_ms"] = static_cast<double>(longest);
+  state.counters["job_mb"] = newestJobMb(server);
+  state.counters["document_mb"] = built.pdf.size() / (1024.0 * 1024.0);
+}
+
+BENCHMARK(BM_PrintKundaliPdf)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK_CAPTURE(BM_KundaliPdfWindowThread, english, localization::PDFLanguages::english)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

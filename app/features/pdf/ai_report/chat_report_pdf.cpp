@@ -28,6 +28,7 @@
 #include "features/pdf/pdf_printer.h"
 #include "features/pdf/pdf_saver.h"
 #include "common_widgets/charts/mini_kundali_charts.h"
+#include "common_widgets/common_snack_bar.h"
 #include "common_widgets/translate.h"
 #include "observability/telemetry.h"
 #include "text/safe_names.h"
@@ -510,6 +511,13 @@ void printChatReport(QWidget* parent, const std::string& content, const DateTime
                          return;
                        case Outcome::failed: done(QStringLiteral("Could not print: ") + result.error); return;
                      }
+                   },
+                   [host, told = std::make_shared<bool>(false)](int) {
+                     // Once, as the job starts: the answer follows when the
+                     // printer has it.
+                     if (*told || !host) return;
+                     *told = true;
+                     widgets::CommonSnackBar::show(host, widgets::translated(QStringLiteral("pdf_sending_to_printer"), host));
                    });
         },
         {{"site", site}, {"bytes", pdf.size()}}, 60000);

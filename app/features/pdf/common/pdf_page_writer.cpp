@@ -77,6 +77,15 @@ void answer(std::function<void()> call) {
 
 PdfPageWriter::PdfPageWriter(PdfDocumentInfo info)
     : alive_(std::make_shared<bool>(true)), worker_(std::make_shared<Worker>()) {
+#if defined(__GLIBC__)
+  // The writer reads each page's content in 10 MB pieces and grows the
+  // document by doubling. Past the first such buffer freed, glibc would
+  // serve them from the heap, where the pages they touched stay resident
+  // long after; mapped on their own, each goes back when freed and counts
+  // only what it touched.
+  static const bool mapped = [] { return mallopt(M_MMAP_THRESHOLD, 2 * 1024 * 1024) == 1; }();
+  (void)mapped;
+#endif
   Worker* w = worker_.get();
   w->post([w, info = std::move(info)] {
     try {

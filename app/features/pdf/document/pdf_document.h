@@ -1,9 +1,11 @@
 #pragma once
 
 // One PDF document under construction: A4 sheets painted through QPdfWriter
-// (units are points), then a post-pass with libqpdf for what QPdfWriter
-// cannot write: the Info dictionary's author and producer and the page
-// mode. Content streams are zlib-compressed by the writer.
+// (units are points), then what QPdfWriter cannot write (the Info
+// dictionary's author and producer and the page mode) appended as an
+// incremental update, or written by a libqpdf pass where the writer's form
+// is not the expected one. Content streams are zlib-compressed by the
+// writer.
 
 #include <QByteArray>
 #include <QString>
@@ -62,6 +64,12 @@ class APP_EXPORT PdfDocument {
 // (when asked) /PageMode /FullScreen into the catalogue of a PDF. Throws
 // PdfDocumentError for bytes qpdf cannot read.
 APP_EXPORT QByteArray applyPdfMetadata(const QByteArray& pdf, const PdfDocumentInfo& info);
+
+// The same for a PDF as QPdfWriter writes it (a cross-reference table, the
+// Info and the catalogue as plain objects), appended to it as an
+// incremental update: nothing before is read or written anew. False, with
+// `pdf` unchanged, for any other form.
+APP_EXPORT bool appendPdfMetadataUpdate(QByteArray& pdf, const PdfDocumentInfo& info);
 
 // Loads what the first document's finish() would otherwise wait for: the
 // metadata module (libqpdf) and the writer's image encoder. Any thread;

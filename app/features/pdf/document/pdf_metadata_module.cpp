@@ -1,7 +1,6 @@
 // The AppPdfMetadata module: the libqpdf post-pass of a written PDF. It
 // links nothing of App.
 
-#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -12,26 +11,8 @@
 
 #include "features/pdf/document/pdf_document.h"
 #include "features/pdf/document/pdf_metadata_module.h"
+#include "features/pdf/document/qpdf_byte_array_pipeline.h"
 
-namespace {
-
-// qpdf's output written straight into the document's bytes, without a
-// buffer of its own to copy from.
-class ByteArrayPipeline final : public Pipeline {
- public:
-  ByteArrayPipeline(QByteArray& out, qsizetype expected) : Pipeline("document bytes", nullptr), out_(out) {
-    out_.reserve(expected);
-  }
-  void write(unsigned char const* data, size_t len) override {
-    out_.append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(len));
-  }
-  void finish() override {}
-
- private:
-  QByteArray& out_;
-};
-
-}  // namespace
 
 extern "C" __attribute__((visibility("default"))) bool tarvano_apply_pdf_metadata(
     const QByteArray* pdf, const tarvano::pdf::PdfDocumentInfo* info, QByteArray* out, std::string* error) {
@@ -54,10 +35,12 @@ extern "C" __attribute__((visibility("default"))) bool tarvano_apply_pdf_metadat
     put("/Producer", info->producer);
     if (info->fullScreen) doc.getRoot().replaceKey("/PageMode", QPDFObjectHandle::newName("/FullScreen"));
     QByteArray written;
-    ByteArrayPipeline pipeline(written, pdf->size() + 4096);
+    tarvano::pdf::QpdfByteArrayPipeline pipeline(written, pdf->size() + 4096);
     QPDFWriter writer(doc);
     writer.setOutputPipeline(&pipeline);
-    writer.setCompressStreams(true);
+    // The writer's streams are compressed already: copied as they are,
+    // instead of inflated and deflated again.
+    writer.setStreamDataMode(qpdf_s_preserve);
     writer.write();
     *out = std::move(written);
     return true;

@@ -449,16 +449,24 @@ void CreateReportWidget::printDocument(const QByteArray& pdf, const QString& omi
   std::weak_ptr<bool> alive = alive_;
   const nlohmann::ordered_json data = {{"site", phone_ ? "create_report_popup_mobile" : "create_report_popup"},
                                        {"bytes", pdf.size()}};
-  // The progress card stays while the print dialog is open and the pages
-  // go to the printer.
+  // The progress card stays while the print dialog is open and the job
+  // goes to the printer, its bar and line showing how much is sent.
+  const auto sending = [this, alive](int percent) {
+    if (alive.expired()) return;
+    bar_->setValue(percent);
+    detail_->setText(translated(QStringLiteral("pdf_sending_to_printer_percent"), this)
+                         .replace(QStringLiteral("{percent}"), QString::number(percent)));
+  };
   try {
     observability::Telemetry::trackBlocking(
         "pdf.print",
         [&] {
-          pdf::printPdf(pdf, job, fallback, window(), services_.printing,
-                        [this, alive, omitted](pdf::PdfPrintResult result) {
-                          if (!alive.expired()) printed(result, omitted);
-                        });
+          pdf::printPdf(
+              pdf, job, fallback, window(), services_.printing,
+              [this, alive, omitted](pdf::PdfPrintResult result) {
+                if (!alive.expired()) printed(result, omitted);
+              },
+              sending);
         },
         data, 60000);
   } catch (...) {

@@ -180,6 +180,14 @@ void ReportPdfSheet::print(const QByteArray& pdf) {
   const ReportPdfServices services = services_;
   QWidget* window = host ? host->window() : nullptr;
   closeSheet();
+  // The page under the closed sheet says the job is on its way once it
+  // starts, and again when the printer has it.
+  auto told = std::make_shared<bool>(false);
+  const auto sending = [host, told](int) {
+    if (*told) return;
+    *told = true;
+    notifyOn(host, "pdf_sending_to_printer");
+  };
   printPdf(pdf, fileName, fallback, window, services.printing, [services, host](const PdfPrintResult& result) {
     using Outcome = PdfPrintResult::Outcome;
     switch (result.outcome) {
@@ -207,7 +215,7 @@ void ReportPdfSheet::print(const QByteArray& pdf) {
         if (host) notifyText(host, sheetText("pdf_print_failed", host).replace(QStringLiteral("{error}"), result.error));
         return;
     }
-  });
+  }, sending);
 }
 
 void ReportPdfSheet::notify(const std::string& key) { notifyOn(messageHost_, key); }

@@ -462,6 +462,35 @@ QString objectRef(const QString& dict, const QString& key) {
   return m.hasMatch() ? m.captured(1) : QString();
 }
 
+// The metadata goes after the writer's document as an incremental update:
+// qpdf reads the result as whole, with the new values (escaped where a name
+// holds the string's own delimiters); anything not in the writer's form is
+// left as it is, for the libqpdf pass.
+TEST(PdfDocumentTest, TheMetadataIsAppendedToTheWritersDocumentAndOnlyToIt) {
+  PdfDocumentInfo info;
+  info.title = QStringLiteral("Asha (Rao) \\ Report");
+  PdfDocument document(info);
+  document.newPage();
+  document.newPage();
+  const QByteArray pdf = document.finish();
+  const QString file = writeTemp(pdf, "incremental.pdf");
+  EXPECT_TRUE(run("qpdf", {"--check", file}).contains("No syntax or stream encoding errors")) << file.toStdString();
+  const QString trailer = showObject(file, "trailer");
+  EXPECT_TRUE(trailer.contains("/Prev ")) << trailer.toStdString();
+  const QString shown = showObject(file, objectRef(trailer, "Info"));
+  EXPECT_TRUE(shown.contains("/Title (Asha \\(Rao\\) \\\\ Report)")) << shown.toStdString();
+  EXPECT_TRUE(shown.contains("/Producer (Dazivezaz Are)")) << shown.toStdString();
+  EXPECT_TRUE(shown.contains("/CreationDate (D:")) << shown.toStdString();
+  EXPECT_TRUE(showObject(file, objectRef(trailer, "Root")).contains("/PageMode /FullScreen"));
+  EXPECT_EQ(run("qpdf", {"--show-npages", file}).trimmed(), "2");
+
+  for (const QByteArray& other : {QByteArray(), QByteArray("%PDF-1.4\nnot a document\n"), pdf.left(pdf.size() / 2)}) {
+    QByteArray copy = other;
+    EXPECT_FALSE(appendPdfMetadataUpdate(copy, info));
+    EXPECT_EQ(copy, other);
+  }
+}
+
 struct Build {
   std::unique_ptr<providers::ProviderContainer> ref = std::make_unique<providers::ProviderContainer>();
   std::vector<std::string> log;
