@@ -6,6 +6,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -235,6 +236,12 @@ class FocusScope : public QObject {
       // A text box that types the Tab keeps it.
       if (const auto* edit = qobject_cast<QPlainTextEdit*>(w); edit && !edit->tabChangesFocus()) return false;
       if (const auto* edit = qobject_cast<QTextEdit*>(w); edit && !edit->tabChangesFocus()) return false;
+      // A date or time box steps through its own sections first.
+      if (const auto* edit = qobject_cast<QDateTimeEdit*>(w)) {
+        const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+        const int at = edit->currentSectionIndex();
+        if (forward ? at < edit->sectionCount() - 1 : at > 0) return false;
+      }
       step(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
       return true;
     }

@@ -330,13 +330,7 @@ extern "C" __attribute__((visibility("default"))) bool tarvano_printing_select_p
     for (std::size_t i = all.size(); i-- > 0;) {
       if (!std::binary_search(chosen.begin(), chosen.end(), static_cast<int>(i))) helper.removePage(all[i]);
     }
-    QByteArray written;
-    QpdfByteArrayPipeline pipeline(written);
-    QPDFWriter writer(doc);
-    writer.setOutputPipeline(&pipeline);
-    writer.setStreamDataMode(qpdf_s_preserve);
-    writer.write();
-    *out = std::move(written);
+    *out = writeQpdfBytes(doc);
     return true;
   } catch (const std::exception& e) {
     *error = QStringLiteral("the document could not be read for printing (%1)").arg(QString::fromUtf8(e.what()));

@@ -66,7 +66,7 @@ class AppLanguageTest : public ::testing::Test {
   void SetUp() override {
     observability::AppLogger::reset();
     routing::PageTransition::setEnabled(false);
-    support = QString::fromStdString(test::sandboxDir()) + "/profile/support";
+    support = QString::fromStdString(test::sandboxDir()) + "/profile";
     QDir(support).removeRecursively();
   }
   void TearDown() override {

@@ -23,6 +23,7 @@
 #include "routing/navigation_rail.h"
 #include "routing/router_view.h"
 #include "sandbox.h"
+#include "sandboxed_startup.h"
 #include "shell/app_startup.h"
 #include "time/date_time.h"
 
@@ -40,20 +41,9 @@ inline void settle() {
 // preferences the test keeps between runs.
 class AppRun {
  public:
-  AppRun(const QString& support, std::shared_ptr<prefs::PrefsStore> prefs) {
-    network::BackendClient::resetForTesting();
-    updates::DesktopUpdater::resetForTesting();
-    startup::StartupEnvironment env;
-    env.window = &window;
-    env.applicationSupportDir = support;
-    env.documentsDir = support + "/documents";
-    env.assetsRoot = QString::fromStdString(assetsDir());
-    env.deviceLocaleName = QStringLiteral("en_US");
-    env.prefs = std::move(prefs);
-    env.sleeper = [](Duration) {};
-    env.localZoneName = [] { return std::string("Asia/Kolkata"); };
-    env.backend = {QString(), QString()};
-    env.devLog = [](const std::string&, const std::string&) {};
+  AppRun(const QString& profile, std::shared_ptr<prefs::PrefsStore> prefs) {
+    startup::test::resetStartedServices();
+    startup::StartupEnvironment env = startup::test::sandboxedEnvironment(&window, profile, std::move(prefs));
     // The shell at once: the splash's pause is not what is tested here.
     env.home = [](startup::AstrologyApp& app) {
       // A profile past the first run: these runs are about the screens
@@ -61,7 +51,6 @@ class AppRun {
       app.container().notifier(onboarding::onboardingProvider).finishDesktopOnboarding();
       app.window()->setCentralWidget(new ResponsiveHomeScreen(app.container(), &app.localization()));
     };
-    env.installErrorHooks = false;
     startup = std::make_unique<startup::AppStartup>(std::move(env));
     startup->main();
     window.resize(1440, 900);
@@ -71,11 +60,7 @@ class AppRun {
   ~AppRun() {
     startup.reset();
     settle();
-    startup::GuardedZone::uninstallErrorHooks();
-    observability::CrashReporting::stop();
-    network::BackendClient::resetForTesting();
-    updates::DesktopUpdater::resetForTesting();
-    DateTime::setDeviceZone("UTC");
+    startup::test::tearDownStartedServices();
   }
 
   routing::RouterView* routerView() const {

@@ -34,15 +34,7 @@ extern "C" __attribute__((visibility("default"))) bool tarvano_apply_pdf_metadat
     put("/Creator", info->creator);
     put("/Producer", info->producer);
     if (info->fullScreen) doc.getRoot().replaceKey("/PageMode", QPDFObjectHandle::newName("/FullScreen"));
-    QByteArray written;
-    tarvano::pdf::QpdfByteArrayPipeline pipeline(written, pdf->size() + 4096);
-    QPDFWriter writer(doc);
-    writer.setOutputPipeline(&pipeline);
-    // The writer's streams are compressed already: copied as they are,
-    // instead of inflated and deflated again.
-    writer.setStreamDataMode(qpdf_s_preserve);
-    writer.write();
-    *out = std::move(written);
+    *out = tarvano::pdf::writeQpdfBytes(doc, pdf->size() + 4096);
     return true;
   } catch (const std::exception& e) {
     if (error) *error = e.what();

@@ -5,6 +5,8 @@
 // they link nothing of App).
 
 #include <qpdf/Pipeline.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <QByteArray>
 
@@ -24,5 +26,17 @@ class QpdfByteArrayPipeline final : public Pipeline {
  private:
   QByteArray& out_;
 };
+
+// `doc` written whole into bytes. Its streams are compressed already: they
+// are copied as they are, instead of inflated and deflated again.
+inline QByteArray writeQpdfBytes(QPDF& doc, qsizetype expected = 0) {
+  QByteArray written;
+  QpdfByteArrayPipeline pipeline(written, expected);
+  QPDFWriter writer(doc);
+  writer.setOutputPipeline(&pipeline);
+  writer.setStreamDataMode(qpdf_s_preserve);
+  writer.write();
+  return written;
+}
 
 }  // namespace tarvano::pdf

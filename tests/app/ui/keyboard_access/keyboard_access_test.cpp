@@ -173,7 +173,7 @@ class KeyboardAccessTest : public ::testing::Test {
   void SetUp() override {
     observability::AppLogger::reset();
     routing::PageTransition::setEnabled(false);
-    support = QString::fromStdString(test::sandboxDir()) + "/keyboard_profile/support";
+    support = QString::fromStdString(test::sandboxDir()) + "/keyboard_profile";
     QDir(support).removeRecursively();
   }
   void TearDown() override {
