@@ -77,9 +77,19 @@ class DarkThemeTest : public RealAppTest {
   routing::ResponsiveNavigationRail* frame() const {
     return window->findChild<routing::ResponsiveNavigationRail*>();
   }
+  // The pixel once the window has stopped changing there: a page that is
+  // still being laid out or painted at first can shade it for a moment.
   QColor pixelAt(QWidget* w, QPoint p) {
     settle();
-    return QColor(window->grab().toImage().pixel(w->mapTo(window.get(), p)));
+    const QPoint at = w->mapTo(window.get(), p);
+    QColor last = QColor(window->grab().toImage().pixel(at));
+    for (int i = 0; i < 40; ++i) {
+      QTest::qWait(50);
+      const QColor now = QColor(window->grab().toImage().pixel(at));
+      if (now == last) return now;
+      last = now;
+    }
+    return last;
   }
 };
 
