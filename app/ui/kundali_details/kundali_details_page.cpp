@@ -18,7 +18,6 @@
 #include "common_widgets/translate.h"
 #include "core/state/provider_container.h"
 #include "providers/route_inputs.h"
-#include "common_widgets/placeholder_page.h"
 #include "styles/app_text.h"
 #include "styles/styles.h"
 #include "ui/kundali_details/widgets/kundali_details_header.h"
@@ -51,16 +50,12 @@ bool isPersonal(providers::ProviderContainer& container) {
   return container.read(kundali::kundaliTypeProvider) == KundaliType::personal;
 }
 
+// The link session's view, or null where the container brings none: the
+// page then shows the chart as it does outside a link session.
 QWidget* deliveryView(providers::ProviderContainer& container, QWidget* parent) {
+  if (!container.read(routing::linkSessionActiveProvider)) return nullptr;
   const DetailsPageServices& services = container.read(detailsPageServicesProvider);
-  if (services.linkDeliveryView) {
-    if (QWidget* view = services.linkDeliveryView(container, parent)) return view;
-  }
-  auto* placeholder =
-      new routing::PlaceholderPage(QStringLiteral("FunnelDeliveryView"), QStringLiteral("/kundali/kundali-details"),
-                                   parent);
-  placeholder->setObjectName("linkDeliveryView");
-  return placeholder;
+  return services.linkDeliveryView ? services.linkDeliveryView(container, parent) : nullptr;
 }
 
 // What every build does first, also during a link session.
@@ -112,8 +107,7 @@ void KundaliDetailsPage::build() {
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(0, 0, 0, 0);
   column_->setSpacing(0);
-  if (container_.read(routing::linkSessionActiveProvider)) {
-    delivery_ = deliveryView(container_, this);
+  if ((delivery_ = deliveryView(container_, this))) {
     column_->addWidget(delivery_);
     linkBack_ = addLinkBack(delivery_, leaveLink_);
     return;
@@ -274,12 +268,11 @@ void KundaliDetailsPageMobile::build() {
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(0, 0, 0, 0);
   column_->setSpacing(0);
-  if (container_.read(routing::linkSessionActiveProvider)) {
+  if ((delivery_ = deliveryView(container_, this))) {
     setAutoFillBackground(true);
     QPalette dark = palette();
     dark.setColor(QPalette::Window, QColor(5, 9, 18));
     setPalette(dark);
-    delivery_ = deliveryView(container_, this);
     column_->addWidget(delivery_);
     linkBack_ = addLinkBack(delivery_, leaveLink_);
     return;

@@ -59,6 +59,13 @@ class KundaliDetailsPageTest : public ::testing::Test {
                             providers::Provider<DetailsPageServices>([this](providers::Ref&) {
                               DetailsPageServices s;
                               s.noteChartOpened = [this](providers::ProviderContainer&) { ++chartsOpened; };
+                              // The link session's view is another family's page; a named
+                              // widget stands for it here.
+                              s.linkDeliveryView = [](providers::ProviderContainer&, QWidget* parent) {
+                                auto* view = new QWidget(parent);
+                                view->setObjectName(QStringLiteral("linkDeliveryView"));
+                                return view;
+                              };
                               return s;
                             }));
   }
