@@ -48,6 +48,10 @@ void whenSettled(const QFuture<T>& future, QObject* context,
   auto* watcher = new QFutureWatcher<T>(context);
   QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, onDone = std::move(onDone)]() {
     QFuture<T> done = watcher->future();
+    // The callback may hold the last reference to context: once it has run,
+    // the watcher must not be a child that context's end deletes again while
+    // the watcher's own end is letting go of that callback.
+    watcher->setParent(nullptr);
     watcher->deleteLater();
     std::optional<T> value;
     std::exception_ptr error;
