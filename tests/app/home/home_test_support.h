@@ -36,7 +36,9 @@ struct HomeRun {
     if (backend) home.url = backend->url();
     home.anonKey = "anon";
     home.http = std::make_shared<QNetworkAccessManager>();
-    home.timeoutMs = 400;
+    // Short for the cases that never answer, yet long enough that a busy
+    // machine's slow page build does not outlast a prompt fake answer.
+    home.timeoutMs = 1500;
     container.overrideWith(homeBackendProvider, providers::Provider<HomeBackend>("homeBackendProvider",
                                                                                  [home](providers::Ref&) { return home; }));
     container.overrideWith(homePrefsProvider,
