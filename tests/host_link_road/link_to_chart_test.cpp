@@ -52,7 +52,9 @@ TEST(LinkToChart, ALinkShowsItsChartWhenTheAppStartsWithItAndWhileItRuns) {
   auto launch = std::async(std::launch::async, [] {
     return IncomingLinks::handOver(
         serverIn("links-e2e"), {QStringLiteral("com.orvelle.tarvanoastrology://kundali/quick?n=Ravi&d=1985-11-02"
-                                               "&t=6:15&lat=28.61&lon=77.21&tz=Asia%2FKolkata&city=Delhi")});
+                                               "&t=6:15&lat=28.61&lon=77.21&tz=Asia%2FKolkata&city=Delhi")},
+        // As long as a second launch waits for a busy instance.
+        IncomingLinks::kAnswerTimeoutMs * 5);
   });
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return launch.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 30000));

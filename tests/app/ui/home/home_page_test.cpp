@@ -865,7 +865,9 @@ TEST_F(SharePicturesSaving, TheDrawingAndWritingRunOffTheWindowsThread) {
   // The call returns before the picture is drawn: the window's thread is free.
   EXPECT_FALSE(done);
   EXPECT_FALSE(QFileInfo::exists(target));
-  ASSERT_TRUE(waitUntil([&] { return done; }));
+  // A long text makes a tall picture: drawing and packing it takes seconds
+  // on a busy machine.
+  ASSERT_TRUE(waitUntil([&] { return done; }, 30000));
   EXPECT_EQ(suggested, QStringList{"tarvano_horoscope_leo.png"});
   const QImage saved(target);
   EXPECT_EQ(saved.height(), int(std::lround(horoscopeShareHeight(text) * 2)));
