@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -70,8 +71,13 @@ class DetailedReportTest : public ::testing::Test {
     window = std::make_unique<QWidget>();
     window->setAttribute(Qt::WA_DontShowOnScreen);
     auto* layout = new QVBoxLayout(window.get());
-    auto* w = new W(container, std::forward<Args>(args)..., window.get());
-    layout->addWidget(w);
+    // In a scroll area, as the app shows it: a window that grew with the
+    // streamed text would repaint all of it on every piece.
+    auto* scroll = new QScrollArea(window.get());
+    scroll->setWidgetResizable(true);
+    auto* w = new W(container, std::forward<Args>(args)..., scroll);
+    scroll->setWidget(w);
+    layout->addWidget(scroll);
     window->resize(900, 900);
     window->show();
     settle();
