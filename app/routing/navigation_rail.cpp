@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -73,6 +74,30 @@ RailColors railColors() {
 
 styles::TextStyle tileLabelStyle(const QWidget* context, bool selected, const QColor& color) {
   return styles::AppText::custom(context, 16, color, false, selected ? 500 : 400);
+}
+
+// The label's font may shrink this far for a word too long for its line.
+constexpr int kSmallestLabelPx = 12;
+constexpr int kTileIconGap = 24 + 15;  // the icon and the gap after it
+
+// The label broken into lines at the width as the text engine breaks it
+// (at word boundaries, keeping each script's clusters whole); false when a
+// line is still wider than the room.
+bool breakLines(const QString& text, const QFont& font, int width, QTextOption::WrapMode mode, QStringList& lines) {
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(mode);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  lines.clear();
+  bool fits = true;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    if (line.naturalTextWidth() > width + 0.5) fits = false;
+    lines << text.mid(line.textStart(), line.textLength()).trimmed();
+  }
+  layout.endLayout();
+  return fits;
 }
 
 // The app bar's leading control: an iOS-style back chevron, or the three
@@ -216,6 +241,35 @@ int NavigationTile::tileHeight(int mediaHeight) {
   return std::max(24, fm.height()) + 2 * int(std::lround(0.01 * mediaHeight));
 }
 
+NavigationTile::Label NavigationTile::labelAt(int tileWidth) const {
+  const int padX = int(0.01 * mediaW(this));
+  Label label;
+  label.width = std::max(1, tileWidth - 2 * padX - kTileIconGap);
+  // Fitted in the selected tile's heavier weight, so a tile does not wrap
+  // or shrink when it is chosen.
+  const styles::TextStyle style = tileLabelStyle(this, true, QColor());
+  const QString name = text();
+  // Most labels (every English one) keep the rail's one line; a longer one
+  // takes two, and a single word too long for the line a smaller size.
+  for (int px = style.size; px >= kSmallestLabelPx; --px) {
+    label.font = style.withSize(px).font();
+    if (breakLines(name, label.font, label.width, QTextOption::WordWrap, label.lines) && label.lines.size() <= 2) {
+      return label;
+    }
+  }
+  // Nothing reads whole on two lines even at the smallest size: as many
+  // lines as it takes, broken inside a word where it must.
+  breakLines(name, label.font, label.width, QTextOption::WrapAtWordBoundaryOrAnywhere, label.lines);
+  return label;
+}
+
+int NavigationTile::heightForTileWidth(int tileWidth, int mediaHeight) const {
+  const Label shown = labelAt(tileWidth);
+  const int lines = int(shown.lines.size());
+  if (lines <= 1) return tileHeight(mediaHeight);
+  return std::max(tileHeight(mediaHeight), QFontMetrics(shown.font).lineSpacing() * lines + 8);
+}
+
 void NavigationTile::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LocaleChange) setText(HomeScreenExtensions::name(value_, this));
   QAbstractButton::changeEvent(event);
@@ -238,12 +292,19 @@ void NavigationTile::paintEvent(QPaintEvent*) {
   if (!icon.isNull()) p.drawImage(QPointF(padX, iconY), icon);
 
   const styles::TextStyle style = tileLabelStyle(this, selected_, color);
-  p.setFont(style.font());
+  const Label shown = label();
+  QFont font = shown.font;
+  font.setWeight(style.font().weight());
+  p.setFont(font);
   p.setPen(style.color);
   const double labelX = padX + iconSize.width() + 15;
-  const QRectF labelRect(labelX, 0, std::max(0.0, width() - labelX - padX), height());
-  p.drawText(labelRect, Qt::AlignLeft | Qt::AlignVCenter,
-             QFontMetrics(style.font()).elidedText(text(), Qt::ElideRight, int(labelRect.width())));
+  const QFontMetricsF fm(font);
+  const double block = fm.lineSpacing() * (shown.lines.size() - 1) + fm.height();
+  double y = (height() - block) / 2.0;
+  for (const QString& line : shown.lines) {
+    p.drawText(QRectF(labelX, y, shown.width + 1, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, line);
+    y += fm.lineSpacing();
+  }
 }
 
 // --- CustomNavigationRail
@@ -448,8 +509,11 @@ void CustomNavigationRail::relayout() {
           QStringLiteral("background: %1;").arg(styles::Styles::current().divider.name(QColor::HexArgb)));
       y += 16 + gapTile;
     }
-    t->setGeometry(padX, y, columnW, tileH);
-    y += tileH + gapTile;
+    // Its text first: the language may have changed before the tile heard.
+    t->setText(HomeScreenExtensions::name(t->value(), t));
+    const int h = t->heightForTileWidth(columnW, H);
+    t->setGeometry(padX, y, columnW, h);
+    y += h + gapTile;
   }
   const int buttonW = int(std::lround(0.2 * W));
   signIn_->setButtonWidth(buttonW);

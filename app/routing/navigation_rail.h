@@ -6,7 +6,9 @@
 // chart details page.
 
 #include <QAbstractButton>
+#include <QFont>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -41,6 +43,20 @@ class APP_EXPORT NavigationTile : public QAbstractButton {
   void setSelectedTile(bool selected);
   // Height without the bottom margin, for the media height given.
   static int tileHeight(int mediaHeight);
+  // The height the tile takes at the width: tileHeight, or more where its
+  // label wraps to a second line.
+  int heightForTileWidth(int tileWidth, int mediaHeight) const;
+
+  // How the label is drawn at the tile's width: whole, on one line at the
+  // rail's font where it fits, else on two lines, else in a smaller font.
+  // Never cut short.
+  struct Label {
+    QFont font;
+    QStringList lines;
+    int width = 0;  // room for each line
+  };
+  Label label() const { return labelAt(width()); }
+  Label labelAt(int tileWidth) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

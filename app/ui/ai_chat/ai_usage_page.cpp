@@ -3,12 +3,15 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <QPointer>
 #include <QShortcut>
+#include <QStyleOptionButton>
 
 #include "common_widgets/common_app_bar.h"
 #include "common_widgets/progress_ring.h"
@@ -33,6 +36,52 @@ QLabel* label(const QString& text, QWidget* parent, const QString& style = {}) {
   if (!style.isEmpty()) l->setStyleSheet(style);
   return l;
 }
+
+// The AI switch. In light it is the toolkit's check box as the card has
+// always shown it. In dark that box takes its outline from the panel's
+// faint tint and all but vanishes on the card, so there it is drawn in the
+// theme's own colours, at the same place and size: a light outline off, a
+// filled box with a check on, each at least 3:1 against the card.
+class AiSwitch : public QCheckBox {
+ public:
+  using QCheckBox::QCheckBox;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (!styles::AppColors::isDark()) {
+      QCheckBox::paintEvent(event);
+      return;
+    }
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QRectF box = QRectF(style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this)).adjusted(1, 1, -1, -1);
+    const QColor card = styles::AppColors::card();
+    const QColor mark = styles::AppColors::readableOn(styles::AppColors::brand(), card, 3.5);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (isChecked()) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(mark);
+      p.drawRoundedRect(box, 3, 3);
+      QPainterPath tick;
+      tick.moveTo(box.left() + 0.22 * box.width(), box.top() + 0.52 * box.height());
+      tick.lineTo(box.left() + 0.42 * box.width(), box.top() + 0.72 * box.height());
+      tick.lineTo(box.left() + 0.78 * box.width(), box.top() + 0.30 * box.height());
+      p.setPen(QPen(card, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      p.setBrush(Qt::NoBrush);
+      p.drawPath(tick);
+    } else {
+      p.setPen(QPen(styles::AppColors::readableOn(styles::AppColors::textMuted(), card, 3.5), 1.5));
+      p.setBrush(Qt::NoBrush);
+      p.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), 3, 3);
+    }
+    if (hasFocus()) {
+      p.setPen(QPen(mark, 1));
+      p.setBrush(Qt::NoBrush);
+      p.drawRoundedRect(box.adjusted(-2.5, -2.5, 2.5, 2.5), 5, 5);
+    }
+  }
+};
 
 }  // namespace
 
@@ -104,7 +153,7 @@ AiUsagePage::AiUsagePage(providers::ProviderContainer& container, std::function<
   switchHint_ = label(QString(), switchPanel, mutedStyle);
   st->addWidget(switchHint_);
   sp->addLayout(st, 1);
-  switch_ = new QCheckBox(switchPanel);
+  switch_ = new AiSwitch(switchPanel);
   switch_->setObjectName(QStringLiteral("aiEnabledSwitch"));
   sp->addWidget(switch_);
   v->addWidget(switchPanel);

@@ -115,6 +115,13 @@ SavedKundaliList::SavedKundaliList(providers::ProviderContainer& container, Save
   search_->setObjectName(QStringLiteral("savedKundalisSearch"));
   data->addWidget(search_, 0, Qt::AlignHCenter);
   data->addSpacing(phone ? 16 : int(std::lround(BuildContextEx::getHeight(this, 0.04))));
+  empty_ = new QLabel(widgets::translated(QStringLiteral("saved_kundalis_empty"), this), dataBox_);
+  empty_->setObjectName(QStringLiteral("savedKundalisEmpty"));
+  empty_->setAlignment(Qt::AlignCenter);
+  empty_->setWordWrap(true);
+  empty_->setFont(styles::AppText::body(this).font());
+  empty_->setContentsMargins(16, 24, 16, 24);
+  data->addWidget(empty_);
   cardsBox_ = new QWidget(dataBox_);
   cardsLayout_ = new widgets::WrapLayout(16, 16, cardsBox_);
   // Personal charts on the phone: two square tiles a row.
@@ -191,6 +198,10 @@ void SavedKundaliList::refresh() {
                         .replace(QStringLiteral("{error}"), qs(errorText(state->error()))));
   }
   dataBox_->setVisible(!state->isLoading() && !state->isError());
+  // Nothing saved at all, not a search that matched nothing.
+  const bool nothingSaved = kind_ == Kind::personal ? container_.notifier(savedPersonalKundaliProvider).kundalis().empty()
+                                                    : container_.notifier(savedMatchMakingKundaliProvider).kundalis().empty();
+  empty_->setVisible(nothingSaved);
 
   cardsLayout_->clearWidgets();
   cards_.clear();

@@ -54,6 +54,8 @@ class APP_EXPORT SavedKundaliList : public QWidget {
 
   widgets::SearchWidget* searchField() const { return search_; }
   QLabel* errorLabel() const { return error_; }
+  // The sentence shown while nothing of this kind is saved.
+  QLabel* emptyLabel() const { return empty_; }
   QProgressBar* progress() const { return progress_; }
   const std::vector<SavedKundaliCard*>& cards() const { return cards_; }
   // Empties the field and drops the holder's search filter.
@@ -81,6 +83,7 @@ class APP_EXPORT SavedKundaliList : public QWidget {
 
   QProgressBar* progress_ = nullptr;
   QLabel* error_ = nullptr;
+  QLabel* empty_ = nullptr;
   QWidget* dataBox_ = nullptr;
   widgets::SearchWidget* search_ = nullptr;
   QWidget* cardsBox_ = nullptr;

@@ -315,6 +315,7 @@ JaapCounterScreen::JaapCounterScreen(providers::ProviderContainer& container, QS
   auto* reset = new IconButton(widgets::lineIcons::refresh, AppColors::brand(), 44, bar);
   reset->setObjectName("resetButton");
   reset->setToolTip(txt("jaap_counter_reset", this));
+  reset->setAccessibleName(reset->toolTip());
   connect(reset, &QAbstractButton::clicked, this, [this] { confirmReset(); });
   bar->addAction(reset);
   column->addWidget(bar);
@@ -346,6 +347,9 @@ JaapCounterScreen::JaapCounterScreen(providers::ProviderContainer& container, QS
   // Counting area with the dial.
   dial_ = new CounterDial;
   area_ = new CountingArea(dial_, [this] { tap(); }, this);
+  // The dial paints its number: without a name the largest control of the
+  // screen reads as nothing.
+  area_->setAccessibleName(txt("jaap_counter_count_bead", this));
   content->addWidget(area_, 1);
 
   // Overall progress.
@@ -377,6 +381,7 @@ JaapCounterScreen::JaapCounterScreen(providers::ProviderContainer& container, QS
   undo_ = new IconButton(widgets::lineIcons::undo, AppColors::brand(), 52, this);
   undo_->setObjectName("undoButton");
   undo_->setToolTip(txt("jaap_counter_undo", this));
+  undo_->setAccessibleName(undo_->toolTip());
   undo_->setGraphicsEffect(new QGraphicsOpacityEffect(undo_));
   connect(undo_, &QAbstractButton::clicked, this, [this] { undo(); });
   bottom->addWidget(undo_, 0, Qt::AlignVCenter);
@@ -449,6 +454,10 @@ void JaapCounterScreen::rebuildChips() {
     chip->setProperty("malas", QVariant::fromValue<qlonglong>(v));
     chip->setSoft(true);
     chip->setSelected(v == goalMalas_);
+    // A bare number says nothing to a reader: the chip is read as the goal
+    // it sets.
+    chip->setAccessibleName(
+        txt("jaap_goal_summary", this, {{"malas", QString::number(v)}, {"total", QString::number(v * kBeads)}}));
     chipRow_->addWidget(chip);
   }
   auto* custom = new PillChip(txt("jaap_goal_custom", this), [this] { openGoalCalculator(); }, host);

@@ -43,6 +43,8 @@ QWidget* numberField(const char* labelKey, QLineEdit** input, const QString& obj
   column->addWidget(label);
   auto* edit = new QLineEdit(box);
   edit->setObjectName(objectName);
+  // The caption above is a separate label: a reader hears the field by it.
+  edit->setAccessibleName(txt(labelKey, parent));
   edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), edit));
   edit->setInputMethodHints(Qt::ImhDigitsOnly);
   edit->setFont(AppText::heading(parent).font());

@@ -23,6 +23,7 @@
 
 #include "../../startup/startup_test_support.h"
 #include "common_widgets/accessibility.h"
+#include "common_widgets/bottom_sheet.h"
 #include "computed_chart.h"
 #include "core/network/backend_client.h"
 #include "core/observability/crash_reporting.h"
@@ -219,12 +220,44 @@ class ScreenReaderTest : public ::testing::Test {
     settleFor(900);
   }
 
+  // The counter a mantra of the library opens, and its goal sheet over it.
+  void openJaapCounter(const std::function<void(const QString&)>& check) {
+    QWidget* mantra = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+      for (QWidget* w : host.findChildren<QWidget*>(QStringLiteral("mantraRow"))) {
+        if (w->isVisible()) return (mantra = w) != nullptr;
+      }
+      return false;
+    }));
+    QTest::mouseClick(mantra, Qt::LeftButton, {}, QPoint(20, mantra->height() / 2));
+    QAbstractButton* begin = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (begin = host.findChild<QAbstractButton*>("beginChantingButton")) != nullptr; }));
+    settleFor(400);
+    begin->click();
+    ASSERT_TRUE(waitUntil([&] {
+      QWidget* counter = host.findChild<QWidget*>(QStringLiteral("jaapCounterScreen"));
+      return counter && counter->isVisible();
+    }));
+    settleFor(400);
+    check(QStringLiteral("jaap counter"));
+    auto* custom = host.findChild<QAbstractButton*>(QStringLiteral("goalCustomChip"));
+    ASSERT_NE(custom, nullptr);
+    custom->click();
+    QWidget* sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sheet = host.findChild<QWidget*>(QStringLiteral("malaGoalSheet"))) != nullptr; }));
+    settleFor(400);
+    check(QStringLiteral("jaap goal sheet"));
+    if (auto* overlay = dynamic_cast<widgets::BottomSheetOverlay*>(sheet)) overlay->close();
+    settleFor(400);
+  }
+
   // Each main screen, opened in turn, with what it calls itself.
   void forEachScreen(const std::function<void(const QString&)>& check) {
     for (const char* location : {"/home", "/kundali", "/kundali/kundali-details", "/panchang", "/muhurta", "/services",
                                  "/jaap-mantra", "/calendar-crm", "/settings", "/saravo"}) {
       go(QString::fromLatin1(location));
       check(QString::fromLatin1(location));
+      if (QLatin1String(location) == QLatin1String("/jaap-mantra")) openJaapCounter(check);
     }
     openAskAi();
     check(QStringLiteral("Ask AI"));
@@ -428,6 +461,59 @@ TEST_F(ScreenReaderTest, TheDiaryReadsEachDayWithItsDateAndTithi) {
   };
   ASSERT_FALSE(findToday().isEmpty()) << todayText.toStdString();
   EXPECT_TRUE(waitUntil([&] { return findToday().contains(QStringLiteral("Tithi: ")); })) << findToday().toStdString();
+}
+
+// A booking made through the diary's own form is read in its day's cell,
+// and a day without one says nothing of bookings.
+TEST_F(ScreenReaderTest, ADayHoldingABookingSaysSoInItsCell) {
+  start("en");
+  go("/calendar-crm");
+  const auto visible = [&](const QString& name) -> QWidget* {
+    for (QWidget* w : host.findChildren<QWidget*>(name)) {
+      if (w->isVisible()) return w;
+    }
+    return nullptr;
+  };
+  QWidget* newBooking = visible(QStringLiteral("newBookingButton"));
+  ASSERT_NE(newBooking, nullptr);
+  QTest::mouseClick(newBooking, Qt::LeftButton, {}, newBooking->rect().center());
+  settleFor(300);
+  auto* name = qobject_cast<QLineEdit*>(visible(QStringLiteral("poojaNameField")));
+  ASSERT_NE(name, nullptr);
+  name->setFocus();
+  QTest::keyClicks(name, QStringLiteral("Ganesh Puja"));
+  QWidget* save = visible(QStringLiteral("saveButton"));
+  ASSERT_NE(save, nullptr);
+  QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+  settleFor(300);
+
+  auto* grid = host.findChild<QWidget*>(QStringLiteral("monthGrid"));
+  ASSERT_NE(grid, nullptr);
+  ReadTable days(grid);
+  ASSERT_NE(days.table, nullptr);
+  // The form books today unless told otherwise.
+  const DateTime now = SystemClock().now();
+  const QDate today(now.year(), now.month(), now.day());
+  const QString todayText = QLocale(QStringLiteral("en")).toString(today, QStringLiteral("dddd, d MMMM yyyy"));
+  const QString otherText = QLocale(QStringLiteral("en")).toString(today.day() == 1 ? today.addDays(1) : today.addDays(-1),
+                                                                   QStringLiteral("dddd, d MMMM yyyy"));
+  const auto cellStarting = [&](const QString& date) -> QString {
+    for (int r = 1; r < days.table->rowCount(); ++r) {
+      for (int c = 0; c < 7; ++c) {
+        if (days.cell(r, c).startsWith(date)) return days.cell(r, c);
+      }
+    }
+    return {};
+  };
+  EXPECT_TRUE(waitUntil([&] { return cellStarting(todayText).contains(QStringLiteral("Bookings: ")); }))
+      << cellStarting(todayText).toStdString();
+  const QString todayCell = cellStarting(todayText);
+  EXPECT_TRUE(todayCell.contains(QRegularExpression(QStringLiteral("Bookings: \\d{1,2}:\\d\\d [AP]M Ganesh Puja"))))
+      << todayCell.toStdString();
+  const QString otherCell = cellStarting(otherText);
+  ASSERT_FALSE(otherCell.isEmpty()) << otherText.toStdString();
+  EXPECT_FALSE(otherCell.contains(QStringLiteral("Bookings"))) << otherCell.toStdString();
+  EXPECT_FALSE(otherCell.contains(QStringLiteral("Ganesh Puja"))) << otherCell.toStdString();
 }
 
 // The contrast a person sees in a part of the window: its most common

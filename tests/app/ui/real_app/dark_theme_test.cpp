@@ -4,6 +4,7 @@
 // by at least 3:1 (WCAG's floor for large text; body text should reach 4.5).
 #include <QTest>
 
+#include <QCheckBox>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -154,6 +155,35 @@ TEST_F(DarkThemeTest, TheRailIsMaroonWithALightTitleInEveryWayDarkIsReached) {
   stop();
   start();
   expectReadableRail("started again in dark");
+}
+
+// The AI switch of the AI settings card (reached from the settings page)
+// stands out from the card in dark, off and on: a control's outline and
+// fill need 3:1 against what is around them, as large text does.
+TEST_F(DarkThemeTest, TheAiSwitchStandsOutFromItsCardOffAndOn) {
+  const QByteArray shots = qgetenv("TARVANO_DARK_SHOTS_DIR");
+  startAgainInDark();
+  finishFirstRun();
+  go(QStringLiteral("/settings"));
+  go(QStringLiteral("/ai-usage"));
+  auto* toggle = window->findChild<QCheckBox*>(QStringLiteral("aiEnabledSwitch"));
+  ASSERT_NE(toggle, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return toggle->isVisible(); }));
+  for (const bool on : {toggle->isChecked(), !toggle->isChecked(), toggle->isChecked()}) {
+    if (toggle->isChecked() != on) QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
+    settle();
+    ASSERT_EQ(toggle->isChecked(), on);
+    const QImage shot = window->grab().toImage();
+    const std::optional<TextContrast> ink = inkContrast(toggle, shot);
+    ASSERT_TRUE(ink.has_value());
+    EXPECT_GE(ink->ratio, kMinimumContrast) << (on ? "on: " : "off: ") << ink->ink.name().toStdString() << " on "
+                                            << ink->ground.name().toStdString();
+    if (!shots.isEmpty()) {
+      const QRect around = QRect(toggle->mapTo(window.get(), QPoint()), toggle->size()).adjusted(-360, -40, 20, 40);
+      shot.copy(around).scaled(around.size() * 2).save(
+          QStringLiteral("%1/ai_switch_dark_%2.png").arg(QString::fromLocal8Bit(shots), on ? "on" : "off"));
+    }
+  }
 }
 
 // The back chevron over the details page stands out from the dark page, in

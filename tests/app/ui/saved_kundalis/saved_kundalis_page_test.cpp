@@ -51,6 +51,7 @@
 #include "ui/saved_kundalis/saved_kundali_lists.h"
 #include "shell/saved_kundali_routes.h"
 #include "ui/saved_kundalis/saved_kundalis_page.h"
+#include "../real_app/text_contrast.h"
 
 namespace tarvano::saved_kundalis {
 namespace {
@@ -274,6 +275,75 @@ TEST_F(SavedKundalisPageTest, SavedChartsOfPeopleBornAtTheSameTimeAreAllKeptAcro
   EXPECT_EQ(restarted.titles(), (std::vector<QString>{"Arjun & Sita"}));
   EXPECT_EQ(restarted.lines(0),
             (std::vector<QString>{"Male: 02/02/1992 - 06:15 AM", "Female: 09/09/1994 - 06:45 PM", "Created at: 02/03/2026"}));
+}
+
+// With nothing saved the page says so and how to save one, readable in
+// either theme and at either layout; the sentence goes once a chart of
+// that tab is saved, and a search that matches nothing does not bring it.
+TEST_F(SavedKundalisPageTest, WithNothingSavedASentenceSaysHowToSaveOne) {
+  const QString sentence = QString::fromStdString(
+      localization::TranslationsManager::shared().translateKey("saved_kundalis_empty", "en"));
+  ASSERT_TRUE(sentence.startsWith("No saved kundalis yet.")) << sentence.toStdString();
+  const char* dir = std::getenv("TARVANO_SAVED_SHOTS_DIR");
+  struct Case {
+    bool dark;
+    QSize size;
+    SavedKundalisPage::Layout layout;
+  };
+  for (const Case& c : {Case{false, QSize(1280, 800), SavedKundalisPage::Layout::desktop},
+                        Case{true, QSize(1280, 800), SavedKundalisPage::Layout::desktop},
+                        Case{false, QSize(390, 800), SavedKundalisPage::Layout::phone},
+                        Case{true, QSize(390, 800), SavedKundalisPage::Layout::phone}}) {
+    SCOPED_TRACE(std::string(c.dark ? "dark " : "light ") + std::to_string(c.size.width()));
+    styles::Styles::apply(c.dark ? styles::Styles().setDarkTheme("en") : styles::Styles().setWhiteTheme("en"));
+    std::filesystem::remove_all(folder);
+    AppRun run(folder);
+    run.window->resize(c.size);
+    run.showPage(c.layout);
+    for (const SavedKundaliType tab : {SavedKundaliType::personal, SavedKundaliType::matchMaking}) {
+      run.container->notifier(savedKundaliTypeProvider).select(tab);
+      settle();
+      QLabel* empty = run.list()->emptyLabel();
+      ASSERT_NE(empty, nullptr);
+      EXPECT_TRUE(empty->isVisible());
+      EXPECT_EQ(empty->text(), sentence);
+      const QImage shot = run.window->grab().toImage();
+      const std::optional<real_app::TextContrast> ink = real_app::inkContrast(empty, shot);
+      ASSERT_TRUE(ink.has_value());
+      EXPECT_GE(ink->ratio, 4.5) << ink->ink.name().toStdString() << " on " << ink->ground.name().toStdString();
+      if (dir && *dir && tab == SavedKundaliType::personal) {
+        QDir().mkpath(QString::fromLocal8Bit(dir));
+        shot.save(QDir(QString::fromLocal8Bit(dir))
+                      .filePath(QStringLiteral("saved_empty_%1_%2.png").arg(c.dark ? "dark" : "light").arg(c.size.width())));
+      }
+    }
+    run.container->notifier(savedKundaliTypeProvider).select(SavedKundaliType::personal);
+    settle();
+    // A search that finds nothing is no empty list.
+    ASSERT_TRUE(run.saveLikeTheDetailsPage(birth("Asha", 5, 1, 1990, 10, 0)));
+    settle();
+    EXPECT_EQ(run.titles(), (std::vector<QString>{"Asha"}));
+    EXPECT_FALSE(run.list()->emptyLabel()->isVisible());
+    run.type("zz");
+    EXPECT_TRUE(run.titles().empty());
+    EXPECT_FALSE(run.list()->emptyLabel()->isVisible());
+    // The pairs' tab keeps its sentence until a pair is saved.
+    run.container->notifier(savedKundaliTypeProvider).select(SavedKundaliType::matchMaking);
+    settle();
+    EXPECT_TRUE(run.list()->emptyLabel()->isVisible());
+    ASSERT_TRUE(run.savePairLikeTheDetailsPage(birth("Arjun", 2, 2, 1992, 6, 15), birth("Sita", 9, 9, 1994, 18, 45)));
+    settle();
+    EXPECT_FALSE(run.list()->emptyLabel()->isVisible());
+    // Deleting the last pair brings it back.
+    QTest::mouseClick(run.list()->cards().at(0)->deleteButton(), Qt::LeftButton);
+    settle();
+    run.pressDialog("confirmButton");
+    settle();
+    EXPECT_TRUE(run.list()->emptyLabel()->isVisible());
+    run.container->notifier(savedKundaliTypeProvider).select(SavedKundaliType::personal);
+    run.closePage();
+  }
+  styles::Styles::apply(styles::Styles().setWhiteTheme("en"));
 }
 
 TEST_F(SavedKundalisPageTest, SearchNarrowsAtEachKeystrokeAndStartsAfreshWhenThePageOpensAgain) {

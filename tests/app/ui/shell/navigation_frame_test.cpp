@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <QTest>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "shell_test_support.h"
 #include "ui/ai_chat/kundali_chat_screen.h"
 #include "styles/app_colors.h"
+#include "styles/app_text.h"
 
 using namespace tarvano::routing;
 using tarvano::routing::test::pageName;
@@ -115,6 +118,72 @@ TEST_F(NavigationFrameTest, EveryRailLabelAndTheDrawerTooltipIsOwnTextInEveryLan
     rail = desktopFrame(wide)->inlineRail();
   }
   EXPECT_EQ(tooltips.value(0), QStringLiteral("Open navigation menu"));
+  window->setLocale(QLocale(QLocale::English));
+}
+
+// Every label of the rail reads whole: inline at the widest and narrowest
+// widths that show it, and in the drawer of a narrower window. A label
+// too long for its line wraps or takes a smaller font; none is cut with
+// "…". English keeps the rail's one line at its own size.
+TEST_F(NavigationFrameTest, EveryRailLabelReadsWholeInEveryLanguage) {
+  const QByteArray shots = qgetenv("TARVANO_RAIL_SHOTS_DIR");
+  const auto squeezed = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
+  RouterView* view = showRouter(1300, 800);
+  const int railPx = tarvano::styles::AppText::custom(nullptr, 16).size;
+  bool germanOverflowedOneLine = false;
+  for (const QLocale::Language language :
+       {QLocale::German, QLocale::Tamil, QLocale::English, QLocale::Hindi, QLocale::Bengali, QLocale::Spanish,
+        QLocale::French, QLocale::Gujarati, QLocale::Kannada, QLocale::Marathi, QLocale::Dutch, QLocale::Telugu}) {
+    const QString code = QLocale::languageToCode(language);
+    window->setLocale(QLocale(language));
+    for (const int width : {1300, 1440, 900, 1200}) {
+      SCOPED_TRACE(code.toStdString() + " at " + std::to_string(width));
+      window->resize(width, 800);
+      view->setGeometry(0, 0, width, 800);
+      settle();
+      ResponsiveNavigationRail* frame = desktopFrame(view);
+      ASSERT_NE(frame, nullptr);
+      CustomNavigationRail* rail = frame->inlineRail();
+      if (width < 1300) {
+        frame->openDrawer();
+        settle();
+        rail = frame->drawerRail();
+      }
+      ASSERT_NE(rail, nullptr);
+      for (NavigationTile* t : rail->tiles()) {
+        const NavigationTile::Label label = t->label();
+        const QFontMetrics fm(label.font);
+        EXPECT_FALSE(t->text().contains(QChar(0x2026)));
+        EXPECT_EQ(squeezed(label.lines.join(QString())), squeezed(t->text()));
+        for (const QString& line : label.lines) {
+          EXPECT_FALSE(line.contains(QChar(0x2026))) << line.toStdString();
+          EXPECT_LE(fm.horizontalAdvance(line), label.width) << line.toStdString();
+        }
+        EXPECT_LE(fm.lineSpacing() * (int(label.lines.size()) - 1) + fm.height(), t->height()) << t->text().toStdString();
+        if (language == QLocale::English) {
+          EXPECT_EQ(label.lines, QStringList{t->text()});
+          EXPECT_EQ(label.font.pixelSize(), railPx) << t->text().toStdString();
+        }
+        const QFont whole = tarvano::styles::AppText::custom(nullptr, railPx, {}, false, 500).font();
+        if (language == QLocale::German && width == 1300 && QFontMetrics(whole).horizontalAdvance(t->text()) > label.width) {
+          germanOverflowedOneLine = true;
+        }
+      }
+      if (!shots.isEmpty()) {
+        // The whole column of tiles, also what is scrolled out of sight.
+        auto* scroll = rail->findChild<QScrollArea*>();
+        (scroll ? scroll->widget() : static_cast<QWidget*>(rail))
+            ->grab()
+            .save(QStringLiteral("%1/rail_%2_%3.png").arg(QString::fromLocal8Bit(shots), code).arg(width));
+      }
+      if (width < 1300) {
+        frame->closeDrawer();
+        settle();
+      }
+    }
+  }
+  // The case the fitting is for: German names that overflow one line.
+  EXPECT_TRUE(germanOverflowedOneLine);
   window->setLocale(QLocale(QLocale::English));
 }
 
