@@ -37,21 +37,17 @@ QLabel* label(const QString& text, QWidget* parent, const QString& style = {}) {
   return l;
 }
 
-// The AI switch. In light it is the toolkit's check box as the card has
-// always shown it. In dark that box takes its outline from the panel's
-// faint tint and all but vanishes on the card, so there it is drawn in the
-// theme's own colours, at the same place and size: a light outline off, a
-// filled box with a check on, each at least 3:1 against the card.
+// The AI switch. The toolkit's check box takes its outline from the
+// panel's faint tint and all but vanishes on the card, so it is drawn in the
+// theme's own colours, at the same place and size: an outline off, a filled
+// box with a check on, each at least 3:1 against the card.
 class AiSwitch : public QCheckBox {
  public:
   using QCheckBox::QCheckBox;
 
  protected:
   void paintEvent(QPaintEvent* event) override {
-    if (!styles::AppColors::isDark()) {
-      QCheckBox::paintEvent(event);
-      return;
-    }
+    Q_UNUSED(event);
     QStyleOptionButton option;
     initStyleOption(&option);
     const QRectF box = QRectF(style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this)).adjusted(1, 1, -1, -1);

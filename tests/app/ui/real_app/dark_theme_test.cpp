@@ -162,7 +162,14 @@ TEST_F(DarkThemeTest, TheRailIsMaroonWithALightTitleInEveryWayDarkIsReached) {
 // fill need 3:1 against what is around them, as large text does.
 TEST_F(DarkThemeTest, TheAiSwitchStandsOutFromItsCardOffAndOn) {
   const QByteArray shots = qgetenv("TARVANO_DARK_SHOTS_DIR");
-  startAgainInDark();
+  for (const bool dark : {false, true}) {
+  SCOPED_TRACE(dark ? "dark" : "light");
+  if (dark) {
+    stop();
+    startAgainInDark();
+  } else {
+    start(1440, 900);
+  }
   finishFirstRun();
   go(QStringLiteral("/settings"));
   go(QStringLiteral("/ai-usage"));
@@ -181,8 +188,9 @@ TEST_F(DarkThemeTest, TheAiSwitchStandsOutFromItsCardOffAndOn) {
     if (!shots.isEmpty()) {
       const QRect around = QRect(toggle->mapTo(window.get(), QPoint()), toggle->size()).adjusted(-360, -40, 20, 40);
       shot.copy(around).scaled(around.size() * 2).save(
-          QStringLiteral("%1/ai_switch_dark_%2.png").arg(QString::fromLocal8Bit(shots), on ? "on" : "off"));
+          QStringLiteral("%1/ai_switch_%2_%3.png").arg(QString::fromLocal8Bit(shots), dark ? "dark" : "light", on ? "on" : "off"));
     }
+  }
   }
 }
 
