@@ -17,7 +17,8 @@ namespace tarvano::yoga {
 // birth chart by section and group, one card per yoga. A view without
 // controls; it recomputes its content whenever it is built (and again when
 // its locale changes). The first cards are built at once, the others on the
-// next turns of the event loop.
+// next turns of the event loop, and they join the section together once
+// the last one is built.
 class APP_EXPORT YogaWidget : public QWidget {
  public:
   explicit YogaWidget(models::KundaliModelPtr chart, QWidget* parent = nullptr);
