@@ -30,8 +30,10 @@ class APP_EXPORT YogaWidget : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
-  // Cards built at once: more than a desktop window shows.
-  static constexpr std::size_t kFirstSteps = 3;
+  // Cards built at once: more than a desktop window up to 1080 high shows
+  // (two cards side by side reach past its bottom); a taller window gets
+  // the next one right after its first paint.
+  static constexpr std::size_t kFirstSteps = 2;
 
   void build();
 
