@@ -18,7 +18,10 @@ int MeasuredLabel::heightForWidth(int width) const {
     if (known.width == width) return known.height;
   }
   const int height = QLabel::heightForWidth(width);
-  if (heights_.size() >= 8) heights_.erase(heights_.begin());
+  // One pass asks a label in nested boxes at several widths (each enclosing
+  // box's preferred width, then the real ones): remembering fewer than a
+  // few passes ask for, it would lay its text out anew on every pass.
+  if (heights_.size() >= 32) heights_.erase(heights_.begin());
   heights_.push_back({width, height});
   return height;
 }

@@ -6,6 +6,10 @@
 #include <QLayoutItem>
 #include <QVBoxLayout>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "common_widgets/measured_label.h"
 #include "common_widgets/outlined_box.h"
 #include "common_widgets/section_layouts.h"
@@ -95,6 +99,48 @@ QWidget* card(const YogaCardText& text, const YogaCardLabels& labels, bool chall
   return frame;
 }
 
+// Where the built widgets go: straight into their column while the first
+// screen is built; after it, held back and measured one by one, at the
+// width their column gives them, in the slice that built them, then put
+// into their columns together by the last step. Added one slice at a time,
+// every slice would lay out the whole section again, and the texts of the
+// cards it added all in that one turn, several times as long as the slice.
+class Placement {
+ public:
+  void holdFromNowOn() { holding_ = true; }
+
+  void add(QVBoxLayout* column, QWidget* widget) {
+    if (!holding_) {
+      column->addWidget(widget);
+      return;
+    }
+    measure(widget, column);
+    held_.emplace_back(column, widget);
+  }
+
+  // Puts the held widgets in, in the order they were built.
+  void release() {
+    for (const auto& [column, widget] : held_) column->addWidget(widget);
+    held_.clear();
+  }
+
+ private:
+  static void measure(QWidget* widget, const QVBoxLayout* column) {
+    const QWidget* holder = column->parentWidget();
+    if (!holder || !holder->isVisible()) return;
+    const QMargins margins = column->contentsMargins();
+    const int width = holder->contentsRect().width() - margins.left() - margins.right();
+    if (width <= 0) return;
+    widget->ensurePolished();
+    // Sized as the column will size it, so that showing it lays it out at
+    // that width and not first at a hidden widget's default one.
+    widget->resize(width, widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height());
+  }
+
+  bool holding_ = false;
+  std::vector<std::pair<QVBoxLayout*, QWidget*>> held_;
+};
+
 }  // namespace
 
 YogaWidget::YogaWidget(models::KundaliModelPtr chart, QWidget* parent) : QWidget(parent), chart_(std::move(chart)) {
@@ -116,8 +162,10 @@ void YogaWidget::build() {
   // The first screen holds the first cards only.
   later_ = new kundali_details::LaterSteps(this, kundali_details::LaterSteps::Start::afterFirstPaint);
   // The steps to build the content, each adding one card (or a section or
-  // group without cards, or the disclaimer), run in order.
+  // group without cards), then one that puts in what was held back and the
+  // disclaimer, run in order.
   std::vector<std::function<void()>> steps;
+  const auto placement = std::make_shared<Placement>();
   auto* root = static_cast<QVBoxLayout*>(layout());
   while (QLayoutItem* item = root->takeAt(0)) {
     delete item->widget();
@@ -146,30 +194,30 @@ void YogaWidget::build() {
     for (const YogaSectionContent& section : content.sections) {
       bool sectionShown = false;
       const bool challenging = section.section == YogaSection::challenging;
-      const auto showSection = [frame, sections, title = section.heading, text = section.note] {
+      const auto showSection = [frame, sections, placement, title = section.heading, text = section.note] {
         QLabel* heading = textLabel(title, AppText::heading(frame), "yogaSectionHeading", frame);
         heading->setAlignment(Qt::AlignHCenter);
-        sections->addWidget(heading);
+        placement->add(sections, heading);
         if (!text.empty()) {
           QFrame* note = box("yogaSectionNote", AppColors::panel(), AppColors::cardBorder(), frame);
           auto* noteLayout = new QVBoxLayout(note);
           noteLayout->setContentsMargins(12, 10, 12, 10);
           noteLayout->addWidget(textLabel(text, AppText::bodySmall(note), "yogaSectionNoteText", note));
-          sections->addWidget(note);
+          placement->add(sections, note);
         }
       };
       for (const YogaGroupContent& group : section.groups) {
-        const auto showGroup = [frame, sections, title = group.heading, count = group.countLine] {
+        const auto showGroup = [frame, sections, placement, title = group.heading, count = group.countLine] {
           if (title.empty()) return;
-          sections->addWidget(textLabel(title, AppText::subheading(frame), "yogaGroupHeading", frame));
-          sections->addWidget(textLabel(count, AppText::caption(frame), "yogaGroupCount", frame));
+          placement->add(sections, textLabel(title, AppText::subheading(frame), "yogaGroupHeading", frame));
+          placement->add(sections, textLabel(count, AppText::caption(frame), "yogaGroupCount", frame));
         };
         bool groupShown = false;
         for (const YogaCardText& text : group.cards) {
           steps.push_back([=, labels = content.labels] {
             if (!sectionShown) showSection();
             if (!groupShown) showGroup();
-            sections->addWidget(card(text, labels, challenging, frame));
+            placement->add(sections, card(text, labels, challenging, frame));
           });
           sectionShown = true;
           groupShown = true;
@@ -180,16 +228,18 @@ void YogaWidget::build() {
     }
     root->addWidget(frame);
   }
-  if (!content.disclaimer.empty()) {
-    steps.push_back([this, text = content.disclaimer] {
-      static_cast<QVBoxLayout*>(layout())->addWidget(
-          textLabel(text, AppText::micro(this, AppColors::textMuted()), "yogaDisclaimer", this));
-    });
-  }
+  // The held widgets go in before the disclaimer below them.
+  steps.push_back([this, placement, text = content.disclaimer] {
+    placement->release();
+    if (text.empty()) return;
+    static_cast<QVBoxLayout*>(layout())->addWidget(
+        textLabel(text, AppText::micro(this, AppColors::textMuted()), "yogaDisclaimer", this));
+  });
   // What the first screen shows is built at once; the cards below it follow
   // in short slices, so a switch to the section does not lay out every card
   // before anything shows.
   for (std::size_t i = 0; i < steps.size(); ++i) {
+    if (i == kFirstSteps) placement->holdFromNowOn();
     if (i < kFirstSteps) {
       steps[i]();
     } else {

@@ -17,7 +17,8 @@ namespace tarvano::yoga {
 // birth chart by section and group, one card per yoga. A view without
 // controls; it recomputes its content whenever it is built (and again when
 // its locale changes). The first cards are built at once, the others on the
-// next turns of the event loop.
+// next turns of the event loop, and they join the section together once
+// the last one is built.
 class APP_EXPORT YogaWidget : public QWidget {
  public:
   explicit YogaWidget(models::KundaliModelPtr chart, QWidget* parent = nullptr);
@@ -29,8 +30,10 @@ class APP_EXPORT YogaWidget : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
-  // Cards built at once: more than a desktop window shows.
-  static constexpr std::size_t kFirstSteps = 3;
+  // Cards built at once: more than a desktop window up to 1080 high shows
+  // (two cards side by side reach past its bottom); a taller window gets
+  // the next one right after its first paint.
+  static constexpr std::size_t kFirstSteps = 2;
 
   void build();
 

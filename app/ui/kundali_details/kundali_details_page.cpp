@@ -139,8 +139,8 @@ void KundaliDetailsPage::showSection() {
                                   frame_);
   // Built where it is shown: inside the frame, so its texts take the page's
   // language, and not moved afterwards, so it is styled once.
+  scroll_->placeIn(frame_->layout());
   scroll_->setContent(sectionViewFor(container_, false, scroll_->viewport()));
-  frame_->layout()->addWidget(scroll_);
 }
 
 void KundaliDetailsPage::applySizes() {
@@ -370,6 +370,7 @@ void KundaliDetailsPageMobile::showSection() {
   if (scroll_) scroll_->retire();
   scroll_ = new SectionScrollView(container_.read(kundali::kundaliDetailsTypeProvider), personal, nullptr, &offsets_,
                                   body_);
+  scroll_->placeIn(body_->layout());
   // Built where it is shown, so it is styled once.
   QFrame* box = phoneSectionBox(scroll_->viewport());
   auto* boxLayout = new QVBoxLayout(box);
@@ -378,7 +379,6 @@ void KundaliDetailsPageMobile::showSection() {
   boxLayout->addWidget(section_);
   boxLayout->addStretch(1);
   scroll_->setContent(box);
-  body_->layout()->addWidget(scroll_);
   placeAskAi();
 }
 

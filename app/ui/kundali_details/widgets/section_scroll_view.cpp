@@ -1,5 +1,6 @@
 #include "ui/kundali_details/widgets/section_scroll_view.h"
 
+#include <QLayout>
 #include <QScrollBar>
 
 #include "common_widgets/outlined_box.h"
@@ -29,6 +30,16 @@ void SectionScrollView::setContent(QWidget* child) {
   setWidget(child);
   // setWidget turns the child's own fill on; the frame behind it shows instead.
   child->setAutoFillBackground(false);
+}
+
+void SectionScrollView::placeIn(QLayout* layout) {
+  layout->addWidget(this);
+  QWidget* holder = layout->parentWidget();
+  if (!holder || !holder->isVisible()) return;
+  // Shown before the layout's pass, which skips hidden widgets; the resize
+  // it sends lays the viewport out. Nothing paints before the content is in.
+  show();
+  layout->activate();
 }
 
 // Tearing the content down shrinks the range; that must not overwrite the

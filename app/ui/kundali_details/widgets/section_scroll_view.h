@@ -29,6 +29,13 @@ class APP_EXPORT SectionScrollView : public QScrollArea {
   // moved, so Qt does not style the whole section a second time.
   void setContent(QWidget* child);
 
+  // Joins `layout` (which shows no other widget beside this view) and, when
+  // its widget is on screen, takes its place there at once, so the content
+  // set next is laid out at the viewport's own size only: left to the
+  // layout's next pass, the view still has a default size while the content
+  // is set, and every text of it would be measured at that width first.
+  void placeIn(QLayout* layout);
+
   const QString& storageKey() const { return key_; }
   // Stops writing offsets and goes away on the next turn of the event loop:
   // the page replaces the view while one of its own events may still run.

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFrame>
+#include <QLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <memory>
@@ -126,6 +129,54 @@ TEST_F(YogaWidgetTest, LaterCardsFollowWithoutDoublesAfterARebuild) {
   EXPECT_EQ(names.back(), "Lagnesha Arishta");
   EXPECT_EQ(texts(widget, "yogaSectionHeading").size(), 3);
   EXPECT_EQ(texts(widget, "yogaDisclaimer").size(), 1);
+}
+
+// On screen the cards after the first ones are built on later turns but join
+// the section's column together: until the last is built the column holds
+// the first cards only; then it holds every card once, in order, each shown,
+// with the disclaimer below the section, also after a rebuild meanwhile.
+TEST_F(YogaWidgetTest, LaterCardsJoinTheColumnTogetherInOrder) {
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  auto* widget = new yoga::YogaWidget(chartOf(1, richBodies()), &window);
+  column->addWidget(widget);
+  window.resize(1160, 720);
+  window.show();
+
+  // With `shown`, every card in the column is also expected on screen.
+  const auto cardsInColumn = [widget](bool shown = false) {
+    QStringList names;
+    const QLayout* sections = widget->findChild<QFrame*>("yogaFrame")->layout();
+    for (int i = 0; i < sections->count(); ++i) {
+      const QWidget* item = sections->itemAt(i)->widget();
+      if (!item || item->objectName() != "yogaCard") continue;
+      if (shown) EXPECT_TRUE(item->isVisibleTo(widget)) << i;
+      names << item->findChild<QLabel*>("yogaCardName")->text();
+    }
+    return names;
+  };
+  const QStringList first = cardsInColumn();
+  EXPECT_FALSE(first.isEmpty());
+  EXPECT_LT(first.size(), 15);
+
+  for (const bool rebuild : {false, true}) {
+    if (rebuild) {
+      widget->setLocale(QLocale(QLocale::Hindi, QLocale::India));
+      widget->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+      EXPECT_EQ(cardsInColumn(), first);
+    }
+    finish(*widget);
+    // The cards that joined show on the turn after.
+    QCoreApplication::processEvents();
+    const QStringList names = cardsInColumn(true);
+    ASSERT_EQ(names.size(), 15) << rebuild;
+    EXPECT_EQ(names, texts(*widget, "yogaCardName")) << rebuild;
+    EXPECT_EQ(names.front(), "Lagna-Navamesha Raja Yoga");
+    EXPECT_EQ(names.back(), "Lagnesha Arishta");
+    QLayout* root = widget->layout();
+    ASSERT_GT(root->count(), 0);
+    EXPECT_EQ(root->itemAt(root->count() - 1)->widget()->objectName(), "yogaDisclaimer") << rebuild;
+  }
 }
 
 }  // namespace
