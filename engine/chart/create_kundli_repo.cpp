@@ -123,16 +123,16 @@ models::KundaliModelPtr CreateKundliRepo::_assembleKundaliFromResult(bool isCurr
     createSuryaKundali(*result.sunPlanets, result.sunSign);
     createHoraKundali(result.ascendantSign, ascendantPlanets);
 
-    // Every division first, then the holders chart by chart.
-    std::vector<DivisionResult> charts;
-    charts.reserve(divisions.size());
+    // The inputs refuse what would make a division fail, so the divisions
+    // are published one by one as they are made: the memory the previous
+    // chart's division frees is at hand for the next one's.
     const std::vector<DivisionInput> inputs = divisionInputsOf(ascendantPlanets);
-    for (const int k : divisions) charts.push_back(createDKundali(k, ascendantPlanets, inputs));
-    for (std::size_t i = 0; i < divisions.size(); ++i) {
-      DivisionalHolders h = holders_.divisional(divisions[i]);
-      h.houseNumber.getHouseNumber(charts[i].houseNumber);
-      h.houses.getHouses(charts[i].housesWithPlanets);
-      h.planets.setState(charts[i].dplanets);
+    for (const int k : divisions) {
+      DivisionResult chart = createDKundali(k, ascendantPlanets, inputs);
+      DivisionalHolders h = holders_.divisional(k);
+      h.houseNumber.getHouseNumber(std::move(chart.houseNumber));
+      h.houses.getHouses(std::move(chart.housesWithPlanets));
+      h.planets.setState(std::move(chart.dplanets));
     }
   }
   Telemetry::addBreadcrumb("Kundali generated successfully", "kundali", nullptr, observability::ServiceLevel::info);

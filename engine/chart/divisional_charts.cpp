@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -142,7 +143,13 @@ int DChartHelpers::divisionalSign(int division, int s, double m, double longitud
 std::vector<DivisionInput> divisionInputsOf(const PlanetsList& ascendantPlanets) {
   std::vector<DivisionInput> inputs;
   inputs.reserve(ascendantPlanets.size());
-  for (const PlanetsPtr& p : ascendantPlanets) inputs.push_back({signOf(*p), positionInSignOf(*p), *p->rawPosition});
+  for (const PlanetsPtr& p : ascendantPlanets) {
+    inputs.push_back({signOf(*p), positionInSignOf(*p), *p->rawPosition});
+    // Refused here rather than by the first division that reads the whole
+    // longitude, so that a chart fails before any division is made.
+    if (!std::isfinite(inputs.back().longitude))
+      throw std::invalid_argument("divisional chart: a longitude is not a number");
+  }
   return inputs;
 }
 
@@ -152,14 +159,18 @@ DivisionResult divisionalChart(int division, const PlanetsList& ascendantPlanets
 
 DivisionResult divisionalChart(int division, const PlanetsList& ascendantPlanets,
                                const std::vector<DivisionInput>& inputs) {
-  std::vector<Planets::Placement> placements;
-  placements.reserve(ascendantPlanets.size());
+  // A chart's thirteen placements stay on the stack.
+  const std::size_t n = ascendantPlanets.size();
+  std::array<Planets::Placement, 16> onStack;
+  std::vector<Planets::Placement> onHeap(n > onStack.size() ? n : 0);
+  const std::span<Planets::Placement> placements =
+      n > onStack.size() ? std::span<Planets::Placement>(onHeap) : std::span<Planets::Placement>(onStack).first(n);
   int firstSign = 0;
-  for (std::size_t i = 0; i < ascendantPlanets.size(); ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
     const DivisionInput& in = inputs.at(i);
     const int d = DChartHelpers::divisionalSign(division, in.sign, in.positionInSign, in.longitude);
     if (i == 0) firstSign = d;
-    placements.push_back({d, signNameOf(d), wholeSignHouse(d, firstSign)});
+    placements[i] = {d, signNameOf(d), wholeSignHouse(d, firstSign)};
   }
   const auto copies = std::make_shared<const PlanetsList>(Planets::withSigns(ascendantPlanets, placements));
   DivisionResult result;

@@ -55,6 +55,8 @@ struct DivisionInput {
   double positionInSign = 0;
   double longitude = 0;
 };
+// Throws std::invalid_argument for a record without a position or whose
+// longitude is not a number.
 std::vector<DivisionInput> divisionInputsOf(const models::PlanetsList& ascendantPlanets);
 // The same chart from the records' inputs (one per record).
 DivisionResult divisionalChart(int division, const models::PlanetsList& ascendantPlanets,

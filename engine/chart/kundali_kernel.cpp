@@ -79,16 +79,18 @@ void requireFinite(double value, const char* what) {
   if (!std::isfinite(value)) throw ChartError(std::string("The ") + what + " cannot be computed for this place and time.");
 }
 
-// `to` becomes a copy of `from` counted in another house.
-void copyWithHouse(PlanetsFields& to, const PlanetsFields& from, int house) {
-  to = from;
-  to.houseNumber = house;
-}
-
 std::string clockText(const LocalFields& f) {
   const int hour12 = f.hour % 12 == 0 ? 12 : f.hour % 12;
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%02d:%02d %s", hour12, f.minute, f.hour < 12 ? "AM" : "PM");
+  const char* half = f.hour < 12 ? "AM" : "PM";
+  // "hh:mm AM" written directly; the two-digit fields always are.
+  if (hour12 >= 0 && hour12 < 100 && f.minute >= 0 && f.minute < 100) {
+    const auto digit = [](int v) { return static_cast<char>('0' + v); };
+    const char text[] = {digit(hour12 / 10), digit(hour12 % 10), ':', digit(f.minute / 10), digit(f.minute % 10),
+                         ' ', half[0], half[1]};
+    return std::string(text, sizeof text);
+  }
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%02d:%02d %s", hour12, f.minute, half);
   return buffer;
 }
 
@@ -255,17 +257,19 @@ KundaliComputeResult _runKundaliKernel(ephemeris::Ephemeris& ephemeris, const Ku
 
   std::vector<PlanetsFields> nodes = rahuKetuFields(*session, starts, madhyas, ascendantSign, jd);
 
-  // The fields of the three lists first (the ascendant list, then the Moon's,
-  // then the Sun's), then every record in one block.
+  // The fields of the ascendant list first, and where the Moon's and the
+  // Sun's lists count each body; then every record in one block, the two
+  // lists' records copied there from the ascendant list's fields.
   const std::size_t bodies = utils::planets.size() + nodes.size();
   const std::size_t moonFrom = bodies + 1;
   const std::size_t sunFrom = moonFrom + bodies;
-  std::vector<PlanetsFields> fields(sunFrom + bodies);
+  std::vector<PlanetsFields> fields(moonFrom);
+  std::vector<Planets::InHouse> copies(2 * bodies);
   // Body k (the planets, then the nodes) in the three lists.
   const auto place = [&](std::size_t k, PlanetsFields&& f) {
     const int sign = static_cast<int>(f.zodiacNumber.value_or(0));
-    copyWithHouse(fields[moonFrom + k], f, wholeSignHouse(sign, moonSign));
-    copyWithHouse(fields[sunFrom + k], f, wholeSignHouse(sign, sunSign));
+    copies[k] = {1 + k, wholeSignHouse(sign, moonSign)};
+    copies[bodies + k] = {1 + k, wholeSignHouse(sign, sunSign)};
     fields[1 + k] = std::move(f);
   };
   fields[0] = std::move(ascendantFields);
@@ -309,7 +313,7 @@ KundaliComputeResult _runKundaliKernel(ephemeris::Ephemeris& ephemeris, const Ku
   }
   for (std::size_t j = 0; j < nodes.size(); ++j) place(utils::planets.size() + j, std::move(nodes[j]));
 
-  const PlanetsList records = Planets::createAll(std::move(fields));
+  const PlanetsList records = Planets::createAll(std::move(fields), copies);
   const auto part = [&](std::size_t from, std::size_t to) {
     return std::make_shared<const PlanetsList>(records.begin() + static_cast<std::ptrdiff_t>(from),
                                                records.begin() + static_cast<std::ptrdiff_t>(to));

@@ -1,7 +1,7 @@
 #include "models/planets.h"
 
 #include <stdexcept>
-#include <tuple>
+#include <optional>
 #include <utility>
 
 #include "models/record_support.h"
@@ -48,31 +48,61 @@ Planets::Planets(Token, const PlanetsFields& fields, std::int64_t zodiacNumber, 
   this->houseNumber = houseNumber;
 }
 
+Planets::Planets(Token, const PlanetsFields& fields, std::int64_t houseNumber) : PlanetsFields(fields) {
+  this->houseNumber = houseNumber;
+}
+
+namespace {
+
+// A record's place in a block. make_shared of an array fills the places by
+// copying a blank one, and a blank copies as blank.
+struct Slot {
+  std::optional<Planets> record;
+  Slot() = default;
+  Slot(const Slot&) noexcept {}
+  Slot& operator=(const Slot&) = delete;
+};
+
+}  // namespace
+
 template <class Make>
 PlanetsList Planets::createShared(std::size_t n, Make&& make) {
-  // A chart makes some two hundred records: two allocations for each group
+  // A chart makes some two hundred records: one allocation for each group
   // instead of one per record.
-  const auto block = std::make_shared<std::vector<std::optional<Planets>>>(n);
-  PlanetsList list;
-  list.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    std::optional<Planets>& slot = (*block)[i];
-    std::apply([&](auto&&... args) { slot.emplace(Token{}, std::forward<decltype(args)>(args)...); }, make(i));
-    list.emplace_back(block, &*slot);
+  const std::shared_ptr<Slot[]> block = std::make_shared<Slot[]>(n);
+  PlanetsList list(n);
+  // Backwards: copies placed after their originals are made before those
+  // are moved in.
+  for (std::size_t i = n; i-- > 0;) {
+    std::optional<Planets>& slot = block[i].record;
+    make(i, slot);
+    list[i] = PlanetsPtr(block, &*slot);
   }
   return list;
 }
 
-PlanetsList Planets::createAll(std::vector<PlanetsFields> fields) {
-  return createShared(fields.size(), [&](std::size_t i) { return std::forward_as_tuple(std::move(fields[i])); });
+PlanetsList Planets::createAll(std::vector<PlanetsFields> fields) { return createAll(std::move(fields), {}); }
+
+PlanetsList Planets::createAll(std::vector<PlanetsFields> fields, std::span<const InHouse> copies) {
+  for (const InHouse& copy : copies)
+    if (copy.of >= fields.size()) throw std::invalid_argument("createAll: a copy of a record not given");
+  const std::size_t n = fields.size();
+  return createShared(n + copies.size(), [&](std::size_t i, std::optional<Planets>& slot) {
+    if (i < n) {
+      slot.emplace(Token{}, std::move(fields[i]));
+    } else {
+      const InHouse& copy = copies[i - n];
+      slot.emplace(Token{}, std::as_const(fields[copy.of]), copy.houseNumber);
+    }
+  });
 }
 
-PlanetsList Planets::withSigns(const PlanetsList& from, const std::vector<Placement>& placements) {
+PlanetsList Planets::withSigns(const PlanetsList& from, std::span<const Placement> placements) {
   if (placements.size() != from.size()) throw std::invalid_argument("withSigns: one placement per record");
-  return createShared(from.size(), [&](std::size_t i) {
+  return createShared(from.size(), [&](std::size_t i, std::optional<Planets>& slot) {
     const Placement& to = placements[i];
-    return std::forward_as_tuple(static_cast<const PlanetsFields&>(*from[i]), to.zodiacNumber, to.zodiacSign,
-                                 to.houseNumber);
+    slot.emplace(Token{}, static_cast<const PlanetsFields&>(*from[i]), to.zodiacNumber, to.zodiacSign,
+                 to.houseNumber);
   });
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,14 @@ class Planets final : public storage::Record, public PlanetsFields {
   static PlanetsPtr create(PlanetsFields fields = {});
   // One record of each of the fields, in order.
   static PlanetsList createAll(std::vector<PlanetsFields> fields);
+  // A further record: a copy of fields[of] counted in another house.
+  struct InHouse {
+    std::size_t of = 0;
+    std::int64_t houseNumber = 0;
+  };
+  // The records of `fields` in order, then one for each of `copies` (each
+  // naming one of `fields`), all in one block.
+  static PlanetsList createAll(std::vector<PlanetsFields> fields, std::span<const InHouse> copies);
   // Where withSigns puts a record.
   struct Placement {
     std::int64_t zodiacNumber = 0;
@@ -67,9 +76,10 @@ class Planets final : public storage::Record, public PlanetsFields {
   // A copy of each record of `from` standing in the sign and house of the
   // placement at its index (there must be one per record), every other
   // field the same.
-  static PlanetsList withSigns(const PlanetsList& from, const std::vector<Placement>& placements);
+  static PlanetsList withSigns(const PlanetsList& from, std::span<const Placement> placements);
 
   Planets(Token, PlanetsFields&& fields) : PlanetsFields(std::move(fields)) {}
+  Planets(Token, const PlanetsFields& fields, std::int64_t houseNumber);
   Planets(Token, const PlanetsFields& fields, std::int64_t zodiacNumber, std::string_view zodiacSign,
           std::int64_t houseNumber);
   Planets(const Planets&) = delete;
@@ -83,8 +93,8 @@ class Planets final : public storage::Record, public PlanetsFields {
   std::string toString() const;
 
  private:
-  // n records in one block, record i built from the arguments make(i)
-  // gives.
+  // n records in one block, make(i, slot) building record i into its
+  // slot, the last first.
   template <class Make>
   static PlanetsList createShared(std::size_t n, Make&& make);
 };

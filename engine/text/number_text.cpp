@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 #include <stdexcept>
 
@@ -22,6 +23,25 @@ double strtodC(const std::string& text) {
   return strtod_l(text.c_str(), nullptr, cLocale);
 }
 
+// The text without the surrounding trimUnicode whitespace. Plain ASCII
+// (every number the system writes) is cut in place, its only such
+// whitespace being tab to carriage return and the space; any other text
+// goes through its code points into `storage`.
+std::string_view trimmed(std::string_view text, std::string& storage) {
+  bool ascii = true;
+  for (const char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (!ascii) {
+    storage = trimUnicode(text);
+    return storage;
+  }
+  const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && space(text[begin])) ++begin;
+  while (end > begin && space(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}
+
 }  // namespace
 
 std::string numberToText(double value) {
@@ -33,49 +53,61 @@ std::string numberToText(double value) {
   const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
   const std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
 
-  std::string out;
+  // Built in place: a double's text has at most 17 digits, 20 padding zeros
+  // or 6 leading ones, a sign, a point and an exponent.
+  char text[64];
+  std::size_t length = 0;
   std::size_t i = 0;
   if (sci[i] == '-') {
-    out.push_back('-');
+    text[length++] = '-';
     ++i;
   }
-  std::string digits;
+  char digits[24];
+  std::size_t n = 0;
   for (; i < sci.size() && sci[i] != 'e'; ++i) {
-    if (sci[i] != '.') digits.push_back(sci[i]);
+    if (sci[i] != '.') digits[n++] = sci[i];
   }
   ++i;  // 'e'
   if (sci[i] == '+') ++i;
   int exponent = 0;
   std::from_chars(sci.data() + i, sci.data() + sci.size(), exponent);
 
-  const int n = static_cast<int>(digits.size());
+  const auto put = [&](const char* from, std::size_t count) {
+    std::memcpy(text + length, from, count);
+    length += count;
+  };
+  const auto zeros = [&](std::size_t count) {
+    std::memset(text + length, '0', count);
+    length += count;
+  };
   if (exponent >= -6 && exponent < 21) {
     const int point = exponent + 1;  // digits before the decimal point
     if (point <= 0) {
-      out += "0.";
-      out.append(static_cast<std::size_t>(-point), '0');
-      out += digits;
-    } else if (point >= n) {
-      out += digits;
-      out.append(static_cast<std::size_t>(point - n), '0');
-      out += ".0";
+      put("0.", 2);
+      zeros(static_cast<std::size_t>(-point));
+      put(digits, n);
+    } else if (static_cast<std::size_t>(point) >= n) {
+      put(digits, n);
+      zeros(static_cast<std::size_t>(point) - n);
+      put(".0", 2);
     } else {
-      out.append(digits, 0, static_cast<std::size_t>(point));
-      out.push_back('.');
-      out.append(digits, static_cast<std::size_t>(point));
+      put(digits, static_cast<std::size_t>(point));
+      text[length++] = '.';
+      put(digits + point, n - static_cast<std::size_t>(point));
     }
-    return out;
+    return std::string(text, length);
   }
 
-  out.push_back(digits[0]);
+  text[length++] = digits[0];
   if (n > 1) {
-    out.push_back('.');
-    out.append(digits, 1);
+    text[length++] = '.';
+    put(digits + 1, n - 1);
   }
-  out.push_back('e');
-  out.push_back(exponent < 0 ? '-' : '+');
-  out += std::to_string(exponent < 0 ? -exponent : exponent);
-  return out;
+  text[length++] = 'e';
+  text[length++] = exponent < 0 ? '-' : '+';
+  const auto written = std::to_chars(text + length, text + sizeof text, exponent < 0 ? -exponent : exponent);
+  length = static_cast<std::size_t>(written.ptr - text);
+  return std::string(text, length);
 }
 
 std::string intToText(std::int64_t value) { return std::to_string(value); }
@@ -117,14 +149,15 @@ std::string toStringAsFixed(double value, int fractionDigits) {
 }
 
 std::optional<double> parseDouble(std::string_view text) {
-  const std::string s = trimUnicode(text);
+  std::string storage;
+  const std::string_view s = trimmed(text, storage);
   std::size_t i = 0;
   bool negative = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
     negative = s[i] == '-';
     ++i;
   }
-  const std::string_view rest = std::string_view(s).substr(i);
+  const std::string_view rest = s.substr(i);
   if (rest == "NaN") return std::nan("");
   if (rest == "Infinity") return negative ? -HUGE_VAL : HUGE_VAL;
 
@@ -143,11 +176,19 @@ std::optional<double> parseDouble(std::string_view text) {
     if (exponentDigits == 0) return std::nullopt;
   }
   if (i != s.size()) return std::nullopt;
-  return strtodC(s);
+  // from_chars reads this syntax but the sign and rounds correctly, as
+  // strtod does (and a negative rounds as its magnitude); what it refuses
+  // (out of range) strtod decides.
+  double magnitude = 0;
+  const char* digitsFrom = s.data() + (s[0] == '+' || s[0] == '-' ? 1 : 0);
+  const auto read = std::from_chars(digitsFrom, s.data() + s.size(), magnitude);
+  if (read.ec == std::errc() && read.ptr == s.data() + s.size()) return negative ? -magnitude : magnitude;
+  return strtodC(std::string(s));
 }
 
 std::optional<std::int64_t> parseInt(std::string_view text) {
-  const std::string s = trimUnicode(text);
+  std::string storage;
+  const std::string_view s = trimmed(text, storage);
   std::size_t i = 0;
   bool negative = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) {

@@ -1,6 +1,7 @@
 #include "utils/helpers.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -31,7 +32,14 @@ std::string Helpers::decimalDegreeToDMS(double degrees) {
   const double r = (degrees - d) * 60;
   const double m = std::trunc(r);
   const double s = (r - m) * 60;
-  return std::to_string(truncated(d)) + ":" + std::to_string(truncated(m)) + ":" + std::to_string(truncated(s));
+  // Written in place: three 64-bit integers and two colons.
+  char text[3 * 20 + 2];
+  char* end = std::to_chars(text, text + sizeof text, truncated(d)).ptr;
+  *end++ = ':';
+  end = std::to_chars(end, text + sizeof text, truncated(m)).ptr;
+  *end++ = ':';
+  end = std::to_chars(end, text + sizeof text, truncated(s)).ptr;
+  return std::string(text, end);
 }
 
 double Helpers::DMS2DecimalDegree(std::string_view position) {

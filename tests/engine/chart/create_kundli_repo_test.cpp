@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -308,6 +310,50 @@ TEST_F(CreateKundliRepoTest, AFailingKernelPublishesNothing) {
   for (const auto& m : sink->messages) failedRecorded |= m.rfind("kundali.kernel failed after", 0) == 0;
   EXPECT_TRUE(failedRecorded);
   EXPECT_FALSE(logged("Kundali generated successfully"));
+}
+
+TEST_F(CreateKundliRepoTest, ALongitudeThatIsNotANumberFailsBeforeAnyDivisionIsPublished) {
+  repo.getPersonalKundali();
+  struct Held {
+    models::HouseSignsPtr signs;
+    models::HouseListsPtr houses;
+    models::PlanetsListPtr planets;
+  };
+  std::vector<Held> before;
+  for (const int k : divisions) {
+    const DivisionalHolders h = holders.divisional(k);
+    before.push_back({h.houseNumber.state(), h.houses.state(), h.planets.state()});
+  }
+
+  // The same birth moment with Saturn's longitude lost: D3 and D4 read only
+  // the position within the sign, the first division to read the whole
+  // longitude comes fifth.
+  KundaliComputeInput in;
+  in.year = 1990;
+  in.month = 1;
+  in.day = 5;
+  in.hour = 4.5;
+  in.latitude = 28.6139;
+  in.longitude = 77.2090;
+  in.timezone = "Asia/Kolkata";
+  KundaliComputeResult result = _runKundaliKernel(swiss, in);
+  PlanetsList broken;
+  for (const models::PlanetsPtr& p : *result.ascendantPlanets) {
+    PlanetsFields f = *p;
+    if (f.name == "Saturn") f.rawPosition = std::nan("");
+    broken.push_back(models::Planets::create(std::move(f)));
+  }
+  result.ascendantPlanets = std::make_shared<const PlanetsList>(std::move(broken));
+
+  EXPECT_THROW(repo._assembleKundaliFromResult(false, birthData.state().kundaliDetailModel(), result),
+               std::invalid_argument);
+  for (std::size_t i = 0; i < divisions.size(); ++i) {
+    SCOPED_TRACE(divisions[i]);
+    const DivisionalHolders h = holders.divisional(divisions[i]);
+    EXPECT_EQ(h.houseNumber.state(), before[i].signs);
+    EXPECT_EQ(h.houses.state(), before[i].houses);
+    EXPECT_EQ(h.planets.state(), before[i].planets);
+  }
 }
 
 models::PlanetsPtr inHouse(const std::string& name, int house) {
