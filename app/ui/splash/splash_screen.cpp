@@ -1,9 +1,11 @@
 #include "ui/splash/splash_screen.h"
 
 #include <QCoreApplication>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
+#include <QPalette>
+#include <QPixmap>
+#include <QResizeEvent>
 #include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
@@ -145,9 +147,20 @@ class SplashContent : public QWidget {
     QPainter p(this);
     p.fillRect(rect(), QColor(SplashScreen::kBackground));
     if (!shown_ || logo_.isNull()) return;
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.drawImage(logoRect_, logo_);
+    // The logo scaled once per size: smooth scaling the full image on every
+    // paint (and every picture the fade takes) cost 15 ms or more.
+    const QPoint origin(int(std::floor(logoRect_.x())), int(std::floor(logoRect_.y())));
+    const QRectF at = logoRect_.translated(-origin);
+    if (scaledFor_ != logoRect_) {
+      scaledFor_ = logoRect_;
+      scaled_ = QImage(QSize(int(std::ceil(at.right())), int(std::ceil(at.bottom()))), QImage::Format_ARGB32_Premultiplied);
+      scaled_.fill(Qt::transparent);
+      QPainter s(&scaled_);
+      s.setRenderHint(QPainter::SmoothPixmapTransform);
+      s.setRenderHint(QPainter::Antialiasing);
+      s.drawImage(at, logo_);
+    }
+    p.drawImage(origin, scaled_);
   }
   void resizeEvent(QResizeEvent*) override { relayout(); }
 
@@ -156,12 +169,24 @@ class SplashContent : public QWidget {
   bool shown_ = false;
   QImage logo_;
   QRectF logoRect_;
+  QImage scaled_;
+  QRectF scaledFor_;
   SplashWordmark* wordmark_ = nullptr;
   std::vector<TrustBadge*> badges_;
   QWidget* version_ = nullptr;
 };
 
 }  // namespace
+
+QWidget* createSplashGround(QWidget* parent) {
+  auto* ground = new QWidget(parent);
+  ground->setObjectName(QStringLiteral("splashGround"));
+  QPalette palette = ground->palette();
+  palette.setColor(QPalette::Window, QColor(SplashScreen::kBackground));
+  ground->setPalette(palette);
+  ground->setAutoFillBackground(true);
+  return ground;
+}
 
 void loadLogoAsset(QObject* context, std::function<void(QImage)> done) {
   // Decoded on a worker: the window's first frame (the brand colour) does
@@ -188,6 +213,7 @@ SplashScreen::SplashScreen(providers::ProviderContainer& container, localization
   content_ = new SplashContent(options_, this);
   StartupTrace::mark("splash shown");
   timer_ = startTimer(options_.pauseMs, Qt::PreciseTimer);
+  prepareTimer_ = startTimer(options_.pauseMs / 2);
   QPointer<SplashScreen> self(this);
   options_.loadLogo(this, [self](QImage logo) {
     if (self) self->onLogoLoaded(logo);
@@ -196,6 +222,7 @@ SplashScreen::SplashScreen(providers::ProviderContainer& container, localization
 
 SplashScreen::~SplashScreen() {
   if (timer_) killTimer(timer_);
+  if (prepareTimer_) killTimer(prepareTimer_);
 }
 
 bool SplashScreen::isCrossFading() const { return fade_ && fade_->state() == QAbstractAnimation::Running; }
@@ -210,6 +237,12 @@ void SplashScreen::onLogoLoaded(const QImage& logo) {
 }
 
 void SplashScreen::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == prepareTimer_) {
+    killTimer(prepareTimer_);
+    prepareTimer_ = 0;
+    prepareHome();
+    return;
+  }
   if (event->timerId() != timer_) return QWidget::timerEvent(event);
   killTimer(timer_);
   timer_ = 0;
@@ -217,36 +250,63 @@ void SplashScreen::timerEvent(QTimerEvent* event) {
   swapToHome();
 }
 
+QWidget* SplashScreen::makeHiddenHome() {
+  QWidget* home = options_.makeHome ? options_.makeHome(this) : nullptr;
+  if (!home) return nullptr;
+  home->setGeometry(rect());
+  // Laid out for its size now, while hidden: it is shown when the fade
+  // has ended.
+  QResizeEvent resize(home->size(), QSize());
+  QCoreApplication::sendEvent(home, &resize);
+  return home;
+}
+
+void SplashScreen::prepareHome() {
+  if (swapped_ || home_) return;
+  home_ = makeHiddenHome();
+  if (!home_) return;
+  // Drawn once off screen on a later turn: its fonts, glyphs and images are
+  // loaded while the brand pauses, not in the first frames of the fade.
+  QTimer::singleShot(0, this, [this] {
+    if (!swapped_ && home_) (void)home_->grab();
+  });
+}
+
 void SplashScreen::swapToHome() {
   if (swapped_) return;
   swapped_ = true;
-  home_ = options_.makeHome ? options_.makeHome(this) : nullptr;
+  if (prepareTimer_) killTimer(prepareTimer_);
+  prepareTimer_ = 0;
+  if (!home_) home_ = makeHiddenHome();
   if (!home_) return;
   home_->setGeometry(rect());
-  auto* incoming = new QGraphicsOpacityEffect(home_);
-  incoming->setOpacity(0);
-  home_->setGraphicsEffect(incoming);
-  QGraphicsOpacityEffect* outgoing = nullptr;
+  // The fade blends two still pictures, the brand and the home as they
+  // stand now. Fading the live widgets through opacity effects drew both
+  // trees again off screen on every frame, which held the window's thread
+  // for about 100 ms a frame.
+  fadeTo_ = home_->grab();
   if (content_) {
-    outgoing = new QGraphicsOpacityEffect(content_);
-    content_->setGraphicsEffect(outgoing);
+    fadeFrom_ = content_->grab();
+    content_->hide();
   }
-  home_->show();
-  home_->raise();
+  fadeAt_ = 0;
+  update();
 
   auto* fade = new QVariantAnimation(this);
   fade->setDuration(options_.crossFadeMs);
   fade->setStartValue(0.0);
   fade->setEndValue(1.0);
-  QPointer<QGraphicsOpacityEffect> in(incoming);
-  QPointer<QGraphicsOpacityEffect> out(outgoing);
-  connect(fade, &QVariantAnimation::valueChanged, this, [in, out](const QVariant& v) {
-    const double t = v.toDouble();
-    if (in) in->setOpacity(t);
-    if (out) out->setOpacity(1 - t);
+  connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+    fadeAt_ = v.toDouble();
+    update();
   });
   connect(fade, &QVariantAnimation::finished, this, [this] {
-    if (home_) home_->setGraphicsEffect(nullptr);
+    fadeFrom_ = QPixmap();
+    fadeTo_ = QPixmap();
+    if (home_) {
+      home_->show();
+      home_->raise();
+    }
     if (content_) content_->deleteLater();
     content_ = nullptr;
     if (fade_) fade_->deleteLater();
@@ -262,10 +322,18 @@ void SplashScreen::resizeEvent(QResizeEvent*) {
 }
 
 void SplashScreen::paintEvent(QPaintEvent*) {
-  // Behind the cross-fade; the home paints over it once it has arrived.
-  if (!content_) return;
+  // Behind the brand and under the fade; the home paints over it once it is
+  // shown.
+  if (!content_ && fadeTo_.isNull()) return;
   QPainter p(this);
   p.fillRect(rect(), QColor(kBackground));
+  if (fadeTo_.isNull()) return;
+  if (!fadeFrom_.isNull()) {
+    p.setOpacity(1 - fadeAt_);
+    p.drawPixmap(0, 0, fadeFrom_);
+  }
+  p.setOpacity(fadeAt_);
+  p.drawPixmap(0, 0, fadeTo_);
 }
 
 }  // namespace tarvano::splash

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -54,8 +55,8 @@ class APP_EXPORT SplashScreen : public QWidget {
   bool isSwapped() const { return swapped_; }
   // The splash content (keyed "splash"); null once the cross-fade has ended.
   QWidget* content() const { return content_; }
-  // The home, once swapped.
-  QWidget* home() const { return home_; }
+  // The home, once swapped (it is built hidden during the pause).
+  QWidget* home() const { return swapped_ ? home_.data() : nullptr; }
   bool isCrossFading() const;
 
  protected:
@@ -65,6 +66,8 @@ class APP_EXPORT SplashScreen : public QWidget {
 
  private:
   void onLogoLoaded(const QImage& logo);
+  void prepareHome();
+  QWidget* makeHiddenHome();
   void swapToHome();
 
   providers::ProviderContainer& container_;
@@ -73,10 +76,19 @@ class APP_EXPORT SplashScreen : public QWidget {
   bool logoReady_ = false;
   bool swapped_ = false;
   int timer_ = 0;
+  int prepareTimer_ = 0;
   QPointer<QWidget> content_;
   QPointer<QWidget> home_;
   QPointer<QVariantAnimation> fade_;
+  // The two pictures of the cross-fade and how far it has come.
+  QPixmap fadeFrom_;
+  QPixmap fadeTo_;
+  double fadeAt_ = 0;
 };
+
+// A plain widget of the splash's ground colour: what the window shows while
+// the start-up prepares the splash.
+APP_EXPORT QWidget* createSplashGround(QWidget* parent = nullptr);
 
 // The default loader: decodes the asset on a worker and hands it over on
 // the window's thread.
