@@ -1,6 +1,7 @@
 #include "ui/splash/splash_screen.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
@@ -12,6 +13,7 @@
 #include <QTimerEvent>
 #include <QVariantAnimation>
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <vector>
 
@@ -265,11 +267,66 @@ void SplashScreen::prepareHome() {
   if (swapped_ || home_) return;
   home_ = makeHiddenHome();
   if (!home_) return;
-  // Drawn once off screen on a later turn: its fonts, glyphs and images are
-  // loaded while the brand pauses, not in the first frames of the fade.
+  // Laid out on the next turn, then drawn off screen a few pieces a turn:
+  // its fonts, glyphs and pictures are loaded while the brand pauses, not in
+  // the frames of the fade, and no turn holds the window's thread long.
   QTimer::singleShot(0, this, [this] {
-    if (!swapped_ && home_) (void)home_->grab();
+    if (swapped_ || !home_) return;
+    (void)home_->grab(QRect(0, 0, 1, 1));  // lays out the whole tree
+    for (QWidget* w : home_->findChildren<QWidget*>()) {
+      if (w->findChild<QWidget*>() == nullptr && w->isVisibleTo(home_) && !w->size().isEmpty()) warming_.push_back(w);
+    }
+    QTimer::singleShot(0, this, [this] { warmHomePieces(); });
   });
+}
+
+void SplashScreen::warmHomePieces() {
+  if (swapped_ || !home_) {
+    warming_.clear();
+    return;
+  }
+  QElapsedTimer spent;
+  spent.start();
+  while (!warming_.empty() && spent.elapsed() < kWarmSliceMs) {
+    const QPointer<QWidget> piece = warming_.front();
+    warming_.pop_front();
+    if (piece) (void)piece->grab();
+  }
+  if (!warming_.empty()) {
+    QTimer::singleShot(0, this, [this] { warmHomePieces(); });
+    return;
+  }
+  // The fade's two pictures get their memory now, a strip a turn: a
+  // window-sized buffer touched for the first time costs tens of
+  // milliseconds in page faults, which the swap then does not pay.
+  const qreal ratio = devicePixelRatioF();
+  fadeTo_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+  fadeFrom_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+  fadeTo_.setDevicePixelRatio(ratio);
+  fadeFrom_.setDevicePixelRatio(ratio);
+  touchPictures(0);
+}
+
+void SplashScreen::touchPictures(int strip) {
+  if (swapped_ || strip >= 2 * kPictureStrips) return;
+  QImage& picture = strip < kPictureStrips ? fadeTo_ : fadeFrom_;
+  const int rows = (picture.height() + kPictureStrips - 1) / kPictureStrips;
+  const int first = (strip % kPictureStrips) * rows;
+  const int count = std::min(rows, picture.height() - first);
+  if (count > 0) std::memset(picture.scanLine(first), 0, std::size_t(picture.bytesPerLine()) * std::size_t(count));
+  QTimer::singleShot(0, this, [this, strip] { touchPictures(strip + 1); });
+}
+
+void SplashScreen::takePicture(QWidget* widget, QImage& into) {
+  const qreal ratio = devicePixelRatioF();
+  if (into.size() != widget->size() * ratio || into.devicePixelRatio() != ratio) {
+    into = QImage(widget->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    into.setDevicePixelRatio(ratio);
+  }
+  into.fill(Qt::transparent);
+  // As grab() draws it, into the buffer already there.
+  widget->render(&into, QPoint(), QRegion(),
+                 QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
 }
 
 void SplashScreen::swapToHome() {
@@ -284,12 +341,15 @@ void SplashScreen::swapToHome() {
   // stand now. Fading the live widgets through opacity effects drew both
   // trees again off screen on every frame, which held the window's thread
   // for about 100 ms a frame.
-  fadeTo_ = home_->grab();
+  takePicture(home_, fadeTo_);
   if (content_) {
-    fadeFrom_ = content_->grab();
+    takePicture(content_, fadeFrom_);
     content_->hide();
+  } else {
+    fadeFrom_ = QImage();
   }
   fadeAt_ = 0;
+  fading_ = true;
   update();
 
   auto* fade = new QVariantAnimation(this);
@@ -301,8 +361,9 @@ void SplashScreen::swapToHome() {
     update();
   });
   connect(fade, &QVariantAnimation::finished, this, [this] {
-    fadeFrom_ = QPixmap();
-    fadeTo_ = QPixmap();
+    fading_ = false;
+    fadeFrom_ = QImage();
+    fadeTo_ = QImage();
     if (home_) {
       home_->show();
       home_->raise();
@@ -324,16 +385,16 @@ void SplashScreen::resizeEvent(QResizeEvent*) {
 void SplashScreen::paintEvent(QPaintEvent*) {
   // Behind the brand and under the fade; the home paints over it once it is
   // shown.
-  if (!content_ && fadeTo_.isNull()) return;
+  if (!content_ && !fading_) return;
   QPainter p(this);
   p.fillRect(rect(), QColor(kBackground));
-  if (fadeTo_.isNull()) return;
+  if (!fading_) return;
   if (!fadeFrom_.isNull()) {
     p.setOpacity(1 - fadeAt_);
-    p.drawPixmap(0, 0, fadeFrom_);
+    p.drawImage(QPoint(0, 0), fadeFrom_);
   }
   p.setOpacity(fadeAt_);
-  p.drawPixmap(0, 0, fadeTo_);
+  p.drawImage(QPoint(0, 0), fadeTo_);
 }
 
 }  // namespace tarvano::splash

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QImage>
-#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <deque>
 #include <functional>
 
 #include "app_export.h"
@@ -67,6 +67,9 @@ class APP_EXPORT SplashScreen : public QWidget {
  private:
   void onLogoLoaded(const QImage& logo);
   void prepareHome();
+  void warmHomePieces();
+  void touchPictures(int strip);
+  void takePicture(QWidget* widget, QImage& into);
   QWidget* makeHiddenHome();
   void swapToHome();
 
@@ -81,9 +84,15 @@ class APP_EXPORT SplashScreen : public QWidget {
   QPointer<QWidget> home_;
   QPointer<QVariantAnimation> fade_;
   // The two pictures of the cross-fade and how far it has come.
-  QPixmap fadeFrom_;
-  QPixmap fadeTo_;
+  QImage fadeFrom_;
+  QImage fadeTo_;
   double fadeAt_ = 0;
+  bool fading_ = false;
+  // The home's pieces still to draw once off screen during the pause, and
+  // how long a turn may spend on them.
+  std::deque<QPointer<QWidget>> warming_;
+  static constexpr int kWarmSliceMs = 12;
+  static constexpr int kPictureStrips = 8;
 };
 
 // A plain widget of the splash's ground colour: what the window shows while
