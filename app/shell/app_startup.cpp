@@ -208,6 +208,12 @@ void AppStartup::runStagesFrom(std::size_t first) {
                                       &AppStartup::bodyZonesAndBoxes, &AppStartup::bodyServices,
                                       &AppStartup::bodyRoot,          &AppStartup::bodyAfterRoot};
   for (std::size_t i = first; i < std::size(kStages); ++i) {
+    // The root's first theme needs the app's fonts: while their worker is
+    // still reading them, the turns go on and the stage waits its turn.
+    if (env_.stagesOnTurns && kStages[i] == &AppStartup::bodyRoot && !styles::AppFonts::isRegistrationDone()) {
+      QTimer::singleShot(kFontsPollMs, this, [this, i] { runStagesFrom(i); });
+      return;
+    }
     // The guarded zone: an error of any step ends up here, and the start-up
     // stops at that step.
     if (!GuardedZone::run([this, i] { (this->*kStages[i])(); })) {

@@ -96,6 +96,8 @@ class APP_EXPORT AppStartup : public QObject {
   static constexpr const char* kFirstFrameMark = "first frame painted";
   // By then the splash has paused and faded into the home (2200 + 350 ms).
   static constexpr int kSettledAfterFirstFrameMs = 3000;
+  // How often a staged start looks again whether the app's fonts are in.
+  static constexpr int kFontsPollMs = 5;
 
   explicit AppStartup(StartupEnvironment environment, QObject* parent = nullptr);
   ~AppStartup() override;
