@@ -25,16 +25,6 @@ CityList share(std::vector<CityData> cities) {
   return std::make_shared<const std::vector<CityData>>(std::move(cities));
 }
 
-template <class T>
-QFuture<T> failed(std::exception_ptr error) {
-  QPromise<T> promise;
-  QFuture<T> future = promise.future();
-  promise.start();
-  promise.setException(std::move(error));
-  promise.finish();
-  return future;
-}
-
 }  // namespace
 
 CityCoordinates::CityCoordinates(QString root, QObject* parent) : QObject(parent), root_(std::move(root)) {}
@@ -49,8 +39,8 @@ void CityCoordinates::devLog(const std::string& line) const {
   }
 }
 
-QByteArray CityCoordinates::readAsset(const char* path) const {
-  QFile file(root_ + QLatin1Char('/') + QString::fromUtf8(path));
+QByteArray CityCoordinates::readAsset(const QString& root, const char* path) {
+  QFile file(root + QLatin1Char('/') + QString::fromUtf8(path));
   if (!file.open(QIODevice::ReadOnly)) {
     throw places::CityFileError(std::string("cannot read ") + path + ": " + file.errorString().toStdString());
   }
@@ -96,27 +86,22 @@ QFuture<CityList> CityCoordinates::cacheLoad(std::optional<QFuture<CityList>> Ci
   return result;
 }
 
+// The files are read on the worker too: the city list is several megabytes,
+// and reading it on the window's thread held it for about 90 ms when the
+// panchang page first asked for it.
 QFuture<CityList> CityCoordinates::loadGlobalCities() {
-  QByteArray cities;
-  QByteArray aliases;
-  try {
-    cities = readAsset(places::kCitiesAsset);
-    aliases = readAsset(places::kAliasesAsset);
-  } catch (...) {
-    return failed<CityList>(std::current_exception());
-  }
-  return runInBackground<CityList>(
-      [cities, aliases] { return share(places::parseCities(view(cities), view(aliases))); });
+  return runInBackground<CityList>([root = root_] {
+    const QByteArray cities = readAsset(root, places::kCitiesAsset);
+    const QByteArray aliases = readAsset(root, places::kAliasesAsset);
+    return share(places::parseCities(view(cities), view(aliases)));
+  });
 }
 
 QFuture<CityList> CityCoordinates::loadIndiaCities() {
-  QByteArray towns;
-  try {
-    towns = readAsset(places::kPlaceTownAsset);
-  } catch (...) {
-    return failed<CityList>(std::current_exception());
-  }
-  return runInBackground<CityList>([towns] { return share(places::parsePlaceTowns(view(towns))); });
+  return runInBackground<CityList>([root = root_] {
+    const QByteArray towns = readAsset(root, places::kPlaceTownAsset);
+    return share(places::parsePlaceTowns(view(towns)));
+  });
 }
 
 QFuture<CityList> CityCoordinates::mergeAllCities() {
@@ -142,7 +127,10 @@ QFuture<CityList> CityCoordinates::combine(
   struct Parts {
     CityList world;
     CityList towns;
-    std::exception_ptr error;
+    // The world list's failure is the one told when both fail, whichever
+    // load ends first.
+    std::exception_ptr worldError;
+    std::exception_ptr townsError;
     int pending = 0;
   };
   auto promise = std::make_shared<QPromise<CityList>>();
@@ -153,8 +141,8 @@ QFuture<CityList> CityCoordinates::combine(
 
   auto partDone = [this, parts, promise, combineLists = std::move(combineLists)]() {
     if (--parts->pending > 0) return;
-    if (parts->error) {
-      promise->setException(parts->error);
+    if (const std::exception_ptr error = parts->worldError ? parts->worldError : parts->townsError) {
+      promise->setException(error);
       promise->finish();
       return;
     }
@@ -175,7 +163,7 @@ QFuture<CityList> CityCoordinates::combine(
   if (withTowns) towns = getIndiaCities();
   whenSettled<CityList>(world, this, [parts, partDone](std::exception_ptr error, std::optional<CityList> list) {
     if (error) {
-      if (!parts->error) parts->error = error;
+      parts->worldError = error;
     } else {
       parts->world = *list;
     }
@@ -184,7 +172,7 @@ QFuture<CityList> CityCoordinates::combine(
   if (towns) {
     whenSettled<CityList>(*towns, this, [parts, partDone](std::exception_ptr error, std::optional<CityList> list) {
       if (error) {
-        if (!parts->error) parts->error = error;
+        parts->townsError = error;
       } else {
         parts->towns = *list;
       }

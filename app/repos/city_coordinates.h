@@ -58,7 +58,7 @@ class APP_EXPORT CityCoordinates : public QObject {
   // before it reaches the callers. name: the log line's subject, or "".
   QFuture<CityList> cacheLoad(std::optional<QFuture<CityList>> CityCoordinates::*slot, std::string name,
                               QFuture<CityList> work);
-  QByteArray readAsset(const char* path) const;
+  static QByteArray readAsset(const QString& root, const char* path);
   void devLog(const std::string& line) const;
 
   QString root_;

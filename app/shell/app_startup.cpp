@@ -15,6 +15,7 @@
 
 #include <dlfcn.h>
 
+#include <iterator>
 #include <stdexcept>
 
 #include "channel/binary_messenger.h"
@@ -33,8 +34,10 @@
 #include "core/startup/ephemeris_files.h"
 #include "core/startup/guarded_zone.h"
 #include "core/startup/image_cache_probe.h"
+#include "core/startup/platform_warm_up.h"
 #include "core/startup/push_messaging.h"
 #include "shell/store_repair_notice.h"
+#include "ui/splash/splash_screen.h"
 #include "core/startup/window_management.h"
 #include "core/updates/desktop_updater.h"
 #include "core/updates/package_info.h"
@@ -157,6 +160,7 @@ StartupEnvironment StartupEnvironment::platform(QMainWindow* window, channel::Bi
   env.deviceInfo = {};
   env.secrets = std::make_shared<secrets::KeychainSecretStore>(QStringLiteral("Tarvano Astrology"));
   env.devLog = platformDevLog;
+  env.stagesOnTurns = true;
   return env;
 }
 
@@ -194,12 +198,38 @@ void AppStartup::main() {
 
 void AppStartup::_initializeAndRunApp() {
   state_ = State::runningBody;
-  // The guarded zone: an error of any step ends up here, and the start-up
-  // stops at that step.
-  if (!GuardedZone::run([this] { runBody(); })) state_ = State::stopped;
+  runStagesFrom(0);
 }
 
-void AppStartup::runBody() {
+void AppStartup::runStagesFrom(std::size_t first) {
+  // The steps in order, in stages that each hold the window's thread briefly.
+  using Stage = void (AppStartup::*)();
+  static constexpr Stage kStages[] = {&AppStartup::bodyFirstSteps,   &AppStartup::bodyTranslationsAndStore,
+                                      &AppStartup::bodyZonesAndBoxes, &AppStartup::bodyServices,
+                                      &AppStartup::bodyRoot,          &AppStartup::bodyAfterRoot};
+  for (std::size_t i = first; i < std::size(kStages); ++i) {
+    // The root's first theme needs the app's fonts: while their worker is
+    // still reading them, the turns go on and the stage waits its turn.
+    if (env_.stagesOnTurns && kStages[i] == &AppStartup::bodyRoot && !styles::AppFonts::isRegistrationDone()) {
+      QTimer::singleShot(kFontsPollMs, this, [this, i] { runStagesFrom(i); });
+      return;
+    }
+    // The guarded zone: an error of any step ends up here, and the start-up
+    // stops at that step.
+    if (!GuardedZone::run([this, i] { (this->*kStages[i])(); })) {
+      state_ = State::stopped;
+      // No screen after a stop: the brand's ground goes too.
+      if (ground_ && env_.window && env_.window->centralWidget() == ground_) delete env_.window->takeCentralWidget();
+      return;
+    }
+    if (env_.stagesOnTurns && i + 1 < std::size(kStages)) {
+      QTimer::singleShot(0, this, [this, i] { runStagesFrom(i + 1); });
+      return;
+    }
+  }
+}
+
+void AppStartup::bodyFirstSteps() {
   // 1. The toolkit: the host has made the application object.
   step_ = 1;
   if (!QCoreApplication::instance()) throw std::runtime_error("No application object");
@@ -208,12 +238,21 @@ void AppStartup::runBody() {
   step_ = 2;
   StartupTrace::mark("bindings initialised");
   StartupTrace::watchForStalls();
+  // The window shows the brand's ground while the later stages run; the
+  // first frame is that one.
+  if (env_.stagesOnTurns && env_.window && !env_.window->centralWidget()) {
+    ground_ = splash::createSplashGround();
+    env_.window->setCentralWidget(ground_);
+  }
+  watchFirstFrame();
   // The font database is read on a worker while the steps below run; the
   // first theme waits for it.
   styles::AppFonts::registerInBackground();
   fontsRequested_ = true;
   // So is the zone list, which the device zone (step 13) reads.
   QThreadPool::globalInstance()->start([] { TimeZone::preloadZoneList(); });
+  // And what the first screens ask of the platform.
+  PlatformWarmUp::start();
 
   // 3. Phones only: the orientations. Nothing on the desktop.
   step_ = 3;
@@ -221,7 +260,8 @@ void AppStartup::runBody() {
 
   // 4. The package information.
   step_ = 4;
-  const updates::PackageInfo package = updates::PackageInfo::current();
+  package_ = updates::PackageInfo::current();
+  const updates::PackageInfo& package = package_;
 
   // 5. Crash reporting.
   step_ = 5;
@@ -234,15 +274,14 @@ void AppStartup::runBody() {
 
   // 7. Scope facts of every report.
   step_ = 7;
-  const std::string environment = QString::fromStdString(observability::CrashReportConfig::environmentName())
-                                      .toLower()
-                                      .toStdString();
+  environment_ =
+      QString::fromStdString(observability::CrashReportConfig::environmentName()).toLower().toStdString();
   nlohmann::ordered_json context = nlohmann::ordered_json::object();
   context["app_name"] = "Tarvano Astrology";
   context["app_version"] = package.version.toStdString();
   context["build_number"] = package.buildNumber.toStdString();
   context["package_name"] = package.packageName.toStdString();
-  context["environment"] = environment;
+  context["environment"] = environment_;
   context["build_mode"] = "release";
   context["platform"] = "linux";
   Telemetry::setContext(context);
@@ -257,6 +296,10 @@ void AppStartup::runBody() {
   localization::TranslationsManager& translations = localization::TranslationsManager::shared();
   localization_ = std::make_unique<localization::LocalizationLayer>(translations, *env_.prefs);
   localization_->initialize(env_.deviceLocaleName);
+}
+
+void AppStartup::bodyTranslationsAndStore() {
+  localization::TranslationsManager& translations = localization::TranslationsManager::shared();
 
   // 10. Every translation file; a missing one, or a broken English or start
   // language file, stops the start. Only those two are decoded here: the
@@ -275,9 +318,10 @@ void AppStartup::runBody() {
 
   // 12. Window management.
   step_ = 12;
-  const WindowManagement windows(env_.window);
-  if (PlatformInfo::isDesktop) windows.ensureInitialized();
+  if (PlatformInfo::isDesktop) WindowManagement(env_.window).ensureInitialized();
+}
 
+void AppStartup::bodyZonesAndBoxes() {
   // 13. Time zones: UTC until the platform's zone is known.
   step_ = 13;
   DateTime::setDeviceZone("UTC");
@@ -296,7 +340,7 @@ void AppStartup::runBody() {
 
   // 15. The minimum window size; nobody waits for it.
   step_ = 15;
-  if (PlatformInfo::isDesktop) windows.setMinimumSize(WindowManagement::kMinimumSize);
+  if (PlatformInfo::isDesktop) WindowManagement(env_.window).setMinimumSize(WindowManagement::kMinimumSize);
 
   // 16. Record kinds, then every box.
   step_ = 16;
@@ -312,6 +356,10 @@ void AppStartup::runBody() {
   }
   storeBoot_->registerRecordKinds(adapters);
   storeBoot_->openStoreBoxes();
+}
+
+void AppStartup::bodyServices() {
+  const updates::PackageInfo& package = package_;
 
   // 17. The install seed of day-rotated content.
   step_ = 17;
@@ -349,12 +397,11 @@ void AppStartup::runBody() {
   AppLogger::i("App initialized successfully", "app.lifecycle",
                {{"version", package.version.toStdString()},
                 {"build", package.buildNumber.toStdString()},
-                {"environment", environment}});
+                {"environment", environment_}});
 
-  // 22. The first frame's mark and the trace file's three writes.
+  // 22. The trace file's three writes (the first frame is watched from step 2).
   step_ = 22;
   StartupTrace::mark("runApp");
-  watchFirstFrame();
   for (const int delay : kFlushDelaysMs) {
     QTimer::singleShot(delay, this, GuardedZone::guard([] { StartupTrace::flush(); }));
   }
@@ -506,9 +553,15 @@ void AppStartup::runBody() {
   });
   funnel::registerQuickKundaliLinks(*container_);
   dispatcher->attach(env_.messenger);
+}
+
+void AppStartup::bodyRoot() {
   app_ = new AstrologyApp(env_.window, *container_, *localization_, env_.home, this);
   state_ = State::runningApp;
   app_->start();
+}
+
+void AppStartup::bodyAfterRoot() {
   // Local notifications start once the first screen has settled: planning
   // their days holds the window's thread for a few hundred milliseconds,
   // which would hold the splash's logo and its fade. Taps reach the shell
@@ -517,7 +570,9 @@ void AppStartup::runBody() {
   auto* notificationBootstrap = new notifications::NotificationBootstrap(*container_, env_.window, this);
   connect(this, &AppStartup::settled, notificationBootstrap,
           GuardedZone::guard([notificationBootstrap] { notificationBootstrap->start(); }));
+  const std::shared_ptr<links::LinkDispatcher> dispatcher = container_->read(links::linkDispatcherProvider);
   QTimer::singleShot(0, this, GuardedZone::guard([dispatcher] { dispatcher->start(); }));
+  QPointer<QMainWindow> window(env_.window);
   // What the box openings set aside is said once, over the first screen.
   if (const QString notice = storeRepairNotice(store_->repairs()); !notice.isEmpty()) {
     QTimer::singleShot(0, this, GuardedZone::guard([window, notice] {
@@ -533,7 +588,7 @@ void AppStartup::runBody() {
 }
 
 void AppStartup::watchFirstFrame() {
-  if (env_.window) env_.window->installEventFilter(this);
+  if (env_.window && !firstFrameSeen_) env_.window->installEventFilter(this);
 }
 
 bool AppStartup::eventFilter(QObject* watched, QEvent* event) {

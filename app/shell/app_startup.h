@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "app_export.h"
 #include "core/network/backend_client.h"
 #include "core/startup/astrology_app.h"
+#include "core/updates/package_info.h"
 #include "features/daily_rotation/daily_rotation_seed.h"
 #include "storage/store_boot.h"
 
@@ -67,12 +69,18 @@ struct APP_EXPORT StartupEnvironment {
   HomeBuilder home;
   // Step 20; tests that must keep Qt's own message handler turn it off.
   bool installErrorHooks = true;
+  // The steps run in a few stages, each on its own turn of the event loop,
+  // so the window shows (the brand's ground) and stays responsive while
+  // they run; main() returns after the first stage. Off, main() runs every
+  // step before it returns. The platform's environment turns it on.
+  bool stagesOnTurns = false;
 
   static StartupEnvironment platform(QMainWindow* window, channel::BinaryMessenger* messenger);
 };
 
 // The application's start-up: the body of steps 1 to 23 run in order
-// inside the guarded zone, then the root AstrologyApp. An error in a step
+// inside the guarded zone (in one go, or in stages on turns of the event
+// loop when the environment asks), then the root AstrologyApp. An error in a step
 // that may not fail stops the start-up there: it is logged by the zone
 // handler ("Uncaught zone error: ", fatal), no screen is shown, and nothing
 // is retried. The object keeps what the body brought up (store, boxes,
@@ -88,6 +96,8 @@ class APP_EXPORT AppStartup : public QObject {
   static constexpr const char* kFirstFrameMark = "first frame painted";
   // By then the splash has paused and faded into the home (2200 + 350 ms).
   static constexpr int kSettledAfterFirstFrameMs = 3000;
+  // How often a staged start looks again whether the app's fonts are in.
+  static constexpr int kFontsPollMs = 5;
 
   explicit AppStartup(StartupEnvironment environment, QObject* parent = nullptr);
   ~AppStartup() override;
@@ -116,7 +126,15 @@ class APP_EXPORT AppStartup : public QObject {
 
  private:
   void _initializeAndRunApp();
-  void runBody();
+  void runStagesFrom(std::size_t first);
+  // Steps 1-9, 10-12, 13-16, 17 to the routes and links of 23, the root,
+  // what follows the root.
+  void bodyFirstSteps();
+  void bodyTranslationsAndStore();
+  void bodyZonesAndBoxes();
+  void bodyServices();
+  void bodyRoot();
+  void bodyAfterRoot();
   void devLog(const std::string& name, const std::string& line) const;
   void watchFirstFrame();
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -131,6 +149,9 @@ class APP_EXPORT AppStartup : public QObject {
   QPointer<providers::ProviderContainer> container_;
   QPointer<AstrologyApp> app_;
   QString ephemerisFolder_;
+  QPointer<QWidget> ground_;
+  updates::PackageInfo package_;
+  std::string environment_;
   bool firstFrameSeen_ = false;
   bool fontsRequested_ = false;
 };

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <future>
 #include <mutex>
 
@@ -174,6 +175,11 @@ QString AppFonts::defaultFolder() { return AppAssets::path(QStringLiteral("fonts
 void AppFonts::registerInBackground() {
   DefaultRegistration& r = defaultRegistration();
   std::call_once(r.once, [&r] { r.done = std::async(std::launch::async, registerDefaultFolder).share(); });
+}
+
+bool AppFonts::isRegistrationDone() {
+  const DefaultRegistration& r = defaultRegistration();
+  return !r.done.valid() || r.done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 void AppFonts::ensureRegistered() {

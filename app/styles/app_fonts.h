@@ -49,6 +49,9 @@ class APP_EXPORT AppFonts {
   // database is read while the start-up goes on; ensureRegistered waits
   // for it. Call it from the window's thread before anything draws text.
   static void registerInBackground();
+  // Whether ensureRegistered would return at once: no registration is
+  // running (none started, or it has finished).
+  static bool isRegistrationDone();
   static bool isAvailable(const QString& family);
 };
 

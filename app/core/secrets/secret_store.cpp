@@ -1,6 +1,10 @@
 #include "core/secrets/secret_store.h"
 
+#include <QMetaObject>
 #include <QPromise>
+#include <QThread>
+
+#include <functional>
 
 #include "core/async/future_steps.h"
 
@@ -14,6 +18,22 @@ template <class T>
 void fail(QPromise<T>& promise, const QString& message) {
   promise.setException(std::make_exception_ptr(SecretStoreError(message.toStdString())));
   promise.finish();
+}
+
+// The keychain's jobs run on a thread of their own, one after the other in
+// the order asked. Finding the desktop's keyring (the libraries it tries, the
+// questions to the session bus) held the window's thread for 30 to 55 ms on
+// the first read, during the start. The thread lives as long as the process.
+void onKeychainThread(std::function<void()> work) {
+  static QObject* const context = [] {
+    auto* thread = new QThread;
+    thread->setObjectName(QStringLiteral("keychain"));
+    thread->start();
+    auto* object = new QObject;
+    object->moveToThread(thread);
+    return object;
+  }();
+  QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -38,57 +58,63 @@ KeychainSecretStore::KeychainSecretStore(QString service) : service_(std::move(s
 QFuture<std::optional<QString>> KeychainSecretStore::read(const QString& key) {
   auto promise = std::make_shared<QPromise<std::optional<QString>>>();
   promise->start();
-  auto* job = new QKeychain::ReadPasswordJob(service_);
-  job->setAutoDelete(true);
-  job->setKey(key);
-  QObject::connect(job, &QKeychain::Job::finished, [promise](QKeychain::Job* finished) {
-    auto* read = static_cast<QKeychain::ReadPasswordJob*>(finished);
-    if (read->error() == QKeychain::NoError) {
-      promise->addResult(std::optional<QString>(read->textData()));
-      promise->finish();
-    } else if (read->error() == QKeychain::EntryNotFound) {
-      promise->addResult(std::optional<QString>());
-      promise->finish();
-    } else {
-      fail(*promise, read->errorString());
-    }
+  onKeychainThread([promise, service = service_, key] {
+    auto* job = new QKeychain::ReadPasswordJob(service);
+    job->setAutoDelete(true);
+    job->setKey(key);
+    QObject::connect(job, &QKeychain::Job::finished, [promise](QKeychain::Job* finished) {
+      auto* read = static_cast<QKeychain::ReadPasswordJob*>(finished);
+      if (read->error() == QKeychain::NoError) {
+        promise->addResult(std::optional<QString>(read->textData()));
+        promise->finish();
+      } else if (read->error() == QKeychain::EntryNotFound) {
+        promise->addResult(std::optional<QString>());
+        promise->finish();
+      } else {
+        fail(*promise, read->errorString());
+      }
+    });
+    job->start();
   });
-  job->start();
   return promise->future();
 }
 
 QFuture<void> KeychainSecretStore::write(const QString& key, const QString& value) {
   auto promise = std::make_shared<QPromise<void>>();
   promise->start();
-  auto* job = new QKeychain::WritePasswordJob(service_);
-  job->setAutoDelete(true);
-  job->setKey(key);
-  job->setTextData(value);
-  QObject::connect(job, &QKeychain::Job::finished, [promise](QKeychain::Job* finished) {
-    if (finished->error() == QKeychain::NoError) {
-      promise->finish();
-    } else {
-      fail(*promise, finished->errorString());
-    }
+  onKeychainThread([promise, service = service_, key, value] {
+    auto* job = new QKeychain::WritePasswordJob(service);
+    job->setAutoDelete(true);
+    job->setKey(key);
+    job->setTextData(value);
+    QObject::connect(job, &QKeychain::Job::finished, [promise](QKeychain::Job* finished) {
+      if (finished->error() == QKeychain::NoError) {
+        promise->finish();
+      } else {
+        fail(*promise, finished->errorString());
+      }
+    });
+    job->start();
   });
-  job->start();
   return promise->future();
 }
 
 QFuture<void> KeychainSecretStore::remove(const QString& key) {
   auto promise = std::make_shared<QPromise<void>>();
   promise->start();
-  auto* job = new QKeychain::DeletePasswordJob(service_);
-  job->setAutoDelete(true);
-  job->setKey(key);
-  QObject::connect(job, &QKeychain::Job::finished, [promise](QKeychain::Job* finished) {
-    if (finished->error() == QKeychain::NoError || finished->error() == QKeychain::EntryNotFound) {
-      promise->finish();
-    } else {
-      fail(*promise, finished->errorString());
-    }
+  onKeychainThread([promise, service = service_, key] {
+    auto* job = new QKeychain::DeletePasswordJob(service);
+    job->setAutoDelete(true);
+    job->setKey(key);
+    QObject::connect(job, &QKeychain::Job::finished, [promise](QKeychain::Job* finished) {
+      if (finished->error() == QKeychain::NoError || finished->error() == QKeychain::EntryNotFound) {
+        promise->finish();
+      } else {
+        fail(*promise, finished->errorString());
+      }
+    });
+    job->start();
   });
-  job->start();
   return promise->future();
 }
 

@@ -228,16 +228,51 @@ OnboardingScaffold::OnboardingScaffold(QWidget* content, bool showHeader, bool s
   drift_->setEndValue(0.0);
   drift_->setDuration(16000);
   drift_->setLoopCount(-1);
-  connect(drift_, &QVariantAnimation::valueChanged, this, [this] { update(); });
+  connect(drift_, &QVariantAnimation::valueChanged, this, [this] { onDrift(); });
   drift_->start();
+}
+
+namespace {
+constexpr QPointF kDots[7] = {{0.15, 0.3}, {0.8, 0.12}, {0.65, 0.4}, {0.3, 0.75}, {0.9, 0.6}, {0.5, 0.9}, {0.08, 0.55}};
+constexpr double kDotRadius = 2.0;
+}  // namespace
+
+OnboardingScaffold::Backdrop OnboardingScaffold::backdropAt(double t) const {
+  const double angle = t * 2 * M_PI;
+  Backdrop b;
+  b.offset = QPoint(int(std::lround(8 * std::cos(angle))), int(std::lround(8 * std::sin(angle))));
+  for (int i = 0; i < 7; ++i) b.dotAlpha[i] = int(std::lround(255 * (0.25 + 0.1 * std::sin(angle + i * 0.9))));
+  return b;
+}
+
+QRectF OnboardingScaffold::dotRect(int i) const {
+  const QPointF c(kDots[i].x() * width(), kDots[i].y() * height());
+  return QRectF(c.x() - kDotRadius - 1, c.y() - kDotRadius - 1, 2 * kDotRadius + 2, 2 * kDotRadius + 2);
+}
+
+// The drift moves the discs a few pixels a second: the page is drawn again
+// only where what it shows has changed, whole when the discs have moved a
+// pixel, else only the dots whose shade changed. Repainting the page (with
+// every child over it) on each of the animation's sixty frames a second
+// held the window's thread for 15 to 60 ms a frame.
+void OnboardingScaffold::onDrift() {
+  const Backdrop next = backdropAt(drift_->currentValue().toDouble());
+  if (next == shown_) return;
+  if (next.offset != shown_.offset) {
+    update();
+  } else {
+    for (int i = 0; i < 7; ++i) {
+      if (next.dotAlpha[i] != shown_.dotAlpha[i]) update(dotRect(i).toAlignedRect());
+    }
+  }
+  shown_ = next;
 }
 
 void OnboardingScaffold::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.fillRect(rect(), OnboardingPalette::background());
-  const double t = drift_ ? drift_->currentValue().toDouble() : 0.0;
-  const double angle = t * 2 * M_PI;
+  const Backdrop b = backdropAt(drift_ ? drift_->currentValue().toDouble() : 0.0);
   const auto disc = [&p](const QPointF& c, double radius, const QColor& color) {
     QRadialGradient g(c, radius);
     g.setColorAt(0, color);
@@ -246,17 +281,14 @@ void OnboardingScaffold::paintEvent(QPaintEvent*) {
     p.setBrush(g);
     p.drawEllipse(c, radius, radius);
   };
-  disc(QPointF(width() * 0.12 + 8 * std::cos(angle), height() * 0.1 + 8 * std::sin(angle)), width() * 0.45,
+  disc(QPointF(width() * 0.12 + b.offset.x(), height() * 0.1 + b.offset.y()), width() * 0.45,
        withAlpha(OnboardingPalette::gold(), 0.55));
-  disc(QPointF(width() * 0.9 - 8 * std::cos(angle), height() * 0.92 - 8 * std::sin(angle)), width() * 0.4,
+  disc(QPointF(width() * 0.9 - b.offset.x(), height() * 0.92 - b.offset.y()), width() * 0.4,
        withAlpha(OnboardingPalette::ink(), 0.08));
-  static constexpr QPointF kDots[7] = {{0.15, 0.3}, {0.8, 0.12}, {0.65, 0.4}, {0.3, 0.75},
-                                       {0.9, 0.6},  {0.5, 0.9},  {0.08, 0.55}};
   p.setPen(Qt::NoPen);
   for (int i = 0; i < 7; ++i) {
-    const double pulse = 0.25 + 0.1 * std::sin(angle + i * 0.9);
-    p.setBrush(withAlpha(OnboardingPalette::ink(), pulse));
-    p.drawEllipse(QPointF(kDots[i].x() * width(), kDots[i].y() * height()), 2.0, 2.0);
+    p.setBrush(withAlpha(OnboardingPalette::ink(), b.dotAlpha[i] / 255.0));
+    p.drawEllipse(QPointF(kDots[i].x() * width(), kDots[i].y() * height()), kDotRadius, kDotRadius);
   }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 // The look of the first-run screens: a fixed light palette that does not
 // follow the app theme, a drifting backdrop, a header with the brand word,
 // and the headline, caption, button, card and step-dot pieces the pages
@@ -49,10 +51,22 @@ class APP_EXPORT OnboardingScaffold : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // What the backdrop draws at a point of the drift: the discs' offset in
+  // whole pixels and the dots' shades in steps of 1/255.
+  struct Backdrop {
+    QPoint offset;
+    std::array<int, 7> dotAlpha{};
+    bool operator==(const Backdrop&) const = default;
+  };
+  Backdrop backdropAt(double t) const;
+  QRectF dotRect(int i) const;
+  void onDrift();
+
   QWidget* header_ = nullptr;
   QAbstractButton* back_ = nullptr;
   QWidget* content_ = nullptr;
   QVariantAnimation* drift_ = nullptr;
+  Backdrop shown_;
 };
 
 // Centred bold ink text at the given size.

@@ -1,15 +1,19 @@
 #include "ui/splash/splash_screen.h"
 
 #include <QCoreApplication>
-#include <QGraphicsOpacityEffect>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
+#include <QPalette>
+#include <QPixmap>
+#include <QResizeEvent>
 #include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QVariantAnimation>
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <vector>
 
@@ -145,9 +149,20 @@ class SplashContent : public QWidget {
     QPainter p(this);
     p.fillRect(rect(), QColor(SplashScreen::kBackground));
     if (!shown_ || logo_.isNull()) return;
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.drawImage(logoRect_, logo_);
+    // The logo scaled once per size: smooth scaling the full image on every
+    // paint (and every picture the fade takes) cost 15 ms or more.
+    const QPoint origin(int(std::floor(logoRect_.x())), int(std::floor(logoRect_.y())));
+    const QRectF at = logoRect_.translated(-origin);
+    if (scaledFor_ != logoRect_) {
+      scaledFor_ = logoRect_;
+      scaled_ = QImage(QSize(int(std::ceil(at.right())), int(std::ceil(at.bottom()))), QImage::Format_ARGB32_Premultiplied);
+      scaled_.fill(Qt::transparent);
+      QPainter s(&scaled_);
+      s.setRenderHint(QPainter::SmoothPixmapTransform);
+      s.setRenderHint(QPainter::Antialiasing);
+      s.drawImage(at, logo_);
+    }
+    p.drawImage(origin, scaled_);
   }
   void resizeEvent(QResizeEvent*) override { relayout(); }
 
@@ -156,12 +171,24 @@ class SplashContent : public QWidget {
   bool shown_ = false;
   QImage logo_;
   QRectF logoRect_;
+  QImage scaled_;
+  QRectF scaledFor_;
   SplashWordmark* wordmark_ = nullptr;
   std::vector<TrustBadge*> badges_;
   QWidget* version_ = nullptr;
 };
 
 }  // namespace
+
+QWidget* createSplashGround(QWidget* parent) {
+  auto* ground = new QWidget(parent);
+  ground->setObjectName(QStringLiteral("splashGround"));
+  QPalette palette = ground->palette();
+  palette.setColor(QPalette::Window, QColor(SplashScreen::kBackground));
+  ground->setPalette(palette);
+  ground->setAutoFillBackground(true);
+  return ground;
+}
 
 void loadLogoAsset(QObject* context, std::function<void(QImage)> done) {
   // Decoded on a worker: the window's first frame (the brand colour) does
@@ -188,6 +215,7 @@ SplashScreen::SplashScreen(providers::ProviderContainer& container, localization
   content_ = new SplashContent(options_, this);
   StartupTrace::mark("splash shown");
   timer_ = startTimer(options_.pauseMs, Qt::PreciseTimer);
+  prepareTimer_ = startTimer(options_.pauseMs / 2);
   QPointer<SplashScreen> self(this);
   options_.loadLogo(this, [self](QImage logo) {
     if (self) self->onLogoLoaded(logo);
@@ -196,6 +224,7 @@ SplashScreen::SplashScreen(providers::ProviderContainer& container, localization
 
 SplashScreen::~SplashScreen() {
   if (timer_) killTimer(timer_);
+  if (prepareTimer_) killTimer(prepareTimer_);
 }
 
 bool SplashScreen::isCrossFading() const { return fade_ && fade_->state() == QAbstractAnimation::Running; }
@@ -210,6 +239,12 @@ void SplashScreen::onLogoLoaded(const QImage& logo) {
 }
 
 void SplashScreen::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == prepareTimer_) {
+    killTimer(prepareTimer_);
+    prepareTimer_ = 0;
+    prepareHome();
+    return;
+  }
   if (event->timerId() != timer_) return QWidget::timerEvent(event);
   killTimer(timer_);
   timer_ = 0;
@@ -217,36 +252,122 @@ void SplashScreen::timerEvent(QTimerEvent* event) {
   swapToHome();
 }
 
+QWidget* SplashScreen::makeHiddenHome() {
+  QWidget* home = options_.makeHome ? options_.makeHome(this) : nullptr;
+  if (!home) return nullptr;
+  home->setGeometry(rect());
+  // Laid out for its size now, while hidden: it is shown when the fade
+  // has ended.
+  QResizeEvent resize(home->size(), QSize());
+  QCoreApplication::sendEvent(home, &resize);
+  return home;
+}
+
+void SplashScreen::prepareHome() {
+  if (swapped_ || home_) return;
+  home_ = makeHiddenHome();
+  if (!home_) return;
+  // Laid out on the next turn, then drawn off screen a few pieces a turn:
+  // its fonts, glyphs and pictures are loaded while the brand pauses, not in
+  // the frames of the fade, and no turn holds the window's thread long.
+  QTimer::singleShot(0, this, [this] {
+    if (swapped_ || !home_) return;
+    (void)home_->grab(QRect(0, 0, 1, 1));  // lays out the whole tree
+    for (QWidget* w : home_->findChildren<QWidget*>()) {
+      if (w->findChild<QWidget*>() == nullptr && w->isVisibleTo(home_) && !w->size().isEmpty()) warming_.push_back(w);
+    }
+    QTimer::singleShot(0, this, [this] { warmHomePieces(); });
+  });
+}
+
+void SplashScreen::warmHomePieces() {
+  if (swapped_ || !home_) {
+    warming_.clear();
+    return;
+  }
+  QElapsedTimer spent;
+  spent.start();
+  while (!warming_.empty() && spent.elapsed() < kWarmSliceMs) {
+    const QPointer<QWidget> piece = warming_.front();
+    warming_.pop_front();
+    if (piece) (void)piece->grab();
+  }
+  if (!warming_.empty()) {
+    QTimer::singleShot(0, this, [this] { warmHomePieces(); });
+    return;
+  }
+  // The fade's two pictures get their memory now, a strip a turn: a
+  // window-sized buffer touched for the first time costs tens of
+  // milliseconds in page faults, which the swap then does not pay.
+  const qreal ratio = devicePixelRatioF();
+  fadeTo_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+  fadeFrom_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+  fadeTo_.setDevicePixelRatio(ratio);
+  fadeFrom_.setDevicePixelRatio(ratio);
+  touchPictures(0);
+}
+
+void SplashScreen::touchPictures(int strip) {
+  if (swapped_ || strip >= 2 * kPictureStrips) return;
+  QImage& picture = strip < kPictureStrips ? fadeTo_ : fadeFrom_;
+  const int rows = (picture.height() + kPictureStrips - 1) / kPictureStrips;
+  const int first = (strip % kPictureStrips) * rows;
+  const int count = std::min(rows, picture.height() - first);
+  if (count > 0) std::memset(picture.scanLine(first), 0, std::size_t(picture.bytesPerLine()) * std::size_t(count));
+  QTimer::singleShot(0, this, [this, strip] { touchPictures(strip + 1); });
+}
+
+void SplashScreen::takePicture(QWidget* widget, QImage& into) {
+  const qreal ratio = devicePixelRatioF();
+  if (into.size() != widget->size() * ratio || into.devicePixelRatio() != ratio) {
+    into = QImage(widget->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    into.setDevicePixelRatio(ratio);
+  }
+  into.fill(Qt::transparent);
+  // As grab() draws it, into the buffer already there.
+  widget->render(&into, QPoint(), QRegion(),
+                 QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
+}
+
 void SplashScreen::swapToHome() {
   if (swapped_) return;
   swapped_ = true;
-  home_ = options_.makeHome ? options_.makeHome(this) : nullptr;
+  if (prepareTimer_) killTimer(prepareTimer_);
+  prepareTimer_ = 0;
+  if (!home_) home_ = makeHiddenHome();
   if (!home_) return;
   home_->setGeometry(rect());
-  auto* incoming = new QGraphicsOpacityEffect(home_);
-  incoming->setOpacity(0);
-  home_->setGraphicsEffect(incoming);
-  QGraphicsOpacityEffect* outgoing = nullptr;
+  // The fade blends two still pictures, the brand and the home as they
+  // stand now. Fading the live widgets through opacity effects drew both
+  // trees again off screen on every frame, which held the window's thread
+  // for about 100 ms a frame.
+  takePicture(home_, fadeTo_);
   if (content_) {
-    outgoing = new QGraphicsOpacityEffect(content_);
-    content_->setGraphicsEffect(outgoing);
+    takePicture(content_, fadeFrom_);
+    content_->hide();
+  } else {
+    fadeFrom_ = QImage();
   }
-  home_->show();
-  home_->raise();
+  fadeAt_ = 0;
+  fading_ = true;
+  update();
 
   auto* fade = new QVariantAnimation(this);
   fade->setDuration(options_.crossFadeMs);
   fade->setStartValue(0.0);
   fade->setEndValue(1.0);
-  QPointer<QGraphicsOpacityEffect> in(incoming);
-  QPointer<QGraphicsOpacityEffect> out(outgoing);
-  connect(fade, &QVariantAnimation::valueChanged, this, [in, out](const QVariant& v) {
-    const double t = v.toDouble();
-    if (in) in->setOpacity(t);
-    if (out) out->setOpacity(1 - t);
+  connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+    fadeAt_ = v.toDouble();
+    update();
   });
   connect(fade, &QVariantAnimation::finished, this, [this] {
-    if (home_) home_->setGraphicsEffect(nullptr);
+    fading_ = false;
+    fadeFrom_ = QImage();
+    fadeTo_ = QImage();
+    if (home_) {
+      home_->show();
+      home_->raise();
+    }
     if (content_) content_->deleteLater();
     content_ = nullptr;
     if (fade_) fade_->deleteLater();
@@ -262,10 +383,18 @@ void SplashScreen::resizeEvent(QResizeEvent*) {
 }
 
 void SplashScreen::paintEvent(QPaintEvent*) {
-  // Behind the cross-fade; the home paints over it once it has arrived.
-  if (!content_) return;
+  // Behind the brand and under the fade; the home paints over it once it is
+  // shown.
+  if (!content_ && !fading_) return;
   QPainter p(this);
   p.fillRect(rect(), QColor(kBackground));
+  if (!fading_) return;
+  if (!fadeFrom_.isNull()) {
+    p.setOpacity(1 - fadeAt_);
+    p.drawImage(QPoint(0, 0), fadeFrom_);
+  }
+  p.setOpacity(fadeAt_);
+  p.drawImage(QPoint(0, 0), fadeTo_);
 }
 
 }  // namespace tarvano::splash

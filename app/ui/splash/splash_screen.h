@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <deque>
 #include <functional>
 
 #include "app_export.h"
@@ -54,8 +55,8 @@ class APP_EXPORT SplashScreen : public QWidget {
   bool isSwapped() const { return swapped_; }
   // The splash content (keyed "splash"); null once the cross-fade has ended.
   QWidget* content() const { return content_; }
-  // The home, once swapped.
-  QWidget* home() const { return home_; }
+  // The home, once swapped (it is built hidden during the pause).
+  QWidget* home() const { return swapped_ ? home_.data() : nullptr; }
   bool isCrossFading() const;
 
  protected:
@@ -65,6 +66,11 @@ class APP_EXPORT SplashScreen : public QWidget {
 
  private:
   void onLogoLoaded(const QImage& logo);
+  void prepareHome();
+  void warmHomePieces();
+  void touchPictures(int strip);
+  void takePicture(QWidget* widget, QImage& into);
+  QWidget* makeHiddenHome();
   void swapToHome();
 
   providers::ProviderContainer& container_;
@@ -73,10 +79,25 @@ class APP_EXPORT SplashScreen : public QWidget {
   bool logoReady_ = false;
   bool swapped_ = false;
   int timer_ = 0;
+  int prepareTimer_ = 0;
   QPointer<QWidget> content_;
   QPointer<QWidget> home_;
   QPointer<QVariantAnimation> fade_;
+  // The two pictures of the cross-fade and how far it has come.
+  QImage fadeFrom_;
+  QImage fadeTo_;
+  double fadeAt_ = 0;
+  bool fading_ = false;
+  // The home's pieces still to draw once off screen during the pause, and
+  // how long a turn may spend on them.
+  std::deque<QPointer<QWidget>> warming_;
+  static constexpr int kWarmSliceMs = 12;
+  static constexpr int kPictureStrips = 8;
 };
+
+// A plain widget of the splash's ground colour: what the window shows while
+// the start-up prepares the splash.
+APP_EXPORT QWidget* createSplashGround(QWidget* parent = nullptr);
 
 // The default loader: decodes the asset on a worker and hands it over on
 // the window's thread.

@@ -22,6 +22,7 @@
 #include "core/observability/crash_reporting.h"
 #include "core/observability/startup_trace.h"
 #include "shell/app_startup.h"
+#include "ui/splash/splash_screen.h"
 #include "core/startup/ephemeris_files.h"
 #include "core/startup/guarded_zone.h"
 #include "core/startup/push_messaging.h"
@@ -192,6 +193,53 @@ TEST_F(AppStartupTest, AFreshProfileRunsEveryStepAndShowsTheHome) {
   EXPECT_FALSE(marked(AppStartup::kFirstFrameMark));
   window.show();
   EXPECT_TRUE(waitUntil([&] { return marked(AppStartup::kFirstFrameMark); }));
+}
+
+// The platform's start runs the steps in stages, each on a turn of the
+// event loop: main() returns with the window showing the brand's ground, the
+// first frame is that ground, and the turns after it finish every step with
+// the same outcome as a start in one go.
+TEST_F(AppStartupTest, StagesOnTurnsShowTheBrandsGroundFirstThenFinishEveryStep) {
+  StartupEnvironment env = environment();
+  env.stagesOnTurns = true;
+  AppStartup startup(std::move(env));
+  startup.main();
+
+  EXPECT_EQ(startup.state(), AppStartup::State::runningBody);
+  EXPECT_LT(startup.currentStep(), 10);
+  EXPECT_EQ(homeBuilds, 0);
+  ASSERT_TRUE(window.centralWidget());
+  EXPECT_EQ(window.centralWidget()->objectName(), QStringLiteral("splashGround"));
+  EXPECT_EQ(window.centralWidget()->palette().color(QPalette::Window), QColor(splash::SplashScreen::kBackground));
+
+  window.show();
+  ASSERT_TRUE(waitUntil([&] { return startup.state() != AppStartup::State::runningBody; }));
+  ASSERT_EQ(startup.state(), AppStartup::State::runningApp) << (zoneErrors().empty() ? "" : zoneErrors()[0].message);
+  EXPECT_EQ(startup.currentStep(), 23);
+  EXPECT_EQ(homeBuilds, 1);
+  EXPECT_NE(qobject_cast<QLabel*>(window.centralWidget()), nullptr);
+  EXPECT_EQ(startup.storeBoot()->openedBoxes().size(), storage::kStoreBoxes.size() + 1);
+  EXPECT_EQ(DateTime::deviceZoneName(), "Asia/Kolkata");
+  EXPECT_EQ(window.minimumSize(), QSize(1000, 600));
+  EXPECT_EQ(sink->startingWith("App initialized successfully").size(), 1u);
+  EXPECT_TRUE(zoneErrors().empty());
+  EXPECT_TRUE(waitUntil([&] { return marked(AppStartup::kFirstFrameMark); }));
+}
+
+// A step of a later stage that fails stops the staged start there, and the
+// window is left without a screen, the brand's ground included.
+TEST_F(AppStartupTest, AStepThatFailsInALaterStageStopsTheStagedStartWithoutAScreen) {
+  storage::Store otherInstance;
+  otherInstance.init(support.toStdString());
+  otherInstance.openBox("kundaliBox", storage::BoxKind::any());
+
+  StartupEnvironment env = environment();
+  env.stagesOnTurns = true;
+  AppStartup startup(std::move(env));
+  startup.main();
+  ASSERT_TRUE(waitUntil([&] { return startup.state() != AppStartup::State::runningBody; }));
+
+  expectStoppedWithoutScreen(startup, 16);
 }
 
 // Local notifications start after the first frame, once the first screen

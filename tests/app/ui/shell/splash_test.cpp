@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QResizeEvent>
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
@@ -80,6 +82,50 @@ TEST_F(SplashTest, ShowsTheBrandThenCrossFadesToTheHomeAfterThePause) {
   EXPECT_FALSE(splash->content());
   EXPECT_EQ(splash->home()->graphicsEffect(), nullptr);
   EXPECT_TRUE(splash->home()->isVisible());
+}
+
+// The home is built hidden halfway through the pause, laid out for the
+// splash's size, and shown only when the fade has ended: the fade blends
+// two pictures (the brand's and the home's), drawn by the splash itself,
+// not the live widgets through opacity effects.
+TEST_F(SplashTest, TheHomeIsBuiltDuringThePauseAndShownWhenTheFadeHasEnded) {
+  int built = 0;
+  QPointer<QWidget> made;
+  QSize laidOutFor;
+  class Home : public QWidget {
+   public:
+    Home(QWidget* parent, QSize* laidOut) : QWidget(parent), laidOut_(laidOut) {}
+   protected:
+    void resizeEvent(QResizeEvent* event) override { *laidOut_ = event->size(); }
+   private:
+    QSize* laidOut_;
+  };
+  SplashOptions options;
+  options.pauseMs = 600;
+  options.crossFadeMs = 300;
+  options.makeHome = [&](QWidget* parent) {
+    ++built;
+    made = new Home(parent, &laidOutFor);
+    return made.data();
+  };
+  SplashScreen* splash = showSplash(std::move(options), 1000, 700);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return built == 1; }, 2000));
+  EXPECT_FALSE(splash->isSwapped());
+  EXPECT_EQ(splash->home(), nullptr);  // not the home until the swap
+  EXPECT_FALSE(made->isVisible());
+  EXPECT_EQ(laidOutFor, QSize(1000, 700));
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return splash->isSwapped(); }, 3000));
+  EXPECT_EQ(splash->home(), made.data());
+  EXPECT_EQ(built, 1);
+  if (splash->isCrossFading()) {
+    EXPECT_FALSE(made->isVisible());
+    if (splash->content()) EXPECT_EQ(splash->content()->graphicsEffect(), nullptr);
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !splash->content(); }, 3000));
+  EXPECT_TRUE(made->isVisible());
+  EXPECT_EQ(made->graphicsEffect(), nullptr);
+  EXPECT_EQ(built, 1);
 }
 
 TEST_F(SplashTest, ALogoSlowerThanThePauseIsNeverShown) {
