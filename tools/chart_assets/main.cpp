@@ -18,7 +18,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRadialGradient>
 #include <QSvgGenerator>
 #include <QTextStream>
 
@@ -27,14 +26,13 @@
 #include <numbers>
 #include <string>
 
+#include "common_widgets/charts/chart_background.h"
 #include "drawing/north_indian_chart_geometry.h"
 #include "pdf_images.h"
 #include "sign_in_images.h"
 #include "utils/constants.h"
 
 namespace {
-
-using tarvano::drawing::Rect;
 
 constexpr double kPi = std::numbers::pi;
 
@@ -82,103 +80,18 @@ QPainterPath glyphPath(const QString& text, const QFont& font, const QRectF& box
 
 // ---- North Indian chart backgrounds -------------------------------------
 
-struct ChartStyle {
-  QColor paperOuter, paperInner, squareFill, line, ornament;
-  double lineWidth;
-  bool framed;  // an ornamental frame in the margin around the square
-};
-
-// The chart's lines: the square's border, both diagonals and the diamond
-// through the edge midpoints, all centred on the exact square.
-void drawChartLines(QPainter& p, const QRectF& sq, const ChartStyle& style) {
-  p.setBrush(style.squareFill);
-  p.setPen(Qt::NoPen);
-  p.drawRect(sq);
-  QPen pen(style.line, style.lineWidth);
-  pen.setJoinStyle(Qt::MiterJoin);
-  pen.setCapStyle(Qt::SquareCap);
-  p.setPen(pen);
-  p.setBrush(Qt::NoBrush);
-  p.drawRect(sq);
-  p.drawLine(sq.topLeft(), sq.bottomRight());
-  p.drawLine(sq.topRight(), sq.bottomLeft());
-  const QPointF top(sq.center().x(), sq.top());
-  const QPointF right(sq.right(), sq.center().y());
-  const QPointF bottom(sq.center().x(), sq.bottom());
-  const QPointF left(sq.left(), sq.center().y());
-  p.drawPolygon(QPolygonF({top, right, bottom, left}));
-}
-
-void drawCornerOrnament(QPainter& p, const QPointF& at, double size, const QColor& color) {
-  p.save();
-  p.translate(at);
-  p.setPen(QPen(color, size * 0.08));
-  p.setBrush(Qt::NoBrush);
-  QPolygonF diamond({{0, -size / 2}, {size / 2, 0}, {0, size / 2}, {-size / 2, 0}});
-  p.drawPolygon(diamond);
-  p.setBrush(color);
-  p.drawEllipse(QPointF(0, 0), size * 0.12, size * 0.12);
-  p.restore();
-}
-
-QImage drawChartBackground(const Rect& fractions, const ChartStyle& style, int side) {
-  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-
-  const QRectF whole(0, 0, side, side);
-  QRadialGradient paper(whole.center(), side * 0.75);
-  paper.setColorAt(0, style.paperInner);
-  paper.setColorAt(1, style.paperOuter);
-  p.fillRect(whole, paper);
-
-  const QRectF sq(fractions.left * side, fractions.top * side, (fractions.right - fractions.left) * side,
-                  (fractions.bottom - fractions.top) * side);
-  if (style.framed) {
-    // Two frames in the margin, halfway between the image edge and the
-    // square, with a small ornament at each corner.
-    const double gapLeft = sq.left();
-    const double gapTop = sq.top();
-    const double gapRight = side - sq.right();
-    const double gapBottom = side - sq.bottom();
-    const QRectF outer(gapLeft * 0.38, gapTop * 0.38, side - gapLeft * 0.38 - gapRight * 0.38,
-                       side - gapTop * 0.38 - gapBottom * 0.38);
-    const QRectF inner(gapLeft * 0.66, gapTop * 0.66, side - gapLeft * 0.66 - gapRight * 0.66,
-                       side - gapTop * 0.66 - gapBottom * 0.66);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(style.ornament, style.lineWidth * 1.4));
-    p.drawRect(outer);
-    p.setPen(QPen(style.ornament, style.lineWidth * 0.6));
-    p.drawRect(inner);
-    const double ornament = std::min({gapLeft, gapTop, gapRight, gapBottom}) * 0.5;
-    for (const QPointF& corner : {outer.topLeft(), outer.topRight(), outer.bottomLeft(), outer.bottomRight()}) {
-      drawCornerOrnament(p, corner, ornament, style.ornament);
-    }
-  } else {
-    p.setPen(QPen(style.ornament, style.lineWidth * 0.5));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(whole.adjusted(style.lineWidth, style.lineWidth, -style.lineWidth, -style.lineWidth));
-  }
-  drawChartLines(p, sq, style);
-  return image;
-}
-
 bool writeChartBackgrounds(const QString& root) {
   // 2000 pixels: every fraction of the square lands on a whole pixel.
   constexpr int kSide = 2000;
-  const ChartStyle one{QColor(0xF3, 0xE2, 0xBF), QColor(0xFB, 0xF3, 0xE0), QColor(0xFF, 0xF9, 0xEC),
-                       QColor(0x7A, 0x2E, 0x1D), QColor(0x9C, 0x4A, 0x2A), 8, true};
-  const ChartStyle two{QColor(0xFF, 0xC2, 0x7A), QColor(0xFF, 0xE3, 0xB8), QColor(0xFF, 0xFC, 0xF5),
-                       QColor(0xB3, 0x47, 0x00), QColor(0xC8, 0x5A, 0x0C), 8, true};
-  const ChartStyle three{QColor(0xFF, 0xFF, 0xFF), QColor(0xFF, 0xFF, 0xFF), QColor(0xFF, 0xFF, 0xFF),
-                         QColor(0x33, 0x33, 0x33), QColor(0x9E, 0x9E, 0x9E), 6, false};
-  const ChartStyle* styles[] = {&one, &two, &three};
   bool ok = true;
   for (std::size_t i = 0; i < tarvano::drawing::chartBackgrounds.size(); ++i) {
-    const auto& background = tarvano::drawing::chartBackgrounds[i];
-    ok &= save(drawChartBackground(background.square, *styles[i], kSide),
-               outputPath(root, std::string(background.assetPath)));
+    QImage image(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+      QPainter p(&image);
+      tarvano::charts::paintChartBackground(p, static_cast<int>(i), QRectF(0, 0, kSide, kSide));
+    }
+    ok &= save(image, outputPath(root, std::string(tarvano::drawing::chartBackgrounds[i].assetPath)));
   }
   return ok;
 }

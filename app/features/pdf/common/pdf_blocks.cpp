@@ -80,7 +80,12 @@ HAlign alignOf(PdfTextAlign a) {
 class ImageTextBlock final : public PdfBlock {
  public:
   ImageTextBlock(const CachedTextImage& image, HAlign align, std::optional<QSizeF> box)
-      : image_(image.image), natural_(image.widthPt(), image.heightPt()), align_(align), box_(box) {}
+      : inked_(image.inked),
+        ink_(image.ink),
+        pixels_(image.image.size()),
+        natural_(image.widthPt(), image.heightPt()),
+        align_(align),
+        box_(box) {}
 
   QSizeF measure(const QSizeF& available) const override {
     if (box_) return QSizeF(std::min(box_->width(), available.width()), box_->height());
@@ -91,11 +96,19 @@ class ImageTextBlock final : public PdfBlock {
     const QSizeF size = fitInside(natural_, rect.size());
     const QRectF target(rect.x() + alignedX(align_, rect.width(), size.width()),
                         rect.y() + (rect.height() - size.height()) / 2, size.width(), size.height());
-    painter.drawImage(target, image_);
+    if (inked_.isNull() || pixels_.isEmpty()) return;
+    // Only the inked part, where the whole bitmap would put it.
+    const double sx = target.width() / pixels_.width();
+    const double sy = target.height() / pixels_.height();
+    painter.drawImage(QRectF(target.x() + ink_.x() * sx, target.y() + ink_.y() * sy, ink_.width() * sx,
+                             ink_.height() * sy),
+                      inked_);
   }
 
  private:
-  QImage image_;
+  QImage inked_;
+  QRect ink_;
+  QSize pixels_;
   QSizeF natural_;
   HAlign align_;
   std::optional<QSizeF> box_;

@@ -2,6 +2,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
+#include "common_widgets/charts/chart_background.h"
 #include "drawing/north_indian_chart_geometry.h"
 #include "features/pdf/pdf_chart_labels.h"
 #include "features/pdf/hybrid/text_image_cache.h"
@@ -18,12 +21,6 @@ struct Variant {
 };
 constexpr Variant kNormal{20, 10, 11, 10, 12, 8};
 constexpr Variant kCompact{4, 4, 8, 6, 8, 6};
-
-QImage requiredImage(const std::string& key, const char* path) {
-  const QImage picture = PDFAssets::imageOf(key);
-  if (picture.isNull()) throw PdfAssetError(std::string("The chart picture \"") + path + "\" is not loaded.");
-  return picture;
-}
 
 // The mark picture of a strength status, or none.
 Block markOf(const std::string& status) {
@@ -84,13 +81,23 @@ Block pdfKundaliChartWidgetHybrid(const TextImageCache& cache, const utils::Tran
     if (found) break;
   }
 
-  const char* backgroundPath = "assets/images/kundali_three.png";
-  const QImage background = requiredImage("kundali_three", backgroundPath);
+  // The plain background, drawn as lines: its 2000-pixel picture cost the
+  // writer more than any other picture of the document.
+  constexpr int kPlainBackground = 2;
+  const std::string_view backgroundPath = drawing::chartBackgrounds[kPlainBackground].assetPath;
   const double w = chart.imageWidth, h = chart.imageHeight;
   const auto geometry = drawing::NorthIndianChartGeometry::forAsset(backgroundPath, {w, h});
 
   std::vector<Positioned> layers;
-  layers.push_back({QPointF(0, 0), image(background, w, h, ImageFit::cover), QSizeF(w, h)});
+  layers.push_back({QPointF(0, 0), custom(QSizeF(w, h), [](QPainter& painter, const QRectF& rect) {
+                      // Square as the picture was, centred and cropped like its cover fit.
+                      const double side = std::max(rect.width(), rect.height());
+                      painter.setClipRect(rect, Qt::IntersectClip);
+                      charts::paintChartBackground(
+                          painter, kPlainBackground,
+                          QRectF(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side));
+                    }),
+                    QSizeF(w, h)});
   const PdfTextStyle signStyle = PDFPoppinsTextStyles::baseStyle(false, v.signSize, Qt::black);
   for (int house = 1; house <= 12; ++house) {
     const auto cell = geometry.cell(house, v.lineHeight);

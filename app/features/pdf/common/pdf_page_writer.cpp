@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QThreadPool>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -11,6 +12,8 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+
+#include "core/memory/free_memory.h"
 
 namespace tarvano::pdf {
 
@@ -78,12 +81,18 @@ void answer(std::function<void()> call) {
 PdfPageWriter::PdfPageWriter(PdfDocumentInfo info)
     : alive_(std::make_shared<bool>(true)), worker_(std::make_shared<Worker>()) {
 #if defined(__GLIBC__)
-  // The writer reads each page's content in 10 MB pieces and grows the
-  // document by doubling. Past the first such buffer freed, glibc would
-  // serve them from the heap, where the pages they touched stay resident
-  // long after; mapped on their own, each goes back when freed and counts
-  // only what it touched.
-  static const bool mapped = [] { return mallopt(M_MMAP_THRESHOLD, 2 * 1024 * 1024) == 1; }();
+  // The writer takes a 10 MB scratch buffer for every page it ends (Qt
+  // compresses each page's content through it) and grows the document by
+  // doubling. Mapped on their own, or handed back to the system at every
+  // free, those buffers cost a fresh mapping, a fault for every page
+  // touched and an unmapping that stops every thread of the process, page
+  // after page. Kept in the heap, the next page reuses what the last one
+  // touched (its content, not the 10 MB), and the build hands the free
+  // pages back once at its end. Decoded pictures map their pixels
+  // themselves (PdfPicture).
+  static const bool mapped = [] {
+    return mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024) == 1 && mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024) == 1;
+  }();
   (void)mapped;
 #endif
   Worker* w = worker_.get();
@@ -154,14 +163,14 @@ void PdfPageWriter::finish(std::function<void(QByteArray, int, std::exception_pt
       error = std::current_exception();
     }
     w->document.reset();
-#if defined(__GLIBC__)
-    // The pictures and buffers of the build are freed; give their pages
-    // back instead of keeping them for the next document.
-    malloc_trim(0);
-#endif
     answer([alive, done = std::move(done), pdf = std::move(pdf), pages, error]() mutable {
       if (!alive.expired()) done(std::move(pdf), pages, error);
     });
+    // The pictures and buffers of the build are freed; their pages go back
+    // instead of staying for the next document. A walk over every arena
+    // that takes tens of milliseconds: behind the answer, on a thread the
+    // writer's end does not wait for.
+    QThreadPool::globalInstance()->start([] { returnFreeMemoryToSystem(); });
   });
 }
 

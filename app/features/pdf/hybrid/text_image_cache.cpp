@@ -158,6 +158,58 @@ Laid layOut(QTextLayout& layout, double width) {
   return laid;
 }
 
+// The premultiplied drawing of a text in `color` as one byte a pixel, the
+// pixel's alpha, with the palette of that colour at every alpha: the colour
+// of each pixel is the text's own, exactly, wherever the alpha is. `ink` gets
+// the bounds of the pixels that are not transparent. Null where a pixel is
+// not of that colour (a colour glyph), so the caller keeps the pixels as
+// they are.
+QImage textPicture(const QImage& drawn, const QColor& color, QRect& ink) {
+  const QRgb straight = color.rgba();
+  QList<QRgb> table(256);
+  for (int a = 0; a < 256; ++a) table[a] = qRgba(qRed(straight), qGreen(straight), qBlue(straight), a);
+  QImage out(drawn.size(), QImage::Format_Indexed8);
+  if (out.isNull()) return out;
+  out.setColorTable(table);
+  int left = drawn.width(), top = drawn.height(), right = -1, bottom = -1;
+  // Rounding of the blend: each premultiplied channel within 2 of the exact.
+  const auto near = [](int a, int b) { return a - b <= 2 && b - a <= 2; };
+  for (int y = 0; y < drawn.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+    uchar* to = out.scanLine(y);
+    for (int x = 0; x < drawn.width(); ++x) {
+      const QRgb p = line[x];
+      const int a = qAlpha(p);
+      to[x] = static_cast<uchar>(a);
+      if (a == 0) continue;
+      const QRgb exact = qPremultiply(table[a]);
+      if (!near(qRed(p), qRed(exact)) || !near(qGreen(p), qGreen(exact)) || !near(qBlue(p), qBlue(exact))) {
+        return QImage();
+      }
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  ink = right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+  return out;
+}
+
+// The rectangle of `whole` as an image over the same pixels (kept alive
+// with it); null for an empty rectangle.
+QImage partOf(const QImage& whole, const QRect& part) {
+  if (part.isEmpty() || whole.isNull()) return QImage();
+  if (part == whole.rect()) return whole;
+  auto* keep = new QImage(whole);
+  const int bytesPerPixel = keep->depth() / 8;
+  QImage view(keep->constBits() + part.y() * keep->bytesPerLine() + part.x() * bytesPerPixel, part.width(),
+              part.height(), keep->bytesPerLine(), keep->format(), [](void* held) { delete static_cast<QImage*>(held); },
+              keep);
+  view.setColorTable(keep->colorTable());
+  return view;
+}
+
 }  // namespace
 
 QStringList pdfShapingFamilies(const QString& text, bool bold) { return familiesFor(text, bold); }
@@ -198,8 +250,13 @@ CachedTextImage TextImageCache::rasterize(const TextPiece& piece) {
   CachedTextImage cached;
   // A text is one colour over transparency: its few colours fit a palette,
   // a quarter of the memory while its page waits to be written.
-  cached.image = compactPdfPicture(image.convertToFormat(QImage::Format_ARGB32));
+  cached.image = textPicture(image, colorOf(piece.color), cached.ink);
+  if (cached.image.isNull()) {
+    cached.image = compactPdfPicture(image.convertToFormat(QImage::Format_ARGB32));
+    cached.ink = cached.image.rect();
+  }
   if (cached.image.isNull()) throw TextImageCacheError("toByteData returned null for \"" + piece.text + "\"");
+  cached.inked = partOf(cached.image, cached.ink);
   cached.scale = kScale;
   cached.width = pxW;
   cached.height = pxH;

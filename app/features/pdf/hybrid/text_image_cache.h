@@ -31,6 +31,12 @@ struct APP_EXPORT CachedTextImage {
   double scale = 3.0;
   int width = 0;
   int height = 0;
+  // The part of `image` that has ink (empty for a blank text), and the same
+  // pixels as an image of their own sharing `image`'s memory: the PDF gets
+  // only these, since the writer compresses every pixel it is given and
+  // the margins and line spacing are transparent.
+  QRect ink;
+  QImage inked;
 
   double widthPt() const { return width / scale; }
   double heightPt() const { return height / scale; }

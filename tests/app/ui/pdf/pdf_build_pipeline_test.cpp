@@ -280,8 +280,9 @@ TEST(PdfBuildPipelineTest, PagesPaintedOnTheWritersThreadMakeTheSameDocumentAsPa
     ASSERT_EQ(referenceSheets.size(), builtSheets.size());
     for (std::size_t i = 0; i < builtSheets.size(); ++i) EXPECT_EQ(builtSheets[i], referenceSheets[i]) << "sheet " << i + 1;
     // Each big picture is embedded once, whichever pages draw it: the cover,
-    // the chart background, the mangalik chart and the natal wheel's two.
-    EXPECT_EQ(bigPictureObjects(built.pdf, "built.pdf"), 5);
+    // the mangalik chart and the natal wheel's two. The plain chart
+    // background of the other charts is drawn as lines, no picture.
+    EXPECT_EQ(bigPictureObjects(built.pdf, "built.pdf"), 4);
   }
 }
 

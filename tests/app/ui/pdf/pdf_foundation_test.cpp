@@ -170,6 +170,60 @@ TEST(TextImageCacheTest, BitmapSizesFollowTheOnePointMarginAtThreePixelsPerPoint
   EXPECT_GT(inked, 20);
 }
 
+TEST(TextImageCacheTest, TheWriterGetsOnlyTheInkedPartInTheTextsOwnColourWhereTheBitmapPutsIt) {
+  setUpAssets();
+  TextPiece underlined = TextPiece::content("Ascendant", 110);
+  underlined.underline = true;
+  const TextPiece cases[] = {
+      TextPiece::content("Sun", 110),
+      TextPiece::headingBold("\xE0\xA4\x97\xE0\xA5\x8D\xE0\xA4\xB0\xE0\xA4\xB9 (1-2)", 200)  // ग्रह (1-2)
+          .copyWith({.color = kPdfWhite}),
+      underlined,
+      TextPiece::content("lorem ipsum dolor sit amet consectetur adipiscing elit", 60, 10),
+  };
+  for (const TextPiece& piece : cases) {
+    SCOPED_TRACE(piece.text);
+    const CachedTextImage drawn = TextImageCache::rasterize(piece);
+    const QImage& whole = drawn.image;
+    ASSERT_FALSE(drawn.ink.isEmpty());
+    ASSERT_TRUE(whole.rect().contains(drawn.ink));
+    const QRgb own = QColor::fromRgba(piece.color).rgb();
+    // Every pixel with ink lies inside the part, in the text's colour; the
+    // part is tight (each of its edges has ink).
+    QRect found;
+    for (int y = 0; y < whole.height(); ++y) {
+      for (int x = 0; x < whole.width(); ++x) {
+        const QRgb p = whole.pixel(x, y);
+        if (qAlpha(p) == 0) continue;
+        found |= QRect(x, y, 1, 1);
+        EXPECT_EQ(p & 0xFFFFFFu, own & 0xFFFFFFu) << x << "," << y;
+      }
+    }
+    EXPECT_EQ(found, drawn.ink);
+    ASSERT_EQ(drawn.inked.size(), drawn.ink.size());
+    for (int y = 0; y < drawn.ink.height(); ++y) {
+      for (int x = 0; x < drawn.ink.width(); ++x) {
+        ASSERT_EQ(drawn.inked.pixel(x, y), whole.pixel(drawn.ink.x() + x, drawn.ink.y() + y)) << x << "," << y;
+      }
+    }
+    // Painted pixel for pixel, the block gives the whole bitmap's pixels.
+    TextImageCache cache;
+    cache.precapture({piece});
+    QImage painted(whole.size(), QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    {
+      QPainter painter(&painted);
+      painter.scale(drawn.scale, drawn.scale);
+      pwImageText(cache, piece)->paint(painter, QRectF(0, 0, drawn.widthPt(), drawn.heightPt()));
+    }
+    EXPECT_EQ(painted, whole.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+  }
+  // A blank text has no ink and gives the writer nothing.
+  const CachedTextImage blank = TextImageCache::rasterize(TextPiece::content(" ", 100));
+  EXPECT_TRUE(blank.ink.isEmpty());
+  EXPECT_TRUE(blank.inked.isNull());
+}
+
 TEST(TextImageCacheTest, IndicScriptsShapeIntoRealGlyphs) {
   setUpAssets();
   // A Devanagari conjunct shapes into one cluster narrower than its three
