@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QMainWindow>
+#include <QTest>
 
 #include "app_loader.h"
 #include "host_application.h"
@@ -17,7 +18,9 @@ TEST(AppLoader, LoadsAppAndRunsItsEntryPoint) {
   veltrana::HostMessenger messenger;
   const auto result = veltrana::loadAndStartApp(QStringLiteral(TARVANO_APP_LIBRARY), &window, &messenger);
   ASSERT_TRUE(result.ok) << result.error.toStdString();
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarvano Astrology"));
+  // The start runs its stages on turns of the event loop.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.windowTitle() == QStringLiteral("Tarvano Astrology"); }, 20000))
+      << window.windowTitle().toStdString();
   EXPECT_NE(window.centralWidget(), nullptr);
   EXPECT_GE(window.minimumWidth(), 1000);
   EXPECT_GE(window.minimumHeight(), 600);
