@@ -3,6 +3,7 @@
 // stand-in of a screen still to come nor the page of one that could not be
 // opened.
 #include <QLabel>
+#include <QVariantAnimation>
 #include <QTest>
 
 #include <string_view>
@@ -121,6 +122,8 @@ TEST_F(HandOffsTest, EveryHandOffOpensItsRealScreen) {
     auto* card = dynamic_cast<home_ui::ExpandableCard*>(home->section(QStringLiteral("knowYourMantraCard")));
     ASSERT_NE(card, nullptr);
     if (!card->isExpanded()) card->toggle();
+    // Once it has folded open: a click lands on the body only then.
+    ASSERT_TRUE(waitUntil([&] { return card->heightAnimation()->state() == QAbstractAnimation::Stopped; }));
     settle();
     QWidget* body = card->findChild<QWidget*>(QStringLiteral("mantraCardBody"));
     ASSERT_NE(body, nullptr);
