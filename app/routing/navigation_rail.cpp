@@ -241,14 +241,10 @@ int NavigationTile::tileHeight(int mediaHeight) {
   return std::max(24, fm.height()) + 2 * int(std::lround(0.01 * mediaHeight));
 }
 
-NavigationTile::Label NavigationTile::labelAt(int tileWidth) const {
-  const int padX = int(0.01 * mediaW(this));
-  Label label;
-  label.width = std::max(1, tileWidth - 2 * padX - kTileIconGap);
-  // Fitted in the selected tile's heavier weight, so a tile does not wrap
-  // or shrink when it is chosen.
-  const styles::TextStyle style = tileLabelStyle(this, true, QColor());
-  const QString name = text();
+namespace {
+
+// The largest size at which the label reads whole on at most two lines.
+NavigationTile::Label fitLabel(const QString& name, const styles::TextStyle& style, NavigationTile::Label label) {
   // Most labels (every English one) keep the rail's one line; a longer one
   // takes two, and a single word too long for the line a smaller size.
   for (int px = style.size; px >= kSmallestLabelPx; --px) {
@@ -261,6 +257,23 @@ NavigationTile::Label NavigationTile::labelAt(int tileWidth) const {
   // lines as it takes, broken inside a word where it must.
   breakLines(name, label.font, label.width, QTextOption::WrapAtWordBoundaryOrAnywhere, label.lines);
   return label;
+}
+
+}  // namespace
+
+NavigationTile::Label NavigationTile::labelAt(int tileWidth) const {
+  const int padX = int(0.01 * mediaW(this));
+  Label label;
+  label.width = std::max(1, tileWidth - 2 * padX - kTileIconGap);
+  // Fitted in the selected tile's heavier weight, so a tile does not wrap
+  // or shrink when it is chosen.
+  const styles::TextStyle style = tileLabelStyle(this, true, QColor());
+  const QString name = text();
+  const QString key = QString::number(label.width) + QLatin1Char('|') + style.font().toString() + QLatin1Char('|') + name;
+  if (key == fittedKey_) return fitted_;
+  fittedKey_ = key;
+  fitted_ = fitLabel(name, style, label);
+  return fitted_;
 }
 
 int NavigationTile::heightForTileWidth(int tileWidth, int mediaHeight) const {

@@ -66,6 +66,10 @@ class APP_EXPORT NavigationTile : public QAbstractButton {
   HomeScreen value_;
   bool selected_;
   std::function<void()> action_;
+  // The last label fitted: paints and relayouts ask again at the same
+  // width, text and font, and fitting shapes the text up to five times.
+  mutable QString fittedKey_;
+  mutable Label fitted_;
 };
 
 class APP_EXPORT CustomNavigationRail : public QWidget {
