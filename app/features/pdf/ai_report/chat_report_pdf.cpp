@@ -541,9 +541,10 @@ void registerChatReportPdf(providers::ProviderContainer& container) {
                   pages.content = report->content;
                   pages.createdAt = report->createdAt;
                   pages.pieces = detailedReportSpecs(report->content, k);
-                  providers::ProviderContainer* ref = &ctx.ref;
-                  pages.build = [report, k, ref](const TextImageCache& cache) {
-                    return buildChatReportPages(cache, report->content, report->createdAt, k, pdfFooter(*ref));
+                  // Laid out on a worker: the footer is read from the
+                  // holders here.
+                  pages.build = [report, k, footer = pdfFooter(ctx.ref)](const TextImageCache& cache) {
+                    return buildChatReportPages(cache, report->content, report->createdAt, k, footer);
                   };
                   return pages;
                 });
