@@ -242,7 +242,12 @@ TEST_F(StoreBootTest, EveryBoxOpensInOrderAndIsRememberedByItsGivenName) {
 // into the store as if opened there. Until then the store does not have
 // them, and their lock keeps a second reader out.
 TEST_F(StoreBootTest, ABoxReadOnAnotherThreadIsTakenInAsIfOpenedHere) {
-  writeFile(support("personal_kundali.hive"), boxFile("a", Value("chart a")));
+  {
+    Store earlier;
+    StoreBoot boot(earlier, [](tarvano::Duration) {});
+    boot.initStoreDirectory(folders_);
+    boot.openStoreBox(BoxKind::any(), "personal_kundali")->put("a", Value("chart a"));
+  }
   Store store;
   StoreBoot boot(store, [](tarvano::Duration) {});
   boot.initStoreDirectory(folders_);
