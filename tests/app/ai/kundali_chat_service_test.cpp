@@ -184,6 +184,14 @@ TEST_F(ChatServiceTest, EndlessAndTricklingAnswersStopAtTheirLimits) {
       {"endless fast text", {delta(std::string(200, 'x'))}, 0},
       {"a comment byte at a time", {delta("Partial"), ":", ":", ":", ":"}, 60},
       {"a word at a time", {delta("w")}, 60},
+      // Far faster than one piece a turn: what waits unread counts
+      // against the cap too.
+      {"endless bursts of one-character pieces", {[] {
+         QByteArray burst;
+         while (burst.size() < 64 * 1024) burst += delta("x");
+         return burst;
+       }()},
+       0},
   };
   for (const Case& c : cases) {
     answerWith(c.chunks, false, true, c.intervalMs);
