@@ -6,12 +6,15 @@
 #include <utility>
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
+#include <QVariantAnimation>
 #include <QRegularExpression>
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common_widgets/animation_curves.h"
+#include "common_widgets/load_failure_view.h"
 #include "common_widgets/common_app_bar.h"
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/progress_ring.h"
@@ -312,7 +315,7 @@ KundaliChatScreen::KundaliChatScreen(providers::ProviderContainer& container, ai
     // at its end stays there as the last answer grows.
     if (keepFromBottom_) {
       listBar->setValue(max - *std::exchange(keepFromBottom_, std::nullopt));
-    } else if (atEnd_) {
+    } else if (atEnd_ && !gliding()) {
       listBar->setValue(max);
     }
   });
@@ -622,7 +625,13 @@ QWidget* KundaliChatScreen::buildItem(const KundaliChatState& state, std::size_t
     auto* line = new QHBoxLayout();
     line->setSpacing(8);
     line->addWidget(chatIconLabel(widgets::lineIcons::pause, control, 18, panel), 0, Qt::AlignTop);
-    auto* note = new QLabel(QStringLiteral("This response was interrupted. Continue where it left off?"), panel);
+    // A Continue that failed again says why; it continues by itself once
+    // the network or the server is back.
+    const bool failedAgain = static_cast<bool>(state.continueFailure);
+    auto* note = new QLabel(failedAgain ? widgets::LoadFailureView::sentenceFor(state.continueFailure, this)
+                                        : QStringLiteral("This response was interrupted. Continue where it left off?"),
+                            panel);
+    note->setObjectName(failedAgain ? QStringLiteral("chatContinueFailure") : QStringLiteral("chatPausedNote"));
     note->setWordWrap(true);
     line->addWidget(note, 1);
     p->addLayout(line);
@@ -826,7 +835,7 @@ void KundaliChatScreen::render() {
     const ChatMessage& m = state.messages[i];
     const bool streamingHere = state.isStreaming && i + 1 == count && m.isAssistant();
     keys.push_back(m.role + char(m.isReport) + char(m.isRemedies) + char(m.isError) + char(m.isPaused) +
-                   char(streamingHere) + m.content);
+                   char(streamingHere) + m.content + (m.isPaused && state.continueFailure ? "\x01" : ""));
   }
   std::size_t same = 0;
   while (same < keys.size() && same < itemKeys_.size() && keys[same] == itemKeys_[same]) ++same;
@@ -864,8 +873,44 @@ void KundaliChatScreen::render() {
   send_->setEnabled(aiOn && !busy);
   if (!state.messages.empty() || busy) {
     atEnd_ = true;
-    QTimer::singleShot(0, this, [this] { scroll_->verticalScrollBar()->setValue(scroll_->verticalScrollBar()->maximum()); });
+    const bool jump = state.isStreaming;
+    glideQueued_ = !jump;
+    QTimer::singleShot(0, this, [this, jump] { scrollToEnd(jump); });
   }
+}
+
+bool KundaliChatScreen::gliding() const {
+  return glideQueued_ || (endScroll_ && endScroll_->state() == QAbstractAnimation::Running);
+}
+
+void KundaliChatScreen::scrollToEnd(bool jump) {
+  glideQueued_ = false;
+  QScrollBar* bar = scroll_->verticalScrollBar();
+  if (jump || bar->value() >= bar->maximum()) {
+    if (endScroll_) endScroll_->stop();
+    bar->setValue(bar->maximum());
+    return;
+  }
+  if (!endScroll_) {
+    endScroll_ = new QVariantAnimation(this);
+    endScroll_->setDuration(kEndScrollMs);
+    endScroll_->setStartValue(0.0);
+    endScroll_->setEndValue(1.0);
+    connect(endScroll_, &QVariantAnimation::valueChanged, this, [this](const QVariant& progress) {
+      QScrollBar* bar = scroll_->verticalScrollBar();
+      const int from = endScroll_->property("from").toInt();
+      const double eased = widgets::kEaseOut.transform(progress.toDouble());
+      bar->setValue(from + qRound((bar->maximum() - from) * eased));
+    });
+    connect(endScroll_, &QVariantAnimation::finished, this, [this] {
+      QScrollBar* bar = scroll_->verticalScrollBar();
+      bar->setValue(bar->maximum());
+      atEnd_ = true;
+    });
+  }
+  endScroll_->stop();
+  endScroll_->setProperty("from", bar->value());
+  endScroll_->start();
 }
 
 }  // namespace tarvano::ai
