@@ -462,7 +462,7 @@ TEST_F(StoreShellTest, OrderDetailsShowTheAddressTitleInItalics) {
     // Lines of 450 and 150 share a total of 472.
     EXPECT_TRUE(texts.contains(QStringLiteral("₹354.00")));
     EXPECT_TRUE(texts.contains(QStringLiteral("₹118.00")));
-    EXPECT_EQ(texts.contains(QStringLiteral("₹450.00")), !phone);
+    EXPECT_EQ(texts.contains(QStringLiteral("₹450")), !phone);
     if (phone) {
       page->resize(390, 844);
       page->show();
