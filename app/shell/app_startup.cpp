@@ -86,6 +86,7 @@
 #include "features/home/home_hooks.h"
 #include "features/home/horoscope_repository.h"
 #include "shell/auth_routes.h"
+#include "providers/store/pending_payment.h"
 #include "shell/saravo_routes.h"
 #include "shell/kundali_routes.h"
 #include "shell/ai_chat_routes.h"
@@ -477,6 +478,9 @@ void AppStartup::bodyServices() {
   useOpenedBox(engagement::ratingPromptBoxProvider, "ratingPromptBoxProvider", "rating_prompt");
   useOpenedBox(store::addressesBoxProvider, "addressesBoxProvider", store::kAddressesBox);
   useOpenedBox(store::localCartBoxProvider, "localCartBoxProvider", store::kLocalCartBox);
+  // A payment that went through in an earlier run and still waits for its
+  // order is confirmed again from the start.
+  (void)container_->read(store::pendingPaymentProvider);
   // Every language control switches the language through the layer, which
   // saves the choice for the next start and tells the screens.
   localization::LocalizationLayer* layer = localization_.get();
