@@ -44,6 +44,7 @@
 #include "features/ai_chat/kundali_chat_mapper.h"
 #include "features/ai_chat/report_sections.h"
 #include "features/pdf/ai_report/chat_report_pdf.h"
+#include "process_memory.h"
 #include "providers/ai/ai_settings_providers.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
 #include "core/state/provider_container.h"
@@ -186,24 +187,9 @@ void BM_FullKundaliPdf(benchmark::State& state, localization::PDFLanguages langu
   buildLoop(state, language, name, false);
 }
 
-// A line of /proc/self/status ("VmHWM:", "VmRSS:") in MB.
-double statusMb(const char* key) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith(key)) return line.mid(static_cast<qsizetype>(std::strlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-  }
-  return -1;
-}
-
-// The highest resident set of the process since the last reset, in MB.
-double peakResidentMb() { return statusMb("VmHWM:"); }
-
-// Lets the peak start again from the current resident set.
-void resetPeakResident() {
-  QFile clear(QStringLiteral("/proc/self/clear_refs"));
-  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
-}
+using bench::peakResidentMb;
+using bench::resetPeakResident;
+using bench::statusMb;
 
 void BM_KundaliPdfWindowThread(benchmark::State& state, localization::PDFLanguages language, bool detailed) {
   Document& d = document();

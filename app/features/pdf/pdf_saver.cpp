@@ -85,11 +85,12 @@ PdfSaveResult failedSave(const QString& message) {
 
 // Asks where to save: the path to write, or the result when nothing is to
 // be written (a cancelled panel, a failure).
-std::variant<QString, PdfSaveResult> chooseTarget(const QString& fileName, const PdfFileChooser& chooser) {
+std::variant<QString, PdfSaveResult> chooseTarget(const QString& fileName, const PdfFileChooser& chooser,
+                                                  const QString& title) {
   try {
     // A bare name (no folder in it), with room for the ".pdf" it gets.
     const QString suggested = QString::fromStdString(text::safeFileName(fileName.toStdString(), 251, "kundali"));
-    const std::optional<QString> chosen = chooser(QStringLiteral("Save Your Kundali Report"), suggested);
+    const std::optional<QString> chosen = chooser(title.isEmpty() ? QStringLiteral("Save Your Kundali Report") : title, suggested);
     if (!chosen || chosen->isEmpty()) {
       PdfSaveResult result;
       result.outcome = PdfSaveResult::Outcome::cancelled;
@@ -126,16 +127,16 @@ PdfSaveResult writeTarget(const QString& path, const QByteArray& pdf, std::share
 }  // namespace
 
 PdfSaveResult PDFSaver::savePDF(const QByteArray& pdf, const QString& fileName, const PdfFileChooser& chooser,
-                                std::shared_ptr<storage::FileSystem> fs) {
-  std::variant<QString, PdfSaveResult> target = chooseTarget(fileName, chooser);
+                                std::shared_ptr<storage::FileSystem> fs, const QString& title) {
+  std::variant<QString, PdfSaveResult> target = chooseTarget(fileName, chooser, title);
   if (auto* answered = std::get_if<PdfSaveResult>(&target)) return *answered;
   return writeTarget(std::get<QString>(target), pdf, std::move(fs));
 }
 
 void PDFSaver::savePDFInBackground(const QByteArray& pdf, const QString& fileName, const PdfFileChooser& chooser,
                                    QObject* context, std::function<void(PdfSaveResult)> done,
-                                   std::shared_ptr<storage::FileSystem> fs) {
-  std::variant<QString, PdfSaveResult> target = chooseTarget(fileName, chooser);
+                                   std::shared_ptr<storage::FileSystem> fs, const QString& title) {
+  std::variant<QString, PdfSaveResult> target = chooseTarget(fileName, chooser, title);
   if (auto* answered = std::get_if<PdfSaveResult>(&target)) {
     done(*answered);
     return;

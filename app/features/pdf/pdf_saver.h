@@ -58,16 +58,17 @@ class APP_EXPORT PDFSaver {
   static PdfFileChooser systemChooser(QWidget* parent);
 
   // Never throws: every failure is in the result. `fs` is the disk's file
-  // system unless given.
+  // system unless given. `title` heads the save panel: the report's own
+  // name in the screen's language (the kundali report's when empty).
   static PdfSaveResult savePDF(const QByteArray& pdf, const QString& fileName, const PdfFileChooser& chooser,
-                               std::shared_ptr<storage::FileSystem> fs = nullptr);
+                               std::shared_ptr<storage::FileSystem> fs = nullptr, const QString& title = {});
   // The same with the file written on a worker, so a large document or a
   // slow disk never holds the window: the panel is asked here and `done`
   // runs on context's thread with what happened (at once when nothing is to
   // be written; never when context is gone first).
   static void savePDFInBackground(const QByteArray& pdf, const QString& fileName, const PdfFileChooser& chooser,
                                   QObject* context, std::function<void(PdfSaveResult)> done,
-                                  std::shared_ptr<storage::FileSystem> fs = nullptr);
+                                  std::shared_ptr<storage::FileSystem> fs = nullptr, const QString& title = {});
 };
 
 }  // namespace tarvano::pdf

@@ -225,6 +225,10 @@ void ReportPdfSheet::save(const QByteArray& pdf) {
     notify("report_pdf_failed");
     return;
   }
+  // The panel names the report being saved, in the sheet's language.
+  const QWidget* context = messageHost_ ? messageHost_.data() : this;
+  const QString title = sheetText("pdf_save_report_title", context)
+                            .replace(QStringLiteral("{report}"), sheetText(reports::titleKey(report_.type), context));
   // The spinner turns while the file is written on a worker.
   setBusy(true);
   QPointer<ReportPdfSheet> self(this);
@@ -244,7 +248,7 @@ void ReportPdfSheet::save(const QByteArray& pdf) {
         // cancelled panel says nothing.
         if (result.outcome == PdfSaveResult::Outcome::failed) notifyText(host, result.message);
       },
-      services_.printing.fileSystem);
+      services_.printing.fileSystem, title);
 }
 
 
