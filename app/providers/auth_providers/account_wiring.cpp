@@ -5,6 +5,7 @@
 #include "core/secrets/secret_store.h"
 #include "repos/auth_repository.h"
 #include "prefs/prefs_store.h"
+#include "providers/auth_providers/account_cleanup.h"
 #include "providers/auth_providers/auth_providers.h"
 #include "core/state/provider_container.h"
 #include "providers/route_inputs.h"
@@ -48,6 +49,14 @@ std::shared_ptr<secrets::SessionSecretStore> wireAccounts(ProviderContainer& con
                              storePtr->deleteBoxFromDisk(name);
                            };
                            return targets;
+                         }));
+  // What a sign-out could not clear waits in a box of the device (opened
+  // at the first need), so the next start finds it.
+  container.overrideWith(pendingCleanupBoxProvider, Provider<BoxPtr>("pendingCleanupBoxProvider", [bootPtr](Ref&) {
+                           const auto& boxes = bootPtr->openedBoxes();
+                           const auto it = boxes.find(kPendingCleanupBox);
+                           if (it != boxes.end()) return it->second;
+                           return bootPtr->openStoreBox(storage::BoxKind::any(), kPendingCleanupBox);
                          }));
   container.overrideWith(routing::signedInProvider, Provider<bool>("signedInProvider", [](Ref& ref) {
                            return ref.watch(isLoggedInProvider);

@@ -443,6 +443,9 @@ KundaliChatScreen::KundaliChatScreen(providers::ProviderContainer& container, ai
     render();
   });
   container_.listen(aiEnabledProvider, this, [this](const bool&) { render(); });
+  // The conversation itself starts afresh with the sign-out (its holder is
+  // rebuilt); the page leaves too, with the chart it was about.
+  leaveOnSignOut(this, container_, {}, hooks_.back);
   render();
   if (initialQuestion && !initialQuestion->trimmed().isEmpty()) {
     const QString question = initialQuestion->trimmed();

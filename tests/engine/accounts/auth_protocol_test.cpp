@@ -127,7 +127,10 @@ TEST(LocalPurge, EveryBoxIsPurgedInOrderAndAFailureDoesNotStopTheRest) {
     if (n == "addresses") throw storage::StorageError("locked");
     deleted.push_back(n);
   };
-  purgeLocalUserData(targets, [&](const std::string& line) { log.push_back(line); });
+  const std::vector<std::string> failed =
+      purgeLocalUserData(targets, [&](const std::string& line) { log.push_back(line); });
+  // What failed is handed back, so the caller can say so and try again.
+  EXPECT_EQ(failed, (std::vector<std::string>{"chat_history", "addresses"}));
   for (const auto& [name, box] : opened) EXPECT_TRUE(box->isEmpty()) << name;
   EXPECT_TRUE(viaStore->isEmpty());
   ASSERT_EQ(log.size(), 2u);
