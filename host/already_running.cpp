@@ -66,13 +66,14 @@ void tellAlreadyRunning() {
   const std::optional<std::string> language =
       saved.isValid() ? std::optional<std::string>(saved.toString().toStdString()) : std::nullopt;
   const QString sentence = alreadyRunningSentence(hostAssetsFolder(), language, QLocale::system().name());
+  QMessageBox box(QMessageBox::Information, QStringLiteral("Tarvano Astrology"), sentence, QMessageBox::Ok);
+  // A session that ends closes it as it would the window (from here on,
+  // the notification's call included); nobody clicking it closes it too,
+  // so no launch is left behind.
+  closeOnTerminationSignals(&box);
   std::fprintf(stderr, "%s\n", kAlreadyRunningText);
   std::fflush(stderr);
   if (notifyDesktop(sentence)) return;
-  QMessageBox box(QMessageBox::Information, QStringLiteral("Tarvano Astrology"), sentence, QMessageBox::Ok);
-  // A session that ends closes it as it would the window (from here on);
-  // nobody clicking it closes it too, so no launch is left behind.
-  closeOnTerminationSignals(&box);
   QTimer::singleShot(kNoticeBoxMs, &box, [&box] { box.done(QMessageBox::Ok); });
   box.exec();
 }

@@ -65,8 +65,12 @@ const providers::Provider<std::shared_ptr<storage::Box>> pendingCleanupBoxProvid
 const providers::StateProvider<CleanupNotice> localCleanupNoticeProvider("localCleanupNoticeProvider",
                                                                           [](Ref&) { return CleanupNotice{}; });
 
+const providers::Provider<bool> pendingCleanupOnDiskProvider("pendingCleanupOnDiskProvider",
+                                                             [](Ref&) { return true; });
+
 std::vector<std::string> pendingCleanupSteps(ProviderContainer& container) {
   std::vector<std::string> steps;
+  if (!container.exists(pendingCleanupBoxProvider) && !container.read(pendingCleanupOnDiskProvider)) return steps;
   try {
     for (const storage::BoxKey& key : container.read(pendingCleanupBoxProvider)->keys()) {
       if (key.isText()) steps.push_back(key.text());

@@ -43,6 +43,10 @@ class APP_EXPORT LocalCleanupIncomplete : public std::runtime_error {
 // The box of the pending steps; in memory until the start-up gives the
 // device's own.
 extern APP_EXPORT const providers::Provider<std::shared_ptr<storage::Box>> pendingCleanupBoxProvider;
+// Whether the box was on the device at the start; without it nothing is
+// pending until this run keeps a step, and the box is not opened (nor made)
+// to find that out.
+extern APP_EXPORT const providers::Provider<bool> pendingCleanupOnDiskProvider;
 
 // Each failure to say: the sentence's key and a count that grows with each,
 // so the same sentence twice is said twice. The shell shows it.

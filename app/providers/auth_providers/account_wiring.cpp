@@ -1,5 +1,8 @@
 #include "providers/auth_providers/account_wiring.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "core/links/link_dispatcher.h"
 #include "core/network/backend_client.h"
 #include "core/secrets/secret_store.h"
@@ -58,6 +61,12 @@ std::shared_ptr<secrets::SessionSecretStore> wireAccounts(ProviderContainer& con
                            if (it != boxes.end()) return it->second;
                            return bootPtr->openStoreBox(storage::BoxKind::any(), kPendingCleanupBox);
                          }));
+  const bool pendingOnDisk =
+      QFileInfo::exists(QDir(QString::fromStdString(store.folder()))
+                            .filePath(QString::fromStdString(storage::Store::normalizeBoxName(kPendingCleanupBox)) +
+                                      QStringLiteral(".hive")));
+  container.overrideWith(pendingCleanupOnDiskProvider,
+                         Provider<bool>("pendingCleanupOnDiskProvider", [pendingOnDisk](Ref&) { return pendingOnDisk; }));
   container.overrideWith(routing::signedInProvider, Provider<bool>("signedInProvider", [](Ref& ref) {
                            return ref.watch(isLoggedInProvider);
                          }));
