@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 
 #include "channel/standard_codec.h"
 #include "updater_controller.h"
@@ -56,7 +57,8 @@ Bytes UpdaterBridge::handleCall(const QPointer<UpdaterBridge>& bridge, const Byt
   }
   if (call.method == "isSupported") return StandardCodec::encodeSuccessEnvelope(true);
   if (call.method == "checkForUpdates") {
-    // Answered at once: the outcome of the check is the updater's to show.
+    // Answered at once: the app tells its user what the check found, in
+    // the app's own language.
     bridge->updaterController().checkForUpdates();
     return StandardCodec::encodeSuccessEnvelope(true);
   }
@@ -64,6 +66,7 @@ Bytes UpdaterBridge::handleCall(const QPointer<UpdaterBridge>& bridge, const Byt
 }
 
 void UpdaterBridge::installMenuItem(QMainWindow* window) {
+  window_ = window;
   if (!window) return;
   // menuBar() would create an empty bar; only an existing one counts.
   auto* bar = qobject_cast<QMenuBar*>(window->menuWidget());
@@ -83,6 +86,18 @@ void UpdaterBridge::installMenuItem(QMainWindow* window) {
   applicationMenu->insertSeparator(before);
 }
 
-void UpdaterBridge::handleMenuCheckForUpdates() { updaterController().checkForUpdates(); }
+void UpdaterBridge::handleMenuCheckForUpdates() {
+  const QString finding = updaterController().checkForUpdates();
+  // One message at a time; a second check brings it to the front.
+  if (!findingBox_) {
+    findingBox_ = new QMessageBox(QMessageBox::Information, QStringLiteral("Check for Updates"), finding,
+                                  QMessageBox::Ok, window_);
+    findingBox_->setObjectName(QStringLiteral("updateCheckFinding"));
+    findingBox_->setAttribute(Qt::WA_DeleteOnClose);
+    findingBox_->open();
+  }
+  findingBox_->raise();
+  findingBox_->activateWindow();
+}
 
 }  // namespace veltrana

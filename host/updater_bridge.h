@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 
@@ -38,7 +39,10 @@ class UpdaterBridge : public QObject {
   // Inserts the item after the first entry of the first menu of the
   // window's menu bar, then a separator; without that menu nothing happens.
   void installMenuItem(QMainWindow* window);
+  // The menu item's check: its finding in a message over the window.
   void handleMenuCheckForUpdates();
+  // The message of the last check from the menu while it is open, else null.
+  QMessageBox* findingBox() const { return findingBox_; }
 
   // The reply of one encoded method call (the channel's handler).
   static tarvano::channel::Bytes handleCall(const QPointer<UpdaterBridge>& bridge,
@@ -47,6 +51,8 @@ class UpdaterBridge : public QObject {
  private:
   std::unique_ptr<UpdaterController> controller_;
   tarvano::channel::BinaryMessenger* messenger_ = nullptr;
+  QPointer<QMainWindow> window_;
+  QPointer<QMessageBox> findingBox_;
 };
 
 }  // namespace veltrana

@@ -26,14 +26,21 @@ void UpdaterController::startUpdater() {
   }
 }
 
-void UpdaterController::checkForUpdates() {
+QString UpdaterController::packageManagerFinding() {
+  return QStringLiteral(
+      "Tarvano Astrology is updated through your system's package manager. Use it to check for and install a "
+      "newer version.");
+}
+
+QString UpdaterController::checkForUpdates() {
   startUpdater();
   ++checks_;
   if (feedUrl_.isEmpty()) {
-    qCInfo(lcUpdater) << "update check skipped: no update feed is configured";
-    return;
+    qCInfo(lcUpdater) << "update check: no update feed is configured; updates come through the package manager";
+  } else {
+    qCInfo(lcUpdater) << "update check: updates come through the package manager; the feed is not read";
   }
-  qCInfo(lcUpdater) << "update check requested; this build does not download updates";
+  return packageManagerFinding();
 }
 
 }  // namespace veltrana

@@ -6,8 +6,9 @@
 namespace veltrana {
 
 // The host's software-update controller. It reads the update feed address
-// from the host's settings (key "updates/feedUrl"); this build downloads and
-// installs nothing, so a check only reports what it would check.
+// from the host's settings (key "updates/feedUrl"). On this desktop the
+// system's package manager installs and updates the program, so a check
+// downloads nothing: its finding is that sentence.
 class UpdaterController : public QObject {
   Q_OBJECT
 
@@ -21,8 +22,11 @@ class UpdaterController : public QObject {
   bool started() const { return started_; }
   QString feedUrl() const { return feedUrl_; }
 
-  // A check the user asked for. Returns at once.
-  void checkForUpdates();
+  // What every check finds on this desktop, as the user reads it.
+  static QString packageManagerFinding();
+
+  // A check the user asked for. Returns at once with what it found.
+  QString checkForUpdates();
   int checksRequested() const { return checks_; }
 
  private:

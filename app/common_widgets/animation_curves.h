@@ -13,6 +13,8 @@ struct APP_EXPORT CubicCurve {
 
 // Accelerates from rest.
 inline constexpr CubicCurve kEaseIn{0.42, 0.0, 1.0, 1.0};
+// Decelerates to rest.
+inline constexpr CubicCurve kEaseOut{0.0, 0.0, 0.58, 1.0};
 // Decelerates and overshoots slightly before settling.
 inline constexpr CubicCurve kEaseOutBack{0.175, 0.885, 0.32, 1.275};
 

@@ -52,6 +52,11 @@ void CommonAppBar::setTitle(const QString& title) {
   update();
 }
 
+void CommonAppBar::setSubtitle(const QString& subtitle) {
+  subtitle_ = subtitle;
+  update();
+}
+
 void CommonAppBar::setOnBack(std::function<void()> onBack) {
   onBack_ = std::move(onBack);
   back_->setVisible(static_cast<bool>(onBack_));
@@ -113,7 +118,21 @@ void CommonAppBar::paintEvent(QPaintEvent*) {
   }
   const QRect textRect(left, 0, width() - left - kTitleSpacing - actions, height());
   const QString shown = p.fontMetrics().elidedText(translated(title_, this), Qt::ElideRight, textRect.width());
-  p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, shown);
+  if (subtitle_.isEmpty()) {
+    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, shown);
+    return;
+  }
+  // Title and subtitle stand together in the middle of the bar.
+  QFont small = style.font();
+  small.setPixelSize(std::max(10, int(style.font().pixelSize() * 0.7)));
+  small.setBold(false);
+  const QFontMetrics big(style.font());
+  const QFontMetrics little(small);
+  const int top = (height() - big.height() - little.height()) / 2;
+  p.drawText(QRect(left, top, textRect.width(), big.height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+  p.setFont(small);
+  p.drawText(QRect(left, top + big.height(), textRect.width(), little.height()), Qt::AlignLeft | Qt::AlignVCenter,
+             little.elidedText(subtitle_, Qt::ElideRight, textRect.width()));
 }
 
 QVBoxLayout* pageColumnUnder(CommonAppBar* bar, QWidget* page) {

@@ -24,6 +24,10 @@ class APP_EXPORT CommonAppBar : public QWidget {
 
   void setTitle(const QString& title);
   QString title() const { return title_; }
+  // A second, smaller line under the title (not with a centred title);
+  // empty: none.
+  void setSubtitle(const QString& subtitle);
+  QString subtitle() const { return subtitle_; }
   // Shows the back control; an empty action hides it.
   void setOnBack(std::function<void()> onBack);
   QAbstractButton* backButton() const { return back_; }
@@ -43,6 +47,7 @@ class APP_EXPORT CommonAppBar : public QWidget {
 
  private:
   QString title_;
+  QString subtitle_;
   std::function<void()> onBack_;
   QAbstractButton* back_;
   std::vector<QWidget*> actions_;

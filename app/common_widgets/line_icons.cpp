@@ -277,6 +277,13 @@ void pdf(QPainter& p, const QRectF& r, const QColor& c) {
     q.drawText(QRectF(5, 11, 14.5, 8), Qt::AlignCenter, QStringLiteral("PDF"));
   });
 }
+void document(QPainter& p, const QRectF& r, const QColor& c) {
+  inGrid(p, r, c, [](QPainter& q) {
+    q.drawPolygon(QPolygonF({QPointF(5, 2.5), QPointF(14.5, 2.5), QPointF(19.5, 7.5), QPointF(19.5, 21.5), QPointF(5, 21.5)}));
+    q.drawPolyline(QPolygonF({QPointF(14.5, 2.5), QPointF(14.5, 7.5), QPointF(19.5, 7.5)}));
+    for (const double y : {12.0, 15.0, 18.0}) q.drawLine(QPointF(8.5, y), QPointF(16, y));
+  });
+}
 void pause(QPainter& p, const QRectF& r, const QColor& c) {
   inGrid(p, r, c, [](QPainter& q) {
     q.drawEllipse(QPointF(12, 12), 9, 9);

@@ -51,6 +51,7 @@ APP_EXPORT void lock(QPainter& p, const QRectF& r, const QColor& c);
 APP_EXPORT void send(QPainter& p, const QRectF& r, const QColor& c);
 APP_EXPORT void bookmark(QPainter& p, const QRectF& r, const QColor& c);
 APP_EXPORT void pdf(QPainter& p, const QRectF& r, const QColor& c);
+APP_EXPORT void document(QPainter& p, const QRectF& r, const QColor& c);
 APP_EXPORT void pause(QPainter& p, const QRectF& r, const QColor& c);
 APP_EXPORT void play(QPainter& p, const QRectF& r, const QColor& c);
 APP_EXPORT void sparkle(QPainter& p, const QRectF& r, const QColor& c);

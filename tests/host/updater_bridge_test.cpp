@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
 #include <QSettings>
 
 #include <memory>
@@ -56,6 +59,7 @@ TEST_F(UpdaterBridgeTest, AnswersTheTwoMethodsAndNothingElse) {
   ASSERT_EQ(check.kind, MethodResult::Kind::success);
   EXPECT_EQ(check.value, tarvano::channel::EncodableValue(true));
   EXPECT_EQ(bridge.updaterController().checksRequested(), 1);
+  EXPECT_EQ(bridge.findingBox(), nullptr);  // the app tells its own user
 
   for (const char* other : {"IsSupported", "checkforupdates", "install", ""}) {
     SCOPED_TRACE(other);
@@ -85,8 +89,22 @@ TEST_F(UpdaterBridgeTest, TheMenuItemFollowsTheFirstEntryOfTheApplicationMenu) {
   EXPECT_TRUE(items[2]->isSeparator());
   EXPECT_EQ(items[3]->text(), QStringLiteral("Quit Veltrana"));
 
+  // The check says in a sentence what it found, over the window; a second
+  // check keeps the one message.
   items[1]->trigger();
   EXPECT_EQ(bridge.updaterController().checksRequested(), 1);
+  QPointer<QMessageBox> box = bridge.findingBox();
+  ASSERT_TRUE(box);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(box->parentWidget(), &window);
+  EXPECT_EQ(box->text(), UpdaterController::packageManagerFinding());
+  EXPECT_TRUE(box->text().contains(QStringLiteral("package manager")));
+  items[1]->trigger();
+  EXPECT_EQ(bridge.updaterController().checksRequested(), 2);
+  EXPECT_EQ(bridge.findingBox(), box.data());
+  box->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(box);
 }
 
 TEST_F(UpdaterBridgeTest, WithoutAnApplicationMenuNoItemIsAddedAndTheChannelStillWorks) {
@@ -116,7 +134,7 @@ TEST(UpdaterControllerTest, ReadsTheFeedFromTheSettingsWhenStarted) {
   EXPECT_FALSE(controller.started());
   controller.startUpdater();
   EXPECT_EQ(controller.feedUrl(), QStringLiteral("https://updates.example/feed.xml"));
-  controller.checkForUpdates();
+  EXPECT_EQ(controller.checkForUpdates(), UpdaterController::packageManagerFinding());
   EXPECT_EQ(controller.checksRequested(), 1);
   QSettings().remove(QLatin1String(UpdaterController::kFeedUrlKey));
 }

@@ -123,7 +123,7 @@ ReportValue ReportNotifier::build() {
   const int generation = ++generation_;
   const std::shared_ptr<const ReportService>& service = ref().watch(reportServiceProvider);
   if (key_.kundali) {
-    if (std::optional<GeneratedReport> stored = service->current(*key_.kundali, key_.type)) {
+    if (std::optional<GeneratedReport> stored = service->saved(*key_.kundali, key_.type)) {
       return ReportValue::data(ReportResult(std::move(*stored)));
     }
   }

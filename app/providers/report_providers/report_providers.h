@@ -48,7 +48,7 @@ struct ReportKey {
 
 using ReportValue = providers::AsyncValue<ReportResult>;
 
-// The report of a key: the stored one while it is current, at once; else
+// The report of a key: the stored one, unchanged and at once; else
 // loading while a new report is generated on a worker, then the result (or
 // the error of a generation that failed outside the engine run). A
 // generation still running when the holder is dropped still stores its

@@ -7,12 +7,14 @@
 #include <utility>
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
+#include <QVariantAnimation>
 #include <QRegularExpression>
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common_widgets/animation_curves.h"
 #include "common_widgets/common_app_bar.h"
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/progress_ring.h"
@@ -365,7 +367,7 @@ KundaliChatScreen::KundaliChatScreen(providers::ProviderContainer& container, ai
     // at its end stays there as the last answer grows.
     if (keepFromBottom_) {
       listBar->setValue(max - *std::exchange(keepFromBottom_, std::nullopt));
-    } else if (atEnd_) {
+    } else if (atEnd_ && !gliding()) {
       listBar->setValue(max);
     }
   });
@@ -931,8 +933,44 @@ void KundaliChatScreen::render() {
   send_->setEnabled(aiOn && !busy);
   if (!state.messages.empty() || busy) {
     atEnd_ = true;
-    QTimer::singleShot(0, this, [this] { scroll_->verticalScrollBar()->setValue(scroll_->verticalScrollBar()->maximum()); });
+    const bool jump = state.isStreaming;
+    glideQueued_ = !jump;
+    QTimer::singleShot(0, this, [this, jump] { scrollToEnd(jump); });
   }
+}
+
+bool KundaliChatScreen::gliding() const {
+  return glideQueued_ || (endScroll_ && endScroll_->state() == QAbstractAnimation::Running);
+}
+
+void KundaliChatScreen::scrollToEnd(bool jump) {
+  glideQueued_ = false;
+  QScrollBar* bar = scroll_->verticalScrollBar();
+  if (jump || bar->value() >= bar->maximum()) {
+    if (endScroll_) endScroll_->stop();
+    bar->setValue(bar->maximum());
+    return;
+  }
+  if (!endScroll_) {
+    endScroll_ = new QVariantAnimation(this);
+    endScroll_->setDuration(kEndScrollMs);
+    endScroll_->setStartValue(0.0);
+    endScroll_->setEndValue(1.0);
+    connect(endScroll_, &QVariantAnimation::valueChanged, this, [this](const QVariant& progress) {
+      QScrollBar* bar = scroll_->verticalScrollBar();
+      const int from = endScroll_->property("from").toInt();
+      const double eased = widgets::kEaseOut.transform(progress.toDouble());
+      bar->setValue(from + qRound((bar->maximum() - from) * eased));
+    });
+    connect(endScroll_, &QVariantAnimation::finished, this, [this] {
+      QScrollBar* bar = scroll_->verticalScrollBar();
+      bar->setValue(bar->maximum());
+      atEnd_ = true;
+    });
+  }
+  endScroll_->stop();
+  endScroll_->setProperty("from", bar->value());
+  endScroll_->start();
 }
 
 }  // namespace tarvano::ai

@@ -19,6 +19,7 @@
 
 class QVBoxLayout;
 class QHBoxLayout;
+class QVariantAnimation;
 
 namespace tarvano::ai {
 
@@ -59,6 +60,9 @@ class APP_EXPORT KundaliChatScreen : public QWidget {
   // Turns the thinking bubble to its next phrase every 1.6 s.
   QTimer& thinkingTimer() { return thinking_; }
   KundaliChatNotifier& notifier() { return container_.notifier(kundaliChatProvider(kundali_)); }
+  // The glide to the list's end after a change while no answer streams.
+  QVariantAnimation* endScroll() const { return endScroll_; }
+  static constexpr int kEndScrollMs = 200;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -78,6 +82,12 @@ class APP_EXPORT KundaliChatScreen : public QWidget {
   static int naturalBubbleWidth(const ai_chat::ChatMessage& m, const QString& shown, bool streamingHere, bool finished,
                                 const QFont& font);
   void fitItems();
+  // To the list's end: a jump while an answer streams, else a 200 ms
+  // ease-out glide that follows the end if it moves meanwhile.
+  void scrollToEnd(bool jump);
+  // A glide is queued or running: the list's growth does not pull the
+  // view to the end meanwhile.
+  bool gliding() const;
   QWidget* reportActions(const std::string& content, QWidget* parent);
   void saveReport(const std::string& content);
 
@@ -108,6 +118,8 @@ class APP_EXPORT KundaliChatScreen : public QWidget {
   std::optional<int> keepFromBottom_;
   bool atEnd_ = false;
   bool olderQueued_ = false;
+  QVariantAnimation* endScroll_ = nullptr;
+  bool glideQueued_ = false;
   QTimer thinking_;
   QStringList phrases_;
   int phrase_ = 0;

@@ -1,6 +1,9 @@
 #include "ui/ai_chat/saved_report_screens.h"
 
+#include <cmath>
+
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -14,6 +17,7 @@
 #include "common_widgets/dialogs.h"
 #include "common_widgets/line_icons.h"
 #include "common_widgets/progress_ring.h"
+#include "common_widgets/text_paint.h"
 #include "features/ai_chat/ai_store.h"
 #include "features/ai_chat/report_section_parser.h"
 #include "features/ai_content_report/report_ai_content_sheet.h"
@@ -49,26 +53,78 @@ void clearRows(QVBoxLayout* rows) {
   }
 }
 
-// A row: a document icon, its lines, a delete button; a tap opens it.
-QWidget* reportRow(QWidget* parent, const QStringList& lines, std::function<void()> open, std::function<void()> remove) {
+// A report's title as plain text in at most two lines, the second cut with
+// an ellipsis: an AI title may start with a tag, which must not render.
+class RowTitle : public QWidget {
+ public:
+  RowTitle(const QString& text, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("savedReportRowTitle"));
+    title_.text = text;
+    title_.font = font();
+    title_.maxLines = 2;
+    setAccessibleName(text);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  }
+  const QString& text() const { return title_.text; }
+  int shownLines() const { return title_.lineCountFor(width()); }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override { return int(std::ceil(title_.heightFor(width))); }
+  QSize sizeHint() const override { return {200, heightForWidth(200)}; }
+  QSize minimumSizeHint() const override { return {40, QFontMetrics(font()).height()}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    title_.paint(p, QRectF(rect()));
+  }
+
+ private:
+  widgets::WrappedText title_;
+};
+
+QLabel* iconLabel(const widgets::IconPainter& icon, const QColor& color, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setPixmap(widgets::lineIcon(icon, color, 22).pixmap(22, 22));
+  label->setAlignment(Qt::AlignTop);
+  return label;
+}
+
+// A row: a document icon, its body, a grey delete button; a tap opens it.
+QWidget* reportRow(QWidget* parent, QWidget* body, std::function<void()> open, std::function<void()> remove) {
   auto* row = new QPushButton(parent);
   row->setObjectName(QStringLiteral("savedReportRow"));
   row->setFlat(true);
   row->setStyleSheet(QStringLiteral("text-align:left; border-bottom:1px solid #EEE; padding:8px;"));
   auto* h = new QHBoxLayout(row);
-  h->addWidget(new QLabel(QStringLiteral("📄"), row));
-  auto* text = new QLabel(lines.join(QStringLiteral("\n")), row);
-  text->setObjectName(QStringLiteral("savedReportRowText"));
-  text->setWordWrap(true);
-  h->addWidget(text, 1);
+  h->addWidget(iconLabel(widgets::lineIcons::document, styles::AppColors::brand(), row), 0, Qt::AlignTop);
+  body->setParent(row);
+  h->addWidget(body, 1);
   auto* del = new QToolButton(row);
   del->setObjectName(QStringLiteral("savedReportDelete"));
-  del->setText(QStringLiteral("🗑"));
+  del->setAccessibleName(QStringLiteral("Delete"));
+  del->setIcon(widgets::lineIcon(widgets::lineIcons::trash, styles::AppColors::textMuted(), 20));
+  del->setIconSize(QSize(20, 20));
+  del->setAutoRaise(true);
   QObject::connect(del, &QToolButton::clicked, row, std::move(remove));
   h->addWidget(del);
-  row->setMinimumHeight(text->sizeHint().height() + 20);
+  row->setMinimumHeight(body->sizeHint().height() + 20);
   QObject::connect(row, &QPushButton::clicked, row, std::move(open));
   return row;
+}
+
+// The body of a chart's saved report: its title, then when it was saved.
+QWidget* savedReportBody(const models::SavedChatReportModel& report) {
+  auto* body = new QWidget;
+  auto* lines = new QVBoxLayout(body);
+  lines->setContentsMargins(0, 0, 0, 0);
+  lines->setSpacing(2);
+  lines->addWidget(new RowTitle(q(report.title), body));
+  auto* time = new QLabel(q(ai_chat::savedTimeLabel(report.createdAt)), body);
+  time->setObjectName(QStringLiteral("savedReportRowTime"));
+  time->setTextFormat(Qt::PlainText);
+  lines->addWidget(time);
+  return body;
 }
 
 }  // namespace
@@ -80,10 +136,10 @@ SavedReportsScreen::SavedReportsScreen(providers::ProviderContainer& container, 
       key_(ai_chat::kundaliKeyFor(kundali.name, kundali.birthDatetime)),
       hooks_(std::move(hooks)) {
   setObjectName(QStringLiteral("savedReportsScreen"));
-  auto* bar = new widgets::CommonAppBar(QStringLiteral("History"), this);
-  if (hooks_.back) bar->setOnBack(hooks_.back);
-  QVBoxLayout* column = widgets::pageColumnUnder(bar, this);
-  column->addWidget(new QLabel(q(kundali.name), this));
+  bar_ = new widgets::CommonAppBar(QStringLiteral("History"), this);
+  bar_->setSubtitle(q(kundali.name));
+  if (hooks_.back) bar_->setOnBack(hooks_.back);
+  QVBoxLayout* column = widgets::pageColumnUnder(bar_, this);
   empty_ = new QLabel(QStringLiteral("No history yet.\nYour generated reports will appear here."), this);
   empty_->setAlignment(Qt::AlignCenter);
   column->addWidget(empty_, 1);
@@ -100,7 +156,7 @@ void SavedReportsScreen::render() {
   for (std::size_t i = 0; i < reports.size(); ++i) {
     const models::SavedChatReportModelPtr r = reports[i];
     rows_->insertWidget(int(i), reportRow(
-                                    list_, {q(r->title), q(ai_chat::savedTimeLabel(r->createdAt))},
+                                    list_, savedReportBody(*r),
                                     [this, r] {
                                       if (hooks_.openReport) hooks_.openReport(r);
                                     },
@@ -120,8 +176,8 @@ void SavedReportsScreen::render() {
 QStringList SavedReportsScreen::rowTitles() const {
   QStringList out;
   for (int i = 0; i + 1 < rows_->count(); ++i) {
-    if (auto* l = rows_->itemAt(i)->widget()->findChild<QLabel*>(QStringLiteral("savedReportRowText"))) {
-      out << l->text().section('\n', 0, 0);
+    if (auto* title = rows_->itemAt(i)->widget()->findChild<RowTitle*>(QStringLiteral("savedReportRowTitle"))) {
+      out << title->text();
     }
   }
   return out;
@@ -161,8 +217,13 @@ void DetailedReportHistoryScreen::render() {
     if (!born.empty()) lines << (QStringLiteral("Born ") + q(born)).toHtmlEscaped();
     lines << q(ai_chat::savedTimeLabel(r->createdAt)).toHtmlEscaped();
     if (!r->isComplete) lines << QStringLiteral("<span style='color:#E65100'>Incomplete — generation was interrupted</span>");
+    auto* text = new QLabel;
+    text->setObjectName(QStringLiteral("savedReportRowText"));
+    text->setWordWrap(true);
+    text->setTextFormat(Qt::RichText);
+    text->setText(lines.join(QStringLiteral("<br>")));
     QWidget* row = reportRow(
-        list_, lines,
+        list_, text,
         [this, r] {
           if (hooks_.openReport) hooks_.openReport(r);
         },
@@ -174,10 +235,6 @@ void DetailedReportHistoryScreen::render() {
                                        if (yes) container_.notifier(detailedReportHistoryProvider).deleteReport(id);
                                      });
         });
-    if (auto* text = row->findChild<QLabel*>(QStringLiteral("savedReportRowText"))) {
-      text->setTextFormat(Qt::RichText);
-      text->setText(lines.join(QStringLiteral("<br>")));
-    }
     rows_->insertWidget(shown++, row);
   }
   empty_->setText(search_->text().isEmpty() ? QStringLiteral("No reports yet.\nDetailed reports you generate are saved here.")

@@ -17,6 +17,10 @@ class QLabel;
 class QToolButton;
 class QVBoxLayout;
 
+namespace tarvano::widgets {
+class CommonAppBar;
+}
+
 namespace tarvano::ai {
 
 struct SavedReportHooks {
@@ -32,10 +36,12 @@ class APP_EXPORT SavedReportsScreen : public QWidget {
   SavedReportsScreen(providers::ProviderContainer& container, ai_chat::KundaliData kundali, SavedReportHooks hooks,
                      QWidget* parent = nullptr);
   QStringList rowTitles() const;
+  widgets::CommonAppBar* appBar() const { return bar_; }
 
  private:
   void render();
   providers::ProviderContainer& container_;
+  widgets::CommonAppBar* bar_ = nullptr;
   std::string key_;
   SavedReportHooks hooks_;
   QWidget* list_;

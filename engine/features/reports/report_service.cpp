@@ -32,12 +32,6 @@ std::vector<Varga> vargasToPrepare(ReportType type) {
   return out;
 }
 
-bool sameLocalDay(const DateTime& a, const DateTime& b) {
-  const LocalFields x = a.toLocal().fields();
-  const LocalFields y = b.toLocal().fields();
-  return x.year == y.year && x.month == y.month && x.day == y.day;
-}
-
 }  // namespace
 
 std::optional<transits::TransitTimelineKey> transitKeyFor(const models::KundaliModel& kundali, int siderealMode,
@@ -73,20 +67,6 @@ ReportService::ReportService(std::shared_ptr<const GeneratedReportStore> store, 
 std::optional<GeneratedReport> ReportService::saved(const models::KundaliModel& kundali, ReportType type) const {
   if (!kundali.id || kundali.id->empty() || !store_) return std::nullopt;
   return store_->find(*kundali.id, type);
-}
-
-bool ReportService::isCurrent(const GeneratedReport& report) const {
-  const DateTime now = clock_->now();
-  if (!sameLocalDay(report.generatedAt, now)) return false;
-  const ReportEngine* engine = engineFor(report.type);
-  const TimelineHorizon horizon = engine ? engine->horizon() : TimelineHorizon::twelveMonths;
-  return now.isBefore(report.generatedAt.add(duration(horizon)));
-}
-
-std::optional<GeneratedReport> ReportService::current(const models::KundaliModel& kundali, ReportType type) const {
-  std::optional<GeneratedReport> stored = saved(kundali, type);
-  if (stored && !isCurrent(*stored)) return std::nullopt;
-  return stored;
 }
 
 TransitTimelinePtr ReportService::transitsFor(const models::KundaliModel& kundali, int siderealMode) const {
@@ -131,7 +111,7 @@ ReportResult ReportService::generate(const models::KundaliModelPtr& kundali, Rep
 
 ReportResult ReportService::getOrGenerate(const models::KundaliModelPtr& kundali, ReportType type) const {
   if (kundali) {
-    if (std::optional<GeneratedReport> stored = current(*kundali, type)) return ReportResult(std::move(*stored));
+    if (std::optional<GeneratedReport> stored = saved(*kundali, type)) return ReportResult(std::move(*stored));
   }
   return generate(kundali, type, emptyTimeline());
 }

@@ -16,8 +16,9 @@ namespace tarvano {
 class Clock;
 }
 
-// The domain report of a chart and kind: the stored one while it is still
-// current, else a new one built, stored and returned.
+// The domain report of a chart and kind: the stored one as it was made, else
+// a new one built, stored and returned. Only an explicit regeneration
+// replaces a stored report.
 namespace tarvano::reports {
 
 // Where the timeline of a transit key comes from (the process-wide cache).
@@ -42,12 +43,6 @@ class ReportService {
   // The stored report of the chart's id; none for a chart without an id or
   // an unreadable row. The store is read on the thread that owns it.
   std::optional<GeneratedReport> saved(const models::KundaliModel& kundali, ReportType type) const;
-  // A stored report goes stale once its local generation day is over or its
-  // kind's horizon has run out: its windows and current periods no longer
-  // describe the present.
-  bool isCurrent(const GeneratedReport& report) const;
-  // The stored report while it is current.
-  std::optional<GeneratedReport> current(const models::KundaliModel& kundali, ReportType type) const;
 
   // The cached timeline of the chart's transit key; the empty timeline when
   // the chart has no key or no source is set. Thread-safe as the source is.
@@ -65,7 +60,7 @@ class ReportService {
   // Always a new report, reusing the stored report's text variants.
   ReportResult generate(const models::KundaliModelPtr& kundali, ReportType type,
                         transits::TransitTimelinePtr transits) const;
-  // The current stored report, else generate with the empty timeline.
+  // The stored report, else generate with the empty timeline.
   ReportResult getOrGenerate(const models::KundaliModelPtr& kundali, ReportType type) const;
 
   // Drops the stored reports of every chart id not in the set.

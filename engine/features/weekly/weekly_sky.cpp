@@ -108,9 +108,9 @@ std::map<WeeklyBody, BodyTrack> WeeklySkyScanner::_liftSlowMovers(const WeekWind
 
 WeeklySky WeeklySkyScanner::scan(int siderealMode, const transits::TransitTimeline& timeline,
                                  const WeekWindow& window) const {
-  // Refused as a whole: no timeline is computed for it either, and a sky
-  // without its fast movers would read as a quiet week.
-  ephemeris::refuseCustomSiderealMode(siderealMode);
+  // A mode the ephemeris cannot be set to (the custom one is refused while
+  // the mode is set) costs the fast movers only: Jupiter and Saturn still
+  // come from the timeline.
   WeeklySky sky;
   try {
     sky.tracks = _scanFastMovers(window, siderealMode);

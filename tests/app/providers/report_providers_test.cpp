@@ -83,7 +83,7 @@ class ReportProvidersTest : public ::testing::Test {
   std::unique_ptr<providers::ProviderContainer> container;
 };
 
-TEST_F(ReportProvidersTest, AStoredCurrentReportIsShownAtOnceWithoutGenerationOrNote) {
+TEST_F(ReportProvidersTest, AStoredReportIsShownAtOnceWithoutGenerationOrNote) {
   const ReportResult stored = service().generate(realChart(), ReportType::career, nullptr);
   ASSERT_TRUE(stored.ok());
   const ReportKey key{realChart(), ReportType::career};
@@ -122,17 +122,18 @@ TEST_F(ReportProvidersTest, AReportThatCannotBeMadeArmsTheReminder) {
   EXPECT_EQ(box->length(), 0u);
 }
 
-// The next day a stored report is made again, with its text choices.
-TEST_F(ReportProvidersTest, AStaleStoredReportIsRegeneratedWithItsVariants) {
+// Days later the stored report still shows as it was made, with nothing
+// generated or noted.
+TEST_F(ReportProvidersTest, AnOlderStoredReportIsShownUnchanged) {
   const ReportResult stored = service().generate(realChart(), ReportType::career, nullptr);
-  clock->advance(Duration::days(1));
+  clock->advance(Duration::days(3));
   const ReportKey key{realChart(), ReportType::career};
   auto subscription = container->listen(reportProvider(key), [](const ReportValue&) {});
-  EXPECT_TRUE(valueOf(key).isLoading());
-  const ReportResult* result = waitFor(key);
-  ASSERT_TRUE(result && result->ok());
-  EXPECT_NE(result->report()->id, stored.report()->id);
-  EXPECT_EQ(result->report()->variants, stored.report()->variants);
+  ASSERT_TRUE(valueOf(key).hasValue());
+  EXPECT_EQ(valueOf(key).valueOrNull()->report()->id, stored.report()->id);
+  settle();
+  EXPECT_TRUE(asked.empty());
+  EXPECT_TRUE(triggers->calls.empty());
 }
 
 TEST_F(ReportProvidersTest, RegenerationStoresANewReportAndTheHolderReloadsIt) {

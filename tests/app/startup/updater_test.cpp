@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QWidget>
+
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -7,7 +11,12 @@
 
 #include "channel/binary_messenger.h"
 #include "channel/standard_codec.h"
+#include "common_widgets/common_snack_bar.h"
 #include "core/updates/desktop_updater.h"
+#include "localization/asset_reader.h"
+#include "localization/translations_manager.h"
+#include "sandbox.h"
+#include "ui/settings/check_for_updates_tile.h"
 #include "startup_test_support.h"
 
 namespace tarvano::updates {
@@ -139,6 +148,42 @@ TEST_F(DesktopUpdaterTest, AnUnreadableCheckAnswerIsPassedOn) {
   auto check = DesktopUpdater::checkForUpdates();
   ASSERT_TRUE(check.isFinished());
   EXPECT_THROW(check.result(), std::runtime_error);
+}
+
+// A tap on the settings row checks through the host and then says in a
+// sentence what the check found, in the app's language; a check the host
+// refuses says that it could not start.
+TEST_F(DesktopUpdaterTest, TheSettingsRowSaysWhatTheCheckFound) {
+  localization::TranslationsManager::shared().loadAllTranslations(
+      localization::FolderAssetReader(tarvano::test::assetsDir()));
+  for (const bool hostChecks : {true, false}) {
+    SCOPED_TRACE(hostChecks);
+    DesktopUpdater::resetForTesting();
+    DesktopUpdater::setMessenger(&host);
+    host.calls.clear();
+    host.answers = {{"isSupported", success(true)}, {"checkForUpdates", success(hostChecks)}};
+    QWidget window;
+    window.resize(800, 600);
+    std::function<void()> tap;
+    auto* tile = new settings::CheckForUpdatesTile(
+        [&tap](std::function<void()> onTap, QWidget* parent) {
+          tap = std::move(onTap);
+          return new QWidget(parent);
+        },
+        &window);
+    window.show();
+    ASSERT_NE(tile->row(), nullptr);
+    widgets::CommonSnackBar::dismiss();
+    tap();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host.count("checkForUpdates"), 1);
+    auto* bar = widgets::CommonSnackBar::current();
+    ASSERT_NE(bar, nullptr);
+    const char* key = hostChecks ? "settings_updates_package_manager" : "settings_updates_check_failed";
+    EXPECT_EQ(bar->message().toStdString(), localization::TranslationsManager::shared().getTranslation(key, "en"));
+    if (hostChecks) EXPECT_TRUE(bar->message().contains(QStringLiteral("package manager")));
+    widgets::CommonSnackBar::dismiss();
+  }
 }
 
 }  // namespace

@@ -90,48 +90,26 @@ TEST(ReportService, AChartWithoutAnIdNeverFindsAStoredReport) {
   EXPECT_FALSE(f.service.saved(*anonymous, ReportType::career));
 }
 
-// A stored report stands for the day it was made and within its horizon;
-// after that getOrGenerate builds anew, keeping the chosen variants.
-TEST(ReportService, AStoredReportIsReusedOnItsDayAndRegeneratedAfterIt) {
+// A stored report is shown as it was made, days and horizons later too;
+// only generate replaces it.
+TEST(ReportService, AStoredReportIsReusedUnchangedUntilRegenerated) {
   ServiceFixture f;
-  const ReportResult made = f.service.generate(delhiChart(), ReportType::nextTwelveMonths, nullptr);
+  const ReportResult made = f.service.generate(delhiChart(), ReportType::foreignSettlement, nullptr);
   ASSERT_TRUE(made.ok());
-  f.clock->advance(Duration::hours(5));
-  const ReportResult sameDay = f.service.getOrGenerate(delhiChart(), ReportType::nextTwelveMonths);
-  ASSERT_TRUE(sameDay.ok());
-  EXPECT_EQ(sameDay.report()->id, made.report()->id);
-
-  f.clock->advance(Duration::days(1));
-  EXPECT_FALSE(f.service.current(*delhiChart(), ReportType::nextTwelveMonths));
-  EXPECT_TRUE(f.service.saved(*delhiChart(), ReportType::nextTwelveMonths));
-  const ReportResult nextDay = f.service.getOrGenerate(delhiChart(), ReportType::nextTwelveMonths);
-  ASSERT_TRUE(nextDay.ok());
-  EXPECT_NE(nextDay.report()->id, made.report()->id);
-  EXPECT_EQ(nextDay.report()->generatedAt, f.clock->now().toLocal());
-  for (const auto& [rule, variant] : made.report()->variants) EXPECT_EQ(nextDay.report()->variants.at(rule), variant);
-  EXPECT_EQ(f.service.saved(*delhiChart(), ReportType::nextTwelveMonths)->id, nextDay.report()->id);
-}
-
-TEST(ReportService, StalenessFollowsTheGenerationDayAndTheHorizon) {
-  ServiceFixture f;
-  GeneratedReport report;
-  report.type = ReportType::foreignSettlement;  // a three-year horizon
-  const DateTime now = f.clock->now();
-  struct Case {
-    DateTime generatedAt;
-    bool current;
-  };
-  const Case cases[] = {
-      {now, true},
-      {now.add(Duration::hours(-1)), true},
-      {now.add(Duration::days(-1)), false},
-      {now.add(Duration::days(-400)), false},
-      {now.add(Duration::days(2)), false},  // a clock set back: not today's report
-  };
-  for (const Case& c : cases) {
-    report.generatedAt = c.generatedAt;
-    EXPECT_EQ(f.service.isCurrent(report), c.current) << c.generatedAt.toIso8601String();
+  for (const Duration later : {Duration::hours(5), Duration::days(1), Duration::days(4 * 366)}) {
+    f.clock->advance(later);
+    const ReportResult again = f.service.getOrGenerate(delhiChart(), ReportType::foreignSettlement);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again.report()->id, made.report()->id);
+    EXPECT_EQ(again.report()->generatedAt, made.report()->generatedAt);
   }
+  EXPECT_EQ(f.box->length(), 1u);
+
+  const ReportResult fresh = f.service.generate(delhiChart(), ReportType::foreignSettlement, nullptr);
+  ASSERT_TRUE(fresh.ok());
+  EXPECT_NE(fresh.report()->id, made.report()->id);
+  for (const auto& [rule, variant] : made.report()->variants) EXPECT_EQ(fresh.report()->variants.at(rule), variant);
+  EXPECT_EQ(f.service.getOrGenerate(delhiChart(), ReportType::foreignSettlement).report()->id, fresh.report()->id);
 }
 
 TEST(ReportService, TransitKeyOfAChart) {

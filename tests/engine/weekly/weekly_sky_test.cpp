@@ -1,6 +1,6 @@
 // The week's sky: fast movers placed by the ephemeris on each midday, Jupiter
 // and Saturn lifted from the transit timeline, and the sidereal mode set as
-// the charts set it (the custom mode refused).
+// the charts set it (the custom mode refused, costing the fast movers).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -103,18 +103,24 @@ TEST(WeeklySkyScanner, ABodyThatCannotBePlacedKeepsZerosAndIsLogged) {
   EXPECT_TRUE(log[0].starts_with("weekly: could not place Venus")) << log[0];
 }
 
-TEST(WeeklySkyScanner, TheCustomModeIsRefused) {
+// The custom mode is never set (it would place every sign wrong): the scan
+// logs the refusal and keeps Jupiter and Saturn from the timeline.
+TEST(WeeklySkyScanner, TheCustomModeCostsOnlyTheFastMovers) {
   eph::FakeEphemeris fake;
   for (WeeklyBody body : fastMovers) fake.setPosition(ephemerisBody(body), at(100));
   fake.setSiderealMode(eph::ayanamsa::lahiri, 0, 0);
-  const WeeklySkyScanner scanner(fake);
+  TransitTimeline timeline;
+  timeline.startSigns.emplace(TransitBody::jupiter, ingress(TransitBody::jupiter, 3, DateTime::utc(2026, 1, 1)));
   for (const int mode : {eph::ayanamsa::user, eph::ayanamsa::user | eph::ayanamsa::userUtBit}) {
-    try {
-      scanner.scan(mode, TransitTimeline::empty(), kWeek);
-      ADD_FAILURE() << "the custom mode " << mode << " was accepted";
-    } catch (const eph::EphemerisError& error) {
-      EXPECT_NE(std::string(error.what()).find("custom sidereal mode"), std::string::npos) << error.what();
-    }
+    std::vector<std::string> log;
+    const WeeklySky sky =
+        WeeklySkyScanner(fake, [&](const std::string& line) { log.push_back(line); }).scan(mode, timeline, kWeek);
+    for (WeeklyBody body : fastMovers) EXPECT_EQ(sky.track(body), BodyTrack{}) << toString(body);
+    EXPECT_EQ(sky.track(WeeklyBody::jupiter), trackOf({3, 3, 3, 3, 3, 3, 3}));
+    EXPECT_FALSE(sky.tracks.contains(WeeklyBody::saturn));
+    ASSERT_EQ(log.size(), 1u) << mode;
+    EXPECT_TRUE(log[0].starts_with("weekly fast-mover scan failed")) << log[0];
+    EXPECT_NE(log[0].find("custom sidereal mode"), std::string::npos) << log[0];
   }
   EXPECT_EQ(fake.siderealMode(), eph::ayanamsa::lahiri);
 }

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVariantAnimation>
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
@@ -93,6 +94,14 @@ class ChatScreenTest : public ::testing::Test {
     s.isStreaming = streaming;
     chat->notifier().setState(std::move(s));
     test::settle();
+  }
+  // Waits for the glide that follows a change without a stream.
+  bool glidedToEnd(QScrollBar* bar) {
+    return waitUntil([&] {
+      test::settle();
+      const QVariantAnimation* glide = chat->endScroll();
+      return bar->value() == bar->maximum() && (!glide || glide->state() != QAbstractAnimation::Running);
+    });
   }
   template <class W>
   int count(const char* name = nullptr) const {
@@ -249,7 +258,7 @@ TEST_F(ChatScreenTest, ALongChatBuildsItsOlderItemsAsItIsScrolledUp) {
   // Opened at the newest message, with only the newest ones built.
   ASSERT_LT(chat->shownTexts().size(), total);
   EXPECT_EQ(chat->shownTexts().back(), "Message 119");
-  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_TRUE(glidedToEnd(bar));
   // At the top, older items come in above and the same messages stay in
   // view, until the first message is there.
   bar->setValue(0);
@@ -267,6 +276,43 @@ TEST_F(ChatScreenTest, ALongChatBuildsItsOlderItemsAsItIsScrolledUp) {
   show(list);
   EXPECT_EQ(chat->shownTexts().back(), "One more?");
   EXPECT_EQ(chat->shownTexts().size(), total + 1);
+}
+
+// Without a stream the list glides to its end: 200 ms, fast at first and
+// slow at the end. The glide is driven by hand here, so a slow machine
+// cannot finish it before it is looked at.
+TEST_F(ChatScreenTest, WithoutAStreamTheListGlidesToItsEnd) {
+  std::vector<ChatMessage> list;
+  for (int i = 0; i < 24; ++i) list.push_back(message(i % 2 ? "assistant" : "user", "Message " + std::to_string(i)));
+  show(list);
+  QScrollBar* bar = chat->findChild<QScrollArea*>()->verticalScrollBar();
+  ASSERT_TRUE(glidedToEnd(bar));
+  ASSERT_GT(bar->maximum(), 200);
+  bar->setValue(0);
+  test::settle();
+  ASSERT_EQ(chat->shownTexts().size(), list.size());
+  list.push_back(message("user", "One more?"));
+  show(list);
+  QVariantAnimation* glide = chat->endScroll();
+  ASSERT_NE(glide, nullptr);
+  EXPECT_EQ(glide->duration(), 200);
+  glide->pause();
+  glide->setCurrentTime(0);
+  EXPECT_EQ(bar->value(), 0);
+  glide->setCurrentTime(100);
+  const int half = bar->value();
+  EXPECT_GT(half, bar->maximum() * 0.6);  // ease-out: most of the way at half time
+  EXPECT_LT(half, bar->maximum());
+  glide->setCurrentTime(200);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  glide->stop();
+
+  // While an answer streams the list jumps: no glide runs.
+  list.push_back(message("assistant", "Yes"));
+  bar->setValue(0);
+  show(list, false, true);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_NE(glide->state(), QAbstractAnimation::Running);
 }
 
 TEST_F(ChatScreenTest, AStreamedPieceGrowsTheSameBubble) {
@@ -356,7 +402,7 @@ TEST_F(ChatScreenTest, AStreamShowsEveryPieceInOrderAndEndsAsTheSameAnswerShownW
     EXPECT_EQ(chat->shownTexts().back(), ended) << c.what;
     EXPECT_FALSE(ended.contains(QStringLiteral("▌"))) << c.what;
     EXPECT_TRUE(bubbleOf("chatAssistantBubble")->grab().toImage() == endedBubble) << c.what;
-    EXPECT_EQ(bar->value(), bar->maximum()) << c.what;
+    EXPECT_TRUE(glidedToEnd(bar)) << c.what;
   }
 }
 

@@ -3,11 +3,13 @@
 #include <cstdlib>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "../../accounts/fake_backend.h"
@@ -21,6 +23,7 @@
 #include "sandbox.h"
 #include "time/clock.h"
 #include "ui/ai_chat/detailed_report_widget.h"
+#include "common_widgets/common_app_bar.h"
 #include "ui/ai_chat/saved_report_screens.h"
 
 namespace tarvano::ai {
@@ -168,6 +171,39 @@ TEST_F(DetailedReportTest, SavedReportsOfAChart) {
       .addReport(ai_chat::handSavedReport("A report", key, kundali.name, DateTime(2026, 3, 2)));
   settle();
   EXPECT_EQ(screen->rowTitles(), QStringList{"A report (2026-03-02)"});
+}
+
+// A title from the AI's first line is shown as written, tags and all, in
+// at most two lines; the chart's name stands in the app bar, and the row's
+// icons are drawn, not emoji.
+TEST_F(DetailedReportTest, ASavedReportRowShowsItsTitleAsPlainTextInTwoLines) {
+  const std::string key = ai_chat::kundaliKeyFor(kundali.name, kundali.birthDatetime);
+  std::string longLine = "<b>Career</b> outlook";
+  for (int i = 0; i < 30; ++i) longLine += " with steady growth and new duties";
+  container.notifier(savedChatReportsProvider(key))
+      .addReport(ai_chat::handSavedReport(longLine, key, kundali.name, DateTime(2026, 3, 2)));
+  auto* screen = open<SavedReportsScreen>(kundali, SavedReportHooks{});
+  settle();
+  ASSERT_EQ(screen->rowTitles().size(), 1);
+  EXPECT_TRUE(screen->rowTitles()[0].startsWith(QStringLiteral("<b>Career</b> outlook"))) << screen->rowTitles()[0].toStdString();
+  EXPECT_EQ(screen->appBar()->subtitle(), QString::fromStdString(kundali.name));
+  EXPECT_EQ(screen->appBar()->title(), "History");
+
+  // Narrow enough for the title to need more than two lines.
+  window->resize(300, 900);
+  settle();
+  QWidget* title = screen->findChild<QWidget*>(QStringLiteral("savedReportRowTitle"));
+  ASSERT_NE(title, nullptr);
+  const int line = QFontMetrics(title->font()).lineSpacing();
+  EXPECT_GT(title->height(), line);
+  EXPECT_LE(title->height(), 2 * line + 2);
+  for (const QLabel* label : screen->findChildren<QLabel*>()) {
+    EXPECT_FALSE(label->text().contains(QStringLiteral("📄"))) << label->text().toStdString();
+  }
+  auto* del = screen->findChild<QToolButton*>(QStringLiteral("savedReportDelete"));
+  ASSERT_NE(del, nullptr);
+  EXPECT_TRUE(del->text().isEmpty());
+  EXPECT_FALSE(del->icon().isNull());
 }
 
 TEST_F(DetailedReportTest, TheHistoryShowsStoredTextAsWritten) {
