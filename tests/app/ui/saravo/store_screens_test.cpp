@@ -206,7 +206,8 @@ TEST_F(StoreScreensTest, CardsEllipsisPicturesAndDarkOrders) {
   for (const QString& line : lines) EXPECT_LE(description->fontMetrics().horizontalAdvance(line), description->width());
   EXPECT_GE(description->height(), 2 * description->fontMetrics().lineSpacing());
 
-  QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 20));
+  // A tap on its name (the pictures take their own swipes).
+  QTest::mouseClick(card, Qt::LeftButton, {}, card->findChild<QLabel*>("name")->geometry().center());
   ASSERT_EQ(trail.pages.size(), 1u);
   auto* pictures = trail.pages[0]->findChild<ImageCarousel*>();
   ASSERT_NE(pictures, nullptr);
