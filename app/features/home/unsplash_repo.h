@@ -42,12 +42,14 @@ class APP_EXPORT UnsplashRepo : public QObject {
   UnsplashRepo(HomeBackend backend, std::shared_ptr<prefs::PrefsStore> store, std::shared_ptr<const Clock> clock,
                QObject* parent = nullptr);
 
-  // The address of today's photo for the query, or none (nothing cached).
+  // The address of today's photo for the query, or none (no address in
+  // the answer). Fails with HomeFetchError when no answer or an error came.
   QFuture<OptionalText> fetchPhotoUrl(const std::string& query);
   // The photo's bytes, or none; only http and https addresses are fetched.
   // A photo once fetched is read from Qt's disk cache in the app's own
   // cache folder, and asks made while it downloads share that download.
   QFuture<OptionalBytes> downloadBytes(const QString& url);
+  const HomeBackend& backend() const { return backend_; }
 
   // Where fetched photos are kept.
   static QString photoCacheFolder();
@@ -65,7 +67,9 @@ class APP_EXPORT UnsplashRepo : public QObject {
 
 extern APP_EXPORT const providers::Provider<std::shared_ptr<UnsplashRepo>> unsplashRepoProvider;
 
-// One member per keyword, fetched once and kept for the application's life.
+// One member per keyword, fetched once and kept for the application's life;
+// a fetch that found no connection or server is the error state and runs
+// again by itself when they are back.
 class APP_EXPORT PhotoUrlNotifier : public providers::Notifier<providers::AsyncValue<OptionalText>> {
   Q_OBJECT
 

@@ -16,6 +16,7 @@
 #include "app_export.h"
 #include "models/store_records.h"
 #include "core/state/provider_container.h"
+#include "providers/store/checkout_controller.h"
 #include "providers/store/store_providers.h"
 #include "ui/saravo/store_widgets.h"
 
@@ -135,6 +136,9 @@ class APP_EXPORT CheckoutPageBase : public QWidget {
   QPushButton* addNewButton() const { return addNew_; }
   QPushButton* continueButton() const { return continue_; }
   widgets::PayNowButton* payButton() const { return pay_; }
+  // In place of the pay button while a paid payment waits for its order.
+  QWidget* confirmingNotice() const { return confirming_; }
+  QPushButton* confirmRetryButton() const { return confirmRetry_; }
   QWidget* checkoutView() const { return checkoutView_; }
   void back();
   // Tests: the list's confirmation answer.
@@ -157,6 +161,10 @@ class APP_EXPORT CheckoutPageBase : public QWidget {
   virtual bool paying() const = 0;
   // The price card of this layout.
   virtual QWidget* priceCard(const CartLines& lines, const Charges& charges, QWidget* parent) const;
+  // Whether a payment of this user went through and waits for its order:
+  // no other payment is offered then, only a retry of the confirmation.
+  bool awaitingConfirmation() const;
+  virtual void retryConfirmation();
   void rebuild();
   void resizeEvent(QResizeEvent* event) override;
   // The pay action's check: without a chosen address it says so, shows
@@ -188,6 +196,8 @@ class APP_EXPORT CheckoutPageBase : public QWidget {
   QVBoxLayout* checkoutLayout_;
   QPushButton* continue_;
   widgets::PayNowButton* pay_;
+  QWidget* confirming_;
+  QPushButton* confirmRetry_;
   std::function<bool(QWidget*)> confirm_;
   storage::BoxSubscription watch_;
 };
@@ -206,6 +216,12 @@ class APP_EXPORT CheckoutPageMac : public CheckoutPageBase {
   void selectSaved(std::uint32_t key, models::AddressPtr address, bool added) override;
   void pay() override;
   bool paying() const override;
+  void retryConfirmation() override;
+
+ private:
+  CheckoutUi checkoutUi();
+  void showOrderPlaced();
+  std::int64_t placedUnattended_ = 0;
 };
 
 }  // namespace tarvano::store

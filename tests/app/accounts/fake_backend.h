@@ -57,6 +57,8 @@ struct FakeReply {
   int chunkIntervalMs = 3;
   // The pieces again and again, for as long as the client listens.
   bool repeatChunks = false;
+  // Read the request, close the connection unanswered.
+  bool drop = false;
 };
 
 class FakeBackend {
@@ -67,6 +69,7 @@ class FakeBackend {
     server_.listen(QHostAddress::LocalHost, 0);
     QObject::connect(&server_, &QTcpServer::newConnection, [this] {
       while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        open_.push_back(socket);
         auto buffer = std::make_shared<QByteArray>();
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
           buffer->append(socket->readAll());
@@ -84,7 +87,21 @@ class FakeBackend {
     });
   }
 
-  QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+  QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_ ? port_ : server_.serverPort()); }
+
+  // The server goes away as a crashed or stopped one does: its port refuses
+  // connections and every open connection is cut. start() brings it back
+  // on the same address with the same routes.
+  void stop() {
+    port_ = server_.serverPort();
+    server_.close();
+    for (const QPointer<QTcpSocket>& socket : open_) {
+      if (socket) socket->abort();
+    }
+    open_.clear();
+  }
+  bool start() { return server_.isListening() || server_.listen(QHostAddress::LocalHost, port_); }
+  bool isRunning() const { return server_.isListening(); }
 
   // "POST /functions/v1/auth/otpgen-signup" -> handler.
   void on(const std::string& route, Handler handler) { routes_[route] = std::move(handler); }
@@ -166,6 +183,10 @@ class FakeBackend {
     const auto it = routes_.find(request.method.toStdString() + " " + request.path.toStdString());
     const FakeReply reply = it == routes_.end() ? FakeReply{404, R"({"msg":"no such function"})"} : it->second(request);
     if (reply.hang) return;
+    if (reply.drop) {
+      socket->abort();
+      return;
+    }
     if (!reply.chunks.empty()) {
       socket->write("HTTP/1.1 " + QByteArray::number(reply.status) +
                     " X\r\nContent-Type: text/event-stream\r\nConnection: close\r\n\r\n");
@@ -198,6 +219,8 @@ class FakeBackend {
   }
 
   QTcpServer server_;
+  quint16 port_ = 0;
+  std::vector<QPointer<QTcpSocket>> open_;
   std::map<std::string, Handler> routes_;
 };
 

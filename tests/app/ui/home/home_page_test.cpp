@@ -25,6 +25,7 @@
 
 #include "../../home/home_test_support.h"
 #include "common_widgets/bottom_sheet.h"
+#include "common_widgets/load_failure_view.h"
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/my_number_card.h"
 #include "common_widgets/charts/kundali_chart_widget.h"
@@ -32,11 +33,13 @@
 #include "features/home/unsplash_repo.h"
 #include "features/home/gita_repo.h"
 #include "features/home/horoscope_repository.h"
+#include "features/home/unsplash_repo.h"
 #include "features/home/zodiac_figures.h"
 #include "localization/asset_reader.h"
 #include "localization/translations_manager.h"
 #include "providers/auth_providers/auth_providers.h"
 #include "providers/engagement/engagement_hooks.h"
+#include "providers/load_recovery.h"
 #include "styles/theme_mode.h"
 #include "styles/app_colors.h"
 #include "styles/styles.h"
@@ -602,6 +605,97 @@ TEST_F(HomePhotoTest, TheDayPhotoIsDownloadedOnceKeptAndCoversItsCards) {
   EXPECT_FALSE(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
 
+const QString kNoAnswerText =
+    QStringLiteral("The server is not answering right now. This loads again by itself as soon as it answers.");
+
+// Home opened while the server is down: the horoscope card says so, and
+// the card and its day photo come back by themselves once the server
+// answers again.
+TEST_F(HomePhotoTest, StartedWithTheServerDownTheHoroscopeAndItsPhotoComeBackByThemselves) {
+  run.container.read(providers::loadRecoveryProvider)->setProbeDelaysMs(50, 200);
+  run.saveOwnChart();
+  backend.stop();
+  open(1100);
+  DailyHoroscopeCard* card = nullptr;
+  widgets::LoadFailureView* failure = nullptr;
+  // Shown on the next turn after the card took it in.
+  ASSERT_TRUE(waitUntil([&] {
+    card = find<DailyHoroscopeCard>("dailyHoroscopeCard");
+    failure = card && card->shown() == DailyHoroscopeCard::Shown::failure
+                  ? card->findChild<widgets::LoadFailureView*>()
+                  : nullptr;
+    return failure && failure->isVisible();
+  }));
+  EXPECT_EQ(failure->sentence()->text(), kNoAnswerText);
+  EXPECT_TRUE(failure->retryButton()->isVisible());
+  if (!qEnvironmentVariableIsEmpty("HOME_SHOTS")) {
+    card->grab().save(qEnvironmentVariable("HOME_SHOTS") + QStringLiteral("/horoscope_no_answer.png"));
+  }
+  ASSERT_TRUE(backend.start());
+  ASSERT_TRUE(waitUntil([&] {
+    card = find<DailyHoroscopeCard>("dailyHoroscopeCard");
+    return card && card->shown() == DailyHoroscopeCard::Shown::horoscope;
+  }));
+  EXPECT_NE(shownPhoto(card), nullptr);
+}
+
+// The photo's address failed with a server error while the horoscope
+// came: the card shows its design without the photo, and takes the photo
+// once the server works again.
+TEST_F(HomePhotoTest, AFailedDayPhotoComesOnceTheServerWorksAgain) {
+  run.container.read(providers::loadRecoveryProvider)->setProbeDelaysMs(50, 200);
+  bool broken = true;
+  const QByteArray address = QByteArray(R"({"url":")") + backend.url().toUtf8() + QByteArray(R"(/photos/day.jpg"})");
+  backend.on("POST /functions/v1/unsplash_photo", [&](const home::test::FakeRequest&) {
+    return broken ? home::test::FakeReply{503, R"({"msg":"busy"})"} : home::test::FakeReply{200, address};
+  });
+  // The probe asks the server's root: a server error there too while broken.
+  backend.on("GET /", [&](const home::test::FakeRequest&) {
+    return home::test::FakeReply{broken ? 503 : 404, "{}"};
+  });
+  run.saveOwnChart();
+  open(1100);
+  DailyHoroscopeCard* card = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    card = find<DailyHoroscopeCard>("dailyHoroscopeCard");
+    return card && card->shown() == DailyHoroscopeCard::Shown::horoscope &&
+           run.container.read(home::unsplashPhotoUrlProvider(home::unsplashKeywordForSign(
+                                  run.container.read(home::dailyHoroscopeProvider).value()->sign)))
+               .isError();
+  })) << run.http->paths.join(QStringLiteral(", ")).toStdString();
+  auto* photo = card->findChild<PhotoBackedCard*>();
+  ASSERT_NE(photo, nullptr);
+  EXPECT_FALSE(photo->showsPhoto());
+  const std::size_t asked = backend.to("/functions/v1/unsplash_photo").size();
+  broken = false;
+  EXPECT_NE(shownPhoto(card), nullptr);
+  EXPECT_GT(backend.to("/functions/v1/unsplash_photo").size(), asked);
+}
+
+// A home page left open for a user with a chart and no server asks once
+// and then only lets the recovery probe: nothing is fetched again while
+// the server stays away.
+TEST_F(HomePageTest, AHomePageLeftOpenWithoutAServerDoesNotAskAgainAndAgain) {
+  auto recovery = run.container.read(providers::loadRecoveryProvider);
+  recovery->setProbeDelaysMs(50, 200);
+  run.saveOwnChart();
+  backend.stop();
+  open(1100);
+  ASSERT_TRUE(waitUntil([&] {
+    auto* card = find<DailyHoroscopeCard>("dailyHoroscopeCard");
+    return card && card->shown() == DailyHoroscopeCard::Shown::failure &&
+           !run.container.read(home::dailyGitaProvider).isLoading();
+  }));
+  // The horoscope once; the verse of the day and the four after it.
+  const int asked = run.http->sent;
+  EXPECT_LE(asked, 6) << run.http->paths.join(QStringLiteral(", ")).toStdString();
+  QTest::qWait(1500);
+  EXPECT_EQ(run.http->sent, asked) << run.http->paths.join(QStringLiteral(", ")).toStdString();
+  // The probes went on, spaced out: a handful, not one per turn.
+  EXPECT_GE(recovery->probesSent(), 2);
+  EXPECT_LE(recovery->probesSent(), 12);
+}
+
 // The full-screen horoscope turns dark on the photo: light letters on it,
 // a header, the date, the ornament; its share button turns while it shares.
 TEST_F(HomePhotoTest, TheFullScreenHoroscopeStandsOnThePhotoInItsDarkForm) {
@@ -906,27 +1000,39 @@ TEST(SharePictures, SizesTextInsideAndOnlySignNamesInFileNames) {
   }
 }
 
-// The picture grows with its text: a 4,000-character horoscope is laid out
-// whole at its own size, its last line inside the picture above the
-// footer, none of it cut.
-TEST(SharePictures, ALongHoroscopeMakesATallerPictureThatHoldsItsLastSentence) {
-  const QString text = longHoroscope(4000);
-  ASSERT_GE(text.size(), 3990);
-  const double height = horoscopeShareHeight(text);
-  EXPECT_GT(height, 1350);
+// The picture grows with its text up to the tallest frame; past that the
+// text is set smaller, and past the smallest size cut with an ellipsis. The
+// server's largest answer (256 KiB) makes a picture no larger than that.
+TEST(SharePictures, ALongHoroscopeIsSetSmallerThenCutAndThePictureStaysBounded) {
+  struct Case {
+    int length;
+    bool smaller;  // set below 34
+    bool cut;
+  };
+  for (const Case& c : {Case{600, false, false}, Case{1600, true, false}, Case{4000, true, true},
+                        Case{250000, true, true}}) {
+    SCOPED_TRACE(c.length);
+    const QString text = longHoroscope(c.length);
+    const HoroscopeShareLayout layout = horoscopeShareLayout(text);
+    EXPECT_EQ(layout.textSize < kHoroscopeTextSize, c.smaller) << layout.textSize;
+    EXPECT_GE(layout.textSize, kHoroscopeSmallestTextSize);
+    EXPECT_EQ(layout.cut, c.cut);
+    EXPECT_GE(layout.height, 1350);
+    EXPECT_LE(layout.height, kHoroscopeMaxHeight);
+    EXPECT_DOUBLE_EQ(layout.height, std::max(1350.0, layout.textBox.height() + 912));
+    // Whole lines of the size it is set at.
+    const double lines = layout.textBox.height() / (layout.textSize * kHoroscopeLineHeight);
+    EXPECT_NEAR(lines, std::round(lines), 1e-6);
+    const QImage picture = renderHoroscopeShareCard(shareCard("Leo", text));
+    EXPECT_EQ(picture.height(), int(std::lround(layout.height * 2)));
+    EXPECT_EQ(picture.width(), 2160);
+    // The last line carries ink and lies above the rule of the footer.
+    const QRectF& box = layout.textBox;
+    const QRect lastLine = QRectF(box.left() * 2, (box.bottom() - 30) * 2, box.width() * 2, 50).toRect();
+    EXPECT_TRUE(hasInk(picture, lastLine, picture.pixel(20, lastLine.center().y())));
+    EXPECT_LE(box.bottom() * 2, picture.height() - 2 * (1 + 32 + 44 + 12 + 48 + 80) + 1);
+  }
   EXPECT_DOUBLE_EQ(horoscopeShareHeight("Short."), 1350);
-  const QRectF box = horoscopeShareTextBox(text);
-  // The text's own height at 34 px and line height 1.62: whole lines.
-  const double lines = box.height() / (34 * 1.62);
-  EXPECT_NEAR(lines, std::round(lines), 1e-6);
-  EXPECT_GT(lines, 40);
-  EXPECT_DOUBLE_EQ(height, box.height() + 912);
-  const QImage picture = renderHoroscopeShareCard(shareCard("Leo", text));
-  EXPECT_EQ(picture.height(), int(std::lround(height * 2)));
-  // The last line carries ink and lies above the rule of the footer.
-  const QRect lastLine = QRectF(box.left() * 2, (box.bottom() - 50) * 2, box.width() * 2, 100).toRect();
-  EXPECT_TRUE(hasInk(picture, lastLine, picture.pixel(20, lastLine.center().y())));
-  EXPECT_LE(box.bottom() * 2, picture.height() - 2 * (1 + 32 + 44 + 12 + 48 + 80) + 1);
 }
 
 // On the day's photo the picture is dark with light letters; without it,
@@ -1030,12 +1136,13 @@ TEST_F(SharePicturesSaving, TheDrawingAndWritingRunOffTheWindowsThread) {
   // The call returns before the picture is drawn: the window's thread is free.
   EXPECT_FALSE(done);
   EXPECT_FALSE(QFileInfo::exists(target));
-  // A long text makes a tall picture: drawing and packing it takes seconds
-  // on a busy machine.
+  // A long text makes the tallest picture: drawing and packing it takes
+  // a while on a busy machine.
   ASSERT_TRUE(waitUntil([&] { return done; }, 30000));
   EXPECT_EQ(suggested, QStringList{"tarvano_horoscope_leo.png"});
   const QImage saved(target);
   EXPECT_EQ(saved.height(), int(std::lround(horoscopeShareHeight(text) * 2)));
+  EXPECT_LE(saved.height(), int(kHoroscopeMaxHeight * 2));
   EXPECT_EQ(QFileInfo(target).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
 
   // A sign outside the table asks for no place and ends at once.

@@ -212,11 +212,11 @@ TEST_F(StoreShellTest, EveryBackArrowOfTheStoreIsClickableBesideTheDrawerButton)
     EXPECT_EQ(router().location(), "/saravo");
     EXPECT_FALSE(drawerOpen());
 
-    // The catalogue itself keeps the drawer button over its corner.
+    // The catalogue starts beside the drawer button, which still opens.
     if (width < 1300) {
       auto* frame = view->findChild<routing::ResponsiveNavigationRail*>();
       ASSERT_NE(frame, nullptr);
-      EXPECT_EQ(frame->pageMargins().left(), 0);
+      EXPECT_EQ(frame->pageMargins().left(), routing::ResponsiveNavigationRail::kLeadingSide);
       QTest::mouseClick(frame->leadingButton(), Qt::LeftButton);
       EXPECT_TRUE(drawerOpen());
       frame->closeDrawer();
@@ -329,7 +329,8 @@ TEST_F(StoreShellTest, APhoneBrowsesBuysAndReadsItsOrders) {
   ASSERT_EQ(front<settings::SettingsPage>(), settingsPage);
 }
 
-// No server, no connection, a failed answer: each has its sentence.
+// No server, a server that does not answer, a failed answer: each has its
+// sentence.
 TEST_F(StoreShellTest, TheCatalogueSaysWhyItHasNoProducts) {
   struct Case {
     const char* name;
@@ -338,8 +339,10 @@ TEST_F(StoreShellTest, TheCatalogueSaysWhyItHasNoProducts) {
   };
   const std::vector<Case> cases = {
       {"no server", QString(), QString::fromLatin1(network::kServerNotSetUpText)},
-      {"no connection", QStringLiteral("http://127.0.0.1:1"), QStringLiteral("you need internet to fetch products")},
-      {"a failed answer", server.backend.url(), QStringLiteral("Error loading products")},
+      {"no answer", QStringLiteral("http://127.0.0.1:1"),
+       QStringLiteral("The server is not answering right now. This loads again by itself as soon as it answers.")},
+      {"a failed answer", server.backend.url(),
+       QStringLiteral("The server ran into an error. This loads again by itself once the server is working again.")},
   };
   server.backend.reply("GET /rest/v1/products", 500, "{}");
   for (const Case& c : cases) {
