@@ -30,6 +30,7 @@
 #include "common_widgets/charts/kundali_index_widget.h"
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/translate.h"
+#include "features/home/home_backend.h"
 #include "features/home/zodiac_figures.h"
 #include "features/panchang/panchang_details_rows.h"
 #include "features/panchang/panchang_providers.h"
@@ -110,6 +111,28 @@ QWidget* panelOf(QWidget* parent) {
     }
   };
   return new P(parent);
+}
+
+// A rounded box filled with one colour.
+QWidget* filledBox(const QColor& fill, int radius, QWidget* parent) {
+  class Box : public QWidget {
+   public:
+    Box(QColor fill, int radius, QWidget* parent) : QWidget(parent), fill_(std::move(fill)), radius_(radius) {}
+
+   protected:
+    void paintEvent(QPaintEvent*) override {
+      QPainter p(this);
+      p.setRenderHint(QPainter::Antialiasing);
+      QPainterPath s;
+      s.addRoundedRect(QRectF(rect()), radius_, radius_);
+      p.fillPath(s, fill_);
+    }
+
+   private:
+    QColor fill_;
+    int radius_;
+  };
+  return new Box(fill, radius, parent);
 }
 
 QWidget* keyValueGrid(const std::vector<std::pair<QString, QString>>& pairs, QWidget* parent) {
@@ -378,10 +401,33 @@ void fillMantraSheet(QVBoxLayout* col, QWidget* body, providers::ProviderContain
                      const std::function<void(const home::JaapCounterRequest&)>& openJaap,
                      const std::function<void()>& closeSheet,
                      const std::function<void(utils::MantraScript)>& rescript) {
-  const models::PlanetsPtr lagna = container.read(user_kundali::userAscendantPlanetProvider);
-  const models::PlanetsPtr moon = container.read(user_kundali::userMoonPlanetProvider);
-  const std::optional<std::string> lagnaSign = lagna ? lagna->zodiacSign : std::nullopt;
-  const std::optional<std::string> moonSign = moon ? moon->zodiacSign : std::nullopt;
+  // The signs of today's home data: while it loads a ring, when it failed
+  // its sentence; "no chart" only once the data says there is none.
+  const home::HomeDataValue& day = container.read(home::homeDataProvider);
+  const auto& chart = container.read(user_kundali::userKundaliProvider);
+  if (day.isLoading() || chart.isLoading()) {
+    auto* ring = new ProgressRingView(28, AppColors::brand(), body);
+    ring->setObjectName(QStringLiteral("mantraLoading"));
+    ring->setFixedHeight(120);
+    col->addWidget(ring);
+    return;
+  }
+  if (day.isError()) {
+    QLabel* failed = textLabel(trk(QStringLiteral("know_your_mantra_load_failed"), body) + QLatin1Char('\n') +
+                                   widgets::translated(home::homeErrorText(
+                                                           static_cast<const providers::AsyncValueBase&>(day).error()),
+                                                       body),
+                               AppText::body(body), body, true, "mantraLoadFailed");
+    failed->setAlignment(Qt::AlignHCenter);
+    col->addWidget(failed);
+    return;
+  }
+  const auto trimmedSign = [](const std::optional<std::string>& sign) -> std::optional<std::string> {
+    if (!sign) return std::nullopt;
+    return QString::fromStdString(*sign).trimmed().toStdString();
+  };
+  const std::optional<std::string> lagnaSign = trimmedSign(day.value().userLagnaSign);
+  const std::optional<std::string> moonSign = trimmedSign(day.value().userMoonSign);
   const std::vector<MantraPreview> sections = mantraPreviews(lagnaSign, moonSign);
   if (sections.empty()) {
     auto* none = new QWidget(body);
@@ -402,9 +448,10 @@ void fillMantraSheet(QVBoxLayout* col, QWidget* body, providers::ProviderContain
   for (int i = 0; i < utils::kMantraScriptCount; ++i) {
     const auto s = static_cast<utils::MantraScript>(i);
     const bool chosen = s == script;
-    auto* pill = new PillButton(HomeIcon::check, QString::fromUtf8(kScriptLabels[std::size_t(i)]),
-                                chosen ? QColor(Qt::white) : AppColors::brand(),
-                                chosen ? AppColors::brand() : tinted(AppColors::brand(), 22), body);
+    // Only the chosen chip is filled; none carries a tick.
+    const ChoiceChip::Colours colours{AppColors::brand(), Qt::white, tinted(AppColors::brand(), 22), AppColors::brand()};
+    auto* pill = new ChoiceChip(QString::fromUtf8(kScriptLabels[std::size_t(i)]), chosen, colours,
+                                AppText::label(body).withWeight(chosen ? 700 : 500), body);
     pill->setObjectName(QStringLiteral("mantraScriptPill"));
     pill->setCheckable(true);
     pill->setChecked(chosen);
@@ -416,10 +463,11 @@ void fillMantraSheet(QVBoxLayout* col, QWidget* body, providers::ProviderContain
 
   for (const MantraPreview& row : sections) {
     const utils::MantraEntry& entry = utils::mantraForGraha(row.graha);
-    auto* section = new QWidget(body);
+    // A rounded card on the surface colour.
+    QWidget* section = filledBox(AppColors::card(), 20, body);
     section->setObjectName(QStringLiteral("mantraSection"));
     auto* c = new QVBoxLayout(section);
-    c->setContentsMargins(0, 8, 0, 8);
+    c->setContentsMargins(16, 16, 16, 16);
     c->setSpacing(8);
     c->addWidget(textLabel(trk(row.labelKey, body).toUpper(), AppText::labelSmall(body, AppColors::brand()).withWeight(700),
                            section, false, nullptr, letterSpacing(body, 1.2)));
@@ -431,7 +479,7 @@ void fillMantraSheet(QVBoxLayout* col, QWidget* body, providers::ProviderContain
     c->addWidget(textLabel(trk(QStringLiteral("know_your_mantra_beej"), body), AppText::labelSmall(body, AppColors::textMuted()),
                            section));
     const QString beej = QString::fromUtf8(entry.beejIn(script).data(), qsizetype(entry.beejIn(script).size()));
-    QWidget* panel = panelOf(section);
+    QWidget* panel = filledBox(tinted(AppColors::brand(), 22), 16, section);
     auto* pc = new QVBoxLayout(panel);
     pc->setContentsMargins(16, 12, 16, 12);
     pc->addWidget(textLabel(beej, AppText::bodyLarge(body, AppColors::brand()).withWeight(600), panel, true, "mantraBeej"));
@@ -468,19 +516,32 @@ void fillMantraSheet(QVBoxLayout* col, QWidget* body, providers::ProviderContain
     if (!stotra.empty()) {
       c->addWidget(textLabel(trk(QStringLiteral("know_your_mantra_stotra"), body), AppText::labelSmall(body, AppColors::textMuted()),
                              section));
-      QLabel* s = textLabel(QString::fromUtf8(stotra.data(), qsizetype(stotra.size())), AppText::body(body), section, true);
+      // The stotra in italics in a tinted box, its line breaks kept.
+      QWidget* box = filledBox(tinted(AppColors::brand(), 22), 12, section);
+      auto* bc = new QVBoxLayout(box);
+      bc->setContentsMargins(14, 10, 14, 10);
+      QLabel* s = textLabel(QString::fromUtf8(stotra.data(), qsizetype(stotra.size())), AppText::body(body), box, true);
+      s->setObjectName(QStringLiteral("mantraStotra"));
       QFont f = s->font();
       f.setItalic(true);
       s->setFont(f);
-      c->addWidget(s);
+      bc->addWidget(s);
+      c->addWidget(box);
     }
     col->addWidget(section);
   }
-  col->addWidget(textLabel(trk(QStringLiteral("know_your_mantra_how_to_chant"), body), AppText::subheading(body), body));
+  // How to chant: a box tinted with the brand colour.
+  QWidget* howTo = filledBox(tinted(AppColors::brand(), 22), 16, body);
+  howTo->setObjectName(QStringLiteral("mantraHowToChant"));
+  auto* hc = new QVBoxLayout(howTo);
+  hc->setContentsMargins(16, 14, 16, 14);
+  hc->setSpacing(8);
+  hc->addWidget(textLabel(trk(QStringLiteral("know_your_mantra_how_to_chant"), body), AppText::subheading(body), howTo));
   for (int i = 1; i <= 4; ++i) {
-    col->addWidget(textLabel(QStringLiteral("\u2022 ") + trk(QStringLiteral("know_your_mantra_chant_step_%1").arg(i), body),
-                             AppText::body(body), body, true));
+    hc->addWidget(textLabel(QStringLiteral("\u2022 ") + trk(QStringLiteral("know_your_mantra_chant_step_%1").arg(i), body),
+                            AppText::body(body), howTo, true));
   }
+  col->addWidget(howTo);
 }
 
 }  // namespace
@@ -505,8 +566,10 @@ widgets::BottomSheetOverlay* showKnowYourMantraSheet(QWidget* context, providers
   const std::function<void()> closeSheet = [sheetGuard] {
     if (sheetGuard) sheetGuard->close();
   };
-  *rescript = [guard, holderColumn, c, openJaap, closeSheet, weak = std::weak_ptr(rescript)](utils::MantraScript script) {
+  auto current = std::make_shared<utils::MantraScript>(utils::defaultScriptForLocale(styles::AppFonts::languageOf(context)));
+  *rescript = [guard, holderColumn, c, openJaap, closeSheet, current, weak = std::weak_ptr(rescript)](utils::MantraScript script) {
     if (!guard) return;
+    *current = script;
     while (QLayoutItem* item = holderColumn->takeAt(0)) {
       if (item->widget()) item->widget()->deleteLater();
       if (item->layout()) {
@@ -524,7 +587,15 @@ widgets::BottomSheetOverlay* showKnowYourMantraSheet(QWidget* context, providers
   };
   holder->setProperty("keepsRescript", true);
   QObject::connect(holder, &QObject::destroyed, [rescript]() mutable { rescript.reset(); });
-  (*rescript)(utils::defaultScriptForLocale(styles::AppFonts::languageOf(context)));
+  (*rescript)(*current);
+  // New home data (a chart saved or changed, a load ending) rebuilds the
+  // sections in the chosen script while the sheet stays open.
+  const std::weak_ptr<std::function<void(utils::MantraScript)>> follow(rescript);
+  const auto refill = [follow, current] {
+    if (const auto f = follow.lock()) QMetaObject::invokeMethod(qApp, [f, current] { (*f)(*current); }, Qt::QueuedConnection);
+  };
+  container.listen(home::homeDataProvider, holder, [refill](const auto&) { refill(); });
+  container.listen(user_kundali::userKundaliProvider, holder, [refill](const auto&) { refill(); });
   return sheet;
 }
 

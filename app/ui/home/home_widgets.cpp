@@ -729,12 +729,13 @@ void PhotoBackedCard::paintEvent(QPaintEvent*) {
     p.fillPath(s, QColor(0, 0, 0, AppColors::isDark() ? 26 : 14));
   }
   p.setClipPath(shape);
-  // The black ground shows wherever the photo does not reach, and while it
-  // is still on its way the content already stands on it.
+  // While the photo is on its way the content already stands on a black
+  // ground.
   p.fillRect(card, Qt::black);
   if (!photo_.isNull() && opacity_ > 0) {
-    // Scaled down to fit inside the card, centred, never cropped.
-    const QSizeF fitted = QSizeF(photo_.size()).scaled(card.size(), Qt::KeepAspectRatio);
+    // Covering the card, centred, the overflow cropped by the card's shape:
+    // a portrait photo fitted by height would leave a strip in the middle.
+    const QSizeF fitted = QSizeF(photo_.size()).scaled(card.size(), Qt::KeepAspectRatioByExpanding);
     const QRectF target(card.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
     p.setOpacity(opacity_);
     p.drawImage(target, photo_);

@@ -22,10 +22,14 @@ TEST(ErrorBodies, TheFirstPresentKeyGivesTheMessage) {
       {"plain text", "fallback"},
       {"", "fallback"},
       {R"(["msg"])", "fallback"},
+      // A blank text names no failure: the next key, else the fallback.
+      {R"({"error":""})", "fallback"},
+      {R"({"msg":" \n","error":"e"})", "e"},
   };
   for (const auto& [body, shown] : cases) EXPECT_EQ(extractErrorFromBody(body, "fallback"), shown) << body;
   EXPECT_EQ(extractMsg(R"({"message":"a"})", "fb"), "fb");
   EXPECT_EQ(extractMsg(R"({"message":"a","msg":"b"})", "fb"), "b");
+  EXPECT_EQ(extractMsg(R"({"msg":""})", "fb"), "fb");
 }
 
 TEST(LinkBodies, OnlyTheGivenProofGoesWithTheNormalisedAddress) {

@@ -11,6 +11,8 @@
 #include "features/pdf/pages/varshaphal_page_texts.h"
 #include "features/pdf/pdf_tables.h"
 #include "features/pdf/shared_page_texts.h"
+#include "features/varshaphal/varshaphal.h"
+#include "features/kundali_details/analyses/varshaphal_rows.h"
 
 namespace tarvano::pdf {
 namespace {
@@ -36,10 +38,23 @@ TEST(PdfPageTextsTest, DatesInstantsAndLongitudesAreWrittenAsThePagesPrintThem) 
   EXPECT_EQ(pdfDate(DateTime::utc(987, 11, 20)), "20/11/987");
   EXPECT_EQ(varshaphalInstant(DateTime::utc(2025, 4, 3, 7, 5)), "03/04/2025  07:05");
   EXPECT_EQ(aspects::CuspAspectTable::formatDms(359.99989), "000-00-00");
-  // A return at 01:35 UTC is 07:05 at the birth place in India; without a
-  // zone the UTC time says that it is one.
-  EXPECT_EQ(varshaphalReturnText(DateTime::utc(2025, 4, 3, 1, 35), std::string("Asia/Kolkata")), "03/04/2025  07:05");
-  EXPECT_EQ(varshaphalReturnText(DateTime::utc(2025, 4, 3, 1, 35), std::nullopt), "03/04/2025  01:35 UTC");
+}
+
+// The page writes each solar return as the section on screen does: one
+// moment, in UTC, marked so.
+TEST(PdfPageTextsTest, SolarReturnsReadAsOnScreenWithTheirZone) {
+  std::vector<varshaphal::VarshaphalChart> charts(2);
+  charts[0].year = 2025;
+  charts[0].returnTime = DateTime::utc(2025, 4, 3, 1, 35);
+  charts[1].year = 2026;
+  charts[1].returnTime = DateTime::utc(2026, 4, 3, 7, 50).toLocal();
+  const utils::TranslateFn same = [](const std::string& key) { return key; };
+  const VarshaphalPdfData data = readVarshaphal(charts, same);
+  ASSERT_EQ(data.current.size(), 6u);
+  EXPECT_EQ(data.current[2].value, "03/04/2025  01:35 UTC");
+  EXPECT_EQ(data.current[2].value, kundali_details::varshaphalCurrentYearRows(charts[0], same)[2].value);
+  ASSERT_EQ(data.upcoming.size(), 1u);
+  EXPECT_EQ(data.upcoming[0].solarReturn, "03/04/2026  07:50 UTC");
 }
 
 TEST(PdfPageTextsTest, PeriodLengthsAreWholeDaysOrBelowADayWholeHours) {

@@ -3,6 +3,8 @@
 
 #include <QLabel>
 #include <QThread>
+#include <QVariantAnimation>
+#include <QWheelEvent>
 
 #include <atomic>
 #include <QStackedWidget>
@@ -292,7 +294,27 @@ TEST_F(FirstStartTest, TheFirstStartShowsTheDesktopOnboardingAndFinishingOpensTh
   click(page->primaryButton());
   EXPECT_EQ(page->currentIndex(), 1);
   EXPECT_TRUE(page->backButton()->isVisible());
+  // The slide moves over 320 ms, easing out.
+  ASSERT_NE(page->slideAnimation(), nullptr);
+  EXPECT_EQ(page->slideAnimation()->duration(), 320);
+  EXPECT_EQ(page->slideAnimation()->easingCurve().type(), QEasingCurve::OutCubic);
+  EXPECT_EQ(page->slideAnimation()->state(), QAbstractAnimation::Running);
+  ASSERT_TRUE(waitUntil([&] { return page->slideAnimation() == nullptr; }));
   click(page->backButton());
+  EXPECT_EQ(page->currentIndex(), 0);
+  // The pager itself scrolls: a sideways swipe of the touchpad moves a slide
+  // each way.
+  const auto swipe = [&](int dx) {
+    QWidget* target = page->pager()->currentWidget();
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(dx, 0), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+  };
+  swipe(-120);
+  EXPECT_EQ(page->currentIndex(), 1);
+  EXPECT_EQ(page->dots()->index(), 1);
+  swipe(120);
   EXPECT_EQ(page->currentIndex(), 0);
   // Moving the pager to the last slide shows the finishing label at once.
   page->setCurrentIndex(2);
