@@ -48,6 +48,12 @@ struct Day {
     const models::KundaliDetailModelPtr birth = bench::birthData(4.5);
     container.notifier(user_kundali::userKundaliProvider).save(birth, bench::personalChart(birth, kNow));
     container.read(home::homeDataProvider);
+    // The daily texts are dropped when nothing watches them: held here, so
+    // each is loaded once, and the texts set below stay for every page the
+    // cases open. Unheld, every read between two pages built them again and
+    // asked the (absent) server again, in a loop as fast as reads come.
+    kept.push_back(container.listen(home::dailyHoroscopeProvider, [](const auto&) {}));
+    kept.push_back(container.listen(home::dailyGitaProvider, [](const auto&) {}));
     // The daily texts' own loads (no backend here) end first; then the
     // texts stand as a cache gives them.
     settle([&] {
@@ -80,6 +86,7 @@ struct Day {
   }
 
   providers::ProviderContainer container;
+  std::vector<providers::ProviderSubscription> kept;
   QMainWindow window;
   QStackedWidget* stack = new QStackedWidget();
   QWidget* other = new QWidget();

@@ -66,6 +66,7 @@ class APP_EXPORT PoojaSyncController : public QObject {
   const std::optional<QString>& account() const { return account_; }
   bool isPassRunning() const { return pass_.has_value(); }
   bool hasChannel() const { return channel_ != nullptr; }
+  PoojaRealtimeChannel* channel() const { return channel_; }
 
   // One last push before a sign-out; completes with the number of records
   // that could not be sent (0 when everything reached the backend).

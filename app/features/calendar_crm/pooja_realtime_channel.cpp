@@ -19,6 +19,10 @@ PoojaRealtimeChannel::PoojaRealtimeChannel(QUrl socketUrl, QString name, Json jo
       config_(std::move(joinConfig)),
       accessToken_(std::move(accessToken)) {
   socket_.setMaxAllowedIncomingMessageSize(static_cast<quint64>(kMaxMessageBytes));
+  socket_.setMaxAllowedIncomingFrameSize(static_cast<quint64>(kMaxMessageBytes));
+  steady_.setSingleShot(true);
+  steady_.setInterval(kSteadyMs);
+  connect(&steady_, &QTimer::timeout, this, [this] { reconnectMs_ = kFirstReconnectMs; });
   heartbeat_.setInterval(kHeartbeatMs);
   connect(&heartbeat_, &QTimer::timeout, this, [this] {
     send(Json{{"topic", "phoenix"}, {"event", "heartbeat"}, {"payload", Json::object()},
@@ -39,10 +43,16 @@ PoojaRealtimeChannel::PoojaRealtimeChannel(QUrl socketUrl, QString name, Json jo
   connect(&socket_, &QWebSocket::textMessageReceived, this, &PoojaRealtimeChannel::onText);
   connect(&socket_, &QWebSocket::disconnected, this, [this] {
     heartbeat_.stop();
+    steady_.stop();
     joined_ = false;
     if (closing_) return;
     reconnect_.start(reconnectMs_);
     reconnectMs_ = std::min(reconnectMs_ * 2, kMaxReconnectMs);
+    // The socket closes itself on a message over the limit: that message
+    // is lost, so it is the channel's failure, not a quiet drop.
+    if (socket_.closeCode() == QWebSocketProtocol::CloseCodeTooMuchData) {
+      emit failed(QStringLiteral("a realtime message was larger than a message may be"));
+    }
   });
 }
 
@@ -133,8 +143,8 @@ void PoojaRealtimeChannel::read(const Json& message) {
     if (!isJoinReply) return;
     if (payload && textAt(*payload, "status") == "ok") {
       joined_ = true;
-      // A join that is refused again and again waits longer each time.
-      reconnectMs_ = 1000;
+      // The wait starts short again only once this join has held.
+      steady_.start();
       emit joined();
       if (connections_ > 1) emit rejoined();
     } else if (payload && payload->contains("status") && !(*payload)["status"].is_string()) {

@@ -17,18 +17,26 @@ namespace tarvano::calendar_crm {
 // One realtime channel of the hosted backend over its websocket (the
 // Phoenix message protocol, version 1): joins the topic with the change
 // filters given, keeps the socket alive with heartbeats, joins again after
-// a dropped connection or a refused join (waiting longer each time, up to
-// a minute), and hands on every change event. Messages are untrusted: one
-// that is not JSON, nests deeper than text::kMaxJsonNesting or has the
-// wrong shape is a failure, never an exception. UI thread.
+// a dropped connection or a refused join, and hands on every change event.
+// Each connection after a drop waits twice as long as the one before, up to
+// a minute; the wait starts short again only once a join has held for
+// kSteadyMs, so a server that accepts joins and then drops the socket is
+// not asked again and again. Messages are untrusted: one that is not JSON,
+// nests deeper than text::kMaxJsonNesting, is larger than kMaxMessageBytes
+// (the socket is then closed) or has the wrong shape is a failure, never an
+// exception. UI thread.
 class APP_EXPORT PoojaRealtimeChannel : public QObject {
   Q_OBJECT
 
  public:
   static constexpr int kHeartbeatMs = 25000;
   static constexpr int kMaxReconnectMs = 60000;
-  // Messages larger than this are dropped unread.
+  // A larger message closes the socket unread: a reported failure, and a
+  // rejoin later (which pulls what changed meanwhile).
   static constexpr qint64 kMaxMessageBytes = 1 << 20;
+  static constexpr int kFirstReconnectMs = 1000;
+  // A join that held this long counts as a working connection.
+  static constexpr int kSteadyMs = 30000;
 
   // `socketUrl` is the backend's realtime address ("ws(s)://.../realtime/
   // v1/websocket?apikey=...&vsn=1.0.0"); `joinConfig` the join payload's
@@ -54,8 +62,12 @@ class APP_EXPORT PoojaRealtimeChannel : public QObject {
   // but the first (changes made while no socket was joined were not heard).
   void joined();
   void rejoined();
-  // A message that could not be read, or a refused join.
+  // A message that could not be read or was too large, or a refused join.
   void failed(const QString& why);
+
+ public:
+  // The wait before the next connection after a drop (tests).
+  int reconnectDelayMs() const { return reconnectMs_; }
 
  private:
   void connectSocket();
@@ -75,7 +87,8 @@ class APP_EXPORT PoojaRealtimeChannel : public QObject {
   QWebSocket socket_;
   QTimer heartbeat_;
   QTimer reconnect_;
-  int reconnectMs_ = 1000;
+  QTimer steady_;
+  int reconnectMs_ = kFirstReconnectMs;
   int ref_ = 0;
   QString joinRef_;
   bool joined_ = false;

@@ -4,11 +4,13 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QPromise>
+#include <QUrl>
 
 #include "core/async/future_steps.h"
 #include "features/home/home_hooks.h"
 #include "core/network/backend_client.h"
 #include "core/network/resilient_http.h"
+#include "providers/load_recovery.h"
 #include "prefs/prefs_store.h"
 #include "repos/background_work.h"
 
@@ -82,6 +84,18 @@ QFuture<Json> requestJson(const HomeBackend& backend, network::JsonRequest reque
             });
         return promise->future();
       });
+}
+
+std::exception_ptr asLoadFailure(const std::exception_ptr& error, const HomeBackend& backend, bool online) {
+  if (!error || !backend.isConfigured()) return error;
+  try {
+    std::rethrow_exception(error);
+  } catch (const HomeFetchError& e) {
+    return std::make_exception_ptr(
+        providers::LoadFailedError(providers::LoadFailure::of(e.status(), QUrl(backend.url), online)));
+  } catch (...) {
+  }
+  return error;
 }
 
 QString homeErrorText(const std::exception_ptr& error) {

@@ -69,6 +69,11 @@ class APP_EXPORT HomeFetchError : public std::runtime_error {
 APP_EXPORT QFuture<nlohmann::ordered_json> requestJson(const HomeBackend& backend, network::JsonRequest request,
                                                        QObject* context, const std::string& fallback);
 
+// A failed fetch as the app's failed-load state (providers/load_recovery.h):
+// no answer (no connection or no server answering) or the server's error;
+// a backend that is not set up, and other failures, stay as they are.
+APP_EXPORT std::exception_ptr asLoadFailure(const std::exception_ptr& error, const HomeBackend& backend, bool online);
+
 // The text a failure shows as: HomeFetchError's sentence, else a general one.
 APP_EXPORT QString homeErrorText(const std::exception_ptr& error);
 

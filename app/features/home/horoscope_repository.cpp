@@ -9,7 +9,9 @@
 #include "core/async/future_steps.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/kundali_providers/user_kundali_providers.h"
+#include "core/network/connectivity.h"
 #include "core/state/provider_container.h"
+#include "providers/load_recovery.h"
 #include "repos/background_work.h"
 #include "time/clock.h"
 
@@ -136,9 +138,20 @@ providers::AsyncValue<std::optional<DailyHoroscope>> DailyHoroscopeNotifier::bui
         if (!self || generation != self->generation_) return;
         if (error || !today) {
           homeLog("horoscope", "dailyHoroscopeProvider fetch failed: " + repos::describeError(error));
-          self->setState(Value::data(std::nullopt));
+          providers::ProviderContainer& container = self->ref().container();
+          const std::exception_ptr failure =
+              asLoadFailure(error, repo->backend(), container.read(network::connectionProvider));
+          if (!providers::loadFailureOf(failure)) {
+            // No server set up, or nothing a wait could mend: no card.
+            self->setState(Value::data(std::nullopt));
+            return;
+          }
+          self->setState(Value::error(failure));
+          providers::ProviderContainer* owner = &container;
+          providers::reloadWhenBack(container, self, failure, [owner] { owner->invalidate(dailyHoroscopeProvider); });
           return;
         }
+        self->ref().container().read(providers::loadRecoveryProvider)->forget(self);
         const LocalDate day = localDateOf(clock->now());
         if (parseLeadingHoroscopeDate(*today) == day) return publish(*today);
         repos::whenSettled<std::string>(

@@ -36,6 +36,7 @@ class APP_EXPORT HoroscopeRepository : public QObject {
   QFuture<std::string> getTodaysHoroscope(const std::string& sign) { return getHoroscope(sign, "today"); }
   QFuture<std::string> getTomorrowsHoroscope(const std::string& sign) { return getHoroscope(sign, "tomorrow"); }
   QFuture<std::string> getYesterdaysHoroscope(const std::string& sign) { return getHoroscope(sign, "yesterday"); }
+  const HomeBackend& backend() const { return backend_; }
 
  private:
   HomeBackend backend_;
@@ -72,7 +73,10 @@ struct APP_EXPORT DailyHoroscope {
 
 // Today's text for the user's natal Moon sign (falling back to tomorrow's
 // answer when that is the one dated today), cleaned; none without a sign,
-// on any failure (logged) or for an empty text. Dropped when unwatched.
+// without a server set up or for an empty text. A fetch that found no
+// connection, no answer or a server error is the error state
+// (providers::LoadFailedError) and loads again by itself when the
+// connection or the server is back. Dropped when unwatched.
 class APP_EXPORT DailyHoroscopeNotifier : public providers::Notifier<providers::AsyncValue<std::optional<DailyHoroscope>>> {
   Q_OBJECT
 

@@ -12,7 +12,9 @@
 #include "features/home/daily_content.h"
 #include "prefs/prefs_store.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
+#include "core/network/connectivity.h"
 #include "core/state/provider_container.h"
+#include "providers/load_recovery.h"
 #include "repos/background_work.h"
 
 namespace tarvano::home {
@@ -59,6 +61,10 @@ QFuture<OptionalText> UnsplashRepo::fetchPhotoUrl(const std::string& query) {
         return QString::fromStdString(url);
       }
       homeLog("Unsplash", "the answer for \"" + query + "\" has no address");
+    } catch (const HomeFetchError& e) {
+      homeLog("Unsplash", "fetching \"" + query + "\" failed: " + e.what());
+      // No answer or the server's error: the caller may wait for it to pass.
+      throw;
     } catch (const std::exception& e) {
       homeLog("Unsplash", "fetching \"" + query + "\" failed: " + e.what());
     }
@@ -115,11 +121,25 @@ AsyncValue<OptionalText> PhotoUrlNotifier::build() {
   const std::uint64_t generation = ++generation_;
   const std::shared_ptr<UnsplashRepo> repo = ref().read(unsplashRepoProvider);
   QPointer<PhotoUrlNotifier> self(this);
-  repos::whenSettled<OptionalText>(repo->fetchPhotoUrl(keyword_), this,
-                                   [self, generation, repo](std::exception_ptr, std::optional<OptionalText> url) {
-                                     if (!self || generation != self->generation_) return;
-                                     self->setState(AsyncValue<OptionalText>::data(url ? *url : std::nullopt));
-                                   });
+  const std::string keyword = keyword_;
+  repos::whenSettled<OptionalText>(
+      repo->fetchPhotoUrl(keyword_), this,
+      [self, generation, repo, keyword](std::exception_ptr error, std::optional<OptionalText> url) {
+        if (!self || generation != self->generation_) return;
+        providers::ProviderContainer& container = self->ref().container();
+        const std::exception_ptr failure =
+            asLoadFailure(error, repo->backend(), container.read(network::connectionProvider));
+        if (providers::loadFailureOf(failure)) {
+          // The card shows its design without a photo meanwhile.
+          self->setState(AsyncValue<OptionalText>::error(failure));
+          providers::ProviderContainer* owner = &container;
+          providers::reloadWhenBack(container, self, failure,
+                                    [owner, keyword] { owner->invalidate(unsplashPhotoUrlProvider(keyword)); });
+          return;
+        }
+        container.read(providers::loadRecoveryProvider)->forget(self);
+        self->setState(AsyncValue<OptionalText>::data(url ? *url : std::nullopt));
+      });
   return AsyncValue<OptionalText>::loading();
 }
 

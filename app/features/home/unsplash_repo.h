@@ -37,10 +37,12 @@ class APP_EXPORT UnsplashRepo : public QObject {
   UnsplashRepo(HomeBackend backend, std::shared_ptr<prefs::PrefsStore> store, std::shared_ptr<const Clock> clock,
                QObject* parent = nullptr);
 
-  // The address of today's photo for the query, or none (nothing cached).
+  // The address of today's photo for the query, or none (no address in
+  // the answer). Fails with HomeFetchError when no answer or an error came.
   QFuture<OptionalText> fetchPhotoUrl(const std::string& query);
   // The photo's bytes, or none; only http and https addresses are fetched.
   QFuture<OptionalBytes> downloadBytes(const QString& url);
+  const HomeBackend& backend() const { return backend_; }
 
  private:
   HomeBackend backend_;
@@ -50,7 +52,9 @@ class APP_EXPORT UnsplashRepo : public QObject {
 
 extern APP_EXPORT const providers::Provider<std::shared_ptr<UnsplashRepo>> unsplashRepoProvider;
 
-// One member per keyword, fetched once and kept for the application's life.
+// One member per keyword, fetched once and kept for the application's life;
+// a fetch that found no connection or server is the error state and runs
+// again by itself when they are back.
 class APP_EXPORT PhotoUrlNotifier : public providers::Notifier<providers::AsyncValue<OptionalText>> {
   Q_OBJECT
 

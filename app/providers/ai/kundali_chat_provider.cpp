@@ -10,7 +10,9 @@
 #include "providers/ai/ai_settings_providers.h"
 #include "providers/auth_providers/auth_providers.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
+#include "core/network/connectivity.h"
 #include "core/state/provider_container.h"
+#include "providers/load_recovery.h"
 #include "providers/report_providers/report_providers.h"
 #include "services/ai/ai_errors.h"
 #include "services/ai/kundali_chat_service.h"
@@ -259,6 +261,7 @@ void KundaliChatNotifier::streamAnswer(const std::string& question, std::size_t 
     }
     publish(std::move(list), false, false);
     persistHistory();
+    if (!withRemedies) continueFailed(error, false);
     // An expired session ends the way every other request ends it.
     try {
       std::rethrow_exception(error);
@@ -268,6 +271,33 @@ void KundaliChatNotifier::streamAnswer(const std::string& question, std::size_t 
     }
   };
   running_ = service().askStream(question, language(), std::move(partial), std::move(l));
+}
+
+void KundaliChatNotifier::continueFailed(const std::exception_ptr& error, bool report) {
+  int status = 0;
+  bool network = false;
+  try {
+    std::rethrow_exception(error);
+  } catch (const AiServiceException& e) {
+    status = e.statusCode();
+  } catch (...) {
+    network = AiError::from(error).kind == AiErrorKind::network;
+  }
+  providers::ProviderContainer& container = ref().container();
+  const QString url = service().backendUrl();
+  KundaliChatState s = state();
+  const bool recoverable = !url.isEmpty() && (network || status >= 500 || status == 429);
+  s.continueFailure =
+      recoverable ? std::make_exception_ptr(providers::LoadFailedError(providers::LoadFailure::of(
+                        status, QUrl(url), container.read(network::connectionProvider))))
+                  : error;
+  setState(std::move(s));
+  if (!recoverable) return;
+  std::weak_ptr<bool> alive = alive_;
+  providers::reloadWhenBack(container, this, state().continueFailure, [this, alive, report] {
+    if (alive.expired() || state().busy()) return;
+    report ? continueReport() : continueAnswer();
+  });
 }
 
 void KundaliChatNotifier::appendRemedies(const std::string& question, const std::string& answer) {
@@ -308,7 +338,7 @@ void KundaliChatNotifier::appendRemedies(const std::string& question, const std:
   running_ = service().askRemediesStream(question, answer, language(), std::move(l));
 }
 
-void KundaliChatNotifier::runReport(std::string prefix, std::size_t index, int startSection) {
+void KundaliChatNotifier::runReport(std::string prefix, std::size_t index, int startSection, bool continuing) {
   auto buffer = std::make_shared<std::string>(std::move(prefix));
   auto completed = std::make_shared<int>(ai_chat::countCompletedReportSections(*buffer));
   auto lastWrite = std::make_shared<Clock::time_point>(Clock::now());
@@ -337,7 +367,7 @@ void KundaliChatNotifier::runReport(std::string prefix, std::size_t index, int s
     persistReport(*buffer);
     persistHistory();
   };
-  l.onError = [this, alive, buffer, index](std::exception_ptr error) {
+  l.onError = [this, alive, buffer, index, continuing](std::exception_ptr error) {
     if (alive.expired()) return;
     running_.reset();
     devLog("KundaliChat report error: " + describeFailure(error));
@@ -356,6 +386,7 @@ void KundaliChatNotifier::runReport(std::string prefix, std::size_t index, int s
     }
     publish(std::move(list), false, false);
     persistHistory();
+    if (continuing) continueFailed(error, true);
   };
   running_ = service().generateReportStream(language(), startSection, std::move(l));
 }
@@ -388,7 +419,7 @@ void KundaliChatNotifier::continueReport() {
   list[std::size_t(i)] = m;
   publish(std::move(list), true, true);
   prepareContext(true, ai_chat::kReportQuestion);
-  runReport(kept, std::size_t(i), start);
+  runReport(kept, std::size_t(i), start, true);
 }
 
 void KundaliChatNotifier::retry() {

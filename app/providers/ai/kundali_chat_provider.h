@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,10 @@ struct KundaliChatState {
   std::vector<ai_chat::ChatMessage> messages;
   bool isLoading = false;    // a request started and no piece of it came yet
   bool isStreaming = false;  // an answer, remedies or report stream runs
+  // Why the last Continue stopped again (providers::LoadFailedError when
+  // the network or the server was away: it continues by itself when they
+  // are back), or null.
+  std::exception_ptr continueFailure;
   bool busy() const { return isLoading || isStreaming; }
 };
 
@@ -56,7 +61,10 @@ class APP_EXPORT KundaliChatNotifier : public providers::Notifier<KundaliChatSta
   void streamAnswer(const std::string& question, std::size_t index, std::optional<std::string> partial,
                     bool withRemedies);
   void appendRemedies(const std::string& question, const std::string& answer);
-  void runReport(std::string prefix, std::size_t index, int startSection);
+  void runReport(std::string prefix, std::size_t index, int startSection, bool continuing = false);
+  // After a Continue failed: says why, and continues again by itself when
+  // the failure was the network's or the server's.
+  void continueFailed(const std::exception_ptr& error, bool report);
   void devLog(const std::string& line);
 
   ai_chat::KundaliData kundali_;

@@ -2,7 +2,10 @@
 
 #include <QDebug>
 #include <QTimer>
+#include <QUrl>
 #include <QUrlQuery>
+
+#include <algorithm>
 
 #include "core/async/future_steps.h"
 #include "core/network/backend_client.h"
@@ -10,6 +13,7 @@
 #include "core/network/resilient_http.h"
 #include "observability/logged_error.h"
 #include "providers/auth_providers/auth_providers.h"
+#include "providers/load_recovery.h"
 #include "storage/memory_box.h"
 #include "storage/type_registry.h"
 
@@ -130,23 +134,33 @@ const providers::Provider<std::shared_ptr<StoreHttpClient>> httpClientProvider("
 // Catalogue
 
 QFuture<models::ProductData> SaravoRepository::getProducts() {
-  if (online_ && !online_()) return async::failed<models::ProductData>(std::make_exception_ptr(models::NoInternetException()));
+  const QUrl server(client_->backendUrl());
+  const auto online = online_;
+  // Offline nothing is asked: the failure says so, and the catalogue loads
+  // again once the device is back online.
+  if (online && !online()) {
+    return async::failed<models::ProductData>(std::make_exception_ptr(
+        providers::LoadFailedError(providers::LoadFailure::of(0, server, false))));
+  }
   QUrlQuery query;
   query.addQueryItem("select", "*");
   query.addQueryItem("order", "created_at.desc.nullslast");
   return async::then<models::ProductData>(
-      client_->selectProducts(query), client_.get(), [](QFuture<ProductRows> done) {
+      client_->selectProducts(query), client_.get(), [server, online](QFuture<ProductRows> done) {
+        int status = 0;
         try {
           ProductRows rows = done.result();
           logRefused(rows.refused, "Product");
           return models::ProductData{std::move(rows.products), 1};
         } catch (const StoreHttpError& e) {
-          if (e.kind() == StoreHttpError::Kind::connectionError) throw models::NoInternetException();
           storeLog(std::string("🚨 Products query failed: ") + e.what());
+          // An answer that came but could not be read is the server's error.
+          status = e.isNetworkTrouble() ? 0 : std::max(e.status(), 1);
         } catch (const std::exception& e) {
           storeLog(std::string("Unexpected error fetching products: ") + e.what());
+          status = 1;
         }
-        throw std::runtime_error("Failed to fetch products");
+        throw providers::LoadFailedError(providers::LoadFailure::of(status, server, !online || online()));
       });
 }
 
@@ -193,14 +207,24 @@ ProductDataValue ProductDataNotifier::build() {
 void ProductDataNotifier::load(const std::shared_ptr<SaravoRepository>& repository, int generation) {
   async::then<void>(repository->getProducts(), this, [this, generation](QFuture<models::ProductData> done) {
     if (generation != generation_) return;
+    providers::ProviderContainer& container = ref().container();
     try {
       setState(ProductDataValue::data(done.result()));
-    } catch (const models::NoInternetException&) {
-      setState(ProductDataValue::error(std::current_exception()));
+      container.read(providers::loadRecoveryProvider)->forget(this);
     } catch (...) {
-      setState(ProductDataValue::errorOf(std::runtime_error("Failed to fetch products")));
+      const std::exception_ptr error = std::current_exception();
+      setState(ProductDataValue::error(error));
+      providers::reloadWhenBack(container, this, error, [this] { reload(); });
     }
   });
+}
+
+void ProductDataNotifier::reload() {
+  if (!state().isError()) return;
+  const auto repository = ref().read(saravoRepositoryProvider);
+  const int generation = ++generation_;
+  setState(ProductDataValue::loading());
+  load(repository, generation);
 }
 
 const providers::NotifierProvider<ProductDataNotifier> productDataProvider("productDataProvider");

@@ -64,7 +64,8 @@ class APP_EXPORT SaravoRepository {
  public:
   explicit SaravoRepository(std::shared_ptr<StoreHttpClient> client, std::function<bool()> online = {})
       : client_(std::move(client)), online_(std::move(online)) {}
-  // Fails with NoInternetException, or with "Failed to fetch products".
+  // Fails with providers::LoadFailedError: offline (nothing is asked), no
+  // answer, or an answer that is an error or cannot be read.
   QFuture<models::ProductData> getProducts();
   // The product of one id, or the empty product; never fails.
   QFuture<models::ProductPtr> fetchProductById(const std::string& id);
@@ -81,6 +82,9 @@ using ProductDataValue = providers::AsyncValue<models::ProductData>;
 class APP_EXPORT ProductDataNotifier : public providers::Notifier<ProductDataValue> {
  public:
   ProductDataValue build() override;
+  // After a failure, loads the catalogue again (a retry, the screen shown
+  // again, the server back); otherwise does nothing.
+  void reload();
 
  private:
   void load(const std::shared_ptr<SaravoRepository>& repository, int generation);

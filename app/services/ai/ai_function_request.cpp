@@ -64,6 +64,10 @@ void AiFunctionRequest::start() {
   reply_->setReadBufferSize(kReadBuffer);
   connect(reply_, &QNetworkReply::readyRead, this, [this] {
     idle_.start();
+    if (overCap()) {
+      fail(std::make_exception_ptr(AiLimitError("The answer grew larger than an answer may: the request was stopped")));
+      return;
+    }
     pump();
   });
   connect(reply_, &QNetworkReply::finished, this, &AiFunctionRequest::onFinished);
@@ -98,6 +102,13 @@ void AiFunctionRequest::onFinished() {
   pump();
 }
 
+bool AiFunctionRequest::overCap() const {
+  // What waits unread in the reply counts as held too: a server faster
+  // than the reader must not grow the memory past the cap.
+  const qint64 waiting = reply_ ? reply_->bytesAvailable() : 0;
+  return status_ == 200 && received_ + waiting > limits_.maxAnswerBytes;
+}
+
 void AiFunctionRequest::pump() {
   // A listener that spins the event loop must not read the reply twice.
   if (ended_ || !reply_ || pumping_) return;
@@ -109,49 +120,57 @@ void AiFunctionRequest::pump() {
   QElapsedTimer turn;
   turn.start();
   if (status_ == 0) status_ = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  while (!ended_ && reply_) {
-    if (!pieces_.empty()) {
-      const std::string piece = std::move(pieces_.front());
-      pieces_.pop_front();
-      if (listener_.onPiece) listener_.onPiece(piece);
-    } else if (reader_.sawStop()) {
-      // The stop event ends the answer, whether or not the server closes.
-      complete();
+  // The text of every slice read in this turn goes to the listener in one
+  // call: a piece then costs the reader's microseconds, not a turn of the
+  // window's loop, so reading keeps up with the network.
+  std::string text;
+  bool more = false;
+  while (!ended_ && reply_ && !reader_.sawStop()) {
+    if (overCap()) {
+      fail(std::make_exception_ptr(AiLimitError("The answer grew larger than an answer may: the request was stopped")));
       return;
-    } else {
-      const QByteArray bytes = reply_->read(kSliceBytes);
-      if (bytes.isEmpty()) break;
-      // Bytes waiting in the reply's buffer came from the server too.
-      idle_.start();
-      received_ += bytes.size();
-      if (status_ != 200) {
-        errorBody_.append(bytes.left(kMaxErrorBody - errorBody_.size()));
-        // A refusal says what it has to say in its first bytes.
-        if (errorBody_.size() >= kMaxErrorBody) {
-          fail(std::make_exception_ptr(AiServiceException(status_, errorBody_.toStdString())));
-          return;
-        }
-      } else if (received_ > limits_.maxAnswerBytes) {
-        fail(std::make_exception_ptr(AiLimitError("The answer grew larger than an answer may: the request was stopped")));
+    }
+    const QByteArray bytes = reply_->read(kSliceBytes);
+    if (bytes.isEmpty()) break;
+    // Bytes waiting in the reply's buffer came from the server too.
+    idle_.start();
+    received_ += bytes.size();
+    if (status_ != 200) {
+      errorBody_.append(bytes.left(kMaxErrorBody - errorBody_.size()));
+      // A refusal says what it has to say in its first bytes.
+      if (errorBody_.size() >= kMaxErrorBody) {
+        fail(std::make_exception_ptr(AiServiceException(status_, errorBody_.toStdString())));
         return;
-      } else {
-        try {
-          for (std::string& piece : reader_.feed(std::string_view(bytes.constData(), std::size_t(bytes.size())))) {
-            pieces_.push_back(std::move(piece));
-          }
-        } catch (...) {
-          fail(std::current_exception());
-          return;
+      }
+    } else {
+      try {
+        for (const std::string& piece : reader_.feed(std::string_view(bytes.constData(), std::size_t(bytes.size())))) {
+          text += piece;
         }
+      } catch (...) {
+        // What was read before the fault stays with the listener.
+        if (!text.empty() && listener_.onPiece) listener_.onPiece(text);
+        fail(std::current_exception());
+        return;
       }
     }
     if (turn.elapsed() >= kTurnBudgetMs) {
-      // The rest in the next turn, after the window had its share.
-      if (!ended_) nextTurn_.start();
-      return;
+      more = true;
+      break;
     }
   }
+  if (!text.empty() && listener_.onPiece) listener_.onPiece(text);
   if (ended_ || !reply_) return;
+  // The stop event ends the answer, whether or not the server closes.
+  if (reader_.sawStop()) {
+    complete();
+    return;
+  }
+  if (more) {
+    // The rest in the next turn, after the window had its share.
+    nextTurn_.start();
+    return;
+  }
   if (replyFinished_) conclude();
 }
 

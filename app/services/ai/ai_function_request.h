@@ -6,7 +6,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <deque>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -35,8 +34,11 @@ struct APP_EXPORT AiRequestLimits {
 // stop event completes the answer and closes the connection. A connection
 // that brings no byte for the idle time fails with a time-out; one that
 // runs past the whole deadline or the size cap fails with AiLimitError (the
-// text received so far stays with the listener). The body is read in
-// slices, a few milliseconds of work per turn of the event loop.
+// text received so far stays with the listener). The cap counts what the
+// reply holds unread too, so memory stays near the cap however fast the
+// server sends. The body is read in slices, a few milliseconds of work per
+// turn of the event loop, and the text of one turn is handed on in one
+// piece.
 class APP_EXPORT AiFunctionRequest : public QObject {
   Q_OBJECT
 
@@ -66,6 +68,8 @@ class APP_EXPORT AiFunctionRequest : public QObject {
   void onFinished();
   // Reads and hands on what has come, within one turn's budget.
   void pump();
+  // The answer read and waiting unread is over the size cap.
+  bool overCap() const;
   void conclude();
   void complete();
   void fail(std::exception_ptr error);
@@ -82,7 +86,6 @@ class APP_EXPORT AiFunctionRequest : public QObject {
   QTimer nextTurn_;
   QPointer<QNetworkReply> reply_;
   ai_chat::SseReader reader_;
-  std::deque<std::string> pieces_;  // read, not yet handed on
   qint64 received_ = 0;
   int status_ = 0;
   QByteArray errorBody_;

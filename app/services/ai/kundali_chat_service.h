@@ -115,6 +115,7 @@ class APP_EXPORT KundaliChatService : public QObject {
   ~KundaliChatService() override;
 
   const ai_chat::KundaliData& kundaliData() const { return kundali_; }
+  const QString& backendUrl() const { return config_.backendUrl; }
   const std::vector<ai_chat::ChatMessage>& history() const { return history_; }
   void clearHistory() { history_.clear(); }
   void setGocharPlanets(ai_chat::Json planets) { gochar_ = std::move(planets); }

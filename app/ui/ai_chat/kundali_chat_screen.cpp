@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "common_widgets/animation_curves.h"
+#include "common_widgets/load_failure_view.h"
 #include "common_widgets/common_app_bar.h"
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/progress_ring.h"
@@ -624,7 +625,13 @@ QWidget* KundaliChatScreen::buildItem(const KundaliChatState& state, std::size_t
     auto* line = new QHBoxLayout();
     line->setSpacing(8);
     line->addWidget(chatIconLabel(widgets::lineIcons::pause, control, 18, panel), 0, Qt::AlignTop);
-    auto* note = new QLabel(QStringLiteral("This response was interrupted. Continue where it left off?"), panel);
+    // A Continue that failed again says why; it continues by itself once
+    // the network or the server is back.
+    const bool failedAgain = static_cast<bool>(state.continueFailure);
+    auto* note = new QLabel(failedAgain ? widgets::LoadFailureView::sentenceFor(state.continueFailure, this)
+                                        : QStringLiteral("This response was interrupted. Continue where it left off?"),
+                            panel);
+    note->setObjectName(failedAgain ? QStringLiteral("chatContinueFailure") : QStringLiteral("chatPausedNote"));
     note->setWordWrap(true);
     line->addWidget(note, 1);
     p->addLayout(line);
@@ -828,7 +835,7 @@ void KundaliChatScreen::render() {
     const ChatMessage& m = state.messages[i];
     const bool streamingHere = state.isStreaming && i + 1 == count && m.isAssistant();
     keys.push_back(m.role + char(m.isReport) + char(m.isRemedies) + char(m.isError) + char(m.isPaused) +
-                   char(streamingHere) + m.content);
+                   char(streamingHere) + m.content + (m.isPaused && state.continueFailure ? "\x01" : ""));
   }
   std::size_t same = 0;
   while (same < keys.size() && same < itemKeys_.size() && keys[same] == itemKeys_[same]) ++same;

@@ -25,6 +25,8 @@ QColor bookingColor() { return styles::AppColors::pick(0xFFE4935D, 0xFFE9A777); 
 
 PoojaSyncStatusChip::PoojaSyncStatusChip(providers::ProviderContainer& container, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("poojaSyncStatusChip"));
+  // Never squeezed below its text: the state is read in words.
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   container.listen(poojaSyncStatusProvider, this, [this](const PoojaSyncStatus& s) { show(s); });
   show(container.read(poojaSyncStatusProvider));
 }
@@ -46,8 +48,14 @@ QString PoojaSyncStatusChip::text() const { return text_; }
 
 QSize PoojaSyncStatusChip::sizeHint() const {
   if (text_.isEmpty()) return {0, 0};
-  return {fontMetrics().horizontalAdvance(text_) + 40, fontMetrics().height() + 10};
+  // The whole text: its bounding width (the advance can fall short of the
+  // last glyph's ink), the cloud before it and the rounded ends.
+  const QFontMetrics m = fontMetrics();
+  const int text = std::max(m.horizontalAdvance(text_), m.boundingRect(text_).width()) + 2;
+  return {text + 40, m.height() + 10};
 }
+
+QSize PoojaSyncStatusChip::minimumSizeHint() const { return sizeHint(); }
 
 void PoojaSyncStatusChip::paintEvent(QPaintEvent*) {
   if (text_.isEmpty()) return;
@@ -62,7 +70,7 @@ void PoojaSyncStatusChip::paintEvent(QPaintEvent*) {
   p.drawEllipse(icon.adjusted(0, 3, -6, 0));
   p.drawEllipse(icon.adjusted(4, 0, 0, 0));
   const QRect textRect = rect().adjusted(30, 0, -10, 0);
-  p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, fontMetrics().elidedText(text_, Qt::ElideRight, textRect.width()));
+  p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextDontClip, text_);
 }
 
 // --- delete confirmation

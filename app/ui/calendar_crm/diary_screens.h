@@ -36,6 +36,7 @@ class APP_EXPORT PoojaSyncStatusChip : public QWidget {
   PoojaSyncStatusChip(providers::ProviderContainer& container, QWidget* parent = nullptr);
   QString text() const;
   QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -19,6 +19,8 @@
 #include "features/home/gita_repo.h"
 #include "features/home/horoscope_repository.h"
 #include "features/home/unsplash_repo.h"
+#include "common_widgets/load_failure_view.h"
+#include "providers/load_recovery.h"
 #include "features/home/zodiac_figures.h"
 #include "providers/kundali_providers/user_kundali_providers.h"
 #include "core/state/provider_container.h"
@@ -837,6 +839,14 @@ void DailyHoroscopeCard::refresh() {
     auto* card = new HomeCard(Surface::plain, this);
     card->body()->addWidget(new SkeletonBars({1.0, 0.92, 0.7}, true, card));
     inner_ = card;
+  } else if (value.isError() && providers::loadFailureOf(providers::errorIn(value))) {
+    // The card stays, saying what failed, and loads again by itself.
+    shown_ = Shown::failure;
+    auto* card = new HomeCard(Surface::plain, this);
+    providers::ProviderContainer* container = &container_;
+    card->body()->addWidget(new widgets::LoadFailureView(
+        providers::errorIn(value), [container] { container->invalidate(home::dailyHoroscopeProvider); }, card, true));
+    inner_ = card;
   } else if (value.isError() || !value.hasValue() || !value.value()) {
     shown_ = Shown::nothing;
   } else {
@@ -854,14 +864,13 @@ void DailyHoroscopeCard::refresh() {
     onPhoto->setTapAction(open);
     fallback->setTapAction(open);
     inner_ = new PhotoBackedCard(container_, url, onPhoto, fallback, this);
-    if (!photo.hasValue() || photo.isLoading()) {
-      // The address arrives later: the card takes it then.
-      QPointer<PhotoBackedCard> card(static_cast<PhotoBackedCard*>(inner_));
-      container_.listen(home::unsplashPhotoUrlProvider(home::unsplashKeywordForSign(h.sign)), inner_,
-                        [card](const providers::AsyncValue<home::OptionalText>& v) {
-                          if (card && v.hasValue()) card->setPhotoUrl(v.value());
-                        });
-    }
+    // The address may arrive later, or again after a failed fetch: the card
+    // takes it then.
+    QPointer<PhotoBackedCard> card(static_cast<PhotoBackedCard*>(inner_));
+    container_.listen(home::unsplashPhotoUrlProvider(home::unsplashKeywordForSign(h.sign)), inner_,
+                      [card](const providers::AsyncValue<home::OptionalText>& v) {
+                        if (card && v.hasValue() && !v.isLoading()) card->setPhotoUrl(v.value());
+                      });
   }
   if (inner_) layout()->addWidget(inner_);
   if (sharing_) setSharing(this, inner_, sharing_, true);
@@ -919,13 +928,11 @@ void DailyWisdomCard::refresh() {
     onPhoto->setTapAction(open);
     fallback->setTapAction(open);
     inner_ = new PhotoBackedCard(container_, url, onPhoto, fallback, this);
-    if (!photo.hasValue() || photo.isLoading()) {
-      QPointer<PhotoBackedCard> card(static_cast<PhotoBackedCard*>(inner_));
-      container_.listen(home::unsplashPhotoUrlProvider(keyword), inner_,
-                        [card](const providers::AsyncValue<home::OptionalText>& v) {
-                          if (card && v.hasValue()) card->setPhotoUrl(v.value());
-                        });
-    }
+    QPointer<PhotoBackedCard> card(static_cast<PhotoBackedCard*>(inner_));
+    container_.listen(home::unsplashPhotoUrlProvider(keyword), inner_,
+                      [card](const providers::AsyncValue<home::OptionalText>& v) {
+                        if (card && v.hasValue() && !v.isLoading()) card->setPhotoUrl(v.value());
+                      });
   }
   if (inner_) layout()->addWidget(inner_);
   if (sharing_) setSharing(this, inner_, sharing_, true);

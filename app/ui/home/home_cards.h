@@ -74,7 +74,7 @@ class APP_EXPORT DailyHoroscopeCard : public QWidget {
  public:
   DailyHoroscopeCard(providers::ProviderContainer& container, std::function<void(const home::DailyHoroscope&)> open,
                      CardShare<home::DailyHoroscope> share, QWidget* parent);
-  enum class Shown { nothing, skeleton, horoscope };
+  enum class Shown { nothing, skeleton, horoscope, failure };
   Shown shown() const { return shown_; }
   HomeCard* card() const;
   // The share button of the content shown now, or null.

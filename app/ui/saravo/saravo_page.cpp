@@ -17,6 +17,7 @@
 
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/glyphs.h"
+#include "common_widgets/load_failure_view.h"
 #include "common_widgets/translate.h"
 #include "core/async/future_steps.h"
 #include "core/network/json_http.h"
@@ -494,8 +495,24 @@ void SaravoPage::rebuild() {
     return;
   }
   if (value.isError()) {
-    message_->setText(catalogueFailureText(container_, value, this));
-    area_->setCurrentWidget(message_);
+    const auto client = container_.read(httpClientProvider);
+    if (!client || client->backendUrl().trimmed().isEmpty()) {
+      message_->setText(catalogueFailureText(container_, value, this));
+      area_->setCurrentWidget(message_);
+      return;
+    }
+    // One view per failure: a search typed meanwhile keeps it.
+    if (!failure_ || failureShown_ != providers::errorIn(value)) {
+      delete failure_;
+      failureShown_ = providers::errorIn(value);
+      providers::ProviderContainer* container = &container_;
+      failure_ = new widgets::LoadFailureView(providers::errorIn(value), [container] {
+        container->notifier(productDataProvider).reload();
+      }, area_);
+      area_->addWidget(failure_);
+    }
+    message_->setText(failure_->sentence()->text());
+    area_->setCurrentWidget(failure_);
     return;
   }
   area_->setCurrentWidget(spinner_);
@@ -573,13 +590,7 @@ QString catalogueFailureText(providers::ProviderContainer& container, const Prod
   if (!client || client->backendUrl().trimmed().isEmpty()) {
     return widgets::translated(QString::fromLatin1(network::kServerNotSetUpText), context);
   }
-  try {
-    value.value();
-  } catch (const models::NoInternetException&) {
-    return QStringLiteral("you need internet to fetch products");
-  } catch (...) {
-  }
-  return QStringLiteral("Error loading products");
+  return widgets::LoadFailureView::sentenceFor(providers::errorIn(value), context);
 }
 
 }  // namespace tarvano::store

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <exception>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -18,6 +19,10 @@
 #include "core/state/provider_container.h"
 #include "providers/store/store_providers.h"
 #include "ui/saravo/store_widgets.h"
+
+namespace tarvano::widgets {
+class LoadFailureView;
+}
 
 class QGridLayout;
 class QLabel;
@@ -105,7 +110,7 @@ class APP_EXPORT SaravoProductDetailMobile : public SaravoProductDetail {
 };
 
 // The catalogue's sentence for a failed load: no server set up, no
-// connection, or any other failure.
+// connection, the server not answering, or a server error.
 APP_EXPORT QString catalogueFailureText(providers::ProviderContainer& container, const ProductDataValue& value,
                                         const QWidget* context);
 
@@ -123,6 +128,8 @@ class APP_EXPORT SaravoPage : public QWidget {
   std::vector<QPushButton*> chips() const;
   std::vector<ProductCard*> visibleCards() const;
   QLabel* messageLabel() const { return message_; }
+  // The failed load's sentence and retry, while the catalogue failed.
+  widgets::LoadFailureView* failureView() const { return failure_; }
   QWidget* pageBar() const { return pageBar_; }
   const std::optional<std::string>& selectedCategory() const { return category_; }
   static int crossAxisCount(int windowWidth) { return windowWidth >= 900 ? 4 : 3; }
@@ -157,6 +164,8 @@ class APP_EXPORT SaravoPage : public QWidget {
   QStackedWidget* area_;
   StoreSpinner* spinner_;
   QLabel* message_;
+  widgets::LoadFailureView* failure_ = nullptr;
+  std::exception_ptr failureShown_;
   QWidget* gridHost_;
   QGridLayout* grid_;
   QWidget* pageBar_;

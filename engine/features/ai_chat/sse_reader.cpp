@@ -60,12 +60,23 @@ std::vector<std::string> SseReader::feed(std::string_view bytes) {
   if (stopped_) return pieces;
   validate(bytes);
   std::size_t start = 0;
+  if (skipLf_ && !bytes.empty()) {
+    if (bytes.front() == '\n') start = 1;
+    skipLf_ = false;
+  }
   bool stopHere = false;
   while (true) {
-    const std::size_t nl = bytes.find('\n', start);
-    if (nl == std::string_view::npos) break;
-    const std::string_view part = bytes.substr(start, nl - start);
-    start = nl + 1;
+    const std::size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) break;
+    const std::string_view part = bytes.substr(start, end - start);
+    start = end + 1;
+    if (bytes[end] == '\r') {
+      if (start == bytes.size()) {
+        skipLf_ = true;
+      } else if (bytes[start] == '\n') {
+        ++start;
+      }
+    }
     if (pending_.size() + part.size() > maxLine_) fail(SseError::Kind::lineTooLong, "An event line of the answer is too long");
     if (stopHere) {
       pending_.clear();
@@ -87,11 +98,35 @@ std::vector<std::string> SseReader::feed(std::string_view bytes) {
 }
 
 void SseReader::handleLine(std::string_view line, std::vector<std::string>& pieces, bool& stopHere) {
-  if (line.substr(0, 6) != "data: ") return;
-  const std::string payload = text::trimUnicode(line.substr(6));
+  if (firstLine_) {
+    firstLine_ = false;
+    if (line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+  }
+  if (line.empty()) {
+    dispatch(pieces, stopHere);
+    return;
+  }
+  if (line.front() == ':') return;  // a comment
+  const std::size_t colon = line.find(':');
+  const std::string_view field = line.substr(0, colon);
+  std::string_view value = colon == std::string_view::npos ? std::string_view() : line.substr(colon + 1);
+  if (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+  // "event", "id" and "retry" say nothing the JSON does not; other fields
+  // are not the standard's and are skipped as it asks.
+  if (field != "data") return;
+  if (data_.size() + value.size() + 1 > maxLine_) fail(SseError::Kind::lineTooLong, "An event of the answer is too long");
+  data_.append(value);
+  data_.push_back('\n');
+}
+
+void SseReader::dispatch(std::vector<std::string>& pieces, bool& stopHere) {
+  if (data_.empty()) return;
+  data_.pop_back();  // the last line's LF
+  const std::string payload = text::trimUnicode(data_);
+  data_.clear();
   if (payload.empty() || payload == "[DONE]") return;
   const nlohmann::json event = nlohmann::json::parse(payload, nullptr, false);
-  // A line that cannot be read would lose text silently.
+  // An event that cannot be read would lose text silently.
   if (!event.is_object()) fail(SseError::Kind::unreadableEvent, "An event of the answer could not be read");
   const auto type = event.find("type");
   if (type == event.end() || !type->is_string()) return;

@@ -7,9 +7,14 @@
 #include <string_view>
 #include <vector>
 
-// Reads the model's streaming events (server-sent events, one JSON event
-// per "data: " line) as the body's bytes arrive, in chunks split anywhere:
-// inside a UTF-8 character, inside "data: ", several events in one chunk.
+// Reads the model's streaming events as the server-sent events standard
+// defines them, as the body's bytes arrive in chunks split anywhere (inside
+// a UTF-8 character, inside a field name, between the CR and LF of a line
+// end): lines end at LF, CRLF or CR; a field's value loses one space after
+// the colon; the data lines of an event are joined with LF and the event is
+// read at the blank line that ends it; comments and unknown fields are
+// skipped; one byte-order mark at the very start is skipped. Each event's
+// data is one JSON object.
 namespace tarvano::ai_chat {
 
 class SseError : public std::runtime_error {
@@ -24,21 +29,22 @@ class SseError : public std::runtime_error {
 
 class SseReader {
  public:
-  // No line of the body may be longer than this many bytes.
+  // No line of the body, and no event's joined data, may be longer than
+  // this many bytes.
   static constexpr std::size_t kDefaultMaxLine = 1 << 20;
 
   explicit SseReader(std::size_t maxLineBytes = kDefaultMaxLine) : maxLine_(maxLineBytes) {}
 
   // The answer's text pieces that this chunk completes, in order. Throws
-  // SseError for bytes that are not UTF-8, a line over the limit, a data
-  // line that is not a JSON object, and an in-band error event (its
-  // message, cleaned of controls, bidi marks and markup characters). Lines
-  // that are not "data: " lines, empty payloads, "[DONE]" and events of
-  // other types are skipped; after "message_stop" nothing more is read, in
-  // this chunk or any later one.
+  // SseError for bytes that are not UTF-8, a line or event over the limit,
+  // event data that is not a JSON object, and an in-band error event (its
+  // message, cleaned of controls, bidi marks and markup characters). Events
+  // without data, empty payloads, "[DONE]" and events of other types are
+  // skipped; after "message_stop" nothing more is read, in this chunk or
+  // any later one.
   std::vector<std::string> feed(std::string_view bytes);
   // The body has ended: throws SseError (endedEarly) unless "message_stop"
-  // came. A line without its line feed is not read.
+  // came. An event without its closing blank line is not read.
   void finish() const;
 
   bool sawStop() const { return stopped_; }
@@ -46,10 +52,14 @@ class SseReader {
  private:
   void validate(std::string_view bytes);
   void handleLine(std::string_view line, std::vector<std::string>& pieces, bool& stopHere);
+  void dispatch(std::vector<std::string>& pieces, bool& stopHere);
 
   std::size_t maxLine_;
-  std::string pending_;
+  std::string pending_;  // the start of a line whose end has not come
+  std::string data_;     // the event's data lines so far, each ended by LF
   bool stopped_ = false;
+  bool firstLine_ = true;  // where a byte-order mark may stand
+  bool skipLf_ = false;    // the last chunk ended on a CR: an LF next is its pair
   // The UTF-8 check's state between chunks.
   int continuation_ = 0;
   std::uint8_t lowBound_ = 0x80, highBound_ = 0xBF;

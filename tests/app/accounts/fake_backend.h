@@ -67,6 +67,7 @@ class FakeBackend {
     server_.listen(QHostAddress::LocalHost, 0);
     QObject::connect(&server_, &QTcpServer::newConnection, [this] {
       while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        open_.push_back(socket);
         auto buffer = std::make_shared<QByteArray>();
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
           buffer->append(socket->readAll());
@@ -84,7 +85,21 @@ class FakeBackend {
     });
   }
 
-  QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+  QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_ ? port_ : server_.serverPort()); }
+
+  // The server goes away as a crashed or stopped one does: its port refuses
+  // connections and every open connection is cut. start() brings it back
+  // on the same address with the same routes.
+  void stop() {
+    port_ = server_.serverPort();
+    server_.close();
+    for (const QPointer<QTcpSocket>& socket : open_) {
+      if (socket) socket->abort();
+    }
+    open_.clear();
+  }
+  bool start() { return server_.isListening() || server_.listen(QHostAddress::LocalHost, port_); }
+  bool isRunning() const { return server_.isListening(); }
 
   // "POST /functions/v1/auth/otpgen-signup" -> handler.
   void on(const std::string& route, Handler handler) { routes_[route] = std::move(handler); }
@@ -198,6 +213,8 @@ class FakeBackend {
   }
 
   QTcpServer server_;
+  quint16 port_ = 0;
+  std::vector<QPointer<QTcpSocket>> open_;
   std::map<std::string, Handler> routes_;
 };
 

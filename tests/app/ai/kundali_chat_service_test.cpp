@@ -184,6 +184,14 @@ TEST_F(ChatServiceTest, EndlessAndTricklingAnswersStopAtTheirLimits) {
       {"endless fast text", {delta(std::string(200, 'x'))}, 0},
       {"a comment byte at a time", {delta("Partial"), ":", ":", ":", ":"}, 60},
       {"a word at a time", {delta("w")}, 60},
+      // Far faster than one piece a turn: what waits unread counts
+      // against the cap too.
+      {"endless bursts of one-character pieces", {[] {
+         QByteArray burst;
+         while (burst.size() < 64 * 1024) burst += delta("x");
+         return burst;
+       }()},
+       0},
   };
   for (const Case& c : cases) {
     answerWith(c.chunks, false, true, c.intervalMs);
@@ -319,14 +327,20 @@ TEST_F(ChatServiceTest, CancellingStopsWithoutRecording) {
   Listening run;
   std::shared_ptr<StreamHandle> handle;
   StreamListener l = run.listener();
+  int calls = 0;
   l.onPiece = [&](const std::string& p) {
+    ++calls;
     run.text += p;
     handle->cancel();
   };
   handle = s->askStream("Q", "english", std::nullopt, l);
   ASSERT_TRUE(waitUntil([&] { return !run.text.empty(); }));
+  const std::string first = run.text;
   QTest::qWait(300);
-  EXPECT_EQ(run.text, "p");
+  // What came before the cancel (the pieces one read brought), nothing after.
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(run.text, first);
+  EXPECT_EQ(first.find_first_not_of('p'), std::string::npos);
   EXPECT_FALSE(run.ended());
   EXPECT_TRUE(s->history().empty());
   EXPECT_EQ(ai_chat::readAiUsage(*usage).chatQueries, 0);

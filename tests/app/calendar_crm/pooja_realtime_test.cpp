@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "diary_test_support.h"
+#include "features/calendar_crm/pooja_realtime_channel.h"
 #include "features/calendar_crm/sync_record.h"
 
 namespace tarvano::calendar_crm::test {
@@ -93,6 +94,45 @@ TEST(PoojaRealtime, ARejoinPullsWhatChangedWhileAwayWithAFreshToken) {
   ASSERT_EQ(joins.size(), 2u);
   EXPECT_EQ(joins[0]["payload"]["access_token"], "tok");
   EXPECT_EQ(joins[1]["payload"]["access_token"], "tok2");
+}
+
+// A message over 1 MiB closes the socket unread: that is the channel's
+// failure, and the rejoin that follows pulls the row the server sent after
+// it, which the closed socket never heard.
+TEST(PoojaRealtime, AnOversizeMessageIsAFailureAndTheRejoinPullsWhatItHid) {
+  DiaryHarness h;
+  joinedAndSynced(h);
+  const std::string big(std::size_t(PoojaRealtimeChannel::kMaxMessageBytes) + 64, 'x');
+  h.realtime.raw(QString::fromStdString(R"({"topic":"realtime:pooja_sync:u1","event":"postgres_changes","payload":{"pad":")" +
+                                        big + R"("},"ref":null})"));
+  const Json after = DiaryHarness::bookingRow("a1", "Sent after it", "2025-03-10T08:00:00.000Z");
+  h.tables.rows["pooja_bookings"]["a1"] = after;
+  h.realtime.change("pooja_bookings", "INSERT", after);
+  ASSERT_TRUE(waitUntil([&] { return h.status() == PoojaSyncStatus::failed; }));
+  ASSERT_TRUE(waitUntil([&] { return shows(h, "Sent after it"); }, 8000));
+  EXPECT_EQ(h.realtime.joins, 2);
+  ASSERT_TRUE(h.settle(PoojaSyncStatus::synced));
+}
+
+// A server that accepts every join and drops the socket at once is asked
+// less and less often: the wait doubles with each drop, an accepted join
+// does not make it short again.
+TEST(PoojaRealtime, JoinsThatAreDroppedAtOnceBackOff) {
+  DiaryHarness h;
+  joinedAndSynced(h);
+  PoojaRealtimeChannel* channel = h.controller().channel();
+  ASSERT_NE(channel, nullptr);
+  std::vector<int> waits;
+  for (int drop = 0; drop < 3; ++drop) {
+    const int joins = h.realtime.joins;
+    h.realtime.dropAll();
+    ASSERT_TRUE(waitUntil([&] { return !channel->isJoined(); }));
+    waits.push_back(channel->reconnectDelayMs());
+    ASSERT_TRUE(waitUntil([&] { return h.realtime.joins == joins + 1 && channel->isJoined(); }, 10000)) << drop;
+  }
+  // The next waits after the three drops: 2, 4 and 8 seconds.
+  EXPECT_EQ(waits, (std::vector<int>{2000, 4000, 8000}));
+  EXPECT_EQ(channel->reconnectDelayMs(), 8000);
 }
 
 TEST(PoojaRealtime, AFloodIsMergedInBatchesAndEveryChangeArrives) {

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "providers/load_recovery.h"
 #include "features/home/gita_repo.h"
 #include "features/home/horoscope_repository.h"
 #include "features/home/unsplash_repo.h"
@@ -131,8 +132,12 @@ class BackgroundPhotos : public ::testing::Test {
     HomeRun run(&backend, now, prefs);
     const auto& member = unsplashPhotoUrlProvider(keyword);
     EXPECT_TRUE(settled(run.container, member));
-    return run.container.read(member).value();
+    const auto& value = run.container.read(member);
+    lastFailed = value.isError() && providers::loadFailureOf(providers::errorIn(value)).has_value();
+    return value.hasValue() ? value.value() : std::nullopt;
   }
+  // Whether the last photoOn ended in a failed load that waits to be redone.
+  bool lastFailed = false;
 };
 
 TEST_F(BackgroundPhotos, OneFetchPerKeywordAndDayWithoutCredentials) {
@@ -158,13 +163,25 @@ TEST_F(BackgroundPhotos, OneFetchPerKeywordAndDayWithoutCredentials) {
 }
 
 TEST_F(BackgroundPhotos, NoAddressGivesNoneAndStoresNothing) {
-  for (const auto& [status, body] : std::vector<std::pair<int, QByteArray>>{
-           {200, R"({"url":""})"}, {200, R"({"other":1})"}, {500, R"({"msg":"x"})"}, {200, "<html>"}}) {
-    backend.reply("POST /functions/v1/unsplash_photo", status, body);
-    EXPECT_FALSE(photoOn(DateTime(2025, 6, 5, 8), "aurora night sky")) << body.toStdString();
+  // An answer without an address is none; a server error or an answer
+  // that cannot be read is a failed load, loaded again once the server
+  // works.
+  struct Case {
+    int status;
+    QByteArray body;
+    bool failed;
+  };
+  for (const Case& c : std::vector<Case>{{200, R"({"url":""})", false},
+                                         {200, R"({"other":1})", false},
+                                         {500, R"({"msg":"x"})", true},
+                                         {200, "<html>", true}}) {
+    backend.reply("POST /functions/v1/unsplash_photo", c.status, c.body);
+    EXPECT_FALSE(photoOn(DateTime(2025, 6, 5, 8), "aurora night sky")) << c.body.toStdString();
+    EXPECT_EQ(lastFailed, c.failed) << c.body.toStdString();
   }
   backend.hang("POST /functions/v1/unsplash_photo");
   EXPECT_FALSE(photoOn(DateTime(2025, 6, 5, 8), "aurora night sky"));
+  EXPECT_TRUE(lastFailed);
   EXPECT_TRUE(prefs->keys().empty());
 }
 

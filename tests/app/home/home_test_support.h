@@ -6,6 +6,8 @@
 // data files.
 
 #include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QStringList>
 
 #include <memory>
 #include <string>
@@ -27,6 +29,20 @@ using accounts::test::FakeReply;
 using accounts::test::FakeRequest;
 using startup::test::waitUntil;
 
+// An HTTP client that counts the requests it was handed.
+class CountingHttp : public QNetworkAccessManager {
+ public:
+  int sent = 0;
+  QStringList paths;  // of each request, in order
+
+ protected:
+  QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* data) override {
+    ++sent;
+    paths << request.url().path();
+    return QNetworkAccessManager::createRequest(op, request, data);
+  }
+};
+
 struct HomeRun {
   explicit HomeRun(FakeBackend* backend, DateTime now, std::shared_ptr<prefs::PrefsStore> prefsStore = nullptr)
       : prefs(prefsStore ? std::move(prefsStore) : std::make_shared<prefs::MemoryPrefsStore>()),
@@ -35,7 +51,8 @@ struct HomeRun {
     HomeBackend home;
     if (backend) home.url = backend->url();
     home.anonKey = "anon";
-    home.http = std::make_shared<QNetworkAccessManager>();
+    http = std::make_shared<CountingHttp>();
+    home.http = http;
     // Short for the cases that never answer, yet long enough that a busy
     // machine's slow page build does not outlast a prompt fake answer.
     home.timeoutMs = 1500;
@@ -65,6 +82,8 @@ struct HomeRun {
 
   std::shared_ptr<prefs::PrefsStore> prefs;
   std::shared_ptr<FixedClock> clock;
+  // Every request of the home content goes through it.
+  std::shared_ptr<CountingHttp> http;
   providers::ProviderContainer container;
 };
 

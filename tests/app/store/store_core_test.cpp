@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "providers/load_recovery.h"
 #include "core/network/connectivity.h"
 #include "store_test_support.h"
 
@@ -49,7 +50,9 @@ TEST_F(StoreCoreTest, CatalogueFailuresAreOfflineOrOneSentence) {
     run.container.notifier(network::connectionProvider).setState(false);
     auto& data = run.container.notifier(productDataProvider);
     ASSERT_TRUE(waitUntil([&] { return data.state().isError(); }));
-    EXPECT_THROW(data.state().value(), models::NoInternetException);
+    const auto failure = providers::loadFailureOf(providers::errorIn(data.state()));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind, providers::LoadFailureKind::noConnection);
     EXPECT_TRUE(server.backend.to("/rest/v1/products").empty());
   }
   for (const FakeReply& reply : {FakeReply{500, R"({"message":"boom"})"}, FakeReply{200, R"([{"images":"x"}])"},
@@ -58,11 +61,10 @@ TEST_F(StoreCoreTest, CatalogueFailuresAreOfflineOrOneSentence) {
     StoreRun run(server);
     auto& data = run.container.notifier(productDataProvider);
     ASSERT_TRUE(waitUntil([&] { return data.state().isError(); }));
-    try {
-      data.state().value();
-    } catch (const std::exception& e) {
-      EXPECT_STREQ(e.what(), "Failed to fetch products") << reply.body.toStdString();
-    }
+    const auto failure = providers::loadFailureOf(providers::errorIn(data.state()));
+    ASSERT_TRUE(failure) << reply.body.toStdString();
+    EXPECT_EQ(failure->kind, providers::LoadFailureKind::serverError) << reply.body.toStdString();
+    EXPECT_EQ(failure->server, QUrl(server.backend.url()));
   }
 }
 

@@ -36,27 +36,99 @@ TEST(SseReader, ChunksSplitAnywhereReadTheSameText) {
   EXPECT_EQ(text, "Namaste स्वागत है");
 }
 
-TEST(SseReader, SkipsLinesThatAreNotTextEvents) {
+TEST(SseReader, SkipsEventsThatAreNotText) {
   SseReader reader;
-  const std::string body = "event: content_block_delta\n"
-                           "data:{\"type\":\"content_block_delta\",\"delta\":{\"text\":\"no space\"}}\n"
-                           "data: \n"
-                           "data: [DONE]\n"
-                           "data: {\"type\":\"content_block_delta\",\"delta\":{\"text\":\"\"}}\n"
-                           "data: {\"type\":\"content_block_delta\",\"delta\":{\"text\":5}}\n"
-                           "data: {\"type\":\"brand_new_kind\",\"text\":\"x\"}\n" +
-                           delta("kept") + "data: {\"type\":\"message_stop\"}\n" + delta("after stop, same chunk");
+  const std::string body = "event: content_block_delta\n\n"
+                           "data: \n\n"
+                           "data: [DONE]\n\n"
+                           "data: {\"type\":\"content_block_delta\",\"delta\":{\"text\":\"\"}}\n\n"
+                           "data: {\"type\":\"content_block_delta\",\"delta\":{\"text\":5}}\n\n"
+                           "data: {\"type\":\"brand_new_kind\",\"text\":\"x\"}\n\n" +
+                           delta("kept") + "data: {\"type\":\"message_stop\"}\n\n" + delta("after stop, same chunk");
   EXPECT_EQ(joined(reader.feed(body)), "kept");
   EXPECT_TRUE(reader.sawStop());
+}
+
+// Every form of the stream the server-sent events standard allows reads the
+// same answer, whole and fed one byte at a time (a CRLF split between two
+// chunks, a byte-order mark cut in the middle).
+TEST(SseReader, ReadsEveryFormTheStandardAllows) {
+  const std::string a = R"({"type":"content_block_delta","delta":{"text":"Om "}})";
+  const std::string b = R"({"type":"content_block_delta","delta":{"text":"namah"}})";
+  const std::string stop = R"({"type":"message_stop"})";
+  struct Case {
+    const char* name;
+    std::string body;
+  };
+  const std::vector<Case> cases = {
+      {"LF", "data: " + a + "\n\ndata: " + b + "\n\ndata: " + stop + "\n\n"},
+      {"CRLF", "data: " + a + "\r\n\r\ndata: " + b + "\r\n\r\ndata: " + stop + "\r\n\r\n"},
+      {"CR only", "data: " + a + "\r\rdata: " + b + "\r\rdata: " + stop + "\r\r"},
+      {"line ends mixed", "data: " + a + "\r\n\ndata: " + b + "\r\rdata: " + stop + "\n\r\n"},
+      {"no space after the colon", "data:" + a + "\n\ndata:" + b + "\n\ndata:" + stop + "\n\n"},
+      {"only one space is taken", "data:  " + a + "\n\ndata: " + b + "\n\ndata: " + stop + "\n\n"},
+      {"data over two lines",
+       "data: {\"type\":\"content_block_delta\",\ndata: \"delta\":{\"text\":\"Om \"}}\n\n"
+       "data: {\"type\":\r\ndata:\"content_block_delta\",\"delta\":\rdata: {\"text\":\"namah\"}}\r\n\r\n"
+       "data: " + stop + "\n\n"},
+      {"comments and other fields",
+       ": keep-alive\n:\nevent: content_block_delta\nid: 7\nretry: 3000\nx-vendor: y\nfield without colon\n"
+       "data: " + a + "\n\n: ping\n\nevent: ping\n\ndata: " + b + "\nid\n\ndata: " + stop + "\n\n"},
+      {"empty data field", "data\n\ndata: " + a + "\n\ndata: " + b + "\n\ndata: " + stop + "\n\n"},
+      {"byte-order mark first", "\xEF\xBB\xBF" "data: " + a + "\n\ndata: " + b + "\n\ndata: " + stop + "\n\n"},
+      {"byte-order mark before a blank line", "\xEF\xBB\xBF\ndata: " + a + "\n\ndata: " + b + "\n\ndata: " + stop + "\n\n"},
+  };
+  for (const Case& c : cases) {
+    SseReader whole;
+    std::string text;
+    ASSERT_NO_THROW(text = joined(whole.feed(c.body))) << c.name;
+    EXPECT_EQ(text, "Om namah") << c.name;
+    EXPECT_NO_THROW(whole.finish()) << c.name;
+    SseReader bytes;
+    text.clear();
+    for (const char ch : c.body) {
+      ASSERT_NO_THROW(text += joined(bytes.feed(std::string_view(&ch, 1)))) << c.name;
+    }
+    EXPECT_EQ(text, "Om namah") << c.name << ", byte by byte";
+    EXPECT_TRUE(bytes.sawStop()) << c.name << ", byte by byte";
+  }
+}
+
+// What the standard does not allow is not read as an event: a mark that is
+// not at the start, a field spelt otherwise, an event that never ends.
+TEST(SseReader, ReadsOnlyWhatTheStandardAllows) {
+  SseReader late;
+  EXPECT_TRUE(late.feed("data: {}\n\n\xEF\xBB\xBF" + delta("second")).empty());
+  SseReader spelt;
+  EXPECT_TRUE(spelt.feed("Data: " + std::string(R"({"type":"content_block_delta","delta":{"text":"x"}})") +
+                         "\n\n data: {}\n\n")
+                  .empty());
+  // Two events without the blank line between them are one event's data:
+  // two JSON objects joined by LF are not one.
+  SseReader joinedEvents;
+  EXPECT_THROW(joinedEvents.feed("data: {\"type\":\"ping\"}\ndata: {\"type\":\"ping\"}\n\n"), SseError);
+  // The stop without its blank line is not an event yet.
+  SseReader unfinished;
+  unfinished.feed("data: {\"type\":\"message_stop\"}\n");
+  EXPECT_FALSE(unfinished.sawStop());
+  EXPECT_THROW(unfinished.finish(), SseError);
+  // Many short data lines still make one event no longer than the limit.
+  SseReader many(64);
+  try {
+    for (int i = 0; i < 20; ++i) many.feed("data: 1234\n");
+    ADD_FAILURE() << "an event's joined data grew past the limit";
+  } catch (const SseError& e) {
+    EXPECT_EQ(e.kind(), SseError::Kind::lineTooLong);
+  }
 }
 
 // A server that keeps talking after the stop adds nothing to the finished
 // answer, and what it says then cannot fail it either.
 TEST(SseReader, NothingIsTakenAfterTheStop) {
-  for (const std::string& late : {delta("late text"), std::string("data: {\"type\":\"error\"}\n"),
+  for (const std::string& late : {delta("late text"), std::string("data: {\"type\":\"error\"}\n\n"),
                                   std::string("\xff\xfe not UTF-8\n"), "data: " + std::string(2 << 20, 'a')}) {
     SseReader reader;
-    EXPECT_EQ(joined(reader.feed(delta("whole") + "data: {\"type\":\"message_stop\"}\n")), "whole");
+    EXPECT_EQ(joined(reader.feed(delta("whole") + "data: {\"type\":\"message_stop\"}\n\n")), "whole");
     EXPECT_TRUE(reader.feed(late).empty());
     EXPECT_TRUE(reader.feed(delta("later still")).empty());
     EXPECT_NO_THROW(reader.finish());
@@ -74,8 +146,8 @@ TEST(SseReader, BrokenStreamsFail) {
       {"overlong form", "\xc0\xaf", SseError::Kind::malformedUtf8},
       {"surrogate", "\xed\xa0\x80", SseError::Kind::malformedUtf8},
       {"line too long", "data: " + std::string(2 << 20, 'a'), SseError::Kind::lineTooLong},
-      {"not JSON", "data: {\"type\": \"content_block_delta\"\n", SseError::Kind::unreadableEvent},
-      {"in-band error", "data: {\"type\":\"error\",\"error\":{\"type\":\"overloaded_error\",\"message\":\"Overloaded\"}}\n",
+      {"not JSON", "data: {\"type\": \"content_block_delta\"\n\n", SseError::Kind::unreadableEvent},
+      {"in-band error", "data: {\"type\":\"error\",\"error\":{\"type\":\"overloaded_error\",\"message\":\"Overloaded\"}}\n\n",
        SseError::Kind::errorEvent},
   };
   for (const Case& c : cases) {
@@ -112,7 +184,7 @@ TEST(SseReader, InBandErrorTextsAreCleaned) {
   for (const Case& c : cases) {
     SseReader reader;
     try {
-      reader.feed("data: {\"type\":\"error\",\"error\":{\"message\":\"" + c.message + "\"}}\n");
+      reader.feed("data: {\"type\":\"error\",\"error\":{\"message\":\"" + c.message + "\"}}\n\n");
       ADD_FAILURE() << c.message << " did not fail";
     } catch (const SseError& e) {
       EXPECT_EQ(std::string(e.what()), c.shown) << c.message;
@@ -121,7 +193,7 @@ TEST(SseReader, InBandErrorTextsAreCleaned) {
   // A long message is cut to a sentence's length.
   SseReader longOne;
   try {
-    longOne.feed("data: {\"type\":\"error\",\"error\":{\"message\":\"" + std::string(5000, 'x') + "\"}}\n");
+    longOne.feed("data: {\"type\":\"error\",\"error\":{\"message\":\"" + std::string(5000, 'x') + "\"}}\n\n");
   } catch (const SseError& e) {
     EXPECT_LT(std::string(e.what()).size(), 400u);
   }
@@ -138,7 +210,7 @@ TEST(SseReader, AStreamWithoutItsStopIsCutShort) {
   }
   // A stop without text is a whole, empty answer.
   SseReader empty;
-  EXPECT_TRUE(empty.feed("data: {\"type\":\"message_stop\"}\n").empty());
+  EXPECT_TRUE(empty.feed("data: {\"type\":\"message_stop\"}\n\n").empty());
   EXPECT_NO_THROW(empty.finish());
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -8,7 +10,9 @@
 #include <QTest>
 
 #include "diary_screen_support.h"
+#include "core/state/provider_container.h"
 #include "features/calendar_crm/booking_search.h"
+#include "features/calendar_crm/pooja_diary.h"
 #include "extensions/app_assets.h"
 #include "localization/asset_reader.h"
 #include "localization/translations_manager.h"
@@ -51,6 +55,32 @@ struct DesktopDiary {
     return rows.size() == 1 ? rows.begin()->second : Json();
   }
 };
+
+// The sync chip beside a long title in a narrow row still shows its whole
+// text, in every language: it is never squeezed and never cut.
+TEST(DiaryScreens, TheSyncChipShowsItsWholeTextInEveryLanguage) {
+  loadTexts();
+  providers::ProviderContainer container;
+  container.notifier(poojaSyncStatusProvider).setState(PoojaSyncStatus::failed);
+  for (const char* language : {"en", "hi", "ta", "te", "kn", "bn", "gu", "mr", "de", "es", "fr", "nl"}) {
+    QWidget row;
+    row.setLocale(QLocale(QString::fromLatin1(language)));
+    auto* layout = new QHBoxLayout(&row);
+    auto* title = new QLabel(QStringLiteral("A long title that would take the whole row for itself"), &row);
+    title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    layout->addWidget(title, 1);
+    auto* chip = new PoojaSyncStatusChip(container, &row);
+    layout->addWidget(chip);
+    row.resize(390, 60);
+    row.show();
+    QApplication::processEvents();
+    const QString text = chip->text();
+    ASSERT_FALSE(text.isEmpty()) << language;
+    EXPECT_NE(text, QStringLiteral("appt_sync_failed")) << language;
+    const QFontMetrics m = chip->fontMetrics();
+    EXPECT_GE(chip->width(), std::max(m.horizontalAdvance(text), m.boundingRect(text).width()) + 40) << language;
+  }
+}
 
 TEST(DiaryScreens, ABookingIsCreatedEditedFoundAndDeletedThroughTheScreens) {
   DesktopDiary d;

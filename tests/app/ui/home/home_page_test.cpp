@@ -21,15 +21,18 @@
 
 #include "../../home/home_test_support.h"
 #include "common_widgets/bottom_sheet.h"
+#include "common_widgets/load_failure_view.h"
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/my_number_card.h"
 #include "common_widgets/charts/kundali_chart_widget.h"
 #include "features/home/gita_repo.h"
 #include "features/home/horoscope_repository.h"
+#include "features/home/unsplash_repo.h"
 #include "features/home/zodiac_figures.h"
 #include "localization/asset_reader.h"
 #include "localization/translations_manager.h"
 #include "providers/engagement/engagement_hooks.h"
+#include "providers/load_recovery.h"
 #include "styles/theme_mode.h"
 #include "styles/app_colors.h"
 #include "styles/styles.h"
@@ -623,6 +626,97 @@ TEST_F(HomePhotoTest, TheHoroscopeAndVerseReadOnTheDayPhoto) {
   PhotoBackedCard* again = shownPhoto(find("dailyHoroscopeCard"));
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->photo().width(), photoDecodeWidth(800, again->devicePixelRatioF()));
+}
+
+const QString kNoAnswerText =
+    QStringLiteral("The server is not answering right now. This loads again by itself as soon as it answers.");
+
+// Home opened while the server is down: the horoscope card says so, and
+// the card and its day photo come back by themselves once the server
+// answers again.
+TEST_F(HomePhotoTest, StartedWithTheServerDownTheHoroscopeAndItsPhotoComeBackByThemselves) {
+  run.container.read(providers::loadRecoveryProvider)->setProbeDelaysMs(50, 200);
+  run.saveOwnChart();
+  backend.stop();
+  open(1100);
+  DailyHoroscopeCard* card = nullptr;
+  widgets::LoadFailureView* failure = nullptr;
+  // Shown on the next turn after the card took it in.
+  ASSERT_TRUE(waitUntil([&] {
+    card = find<DailyHoroscopeCard>("dailyHoroscopeCard");
+    failure = card && card->shown() == DailyHoroscopeCard::Shown::failure
+                  ? card->findChild<widgets::LoadFailureView*>()
+                  : nullptr;
+    return failure && failure->isVisible();
+  }));
+  EXPECT_EQ(failure->sentence()->text(), kNoAnswerText);
+  EXPECT_TRUE(failure->retryButton()->isVisible());
+  if (!qEnvironmentVariableIsEmpty("HOME_SHOTS")) {
+    card->grab().save(qEnvironmentVariable("HOME_SHOTS") + QStringLiteral("/horoscope_no_answer.png"));
+  }
+  ASSERT_TRUE(backend.start());
+  ASSERT_TRUE(waitUntil([&] {
+    card = find<DailyHoroscopeCard>("dailyHoroscopeCard");
+    return card && card->shown() == DailyHoroscopeCard::Shown::horoscope;
+  }));
+  EXPECT_NE(shownPhoto(card), nullptr);
+}
+
+// The photo's address failed with a server error while the horoscope
+// came: the card shows its design without the photo, and takes the photo
+// once the server works again.
+TEST_F(HomePhotoTest, AFailedDayPhotoComesOnceTheServerWorksAgain) {
+  run.container.read(providers::loadRecoveryProvider)->setProbeDelaysMs(50, 200);
+  bool broken = true;
+  const QByteArray address = QByteArray(R"({"url":")") + backend.url().toUtf8() + QByteArray(R"(/photos/day.jpg"})");
+  backend.on("POST /functions/v1/unsplash_photo", [&](const home::test::FakeRequest&) {
+    return broken ? home::test::FakeReply{503, R"({"msg":"busy"})"} : home::test::FakeReply{200, address};
+  });
+  // The probe asks the server's root: a server error there too while broken.
+  backend.on("GET /", [&](const home::test::FakeRequest&) {
+    return home::test::FakeReply{broken ? 503 : 404, "{}"};
+  });
+  run.saveOwnChart();
+  open(1100);
+  DailyHoroscopeCard* card = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    card = find<DailyHoroscopeCard>("dailyHoroscopeCard");
+    return card && card->shown() == DailyHoroscopeCard::Shown::horoscope &&
+           run.container.read(home::unsplashPhotoUrlProvider(home::unsplashKeywordForSign(
+                                  run.container.read(home::dailyHoroscopeProvider).value()->sign)))
+               .isError();
+  })) << run.http->paths.join(QStringLiteral(", ")).toStdString();
+  auto* photo = card->findChild<PhotoBackedCard*>();
+  ASSERT_NE(photo, nullptr);
+  EXPECT_FALSE(photo->showsPhoto());
+  const std::size_t asked = backend.to("/functions/v1/unsplash_photo").size();
+  broken = false;
+  EXPECT_NE(shownPhoto(card), nullptr);
+  EXPECT_GT(backend.to("/functions/v1/unsplash_photo").size(), asked);
+}
+
+// A home page left open for a user with a chart and no server asks once
+// and then only lets the recovery probe: nothing is fetched again while
+// the server stays away.
+TEST_F(HomePageTest, AHomePageLeftOpenWithoutAServerDoesNotAskAgainAndAgain) {
+  auto recovery = run.container.read(providers::loadRecoveryProvider);
+  recovery->setProbeDelaysMs(50, 200);
+  run.saveOwnChart();
+  backend.stop();
+  open(1100);
+  ASSERT_TRUE(waitUntil([&] {
+    auto* card = find<DailyHoroscopeCard>("dailyHoroscopeCard");
+    return card && card->shown() == DailyHoroscopeCard::Shown::failure &&
+           !run.container.read(home::dailyGitaProvider).isLoading();
+  }));
+  // The horoscope once; the verse of the day and the four after it.
+  const int asked = run.http->sent;
+  EXPECT_LE(asked, 6) << run.http->paths.join(QStringLiteral(", ")).toStdString();
+  QTest::qWait(1500);
+  EXPECT_EQ(run.http->sent, asked) << run.http->paths.join(QStringLiteral(", ")).toStdString();
+  // The probes went on, spaced out: a handful, not one per turn.
+  EXPECT_GE(recovery->probesSent(), 2);
+  EXPECT_LE(recovery->probesSent(), 12);
 }
 
 // The full-screen horoscope turns dark on the photo: light letters on it,

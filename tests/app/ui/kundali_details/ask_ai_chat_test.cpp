@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include "providers/auth_providers/auth_providers.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
+#include "providers/load_recovery.h"
 #include "core/state/provider_container.h"
 #include "sandbox.h"
 #include "time/clock.h"
@@ -180,6 +182,47 @@ TEST_F(AskAiChatTest, AQuestionFromTheDetailsPageStreamsItsAnswer) {
   EXPECT_EQ(stored.size(), 3u);
   EXPECT_EQ(ai_chat::readAiUsage(*container->read(aiUsageBoxProvider)).chatQueries, 2);
   test::saveScreen(chatWindow.get(), QStringLiteral("ai_chat_answer"));
+}
+
+// An answer cut short, then Continue pressed while the server is down: the
+// paused answer says the server is not answering, and continues by itself
+// once the server is back.
+TEST_F(AskAiChatTest, AContinueWhileTheServerIsDownSaysSoAndContinuesWhenItReturns) {
+  container->read(providers::loadRecoveryProvider)->setProbeDelaysMs(50, 200);
+  int answers = 0;
+  backend.on("POST /functions/v1/ai_report", [&](const FakeRequest&) {
+    FakeReply reply;
+    // The first answer breaks off without its stop event.
+    reply.chunks = ++answers == 1 ? std::vector<QByteArray>{delta("Your career ")} : awkward({"rises steadily."});
+    return reply;
+  });
+  ASSERT_NE(openChatFromDetails(), nullptr);
+  chat->input()->setText(QStringLiteral("How is my career?"));
+  QTest::mouseClick(chat->sendButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitIdle());
+  ASSERT_TRUE(chat->notifier().state().messages.back().isPaused);
+  test::settle();
+  backend.stop();
+  auto* cont = chat->findChild<QPushButton*>(QStringLiteral("chatContinue"));
+  ASSERT_NE(cont, nullptr);
+  QTest::mouseClick(cont, Qt::LeftButton);
+  QLabel* why = nullptr;
+  ASSERT_TRUE(accounts::test::waitUntil([&] {
+    why = chat->findChild<QLabel*>(QStringLiteral("chatContinueFailure"));
+    return why && why->isVisible() && !chat->notifier().state().busy();
+  }));
+  EXPECT_EQ(why->text(),
+            QStringLiteral("The server is not answering right now. This loads again by itself as soon as it answers."));
+  EXPECT_TRUE(chat->notifier().state().messages.back().isPaused);
+  ASSERT_TRUE(backend.start());
+  ASSERT_TRUE(accounts::test::waitUntil([&] {
+    const auto& s = chat->notifier().state();
+    return !s.busy() && !s.messages.empty() && !s.messages.back().isPaused &&
+           s.messages.back().content.find("rises steadily.") != std::string::npos;
+  }));
+  EXPECT_EQ(answers, 2);
+  test::settle();
+  EXPECT_EQ(chat->findChild<QLabel*>(QStringLiteral("chatContinueFailure")), nullptr);
 }
 
 TEST_F(AskAiChatTest, AReportBrokenInItsSeventhSectionResumesThere) {

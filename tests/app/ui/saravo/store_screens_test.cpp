@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "common_widgets/load_failure_view.h"
+#include "providers/load_recovery.h"
 #include "../../store/store_test_support.h"
 #include "checkout_test_support.h"
 #include "common_widgets/common_snack_bar.h"
@@ -193,14 +195,72 @@ TEST_F(StoreScreensTest, AnAddTheServerRefusesSaysSo) {
   widgets::CommonSnackBar::dismiss();
 }
 
+const QString kServerErrorText =
+    QStringLiteral("The server ran into an error. This loads again by itself once the server is working again.");
+const QString kNoAnswerText =
+    QStringLiteral("The server is not answering right now. This loads again by itself as soon as it answers.");
+
 TEST_F(StoreScreensTest, CatalogueFailuresShowTheirSentence) {
   server.backend.reply("GET /rest/v1/products", 500, "{}");
   StoreRun run(server);
   Trail trail;
   auto* page = new SaravoPage(run.container, trail.nav(&window));
   front(page);
-  ASSERT_TRUE(waitUntil([&] { return page->messageLabel()->text() == "Error loading products"; }));
+  ASSERT_TRUE(waitUntil([&] { return page->messageLabel()->text() == kServerErrorText; }));
+  ASSERT_NE(page->failureView(), nullptr);
+  EXPECT_TRUE(page->failureView()->isVisible());
+  EXPECT_EQ(page->failureView()->sentence()->text(), kServerErrorText);
   EXPECT_EQ(chipNames(*page), QStringList{"All"});
+}
+
+// The server stopped while the store opened: the catalogue says so, and
+// comes back by itself once the server answers again, with no restart,
+// no click and no new visit.
+TEST_F(StoreScreensTest, TheCatalogueComesBackByItselfWhenTheServerReturns) {
+  StoreRun run(server);
+  run.container.read(providers::loadRecoveryProvider)->setProbeDelaysMs(50, 200);
+  server.backend.stop();
+  Trail trail;
+  auto* page = new SaravoPage(run.container, trail.nav(&window));
+  front(page);
+  ASSERT_TRUE(waitUntil([&] { return page->failureView() && page->failureView()->isVisible(); }));
+  EXPECT_EQ(page->failureView()->sentence()->text(), kNoAnswerText);
+  EXPECT_TRUE(page->failureView()->retryButton()->isVisible());
+  shoot(page, "catalogue_no_answer", 1440);
+  ASSERT_TRUE(server.backend.start());
+  ASSERT_TRUE(waitUntil([&] { return page->visibleCards().size() == 3; }));
+  EXPECT_FALSE(run.container.read(providers::loadRecoveryProvider)->isWaiting(&run.container.notifier(productDataProvider)));
+}
+
+// A server error waits for the user's retry, or for the page to be shown
+// again: each asks for the catalogue once more.
+TEST_F(StoreScreensTest, RetryAndComingBackToTheStoreLoadTheCatalogueAgain) {
+  server.backend.reply("GET /rest/v1/products", 503, "{}");
+  StoreRun run(server);
+  // The probes wait far longer than this test does.
+  run.container.read(providers::loadRecoveryProvider)->setProbeDelaysMs(600000, 600000);
+  Trail trail;
+  auto* page = new SaravoPage(run.container, trail.nav(&window));
+  front(page);
+  ASSERT_TRUE(waitUntil([&] { return page->failureView() && page->failureView()->isVisible(); }));
+  ASSERT_EQ(server.backend.to("/rest/v1/products").size(), 1u);
+  QTest::mouseClick(page->failureView()->retryButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return server.backend.to("/rest/v1/products").size() == 2 && page->failureView() &&
+                                     page->failureView()->isVisible(); }));
+  // Away to another page and back: the catalogue is asked again, and this
+  // time it comes.
+  server.products.pop_back();
+  server.backend.on("GET /rest/v1/products", [this](const FakeRequest&) {
+    Json rows = Json::array();
+    for (const Json& row : server.products) rows.push_back(row);
+    return FakeReply{200, QByteArray::fromStdString(rows.dump())};
+  });
+  auto* other = new QWidget;
+  front(other);
+  QApplication::processEvents();
+  front(page);
+  ASSERT_TRUE(waitUntil([&] { return page->visibleCards().size() == 2; }));
+  EXPECT_EQ(server.backend.to("/rest/v1/products").size(), 3u);
 }
 
 TEST_F(StoreScreensTest, ACheckoutWithoutCartIdOrSignInGoesNowhere) {

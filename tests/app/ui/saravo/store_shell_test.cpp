@@ -329,7 +329,8 @@ TEST_F(StoreShellTest, APhoneBrowsesBuysAndReadsItsOrders) {
   ASSERT_EQ(front<settings::SettingsPage>(), settingsPage);
 }
 
-// No server, no connection, a failed answer: each has its sentence.
+// No server, a server that does not answer, a failed answer: each has its
+// sentence.
 TEST_F(StoreShellTest, TheCatalogueSaysWhyItHasNoProducts) {
   struct Case {
     const char* name;
@@ -338,8 +339,10 @@ TEST_F(StoreShellTest, TheCatalogueSaysWhyItHasNoProducts) {
   };
   const std::vector<Case> cases = {
       {"no server", QString(), QString::fromLatin1(network::kServerNotSetUpText)},
-      {"no connection", QStringLiteral("http://127.0.0.1:1"), QStringLiteral("you need internet to fetch products")},
-      {"a failed answer", server.backend.url(), QStringLiteral("Error loading products")},
+      {"no answer", QStringLiteral("http://127.0.0.1:1"),
+       QStringLiteral("The server is not answering right now. This loads again by itself as soon as it answers.")},
+      {"a failed answer", server.backend.url(),
+       QStringLiteral("The server ran into an error. This loads again by itself once the server is working again.")},
   };
   server.backend.reply("GET /rest/v1/products", 500, "{}");
   for (const Case& c : cases) {
