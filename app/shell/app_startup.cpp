@@ -11,6 +11,8 @@
 #include <QTimeZone>
 #include <QPointer>
 #include <QThreadPool>
+
+#include "core/async/box_read_apart.h"
 #include <QTimer>
 
 #include <dlfcn.h>
@@ -23,6 +25,7 @@
 #include "core/links/link_dispatcher.h"
 #include "core/memory/free_memory.h"
 #include "core/localization/localization_layer.h"
+#include "core/localization/qt_dialog_translations.h"
 #include "core/network/backend_client.h"
 #include "core/network/backend_health_check.h"
 #include "core/network/connectivity.h"
@@ -83,6 +86,7 @@
 #include "features/home/home_hooks.h"
 #include "features/home/horoscope_repository.h"
 #include "shell/auth_routes.h"
+#include "providers/store/pending_payment.h"
 #include "shell/saravo_routes.h"
 #include "shell/kundali_routes.h"
 #include "shell/ai_chat_routes.h"
@@ -296,6 +300,9 @@ void AppStartup::bodyFirstSteps() {
   localization::TranslationsManager& translations = localization::TranslationsManager::shared();
   localization_ = std::make_unique<localization::LocalizationLayer>(translations, *env_.prefs);
   localization_->initialize(env_.deviceLocaleName);
+  // Qt's own print and file dialogs follow the language where Qt is
+  // translated into it.
+  new localization::QtDialogTranslations(*localization_);
 }
 
 void AppStartup::bodyTranslationsAndStore() {
@@ -355,7 +362,20 @@ void AppStartup::bodyZonesAndBoxes() {
     }
   }
   storeBoot_->registerRecordKinds(adapters);
-  storeBoot_->openStoreBoxes();
+  // The saved charts grow with the user's work (an astrologer keeps
+  // thousands): their files are read on a worker thread while start-up goes
+  // on, and their lists show progress until then.
+  const std::vector<std::string> apart{saved_kundalis::kPersonalKundaliBoxName,
+                                       saved_kundalis::kMatchMakingKundaliBoxName};
+  storeBoot_->openStoreBoxes(apart);
+  const auto readApart = [this](const std::string& name) {
+    storage::StoreBoot* boot = storeBoot_.get();
+    return std::make_shared<async::BoxReadApart>(
+        boot->storeBoxReader(name),
+        [boot, name](std::shared_ptr<storage::Box> read) { return boot->adoptStoreBox(name, std::move(read)); });
+  };
+  personalKundalisRead_ = readApart(apart[0]);
+  pairKundalisRead_ = readApart(apart[1]);
 }
 
 void AppStartup::bodyServices() {
@@ -428,9 +448,15 @@ void AppStartup::bodyServices() {
   });
   useOpenedBox(styles::themePrefsBoxProvider, "themePrefsBoxProvider", "theme_prefs");
   useOpenedBox(kundali::customPlacesBoxProvider, "customPlacesBoxProvider", "custom_places");
-  useOpenedBox(saved_kundalis::personalKundaliBoxProvider, "personalKundaliBoxProvider", "personal_kundali");
-  useOpenedBox(saved_kundalis::matchMakingKundaliBoxProvider, "matchMakingKundaliBoxProvider",
-               "match_making_kundali");
+  const auto useReadApart = [this](const providers::Provider<std::shared_ptr<async::BoxReadApart>>& provider,
+                                   const char* name, const std::shared_ptr<async::BoxReadApart>& read) {
+    container_->overrideWith(provider, providers::Provider<std::shared_ptr<async::BoxReadApart>>(
+                                           name, [read](providers::Ref&) { return read; }));
+  };
+  useReadApart(saved_kundalis::personalKundaliBoxReadProvider, "personalKundaliBoxReadProvider",
+               personalKundalisRead_);
+  useReadApart(saved_kundalis::matchMakingKundaliBoxReadProvider, "matchMakingKundaliBoxReadProvider",
+               pairKundalisRead_);
   useOpenedBox(charts::chartTypeBoxProvider, "chartTypeBoxProvider", "chartTypeBox");
   useOpenedBox(user_kundali::userKundaliBoxProvider, "userKundaliBoxProvider", "user_kundali");
   useOpenedBox(panchang::panchangPrefsBoxProvider, "panchangPrefsBoxProvider", "panchang_prefs");
@@ -452,6 +478,9 @@ void AppStartup::bodyServices() {
   useOpenedBox(engagement::ratingPromptBoxProvider, "ratingPromptBoxProvider", "rating_prompt");
   useOpenedBox(store::addressesBoxProvider, "addressesBoxProvider", store::kAddressesBox);
   useOpenedBox(store::localCartBoxProvider, "localCartBoxProvider", store::kLocalCartBox);
+  // A payment that went through in an earlier run and still waits for its
+  // order is confirmed again from the start.
+  (void)container_->read(store::pendingPaymentProvider);
   // Every language control switches the language through the layer, which
   // saves the choice for the next start and tells the screens.
   localization::LocalizationLayer* layer = localization_.get();
@@ -572,19 +601,26 @@ void AppStartup::bodyAfterRoot() {
           GuardedZone::guard([notificationBootstrap] { notificationBootstrap->start(); }));
   const std::shared_ptr<links::LinkDispatcher> dispatcher = container_->read(links::linkDispatcherProvider);
   QTimer::singleShot(0, this, GuardedZone::guard([dispatcher] { dispatcher->start(); }));
+  // Once the saved charts are read too (their boxes are read apart):
+  const auto afterSavedCharts = [this](std::function<void()> then) {
+    if (!personalKundalisRead_ || !pairKundalisRead_) return then();
+    personalKundalisRead_->whenReady(this, [this, then] { pairKundalisRead_->whenReady(this, then); });
+  };
   QPointer<QMainWindow> window(env_.window);
-  // What the box openings set aside is said once, over the first screen.
-  if (const QString notice = storeRepairNotice(store_->repairs()); !notice.isEmpty()) {
-    QTimer::singleShot(0, this, GuardedZone::guard([window, notice] {
-                         if (window) showStoreRepairNotice(window, notice);
-                       }));
-  }
-  // Stored reports of charts that are gone are dropped once the first
-  // screen stands.
   QPointer<providers::ProviderContainer> container(container_);
-  QTimer::singleShot(0, this, GuardedZone::guard([container] {
-                       if (container) reports::pruneGeneratedReports(*container);
-                     }));
+  afterSavedCharts([this, window, container] {
+    // What the box openings set aside is said once, over the first screen.
+    if (const QString notice = storeRepairNotice(store_->repairs()); !notice.isEmpty()) {
+      QTimer::singleShot(0, this, GuardedZone::guard([window, notice] {
+                           if (window) showStoreRepairNotice(window, notice);
+                         }));
+    }
+    // Stored reports of charts that are gone are dropped once the first
+    // screen stands and every saved chart is known.
+    QTimer::singleShot(0, this, GuardedZone::guard([container] {
+                         if (container) reports::pruneGeneratedReports(*container);
+                       }));
+  });
 }
 
 void AppStartup::watchFirstFrame() {

@@ -115,6 +115,17 @@ const providers::Provider<StoreTokens> storeTokensProvider("storeTokensProvider"
     const models::AstrologyUserPtr& user = container->read(accounts::astrologyUserProvider);
     return user ? user->id : std::string();
   };
+  tokens.refreshSession = [container]() -> QFuture<void> {
+    network::BackendClient* backend = container->read(accounts::backendClientProvider);
+    if (!backend) return async::done();
+    return async::then<void>(backend->auth().refreshSession(), &backend->auth(), [](QFuture<network::BackendSession> done) {
+      try {
+        done.waitForFinished();
+      } catch (const std::exception& e) {
+        storeLog(std::string("❌ The session could not be refreshed: ") + e.what());
+      }
+    });
+  };
   return tokens;
 });
 

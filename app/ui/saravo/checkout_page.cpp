@@ -18,8 +18,9 @@
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/payment_web_view.h"
 #include "common_widgets/payment_widgets.h"
+#include "common_widgets/translate.h"
 #include "providers/store/checkout_controller.h"
-#include "text/number_text.h"
+#include "providers/store/pending_payment.h"
 
 namespace tarvano::store {
 
@@ -313,7 +314,7 @@ QWidget* shippingDetailsMac(const CartLines& lines, double gst, double sgst, dou
     row(QString::fromStdString(product->name) + " (" + QString::number(quantity) + ")",
         rupees(static_cast<double>(product->unitPrice() * quantity)));
   }
-  row("Shipping", QStringLiteral("₹") + QString::fromStdString(text::numberToText(shipping)));
+  row("Shipping", rupees(shipping));
   row("GST (9%)", rupees(gst));
   row("SGST (9%)", rupees(sgst));
   auto* divider = new QFrame(card);
@@ -393,8 +394,22 @@ CheckoutPageBase::CheckoutPageBase(providers::ProviderContainer& container, Stor
     rebuild();
   });
   pay_ = new widgets::PayNowButton([this] { pay(); }, bottom);
+  confirming_ = new QWidget(bottom);
+  confirming_->setObjectName("paymentConfirming");
+  auto* confirmingRow = new QHBoxLayout(confirming_);
+  confirmingRow->setContentsMargins(0, 0, 0, 0);
+  auto* confirmingText = label(widgets::translated("chk_payment_confirming", this), 12, confirming_, true);
+  confirmingText->setObjectName("paymentConfirmingText");
+  confirmingText->setAccessibleName(confirmingText->text());
+  confirmRetry_ = amberButton(widgets::translated("chk_payment_confirm_retry", this), confirming_);
+  confirmRetry_->setObjectName("paymentConfirmRetry");
+  confirmRetry_->setMinimumWidth(140);
+  connect(confirmRetry_, &QPushButton::clicked, this, [this] { retryConfirmation(); });
+  confirmingRow->addWidget(confirmingText, 1);
+  confirmingRow->addWidget(confirmRetry_);
   bottomRow->addWidget(continue_);
   bottomRow->addWidget(pay_);
+  bottomRow->addWidget(confirming_);
   page->addWidget(bottom);
 
   watch_ = box()->watch([self = QPointer<CheckoutPageBase>(this)](const storage::BoxEvent&) {
@@ -402,6 +417,7 @@ CheckoutPageBase::CheckoutPageBase(providers::ProviderContainer& container, Stor
   });
   container_.listen(selectedAddressProvider, this, [this](const SelectedAddress&) { rebuild(); });
   container_.listen(cartProvider, this, [this](const CartLines&) { rebuild(); });
+  container_.listen(pendingPaymentProvider, this, [this](const PendingPaymentState&) { rebuild(); });
 }
 
 std::shared_ptr<storage::Box> CheckoutPageBase::box() const { return container_.read(addressesBoxProvider); }
@@ -416,8 +432,11 @@ void CheckoutPageBase::rebuild() {
   const CheckoutStep shown = shownStep();
   title_->setText(shown == CheckoutStep::checkout ? "Checkout" : "Billing Details");
   body_->setCurrentIndex(static_cast<int>(shown));
-  continue_->setVisible(shown == CheckoutStep::billingDetails);
-  pay_->setVisible(shown == CheckoutStep::checkout);
+  const bool waiting = awaitingConfirmation();
+  continue_->setVisible(shown == CheckoutStep::billingDetails && !waiting);
+  pay_->setVisible(shown == CheckoutStep::checkout && !waiting);
+  confirming_->setVisible(waiting);
+  confirmRetry_->setEnabled(!paying());
 
   if (list_) {
     // Out of the page at once: it is deleted only when the event loop runs.
@@ -518,6 +537,13 @@ void CheckoutPageBase::back() {
   rebuild();
 }
 
+bool CheckoutPageBase::awaitingConfirmation() const {
+  const StoreTokens tokens = container_.read(storeTokensProvider);
+  return container_.notifier(pendingPaymentProvider).waitsFor(tokens.userId ? tokens.userId() : std::string());
+}
+
+void CheckoutPageBase::retryConfirmation() { (void)container_.notifier(pendingPaymentProvider).confirm(false); }
+
 bool CheckoutPageBase::hasChosenAddress() {
   if (container_.read(selectedAddressProvider).address) return true;
   widgets::CommonSnackBar::show(this, missingSelectionText(), true);
@@ -531,8 +557,14 @@ bool CheckoutPageBase::hasChosenAddress() {
 CheckoutPageMac::CheckoutPageMac(providers::ProviderContainer& container, StoreNavigation nav, double subtotal,
                                  std::string cartId, QWidget* parent)
     : CheckoutPageBase(container, std::move(nav), subtotal, std::move(cartId), 16, 40, parent) {
-  container_.listen(checkoutControllerProvider, this, [this](const CheckoutState&) {
-    if (shownStep() == CheckoutStep::checkout) rebuild();
+  container_.listen(checkoutControllerProvider, this, [this](const CheckoutState&) { rebuild(); });
+  // A kept payment confirmed by a try the page did not start: its order is
+  // placed, and the page says so as after a payment.
+  placedUnattended_ = container_.read(pendingPaymentProvider).placedUnattended;
+  container_.listen(pendingPaymentProvider, this, [this](const PendingPaymentState& s) {
+    if (s.placedUnattended == placedUnattended_) return;
+    placedUnattended_ = s.placedUnattended;
+    showOrderPlaced();
   });
   rebuild();
 }
@@ -552,10 +584,20 @@ void CheckoutPageMac::selectSaved(std::uint32_t key, AddressPtr address, bool) {
 
 bool CheckoutPageMac::paying() const { return container_.notifier(checkoutControllerProvider).isLoading(); }
 
-void CheckoutPageMac::pay() {
-  if (!hasChosenAddress()) return;
+
+void CheckoutPageMac::showOrderPlaced() {
+  const StoreNavigation nav = nav_;
+  auto* dialog = new widgets::OrderSuccessDialog(container_, [nav] { nav.go("/home"); }, window());
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->open();
+  // The order is placed: the checkout is done with, and leaves from behind
+  // the dialog (once the payment page in front of it has gone).
   QPointer<CheckoutPageMac> self(this);
-  providers::ProviderContainer* container = &container_;
+  QMetaObject::invokeMethod(qApp, [self, nav] { if (self && nav.pop) nav.pop(); }, Qt::QueuedConnection);
+}
+
+CheckoutUi CheckoutPageMac::checkoutUi() {
+  QPointer<CheckoutPageMac> self(this);
   const StoreNavigation nav = nav_;
   CheckoutUi ui;
   ui.mounted = [self] { return !self.isNull(); };
@@ -564,11 +606,8 @@ void CheckoutPageMac::pay() {
   };
   ui.showOverlay = [self] { widgets::PaymentProcessingOverlay::show(self); };
   ui.hideOverlay = [] { widgets::PaymentProcessingOverlay::hide(); };
-  ui.showOrderPlaced = [self, container, nav] {
-    if (!self) return;
-    auto* dialog = new widgets::OrderSuccessDialog(*container, [nav] { nav.go("/kundali"); }, self->window());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
+  ui.showOrderPlaced = [self] {
+    if (self) self->showOrderPlaced();
   };
   ui.openPaymentPage = [nav](const QString& url) {
     auto promise = std::make_shared<QPromise<std::optional<QString>>>();
@@ -587,7 +626,14 @@ void CheckoutPageMac::pay() {
     });
     return promise->future();
   };
-  container_.notifier(checkoutControllerProvider).payNow(ui, subtotal_);
+  return ui;
 }
+
+void CheckoutPageMac::pay() {
+  if (!hasChosenAddress()) return;
+  container_.notifier(checkoutControllerProvider).payNow(checkoutUi(), subtotal_);
+}
+
+void CheckoutPageMac::retryConfirmation() { container_.notifier(checkoutControllerProvider).confirmKept(checkoutUi()); }
 
 }  // namespace tarvano::store

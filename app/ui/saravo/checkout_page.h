@@ -16,6 +16,7 @@
 #include "app_export.h"
 #include "models/store_records.h"
 #include "core/state/provider_container.h"
+#include "providers/store/checkout_controller.h"
 #include "providers/store/store_providers.h"
 #include "ui/saravo/store_widgets.h"
 
@@ -128,6 +129,9 @@ class APP_EXPORT CheckoutPageBase : public QWidget {
   QPushButton* addNewButton() const { return addNew_; }
   QPushButton* continueButton() const { return continue_; }
   widgets::PayNowButton* payButton() const { return pay_; }
+  // In place of the pay button while a paid payment waits for its order.
+  QWidget* confirmingNotice() const { return confirming_; }
+  QPushButton* confirmRetryButton() const { return confirmRetry_; }
   QWidget* checkoutView() const { return checkoutView_; }
   void back();
   // Tests: the list's confirmation answer.
@@ -148,6 +152,10 @@ class APP_EXPORT CheckoutPageBase : public QWidget {
   virtual void selectSaved(std::uint32_t key, models::AddressPtr address, bool added) = 0;
   virtual void pay() = 0;
   virtual bool paying() const = 0;
+  // Whether a payment of this user went through and waits for its order:
+  // no other payment is offered then, only a retry of the confirmation.
+  bool awaitingConfirmation() const;
+  virtual void retryConfirmation();
   void rebuild();
   // The pay action's check: without a chosen address it says so, shows
   // the billing step and gives false.
@@ -177,6 +185,8 @@ class APP_EXPORT CheckoutPageBase : public QWidget {
   QVBoxLayout* checkoutLayout_;
   QPushButton* continue_;
   widgets::PayNowButton* pay_;
+  QWidget* confirming_;
+  QPushButton* confirmRetry_;
   std::function<bool(QWidget*)> confirm_;
   storage::BoxSubscription watch_;
 };
@@ -195,6 +205,12 @@ class APP_EXPORT CheckoutPageMac : public CheckoutPageBase {
   void selectSaved(std::uint32_t key, models::AddressPtr address, bool added) override;
   void pay() override;
   bool paying() const override;
+  void retryConfirmation() override;
+
+ private:
+  CheckoutUi checkoutUi();
+  void showOrderPlaced();
+  std::int64_t placedUnattended_ = 0;
 };
 
 }  // namespace tarvano::store

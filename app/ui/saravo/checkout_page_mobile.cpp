@@ -102,6 +102,11 @@ void CheckoutPageMobile::selectSaved(std::uint32_t key, AddressPtr address, bool
 
 void CheckoutPageMobile::pay() {
   if (!hasChosenAddress()) return;
+  // A payment that went through still waits for its order: never a second.
+  if (awaitingConfirmation()) {
+    snack(text("chk_payment_confirming"));
+    return;
+  }
   // An order needs lines: refused before anything is charged.
   if (container_.read(cartProvider).empty()) {
     snack(text("chk_empty_cart"));

@@ -997,27 +997,39 @@ TEST(SharePictures, SizesTextInsideAndOnlySignNamesInFileNames) {
   }
 }
 
-// The picture grows with its text: a 4,000-character horoscope is laid out
-// whole at its own size, its last line inside the picture above the
-// footer, none of it cut.
-TEST(SharePictures, ALongHoroscopeMakesATallerPictureThatHoldsItsLastSentence) {
-  const QString text = longHoroscope(4000);
-  ASSERT_GE(text.size(), 3990);
-  const double height = horoscopeShareHeight(text);
-  EXPECT_GT(height, 1350);
+// The picture grows with its text up to the tallest frame; past that the
+// text is set smaller, and past the smallest size cut with an ellipsis. The
+// server's largest answer (256 KiB) makes a picture no larger than that.
+TEST(SharePictures, ALongHoroscopeIsSetSmallerThenCutAndThePictureStaysBounded) {
+  struct Case {
+    int length;
+    bool smaller;  // set below 34
+    bool cut;
+  };
+  for (const Case& c : {Case{600, false, false}, Case{1600, true, false}, Case{4000, true, true},
+                        Case{250000, true, true}}) {
+    SCOPED_TRACE(c.length);
+    const QString text = longHoroscope(c.length);
+    const HoroscopeShareLayout layout = horoscopeShareLayout(text);
+    EXPECT_EQ(layout.textSize < kHoroscopeTextSize, c.smaller) << layout.textSize;
+    EXPECT_GE(layout.textSize, kHoroscopeSmallestTextSize);
+    EXPECT_EQ(layout.cut, c.cut);
+    EXPECT_GE(layout.height, 1350);
+    EXPECT_LE(layout.height, kHoroscopeMaxHeight);
+    EXPECT_DOUBLE_EQ(layout.height, std::max(1350.0, layout.textBox.height() + 912));
+    // Whole lines of the size it is set at.
+    const double lines = layout.textBox.height() / (layout.textSize * kHoroscopeLineHeight);
+    EXPECT_NEAR(lines, std::round(lines), 1e-6);
+    const QImage picture = renderHoroscopeShareCard(shareCard("Leo", text));
+    EXPECT_EQ(picture.height(), int(std::lround(layout.height * 2)));
+    EXPECT_EQ(picture.width(), 2160);
+    // The last line carries ink and lies above the rule of the footer.
+    const QRectF& box = layout.textBox;
+    const QRect lastLine = QRectF(box.left() * 2, (box.bottom() - 30) * 2, box.width() * 2, 50).toRect();
+    EXPECT_TRUE(hasInk(picture, lastLine, picture.pixel(20, lastLine.center().y())));
+    EXPECT_LE(box.bottom() * 2, picture.height() - 2 * (1 + 32 + 44 + 12 + 48 + 80) + 1);
+  }
   EXPECT_DOUBLE_EQ(horoscopeShareHeight("Short."), 1350);
-  const QRectF box = horoscopeShareTextBox(text);
-  // The text's own height at 34 px and line height 1.62: whole lines.
-  const double lines = box.height() / (34 * 1.62);
-  EXPECT_NEAR(lines, std::round(lines), 1e-6);
-  EXPECT_GT(lines, 40);
-  EXPECT_DOUBLE_EQ(height, box.height() + 912);
-  const QImage picture = renderHoroscopeShareCard(shareCard("Leo", text));
-  EXPECT_EQ(picture.height(), int(std::lround(height * 2)));
-  // The last line carries ink and lies above the rule of the footer.
-  const QRect lastLine = QRectF(box.left() * 2, (box.bottom() - 50) * 2, box.width() * 2, 100).toRect();
-  EXPECT_TRUE(hasInk(picture, lastLine, picture.pixel(20, lastLine.center().y())));
-  EXPECT_LE(box.bottom() * 2, picture.height() - 2 * (1 + 32 + 44 + 12 + 48 + 80) + 1);
 }
 
 // On the day's photo the picture is dark with light letters; without it,
@@ -1064,12 +1076,13 @@ TEST_F(SharePicturesSaving, TheDrawingAndWritingRunOffTheWindowsThread) {
   // The call returns before the picture is drawn: the window's thread is free.
   EXPECT_FALSE(done);
   EXPECT_FALSE(QFileInfo::exists(target));
-  // A long text makes a tall picture: drawing and packing it takes seconds
-  // on a busy machine.
+  // A long text makes the tallest picture: drawing and packing it takes
+  // a while on a busy machine.
   ASSERT_TRUE(waitUntil([&] { return done; }, 30000));
   EXPECT_EQ(suggested, QStringList{"tarvano_horoscope_leo.png"});
   const QImage saved(target);
   EXPECT_EQ(saved.height(), int(std::lround(horoscopeShareHeight(text) * 2)));
+  EXPECT_LE(saved.height(), int(kHoroscopeMaxHeight * 2));
   EXPECT_EQ(QFileInfo(target).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
 
   // A sign outside the table asks for no place and ends at once.
