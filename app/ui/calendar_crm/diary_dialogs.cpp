@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "common_widgets/calendar_look.h"
+#include "common_widgets/character_filter.h"
 #include "common_widgets/keyboard_focus.h"
 #include "common_widgets/styled_label.h"
 #include "common_widgets/bottom_sheet.h"
@@ -543,14 +544,10 @@ class BookingForm : public QFrame {
     phoneField_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     // Every character outside the phone set is dropped, typed or pasted.
     connect(phoneField_, &QLineEdit::textChanged, this, [this](const QString& text) {
-      static const QRegularExpression outside(QStringLiteral("[^0-9+\\-() ,]"));
-      QString kept = text;
-      kept.remove(outside);
-      if (kept != text) {
-        const int cursor = phoneField_->cursorPosition() - int(text.size() - kept.size());
-        phoneField_->setText(kept);
-        phoneField_->setCursorPosition(std::max(0, cursor));
-      }
+      widgets::dropFilteredCharacters(phoneField_, text, [](const QString& typed) {
+        static const QRegularExpression outside(QStringLiteral("[^0-9+\\-() ,]"));
+        return QString(typed).remove(outside);
+      });
     });
     column->addWidget(phoneField_);
 

@@ -41,6 +41,7 @@
 #include "styles/app_fonts.h"
 #include "styles/app_text.h"
 #include "text/safe_names.h"
+#include "text/unicode.h"
 #include "ui/home/home_cards.h"
 #include "ui/home/home_widgets.h"
 #include "ui/home/zodiac_emblem.h"
@@ -91,15 +92,16 @@ QWidget* sectionTitled(const QString& title, QWidget* parent) {
   auto* col = new QVBoxLayout(w);
   col->setContentsMargins(0, 6, 0, 0);
   col->setSpacing(8);
-  col->addWidget(textLabel(title.toUpper(), AppText::labelSmall(parent, AppColors::textMuted()).withWeight(700), w,
-                           false, nullptr, letterSpacing(parent, 1.8)));
+  col->addWidget(textLabel(title.toUpper(), AppText::labelSmall(parent, AppColors::brand()).withWeight(700), w,
+                           false, "sectionTitle", letterSpacing(parent, 1.8)));
   return w;
 }
 
-QWidget* panelOf(QWidget* parent) {
+// A rounded, lightly tinted box; `bordered` adds the thin card border.
+QWidget* panelOf(QWidget* parent, bool bordered = false) {
   class P : public QWidget {
    public:
-    using QWidget::QWidget;
+    P(QWidget* parent, bool bordered) : QWidget(parent), bordered_(bordered) {}
 
    protected:
     void paintEvent(QPaintEvent*) override {
@@ -108,9 +110,15 @@ QWidget* panelOf(QWidget* parent) {
       QPainterPath s;
       s.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
       p.fillPath(s, AppColors::surfaceAlt());
+      if (bordered_) p.strokePath(s, QPen(AppColors::cardBorder(), 1));
     }
+
+   private:
+    bool bordered_;
   };
-  return new P(parent);
+  auto* panel = new P(parent, bordered);
+  if (bordered) panel->setObjectName(QStringLiteral("borderedPanel"));
+  return panel;
 }
 
 // A rounded box filled with one colour.
@@ -136,7 +144,7 @@ QWidget* filledBox(const QColor& fill, int radius, QWidget* parent) {
 }
 
 QWidget* keyValueGrid(const std::vector<std::pair<QString, QString>>& pairs, QWidget* parent) {
-  QWidget* panel = panelOf(parent);
+  QWidget* panel = panelOf(parent, true);
   auto* grid = new QGridLayout(panel);
   grid->setContentsMargins(16, 14, 16, 14);
   grid->setHorizontalSpacing(18);
@@ -159,10 +167,12 @@ struct Timing {
   QString label;
   QString value;
   std::optional<QColor> dot;
+  // Shown in the brand colour when there is no dot.
+  std::optional<HomeIcon> icon;
 };
 
 QWidget* timingRows(const std::vector<Timing>& rows, QWidget* parent) {
-  QWidget* panel = panelOf(parent);
+  QWidget* panel = panelOf(parent, true);
   auto* col = new QVBoxLayout(panel);
   col->setContentsMargins(16, 8, 16, 8);
   col->setSpacing(0);
@@ -177,8 +187,12 @@ QWidget* timingRows(const std::vector<Timing>& rows, QWidget* parent) {
       dot->setFixedSize(8, 8);
       dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(rows[i].dot->name()));
       h->addWidget(dot);
+    } else if (rows[i].icon) {
+      auto* icon = new IconView(*rows[i].icon, 18, AppColors::brand(), row);
+      icon->setObjectName(QStringLiteral("timingIcon"));
+      h->addWidget(icon);
     }
-    h->addWidget(textLabel(rows[i].label, AppText::body(parent), row), 1);
+    h->addWidget(textLabel(rows[i].label, AppText::body(parent, AppColors::textSecondary()), row), 1);
     h->addWidget(textLabel(rows[i].value, AppText::body(parent).withWeight(600), row));
     col->addWidget(row);
     if (i + 1 < rows.size()) {
@@ -249,11 +263,12 @@ widgets::BottomSheetOverlay* showTodayPanchangSheet(QWidget* context, providers:
   col->addWidget(limbs);
 
   QWidget* sun = sectionTitled(QStringLiteral("Sun & Moon"), body);
-  sun->layout()->addWidget(timingRows({{trk(QStringLiteral("home_sunrise"), body), cellValue(d.sunrise, body), {}},
-                                       {trk(QStringLiteral("home_sunset"), body), cellValue(d.sunset, body), {}},
-                                       {trk(QStringLiteral("home_moonrise"), body), cellValue(d.moonrise, body), {}},
-                                       {QStringLiteral("Moonset"), cellValue(d.moonset, body), {}}},
-                                      body));
+  sun->layout()->addWidget(
+      timingRows({{trk(QStringLiteral("home_sunrise"), body), cellValue(d.sunrise, body), {}, HomeIcon::sun},
+                  {trk(QStringLiteral("home_sunset"), body), cellValue(d.sunset, body), {}, HomeIcon::twilight},
+                  {trk(QStringLiteral("home_moonrise"), body), cellValue(d.moonrise, body), {}, HomeIcon::nightLight},
+                  {QStringLiteral("Moonset"), cellValue(d.moonset, body), {}, HomeIcon::night}},
+                 body));
   col->addWidget(sun);
 
   std::vector<Timing> good;
@@ -708,7 +723,7 @@ QWidget* planetPositions(const models::PlanetsList& planets, int offset, QWidget
   if (rows.empty()) return nullptr;
   QWidget* table = sectionTitled(trk(QStringLiteral("planetDetails"), parent), parent);
   table->setObjectName(QStringLiteral("lagnaPlanets"));
-  QWidget* panel = panelOf(table);
+  QWidget* panel = panelOf(table, true);
   auto* row = new QHBoxLayout(panel);
   row->setContentsMargins(14, 10, 0, 10);
   row->setSpacing(0);
@@ -763,7 +778,7 @@ QWidget* planetPositions(const models::PlanetsList& planets, int offset, QWidget
     }
     line->addWidget(textLabel(trk(*p->name, parent), body.withWeight(600), planet));
     if (p->isRetrograde.value_or(false)) {
-      line->addWidget(textLabel(QStringLiteral("R"), body.withColor(QColor(0xFFF44336)).withWeight(700), planet, false,
+      line->addWidget(textLabel(QStringLiteral("R"), body.withColor(QColor(0xFFD32F2F)).withWeight(700), planet, false,
                                 "lagnaRetrograde"));
     }
     line->addStretch();
@@ -888,7 +903,8 @@ void fillLagnaSheet(QVBoxLayout* col, QWidget* body, providers::ProviderContaine
   }
   const models::UserKundaliPtr own = user.value();
   const models::KundaliDetailModelPtr birth = own ? own->kundaliDetailModel : nullptr;
-  const std::string name = birth && birth->name && *birth->name != "---" ? *birth->name : std::string();
+  const std::string name =
+      birth && birth->name && *birth->name != "---" ? text::trimUnicode(*birth->name) : std::string();
   const QString title = name.empty() ? QStringLiteral("Your Birth Chart") : qs(name) + QStringLiteral("'s Chart");
   QStringList details;
   if (birth) {
@@ -898,11 +914,13 @@ void fillLagnaSheet(QVBoxLayout* col, QWidget* body, providers::ProviderContaine
   }
   addSheetHeader(col, title, details.join(QStringLiteral(" \u2022 ")), body, sheet);
   const models::PlanetsPtr lagna = container.read(user_kundali::userAscendantPlanetProvider);
-  if (lagna && lagna->zodiacSign && !lagna->zodiacSign->empty()) {
+  const std::string lagnaSign = lagna && lagna->zodiacSign ? text::trimUnicode(*lagna->zodiacSign) : std::string();
+  if (!lagnaSign.empty()) {
     auto* row = new QHBoxLayout();
-    row->addWidget(new ZodiacEmblem(*lagna->zodiacSign, AppColors::brand(), 36, false, body));
-    row->addWidget(textLabel(trk(QStringLiteral("lagna"), body) + QStringLiteral(" \u00B7 ") + trk(*lagna->zodiacSign, body),
-                             AppText::subheading(body, styles::AppTextTone::brand), body),
+    row->addWidget(new ZodiacEmblem(lagnaSign, AppColors::brand(), 36, false, body));
+    // The sign keeps its English name beside the translated "lagna".
+    row->addWidget(textLabel(trk(QStringLiteral("lagna"), body) + QStringLiteral(" \u00B7 ") + qs(lagnaSign),
+                             AppText::subheading(body, styles::AppTextTone::brand), body, false, "lagnaSignLine"),
                    1);
     col->addLayout(row);
   }
@@ -950,12 +968,25 @@ void fillLagnaSheet(QVBoxLayout* col, QWidget* body, providers::ProviderContaine
     shown.push_back(holder);
   }
   tabRow->addStretch(1);
+  // A page left is dropped, so coming back starts it afresh with the
+  // chart's own lagna as the first house.
   auto select = [shown, chips, pages](std::size_t i) {
-    if (shown[i]->layout()->count() == 0) shown[i]->layout()->addWidget(lagnaChartPage(pages[i], shown[i]));
     for (std::size_t k = 0; k < chips.size(); ++k) {
       chips[k]->setChosen(k == i);
       shown[k]->setVisible(k == i);
+      if (k == i) continue;
+      while (QLayoutItem* item = shown[k]->layout()->takeAt(0)) {
+        if (QWidget* old = item->widget()) {
+          // Out of every lookup at once; deleted once the event that
+          // turned the page has run.
+          old->hide();
+          old->setParent(nullptr);
+          old->deleteLater();
+        }
+        delete item;
+      }
     }
+    if (shown[i]->layout()->count() == 0) shown[i]->layout()->addWidget(lagnaChartPage(pages[i], shown[i]));
   };
   for (std::size_t i = 0; i < chips.size(); ++i) {
     QObject::connect(chips[i], &QAbstractButton::clicked, stack, [select, i] { select(i); });

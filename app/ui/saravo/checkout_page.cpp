@@ -16,6 +16,7 @@
 
 #include <cmath>
 
+#include "common_widgets/character_filter.h"
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/payment_web_view.h"
 #include "common_widgets/payment_widgets.h"
@@ -102,11 +103,13 @@ AddressFormMac::AddressFormMac(std::function<void()> onSave, QWidget* parent)
     if (*rule.allowed) {
       const QRegularExpression keep(QString::fromLatin1(rule.allowed));
       connect(edit, &QLineEdit::textChanged, edit, [edit, keep](const QString& text) {
-        QString kept;
-        for (const QChar c : text) {
-          if (keep.match(QString(c)).hasMatch()) kept += c;
-        }
-        if (kept != text) edit->setText(kept);
+        widgets::dropFilteredCharacters(edit, text, [&keep](const QString& typed) {
+          QString kept;
+          for (const QChar c : typed) {
+            if (keep.match(QString(c)).hasMatch()) kept += c;
+          }
+          return kept;
+        });
       });
     }
     auto* error = new QLabel(this);
@@ -571,15 +574,17 @@ void CheckoutPageBase::save() {
 }
 
 void CheckoutPageBase::remove(std::uint32_t key) {
-  if (container_.read(selectedAddressProvider).key == key) {
-    container_.notifier(selectedAddressProvider).setSelectedAddress(std::nullopt, nullptr);
-  }
   try {
     box()->deleteKey(storage::BoxKey(key));
     box()->flush();
   } catch (const std::exception& e) {
     storeLog(std::string("❌ Could not delete the address: ") + e.what());
     widgets::CommonSnackBar::show(this, "The address could not be deleted. Please try again.", true);
+  }
+  // The selection goes only with an address that is really gone: a failed
+  // delete keeps it listed and still chosen.
+  if (container_.read(selectedAddressProvider).key == key && !box()->containsKey(storage::BoxKey(key))) {
+    container_.notifier(selectedAddressProvider).setSelectedAddress(std::nullopt, nullptr);
   }
   rebuild();
 }

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+#include <stdexcept>
 
 #include "../../home/home_test_support.h"
 #include "common_widgets/bottom_sheet.h"
@@ -60,6 +61,8 @@ using home::test::waitUntil;
 struct Roads {
   QStringList pushed;
   std::vector<home::AskAiRequest> chats;
+  // The chat cannot take the request (its chart is not mapped) while set.
+  bool chatFails = false;
   std::vector<home::JaapCounterRequest> counters;
   // Whether a sheet still stood over the window when the counter opened.
   std::vector<bool> sheetAboveCounter;
@@ -67,7 +70,10 @@ struct Roads {
   HomePageHooks hooks() {
     HomePageHooks h;
     h.push = [this](const QString& r) { pushed << r; };
-    h.openChat = [this](const home::AskAiRequest& r) { chats.push_back(r); };
+    h.openChat = [this](const home::AskAiRequest& r) {
+      if (chatFails) throw std::runtime_error("the chart could not be mapped");
+      chats.push_back(r);
+    };
     h.openJaap = [this](const home::JaapCounterRequest& r) {
       counters.push_back(r);
       sheetAboveCounter.push_back(window && widgets::BottomSheetOverlay::openOver(window) != nullptr);
@@ -367,11 +373,85 @@ TEST_F(HomePageTest, TheLagnaSheetDrawsItsChartsAndRerootingRenumbersTheTable) {
   page->openLagnaKundali();
   const auto againChips = sheet()->findChild<QWidget*>("lagnaChartTabs")->findChildren<ChoiceChip*>();
   ASSERT_EQ(againChips.size(), 4);
-  for (int i = 3; i >= 0; --i) QTest::mouseClick(againChips[i], Qt::LeftButton);
-  for (int i = 0; i < 3; ++i) EXPECT_NE(chartPage(i)->findChild<charts::KundaliChartWidget*>("lagnaChart"), nullptr);
-  const auto* missing = chartPage(3)->findChild<QLabel*>("lagnaChartEmptyText");
-  ASSERT_NE(missing, nullptr);
-  EXPECT_TRUE(missing->text().startsWith("Gochar Chart is not available right now.")) << missing->text().toStdString();
+  for (int i = 3; i >= 0; --i) {
+    QTest::mouseClick(againChips[i], Qt::LeftButton);
+    if (i == 3) {
+      const auto* missing = chartPage(3)->findChild<QLabel*>("lagnaChartEmptyText");
+      ASSERT_NE(missing, nullptr);
+      EXPECT_TRUE(missing->text().startsWith("Gochar Chart is not available right now.")) << missing->text().toStdString();
+    } else {
+      EXPECT_NE(chartPage(i)->findChild<charts::KundaliChartWidget*>("lagnaChart"), nullptr) << i;
+    }
+  }
+}
+
+// A chosen ascendant lasts while its page is shown: leaving the page and
+// coming back starts it again from the chart's own lagna. The header keeps
+// the name trimmed and the lagna sign in English.
+// Today's panchang: the sun and moon rows carry their own icons, the
+// section captions the brand colour, the boxes the card border.
+TEST_F(HomePageTest, ThePanchangSheetMarksItsRowsAndFramesItsBoxes) {
+  run.saveOwnChart();
+  open();
+  QTest::mouseClick(find("panchangCard"), Qt::LeftButton);
+  ASSERT_NE(sheet(), nullptr);
+  ASSERT_EQ(sheet()->objectName(), "todayPanchangSheet");
+  std::vector<HomeIcon> icons;
+  for (IconView* icon : sheet()->findChildren<IconView*>("timingIcon")) icons.push_back(icon->icon());
+  EXPECT_EQ(icons, (std::vector<HomeIcon>{HomeIcon::sun, HomeIcon::twilight, HomeIcon::nightLight, HomeIcon::night}));
+  const auto captions = sheet()->findChildren<QLabel*>("sectionTitle");
+  ASSERT_GE(captions.size(), 2);
+  for (const QLabel* caption : captions) {
+    EXPECT_EQ(caption->palette().color(QPalette::WindowText), styles::AppColors::brand())
+        << caption->text().toStdString();
+  }
+  EXPECT_EQ(captions[0]->text(), "PANCHANG");
+  // The limbs' grid and the sun and moon rows are both bordered boxes.
+  EXPECT_GE(sheet()->findChildren<QWidget*>("borderedPanel").size(), 2);
+  sheet()->close();
+  QApplication::processEvents();
+}
+
+TEST_F(HomePageTest, TheLagnaSheetForgetsTheChosenAscendantOfAPageLeft) {
+  const models::KundaliModelPtr chart = run.saveOwnChart();
+  open();
+  window->setLocale(QLocale(QLocale::Hindi));
+  page->openLagnaKundali();
+  ASSERT_NE(sheet(), nullptr);
+  const auto chartPage = [&](int i) { return sheet()->findChild<QWidget*>(QStringLiteral("lagnaChartPage%1").arg(i)); };
+  const auto chips = sheet()->findChild<QWidget*>("lagnaChartTabs")->findChildren<ChoiceChip*>();
+  ASSERT_EQ(chips.size(), 4);
+  auto* lagna = chartPage(0)->findChild<charts::KundaliChartWidget*>("lagnaChart");
+  ASSERT_NE(lagna, nullptr);
+  lagna->setAscendantToBox(4);
+  QApplication::processEvents();
+  ASSERT_EQ(lagna->ascendantOffset(), 3);
+  QTest::mouseClick(chips[1], Qt::LeftButton);
+  QTest::mouseClick(chips[0], Qt::LeftButton);
+  QApplication::processEvents();
+  auto* again = chartPage(0)->findChild<charts::KundaliChartWidget*>("lagnaChart");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->ascendantOffset(), 0);
+  std::vector<int> stored;
+  for (const models::PlanetsPtr& p : *chart->ascendantPlanets) {
+    if (p && p->name) stored.push_back(int(p->houseNumber.value_or(0)));
+  }
+  std::vector<int> shown;
+  for (QLabel* cell : chartPage(0)->findChildren<QLabel*>("lagnaHouseCell")) shown.push_back(cell->text().toInt());
+  EXPECT_EQ(shown, stored);
+
+  const auto* sign = sheet()->findChild<QLabel*>("lagnaSignLine");
+  ASSERT_NE(sign, nullptr);
+  const models::PlanetsPtr ascendant = (*chart->ascendantPlanets)[0];
+  const QString hindiLagna =
+      QString::fromStdString(localization::TranslationsManager::shared().getTranslation("lagna", "hi"));
+  ASSERT_NE(hindiLagna, "Lagna");
+  EXPECT_EQ(sign->text(), hindiLagna + QStringLiteral(" \u00B7 ") + QString::fromStdString(*ascendant->zodiacSign));
+  window->setLocale(QLocale(QLocale::English));
+  // Section captions stand in the brand colour.
+  const auto* caption = sheet()->findChild<QWidget*>("lagnaPlanets")->findChild<QLabel*>("sectionTitle");
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->palette().color(QPalette::WindowText), styles::AppColors::brand());
 }
 
 // A sideways drag turns the lagna sheet's pages, a short or steep one does
@@ -421,13 +501,16 @@ TEST_F(HomePageTest, TheLagnaSheetTurnsPagesByDragAndMarksRetrogradePlanets) {
     if (p && p->name && p->isRetrograde.value_or(false)) ++retrograde;
   }
   ASSERT_GT(retrograde, 0) << "the fixture's chart has a retrograde planet";
+  // Back on the lagna page, built afresh and laid out.
+  QTest::mouseClick(sheet()->findChild<QWidget*>("lagnaChartTabs")->findChildren<ChoiceChip*>()[0], Qt::LeftButton);
+  QApplication::processEvents();
   QWidget* table = chartPage(0)->findChild<QWidget*>("lagnaPlanets");
   ASSERT_NE(table, nullptr);
   const auto marks = table->findChildren<QLabel*>("lagnaRetrograde");
   EXPECT_EQ(int(marks.size()), retrograde);
   for (QLabel* mark : marks) {
     EXPECT_EQ(mark->text(), "R");
-    EXPECT_EQ(mark->palette().color(QPalette::WindowText), QColor(0xFFF44336));
+    EXPECT_EQ(mark->palette().color(QPalette::WindowText), QColor(0xFFD32F2F));
   }
   EXPECT_FALSE(table->findChildren<QLabel*>("lagnaPlanetSymbol").isEmpty());
   // Each planet's house sits level with its name, though the values scroll
@@ -849,6 +932,27 @@ TEST_F(HomePageTest, TheSunSignRowsShowTheirImages) {
   const auto images = summary->findChildren<QLabel*>("sunSignImage");
   ASSERT_EQ(images.size(), 3);
   for (QLabel* image : images) EXPECT_FALSE(image->pixmap().isNull());
+}
+
+// A chat that cannot take the question leaves it typed, with a sentence
+// saying why; once the chat opens, the field is emptied.
+TEST_F(HomePageTest, TheTypedQuestionStaysWhenTheChatCannotOpen) {
+  run.saveOwnChart();
+  open();
+  AskAiBar* bar = page->askAiBar();
+  roads.chatFails = true;
+  QTest::keyClicks(bar->field(), "When will I travel?");
+  QTest::mouseClick(bar->sendButton(), Qt::LeftButton);
+  EXPECT_TRUE(roads.chats.empty());
+  EXPECT_EQ(bar->field()->toPlainText(), "When will I travel?");
+  ASSERT_NE(widgets::CommonSnackBar::current(), nullptr);
+  EXPECT_TRUE(bar->field()->isEnabled());
+
+  roads.chatFails = false;
+  QTest::mouseClick(bar->sendButton(), Qt::LeftButton);
+  ASSERT_EQ(roads.chats.size(), 1u);
+  EXPECT_EQ(roads.chats[0].question, "When will I travel?");
+  EXPECT_TRUE(bar->field()->toPlainText().isEmpty());
 }
 
 // A switch to dark at run time: every layer follows at once (backdrop,

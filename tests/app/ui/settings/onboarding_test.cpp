@@ -147,6 +147,29 @@ TEST_F(OnboardingTest, TheChartIsComputedOffTheWindowsThread) {
   EXPECT_EQ(storedProfile()->onboardingStep, 5);
 }
 
+// The page that started the finish closes before the chart is in: the
+// finish still completes, and the flow is not left busy.
+TEST_F(OnboardingTest, AFinishOutlivesThePageThatStartedIt) {
+  answerAll();
+  int outcomes = 0;
+  {
+    QObject page;
+    flow().finishOnboarding(&page, [&](bool) { ++outcomes; });
+    ASSERT_TRUE(flow().state().busy);
+  }
+  ASSERT_TRUE(waitUntil([&] { return !flow().state().busy; }));
+  settle();
+  EXPECT_EQ(outcomes, 0);
+  EXPECT_FALSE(flow().state().error);
+  ASSERT_NE(storedProfile(), nullptr);
+  EXPECT_EQ(storedProfile()->onboardingStep, 5);
+  EXPECT_EQ(storedProfile()->name, "Asha");
+  const auto& own = container->read(user_kundali::userKundaliProvider);
+  ASSERT_TRUE(own.valueOrNull() && *own.valueOrNull());
+  // A later finish is answered again.
+  EXPECT_TRUE(finish());
+}
+
 TEST_F(OnboardingTest, IncompleteAnswersOrAFailedStoreAreFailuresNotFinishes) {
   flow().setName(QStringLiteral("   "));
   flow().setDob({1990, 3, 5});
