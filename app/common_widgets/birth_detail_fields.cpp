@@ -1,4 +1,5 @@
 #include "common_widgets/birth_detail_fields.h"
+#include "common_widgets/calendar_look.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -160,6 +161,7 @@ void pickBirthDate(QWidget* context, const std::optional<QDate>& chosen, std::fu
   auto* edit = new SectionEdit<QDateEdit>;
   edit->setObjectName(QStringLiteral("datePickerEdit"));
   edit->setCalendarPopup(true);
+  widgets::applyCalendarLook(edit->calendarWidget());
   edit->setDisplayFormat(QStringLiteral("d MMM yyyy"));
   edit->setDateRange(QDate(1900, 1, 1), QDate::currentDate());
   edit->setDate(chosen.value_or(QDate(1995, 5, 15)));

@@ -1,4 +1,5 @@
 #include "common_widgets/date_picker_dialog.h"
+#include "common_widgets/calendar_look.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
@@ -66,7 +67,7 @@ void showDatePickerDialog(QWidget* context, const DatePickerRange& range, std::f
   calendar->setMinimumDate(range.first);
   calendar->setMaximumDate(range.last);
   calendar->setSelectedDate(range.initial);
-  calendar->setGridVisible(false);
+  applyCalendarLook(calendar);
   column->addWidget(calendar);
   auto* buttons = new QHBoxLayout();
   auto* cancel =

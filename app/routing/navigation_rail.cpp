@@ -497,23 +497,49 @@ void CustomNavigationRail::relayout() {
 
   const int padX = int(std::lround((W > 1000 ? 0.015 : 0.02) * W));
   const int columnW = std::max(0, railW - 2 * padX);
-  const int gapLarge = int(std::lround(0.08 * H));
-  const int gapTile = int(std::lround(0.03 * H));
+  int gapLarge = int(std::lround(0.08 * H));
+  int gapTile = int(std::lround(0.03 * H));
   const QColor title = railColors().title;
 
-  int y = gapLarge;
   appName_->setText(widgets::translated(QStringLiteral("appName"), this));
   applyStyle(appName_, styles::AppText::custom(this, 18, title, false, 500));
   veltrana_->setText(widgets::translated(QStringLiteral("veltranaApp"), this));
   applyStyle(veltrana_, styles::AppText::custom(this, 32, title, false, 500));
-  for (QLabel* line : {appName_, veltrana_}) {
+  const auto lineHeight = [railW](QLabel* line) {
     const int h = line->heightForWidth(railW);
-    line->setGeometry(0, y, railW, h > 0 ? h : line->sizeHint().height());
+    return h > 0 ? h : line->sizeHint().height();
+  };
+  const int buttonW = int(std::lround(0.2 * W));
+  signIn_->setButtonWidth(buttonW);
+  const QSize hint = signIn_->sizeHint();
+  // Every destination on one screen where it can be: when the tiles with
+  // their proportional gaps are taller than the window (a 900 px desktop),
+  // the gaps give way first, down to a few pixels, before the rail scrolls.
+  {
+    int content = lineHeight(appName_) + lineHeight(veltrana_) + hint.height() + 16;
+    for (NavigationTile* t : tiles_) {
+      // Its text first: the language may have changed before the tile heard.
+      t->setText(HomeScreenExtensions::name(t->value(), t));
+      content += t->heightForTileWidth(columnW, H);
+    }
+    const int largeGaps = 3;
+    const int tileGaps = int(tiles_.size()) + 1;
+    const int natural = largeGaps * gapLarge + tileGaps * gapTile;
+    const int room = H - content;
+    if (room < natural) {
+      const double share = std::max(0.0, double(room)) / natural;
+      gapLarge = std::max(12, int(std::floor(gapLarge * share)));
+      gapTile = std::max(2, int(std::floor(gapTile * share)));
+    }
+  }
+
+  int y = gapLarge;
+  for (QLabel* line : {appName_, veltrana_}) {
+    line->setGeometry(0, y, railW, lineHeight(line));
     y += line->height();
   }
   y += gapLarge;
 
-  const int tileH = NavigationTile::tileHeight(H);
   for (NavigationTile* t : tiles_) {
     if (t->value() == HomeScreen::account) {
       // Flutter-style divider: 16 high with the line in its middle.
@@ -522,15 +548,10 @@ void CustomNavigationRail::relayout() {
           QStringLiteral("background: %1;").arg(styles::Styles::current().divider.name(QColor::HexArgb)));
       y += 16 + gapTile;
     }
-    // Its text first: the language may have changed before the tile heard.
-    t->setText(HomeScreenExtensions::name(t->value(), t));
     const int h = t->heightForTileWidth(columnW, H);
     t->setGeometry(padX, y, columnW, h);
     y += h + gapTile;
   }
-  const int buttonW = int(std::lround(0.2 * W));
-  signIn_->setButtonWidth(buttonW);
-  const QSize hint = signIn_->sizeHint();
   signIn_->setGeometry(padX + (columnW - hint.width()) / 2, y, hint.width(), hint.height());
   y += hint.height() + gapLarge;
   content_->resize(railW, y);
@@ -627,23 +648,12 @@ QMargins ResponsiveNavigationRail::pagePadding() const {
 
 QMargins ResponsiveNavigationRail::pageMargins() const {
   QMargins margins = pagePadding();
-  // A pushed page puts its own back arrow where the drawer button stands:
-  // the page starts beside the button instead.
-  if (!wide_ && !backApplies() && pushedPageInFront()) margins.setLeft(std::max(margins.left(), kLeadingSide));
+  // The drawer (or back) button owns the top-left square of every page: a
+  // page's top row (its title, search field or own back arrow) starts
+  // beside it, whatever the page, so nothing is ever drawn over the way to
+  // the other screens.
+  if (!wide_) margins.setLeft(std::max(margins.left(), kLeadingSide));
   return margins;
-}
-
-bool ResponsiveNavigationRail::pushedPageInFront() const {
-  if (!router_ || router_->rootStack().empty() || !router_->rootStack().back().shell) return false;
-  if (router_->branchStack(router_->currentBranch()).size() > 1) return true;
-  // The first page of a branch no destination of the rail opens came by a
-  // push from another page.
-  std::vector<HomeScreen> destinations;
-  const CustomNavigationRail* rail = drawerRail_ ? drawerRail_ : inlineRail_;
-  if (rail) {
-    for (const NavigationTile* t : rail->tiles()) destinations.push_back(t->value());
-  }
-  return !screenOfShownBranch(*router_, destinations, &HomeScreenExtensions::railPath).has_value();
 }
 
 void ResponsiveNavigationRail::paintEvent(QPaintEvent*) {

@@ -158,7 +158,7 @@ class APP_EXPORT ResponsiveNavigationRail : public QWidget {
   QMargins pagePadding() const;
   // The narrow layout's drawer (or back) button: a square at the top left.
   static constexpr int kLeadingSide = 56;
-  // The padding, and beside the drawer button room for a pushed page.
+  // The padding, and in the narrow layout the page beside the drawer button.
   QMargins pageMargins() const;
   // White while the store is the selected destination, else black, or the
   // dark theme's light app-bar icon colour.
@@ -172,7 +172,6 @@ class APP_EXPORT ResponsiveNavigationRail : public QWidget {
  private:
   void relayout();
   void buildMode(bool wide);
-  bool pushedPageInFront() const;
   void refreshLeading();
   bool backApplies() const;
 

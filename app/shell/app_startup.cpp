@@ -23,6 +23,7 @@
 #include "core/links/link_dispatcher.h"
 #include "core/memory/free_memory.h"
 #include "core/localization/localization_layer.h"
+#include "core/localization/qt_dialog_translations.h"
 #include "core/network/backend_client.h"
 #include "core/network/backend_health_check.h"
 #include "core/network/connectivity.h"
@@ -296,6 +297,9 @@ void AppStartup::bodyFirstSteps() {
   localization::TranslationsManager& translations = localization::TranslationsManager::shared();
   localization_ = std::make_unique<localization::LocalizationLayer>(translations, *env_.prefs);
   localization_->initialize(env_.deviceLocaleName);
+  // Qt's own print and file dialogs follow the language where Qt is
+  // translated into it.
+  new localization::QtDialogTranslations(*localization_);
 }
 
 void AppStartup::bodyTranslationsAndStore() {

@@ -6,11 +6,13 @@
 #include <any>
 #include <array>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "core/links/link_dispatcher.h"
 #include "features/funnel/funnel_link.h"
+#include "providers/funnel_session_provider.h"
 #include "core/state/provider_container.h"
 #include "routing/app_router.h"
 #include "routing/route_pages.h"
@@ -81,7 +83,26 @@ void registerFunnelPages(routing::RoutePages& pages) {
   });
 }
 
+void endLinkSessionOnLeaving(providers::ProviderContainer& container) {
+  QPointer<providers::ProviderContainer> guard(&container);
+  auto watching = std::make_shared<bool>(false);
+  container.listen(funnelSessionProvider, &container, [guard, watching](const std::optional<FunnelSession>& session) {
+    if (!session || !guard || *watching) return;
+    *watching = true;
+    const std::shared_ptr<routing::AppRouter> router = guard->read(routing::appRouterProvider);
+    QPointer<routing::AppRouter> on(router.get());
+    QObject::connect(router.get(), &routing::AppRouter::changed, guard.data(), [guard, on] {
+      if (!guard || !on || !guard->read(funnelSessionProvider)) return;
+      const routing::RouteEntry* entry = on->currentEntry();
+      const QString path = entry ? entry->location.path : QString();
+      if (path == QStringLiteral("/kundali/quick") || path == QStringLiteral("/kundali/kundali-details")) return;
+      guard->notifier(funnelSessionProvider).setState(std::nullopt);
+    });
+  });
+}
+
 void registerQuickKundaliLinks(providers::ProviderContainer& container) {
+  endLinkSessionOnLeaving(container);
   QPointer<providers::ProviderContainer> guard(&container);
   container.read(links::linkDispatcherProvider)
       ->addHandler(QStringLiteral("/kundali/quick"), [guard](const QUrl& link) {

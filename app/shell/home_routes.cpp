@@ -2,7 +2,6 @@
 
 #include <QPointer>
 
-#include "extensions/build_context_ex.h"
 #include "routing/app_router.h"
 #include "routing/route_pages.h"
 #include "ui/auth/link_account_sheet.h"
@@ -27,11 +26,6 @@ QWidget* buildPage(const routing::PageBuildContext& context) {
   };
   providers::ProviderContainer* container = &context.container;
   hooks.afterFirstFrame = [container](QWidget* page) { accounts::runLaunchPrompts(*container, page->window()); };
-  // The narrow desktop frame (below 1,300) draws its drawer or back button
-  // over the page's top-left corner.
-  hooks.leadingButtonOver = [](const QWidget* page) {
-    return !routing::isMobile(page) && !Responsive::isDesktop(page);
-  };
   return createHomePage(context.container, std::move(hooks), context.parent);
 }
 

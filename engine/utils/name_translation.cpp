@@ -1,6 +1,8 @@
 #include "utils/name_translation.h"
 
 #include <array>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace tarvano::utils {
@@ -99,18 +101,50 @@ std::string translatePieces(const std::string& text, const TranslateFn& translat
   return out;
 }
 
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Rewrites the "h:mm " that ends `out` as the 24-hour "HH:mm" of that
+// half of the day; false (and `out` unchanged) when no such time ends it.
+bool toDayClock(std::string& out, bool afternoon) {
+  std::size_t end = out.size();
+  if (end < 5 || out[end - 1] != ' ') return false;
+  --end;
+  std::size_t colon = end;
+  while (colon > 0 && isDigit(out[colon - 1])) --colon;
+  if (end - colon != 2 || colon == 0 || out[colon - 1] != ':') return false;
+  std::size_t start = colon - 1;
+  while (start > 0 && isDigit(out[start - 1])) --start;
+  if (colon - 1 - start < 1 || colon - 1 - start > 2) return false;
+  const int hour = std::stoi(out.substr(start, colon - 1 - start));
+  const int minute = std::stoi(out.substr(colon, 2));
+  if (hour < 1 || hour > 12) return false;
+  const int hour24 = hour % 12 + (afternoon ? 12 : 0);
+  char buffer[8];
+  std::snprintf(buffer, sizeof buffer, "%02d:%02d", hour24, minute);
+  out.replace(start, out.size() - start, buffer);
+  return true;
+}
+
+}  // namespace
+
+// A language that tells the time on a 24-hour clock (its "clock_pattern"
+// is "HH:mm": German, Spanish, French, Dutch) gets "06:41", "21:00" instead
+// of its words for the day halves.
 std::string translateDayHalves(const std::string& clockText, const TranslateFn& translate) {
   if (!translate) return clockText;
+  const bool dayClock = translate("clock_pattern") == "HH:mm";
   std::string out;
   out.reserve(clockText.size());
   std::size_t i = 0;
   while (i < clockText.size()) {
     // A day half follows a digit and a space and ends the text or a word.
-    const bool half = i >= 2 && clockText[i - 1] == ' ' && clockText[i - 2] >= '0' && clockText[i - 2] <= '9' &&
+    const bool half = i >= 2 && clockText[i - 1] == ' ' && isDigit(clockText[i - 2]) &&
                       clockText.compare(i + 1, 1, "M") == 0 && (clockText[i] == 'A' || clockText[i] == 'P') &&
                       (i + 2 == clockText.size() || clockText[i + 2] == ' ');
     if (half) {
-      out += translate(clockText[i] == 'A' ? "AM" : "PM");
+      if (!dayClock || !toDayClock(out, clockText[i] == 'P')) out += translate(clockText[i] == 'A' ? "AM" : "PM");
       i += 2;
     } else {
       out += clockText[i++];

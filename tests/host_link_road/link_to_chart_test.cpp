@@ -62,7 +62,7 @@ TEST(LinkToChart, ALinkShowsItsChartWhenTheAppStartsWithItAndWhileItRuns) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return shownName(window) == QStringLiteral("Ravi"); }, 30000));
   EXPECT_TRUE(links.pendingLinks().isEmpty());
   // Nothing lies below the view a link opened: its back control, and
-  // Escape, lead home.
+  // Escape, lead home, in the whole shell.
   const std::function<void()> leaves[] = {
       [&] { QTest::mouseClick(shown<QAbstractButton>(window, "linkBackButton"), Qt::LeftButton); },
       [&] {
@@ -84,6 +84,9 @@ TEST(LinkToChart, ALinkShowsItsChartWhenTheAppStartsWithItAndWhileItRuns) {
     leave();
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown<QWidget>(window, "HomePage") != nullptr; }, 30000));
     EXPECT_EQ(shown<QWidget>(window, "linkDeliveryView"), nullptr);
+    // Home stands in the whole shell again: the frame with the rail or the
+    // drawer button, not the link's bare view.
+    EXPECT_NE(shown<QWidget>(window, "pageArea"), nullptr);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "common_widgets/text_paint.h"
 #include "styles/app_text.h"
 #include "utils/constants.h"
+#include "utils/position_text.h"
 
 namespace tarvano::charts {
 
@@ -55,7 +56,7 @@ std::vector<std::array<Cell, 9>> rowsOf(const models::KundaliModel& kundali, con
     const std::string name = p.name.value_or("");
     row[2] = {Cell::Kind::svg, NatalChartTableWidget::iconPath(name)};
     row[3] = {Cell::Kind::text, translate(QString::fromStdString(name))};
-    row[4] = {Cell::Kind::text, orDashes(p.position, translate, false)};
+    row[4] = {Cell::Kind::text, orDashes(utils::shownPosition(p.position), translate, false)};
     row[5] = {Cell::Kind::text, orDashes(p.zodiacSign, translate, true)};
     row[6] = {Cell::Kind::text, p.houseNumber ? QString::number(*p.houseNumber) : QStringLiteral("---"), false,
               kHousePadding};

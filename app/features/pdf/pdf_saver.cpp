@@ -73,12 +73,12 @@ PdfFileChooser PDFSaver::systemChooser(QWidget* parent) {
 }
 
 PdfSaveResult PDFSaver::savePDF(const QByteArray& pdf, const QString& fileName, const PdfFileChooser& chooser,
-                                std::shared_ptr<storage::FileSystem> fs) {
+                                std::shared_ptr<storage::FileSystem> fs, const QString& title) {
   PdfSaveResult result;
   try {
     // A bare name (no folder in it), with room for the ".pdf" it gets.
     const QString suggested = QString::fromStdString(text::safeFileName(fileName.toStdString(), 251, "kundali"));
-    const std::optional<QString> chosen = chooser(QStringLiteral("Save Your Kundali Report"), suggested);
+    const std::optional<QString> chosen = chooser(title.isEmpty() ? QStringLiteral("Save Your Kundali Report") : title, suggested);
     if (!chosen || chosen->isEmpty()) {
       result.outcome = PdfSaveResult::Outcome::cancelled;
       result.message = QStringLiteral("User cancelled file save operation");

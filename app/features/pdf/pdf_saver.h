@@ -57,9 +57,10 @@ class APP_EXPORT PDFSaver {
   static PdfFileChooser systemChooser(QWidget* parent);
 
   // Never throws: every failure is in the result. `fs` is the disk's file
-  // system unless given.
+  // system unless given. `title` heads the save panel: the report's own
+  // name in the screen's language (the kundali report's when empty).
   static PdfSaveResult savePDF(const QByteArray& pdf, const QString& fileName, const PdfFileChooser& chooser,
-                               std::shared_ptr<storage::FileSystem> fs = nullptr);
+                               std::shared_ptr<storage::FileSystem> fs = nullptr, const QString& title = {});
 };
 
 }  // namespace tarvano::pdf

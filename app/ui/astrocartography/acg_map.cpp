@@ -24,6 +24,7 @@
 #include <optional>
 
 #include "common_widgets/svg_icon.h"
+#include "common_widgets/translate.h"
 #include "features/astrocartography/acg_map_math.h"
 #include "features/astrocartography/acg_providers.h"
 #include "core/state/provider_container.h"
@@ -56,7 +57,8 @@ constexpr double kCapitalDot = 2.2;
 constexpr double kLabelGap = 2.5;
 constexpr double kLongestCityName = 96;
 constexpr double kBirthMarkClear = 16;
-constexpr const char* kAttribution = "Boundaries: Natural Earth (India view)";
+// The credit the land outlines' terms ask for, in the screen's language.
+constexpr const char* kAttributionKey = "acg_map_credit";
 constexpr const char* kTermsUrl = "https://www.naturalearthdata.com/about/terms-of-use/";
 
 QColor argb(std::uint32_t v) { return QColor::fromRgba(v); }
@@ -906,7 +908,7 @@ void AcgMap::paintMotion(QPainter& p) {
 QRect AcgMap::attributionRect() const {
   QFont f = font();
   f.setPointSizeF(8);
-  const int w = QFontMetrics(f).horizontalAdvance(QString::fromUtf8(kAttribution)) + 16;
+  const int w = QFontMetrics(f).horizontalAdvance(widgets::translated(QString::fromUtf8(kAttributionKey), this)) + 16;
   const int h = 20;
   const int bottom = height() - int(std::round(legendExtent_)) - 8;
   return QRect(width() - w - 8, bottom - h, w, h);
@@ -921,7 +923,7 @@ void AcgMap::paintAttribution(QPainter& p) {
   f.setPointSizeF(8);
   p.setFont(f);
   p.setPen(AppColors::textSecondary());
-  p.drawText(r, Qt::AlignCenter, QString::fromUtf8(kAttribution));
+  p.drawText(r, Qt::AlignCenter, widgets::translated(QString::fromUtf8(kAttributionKey), this));
 }
 
 QPoint AcgMap::originPixels(qreal dpr) const {

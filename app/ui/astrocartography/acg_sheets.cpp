@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "common_widgets/translate.h"
 #include "common_widgets/bottom_sheet.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/sideways_scroll.h"
@@ -67,9 +68,12 @@ QString padaNumber(const std::string& pada) {
 
 QString natalPlacementText(const AcgBodyPosition& position, const QWidget* context) {
   QStringList parts;
-  parts << QString::number(position.degreeInSign()) + QStringLiteral("° ") + qs(position.sign);
+  // The sign and the nakshatra come as English names: shown in the
+  // screen's language.
+  parts << QString::number(position.degreeInSign()) + QStringLiteral("° ") +
+               widgets::translated(qs(position.sign), context);
   if (!position.nakshatra.empty())
-    parts << qs(position.nakshatra) + QLatin1Char(' ') + acgText("acg_pada", context) + QLatin1Char(' ') +
+    parts << widgets::translated(qs(position.nakshatra), context) + QLatin1Char(' ') + acgText("acg_pada", context) + QLatin1Char(' ') +
                  padaNumber(position.pada);
   if (position.isRetrograde) parts << acgText("acg_retrograde", context);
   return parts.join(QStringLiteral(" · "));

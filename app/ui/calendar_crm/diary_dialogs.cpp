@@ -14,6 +14,7 @@
 #include <QTimeEdit>
 #include <QTimer>
 
+#include "common_widgets/calendar_look.h"
 #include "common_widgets/keyboard_focus.h"
 #include "common_widgets/styled_label.h"
 #include "common_widgets/bottom_sheet.h"
@@ -97,7 +98,7 @@ void pickDate(QWidget* context, const QDate& initial, const QDate& first, const 
   calendar->setObjectName(QStringLiteral("diaryCalendarPicker"));
   calendar->setDateRange(first, last);
   calendar->setSelectedDate(initial < first ? first : (initial > last ? last : initial));
-  calendar->setGridVisible(false);
+  widgets::applyCalendarLook(calendar);
   column->addWidget(calendar);
   QPushButton* ok = addPickerButtons(column, body, overlay, context);
   QObject::connect(ok, &QPushButton::clicked, overlay, [overlay, calendar, onPicked] {

@@ -13,6 +13,7 @@
 
 #include <cmath>
 
+#include "common_widgets/calendar_look.h"
 #include "common_widgets/dialogs.h"
 #include "core/state/provider_container.h"
 #include "styles/app_colors.h"
@@ -237,6 +238,7 @@ class CalendarCrmPage : public QWidget {
     const QDate now = QDate::currentDate();
     calendar->setDateRange(now.addDays(-1825), now.addDays(1825));
     calendar->setSelectedDate(toQDate(visible_));
+    widgets::applyCalendarLook(calendar);
     column->addWidget(calendar);
     auto* row = new QHBoxLayout();
     row->addStretch();

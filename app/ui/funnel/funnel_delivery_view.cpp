@@ -20,6 +20,7 @@
 
 #include <cmath>
 
+#include "common_widgets/translate.h"
 #include "common_widgets/wrap_layout.h"
 #include "extensions/app_assets.h"
 #include "features/funnel/funnel_link.h"
@@ -40,6 +41,9 @@ constexpr int kNarrowCard = 400;
 QLabel* text(const QString& content, int size, const QColor& color, QWidget* parent, int weight = 400) {
   return funnelLabel(content, size, color, parent, weight);
 }
+
+// The page's English texts in the language of the screen.
+QString inLanguage(const QString& english, const QWidget* context) { return widgets::translated(english, context); }
 
 QString cleaned(const std::optional<std::string>& value) {
   if (!value) return {};
@@ -103,7 +107,7 @@ QWidget* sectionTitle(const QString& title, Mark mark, QWidget* parent) {
   h->setContentsMargins(0, 0, 0, 0);
   h->setSpacing(8);
   h->addWidget(new MarkIcon(mark, 17, gold, row));
-  h->addWidget(text(title, 15, light, row, 600), 1);
+  h->addWidget(text(inLanguage(title, parent), 15, light, row, 600), 1);
   return row;
 }
 
@@ -126,7 +130,7 @@ QWidget* headedList(const QString& heading, const QStringList& items, QWidget* p
   auto* v = new QVBoxLayout(box);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
-  QLabel* head = text(heading.toUpper(), 10, muted, box, 700);
+  QLabel* head = text(inLanguage(heading, parent).toUpper(), 10, muted, box, 700);
   QFont f = head->font();
   f.setLetterSpacing(QFont::AbsoluteSpacing, 0.9);
   head->setFont(f);
@@ -136,7 +140,7 @@ QWidget* headedList(const QString& heading, const QStringList& items, QWidget* p
     auto* row = new QHBoxLayout();
     row->setSpacing(7);
     row->addWidget(new Tick(box), 0, Qt::AlignTop);
-    QLabel* t = text(item, 12, light, box);
+    QLabel* t = text(inLanguage(item, parent), 12, light, box);
     row->addWidget(t, 1);
     v->addLayout(row);
     v->addSpacing(7);
@@ -169,7 +173,7 @@ class WhatsInsideCard final : public QWidget {
     lists_->addWidget(headedList(QStringLiteral("Included"),
                                  {QStringLiteral("Your birth details and Avakada chakra"),
                                   QStringLiteral("Planetary positions and house placements"),
-                                  QStringLiteral("General prediction"), QStringLiteral("In English or Hindi")},
+                                  QStringLiteral("General prediction")},
                                  card_),
                       1);
     card_->column()->addLayout(lists_);
@@ -219,10 +223,11 @@ QWidget* aboutCard(QWidget* parent) {
   card->setObjectName(QStringLiteral("about"));
   card->column()->addWidget(sectionTitle(QStringLiteral("About Tarvano Astrology"), Mark::sparkle, card));
   card->column()->addSpacing(10);
-  card->column()->addWidget(text(QStringLiteral("Tarvano Astrology is a complete Vedic astrology companion. Every "
-                                                "chart is calculated with the Swiss Ephemeris for your exact birth "
-                                                "time and place, and every reading comes from your own chart, not "
-                                                "from your sun sign."),
+  card->column()->addWidget(text(inLanguage(QStringLiteral("Tarvano Astrology is a complete Vedic astrology companion. "
+                                                   "Every chart is calculated with the Swiss Ephemeris for your exact "
+                                                   "birth time and place, and every reading comes from your own "
+                                                   "chart, not from your sun sign."),
+                                    parent),
                                  13, muted, card));
   card->column()->addSpacing(12);
   auto* chips = new QWidget(card);
@@ -230,7 +235,7 @@ QWidget* aboutCard(QWidget* parent) {
   wrap->setContentsMargins(0, 0, 0, 0);
   for (const char* chip : {"Kundali & D-charts", "Match making", "Panchang & muhurta", "Transits", "AI astrologer",
                            "12 languages"})
-    wrap->addWidget(new Chip(QString::fromUtf8(chip), chips));
+    wrap->addWidget(new Chip(inLanguage(QString::fromUtf8(chip), parent), chips));
   card->column()->addWidget(chips);
   return card;
 }
@@ -274,12 +279,13 @@ class GetTheApp final : public QWidget {
     col->setSpacing(0);
     col->addWidget(sectionTitle(QStringLiteral("Get the app"), Mark::phone, card_));
     col->addSpacing(8);
-    col->addWidget(text(QStringLiteral("Save unlimited kundalis, read the daily panchang, follow your transits and ask "
-                                       "the AI astrologer about your own chart. iPhone, iPad, Android, Mac and "
-                                       "Windows."),
+    col->addWidget(text(inLanguage(QStringLiteral("Save unlimited kundalis, read the daily panchang, follow your transits "
+                                          "and ask the AI astrologer about your own chart. iPhone, iPad, Android, "
+                                          "Mac and Windows."),
+                           parent),
                         13, muted, card_));
     col->addSpacing(12);
-    auto* button = new FunnelButton(FunnelButton::Kind::ghost, QStringLiteral("Download the app"),
+    auto* button = new FunnelButton(FunnelButton::Kind::ghost, inLanguage(QStringLiteral("Download the app"), parent),
                                     FunnelButton::Icon::download, card_);
     button->setObjectName(QStringLiteral("downloadTheApp"));
     button->setAction(std::move(openDownloadPage));
@@ -306,7 +312,7 @@ QWidget* supportFooter(const FunnelDeliveryServices& services, QWidget* parent) 
   auto* v = new QVBoxLayout(box);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(5);
-  QLabel* ask = text(QStringLiteral("Need help with your report?"), 13, light, box, 600);
+  QLabel* ask = text(inLanguage(QStringLiteral("Need help with your report?"), parent), 13, light, box, 600);
   ask->setAlignment(Qt::AlignHCenter);
   v->addWidget(ask);
   QStringList parts;
@@ -333,14 +339,18 @@ QWidget* masthead(QWidget* parent) {
     v->addWidget(l);
     v->addSpacing(12);
   }
-  QLabel* title = text(QStringLiteral("Your personal <span style=\"color:%1\">kundali is ready</span>").arg(gold.name()),
-                       26, light, box, 700);
+  // The second half of the heading in gold, wherever the language puts it.
+  QString heading = inLanguage(QStringLiteral("Your personal {gold}kundali is ready{/gold}"), parent).toHtmlEscaped();
+  heading.replace(QStringLiteral("{gold}"), QStringLiteral("<span style=\"color:%1\">").arg(gold.name()))
+      .replace(QStringLiteral("{/gold}"), QStringLiteral("</span>"));
+  QLabel* title = text(heading, 26, light, box, 700);
   title->setTextFormat(Qt::RichText);
   title->setAlignment(Qt::AlignHCenter);
   v->addWidget(title);
   v->addSpacing(8);
-  QLabel* small = text(QStringLiteral("Calculated from your exact birth time and place with the Swiss Ephemeris. "
-                                      "Download it as a print-ready PDF."),
+  QLabel* small = text(inLanguage(QStringLiteral("Calculated from your exact birth time and place with the Swiss Ephemeris. "
+                                         "Download it as a print-ready PDF."),
+                          parent),
                        13, muted, box);
   small->setAlignment(Qt::AlignHCenter);
   v->addWidget(small);
@@ -618,7 +628,7 @@ FunnelActionBar::FunnelActionBar(providers::ProviderContainer& container, QWidge
   v->addLayout(pickerRow);
   v->addSpacing(12);
 
-  download_ = new FunnelButton(FunnelButton::Kind::gold, QStringLiteral("Download full report"),
+  download_ = new FunnelButton(FunnelButton::Kind::gold, inLanguage(QStringLiteral("Download full report"), parent),
                                FunnelButton::Icon::download, card_);
   download_->setObjectName(QStringLiteral("downloadFullReport"));
   v->addWidget(download_);
@@ -655,13 +665,14 @@ void FunnelActionBar::rebuild() {
 }
 
 void FunnelActionBar::showState() {
-  download_->setText(downloading_ ? QStringLiteral("Preparing PDF\u2026") : QStringLiteral("Download full report"));
+  download_->setText(inLanguage(downloading_ ? QStringLiteral("Preparing PDF\u2026") : QStringLiteral("Download full report"),
+                        this));
   download_->setBusy(downloading_);
   if (downloading_)
     download_->setAction({});
   else
     download_->setAction([this] { startDownload(); });
-  messageLabel_->setText(message_.value_or(QString()));
+  messageLabel_->setText(inLanguage(message_.value_or(QString()), this));
   messageLabel_->setVisible(message_.has_value());
   download_->updateGeometry();
 }
@@ -685,7 +696,7 @@ void FunnelActionBar::startDownload() {
   try {
     services.download(container_, this, finish);
   } catch (...) {
-    finish(QStringLiteral("The report could not be made. Please try again."));
+    finish(inLanguage(QStringLiteral("The report could not be made. Please try again."), this));
   }
 }
 

@@ -173,11 +173,12 @@ FunnelReportShelf::FunnelReportShelf(providers::ProviderContainer& container, QW
   auto* heading = new QHBoxLayout();
   heading->setSpacing(8);
   heading->addWidget(new muhurta::MuhurtaIcon(muhurta::MuhurtaGlyph::book, 20, palette::gold, card));
-  heading->addWidget(funnelLabel(QStringLiteral("Specific Reports"), 15, palette::light, card, 600), 1);
+  heading->addWidget(funnelLabel(keyText("Specific Reports", parent), 15, palette::light, card, 600), 1);
   v->addLayout(heading);
   v->addSpacing(6);
-  v->addWidget(funnelLabel(QStringLiteral("Written from your own chart, not a sun-sign template. Each one is a "
-                                          "print-ready PDF."),
+  v->addWidget(funnelLabel(keyText("Written from your own chart, not a sun-sign template. Each one is a "
+                                   "print-ready PDF.",
+                                   parent),
                            12, palette::muted, card));
   v->addSpacing(14);
   for (const ReportType type : funnelShelfReports()) {
@@ -211,7 +212,7 @@ void FunnelReportShelf::showState() {
     t->setPreparing(preparing_ == t->type());
     t->setTakesTaps(!preparing_);
   }
-  messageLabel_->setText(message_.value_or(QString()));
+  messageLabel_->setText(widgets::translated(message_.value_or(QString()), this));
   messageLabel_->setVisible(message_.has_value());
   messageGap_->setVisible(message_.has_value());
 }

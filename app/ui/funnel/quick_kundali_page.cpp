@@ -13,6 +13,7 @@
 
 #include "chart/chart_settings.h"
 #include "chart/create_kundli_repo.h"
+#include "common_widgets/translate.h"
 #include "common_widgets/common_app_bar.h"
 #include "common_widgets/glyphs.h"
 #include "common_widgets/translates_itself.h"
@@ -34,6 +35,9 @@ constexpr int kPadding = 24;
 const styles::ThemeData& theme() { return styles::Styles::current(); }
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// The page's English texts in the language of the screen.
+QString inLanguage(const QString& english, const QWidget* context) { return widgets::translated(english, context); }
 
 // A clock face: the icon of the assumed-time question.
 class ClockIcon final : public QWidget {
@@ -102,7 +106,7 @@ QuickKundaliPage::QuickKundaliPage(providers::ProviderContainer& container, Funn
       back_(std::move(back)),
       stage_(link_.timeAssumed ? Stage::confirmTime : Stage::building) {
   setObjectName(QStringLiteral("QuickKundaliPage"));
-  // Its texts are not looked up, and building it again would build the
+  // Its texts are looked up once per stage, and building it again would build the
   // charts again.
   setProperty(widgets::kTranslatesItselfProperty, true);
   bar_ = new widgets::CommonAppBar(QString(), this);
@@ -172,22 +176,25 @@ void QuickKundaliPage::showStage() {
       box->setObjectName(QStringLiteral("confirmTime"));
       col->addWidget(new ClockIcon(box), 0, Qt::AlignLeft);
       col->addSpacing(14);
-      col->addWidget(label(QStringLiteral("No birth time given"), 20, 700, text, box));
+      col->addWidget(label(inLanguage(QStringLiteral("No birth time given"), this), 20, 700, text, box));
       col->addSpacing(10);
-      col->addWidget(label(QStringLiteral("We will calculate ") + name + QStringLiteral("'s kundali using ") +
-                               qs(link_.displayTob()) + QStringLiteral(" (around sunrise)."),
+      col->addWidget(label(inLanguage(QStringLiteral("We will calculate {name}'s kundali using {time} (around sunrise)."),
+                                      this)
+                               .replace(QStringLiteral("{name}"), name)
+                               .replace(QStringLiteral("{time}"), qs(link_.displayTob())),
                            15, 400, text, box));
       col->addSpacing(8);
-      col->addWidget(label(QStringLiteral("Planet positions and signs will be accurate. The ascendant, the houses and "
-                                          "all dasha dates depend on the exact time of birth, so treat those as "
-                                          "approximate until you can confirm it."),
+      col->addWidget(label(inLanguage(QStringLiteral("Planet positions and signs will be accurate. The ascendant, the houses "
+                                             "and all dasha dates depend on the exact time of birth, so treat those "
+                                             "as approximate until you can confirm it."),
+                              this),
                            12, 400, muted, box));
       col->addSpacing(20);
       auto* row = new QHBoxLayout();
       row->setSpacing(12);
-      QPushButton* enter = button(QStringLiteral("Enter exact time"), false, box);
+      QPushButton* enter = button(inLanguage(QStringLiteral("Enter exact time"), this), false, box);
       enter->setObjectName(QStringLiteral("enterExactTime"));
-      QPushButton* go = button(QStringLiteral("Continue"), true, box);
+      QPushButton* go = button(inLanguage(QStringLiteral("Continue"), this), true, box);
       go->setObjectName(QStringLiteral("continue"));
       row->addWidget(enter, 1);
       row->addWidget(go, 1);
@@ -202,7 +209,9 @@ void QuickKundaliPage::showStage() {
       box->setObjectName(QStringLiteral("building"));
       col->addWidget(new muhurta::ProgressRing(36, styles::accentColor(), box), 0, Qt::AlignHCenter);
       col->addSpacing(18);
-      QLabel* title = label(QStringLiteral("Calculating ") + name + QStringLiteral("'s kundali\u2026"), 16, 600, text, box);
+      const QString calculating =
+          inLanguage(QStringLiteral("Calculating {name}'s kundali\u2026"), this).replace(QStringLiteral("{name}"), name);
+      QLabel* title = label(calculating, 16, 600, text, box);
       title->setAlignment(Qt::AlignHCenter);
       col->addWidget(title);
       col->addSpacing(6);
@@ -217,16 +226,16 @@ void QuickKundaliPage::showStage() {
       box->setObjectName(QStringLiteral("failed"));
       col->addWidget(new ErrorIcon(box), 0, Qt::AlignHCenter);
       col->addSpacing(14);
-      QLabel* message = label(error_, 16, 600, text, box);
+      QLabel* message = label(inLanguage(error_, this), 16, 600, text, box);
       message->setObjectName(QStringLiteral("errorMessage"));
       message->setAlignment(Qt::AlignHCenter);
       col->addWidget(message);
       col->addSpacing(6);
-      QLabel* again = label(QStringLiteral("You can enter the details again below."), 12, 400, muted, box);
+      QLabel* again = label(inLanguage(QStringLiteral("You can enter the details again below."), this), 12, 400, muted, box);
       again->setAlignment(Qt::AlignHCenter);
       col->addWidget(again);
       col->addSpacing(20);
-      QPushButton* enter = button(QStringLiteral("Enter birth details"), true, box);
+      QPushButton* enter = button(inLanguage(QStringLiteral("Enter birth details"), this), true, box);
       enter->setObjectName(QStringLiteral("enterBirthDetails"));
       col->addWidget(enter);
       connect(enter, &QPushButton::clicked, this, [this] {

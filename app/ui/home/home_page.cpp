@@ -212,9 +212,8 @@ int HomePage::bottomMargin() const {
   return std::max(220, bar);
 }
 
-int HomePage::topMargin() const {
-  return hooks_.leadingButtonOver && hooks_.leadingButtonOver(this) ? 56 + 8 : 16;
-}
+// The narrow frame keeps its drawer button beside the page, not over it.
+int HomePage::topMargin() const { return 16; }
 
 QString HomePage::greetingKey(const DateTime& now) {
   const int hour = now.toLocal().hour();

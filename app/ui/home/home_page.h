@@ -35,10 +35,6 @@ struct APP_EXPORT HomePageHooks {
   // Once, after the page's first frame, while the page still stands (the
   // run's launch prompts).
   std::function<void(QWidget* page)> afterFirstFrame;
-  // Whether the frame's leading button stands over the page's top-left
-  // corner now (the narrow desktop frame lets the page run under its app
-  // bar); the dashboard then starts below it. None: never.
-  std::function<bool(const QWidget* page)> leadingButtonOver;
 };
 
 // The backdrop: two constant glows (drawn once into a cached image) and

@@ -156,6 +156,11 @@ ReportSelectionPage::ReportSelectionPage(providers::ProviderContainer& container
                                       AppText::bodySmall(this, styles::AppTextTone::secondary), list, true);
   lead->setObjectName(QStringLiteral("reportSelectSubtitle"));
   items->addWidget(lead);
+  chartLine_ = muhurta::styledLabel(QString(), AppText::label(this).withWeight(600), list, true);
+  chartLine_->setObjectName(QStringLiteral("reportSelectChart"));
+  items->addWidget(chartLine_);
+  showChart();
+  container_.listen(kundali::personalKundaliProvider, this, [this](const auto&) { showChart(); });
   items->addSpacing(4);
   for (const ReportType type : kReportTypes) {
     auto* card = new ReportCard(type, list);
@@ -168,6 +173,15 @@ ReportSelectionPage::ReportSelectionPage(providers::ProviderContainer& container
   scroll->viewport()->setAutoFillBackground(false);
   body->setPalette(palette());
   column->addWidget(scroll, 1);
+}
+
+void ReportSelectionPage::showChart() {
+  const models::KundaliModelPtr chart = container_.read(kundali::personalKundaliProvider);
+  QString name;
+  if (chart && chart->data && chart->data->name) name = QString::fromStdString(*chart->data->name).trimmed();
+  if (name == QStringLiteral("---")) name.clear();
+  chartLine_->setText(keyText("report_select_for", this).replace(QStringLiteral("{name}"), name));
+  chartLine_->setVisible(!name.isEmpty());
 }
 
 void ReportSelectionPage::open(ReportType type) {

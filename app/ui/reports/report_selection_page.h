@@ -12,6 +12,8 @@
 #include "common_widgets/muhurta_icons.h"
 #include "features/reports/report_glyph.h"
 
+class QLabel;
+
 namespace tarvano::providers {
 class ProviderContainer;
 }
@@ -54,6 +56,9 @@ class APP_EXPORT ReportSelectionPage : public QWidget {
                       QWidget* parent = nullptr);
 
   const std::vector<ReportCard*>& cards() const { return cards_; }
+  // "For Asha": the chart the reports are written from; hidden while there
+  // is none.
+  QLabel* chartLine() const { return chartLine_; }
   // The action of a card.
   void open(ReportType type);
 
@@ -61,6 +66,8 @@ class APP_EXPORT ReportSelectionPage : public QWidget {
   providers::ProviderContainer& container_;
   ReportSelectionHooks hooks_;
   std::vector<ReportCard*> cards_;
+  QLabel* chartLine_ = nullptr;
+  void showChart();
 };
 
 }  // namespace tarvano::reports

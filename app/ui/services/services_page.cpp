@@ -164,17 +164,21 @@ ServicesPage::ServicesPage(providers::ProviderContainer& container, ServicesHook
 void ServicesPage::resizeEvent(QResizeEvent*) { layoutCards(); }
 
 void ServicesPage::layoutCards() {
-  // Two columns 16 apart, each card 1.62 times as wide as it is high.
+  // Columns 16 apart, each card 1.62 times as wide as it is high: two on a
+  // phone, and as many more as keep a card at most kMaxCardWidth wide on a
+  // wide window (two columns there made cards of half a screen).
   const int margin = 16;
-  const int available = std::max(0, width() - 2 * margin - 16);
-  const int cardWidth = available / 2;
+  const int gap = 16;
+  const int inner = std::max(0, width() - 2 * margin);
+  const int columns = std::max(2, (inner + gap + kMaxCardWidth + gap - 1) / (kMaxCardWidth + gap));
+  const int cardWidth = std::max(0, inner - (columns - 1) * gap) / columns;
   const int cardHeight = int(cardWidth / 1.62);
   for (std::size_t i = 0; i < cards_.size(); ++i) {
-    const int row = int(i / 2), col = int(i % 2);
-    cards_[i]->setGeometry(margin + col * (cardWidth + 16), margin + row * (cardHeight + 16), cardWidth, cardHeight);
+    const int row = int(i) / columns, col = int(i) % columns;
+    cards_[i]->setGeometry(margin + col * (cardWidth + gap), margin + row * (cardHeight + gap), cardWidth, cardHeight);
   }
-  const int rows = int((cards_.size() + 1) / 2);
-  grid_->setMinimumHeight(margin * 2 + rows * cardHeight + std::max(0, rows - 1) * 16);
+  const int rows = (int(cards_.size()) + columns - 1) / columns;
+  grid_->setMinimumHeight(margin * 2 + rows * cardHeight + std::max(0, rows - 1) * gap);
 }
 
 }  // namespace tarvano::services

@@ -56,6 +56,8 @@ class APP_EXPORT ServicesPage : public QWidget {
  public:
   ServicesPage(providers::ProviderContainer& container, ServicesHooks hooks, QWidget* parent = nullptr);
   const std::vector<ServiceCard*>& cards() const { return cards_; }
+  // The widest a card grows before the grid takes another column.
+  static constexpr int kMaxCardWidth = 300;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

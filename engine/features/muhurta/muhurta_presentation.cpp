@@ -39,9 +39,10 @@ std::string formatClock(const LocalFields& f, const utils::TranslateFn& translat
   std::string text = std::to_string(hour12) + ":";
   if (f.minute < 10) text += '0';
   text += std::to_string(f.minute);
-  text += ' ';
-  text += said(translate, f.hour < 12 ? "AM" : "PM");
-  return text;
+  text += f.hour < 12 ? " AM" : " PM";
+  // The day half in the language, or the 24-hour clock where it tells the
+  // time so.
+  return utils::translateDayHalves(text, translate);
 }
 
 std::string formatClock(const ZonedTime& time, const utils::TranslateFn& translate) {

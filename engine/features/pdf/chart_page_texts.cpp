@@ -4,6 +4,7 @@
 #include "features/pdf/pdf_chart_labels.h"
 #include "features/pdf/shared_page_texts.h"
 #include "utils/constants.h"
+#include "utils/position_text.h"
 
 namespace tarvano::pdf {
 
@@ -47,7 +48,7 @@ TextPiece natalTableCellPiece(const std::string& cell) { return TextPiece::conte
 std::vector<std::string> natalTableCells(const models::PlanetsFields& planet, std::size_t row,
                                          const utils::TranslateFn& tr) {
   const std::string zodiac = row < utils::zodiacSigns.size() ? tr(std::string(utils::zodiacSigns[row].name)) : kMissing;
-  return {zodiac, tr(planet.name.value_or(kMissing)), planet.position.value_or(kMissing),
+  return {zodiac, tr(planet.name.value_or(kMissing)), utils::shownPosition(planet.position).value_or(kMissing),
           tr(planet.zodiacSign.value_or(kMissing)),
           planet.houseNumber ? std::to_string(*planet.houseNumber) : kMissing};
 }

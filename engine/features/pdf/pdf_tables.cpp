@@ -6,6 +6,7 @@
 #include "features/pdf/shared_page_texts.h"
 #include "text/unicode.h"
 #include "utils/name_translation.h"
+#include "utils/position_text.h"
 
 namespace tarvano::pdf {
 
@@ -46,7 +47,7 @@ PlanetTable readPlanetTable(const utils::TranslateFn& tr, const models::PlanetsL
     row.push_back(std::move(name));
     row.push_back(orDash(f.zodiacSign, tr));
     row.push_back(f.zodiacNumber ? tr(signLordName(*f.zodiacNumber)) : std::string("---"));
-    row.push_back(orDash(f.position, tr));
+    row.push_back(orDash(utils::shownPosition(f.position), tr));
     row.push_back(orDash(f.nakshatra, tr));
     row.push_back(f.pada ? text::trimUnicode(removeAll(tr(*f.pada), "Pada")) : std::string("---"));
     row.push_back(orDash(f.nakshtraLord, tr));

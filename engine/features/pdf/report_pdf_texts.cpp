@@ -9,6 +9,7 @@
 #include "features/reports/varga_lists.h"
 #include "text/safe_names.h"
 #include "text/utf16.h"
+#include "utils/name_translation.h"
 
 namespace tarvano::pdf {
 
@@ -94,6 +95,20 @@ TextPiece reportPiece(std::string text, double size, bool bold, double maxWidth,
   return p;
 }
 
+namespace {
+
+// "Pada 4" -> "4"; a bare number stays as it is.
+std::string padaNumber(const std::string& pada) {
+  const std::string word = "Pada";
+  std::string rest = pada.rfind(word, 0) == 0 ? pada.substr(word.size()) : pada;
+  const std::size_t first = rest.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  const std::size_t last = rest.find_last_not_of(' ');
+  return rest.substr(first, last - first + 1);
+}
+
+}  // namespace
+
 ReportPdfContent reportPdfContent(const GeneratedReport& report, const utils::TranslateFn& tr,
                                   const ReportParagraphFn& paragraph) {
   const reports::BirthSnapshot& b = report.birth;
@@ -112,17 +127,19 @@ ReportPdfContent reportPdfContent(const GeneratedReport& report, const utils::Tr
   if (report.disclaimer) c.disclaimer = reportPiece(tr(*report.disclaimer), 11, false, 500, 240);
   c.basicDetailsHeading = reportPiece(tr("basicDetails"), 14, true, 500, 64, kPdfBrand);
 
-  // Name, dates, place and pada as stored; signs and the nakshatra translated.
+  // Name, date and place as stored; the time on the language's clock, signs
+  // and the nakshatra translated, and the pada as its number under the
+  // translated label (the stored "Pada 4" would repeat the word in English).
   const std::pair<const char*, std::string> rows[] = {
       {"name", b.name},
       {"dob", b.dob},
-      {"onb_tob_label", b.tob},
+      {"onb_tob_label", utils::translateDayHalves(b.tob, tr)},
       {"placeOfBirth", b.place},
       {"ascendant", blank(b.ascendant) ? std::string() : tr(b.ascendant)},
       {"moonSign", blank(b.moon) ? std::string() : tr(b.moon)},
       {"sunSign", blank(b.sun) ? std::string() : tr(b.sun)},
       {"nakshatra", blank(b.nakshatra) ? std::string() : tr(b.nakshatra)},
-      {"pada", b.pada}};
+      {"pada", padaNumber(b.pada)}};
   for (const auto& [label, value] : rows) {
     if (blank(value)) continue;
     c.basicDetails.emplace_back(reportPiece(tr(label), 11, true, 220, 48), reportPiece(value, 11, false, 260, 48));

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QLabel>
 #include <QSignalSpy>
 
 #include "core/localization/localization_layer.h"
+#include "core/localization/qt_dialog_translations.h"
 #include "core/prefs/settings_prefs_store.h"
 #include "localization/asset_reader.h"
 #include "localization/languages.h"
@@ -89,6 +93,47 @@ TEST_F(LocalizationLayerTest, LookupsFollowTheCurrentLanguage) {
 
   layer.setLanguage("ta");
   EXPECT_EQ(layer.resolve(shift), QStringLiteral("Upcoming shift into Aries"));
+}
+
+// Qt's own file dialog (and its print dialog, from the same catalogue)
+// follows the screen language where the system ships Qt's catalogue for
+// it, and reads English again for the others.
+TEST_F(LocalizationLayerTest, QtsOwnDialogsFollowTheLanguagesQtIsTranslatedInto) {
+  const auto lookIn = [] {
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QStringList texts;
+    for (QLabel* label : dialog.findChildren<QLabel*>()) texts << label->text();
+    return texts.join(QLatin1Char('|'));
+  };
+  struct Case {
+    const char* code;
+    bool translated;
+    const char* print;
+  };
+  LocalizationLayer layer(translations, prefs);
+  layer.initialize(QStringLiteral("en"));
+  auto* qt = new QtDialogTranslations(layer);
+  const QString english = lookIn();
+  ASSERT_TRUE(english.contains(QStringLiteral("Look in:"))) << english.toStdString();
+  for (const Case& c : {Case{"de", true, "Drucken"}, Case{"es", true, "Imprimir"}, Case{"fr", true, "Imprimer"},
+                        Case{"nl", true, "Afdrukken"}, Case{"hi", false, "Print"}, Case{"ta", false, "Print"},
+                        Case{"en", false, "Print"}}) {
+    layer.setLanguage(c.code);
+    EXPECT_EQ(qt->followsLanguage(), c.translated) << c.code;
+    EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), QString::fromUtf8(c.print)) << c.code;
+    const QString texts = lookIn();
+    EXPECT_EQ(texts.contains(QStringLiteral("Look in:")), !c.translated) << c.code << ": " << texts.toStdString();
+  }
+  // A layer that goes takes its catalogue with it.
+  {
+    LocalizationLayer second(translations, prefs);
+    second.initialize(QStringLiteral("en"));
+    new QtDialogTranslations(second);
+    second.setLanguage("fr");
+    EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Imprimer"));
+  }
+  EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Print"));
 }
 
 TEST_F(LocalizationLayerTest, TheChoiceSurvivesARestartThroughSettings) {

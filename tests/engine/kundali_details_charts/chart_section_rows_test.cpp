@@ -42,7 +42,7 @@ TEST(NatalTableRows, CellsOfEachEntry) {
   EXPECT_EQ(rows[0].sign, "Meen");
   EXPECT_EQ(rows[0].planetIcon, "assets/svgs/ascendant.svg");
   EXPECT_EQ(rows[0].planetName, "Ascendant");
-  EXPECT_EQ(rows[0].position, "3:7:45");
+  EXPECT_EQ(rows[0].position, "03:07:45");  // stored "3:7:45", shown two digits a part
   EXPECT_EQ(rows[0].house, "1");
   EXPECT_EQ(rows[0].nakshatra, "Revati*");
   EXPECT_EQ(rows[0].retrogradeText, "-");

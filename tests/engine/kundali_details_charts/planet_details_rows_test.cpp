@@ -35,10 +35,10 @@ TEST(PlanetDetailsRows, FullRowTranslatesEveryTextAndStripsThePadaWord) {
       {{"Saturn", "Shani"}, {"Aries", "Mesh"}, {"Mars", "Mangal"}, {"debilitated", "Neecha"}, {"Pada 4", "Pada 4"}});
   // Saturn in Aries is debilitated; its name carries the retrograde mark.
   EXPECT_EQ(getData(saturn, PlanetsFields{}, translate),
-            (Row{"Shani (R)", "Mesh", "Mangal", "12:30:0", "Ashwini", " 4", "Ketu", "Venus", "Neecha"}));
+            (Row{"Shani (R)", "Mesh", "Mangal", "12:30:00", "Ashwini", " 4", "Ketu", "Venus", "Neecha"}));
   // The phone's short form keeps name, sign, lord, position, disposition.
   EXPECT_EQ(getDataForPlanet(saturn, PlanetsFields{}, false, translate),
-            (Row{"Shani (R)", "Mesh", "Mangal", "12:30:0", "Neecha"}));
+            (Row{"Shani (R)", "Mesh", "Mangal", "12:30:00", "Neecha"}));
   EXPECT_EQ(getDataForPlanet(saturn, PlanetsFields{}, true, translate).size(), 9u);
 }
 

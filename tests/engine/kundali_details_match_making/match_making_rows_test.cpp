@@ -249,7 +249,7 @@ TEST(MatchTable, CellsOfOneBody) {
   f.pada = "Pada 2";
   f.nakshtraLord = "Moon";
   EXPECT_EQ(kundali_details::matchTableCells(*models::Planets::create(f), plain),
-            (std::vector<std::string>{"Saturn (R)", "Capricorn", "Saturn", "12:4:30", "Shravana", " 2", "Moon"}));
+            (std::vector<std::string>{"Saturn (R)", "Capricorn", "Saturn", "12:04:30", "Shravana", " 2", "Moon"}));
   EXPECT_EQ(kundali_details::matchTableCells(*models::Planets::create(), plain),
             (std::vector<std::string>(7, "---")));
   for (int sign : {0, 13, -1}) EXPECT_EQ(kundali_details::signLordName(sign), "---") << sign;

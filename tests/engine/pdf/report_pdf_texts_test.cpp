@@ -104,6 +104,29 @@ TEST(ReportPdfContent, OptionalPartsFollowTheReport) {
   }
 }
 
+// The pada row carries the number under its translated label, and the time
+// of birth reads on the language's clock.
+TEST(ReportPdfContent, PadaAndTimeOfBirthInTheReportsLanguage) {
+  const auto german = [](const std::string& key) -> std::string {
+    if (key == "clock_pattern") return "HH:mm";
+    if (key == "pada") return "Pada (de)";
+    return "<" + key + ">";
+  };
+  GeneratedReport r;
+  r.type = ReportType::career;
+  r.birth.tob = "10:05 PM";
+  r.birth.pada = "Pada 4";
+  ReportPdfContent c = reportPdfContent(r, german, para);
+  ASSERT_EQ(c.basicDetails.size(), 2u);
+  EXPECT_EQ(c.basicDetails[0].second.text, "22:05");
+  EXPECT_EQ(c.basicDetails[1].first.text, "Pada (de)");
+  EXPECT_EQ(c.basicDetails[1].second.text, "4");
+  r.birth.pada = " 3 ";
+  c = reportPdfContent(r, t, para);
+  EXPECT_EQ(c.basicDetails[0].second.text, "10:05 <PM>");
+  EXPECT_EQ(c.basicDetails[1].second.text, "3");
+}
+
 TEST(ReportChartEntries, FourChartsWithTheNeededDivisionalOneOrFewer) {
   const models::KundaliModelPtr chart = tarvano::test::computeChart(tarvano::test::delhiBirth());
   std::vector<ReportChartEntry> career = reportChartEntries(*chart, ReportType::career, t);

@@ -7,6 +7,7 @@
 #include "time/format_exception.h"
 #include "time/time_zone.h"
 #include "utils/helpers.h"
+#include "utils/position_text.h"
 
 namespace tarvano::utils {
 namespace {
@@ -31,6 +32,19 @@ TEST(Helpers, TextToDegrees) {
   EXPECT_THROW(Helpers::DMS2DecimalDegree("1::3"), FormatException);
   EXPECT_THROW(Helpers::DMS2DecimalDegree("1:2"), std::out_of_range);
   EXPECT_THROW(Helpers::DMS2DecimalDegree(""), std::out_of_range);
+}
+
+TEST(Helpers, ShownPositionsHaveTwoDigitsInEveryPart) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"22:2:59", "22:02:59"}, {"8:6:34", "08:06:34"}, {"0:0:0", "00:00:00"}, {"29:59:59", "29:59:59"},
+      {"---", "---"},          {"", ""},               {"1:2", "1:2"},        {"-1:-30:0", "-1:-30:0"},
+      {"1:2:3:4", "1:2:3:4"},  {"a:b:c", "a:b:c"},
+  };
+  for (const auto& [stored, shown] : cases) EXPECT_EQ(paddedDMS(stored), shown) << stored;
+  // Every position the engine writes pads to "dd:mm:ss".
+  for (double inSign : {0.0, 1.15, 7.123456, 29.999}) {
+    EXPECT_EQ(paddedDMS(Helpers::decimalDegreeToDMS(inSign)).size(), 8u) << inSign;
+  }
 }
 
 TEST(Helpers, TextRoundTripLosesLessThanASecond) {

@@ -58,7 +58,8 @@ TEST(NameTranslation, JoinedValuesAreTranslatedPieceByPiece) {
 }
 
 // Only a day half after a time's digits is translated: names and words that
-// hold "AM" or "PM" stay as they are.
+// hold "AM" or "PM" stay as they are. German, Spanish, French and Dutch
+// read the 24-hour clock.
 TEST(NameTranslation, DayHalvesOfClockTexts) {
   struct Case {
     const char* text;
@@ -67,7 +68,10 @@ TEST(NameTranslation, DayHalvesOfClockTexts) {
   };
   for (const Case& c : {Case{"06:41 AM", "hi", "06:41 पूर्वाह्न"},
                         Case{"9:00 AM \u2013 1:05 PM", "ta", "9:00 மு.ப. \u2013 1:05 பி.ப."},
-                        Case{"11:20 PM", "de", "11:20 nachm."},
+                        Case{"11:20 PM", "de", "23:20"},
+                        Case{"12:05 AM \u2013 12:40 PM", "es", "00:05 \u2013 12:40"},
+                        Case{"6:41 AM", "nl", "06:41"},
+                        Case{"Sunrise 9:00 PM", "fr", "Sunrise 21:00"},
                         Case{"06:41 AM", "en", "06:41 AM"},
                         Case{"AMAVASYA PM", "hi", "AMAVASYA PM"},
                         Case{"10 AMU", "hi", "10 AMU"},

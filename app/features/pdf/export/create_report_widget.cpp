@@ -96,14 +96,20 @@ CreateReportWidget::CreateReportWidget(providers::ProviderContainer& ref, std::v
   setFocusPolicy(Qt::StrongFocus);
   // The sheet's ground follows the theme, so its text reads in dark too.
   const QString ground = styles::AppColors::surface().name();
+  // The close cross and its ring in the theme's brand colour: the light
+  // theme's maroon would all but vanish on the dark sheet.
+  const QColor brand = styles::AppColors::brand();
+  const auto brandAlpha = [&brand](int alpha) {
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(brand.red()).arg(brand.green()).arg(brand.blue()).arg(alpha);
+  };
   setStyleSheet(QStringLiteral("QDialog#createReportDialog { background: %1; }").arg(ground) +
                 QStringLiteral("QPushButton#printButton, QPushButton#saveButton { background: #631A25; color: white;"
                                " border-radius: 8px; padding: 8px 12px; }"
-                               "QPushButton#printButton:disabled, QPushButton#saveButton:disabled { background: #B58C92; }"
-                               "QPushButton#closeButton { background: rgba(99,26,37,20); border: 1px solid rgba(99,26,37,70);"
-                               " border-radius: 18px; }"
-                               "QPushButton#closeButton:hover { background: rgba(99,26,37,45); }"
-                               "QPushButton#closeButton:focus { border: 2px solid #631A25; }"));
+                               "QPushButton#printButton:disabled, QPushButton#saveButton:disabled { background: #B58C92; }") +
+                QStringLiteral("QPushButton#closeButton { background: %1; border: 1px solid %2; border-radius: 18px; }"
+                               "QPushButton#closeButton:hover { background: %3; }"
+                               "QPushButton#closeButton:focus { border: 2px solid %4; }")
+                    .arg(brandAlpha(20), brandAlpha(70), brandAlpha(45), brand.name()));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   stack_ = new QStackedWidget(this);
@@ -143,7 +149,7 @@ CreateReportWidget::CreateReportWidget(providers::ProviderContainer& ref, std::v
     glyph.fill(Qt::transparent);
     QPainter p(&glyph);
     p.setRenderHint(QPainter::Antialiasing);
-    paintGlyph(p, Glyph::close, QRectF(8, 8, 24, 24), QColor(0x63, 0x1A, 0x25));
+    paintGlyph(p, Glyph::close, QRectF(8, 8, 24, 24), brand);
     p.end();
     close_->setIcon(QIcon(glyph));
     close_->setIconSize(QSize(20, 20));
@@ -257,7 +263,8 @@ CreateReportWidget::CreateReportWidget(providers::ProviderContainer& ref, std::v
   cardCol->addWidget(heading);
   for (const QString& label : printProgressLabels()) {
     auto* l = new QLabel(card);
-    l->setProperty("stepText", label);
+    // The labels are English texts: shown in the sheet's language.
+    l->setProperty("stepText", translated(label, card));
     stepLabels_.push_back(l);
     cardCol->addWidget(l);
   }
@@ -411,7 +418,8 @@ void CreateReportWidget::finished(bool print, CreatePdfOutcome outcome) {
     return;
   }
   lastSave_ = pdf::PDFSaver::savePDF(result.pdf, QString::fromStdString(name), services_.chooser,
-                                     services_.printing.fileSystem);
+                                     services_.printing.fileSystem,
+                                     translated(QStringLiteral("Save Your Kundali Report"), this));
   phase(4);
   endRun();
   switch (lastSave_.outcome) {

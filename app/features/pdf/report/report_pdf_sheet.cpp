@@ -225,8 +225,12 @@ void ReportPdfSheet::save(const QByteArray& pdf) {
     notify("report_pdf_failed");
     return;
   }
+  // The panel names the report being saved, in the sheet's language.
+  const QWidget* context = messageHost_ ? messageHost_.data() : this;
+  const QString title = sheetText("pdf_save_report_title", context)
+                            .replace(QStringLiteral("{report}"), sheetText(reports::titleKey(report_.type), context));
   const PdfSaveResult result = PDFSaver::savePDF(pdf, QString::fromStdString(reportPdfFileName(report_)),
-                                                services_.chooser, services_.printing.fileSystem);
+                                                services_.chooser, services_.printing.fileSystem, title);
   // Closing the sheet deletes it; the page under it keeps the message.
   QPointer<QWidget> host = messageHost_;
   if (!result.saved()) log("Report PDF save did not produce a file: " + result.message.toStdString());

@@ -5,6 +5,7 @@
 
 #include "text/unicode.h"
 #include "utils/constants.h"
+#include "utils/position_text.h"
 
 namespace tarvano::kundali_details {
 
@@ -96,7 +97,7 @@ std::vector<NatalTableRow> natalTableRows(const models::KundaliModel& chart, con
     row.signName = translatedOr(planet->zodiacSign, translate);
     if (planet->name) row.planetIcon = utils::getPlanetSvg(text::toLowerUnicode(*planet->name));
     row.planetName = translatedOr(planet->name, translate);
-    row.position = planet->position.value_or(kMissing);
+    row.position = utils::shownPosition(planet->position).value_or(kMissing);
     row.sign = row.signName;
     row.house = planet->houseNumber ? std::to_string(*planet->houseNumber) : kMissing;
     row.nakshatra = planet->nakshatra ? tr(translate, *planet->nakshatra) : tr(translate, kMissing);

@@ -6,6 +6,7 @@
 #include "text/unicode.h"
 #include "utils/planet_dignity.h"
 #include "utils/name_translation.h"
+#include "utils/position_text.h"
 
 namespace tarvano::kundali_details {
 
@@ -85,7 +86,7 @@ std::vector<std::string> getData(const models::PlanetsFields& planet, const mode
       std::move(name),
       translatedOr(planet.zodiacSign, translate),
       lord == kMissing ? kMissing : translatedOr(lord, translate),
-      translatedOr(planet.position, translate),
+      translatedOr(utils::shownPosition(planet.position), translate),
       translatedOr(planet.nakshatra, translate),
       planet.pada ? withoutWord(translatedOr(planet.pada, translate), "Pada") : kMissing,
       translatedOr(planet.nakshtraLord, translate),

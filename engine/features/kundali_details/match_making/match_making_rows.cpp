@@ -10,6 +10,7 @@
 #include "utils/ac_helpers.h"
 #include "utils/gun_melan_table.h"
 #include "utils/helpers.h"
+#include "utils/position_text.h"
 #include "utils/manglik_verdict.h"
 #include "utils/name_translation.h"
 
@@ -142,7 +143,7 @@ std::vector<std::string> matchTableCells(const models::Planets& planet, const Ma
   return {name,
           translatedOrMissing(planet.zodiacSign, tr),
           tr.value(signLordName(sign)),
-          translatedOrMissing(planet.position, tr),
+          translatedOrMissing(utils::shownPosition(planet.position), tr),
           translatedOrMissing(planet.nakshatra, tr),
           planet.pada ? removeAll(tr.value(*planet.pada), "Pada") : std::string(kMissing),
           translatedOrMissing(planet.nakshtraLord, tr)};

@@ -783,6 +783,14 @@ TEST_F(AcgPageTest, NatalPlacementsPrintThePadaLabelOnceAndRoundDegreesDown) {
   p = {150.0, "Virgo", "", "", true};
   EXPECT_EQ(natalPlacementText(p, &context),
             QStringLiteral("0° Virgo · ") + widgets::translated(QStringLiteral("acg_retrograde"), &context));
+  // The sign and the nakshatra read in the screen's language.
+  QWidget german;
+  german.setLocale(QLocale(QLocale::German, QLocale::Germany));
+  p = {52.3, "Taurus", "Rohini", "Pada 4", false};
+  const QString placed = natalPlacementText(p, &german);
+  EXPECT_TRUE(placed.startsWith(QStringLiteral("22° Stier · "))) << placed.toStdString();
+  EXPECT_FALSE(placed.contains(QStringLiteral("Taurus"))) << placed.toStdString();
+  EXPECT_TRUE(placed.endsWith(widgets::translated(QStringLiteral("acg_pada"), &german) + QStringLiteral(" 4")));
   struct Case {
     double km;
     const char* text;

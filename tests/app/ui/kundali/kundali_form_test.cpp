@@ -2,6 +2,8 @@
 #include <QKeyEvent>
 #include <QTimeEdit>
 
+#include "styles/app_colors.h"
+
 #include "kundali_test_support.h"
 
 namespace tarvano::kundali::test {
@@ -108,6 +110,30 @@ TEST_F(KundaliFormTest, ThePickersWriteTheSegmentsAndTheCommittedValues) {
   ASSERT_TRUE(calendar);
   // It opens on today, whatever the segments hold.
   EXPECT_EQ(calendar->selectedDate(), QDate(2026, 3, 2));
+  // The app's own look, not the stock one: no week numbers, and the month
+  // bar in the brand colour with light chevrons on it.
+  EXPECT_EQ(calendar->verticalHeaderFormat(), QCalendarWidget::NoVerticalHeader);
+  {
+    settle();
+    auto* bar = calendar->findChild<QWidget*>("qt_calendar_navigationbar");
+    ASSERT_TRUE(bar);
+    const QImage shot = bar->grab().toImage();
+    const QColor ground = shot.pixelColor(bar->width() / 2, 2);
+    EXPECT_EQ(ground.name(), styles::AppColors::brand().name());
+    auto* next = calendar->findChild<QAbstractButton*>("qt_calendar_nextmonth");
+    ASSERT_TRUE(next);
+    const QImage arrow = next->grab().toImage();
+    int light = 0, green = 0;
+    for (int y = 0; y < arrow.height(); ++y) {
+      for (int x = 0; x < arrow.width(); ++x) {
+        const QColor c = arrow.pixelColor(x, y);
+        if (c.lightness() > 200) ++light;
+        if (c.green() > c.red() + 40 && c.green() > c.blue() + 40) ++green;
+      }
+    }
+    EXPECT_GT(light, 10);
+    EXPECT_EQ(green, 0);
+  }
   EXPECT_EQ(calendar->minimumDate(), QDate(2026, 3, 2).addDays(-73000));
   calendar->setSelectedDate(QDate(2000, 1, 1));
   QTest::mouseClick(window->findChild<QAbstractButton*>("pickerOk"), Qt::LeftButton);

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -187,6 +188,7 @@ struct DialogFixture {
   std::vector<int> steps;
   std::optional<QString> chosen;
   QString suggested;
+  QString panelTitle;
   test::FilePrinter printer;
   std::shared_ptr<storage_test::FaultyFileSystem> disk = std::make_shared<storage_test::FaultyFileSystem>();
   providers::ProviderSubscription subscription;
@@ -211,7 +213,8 @@ struct DialogFixture {
     printer.outputPath = sandboxPath("printer_output.pdf");
     QFile::remove(printer.outputPath);
     widgets::CreateReportServices services;
-    services.chooser = [this](const QString&, const QString& name) {
+    services.chooser = [this](const QString& title, const QString& name) {
+      panelTitle = title;
       suggested = name;
       return chosen;
     };
@@ -277,6 +280,30 @@ TEST(CreateReportDialogTest, SelectionLanguageAndCommentReachTheSavedDocument) {
   ok->click();
   QTest::qWait(50);
   EXPECT_TRUE(f.printer.opened.empty());
+}
+
+// In a German window the progress steps and the save panel read German.
+TEST(CreateReportDialogTest, TheProgressStepsAndTheSavePanelSpeakTheWindowsLanguage) {
+  // As the app sets it for the screen language: the sheet is a window of
+  // its own and takes the default locale.
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+  DialogFixture f({KundaliDetailsType::basic});
+  QStringList steps;
+  for (QLabel* label : f.dialog->findChildren<QLabel*>()) {
+    if (label->property("stepText").isValid()) steps << label->property("stepText").toString();
+  }
+  EXPECT_EQ(steps, (QStringList{QString::fromUtf8("Bericht wird vorbereitet"),
+                                QString::fromUtf8("Schriften und Bilder werden geladen"),
+                                QString::fromUtf8("Seiten werden erstellt"),
+                                QString::fromUtf8("PDF wird erzeugt (das dauert einige Sekunden)"),
+                                QString::fromUtf8("Wird abgeschlossen")}));
+  f.chosen = sandboxPath("asha_de");
+  f.dialog->saveButton()->click();
+  f.runUntilIdle();
+  EXPECT_EQ(f.dialog->lastSave().outcome, Outcome::saved);
+  EXPECT_EQ(f.panelTitle, QString::fromUtf8("Ihren Kundali-Bericht speichern"));
 }
 
 TEST(CreateReportDialogTest, ASectionWithoutItsPageIsNamedToTheUser) {

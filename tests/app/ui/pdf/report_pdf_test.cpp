@@ -235,12 +235,14 @@ struct SheetRun {
   std::vector<std::string> log;
   std::vector<QString> opened;
   int chooserCalls = 0;
+  QString panelTitle;
 };
 
 ReportPdfServices servicesFor(SheetRun& run, std::optional<QString> chosen) {
   ReportPdfServices s;
-  s.chooser = [&run, chosen](const QString&, const QString&) {
+  s.chooser = [&run, chosen](const QString& title, const QString&) {
     ++run.chooserCalls;
+    run.panelTitle = title;
     return chosen;
   };
   s.printing.hasPrinter = [] { return false; };
@@ -288,6 +290,8 @@ TEST_F(ReportPdfTest, TheSheetOpensInTheScreenLanguageSavesAndFallsBackToOpening
   waitUntil([&] { return !sheet; });
   EXPECT_FALSE(sheet);
   EXPECT_EQ(saved.chooserCalls, 1);
+  // The save panel names the career report, in Hindi.
+  EXPECT_EQ(saved.panelTitle, QString::fromUtf8("अपनी करियर रिपोर्ट सहेजें"));
   EXPECT_TRUE(QFile::exists(target + ".pdf"));
 
   // A cancelled panel closes the sheet silently.

@@ -194,6 +194,24 @@ TEST_F(DarkThemeTest, TheAiSwitchStandsOutFromItsCardOffAndOn) {
   }
 }
 
+// The Create Report sheet's close cross stands out from the dark sheet.
+TEST_F(DarkThemeTest, TheCreateReportCloseCrossStandsOutInDark) {
+  startAgainInDark(1440, 900);
+  finishFirstRun();
+  giveChart();
+  go(QStringLiteral("/kundali/kundali-details"));
+  ASSERT_TRUE(waitUntil([&] { return button(QStringLiteral("detailsCreateReportButton")) != nullptr; }));
+  button(QStringLiteral("detailsCreateReportButton"))->click();
+  ASSERT_TRUE(waitUntil([&] { return shown<widgets::CreateReportWidget>() != nullptr; }));
+  settle();
+  QWidget* dialog = shown<widgets::CreateReportWidget>();
+  auto* close = dialog->findChild<QAbstractButton*>(QStringLiteral("closeButton"));
+  ASSERT_NE(close, nullptr);
+  const std::optional<TextContrast> ink = inkContrast(close, close->window()->grab().toImage());
+  ASSERT_TRUE(ink.has_value());
+  EXPECT_GE(ink->ratio, kMinimumContrast) << ink->ink.name().toStdString() << " on " << ink->ground.name().toStdString();
+}
+
 // The back chevron over the details page stands out from the dark page, in
 // the wide layout's row and in the narrow layout's app bar.
 TEST_F(DarkThemeTest, TheBackChevronIsLightOnTheDarkPage) {

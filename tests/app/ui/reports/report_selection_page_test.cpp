@@ -76,6 +76,27 @@ class ReportSelectionPageTest : public ::testing::Test {
   std::unique_ptr<QWidget> window;
 };
 
+// The list names the chart its reports are written from, and follows a
+// change of chart; without a named chart it names none.
+TEST_F(ReportSelectionPageTest, TheListNamesTheChartItIsFor) {
+  ReportSelectionPage* page = show({});
+  EXPECT_FALSE(page->chartLine()->isVisible());
+  const auto chartOf = [&](const char* name) {
+    models::KundaliModelFields fields = *someChart();
+    models::KundaliDetailModelFields detail;
+    detail.name = name;
+    fields.data = models::KundaliDetailModel::create(detail);
+    return models::KundaliModel::create(std::move(fields));
+  };
+  container->notifier(kundali::personalKundaliProvider).setState(chartOf("Asha Rao"));
+  settle();
+  EXPECT_TRUE(page->chartLine()->isVisible());
+  EXPECT_EQ(page->chartLine()->text(), QStringLiteral("For Asha Rao"));
+  container->notifier(kundali::personalKundaliProvider).setState(chartOf("---"));
+  settle();
+  EXPECT_FALSE(page->chartLine()->isVisible());
+}
+
 TEST_F(ReportSelectionPageTest, TheTwelveKindsAppearInOrderWithTheirTranslatedTexts) {
   ReportSelectionPage* page = show({});
   const std::vector<std::pair<ReportType, QString>> expected{

@@ -212,11 +212,11 @@ TEST_F(StoreShellTest, EveryBackArrowOfTheStoreIsClickableBesideTheDrawerButton)
     EXPECT_EQ(router().location(), "/saravo");
     EXPECT_FALSE(drawerOpen());
 
-    // The catalogue itself keeps the drawer button over its corner.
+    // The catalogue starts beside the drawer button, which still opens.
     if (width < 1300) {
       auto* frame = view->findChild<routing::ResponsiveNavigationRail*>();
       ASSERT_NE(frame, nullptr);
-      EXPECT_EQ(frame->pageMargins().left(), 0);
+      EXPECT_EQ(frame->pageMargins().left(), routing::ResponsiveNavigationRail::kLeadingSide);
       QTest::mouseClick(frame->leadingButton(), Qt::LeftButton);
       EXPECT_TRUE(drawerOpen());
       frame->closeDrawer();

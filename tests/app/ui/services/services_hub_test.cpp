@@ -2,6 +2,8 @@
 #include <QMouseEvent>
 
 #include <map>
+#include <set>
+#include <utility>
 
 #include "common_widgets/my_number_card.h"
 #include "features/home/home_hooks.h"
@@ -43,6 +45,26 @@ TEST_F(ServicesHubTest, NineCardsOnTheDesktopEachOpeningItsTool) {
   for (ServiceCard* c : page->cards()) tinted += c->item().tintImage ? 1 : 0;
   EXPECT_EQ(tinted, 1);
   screenshot(page, "services_hub");
+}
+
+// At 1440 px the hub takes more columns instead of cards of half a screen;
+// a phone keeps two.
+TEST_F(ServicesHubTest, CardsKeepTheirSizeOnAWideWindowAndTwoColumnsOnAPhone) {
+  setUser(true);
+  for (const auto& [width, columns] : {std::pair{1440, 4}, std::pair{390, 2}}) {
+    routing::RouterView* view = showRouter(width, 900);
+    router().go("/services");
+    settle();
+    auto* page = first<ServicesPage>(view);
+    ASSERT_NE(page, nullptr) << width;
+    std::set<int> lefts;
+    for (ServiceCard* c : page->cards()) {
+      lefts.insert(c->geometry().left());
+      EXPECT_LE(c->width(), ServicesPage::kMaxCardWidth) << width;
+      EXPECT_NEAR(double(c->width()) / c->height(), 1.62, 0.05) << width;
+    }
+    EXPECT_EQ(int(lefts.size()), columns) << width;
+  }
 }
 
 TEST_F(ServicesHubTest, DraggingOffACardCancelsItsTap) {

@@ -85,6 +85,25 @@ TEST_F(NavigationFrameTest, RailTilesInOrderWithHomeHighlightedAtStart) {
   EXPECT_FALSE(rail->tileFor(HomeScreen::kundali)->isSelectedTile());
 }
 
+// Every destination and the sign-in button stand on one screen at 900 px
+// and more, the gaps between them giving way; the last tile stays in view.
+TEST_F(NavigationFrameTest, TheRailFitsAWindowOf900PixelsWithoutScrolling) {
+  for (const auto& [width, height] : {std::pair{1440, 900}, std::pair{1920, 1080}, std::pair{1300, 900}}) {
+    CustomNavigationRail* rail = desktopFrame(showRouter(width, height))->inlineRail();
+    ASSERT_NE(rail, nullptr) << width;
+    settle();
+    auto* scroll = rail->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_LE(scroll->widget()->height(), scroll->viewport()->height()) << width << "x" << height;
+    NavigationTile* last = rail->tileFor(HomeScreen::settings);
+    EXPECT_LE(last->mapTo(rail, QPoint(0, last->height())).y(), rail->height()) << width << "x" << height;
+    // Tiles stay apart: none overlaps the next.
+    for (std::size_t i = 1; i < rail->tiles().size(); ++i) {
+      EXPECT_GE(rail->tiles()[i]->geometry().top(), rail->tiles()[i - 1]->geometry().bottom()) << i;
+    }
+  }
+}
+
 // The twelve screen languages of the app.
 TEST_F(NavigationFrameTest, EveryRailLabelAndTheDrawerTooltipIsOwnTextInEveryLanguage) {
   const std::vector<QLocale::Language> languages = {

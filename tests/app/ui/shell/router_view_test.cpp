@@ -87,7 +87,10 @@ TEST_F(RouterViewTest, FullWidthLocationsHaveNoPadding) {
     ResponsiveNavigationRail* frame = desktopFrame(view);
     ASSERT_TRUE(frame) << c.location;
     EXPECT_EQ(frame->pagePadding(), c.padding) << c.width << " " << c.location;
-    EXPECT_EQ(frame->pageArea()->layout()->contentsMargins(), c.padding) << c.location;
+    // Below 1,300 every page, padded or not, starts beside the drawer button.
+    QMargins margins = c.padding;
+    if (c.width < 1300) margins.setLeft(std::max(margins.left(), ResponsiveNavigationRail::kLeadingSide));
+    EXPECT_EQ(frame->pageArea()->layout()->contentsMargins(), margins) << c.location;
   }
 }
 
