@@ -519,6 +519,7 @@ void SaravoPage::rebuild() {
       failure_ = new widgets::LoadFailureView(providers::errorIn(value), [container] {
         container->notifier(productDataProvider).reload();
       }, area_);
+      failure_->setOnDarkGround();
       area_->addWidget(failure_);
     }
     message_->setText(failure_->sentence()->text());
