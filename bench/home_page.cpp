@@ -13,6 +13,7 @@
 #include <QVariantAnimation>
 
 #include "app_bench_support.h"
+#include "process_memory.h"
 #include "common_widgets/bottom_sheet.h"
 #include "core/state/provider_container.h"
 #include "features/home/gita_repo.h"
@@ -179,8 +180,11 @@ void BM_OpenMantraSheet(benchmark::State& state) {
 BENCHMARK(BM_OpenMantraSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A horoscope on a photo, drawn at 2160 pixels wide and encoded as PNG (the
-// share's work on its worker): the usual text (a 2160 by 2700 picture) and a
-// 4,000-character one (a picture about four times as tall).
+// share's work on its worker): the usual text (a 2160 by 2700 picture), a
+// 4,000-character one and the server's largest (250,000 characters, within
+// its 256 KiB cap), both of which stop at the tallest picture, 2160 by 3840.
+// memory_mb: how far the process's resident memory rose above where it
+// stood before (its peak, for the picture and its encoding).
 void BM_SharePicture2160(benchmark::State& state) {
   bench::setUpApp();
   QString text = QStringLiteral("A calm, steady day for careful plans and honest words. ");
@@ -193,16 +197,22 @@ void BM_SharePicture2160(benchmark::State& state) {
   card.dateLine = QStringLiteral("Monday, 2 March 2026");
   card.title = QStringLiteral("Today's Horoscope");
   card.photo = photo;
+  bench::resetPeakResident();
+  const double before = bench::residentMb();
+  int height = 0;
   for (auto _ : state) {
     const QImage picture = home_ui::renderHoroscopeShareCard(card);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG", 80);
+    height = picture.height();
     benchmark::DoNotOptimize(png.size());
   }
+  state.counters["memory_mb"] = bench::peakResidentMb() - before;
+  state.counters["height_px"] = height;
 }
-BENCHMARK(BM_SharePicture2160)->Arg(300)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SharePicture2160)->Arg(300)->Arg(4000)->Arg(250000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -35,6 +35,7 @@
 #include <string>
 
 #include "app_bench_support.h"
+#include "process_memory.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
 #include "core/state/provider_container.h"
 #include "styles/app_fonts.h"
@@ -123,24 +124,9 @@ void BM_FullKundaliPdf(benchmark::State& state, localization::PDFLanguages langu
   }
 }
 
-// A line of /proc/self/status ("VmHWM:", "VmRSS:") in MB.
-double statusMb(const char* key) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith(key)) return line.mid(static_cast<qsizetype>(std::strlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-  }
-  return -1;
-}
-
-// The highest resident set of the process since the last reset, in MB.
-double peakResidentMb() { return statusMb("VmHWM:"); }
-
-// Lets the peak start again from the current resident set.
-void resetPeakResident() {
-  QFile clear(QStringLiteral("/proc/self/clear_refs"));
-  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
-}
+using bench::peakResidentMb;
+using bench::resetPeakResident;
+using bench::statusMb;
 
 void BM_KundaliPdfWindowThread(benchmark::State& state, localization::PDFLanguages language) {
   Document& d = document();

@@ -33,7 +33,10 @@ namespace tarvano::bench {
 
 class ShellRun {
  public:
-  explicit ShellRun(const std::string& language = "en") {
+  // `beforeStart` may lay the user's data into the profile's store folder
+  // before the app reads it.
+  explicit ShellRun(const std::string& language = "en",
+                    const std::function<void(const QString& storeFolder)>& beforeStart = {}) {
     // The start-up loads the assets, fonts, translations and ephemeris files
     // itself.
     // The benchmarks time what a screen does, not the slide between two.
@@ -57,6 +60,7 @@ class ShellRun {
       app.container().notifier(onboarding::onboardingProvider).finishDesktopOnboarding();
       app.window()->setCentralWidget(new ResponsiveHomeScreen(app.container(), &app.localization()));
     };
+    if (beforeStart) beforeStart(env.applicationSupportDir);
     startup = std::make_unique<startup::AppStartup>(std::move(env));
     startup->main();
     if (startup->state() != startup::AppStartup::State::runningApp) {

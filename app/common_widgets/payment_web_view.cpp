@@ -1,16 +1,16 @@
 #include "common_widgets/payment_web_view.h"
 
+#include <QAbstractButton>
 #include <QDebug>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
-#include <QToolButton>
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
-#include "common_widgets/glyphs.h"
+#include "common_widgets/common_app_bar.h"
+#include "common_widgets/translate.h"
 #include "common_widgets/web_view.h"
 
 namespace tarvano::widgets {
@@ -23,6 +23,10 @@ QString withoutQuery(const QUrl& url) { return url.adjusted(QUrl::RemoveQuery | 
 int portOf(const QUrl& url) {
   const QString scheme = url.scheme();
   return url.port(scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1);
+}
+
+QString originOf(const QUrl& url) {
+  return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();
 }
 
 // Scheme, host and port, as a browser tells origins apart.
@@ -64,35 +68,20 @@ struct RazorpayWebView::Engine {
 
 RazorpayWebView::RazorpayWebView(const QString& url, Finished finished, QWidget* parent)
     : QWidget(parent), engine_(std::make_unique<Engine>()), page_(url), finished_(std::move(finished)) {
-  setAttribute(Qt::WA_StyledBackground);
   setObjectName("paymentPage");
-  setStyleSheet("#paymentPage { background: white; }");
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  auto* bar = new QWidget(this);
-  bar->setFixedHeight(56);
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(8, 4, 16, 4);
-  back_ = new QToolButton(bar);
-  back_->setText(QStringLiteral("←"));
+  // The theme's app bar and background, as every other page has them.
+  auto* bar = new CommonAppBar(QStringLiteral("Complete Payment"), this);
+  bar->setOnBack([this] { leave(); });
+  back_ = bar->backButton();
   back_->setAccessibleName("Back");
   back_->setToolTip("Back");
-  back_->setStyleSheet("QToolButton { border: none; font-size: 16pt; }");
-  connect(back_, &QToolButton::clicked, this, [this] { leave(); });
-  auto* title = new QLabel("Complete Payment", bar);
-  QFont f = title->font();
-  f.setPointSize(15);
-  f.setWeight(QFont::DemiBold);
-  title->setFont(f);
-  row->addWidget(back_);
-  row->addWidget(title, 1);
-  column->addWidget(bar);
+  QVBoxLayout* column = pageColumnUnder(bar, this);
 
   // An own profile off the record: nothing of the payment stays on disk.
   WebViewSetup setup;
   setup.privateProfile = true;
-  setup.acceptNavigation = [this](const QUrl& to, bool isMainFrame) { return acceptNavigation(to, isMainFrame); };
+  setup.acceptNavigation = [this](const WebNavigation& to) { return acceptNavigation(to); };
+  setup.acceptRequest = [this](const WebRequest& request) { return acceptRequest(request); };
   setup.newWindows = false;
   setup.messageHandlerName = QStringLiteral("paymentHandler");
   setup.loadStarted = [this] {
@@ -110,7 +99,10 @@ RazorpayWebView::RazorpayWebView(const QString& url, Finished finished, QWidget*
     engine_->ring->setVisible(isLoading_);
   };
   setup.loadingChanged = [this](WebLoadStatus status, const QUrl& url, int errorCode) {
-    if (status == WebLoadStatus::failed && !done_) {
+    // A navigation refused here ends as failed; the page it left stays.
+    if (status == WebLoadStatus::failed && !done_ && url == refused_) {
+      qDebug().noquote() << "The refused navigation ended";
+    } else if (status == WebLoadStatus::failed && !done_) {
       qDebug().noquote() << "HTTP error received:" << withoutQuery(url) << errorCode;
       hasError_ = true;
       isLoading_ = false;
@@ -129,6 +121,7 @@ RazorpayWebView::RazorpayWebView(const QString& url, Finished finished, QWidget*
   if (engine_->web) engine_->web->setZoomFactor(1.0);
   error_ = new QLabel("An error occurred while loading the payment page.", this);
   error_->setAlignment(Qt::AlignCenter);
+  error_->setWordWrap(true);
   error_->hide();
   column->addWidget(engine_->view, 1);
   column->addWidget(error_, 1);
@@ -137,6 +130,7 @@ RazorpayWebView::RazorpayWebView(const QString& url, Finished finished, QWidget*
 
   if (!engine_->web) {
     qWarning().noquote() << "The in-app web view is not available:" << unavailable;
+    if (webViewUnavailableForUser()) error_->setText(translated(QStringLiteral("payment_page_root_user"), this));
     hasError_ = true;
     engine_->view->hide();
     error_->show();
@@ -157,19 +151,42 @@ RazorpayWebView::~RazorpayWebView() {
 
 QWidget* RazorpayWebView::view() const { return engine_->view; }
 
-bool RazorpayWebView::acceptNavigation(const QUrl& url, bool isMainFrame) {
+bool RazorpayWebView::acceptNavigation(const WebNavigation& to) {
   if (done_ || handled_) return false;
-  if (!isMainFrame) return true;
-  if (!sameOrigin(url, page_)) {
-    const QUrl origin = url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
-    qDebug().noquote() << "Navigation to another origin refused:" << origin.toString();
+  if (!to.isMainFrame) return true;
+  if (!sameOrigin(to.url, page_)) {
+    qDebug().noquote() << "Navigation to another origin refused:" << originOf(to.url);
     return false;
   }
-  const QString status = QUrlQuery(url).queryItemValue("paymentStatus");
+  return true;
+}
+
+bool RazorpayWebView::acceptRequest(const WebRequest& request) {
+  if (done_ || handled_) return false;
+  if (!request.isMainFrame) return true;
+  // The page's top moves only on its own origin and only as the page's own
+  // document asks. A frame of another origin may target the top
+  // (top.location, window.open(..., "_top")); the engine says who started
+  // a request, never the navigation before it, so it is refused here.
+  const bool ownLoad = request.type == WebNavigationType::typed && request.initiator.isEmpty();
+  const bool ownPage = sameOrigin(request.initiator, page_);
+  if (!sameOrigin(request.url, page_) || !(ownLoad || ownPage)) {
+    qDebug().noquote() << "A navigation of the page started by" << (request.initiator.isEmpty() ? QStringLiteral("no origin of its own") : originOf(request.initiator))
+                       << "was refused";
+    refused_ = request.url;
+    // Blocked alone, the navigation would fail into an error page in place
+    // of the payment page; stopped now, it ends without one and the page
+    // the user is paying on stays.
+    if (engine_->web) engine_->web->stop();
+    return false;
+  }
+  const QString status = QUrlQuery(request.url).queryItemValue("paymentStatus");
   if (status != QLatin1String("success") && status != QLatin1String("failure")) return true;
+  // The view's own load of a result address is no answer of the page.
+  if (!ownPage) return false;
   handled_ = true;
-  result_ = url.toString();
-  qDebug().noquote() << "Result address reached:" << withoutQuery(url) << status;
+  result_ = request.url.toString();
+  qDebug().noquote() << "Result address reached:" << withoutQuery(request.url) << status;
   // Not from inside the engine's own call: finishing stops the view.
   QTimer::singleShot(0, this, [this] { finish(result_); });
   return false;

@@ -5,8 +5,12 @@
 // ("success" or "failure"); the view hands that address back once and
 // closes. The page stays on its origin: it is not let go elsewhere, opens
 // no windows, and what its pictures, scripts or frames request never
-// counts as a result. Leaving by the back arrow, or the view going without
-// an answer, hands back none.
+// counts as a result. Only a navigation that the page's own document
+// started counts: a frame of another origin that sends the top of the page
+// somewhere (top.location, window.open(..., "_top"), a link targeting the
+// top) is refused, whatever address it names. Leaving by the back arrow,
+// or the view going without an answer, hands back none. The result is only
+// the page's claim: the backend's verification decides whether it paid.
 
 #include <QString>
 #include <QUrl>
@@ -19,9 +23,12 @@
 #include "app_export.h"
 
 class QLabel;
-class QToolButton;
+class QAbstractButton;
 
 namespace tarvano::widgets {
+
+struct WebNavigation;
+struct WebRequest;
 
 class APP_EXPORT RazorpayWebView : public QWidget {
   Q_OBJECT
@@ -35,16 +42,20 @@ class APP_EXPORT RazorpayWebView : public QWidget {
   double progress() const { return progress_; }
   bool hasError() const { return hasError_; }
   bool handled() const { return handled_; }
-  QToolButton* backButton() const { return back_; }
+  QAbstractButton* backButton() const { return back_; }
   QLabel* errorLabel() const { return error_; }
   // The web view's own widget (for tests that need to wait on it).
   QWidget* view() const;
 
-  // Whether the page may go to this address: only to its own origin, and
-  // a top-level navigation to a result address there is the result. A
+  // Whether the page may go there: its top only to its own origin; a
   // frame's navigations go (the gateway's form may be elsewhere) but never
   // answer.
-  bool acceptNavigation(const QUrl& url, bool isMainFrame);
+  bool acceptNavigation(const WebNavigation& navigation);
+  // Whether a request of the page may be sent. A request of the top
+  // document goes only when the view itself started it (its first load)
+  // or the page's own origin did; one to a result address is the result
+  // and is not sent.
+  bool acceptRequest(const WebRequest& request);
   void leave();
 
  private:
@@ -55,12 +66,13 @@ class APP_EXPORT RazorpayWebView : public QWidget {
   QUrl page_;
   std::optional<QString> result_;
   Finished finished_;
-  QToolButton* back_;
+  QAbstractButton* back_;
   QLabel* error_;
   bool isLoading_ = false;
   double progress_ = 0;
   bool hasError_ = false;
   bool handled_ = false;
+  QUrl refused_;  // the last navigation of the top refused
   bool done_ = false;
 };
 

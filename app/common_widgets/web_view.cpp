@@ -1,8 +1,11 @@
 #include "common_widgets/web_view.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
+
+#include <unistd.h>
 
 #include "core/modules/app_modules.h"
 
@@ -34,7 +37,23 @@ void shareGlContexts() {
 
 bool webViewModuleLoaded() { return modules::appModuleLoaded(kModule); }
 
+bool webViewUnavailableForUser() {
+  if (::geteuid() != 0) return false;
+  if (qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") &&
+      qEnvironmentVariable("QTWEBENGINE_DISABLE_SANDBOX") != QLatin1String("0")) {
+    return false;
+  }
+  if (qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").split(QLatin1Char(' ')).contains(QLatin1String("--no-sandbox"))) {
+    return false;
+  }
+  return !QCoreApplication::arguments().contains(QLatin1String("--no-sandbox"));
+}
+
 std::unique_ptr<WebView> createWebView(const WebViewSetup& setup, QWidget* parent, QString* error) {
+  if (webViewUnavailableForUser()) {
+    if (error) *error = QStringLiteral("the web engine does not run as root without its sandbox");
+    return nullptr;
+  }
   shareGlContexts();
   const auto create = reinterpret_cast<CreateWebViewFunction>(modules::resolveAppModule(kModule, kCreateWebViewEntry, error));
   if (!create) return nullptr;

@@ -19,6 +19,28 @@ namespace tarvano::widgets {
 
 enum class WebLoadStatus { started, stopped, succeeded, failed };
 
+// How a navigation came about, as the engine tells it. `typed` is the
+// view's own load(); a page's scripts and links never make one.
+enum class WebNavigationType { linkClicked, typed, formSubmitted, backForward, reload, redirect, other };
+
+struct WebNavigation {
+  QUrl url;
+  bool isMainFrame = false;
+  WebNavigationType type = WebNavigationType::other;
+};
+
+// A request of the page, about to be sent.
+struct WebRequest {
+  QUrl url;
+  // The origin (scheme, host, port) of the document that started it; empty
+  // when the view itself did (its load(), history) and for documents
+  // without an origin of their own (sandboxed frames).
+  QUrl initiator;
+  // The request of the page's top document: a navigation of its main frame.
+  bool isMainFrame = false;
+  WebNavigationType type = WebNavigationType::other;
+};
+
 struct WebViewSetup {
   // The engine's own error page; without it a failed load just ends.
   bool errorPage = true;
@@ -29,7 +51,13 @@ struct WebViewSetup {
   // Asked before every navigation of the page and its frames (its first
   // load, links, scripts, form posts, server redirects), on the window's
   // thread; false refuses it and nothing is requested. Empty: all go.
-  std::function<bool(const QUrl& url, bool isMainFrame)> acceptNavigation;
+  std::function<bool(const WebNavigation& navigation)> acceptNavigation;
+  // Asked before every request of the page itself (documents of the main
+  // frame and of its frames, pictures, scripts), after acceptNavigation let
+  // a navigation go and before anything is sent, on the window's thread;
+  // false blocks it: nothing is sent and a navigation ends as failed. Only
+  // here does the engine tell who started a navigation. Empty: all go.
+  std::function<bool(const WebRequest& request)> acceptRequest;
   // Whether the page may open windows of its own (window.open, links with a
   // target); refused, such a request opens nothing.
   bool newWindows = true;
@@ -61,6 +89,12 @@ inline constexpr const char* kCreateWebViewEntry = "tarvano_create_web_view";
 // Loads the module on first use. Null, with the reason in `error`, when it
 // cannot be loaded.
 APP_EXPORT std::unique_ptr<WebView> createWebView(const WebViewSetup& setup, QWidget* parent, QString* error = nullptr);
+
+// Whether the web engine cannot run for this user: as root its sandbox
+// refuses to start and the engine ends the whole program. Unless the
+// sandbox was turned off on purpose (QTWEBENGINE_DISABLE_SANDBOX, or
+// --no-sandbox for the engine), createWebView then makes no view.
+APP_EXPORT bool webViewUnavailableForUser();
 
 // Whether the module is in the process yet (the start-up must not load it).
 APP_EXPORT bool webViewModuleLoaded();

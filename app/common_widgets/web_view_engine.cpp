@@ -3,13 +3,17 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <QThread>
 #include <QWebChannel>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
+
+#include <array>
 
 #include "common_widgets/web_view.h"
 
@@ -31,6 +35,47 @@ class RequestInterceptor : public QWebEngineUrlRequestInterceptor {
   std::function<void(const QUrl&)> seen_;
 };
 
+// Qt's two navigation enums (of a navigation, of a request) name the same
+// kinds in the same order.
+constexpr std::array<WebNavigationType, 7> kNavigationTypes = {
+    WebNavigationType::linkClicked, WebNavigationType::typed,  WebNavigationType::formSubmitted,
+    WebNavigationType::backForward, WebNavigationType::reload, WebNavigationType::other,
+    WebNavigationType::redirect};
+static_assert(QWebEnginePage::NavigationTypeTyped == 1 && QWebEngineUrlRequestInfo::NavigationTypeTyped == 1);
+static_assert(QWebEnginePage::NavigationTypeOther == 5 && QWebEngineUrlRequestInfo::NavigationTypeOther == 5);
+static_assert(QWebEnginePage::NavigationTypeRedirect == 6 && QWebEngineUrlRequestInfo::NavigationTypeRedirect == 6);
+
+template <class QtType>
+WebNavigationType typeOf(QtType type) {
+  const auto at = static_cast<std::size_t>(type);
+  return at < kNavigationTypes.size() ? kNavigationTypes[at] : WebNavigationType::other;
+}
+
+// The page's own requests, each put to the setup's check before it goes.
+class PageRequestCheck : public QWebEngineUrlRequestInterceptor {
+ public:
+  PageRequestCheck(QObject* parent, std::function<bool(const WebRequest&)> accept)
+      : QWebEngineUrlRequestInterceptor(parent), accept_(std::move(accept)) {}
+  // Qt 6 calls it on the window's thread and holds the request until it
+  // returns. Anywhere else the check cannot be asked: the request is
+  // refused rather than let through unchecked.
+  void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+    if (QThread::currentThread() != thread()) {
+      info.block(true);
+      return;
+    }
+    WebRequest request;
+    request.url = info.requestUrl();
+    request.initiator = info.initiator();
+    request.isMainFrame = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame;
+    request.type = typeOf(info.navigationType());
+    if (!accept_(request)) info.block(true);
+  }
+
+ private:
+  std::function<bool(const WebRequest&)> accept_;
+};
+
 class LoggingPage : public QWebEnginePage {
  public:
   LoggingPage(QWebEngineProfile* profile, QObject* parent, const WebViewSetup& setup)
@@ -42,7 +87,7 @@ class LoggingPage : public QWebEnginePage {
     qDebug().noquote() << "Console message:" << message.left(200) << "line" << line;
   }
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
-    if (accept_ && !accept_(url, isMainFrame)) return false;
+    if (accept_ && !accept_(WebNavigation{url, isMainFrame, typeOf(type)})) return false;
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
   }
   QWebEnginePage* createWindow(WebWindowType type) override {
@@ -54,7 +99,7 @@ class LoggingPage : public QWebEnginePage {
   }
 
  private:
-  std::function<bool(const QUrl&, bool)> accept_;
+  std::function<bool(const WebNavigation&)> accept_;
   bool newWindows_ = true;
 };
 
@@ -93,9 +138,11 @@ class EngineWebView : public WebView {
       profile_ = new QWebEngineProfile(parent);
       if (setup.requestSeen) profile_->setUrlRequestInterceptor(new RequestInterceptor(profile_, setup.requestSeen));
     }
-    if (profile_ || !setup.messageHandlerName.isEmpty() || setup.acceptNavigation || !setup.newWindows) {
+    if (profile_ || !setup.messageHandlerName.isEmpty() || setup.acceptNavigation || setup.acceptRequest ||
+        !setup.newWindows) {
       page = new LoggingPage(profile_ ? profile_.data() : QWebEngineProfile::defaultProfile(), view_, setup);
       page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+      if (setup.acceptRequest) page->setUrlRequestInterceptor(new PageRequestCheck(page, setup.acceptRequest));
       if (!setup.messageHandlerName.isEmpty()) {
         auto* channel = new QWebChannel(page);
         channel->registerObject(setup.messageHandlerName, new MessageHandler(channel));

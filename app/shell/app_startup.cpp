@@ -11,6 +11,8 @@
 #include <QTimeZone>
 #include <QPointer>
 #include <QThreadPool>
+
+#include "core/async/box_read_apart.h"
 #include <QTimer>
 
 #include <dlfcn.h>
@@ -54,6 +56,7 @@
 #include "shell/notification_wiring.h"
 #include "providers/ai/ai_settings_providers.h"
 #include "models/store_records.h"
+#include "providers/auth_providers/account_cleanup.h"
 #include "providers/auth_providers/account_wiring.h"
 #include "providers/store/store_providers.h"
 #include "providers/auth_providers/auth_providers.h"
@@ -84,6 +87,7 @@
 #include "features/home/home_hooks.h"
 #include "features/home/horoscope_repository.h"
 #include "shell/auth_routes.h"
+#include "providers/store/pending_payment.h"
 #include "shell/saravo_routes.h"
 #include "shell/kundali_routes.h"
 #include "shell/ai_chat_routes.h"
@@ -359,7 +363,20 @@ void AppStartup::bodyZonesAndBoxes() {
     }
   }
   storeBoot_->registerRecordKinds(adapters);
-  storeBoot_->openStoreBoxes();
+  // The saved charts grow with the user's work (an astrologer keeps
+  // thousands): their files are read on a worker thread while start-up goes
+  // on, and their lists show progress until then.
+  const std::vector<std::string> apart{saved_kundalis::kPersonalKundaliBoxName,
+                                       saved_kundalis::kMatchMakingKundaliBoxName};
+  storeBoot_->openStoreBoxes(apart);
+  const auto readApart = [this](const std::string& name) {
+    storage::StoreBoot* boot = storeBoot_.get();
+    return std::make_shared<async::BoxReadApart>(
+        boot->storeBoxReader(name),
+        [boot, name](std::shared_ptr<storage::Box> read) { return boot->adoptStoreBox(name, std::move(read)); });
+  };
+  personalKundalisRead_ = readApart(apart[0]);
+  pairKundalisRead_ = readApart(apart[1]);
 }
 
 void AppStartup::bodyServices() {
@@ -432,9 +449,15 @@ void AppStartup::bodyServices() {
   });
   useOpenedBox(styles::themePrefsBoxProvider, "themePrefsBoxProvider", "theme_prefs");
   useOpenedBox(kundali::customPlacesBoxProvider, "customPlacesBoxProvider", "custom_places");
-  useOpenedBox(saved_kundalis::personalKundaliBoxProvider, "personalKundaliBoxProvider", "personal_kundali");
-  useOpenedBox(saved_kundalis::matchMakingKundaliBoxProvider, "matchMakingKundaliBoxProvider",
-               "match_making_kundali");
+  const auto useReadApart = [this](const providers::Provider<std::shared_ptr<async::BoxReadApart>>& provider,
+                                   const char* name, const std::shared_ptr<async::BoxReadApart>& read) {
+    container_->overrideWith(provider, providers::Provider<std::shared_ptr<async::BoxReadApart>>(
+                                           name, [read](providers::Ref&) { return read; }));
+  };
+  useReadApart(saved_kundalis::personalKundaliBoxReadProvider, "personalKundaliBoxReadProvider",
+               personalKundalisRead_);
+  useReadApart(saved_kundalis::matchMakingKundaliBoxReadProvider, "matchMakingKundaliBoxReadProvider",
+               pairKundalisRead_);
   useOpenedBox(charts::chartTypeBoxProvider, "chartTypeBoxProvider", "chartTypeBox");
   useOpenedBox(user_kundali::userKundaliBoxProvider, "userKundaliBoxProvider", "user_kundali");
   useOpenedBox(panchang::panchangPrefsBoxProvider, "panchangPrefsBoxProvider", "panchang_prefs");
@@ -456,6 +479,9 @@ void AppStartup::bodyServices() {
   useOpenedBox(engagement::ratingPromptBoxProvider, "ratingPromptBoxProvider", "rating_prompt");
   useOpenedBox(store::addressesBoxProvider, "addressesBoxProvider", store::kAddressesBox);
   useOpenedBox(store::localCartBoxProvider, "localCartBoxProvider", store::kLocalCartBox);
+  // A payment that went through in an earlier run and still waits for its
+  // order is confirmed again from the start.
+  (void)container_->read(store::pendingPaymentProvider);
   // Every language control switches the language through the layer, which
   // saves the choice for the next start and tells the screens.
   localization::LocalizationLayer* layer = localization_.get();
@@ -535,6 +561,19 @@ void AppStartup::bodyServices() {
       widgets::CommonSnackBar::show(env_.window, widgets::translated(QStringLiteral("appt_unsent_at_sign_out"), env_.window));
     }
   });
+  // A sign-out or deletion that left data of the account on the device says
+  // so; what an earlier run left is removed now, before any screen reads it.
+  QPointer<QMainWindow> noticeWindow(env_.window);
+  container_->listen(accounts::localCleanupNoticeProvider, this, [noticeWindow](const accounts::CleanupNotice& notice) {
+    if (notice.textKey.empty()) return;
+    const QString key = QString::fromStdString(notice.textKey);
+    QTimer::singleShot(0, noticeWindow, GuardedZone::guard([noticeWindow, key] {
+                         if (noticeWindow) {
+                           widgets::CommonSnackBar::show(noticeWindow, widgets::translated(key, noticeWindow), true);
+                         }
+                       }));
+  });
+  accounts::redoPendingLocalCleanup(*container_);
   kundali_details::registerKundaliDetailsPages(routing::RoutePages::shared());
   reports::registerReportPages(routing::RoutePages::shared(), reports::reportPageOpener());
   panchang::registerPanchangPages(routing::RoutePages::shared());
@@ -576,19 +615,26 @@ void AppStartup::bodyAfterRoot() {
           GuardedZone::guard([notificationBootstrap] { notificationBootstrap->start(); }));
   const std::shared_ptr<links::LinkDispatcher> dispatcher = container_->read(links::linkDispatcherProvider);
   QTimer::singleShot(0, this, GuardedZone::guard([dispatcher] { dispatcher->start(); }));
+  // Once the saved charts are read too (their boxes are read apart):
+  const auto afterSavedCharts = [this](std::function<void()> then) {
+    if (!personalKundalisRead_ || !pairKundalisRead_) return then();
+    personalKundalisRead_->whenReady(this, [this, then] { pairKundalisRead_->whenReady(this, then); });
+  };
   QPointer<QMainWindow> window(env_.window);
-  // What the box openings set aside is said once, over the first screen.
-  if (const QString notice = storeRepairNotice(store_->repairs()); !notice.isEmpty()) {
-    QTimer::singleShot(0, this, GuardedZone::guard([window, notice] {
-                         if (window) showStoreRepairNotice(window, notice);
-                       }));
-  }
-  // Stored reports of charts that are gone are dropped once the first
-  // screen stands.
   QPointer<providers::ProviderContainer> container(container_);
-  QTimer::singleShot(0, this, GuardedZone::guard([container] {
-                       if (container) reports::pruneGeneratedReports(*container);
-                     }));
+  afterSavedCharts([this, window, container] {
+    // What the box openings set aside is said once, over the first screen.
+    if (const QString notice = storeRepairNotice(store_->repairs()); !notice.isEmpty()) {
+      QTimer::singleShot(0, this, GuardedZone::guard([window, notice] {
+                           if (window) showStoreRepairNotice(window, notice);
+                         }));
+    }
+    // Stored reports of charts that are gone are dropped once the first
+    // screen stands and every saved chart is known.
+    QTimer::singleShot(0, this, GuardedZone::guard([container] {
+                         if (container) reports::pruneGeneratedReports(*container);
+                       }));
+  });
 }
 
 void AppStartup::watchFirstFrame() {

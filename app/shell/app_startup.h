@@ -16,6 +16,10 @@
 #include "features/daily_rotation/daily_rotation_seed.h"
 #include "storage/store_boot.h"
 
+namespace tarvano::async {
+class BoxReadApart;
+}
+
 class QMainWindow;
 
 namespace tarvano::channel {
@@ -144,6 +148,9 @@ class APP_EXPORT AppStartup : public QObject {
   int step_ = 0;
   std::unique_ptr<storage::Store> store_;
   std::unique_ptr<storage::StoreBoot> storeBoot_;
+  // The saved charts, read on a worker thread while start-up goes on.
+  std::shared_ptr<async::BoxReadApart> personalKundalisRead_;
+  std::shared_ptr<async::BoxReadApart> pairKundalisRead_;
   std::unique_ptr<localization::LocalizationLayer> localization_;
   std::unique_ptr<observability::ProviderTelemetryObserver> observer_;
   QPointer<providers::ProviderContainer> container_;

@@ -168,6 +168,13 @@ std::int64_t boundedWhole(const Json& value, std::int64_t max, const std::string
   return static_cast<std::int64_t>(std::trunc(value.get<double>()));
 }
 
+void requireSalePrice(const Product& product, const Json& map, const char* what) {
+  if (product.price && *product.price > 0) return;
+  const auto it = map.find("price");
+  const std::string sent = it == map.end() ? std::string("none") : text::utf16Clamp(it->dump(), 40);
+  throw RefusedStoreValue(recordName(what, product.id) + ": \"price\" " + sent + " is not a positive price");
+}
+
 ProductPtr Product::fromTable(const Json& row) { return readProduct(row, "id", "offer_price", true); }
 
 ProductPtr Product::fromJson(const Json& map) { return readProduct(map, "_id", "offerPrice", false); }

@@ -74,6 +74,15 @@ class Product {
   std::int64_t unitPrice() const;
 };
 
+// A product offered for sale (a catalogue row, a cart line): its price, as
+// sent, reads as a whole number of rupees above 0. A price sent as a text
+// with decimals ("499.99"), "NaN", "1e308", 0 or none reads as 0, and such
+// a product would be sold for nothing: this throws RefusedStoreValue naming
+// the record and the value as sent, so the record is skipped like other
+// out-of-range ones. `map` is what the product was read from; `what` names
+// its kind in the refusal.
+void requireSalePrice(const Product& product, const nlohmann::ordered_json& map, const char* what);
+
 struct ProductData {
   std::vector<ProductPtr> products;
   std::int64_t totalPage = 1;

@@ -64,6 +64,26 @@ std::shared_ptr<Box> Store::openBox(const std::string& name, BoxKind kind) {
   return opened;
 }
 
+std::function<std::shared_ptr<Box>()> Store::boxReader(const std::string& name, BoxKind kind) const {
+  const std::string key = normalizeBoxName(name);
+  ensureInitialised();
+  // Copies of what the read needs: the store may go on meanwhile.
+  return [fs = fs_, folder = folder_, key, kind, registry = std::shared_ptr<const TypeRegistry>(registry_),
+          clock = clock_]() -> std::shared_ptr<Box> { return FileBox::open(fs, folder, key, kind, registry, clock); };
+}
+
+std::shared_ptr<Box> Store::adoptBox(std::shared_ptr<Box> read) {
+  std::shared_ptr<FileBox> file = std::dynamic_pointer_cast<FileBox>(read);
+  if (!file) throw StorageError("Only a box this store's reader read can be adopted.");
+  const std::string key = file->name();
+  if (open_.count(key) != 0) throw StorageError("The box \"" + key + "\" is open already.");
+  if (file->repair()) repairs_->push_back(*file->repair());
+  std::shared_ptr<BoxBase> opened = file;
+  opened->setOnClosed([this, key] { open_.erase(key); });
+  open_.emplace(key, opened);
+  return opened;
+}
+
 std::shared_ptr<Box> Store::box(const std::string& name, BoxKind kind) const {
   const std::string key = normalizeBoxName(name);
   const auto it = open_.find(key);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,6 +46,14 @@ class Store {
   // Opens the box, or returns it when it is open already (with the same
   // kind; another kind throws). Fails when another process has it open.
   std::shared_ptr<Box> openBox(const std::string& name, BoxKind kind = BoxKind::any());
+  // Opening in two halves, for a box that grows with the user's data: the
+  // reader reads and checks the box's file (the long part) without touching
+  // the store, so a worker thread may run it while the store's thread goes
+  // on; adoptBox then takes the box it gave into the store, as openBox would
+  // have. The box's lock is held from the read on. A box open already, or
+  // adopted in between, makes adoptBox throw.
+  std::function<std::shared_ptr<Box>()> boxReader(const std::string& name, BoxKind kind = BoxKind::any()) const;
+  std::shared_ptr<Box> adoptBox(std::shared_ptr<Box> read);
   // An open box by name; throws when it is not open, or is open with another
   // kind.
   std::shared_ptr<Box> box(const std::string& name, BoxKind kind = BoxKind::any()) const;

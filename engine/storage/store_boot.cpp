@@ -1,5 +1,7 @@
 #include "storage/store_boot.h"
 
+#include <algorithm>
+
 #include <chrono>
 #include <exception>
 #include <filesystem>
@@ -126,8 +128,24 @@ std::shared_ptr<Box> StoreBoot::openStoreBox(BoxKind kind, const std::string& na
   }
 }
 
-void StoreBoot::openStoreBoxes() {
-  for (const StoreBoxEntry& entry : kStoreBoxes) openStoreBox(entry.kind, std::string(entry.name));
+void StoreBoot::openStoreBoxes(const std::vector<std::string>& apart) {
+  for (const StoreBoxEntry& entry : kStoreBoxes) {
+    if (std::find(apart.begin(), apart.end(), entry.name) != apart.end()) continue;
+    openStoreBox(entry.kind, std::string(entry.name));
+  }
+}
+
+std::function<std::shared_ptr<Box>()> StoreBoot::storeBoxReader(const std::string& name) {
+  for (const StoreBoxEntry& entry : kStoreBoxes) {
+    if (entry.name == name) return store_.boxReader(name, entry.kind);
+  }
+  throw StorageError("\"" + name + "\" is no box of the store.");
+}
+
+std::shared_ptr<Box> StoreBoot::adoptStoreBox(const std::string& name, std::shared_ptr<Box> read) {
+  std::shared_ptr<Box> box = store_.adoptBox(std::move(read));
+  _openedBoxes[name] = box;
+  return box;
 }
 
 }  // namespace tarvano::storage

@@ -114,8 +114,15 @@ class StoreBoot {
   // under the name as given. The third failure is rethrown.
   std::shared_ptr<Box> openStoreBox(BoxKind kind, const std::string& name);
 
-  // Every box of kStoreBoxes, in order.
-  void openStoreBoxes();
+  // Every box of kStoreBoxes, in order, but those named in `apart`: boxes
+  // that grow with the user's data, which start-up reads on a worker thread
+  // through storeBoxReader and adoptStoreBox.
+  void openStoreBoxes(const std::vector<std::string>& apart = {});
+  // The two halves of opening a box of kStoreBoxes (Store::boxReader): the
+  // reader may run on any thread; adoptStoreBox takes the box it read into
+  // the store and into openedBoxes, on the store's thread.
+  std::function<std::shared_ptr<Box>()> storeBoxReader(const std::string& name);
+  std::shared_ptr<Box> adoptStoreBox(const std::string& name, std::shared_ptr<Box> read);
 
   // The boxes opened here, by the name as given (not lower-cased); the
   // account purge clears them by name.

@@ -4,6 +4,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "core/async/box_read_apart.h"
 #include "models/chart_record_adapters.h"
 #include "core/state/provider_container.h"
 #include "storage/box.h"
@@ -23,12 +24,40 @@ std::shared_ptr<storage::Box> memoryBox(const char* name) {
 const PersonalKundalis kNoPersonal;
 const MatchMakingKundalis kNoPairs;
 
+// The store over the box, or the empty list with "Error: " logged.
+template <class Store, class List>
+providers::AsyncValue<List> openStore(std::unique_ptr<Store>& store, const std::function<std::shared_ptr<storage::Box>()>& box,
+                                      const DevLog& log) {
+  try {
+    store = std::make_unique<Store>(box(), log);
+    return providers::AsyncValue<List>::data(store->kundalis());
+  } catch (const std::exception& e) {
+    if (log) log(std::string("Error: ") + e.what());
+    store.reset();
+    return providers::AsyncValue<List>::data({});
+  }
+}
+
+// The box as start-up read it apart, or as the box provider gives it.
+std::function<std::shared_ptr<storage::Box>()> boxOf(const std::shared_ptr<async::BoxReadApart>& apart,
+                                                     std::function<std::shared_ptr<storage::Box>()> direct) {
+  if (!apart) return direct;
+  return [apart] {
+    if (apart->error()) std::rethrow_exception(apart->error());
+    return apart->box();
+  };
+}
+
 }  // namespace
 
 const providers::Provider<std::shared_ptr<storage::Box>> personalKundaliBoxProvider(
     "personalKundaliBoxProvider", [](providers::Ref&) { return memoryBox(kPersonalKundaliBoxName); });
 const providers::Provider<std::shared_ptr<storage::Box>> matchMakingKundaliBoxProvider(
     "matchMakingKundaliBoxProvider", [](providers::Ref&) { return memoryBox(kMatchMakingKundaliBoxName); });
+const providers::Provider<std::shared_ptr<async::BoxReadApart>> personalKundaliBoxReadProvider(
+    "personalKundaliBoxReadProvider", [](providers::Ref&) { return std::shared_ptr<async::BoxReadApart>(); });
+const providers::Provider<std::shared_ptr<async::BoxReadApart>> matchMakingKundaliBoxReadProvider(
+    "matchMakingKundaliBoxReadProvider", [](providers::Ref&) { return std::shared_ptr<async::BoxReadApart>(); });
 const providers::Provider<DevLog> savedKundaliDevLogProvider("savedKundaliDevLogProvider", [](providers::Ref&) {
   return DevLog([](const std::string& line) { qDebug().noquote() << QString::fromStdString(line); });
 });
@@ -41,14 +70,13 @@ const providers::NotifierProvider<MatchMakingKundaliProvider> savedMatchMakingKu
 
 providers::AsyncValue<PersonalKundalis> PersonalKundaliProvider::build() {
   const DevLog log = ref().read(savedKundaliDevLogProvider);
-  try {
-    store_ = std::make_unique<PersonalKundaliStore>(ref().read(personalKundaliBoxProvider), log);
-    return providers::AsyncValue<PersonalKundalis>::data(store_->kundalis());
-  } catch (const std::exception& e) {
-    if (log) log(std::string("Error: ") + e.what());
-    store_.reset();
-    return providers::AsyncValue<PersonalKundalis>::data({});
+  const std::shared_ptr<async::BoxReadApart> apart = ref().read(personalKundaliBoxReadProvider);
+  auto box = boxOf(apart, [this] { return ref().read(personalKundaliBoxProvider); });
+  if (apart && !apart->isReady()) {
+    apart->whenReady(this, [this, box, log] { setState(openStore<PersonalKundaliStore, PersonalKundalis>(store_, box, log)); });
+    return providers::AsyncValue<PersonalKundalis>::loading();
   }
+  return openStore<PersonalKundaliStore, PersonalKundalis>(store_, box, log);
 }
 
 const PersonalKundalis& PersonalKundaliProvider::kundalis() const { return store_ ? store_->kundalis() : kNoPersonal; }
@@ -95,14 +123,15 @@ bool PersonalKundaliProvider::isKundaliPresent(const models::PersonalKundaliHive
 
 providers::AsyncValue<MatchMakingKundalis> MatchMakingKundaliProvider::build() {
   const DevLog log = ref().read(savedKundaliDevLogProvider);
-  try {
-    store_ = std::make_unique<MatchMakingKundaliStore>(ref().read(matchMakingKundaliBoxProvider), log);
-    return providers::AsyncValue<MatchMakingKundalis>::data(store_->kundalis());
-  } catch (const std::exception& e) {
-    if (log) log(std::string("Error: ") + e.what());
-    store_.reset();
-    return providers::AsyncValue<MatchMakingKundalis>::data({});
+  const std::shared_ptr<async::BoxReadApart> apart = ref().read(matchMakingKundaliBoxReadProvider);
+  auto box = boxOf(apart, [this] { return ref().read(matchMakingKundaliBoxProvider); });
+  if (apart && !apart->isReady()) {
+    apart->whenReady(this, [this, box, log] {
+      setState(openStore<MatchMakingKundaliStore, MatchMakingKundalis>(store_, box, log));
+    });
+    return providers::AsyncValue<MatchMakingKundalis>::loading();
   }
+  return openStore<MatchMakingKundaliStore, MatchMakingKundalis>(store_, box, log);
 }
 
 const MatchMakingKundalis& MatchMakingKundaliProvider::kundalis() const {

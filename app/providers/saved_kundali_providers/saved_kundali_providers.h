@@ -19,6 +19,9 @@
 namespace tarvano::storage {
 class Box;
 }
+namespace tarvano::async {
+class BoxReadApart;
+}
 
 namespace tarvano::saved_kundalis {
 
@@ -26,12 +29,19 @@ namespace tarvano::saved_kundalis {
 // then in-memory boxes, so saving works but is not kept across runs.
 extern APP_EXPORT const providers::Provider<std::shared_ptr<storage::Box>> personalKundaliBoxProvider;
 extern APP_EXPORT const providers::Provider<std::shared_ptr<storage::Box>> matchMakingKundaliBoxProvider;
+// Start-up reads the saved charts' boxes on a worker thread and sets these;
+// while a read runs, the holders are loading (the lists show their progress
+// ring) and then take the box it read. Null (the default): the box
+// providers above, at once.
+extern APP_EXPORT const providers::Provider<std::shared_ptr<async::BoxReadApart>> personalKundaliBoxReadProvider;
+extern APP_EXPORT const providers::Provider<std::shared_ptr<async::BoxReadApart>> matchMakingKundaliBoxReadProvider;
 // Where "Error: ..." and "Kundali Added" go; Qt's debug output by default.
 extern APP_EXPORT const providers::Provider<DevLog> savedKundaliDevLogProvider;
 
 class APP_EXPORT PersonalKundaliProvider : public providers::Notifier<providers::AsyncValue<PersonalKundalis>> {
  public:
-  // Reads the box; a failure is logged and publishes an empty list.
+  // Reads the box (loading while start-up still reads it); a failure is
+  // logged and publishes an empty list.
   providers::AsyncValue<PersonalKundalis> build() override;
 
   // The full list as last read from the box.

@@ -4,9 +4,13 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 #include "core/async/future_steps.h"
 #include "core/network/build_settings.h"
 #include "observability/logged_error.h"
+#include "text/utf16.h"
+#include "providers/store/pending_payment.h"
 #include "providers/store/store_providers.h"
 
 namespace tarvano::store {
@@ -26,15 +30,21 @@ models::PaymentResult paymentResultOf(const std::optional<QString>& resultUrl) {
 }
 
 QString failureReason(const std::exception_ptr& error) {
+  std::string text = "unknown error";
   try {
     if (error) std::rethrow_exception(error);
-  } catch (const models::StoreException& e) {
-    return QString::fromStdString(e.message());
   } catch (const std::exception& e) {
-    return QString::fromStdString(e.what());
+    text = e.what();
   } catch (...) {
   }
-  return QStringLiteral("unknown error");
+  // The error's text form, as a person reads it: a stack trace below it or
+  // a server's answer inside it (its JSON or its page) stays in the log.
+  std::size_t cut = text.find_first_of("\r\n");
+  for (const char body : {'{', '<'}) cut = std::min(cut, text.find(body));
+  text = text.substr(0, cut);
+  while (!text.empty() && (text.back() == ' ' || text.back() == ':' || text.back() == ',')) text.pop_back();
+  if (text.empty()) text = "unknown error";
+  return QString::fromStdString(text::utf16Clamp(text, kMaxReasonLength));
 }
 
 const providers::Provider<QString> storeSiteUrlProvider("storeSiteUrlProvider", [](providers::Ref&) {
@@ -42,23 +52,6 @@ const providers::Provider<QString> storeSiteUrlProvider("storeSiteUrlProvider", 
   while (site.endsWith('/')) site.chop(1);
   return site;
 });
-
-QFuture<bool> CheckoutController::verifyPayment(const std::string& paymentId, const std::string& userId) {
-  auto client = ref().read(httpClientProvider);
-  return async::then<bool>(
-      client->postForm("orders/verify-payment-app",
-                       {{"paymentId", QString::fromStdString(paymentId)}, {"userId", QString::fromStdString(userId)}}),
-      this, [](QFuture<StoreAnswer> done) {
-        try {
-          const StoreAnswer answer = done.result();
-          return answer.status == 200 && answer.body.is_object() && answer.body.contains("status") &&
-                 answer.body["status"] == Json(1);
-        } catch (const std::exception& e) {
-          storeLog(std::string("PaymentVerification: Verify Payment error: ") + e.what());
-          return false;
-        }
-      });
-}
 
 QFuture<void> CheckoutController::payNow(CheckoutUi ui, double subtotal) {
   const SelectedAddress selected = ref().read(selectedAddressProvider);
@@ -87,16 +80,19 @@ QFuture<void> CheckoutController::payNow(CheckoutUi ui, double subtotal) {
     ui.snack(kNoPayingUserText, true);
     return async::done();
   }
+  // A paid payment still waiting for its order is confirmed, never paid
+  // a second time.
+  if (ref().notifier(pendingPaymentProvider).waitsFor(userId)) {
+    storeLog("A kept payment waits for its order; no second payment is opened.");
+    return confirmKept(ui);
+  }
   const QString url = QString::fromStdString(
       paymentPageUrl(ref().read(storeSiteUrlProvider).toStdString(), userId, summary.total));
   setState(CheckoutState::loading());
 
   QPointer<CheckoutController> self(this);
   const auto fail = [self, ui](const std::exception_ptr& error) {
-    ui.hideOverlay();
-    storeLog("Payment failed: " + observability::LoggedError::fromException(error).text);
-    ui.snack(QStringLiteral("Something went wrong: ") + failureReason(error), true);
-    if (self) self->idle();
+    if (self) self->reportFailure(ui, error);
   };
   // However the steps end, also cancelled (a payment page torn down
   // without an answer), the checkout is not left busy.
@@ -105,6 +101,7 @@ QFuture<void> CheckoutController::payNow(CheckoutUi ui, double subtotal) {
     ui.hideOverlay();
     self->idle();
   };
+  const std::string cartId = ref().notifier(cartProvider).cartId().value_or(std::string());
   auto paid = async::then<void>(ui.openPaymentPage(url), this, [=, this](QFuture<std::optional<QString>> done) {
     const models::PaymentResult result = paymentResultOf(done.result());
     if (!result.isSuccess || result.paymentId.empty()) {
@@ -112,34 +109,16 @@ QFuture<void> CheckoutController::payNow(CheckoutUi ui, double subtotal) {
       idle();
       return async::done();
     }
-    if (ui.mounted()) ui.showOverlay();
-    storeLog("Payment " + result.paymentId + " succeeded; verifying");
-    return async::then<void>(verifyPayment(result.paymentId, userId), this, [=, this](QFuture<bool> verified) {
-      if (!verified.result()) {
-        ui.hideOverlay();
-        ui.snack(kVerificationFailedText, true);
-        idle();
-        return async::done();
-      }
-      const CartLines now = ref().read(cartProvider);
-      const Json body = orderRequestBody(now, result.paymentId, *address, summary);
-      auto service = ref().read(orderServiceProvider);
-      return async::then<void>(service->createOrder(body), this, [=, this](QFuture<StoreAnswer> created) {
-        const StoreAnswer answer = created.result();
-        if (answer.status != 201) {
-          ui.hideOverlay();
-          ui.snack(kOrderFailedText, true);
-          idle();
-          return async::done();
-        }
-        ref().notifier(cartProvider).clearCart();
-        return async::then<void>(ref().notifier(myOrdersProvider).fetchOrders(), this, [=, this](QFuture<void>) {
-          ui.hideOverlay();
-          if (ui.mounted()) ui.showOrderPlaced();
-          idle();
-        });
-      });
-    });
+    // From here money may have moved: the payment is kept with the order it
+    // pays for before anything can fail, and confirmed until the order exists.
+    PendingPayment kept;
+    kept.paymentId = result.paymentId;
+    kept.userId = userId;
+    kept.cartId = cartId;
+    kept.order = orderRequestBody(ref().read(cartProvider), result.paymentId, *address, summary);
+    ref().notifier(pendingPaymentProvider).keep(kept);
+    storeLog("Payment " + result.paymentId + " reported by the page; verifying");
+    return confirmKept(ui);
   });
   return paid
       .then([fail, settle](QFuture<void> done) {
@@ -151,6 +130,47 @@ QFuture<void> CheckoutController::payNow(CheckoutUi ui, double subtotal) {
         settle();
       })
       .onCanceled(settle);
+}
+
+void CheckoutController::reportFailure(const CheckoutUi& ui, const std::exception_ptr& error) {
+  ui.hideOverlay();
+  // The whole text, with anything long and technical, goes to the log.
+  storeLog("Payment failed: " + observability::LoggedError::fromException(error).text);
+  ui.snack(QStringLiteral("Something went wrong: ") + failureReason(error), true);
+  idle();
+}
+
+QFuture<void> CheckoutController::confirmKept(CheckoutUi ui) {
+  setState(CheckoutState::loading());
+  if (ui.mounted()) ui.showOverlay();
+  QPointer<CheckoutController> self(this);
+  const auto fail = [self, ui](const std::exception_ptr& error) {
+    if (self) self->reportFailure(ui, error);
+  };
+  auto confirmed = async::then<void>(
+      ref().notifier(pendingPaymentProvider).confirm(true), this, [this, ui](QFuture<ConfirmOutcome> done) {
+        const ConfirmOutcome outcome = done.result();
+        ui.hideOverlay();
+        if (outcome == ConfirmOutcome::placed) {
+          if (ui.mounted()) ui.showOrderPlaced();
+        } else if (outcome == ConfirmOutcome::refused) {
+          ui.snack(kVerificationFailedText, true);
+        }
+        // Waiting: the page says so, with its retry.
+        idle();
+      });
+  return confirmed
+      .then([fail](QFuture<void> done) {
+        try {
+          done.waitForFinished();
+        } catch (...) {
+          fail(std::current_exception());
+        }
+      })
+      .onCanceled([self, ui] {
+        ui.hideOverlay();
+        if (self) self->idle();
+      });
 }
 
 const providers::NotifierProvider<CheckoutController> checkoutControllerProvider("checkoutControllerProvider");

@@ -29,6 +29,7 @@ inline constexpr const char* kNoResultText = "No result URL received.";
 inline constexpr const char* kPaymentFailedText = "Payment failed or cancelled.";
 inline constexpr const char* kUnpayableTotalText = "The order total is not a payable amount. Please review your cart.";
 inline constexpr const char* kNoPayingUserText = "Please sign in again before paying.";
+inline constexpr const char* kPaymentConfirmingText = "Your payment went through; we are confirming your order";
 
 // What the paying page does for the controller.
 struct CheckoutUi {
@@ -42,8 +43,10 @@ struct CheckoutUi {
   std::function<bool()> mounted;
 };
 
-// A failure as the checkout tells a person: a store error's own message
-// (no exception kind, no answer body), else the error's text.
+// A failure as the checkout tells a person: the error's text form (a store
+// error's kind, message and cause), its first line only, without a server's
+// answer, at most this long.
+inline constexpr std::size_t kMaxReasonLength = 240;
 APP_EXPORT QString failureReason(const std::exception_ptr& error);
 
 // The outcome of the hosted page's result address.
@@ -59,9 +62,11 @@ class APP_EXPORT CheckoutController : public providers::Notifier<CheckoutState> 
   bool isLoading() const { return state().isLoading(); }
   // Never throws; reports everything through `ui`.
   QFuture<void> payNow(CheckoutUi ui, double subtotal);
+  // Confirms the kept payment again (the page's retry); never throws.
+  QFuture<void> confirmKept(CheckoutUi ui);
 
  private:
-  QFuture<bool> verifyPayment(const std::string& paymentId, const std::string& userId);
+  void reportFailure(const CheckoutUi& ui, const std::exception_ptr& error);
   void idle() { setState(CheckoutState::data(true)); }
 };
 extern APP_EXPORT const providers::NotifierProvider<CheckoutController> checkoutControllerProvider;

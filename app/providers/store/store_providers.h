@@ -56,6 +56,8 @@ struct StoreTokens {
   std::function<std::optional<QString>()> session;
   std::function<std::optional<QString>()> cachedUser;
   std::function<std::string()> userId;
+  // A new session after the backend refused the token; never fails.
+  std::function<QFuture<void>()> refreshSession;
 };
 extern APP_EXPORT const providers::Provider<StoreTokens> storeTokensProvider;
 

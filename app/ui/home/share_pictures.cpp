@@ -260,30 +260,79 @@ void drawPhotoOrCream(QPainter& p, const QRectF& canvas, const QImage& photo) {
   p.fillRect(canvas, ground);
 }
 
-Paragraph horoscopeParagraph(const QString& text) {
-  // Measured and drawn in Poppins whatever the language, without scaling.
-  return layParagraph(text, shareFont(QStringLiteral("Poppins"), 34, 500), kContentWidth, 34 * 1.62);
+// The text as laid out on the picture: at its own size when it fits, set
+// smaller down to a floor when it does not, and cut after the last line that
+// fits at the floor, that line ending in an ellipsis.
+struct FittedHoroscope {
+  Paragraph paragraph;
+  HoroscopeShareLayout layout;
+};
+
+QFont horoscopeFont(double size) {
+  // Measured and drawn in Poppins whatever the language.
+  return shareFont(QStringLiteral("Poppins"), size, 500);
+}
+
+// No more of the text than could ever stand on the picture is laid out: the
+// lines of the tallest picture at the floor size, each as full as the
+// narrowest glyphs make it, with room to spare.
+QString cappedText(const QString& text) {
+  constexpr qsizetype kMost = 6000;
+  if (text.size() <= kMost) return text;
+  qsizetype end = kMost;
+  // Never between the halves of a character outside the basic plane.
+  if (text.at(end - 1).isHighSurrogate()) --end;
+  return text.left(end);
+}
+
+FittedHoroscope fitHoroscope(const QString& full) {
+  const QString text = cappedText(full);
+  const double room = kHoroscopeMaxHeight - kAboveText - kBelowText;
+  FittedHoroscope fitted;
+  for (double size = kHoroscopeTextSize;; size = std::max(kHoroscopeSmallestTextSize, size * 0.92)) {
+    fitted.paragraph = layParagraph(text, horoscopeFont(size), kContentWidth, size * kHoroscopeLineHeight);
+    fitted.layout.textSize = size;
+    if (fitted.paragraph.height <= room && text.size() == full.size()) break;
+    if (size <= kHoroscopeSmallestTextSize) {
+      const double lineHeight = size * kHoroscopeLineHeight;
+      const int lines = std::max(1, int(std::floor(room / lineHeight + 1e-9)));
+      const QTextLayout& laid = *fitted.paragraph.layout;
+      if (laid.lineCount() > lines || text.size() < full.size()) {
+        // The lines that fit; the last one shows what of the rest fits and
+        // ends in an ellipsis.
+        const int start = laid.lineAt(std::min(lines, laid.lineCount()) - 1).textStart();
+        const QString rest = text.mid(start).simplified();
+        const QFontMetricsF metrics(horoscopeFont(size));
+        QString tail = metrics.elidedText(rest, Qt::ElideRight, kContentWidth - 2);
+        if (tail == rest) tail = metrics.elidedText(rest + QStringLiteral(" \u2026"), Qt::ElideRight, kContentWidth - 2);
+        fitted.paragraph = layParagraph(text.left(start) + tail, horoscopeFont(size), kContentWidth, lineHeight);
+        fitted.layout.cut = true;
+      }
+      break;
+    }
+  }
+  const double textHeight = fitted.paragraph.height;
+  const double sum = textHeight + kAboveText + kBelowText;
+  fitted.layout.height = std::isfinite(sum) && sum > kMinHeight ? std::min(sum, kHoroscopeMaxHeight) : kMinHeight;
+  // The two flexible spaces share what is left; the text sits between them.
+  const double spare = fitted.layout.height - kAboveText - kBelowText - textHeight;
+  fitted.layout.textBox = QRectF(kSide, kAboveText + std::max(0.0, spare / 2), kContentWidth, textHeight);
+  return fitted;
 }
 
 }  // namespace
 
-double horoscopeShareHeight(const QString& text) {
-  const double sum = horoscopeParagraph(text).height + kAboveText + kBelowText;
-  return std::isfinite(sum) && sum > kMinHeight ? sum : kMinHeight;
-}
+HoroscopeShareLayout horoscopeShareLayout(const QString& text) { return fitHoroscope(text).layout; }
 
-QRectF horoscopeShareTextBox(const QString& text) {
-  const double textHeight = horoscopeParagraph(text).height;
-  const double height = horoscopeShareHeight(text);
-  // The two flexible spaces share what is left; the text sits between them.
-  const double room = height - kAboveText - kBelowText - textHeight;
-  return {kSide, kAboveText + std::max(0.0, room / 2), kContentWidth, textHeight};
-}
+double horoscopeShareHeight(const QString& text) { return horoscopeShareLayout(text).height; }
+
+QRectF horoscopeShareTextBox(const QString& text) { return horoscopeShareLayout(text).textBox; }
 
 QImage renderHoroscopeShareCard(const HoroscopeShareCard& card) {
-  const Paragraph text = horoscopeParagraph(card.text);
-  const QRectF textBox = horoscopeShareTextBox(card.text);
-  const double height = horoscopeShareHeight(card.text);
+  const FittedHoroscope fitted = fitHoroscope(card.text);
+  const Paragraph& text = fitted.paragraph;
+  const QRectF textBox = fitted.layout.textBox;
+  const double height = fitted.layout.height;
   QImage image = shareCanvas(height);
   QPainter p(&image);
   prepare(p);
@@ -308,7 +357,7 @@ QImage renderHoroscopeShareCard(const HoroscopeShareCard& card) {
   const QColor accent = onPhoto ? tones::gold() : tones::maroon();
   double y = 100;
   drawLine(p, card.title, shareFont(styles::AppFonts::displayFor(card.english ? "en" : "hi"), 40, 700, card.english ? 8 : 0),
-           y, 52, withOpacity(tones::gold(), 0.85), onPhoto);
+           y, 52, withOpacity(accent, 0.85), onPhoto);
   y += 52 + 30;
   const QRectF emblem(kShareWidth / 2 - 136, y, 272, 272);
   if (home::hasZodiacEmblem(card.sign)) {
@@ -360,6 +409,8 @@ QImage renderVerseShareCard(const home::GitaVerse& verse, const QImage& photo, b
   shade.setColorAt(1, withOpacity(Qt::black, onPhoto ? 0.85 : 0.10));
   p.fillRect(canvas, shade);
   const QColor ink = onPhoto ? QColor(Qt::white) : tones::ink();
+  // Gold reads on the darkened photo; on cream the maroon does.
+  const QColor accent = onPhoto ? tones::gold() : tones::maroon();
   const QString sanskrit = QString::fromStdString(verse.sanskrit);
   const QString translation = QLatin1Char('"') + QString::fromStdString(verse.translation) + QLatin1Char('"');
   const double footer = kBelowText - 48 - 12;  // no address on the verse
@@ -379,17 +430,17 @@ QImage renderVerseShareCard(const home::GitaVerse& verse, const QImage& photo, b
   }
   double y = top + std::max(0.0, (height - footer - top - total) / 2);
   withShadows(p, onPhoto, [&](QPainter& q, const QColor* s) {
-    paintHomeIcon(q, HomeIcon::quote, QRectF(kShareWidth / 2 - 42, y, 84, 84), s ? *s : tones::gold());
+    paintHomeIcon(q, HomeIcon::quote, QRectF(kShareWidth / 2 - 42, y, 84, 84), s ? *s : accent);
   });
   y += 84 + 28;
   if (!sanskrit.isEmpty()) {
-    drawParagraph(p, sanskritPara, QPointF(kSide, y), tones::gold(), onPhoto);
+    drawParagraph(p, sanskritPara, QPointF(kSide, y), accent, onPhoto);
     y += sanskritPara.height + 44;
   }
   drawParagraph(p, translationPara, QPointF(kSide, y), ink, onPhoto);
   y += translationPara.height + 40;
   drawLine(p, QStringLiteral("\u2014 BHAGAVAD GITA \u2022 CH %1, V %2").arg(verse.chapter).arg(verse.verse),
-           bodyFont(26, 700, 3), y, 40, tones::gold(), onPhoto);
+           bodyFont(26, 700, 3), y, 40, accent, onPhoto);
   drawFooter(p, height - footer, settings.handle, onPhoto);
   return image;
 }

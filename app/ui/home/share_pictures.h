@@ -40,9 +40,24 @@ struct APP_EXPORT HoroscopeShareCard {
   home::ShareSettings settings = home::defaultShareSettings();
 };
 
-// The horoscope picture's height in logical pixels: the text laid out 936
-// wide (Poppins 34, weight 500, line height 1.62) plus the 912 of the fixed
-// parts, never below 1350. Long texts make taller pictures, never cut ones.
+// The horoscope text: Poppins 34, weight 500, line height 1.62, laid out 936
+// wide. The picture is as high as the text plus the 912 of its fixed parts,
+// from 1350 to 1920 (the tallest a story frame takes); a text too long for
+// that is set smaller, down to 24, and past that cut after the last line
+// that fits, which ends in an ellipsis. However long the server's text, the
+// picture and the work of laying it out stay bounded.
+inline constexpr double kHoroscopeTextSize = 34;
+inline constexpr double kHoroscopeSmallestTextSize = 24;
+inline constexpr double kHoroscopeLineHeight = 1.62;
+inline constexpr double kHoroscopeMaxHeight = 1920;
+struct APP_EXPORT HoroscopeShareLayout {
+  double height = 0;  // logical pixels
+  QRectF textBox;     // where the text stands
+  double textSize = kHoroscopeTextSize;
+  bool cut = false;   // the text ends in an ellipsis
+};
+APP_EXPORT HoroscopeShareLayout horoscopeShareLayout(const QString& text);
+// Its height and text box.
 APP_EXPORT double horoscopeShareHeight(const QString& text);
 // Where the horoscope text stands on its picture (logical pixels).
 APP_EXPORT QRectF horoscopeShareTextBox(const QString& text);

@@ -16,6 +16,7 @@
 #include "app_export.h"
 #include "models/store_records.h"
 #include "core/state/provider_container.h"
+#include "providers/store/checkout_controller.h"
 #include "providers/store/store_providers.h"
 #include "ui/saravo/store_widgets.h"
 
@@ -101,12 +102,19 @@ class APP_EXPORT AddressListMac : public QWidget {
   std::vector<AddressCard*> cards_;
 };
 
+// The scale of the desktop cards' text, gaps and corners: 1.2 from a width
+// of 600, else 1.
+APP_EXPORT double checkoutCardScale(int width);
 // The "Delivering to" card.
 APP_EXPORT QWidget* selectedAddressSummary(const models::Address& address, std::function<void()> onChange,
-                                           QWidget* parent);
+                                           QWidget* parent, double scale = 1.0);
 // The price card; the cart lines come from the cart.
 APP_EXPORT QWidget* shippingDetailsMac(const CartLines& lines, double gst, double sgst, double total, double shipping,
-                                       QWidget* parent);
+                                       QWidget* parent, double scale = 1.0);
+// The phone layout's price card: the same rows at fixed sizes, a title of
+// 20 and rows in the body style.
+APP_EXPORT QWidget* shippingDetails(const CartLines& lines, double gst, double sgst, double total, double shipping,
+                                    QWidget* parent);
 
 enum class CheckoutStep { billingDetails = 0, addressForm = 1, checkout = 2 };
 
@@ -128,6 +136,9 @@ class APP_EXPORT CheckoutPageBase : public QWidget {
   QPushButton* addNewButton() const { return addNew_; }
   QPushButton* continueButton() const { return continue_; }
   widgets::PayNowButton* payButton() const { return pay_; }
+  // In place of the pay button while a paid payment waits for its order.
+  QWidget* confirmingNotice() const { return confirming_; }
+  QPushButton* confirmRetryButton() const { return confirmRetry_; }
   QWidget* checkoutView() const { return checkoutView_; }
   void back();
   // Tests: the list's confirmation answer.
@@ -148,7 +159,14 @@ class APP_EXPORT CheckoutPageBase : public QWidget {
   virtual void selectSaved(std::uint32_t key, models::AddressPtr address, bool added) = 0;
   virtual void pay() = 0;
   virtual bool paying() const = 0;
+  // The price card of this layout.
+  virtual QWidget* priceCard(const CartLines& lines, const Charges& charges, QWidget* parent) const;
+  // Whether a payment of this user went through and waits for its order:
+  // no other payment is offered then, only a retry of the confirmation.
+  bool awaitingConfirmation() const;
+  virtual void retryConfirmation();
   void rebuild();
+  void resizeEvent(QResizeEvent* event) override;
   // The pay action's check: without a chosen address it says so, shows
   // the billing step and gives false.
   bool hasChosenAddress();
@@ -165,6 +183,7 @@ class APP_EXPORT CheckoutPageBase : public QWidget {
   void remove(std::uint32_t key);
 
   CheckoutStep step_ = CheckoutStep::billingDetails;
+  double cardScale_ = 1.0;
   std::optional<std::uint32_t> editing_;
   QLabel* title_;
   QStackedWidget* body_;
@@ -177,6 +196,8 @@ class APP_EXPORT CheckoutPageBase : public QWidget {
   QVBoxLayout* checkoutLayout_;
   QPushButton* continue_;
   widgets::PayNowButton* pay_;
+  QWidget* confirming_;
+  QPushButton* confirmRetry_;
   std::function<bool(QWidget*)> confirm_;
   storage::BoxSubscription watch_;
 };
@@ -195,6 +216,12 @@ class APP_EXPORT CheckoutPageMac : public CheckoutPageBase {
   void selectSaved(std::uint32_t key, models::AddressPtr address, bool added) override;
   void pay() override;
   bool paying() const override;
+  void retryConfirmation() override;
+
+ private:
+  CheckoutUi checkoutUi();
+  void showOrderPlaced();
+  std::int64_t placedUnattended_ = 0;
 };
 
 }  // namespace tarvano::store

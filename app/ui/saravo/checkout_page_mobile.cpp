@@ -80,6 +80,10 @@ void CheckoutPageMobile::hideOverlay() {
 
 QString CheckoutPageMobile::missingSelectionText() const { return text("chk_select_address_to_continue"); }
 
+QWidget* CheckoutPageMobile::priceCard(const CartLines& lines, const Charges& c, QWidget* parent) const {
+  return shippingDetails(lines, c.gst, c.sgst, c.total, c.shipping, parent);
+}
+
 CheckoutPageBase::Charges CheckoutPageMobile::charges(const SelectedAddress& selected) const {
   Charges c;
   c.shipping = phoneShipping(selected.address.get());
@@ -102,6 +106,11 @@ void CheckoutPageMobile::selectSaved(std::uint32_t key, AddressPtr address, bool
 
 void CheckoutPageMobile::pay() {
   if (!hasChosenAddress()) return;
+  // A payment that went through still waits for its order: never a second.
+  if (awaitingConfirmation()) {
+    snack(text("chk_payment_confirming"));
+    return;
+  }
   // An order needs lines: refused before anything is charged.
   if (container_.read(cartProvider).empty()) {
     snack(text("chk_empty_cart"));

@@ -1,15 +1,22 @@
 #include "ui/saved_kundalis/saved_kundali_cards.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QApplication>
+#include <QCursor>
+#include <QFontMetrics>
+#include <QHash>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
 #include <QTimer>
-#include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
+#include "common_widgets/card_list_view.h"
 #include "common_widgets/glyphs.h"
 #include "common_widgets/svg_icon.h"
-#include "common_widgets/translate.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
 
@@ -22,123 +29,222 @@ namespace {
 
 constexpr int kWideWidth = 400;
 constexpr int kPairWidth = 350;
+constexpr int kPin = 14;
 const QColor kDeleteRed(0xD3, 0x2F, 0x2F);
 
-QLabel* textLabel(const QString& text, const styles::TextStyle& style, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setFont(style.font());
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, style.color);
-  label->setPalette(p);
-  label->setTextFormat(Qt::PlainText);
-  // Clicks on the texts open the card.
-  label->setAttribute(Qt::WA_TransparentForMouseEvents);
-  return label;
+struct Insets {
+  int left, top, right, bottom, gap;
+};
+
+Insets insetsOf(SavedKundaliCardDelegate::Form form) {
+  if (form == SavedKundaliCardDelegate::Form::square) return {12, 12, 12, 12, 6};
+  return {16, 14, 12, 14, 4};
+}
+
+int deleteSide(SavedKundaliCardDelegate::Form form) { return form == SavedKundaliCardDelegate::Form::square ? 28 : 36; }
+
+// The place pin in the brand colour, drawn once per size and colour.
+const QImage& pinImage(const QColor& colour) {
+  static QHash<QRgb, QImage> images;
+  auto it = images.find(colour.rgba());
+  if (it == images.end()) {
+    it = images.insert(colour.rgba(),
+                       widgets::renderSvg(QStringLiteral("assets/icons/location_on.svg"), QSize(kPin, kPin), colour));
+  }
+  return *it;
+}
+
+void paintDeleteButton(QPainter& p, const QRect& r, bool hovered) {
+  QColor wash = kDeleteRed;
+  wash.setAlphaF(hovered ? 0.16 : 0.08);
+  p.setPen(Qt::NoPen);
+  p.setBrush(wash);
+  p.drawEllipse(QRectF(r));
+  const qreal inset = r.width() * 0.2;
+  widgets::paintGlyph(p, widgets::Glyph::deleteOutline, QRectF(r).adjusted(inset, inset, -inset, -inset), kDeleteRed);
+}
+
+// Text wrapped into the width, as many lines as the height holds, the last
+// one elided when more would follow.
+void paintWrapped(QPainter& p, const QString& text, const QFont& font, const QRect& box) {
+  const QFontMetrics metrics(font);
+  const int most = std::max(1, box.height() / std::max(1, metrics.height()));
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  QStringList lines;
+  while (lines.size() < most) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(box.width());
+    const int end = line.textStart() + line.textLength();
+    if (lines.size() == most - 1 && end < text.size()) {
+      lines << metrics.elidedText(text.mid(line.textStart()), Qt::ElideRight, box.width());
+      break;
+    }
+    lines << text.mid(line.textStart(), line.textLength()).trimmed();
+  }
+  layout.endLayout();
+  p.setFont(font);
+  for (int i = 0; i < lines.size(); ++i) {
+    p.drawText(QRect(box.x(), box.y() + i * metrics.height(), box.width(), metrics.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
+  }
 }
 
 }  // namespace
 
-DeleteKundaliButton::DeleteKundaliButton(int side, QWidget* parent) : QAbstractButton(parent), side_(side) {
-  setObjectName(QStringLiteral("deleteKundaliButton"));
-  setCursor(Qt::PointingHandCursor);
-  setFixedSize(side, side);
-  setToolTip(widgets::translated(QStringLiteral("delete"), this));
+// --- the model ---
+
+SavedKundaliListModel::SavedKundaliListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+void SavedKundaliListModel::setRows(std::size_t count, TextsOf textsOf, QString keysHint) {
+  beginResetModel();
+  count_ = count;
+  textsOf_ = std::move(textsOf);
+  keysHint_ = std::move(keysHint);
+  composed_.assign(count, std::nullopt);
+  endResetModel();
 }
 
-void DeleteKundaliButton::paintEvent(QPaintEvent*) {
-  QPainter p(this);
+const SavedKundaliCardTexts& SavedKundaliListModel::texts(int row) const {
+  std::optional<SavedKundaliCardTexts>& slot = composed_.at(static_cast<std::size_t>(row));
+  if (!slot) slot = textsOf_ ? textsOf_(static_cast<std::size_t>(row)) : SavedKundaliCardTexts{};
+  return *slot;
+}
+
+int SavedKundaliListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(count_);
+}
+
+QVariant SavedKundaliListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() < 0 || static_cast<std::size_t>(index.row()) >= count_) return {};
+  switch (role) {
+    case Qt::DisplayRole:
+      return texts(index.row()).title;
+    case LinesRole:
+      return texts(index.row()).lines;
+    case PlaceRole:
+      return texts(index.row()).place;
+    case Qt::AccessibleTextRole: {
+      const SavedKundaliCardTexts& t = texts(index.row());
+      QStringList parts{t.title};
+      parts << t.lines;
+      if (!t.place.isEmpty()) parts << t.place;
+      return parts.join(QStringLiteral(", "));
+    }
+    case Qt::AccessibleDescriptionRole:
+      return keysHint_;
+    case Qt::ToolTipRole:
+      return texts(index.row()).title;
+    default:
+      return {};
+  }
+}
+
+// --- the delegate ---
+
+SavedKundaliCardDelegate::SavedKundaliCardDelegate(Form form, widgets::CardListView* view,
+                                                   std::function<void(int)> onOpen, std::function<void(int)> onDelete)
+    : QAbstractItemDelegate(view), form_(form), view_(view), onOpen_(std::move(onOpen)), onDelete_(std::move(onDelete)) {}
+
+QSize SavedKundaliCardDelegate::cardSize(int lines) const {
+  if (form_ == Form::square) return view_->cardSize();
+  const Insets in = insetsOf(form_);
+  const int title = QFontMetrics(AppText::subheading(view_).withWeight(600).font()).height();
+  const int line = QFontMetrics(AppText::bodySmall(view_).font()).height();
+  const int texts = title + lines * (in.gap + line);
+  return {form_ == Form::wide ? kWideWidth : kPairWidth,
+          in.top + std::max(texts, deleteSide(form_)) + in.bottom};
+}
+
+QRect SavedKundaliCardDelegate::deleteButtonRect(const QRect& card) const {
+  const Insets in = insetsOf(form_);
+  const int side = deleteSide(form_);
+  if (form_ == Form::square) return {card.right() + 1 - in.right - side, card.top() + in.top, side, side};
+  return {card.right() + 1 - in.right - side, card.top() + (card.height() - side) / 2, side, side};
+}
+
+QSize SavedKundaliCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+  return view_->cardSize();
+}
+
+void SavedKundaliCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) const {
+  QPainter& p = *painter;
+  p.save();
   p.setRenderHint(QPainter::Antialiasing);
-  QColor wash = kDeleteRed;
-  wash.setAlphaF(underMouse() ? 0.16 : 0.08);
-  p.setPen(Qt::NoPen);
-  p.setBrush(wash);
-  p.drawEllipse(QRectF(rect()));
-  const qreal inset = side_ * 0.2;
-  widgets::paintGlyph(p, widgets::Glyph::deleteOutline, QRectF(rect()).adjusted(inset, inset, -inset, -inset),
-                      kDeleteRed);
-}
-
-SavedKundaliCard::SavedKundaliCard(const SavedKundaliCardTexts& texts, Form form, std::function<void()> onOpen,
-                                   std::function<void()> onDelete, QWidget* parent)
-    : QFrame(parent), form_(form), onOpen_(std::move(onOpen)), fullTitle_(texts.title) {
-  setObjectName(QStringLiteral("savedKundaliCard"));
-  setCursor(Qt::PointingHandCursor);
-  const bool square = form_ == Form::square;
-  delete_ = new DeleteKundaliButton(square ? 28 : 36, this);
-  connect(delete_, &QAbstractButton::clicked, this, [onDelete = std::move(onDelete)] {
-    if (onDelete) onDelete();
-  });
-
-  auto* column = new QVBoxLayout();
-  column->setSpacing(square ? 6 : 4);
-  title_ = textLabel(texts.title, AppText::subheading(this).withWeight(600), this);
-  title_->setObjectName(QStringLiteral("savedKundaliTitle"));
-  title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  column->addWidget(title_);
-  for (const QString& line : texts.lines) {
-    QLabel* l = textLabel(line, AppText::bodySmall(this), this);
-    l->setObjectName(QStringLiteral("savedKundaliLine"));
-    column->addWidget(l);
-  }
-  if (square && !texts.place.isEmpty()) {
-    auto* placeRow = new QHBoxLayout();
-    placeRow->setSpacing(4);
-    auto* pin = new widgets::SvgIcon(QStringLiteral("assets/icons/location_on.svg"), QSize(14, 14), AppColors::brand(), this);
-    pin->setAttribute(Qt::WA_TransparentForMouseEvents);
-    placeRow->addWidget(pin, 0, Qt::AlignTop);
-    QLabel* place = textLabel(texts.place, AppText::bodySmall(this), this);
-    place->setObjectName(QStringLiteral("savedKundaliPlace"));
-    place->setWordWrap(true);
-    placeRow->addWidget(place, 1);
-    column->addLayout(placeRow);
-  }
-
-  if (square) {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(12, 12, 12, 12);
-    auto* top = new QHBoxLayout();
-    top->addStretch(1);
-    top->addWidget(delete_, 0, Qt::AlignTop);
-    outer->addLayout(top);
-    outer->addLayout(column);
-    outer->addStretch(1);
-  } else {
-    setFixedWidth(form_ == Form::wide ? kWideWidth : kPairWidth);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 14, 12, 14);
-    row->setSpacing(12);
-    row->addLayout(column, 1);
-    row->addWidget(delete_, 0, Qt::AlignVCenter);
-  }
-}
-
-QSize SavedKundaliCard::sizeHint() const {
-  const QSize hint = QFrame::sizeHint();
-  if (form_ == Form::square) return hint;
-  return {form_ == Form::wide ? kWideWidth : kPairWidth, hint.height()};
-}
-
-void SavedKundaliCard::resizeEvent(QResizeEvent* event) {
-  QFrame::resizeEvent(event);
-  // The name stays on one line, elided at the end.
-  const int room = form_ == Form::square ? width() - 24 : width() - 16 - 12 - 12 - delete_->width();
-  title_->setText(title_->fontMetrics().elidedText(fullTitle_, Qt::ElideRight, room));
-}
-
-void SavedKundaliCard::mouseReleaseEvent(QMouseEvent* event) {
-  QFrame::mouseReleaseEvent(event);
-  // Opened after the click is done: the open flow may leave the page and
-  // take this card with it.
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onOpen_)
-    QTimer::singleShot(0, this, onOpen_);
-}
-
-void SavedKundaliCard::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
+  const QRect card(option.rect.topLeft(), view_->cardSize().boundedTo(option.rect.size()));
+  const bool focused = (option.state & QStyle::State_HasFocus) && view_->hasFocus();
   p.setPen(QPen(AppColors::cardBorder(), 1));
   p.setBrush(AppColors::card());
-  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+  p.drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+  if (focused) {
+    // The card the keys act on.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(AppColors::brand(), 2));
+    p.drawRoundedRect(QRectF(card).adjusted(1, 1, -1, -1), 11, 11);
+  }
+
+  const QRect del = deleteButtonRect(card);
+  const bool hovered = (option.state & QStyle::State_MouseOver) &&
+                       del.contains(view_->viewport()->mapFromGlobal(QCursor::pos()));
+  paintDeleteButton(p, del, hovered);
+
+  const Insets in = insetsOf(form_);
+  const styles::TextStyle titleStyle = AppText::subheading(view_).withWeight(600);
+  const styles::TextStyle lineStyle = AppText::bodySmall(view_);
+  const QFont titleFont = titleStyle.font();
+  const QFont lineFont = lineStyle.font();
+  const QFontMetrics titleMetrics(titleFont);
+  const QFontMetrics lineMetrics(lineFont);
+  const bool square = form_ == Form::square;
+  const int left = card.left() + in.left;
+  const int right = square ? card.right() + 1 - in.right : del.left() - 12;
+  const int width = std::max(0, right - left);
+  const QStringList lines = index.data(SavedKundaliListModel::LinesRole).toStringList();
+  const int textsHeight = titleMetrics.height() + int(lines.size()) * (in.gap + lineMetrics.height());
+  int y = square ? del.bottom() + 1 + in.gap : card.top() + (card.height() - textsHeight) / 2;
+
+  p.setPen(titleStyle.color);
+  p.setFont(titleFont);
+  const QString title = index.data(Qt::DisplayRole).toString();
+  p.drawText(QRect(left, y, width, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+             titleMetrics.elidedText(title, Qt::ElideRight, width));
+  y += titleMetrics.height();
+  p.setPen(lineStyle.color);
+  p.setFont(lineFont);
+  for (const QString& line : lines) {
+    y += in.gap;
+    p.drawText(QRect(left, y, width, lineMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               lineMetrics.elidedText(line, Qt::ElideRight, width));
+    y += lineMetrics.height();
+  }
+  const QString place = square ? index.data(SavedKundaliListModel::PlaceRole).toString() : QString();
+  if (!place.isEmpty()) {
+    y += in.gap;
+    const QImage& pin = pinImage(AppColors::brand());
+    p.drawImage(QPoint(left, y + (lineMetrics.height() - kPin) / 2), pin);
+    const int textLeft = left + kPin + 4;
+    p.setPen(lineStyle.color);
+    paintWrapped(p, place, lineFont, QRect(textLeft, y, std::max(0, right - textLeft), card.bottom() + 1 - in.bottom - y));
+  }
+  p.restore();
+}
+
+bool SavedKundaliCardDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
+                                           const QModelIndex& index) {
+  if (event->type() != QEvent::MouseButtonRelease) return false;
+  auto* mouse = static_cast<QMouseEvent*>(event);
+  if (mouse->button() != Qt::LeftButton) return false;
+  const QRect card(option.rect.topLeft(), view_->cardSize().boundedTo(option.rect.size()));
+  const QPoint at = mouse->position().toPoint();
+  if (!card.contains(at)) return false;
+  const int row = index.row();
+  // After the click is done: the open flow may leave the page and take the
+  // list with it.
+  std::function<void(int)> flow = deleteButtonRect(card).contains(at) ? onDelete_ : onOpen_;
+  if (flow) QTimer::singleShot(0, view_, [flow, row] { flow(row); });
+  return true;
 }
 
 }  // namespace tarvano::saved_kundalis

@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
-#include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -13,11 +12,11 @@
 
 #include "chart/chart_settings.h"
 #include "chart/create_kundli_repo.h"
+#include "common_widgets/card_list_view.h"
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/search_widget.h"
 #include "common_widgets/translate.h"
-#include "common_widgets/wrap_layout.h"
 #include "extensions/build_context_ex.h"
 #include "features/kundali_form/birth_form_rules.h"
 #include "features/saved_kundalis/saved_kundali_cards.h"
@@ -35,10 +34,6 @@ namespace tarvano::saved_kundalis {
 namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-QString labelled(const char* key, const std::string& value, const QWidget* context) {
-  return widgets::translated(QString::fromLatin1(key), context) + QStringLiteral(": ") + qs(value);
-}
 
 std::string errorText(const std::exception_ptr& error) {
   try {
@@ -122,11 +117,33 @@ SavedKundaliList::SavedKundaliList(providers::ProviderContainer& container, Save
   empty_->setFont(styles::AppText::body(this).font());
   empty_->setContentsMargins(16, 24, 16, 24);
   data->addWidget(empty_);
-  cardsBox_ = new QWidget(dataBox_);
-  cardsLayout_ = new widgets::WrapLayout(16, 16, cardsBox_);
+  view_ = new widgets::CardListView(dataBox_);
+  view_->setObjectName(QStringLiteral("savedKundaliCards"));
+  model_ = new SavedKundaliListModel(view_);
+  view_->setModel(model_);
+  const SavedKundaliCardDelegate::Form form = !phone ? SavedKundaliCardDelegate::Form::wide
+                                              : kind_ == Kind::personal ? SavedKundaliCardDelegate::Form::square
+                                                                        : SavedKundaliCardDelegate::Form::pair;
+  delegate_ = new SavedKundaliCardDelegate(
+      form, view_, [this](int row) { open(static_cast<std::size_t>(row)); },
+      [this](int row) { confirmDelete(static_cast<std::size_t>(row)); });
+  view_->setItemDelegate(delegate_);
   // Personal charts on the phone: two square tiles a row.
-  if (phone && kind_ == Kind::personal) cardsLayout_->setSquareColumns(2);
-  data->addWidget(cardsBox_);
+  if (form == SavedKundaliCardDelegate::Form::square) {
+    view_->setSquareColumns(2, 16);
+  } else {
+    view_->setCardSize(delegate_->cardSize(kind_ == Kind::personal ? 2 : 3), 16);
+  }
+  view_->setAccessibleName(widgets::translated(
+      QString::fromLatin1(kind_ == Kind::personal ? "personal_kundalis" : "match_making_kundalis"), this));
+  // Opened after the key is handled: the open flow may leave the page.
+  connect(view_, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
+    const auto row = static_cast<std::size_t>(index.row());
+    QTimer::singleShot(0, this, [this, row] { open(row); });
+  });
+  connect(view_, &widgets::CardListView::deleteRequested, this,
+          [this](const QModelIndex& index) { confirmDelete(static_cast<std::size_t>(index.row())); });
+  data->addWidget(view_);
   column->addWidget(dataBox_);
   column->addStretch(1);
 
@@ -169,26 +186,35 @@ void SavedKundaliList::clearSearch() {
 void SavedKundaliList::refresh() {
   refreshQueued_ = false;
   const providers::AsyncValueBase* state = nullptr;
-  std::vector<SavedKundaliCardTexts> texts;
-  const bool phone = layout_ == Layout::phone;
+  std::size_t rows = 0;
+  SavedKundaliListModel::TextsOf textsOf;
   if (kind_ == Kind::personal) {
     const auto& value = container_.read(savedPersonalKundaliProvider);
     state = &value;
     shownPersonal_ = value.isLoading() || value.isError() || !value.hasValue() ? PersonalKundalis()
                                                                                  : newestFirst(value.value());
-    for (const auto& entry : shownPersonal_) {
-      const PersonalCardTexts t = personalCardTexts(*entry);
-      texts.push_back({qs(t.title), {labelled("dob", t.dob, this), labelled("time", t.time, this)}, qs(t.place)});
-    }
+    rows = shownPersonal_.size();
+    const QString dob = widgets::translated(QStringLiteral("dob"), this) + QStringLiteral(": ");
+    const QString time = widgets::translated(QStringLiteral("time"), this) + QStringLiteral(": ");
+    // Only the phone's tiles show the place, so only they are read with it.
+    const bool withPlace = layout_ == Layout::phone;
+    textsOf = [this, dob, time, withPlace](std::size_t row) -> SavedKundaliCardTexts {
+      if (row >= shownPersonal_.size()) return {};
+      const PersonalCardTexts t = personalCardTexts(*shownPersonal_[row]);
+      return {qs(t.title), {dob + qs(t.dob), time + qs(t.time)}, withPlace ? qs(t.place) : QString()};
+    };
   } else {
     const auto& value = container_.read(savedMatchMakingKundaliProvider);
     state = &value;
     shownPairs_ =
         value.isLoading() || value.isError() || !value.hasValue() ? MatchMakingKundalis() : newestFirst(value.value());
-    for (const auto& pair : shownPairs_) {
-      const PairCardTexts t = pairCardTexts(*pair);
-      texts.push_back({qs(t.title), {qs(t.male), qs(t.female), labelled("created_at", t.createdAt, this)}, QString()});
-    }
+    rows = shownPairs_.size();
+    const QString createdAt = widgets::translated(QStringLiteral("created_at"), this) + QStringLiteral(": ");
+    textsOf = [this, createdAt](std::size_t row) -> SavedKundaliCardTexts {
+      if (row >= shownPairs_.size()) return {};
+      const PairCardTexts t = pairCardTexts(*shownPairs_[row]);
+      return {qs(t.title), {qs(t.male), qs(t.female), createdAt + qs(t.createdAt)}, QString()};
+    };
   }
 
   progress_->setVisible(state->isLoading());
@@ -202,30 +228,21 @@ void SavedKundaliList::refresh() {
   const bool nothingSaved = kind_ == Kind::personal ? container_.notifier(savedPersonalKundaliProvider).kundalis().empty()
                                                     : container_.notifier(savedMatchMakingKundaliProvider).kundalis().empty();
   empty_->setVisible(nothingSaved);
-
-  cardsLayout_->clearWidgets();
-  cards_.clear();
-  const SavedKundaliCard::Form form = !phone ? SavedKundaliCard::Form::wide
-                                      : kind_ == Kind::personal ? SavedKundaliCard::Form::square
-                                                                : SavedKundaliCard::Form::pair;
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    auto* card = new SavedKundaliCard(texts[i], form, [this, i] { open(i); }, [this, i] { confirmDelete(i); }, cardsBox_);
-    cardsLayout_->addWidget(card);
-    cards_.push_back(card);
+  // The keyboard stays in the list when a deletion redraws it.
+  const bool hadFocus = view_->hasFocus();
+  const int current = view_->currentIndex().isValid() ? view_->currentIndex().row() : -1;
+  model_->setRows(rows, std::move(textsOf), widgets::translated(QStringLiteral("saved_kundali_card_keys"), this));
+  view_->setVisible(rows > 0);
+  if (hadFocus && current >= 0 && rows > 0) {
+    view_->setCurrentIndex(model_->index(std::min(current, static_cast<int>(rows) - 1)));
   }
-  fitCards();
 }
 
-void SavedKundaliList::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  fitCards();
-}
+int SavedKundaliList::count() const { return model_->rowCount(); }
 
-void SavedKundaliList::fitCards() {
-  // The scroll area does not ask its content for a height at its width, so
-  // the card rows set it themselves.
-  cardsBox_->setMinimumHeight(cardsLayout_->heightForWidth(width()));
-}
+QRect SavedKundaliList::cardRect(int row) const { return view_->cardRect(model_->index(row)); }
+
+QRect SavedKundaliList::deleteButtonRect(int row) const { return delegate_->deleteButtonRect(cardRect(row)); }
 
 void SavedKundaliList::open(std::size_t index) {
   QPointer<SavedKundaliList> self(this);

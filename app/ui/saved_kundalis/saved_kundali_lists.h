@@ -14,13 +14,14 @@ class QLabel;
 class QProgressBar;
 
 namespace tarvano::widgets {
+class CardListView;
 class SearchWidget;
-class WrapLayout;
 }
 
 namespace tarvano::saved_kundalis {
 
-class SavedKundaliCard;
+class SavedKundaliCardDelegate;
+class SavedKundaliListModel;
 
 // Where the pages lead: the router's go.
 struct SavedKundalisPageHooks {
@@ -40,10 +41,12 @@ APP_EXPORT bool openSavedPair(providers::ProviderContainer& container, const mod
 
 // The list of one tab over its holder's published state: a progress ring
 // while loading, "Error: " and the error, or the search field above the
-// entries, newest first. Clicking a card opens the entry and its details;
-// its delete button asks first. The state is drawn on the next turn of the
-// event loop, so the loading step of a search does not take the field
-// away while the user types.
+// entries, newest first. Clicking a card (or Return on it) opens the entry
+// and its details; its delete button (or the Delete key) asks first. The
+// cards are rows of a model painted by a delegate, so the list opens, scrolls
+// and filters at the same cost for 10,000 entries as for 10. The state is
+// drawn on the next turn of the event loop, so the loading step of a search
+// does not take the field away while the user types.
 class APP_EXPORT SavedKundaliList : public QWidget {
  public:
   enum class Kind { personal, matchMaking };
@@ -57,7 +60,13 @@ class APP_EXPORT SavedKundaliList : public QWidget {
   // The sentence shown while nothing of this kind is saved.
   QLabel* emptyLabel() const { return empty_; }
   QProgressBar* progress() const { return progress_; }
-  const std::vector<SavedKundaliCard*>& cards() const { return cards_; }
+  widgets::CardListView* view() const { return view_; }
+  SavedKundaliListModel* model() const { return model_; }
+  // The number of cards shown.
+  int count() const;
+  // Where card `row` and its delete button stand in the view's viewport.
+  QRect cardRect(int row) const;
+  QRect deleteButtonRect(int row) const;
   // Empties the field and drops the holder's search filter.
   void clearSearch();
   // Draws the holder's state now.
@@ -67,12 +76,8 @@ class APP_EXPORT SavedKundaliList : public QWidget {
   void open(std::size_t index);
   void confirmDelete(std::size_t index);
 
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-
  private:
   void scheduleRefresh();
-  void fitCards();
   void search(const QString& text);
 
   providers::ProviderContainer& container_;
@@ -86,9 +91,9 @@ class APP_EXPORT SavedKundaliList : public QWidget {
   QLabel* empty_ = nullptr;
   QWidget* dataBox_ = nullptr;
   widgets::SearchWidget* search_ = nullptr;
-  QWidget* cardsBox_ = nullptr;
-  widgets::WrapLayout* cardsLayout_ = nullptr;
-  std::vector<SavedKundaliCard*> cards_;
+  widgets::CardListView* view_ = nullptr;
+  SavedKundaliListModel* model_ = nullptr;
+  SavedKundaliCardDelegate* delegate_ = nullptr;
   PersonalKundalis shownPersonal_;
   MatchMakingKundalis shownPairs_;
 };

@@ -33,6 +33,9 @@ SavedKundalisPage::SavedKundalisPage(providers::ProviderContainer& container, Sa
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The keys scroll the page through the list, which keeps its current card
+  // in sight; Tab goes from the search field straight to the cards.
+  scroll->setFocusPolicy(Qt::NoFocus);
   outer->addWidget(scroll);
   auto* content = new QWidget(scroll);
   scroll->setWidget(content);

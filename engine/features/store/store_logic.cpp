@@ -1,11 +1,13 @@
 #include "features/store/store_logic.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
 
+#include "text/bounded_json.h"
 #include "text/number_text.h"
 #include "text/unicode.h"
 #include "text/uri_text.h"
@@ -68,7 +70,9 @@ ProductRows readProductRows(const Json& rows) {
   read.products.reserve(rows.size());
   for (const Json& row : rows) {
     try {
-      read.products.push_back(Product::fromTable(row));
+      ProductPtr product = Product::fromTable(row);
+      models::requireSalePrice(*product, row, "Product row");
+      read.products.push_back(std::move(product));
     } catch (const models::RefusedStoreValue& e) {
       read.refused.emplace_back(e.what());
     }
@@ -96,6 +100,9 @@ ServerCart readServerCart(const Json& body) {
       ProductPtr read = Product::fromJson(*product);
       const std::string name = "Cart line \"" + text::utf16Clamp(read->id, 64) + "\"";
       const std::int64_t count = models::boundedWhole(*quantity, models::kMaxQuantity, name, "quantity");
+      models::requireSalePrice(*read, *product, "Cart line");
+      // No units of a product is no line.
+      if (count < 1) throw models::RefusedStoreValue(name + ": \"quantity\" " + quantity->dump() + " is not a line");
       const int at = findLine(cart.lines, read->id);
       if (at >= 0) {
         std::int64_t& merged = cart.lines[static_cast<std::size_t>(at)].second;
@@ -168,6 +175,45 @@ std::string paymentPageUrl(const std::string& site, const std::string& userId, d
   if (!user) throw std::invalid_argument("The payment page needs a user id");
   if (!payableTotal(total)) throw std::invalid_argument("The payment total is not payable");
   return site + "/order-pay/" + *user + "?amount=" + text::toStringAsFixed(total, 2);
+}
+
+std::string pendingPaymentText(const PendingPayment& pending) {
+  Json out = Json::object();
+  out["paymentId"] = pending.paymentId;
+  out["userId"] = pending.userId;
+  out["cartId"] = pending.cartId;
+  out["order"] = pending.order;
+  out["verified"] = pending.verified;
+  return out.dump();
+}
+
+std::optional<PendingPayment> readPendingPayment(std::string_view text) {
+  const std::optional<Json> json = text::parseBoundedJson(text);
+  if (!json || !json->is_object()) return std::nullopt;
+  const auto textOf = [&](const char* key) -> std::optional<std::string> {
+    const auto it = json->find(key);
+    if (it == json->end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+  };
+  PendingPayment p;
+  const auto id = textOf("paymentId");
+  const auto user = textOf("userId");
+  const auto cart = textOf("cartId");
+  const auto order = json->find("order");
+  if (!id || id->empty() || !user || !cart || order == json->end() || !order->is_object()) return std::nullopt;
+  p.paymentId = *id;
+  p.userId = *user;
+  p.cartId = *cart;
+  p.order = *order;
+  const auto verified = json->find("verified");
+  p.verified = verified != json->end() && verified->is_boolean() && verified->get<bool>();
+  return p;
+}
+
+std::int64_t retryDelayMs(std::int64_t failures, std::int64_t firstMs, std::int64_t capMs) {
+  std::int64_t delay = std::max<std::int64_t>(firstMs, 1);
+  for (std::int64_t i = 1; i < failures && delay < capMs; ++i) delay *= 2;
+  return std::min(delay, capMs);
 }
 
 const std::vector<std::string> kCategories = {"All",    "Rudraksha",     "Yantras",       "Bracelets",

@@ -43,11 +43,12 @@ struct ServerCart {
 };
 // The 200 answer of GET "cart" with a "data" object. Lines whose
 // "productId" is null are skipped, and so are lines with a value out of
-// range (named in `refused`); a line that does not read throws.
+// range, a product without a positive price or no units (named in
+// `refused`); a line that does not read throws.
 ServerCart readServerCart(const nlohmann::ordered_json& body);
 
 // The rows of the "products" table; a row with a price or offer out of
-// range is skipped and named in `refused`. A value of the wrong kind, or an
+// range, or without a positive price, is skipped and named in `refused`. A value of the wrong kind, or an
 // answer that is not a list, throws std::invalid_argument.
 struct ProductRows {
   std::vector<ProductPtr> products;
@@ -73,6 +74,22 @@ bool payableTotal(double total);
 // "?amount=" + total with two decimals. Throws std::invalid_argument for a
 // user id that is no path segment or a total that is not payable.
 std::string paymentPageUrl(const std::string& site, const std::string& userId, double total);
+
+// A payment the payment page reported as made, kept on the device until
+// its order exists: every try sends the same payment id and the same order.
+struct PendingPayment {
+  std::string paymentId;
+  std::string userId;
+  std::string cartId;            // the server cart it paid for; may be empty
+  nlohmann::ordered_json order;  // the order request, as first built
+  bool verified = false;         // the backend verified it; the order is left
+};
+std::string pendingPaymentText(const PendingPayment& pending);
+// None when the text is not such a record (damaged, another version).
+std::optional<PendingPayment> readPendingPayment(std::string_view text);
+// The wait before the next try after `failures` failed ones: doubling from
+// `firstMs`, never above `capMs`.
+std::int64_t retryDelayMs(std::int64_t failures, std::int64_t firstMs, std::int64_t capMs);
 
 // The catalogue's chips, in chip order; "All" stands for every category.
 extern const std::vector<std::string> kCategories;

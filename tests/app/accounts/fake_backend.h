@@ -57,6 +57,8 @@ struct FakeReply {
   int chunkIntervalMs = 3;
   // The pieces again and again, for as long as the client listens.
   bool repeatChunks = false;
+  // Read the request, close the connection unanswered.
+  bool drop = false;
 };
 
 class FakeBackend {
@@ -181,6 +183,10 @@ class FakeBackend {
     const auto it = routes_.find(request.method.toStdString() + " " + request.path.toStdString());
     const FakeReply reply = it == routes_.end() ? FakeReply{404, R"({"msg":"no such function"})"} : it->second(request);
     if (reply.hang) return;
+    if (reply.drop) {
+      socket->abort();
+      return;
+    }
     if (!reply.chunks.empty()) {
       socket->write("HTTP/1.1 " + QByteArray::number(reply.status) +
                     " X\r\nContent-Type: text/event-stream\r\nConnection: close\r\n\r\n");

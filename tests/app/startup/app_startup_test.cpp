@@ -173,9 +173,11 @@ TEST_F(AppStartupTest, AFreshProfileRunsEveryStepAndShowsTheHome) {
   EXPECT_TRUE(QDir(folder).entryList({"*.partial"}, QDir::Files).isEmpty());
 
   // Every box open (and the device identity's, which the rotation seed
-  // reads), every record kind registered.
+  // reads; the saved charts' once their read on a worker is taken in),
+  // every record kind registered.
   ASSERT_NE(startup.storeBoot(), nullptr);
-  EXPECT_EQ(startup.storeBoot()->openedBoxes().size(), storage::kStoreBoxes.size() + 1);
+  EXPECT_TRUE(waitUntil([&] { return startup.storeBoot()->openedBoxes().size() == storage::kStoreBoxes.size() + 1; }))
+      << startup.storeBoot()->openedBoxes().size();
   EXPECT_EQ(startup.storeBoot()->openedBoxes().count("device_info"), 1u);
   EXPECT_TRUE(QFileInfo::exists(support + "/kundalibox.hive"));
   for (const storage::RecordKindEntry& kind : storage::kRecordKinds) {
@@ -396,6 +398,8 @@ TEST_F(AppStartupTest, BoxesThatCannotBeDecodedAreSetAsideAndTheAppStarts) {
     ASSERT_EQ(startup.state(), AppStartup::State::runningApp)
         << (zoneErrors().empty() ? "" : zoneErrors()[0].message);
     EXPECT_EQ(homeBuilds, 1);
+    // The saved charts are read on a worker.
+    ASSERT_TRUE(waitUntil([&] { return startup.storeBoot()->openedBoxes().count("personal_kundali") == 1; }));
     for (const char* box : {"personal_kundali", "generated_reports"}) {
       EXPECT_EQ(startup.storeBoot()->openedBoxes().at(box)->length(), 0u) << box;
       EXPECT_EQ(QDir(support).entryList({QString(box) + ".hive.unreadable-*"}).size(), 1) << box;

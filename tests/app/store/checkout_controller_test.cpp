@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QPromise>
 #include <QUrlQuery>
 
@@ -8,6 +9,8 @@
 
 #include "core/async/future_steps.h"
 #include "providers/store/checkout_controller.h"
+#include "providers/store/pending_payment.h"
+#include "storage/store.h"
 #include "store_test_support.h"
 
 namespace tarvano::store::test {
@@ -116,17 +119,6 @@ TEST_F(CheckoutControllerTest, EachFailureHasItsSentenceAndKeepsTheCart) {
        "https://s/r?paymentStatus=success&paymentId=p",
        [this] { server.backend.reply("POST /functions/v1/orders/verify-payment-app", 200, R"({"status":"1"})"); },
        "Payment verification failed.", false},
-      {"order answered 200",
-       "https://s/r?paymentStatus=success&paymentId=p",
-       [this] {
-         server.backend.reply("POST /functions/v1/orders/verify-payment-app", 200, R"({"status":1})");
-         server.backend.reply("POST /functions/v1/orders", 200, R"({"status":1})");
-       },
-       "Order creation failed. Please try again.", true},
-      {"order refused",
-       "https://s/r?paymentStatus=success&paymentId=p",
-       [this] { server.backend.reply("POST /functions/v1/orders", 500, "{}"); },
-       "Something went wrong: Failed to create order", true},
   };
   select("Mumbai", "Maharashtra");
   for (const Case& c : cases) {
@@ -145,6 +137,55 @@ TEST_F(CheckoutControllerTest, EachFailureHasItsSentenceAndKeepsTheCart) {
               c.orderSent)
         << c.name;
     EXPECT_FALSE(run.container.notifier(checkoutControllerProvider).isLoading()) << c.name;
+  }
+}
+
+// A payment whose order is not confirmed yet (the server in trouble, the
+// order answered without being created) is kept, and the checkout says so
+// instead of offering to pay again.
+TEST_F(CheckoutControllerTest, APaymentWithoutItsOrderIsKeptAndNotPaidTwice) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+  };
+  const std::vector<Case> cases = {
+      {"order answered 200", [this] { server.backend.reply("POST /functions/v1/orders", 200, R"({"status":1})"); }},
+      {"order refused", [this] { server.backend.reply("POST /functions/v1/orders", 500, "{}"); }},
+      {"verification answered 503",
+       [this] { server.backend.reply("POST /functions/v1/orders/verify-payment-app", 503, "{}"); }},
+  };
+  select("Mumbai", "Maharashtra");
+  for (const Case& c : cases) {
+    StoreRun fresh(server);
+    fresh.sessionToken = "access-1";
+    fresh.userToken = "access-1";
+    fresh.container.overrideWith(storeSiteUrlProvider, providers::Provider<QString>("s", [](providers::Ref&) {
+                                   return QString("https://site.example");
+                                 }));
+    auto a = std::make_shared<models::Address>();
+    a->townOrCity = "Mumbai";
+    fresh.container.notifier(selectedAddressProvider).setSelectedAddress(fresh.addresses->add(storage::Value(a)), a);
+    fresh.loadedCart();
+    server.backend.reply("POST /functions/v1/orders/verify-payment-app", 200, R"({"status":1})");
+    c.arrange();
+    FakeUi fake;
+    fake.result = "https://s/r?paymentStatus=success&paymentId=pay_" + QString::fromLatin1(c.name).left(5);
+    ASSERT_TRUE(finish(fresh.container.notifier(checkoutControllerProvider).payNow(fake.ui(), 1000))) << c.name;
+    EXPECT_TRUE(fake.snacks.empty()) << c.name;
+    auto& kept = fresh.container.notifier(pendingPaymentProvider);
+    ASSERT_TRUE(kept.state().pending) << c.name;
+    EXPECT_TRUE(kept.waitsFor("u1")) << c.name;
+    EXPECT_TRUE(fresh.localCart->containsKey(storage::BoxKey(kPendingPaymentKey))) << c.name;
+    EXPECT_EQ(fresh.cart().state().size(), 2u) << c.name;
+    // Paying again confirms the same payment; no second payment page.
+    FakeUi again;
+    again.result = "https://s/r?paymentStatus=success&paymentId=pay_other";
+    ASSERT_TRUE(finish(fresh.container.notifier(checkoutControllerProvider).payNow(again.ui(), 1000))) << c.name;
+    EXPECT_TRUE(again.urls.empty()) << c.name;
+    EXPECT_EQ(kept.state().pending->paymentId, "pay_" + QString::fromLatin1(c.name).left(5).toStdString()) << c.name;
+    EXPECT_FALSE(fresh.container.notifier(checkoutControllerProvider).isLoading()) << c.name;
+    server.backend.reply("POST /functions/v1/orders/verify-payment-app", 200, R"({"status":1})");
+    server.backend.on("POST /functions/v1/orders", [](const FakeRequest&) { return FakeReply{201, R"({"status":1})"}; });
   }
 }
 
@@ -212,6 +253,110 @@ TEST_F(CheckoutControllerTest, APaymentPageGoneWithoutAnAnswerLeavesTheCheckoutI
   next.result = "https://site.example/done?paymentStatus=success&paymentId=pay_9";
   ASSERT_TRUE(pay(next));
   EXPECT_EQ(next.steps, (std::vector<QString>{"overlay", "hide", "dialog"}));
+}
+
+// Paid once; the verification is refused with 401 (the session is renewed
+// and it is asked again), then fails with 500, then the connection drops;
+// the app quits and starts again over the same boxes on disk, and the kept
+// payment becomes exactly one order of exactly one payment.
+TEST(PaymentAcrossARestartTest, OnePaymentBecomesOneOrderAfterFailuresAndARestart) {
+  StoreBackend server;
+  server.products = {productRow("p1", "Mala", 500, 450)};
+  server.cart = {{"p1", 2}};
+  server.hasCart = true;
+  int verifications = 0;
+  bool serverBack = false;
+  server.backend.on("POST /functions/v1/orders/verify-payment-app", [&](const FakeRequest& r) {
+    EXPECT_EQ(r.body, "paymentId=pay_1&userId=u1");
+    ++verifications;
+    if (serverBack) return FakeReply{200, R"({"status":1})"};
+    if (verifications == 1) return FakeReply{401, R"({"msg":"JWT expired"})"};
+    if (verifications == 2) return FakeReply{500, R"({"msg":"down"})"};
+    FakeReply dropped;
+    dropped.drop = true;
+    return dropped;
+  });
+  const std::string folder = QDir::home().filePath("restart-boxes").toStdString();
+  const auto arrange = [](StoreRun& run) {
+    run.sessionToken = "access-1";
+    run.userToken = "access-1";
+    run.container.overrideWith(storeSiteUrlProvider, providers::Provider<QString>("s", [](providers::Ref&) {
+                                 return QString("https://site.example");
+                               }));
+    run.container.notifier(pendingPaymentProvider).setRetryDelaysMs(100, 400);
+  };
+  int paymentsOpened = 0;
+  {
+    storage::Store disk;
+    disk.registerAdapter(models::storeRecordAdapter(0));
+    disk.init(folder);
+    StoreRun run(server, disk.openBox(kLocalCartBox), disk.openBox(kAddressesBox, storage::BoxKind::record(0)));
+    arrange(run);
+    auto a = std::make_shared<models::Address>();
+    a->townOrCity = "Pune";
+    run.container.notifier(selectedAddressProvider).setSelectedAddress(run.addresses->add(storage::Value(a)), a);
+    run.loadedCart();
+    FakeUi fake;
+    fake.result = "https://site.example/done?paymentStatus=success&paymentId=pay_1";
+    ASSERT_TRUE(finish(run.container.notifier(checkoutControllerProvider).payNow(fake.ui(), 900)));
+    paymentsOpened += static_cast<int>(fake.urls.size());
+    EXPECT_EQ(verifications, 2);
+    EXPECT_EQ(run.sessionRefreshes, 1);
+    auto& kept = run.container.notifier(pendingPaymentProvider);
+    ASSERT_TRUE(kept.waitsFor("u1"));
+    // The pause, then the connection dropped (the transport's own retries
+    // too): still kept, another try due, still no order.
+    ASSERT_TRUE(waitUntil([&] { return verifications >= 3 && !kept.state().confirming && kept.retryDueInMs() >= 0; }))
+        << verifications << " " << kept.state().confirming << " " << kept.retryDueInMs() << "\n"
+        << [&] {
+             std::string all;
+             for (const auto& line : run.log) all += line + "\n";
+             return all;
+           }();
+    EXPECT_TRUE(kept.waitsFor("u1"));
+    FakeUi again;
+    again.result = "https://site.example/done?paymentStatus=success&paymentId=pay_2";
+    run.container.notifier(checkoutControllerProvider).payNow(again.ui(), 900);
+    paymentsOpened += static_cast<int>(again.urls.size());
+    EXPECT_TRUE(server.orders.empty());
+  }
+  serverBack = true;
+  {
+    storage::Store disk;
+    disk.registerAdapter(models::storeRecordAdapter(0));
+    disk.init(folder);
+    StoreRun run(server, disk.openBox(kLocalCartBox), disk.openBox(kAddressesBox, storage::BoxKind::record(0)));
+    arrange(run);
+    auto& kept = run.container.notifier(pendingPaymentProvider);
+    ASSERT_TRUE(kept.waitsFor("u1"));
+    ASSERT_TRUE(waitUntil([&] { return !kept.state().pending; }));
+    EXPECT_FALSE(run.localCart->containsKey(storage::BoxKey(kPendingPaymentKey)));
+    EXPECT_EQ(kept.state().placedUnattended, 1);
+  }
+  EXPECT_EQ(paymentsOpened, 1);
+  ASSERT_EQ(server.orders.size(), 1u);
+  EXPECT_EQ(server.orders[0]["paymentId"], "pay_1");
+  EXPECT_EQ(server.orders[0]["totalAmount"], 1062.0);
+  for (const FakeRequest& r : server.backend.to("/functions/v1/orders/verify-payment-app")) {
+    EXPECT_EQ(r.body, "paymentId=pay_1&userId=u1");
+  }
+}
+
+// What "Something went wrong: " is followed by: the error's whole text form,
+// but neither a stack below it nor a server's answer inside it.
+TEST(FailureReasonTest, TheTextFormWithoutStackOrServerBody) {
+  const auto of = [](auto error) { return failureReason(std::make_exception_ptr(error)); };
+  const auto httpError = std::make_exception_ptr(
+      StoreHttpError(StoreHttpError::Kind::badResponse, 500, "HTTP 500", R"({"trace":"at db.js:12"})"));
+  EXPECT_EQ(of(models::OrderCreationException(httpError)),
+            "OrderCreationException: Failed to create order, original error: HTTP 500");
+  EXPECT_EQ(of(models::PaymentVerificationException(std::make_exception_ptr(std::runtime_error(
+                "Server said: {\"error\":\"card 4111 declined\"}")))),
+            "PaymentVerificationException: Failed to verify payment, original error: Server said");
+  EXPECT_EQ(of(std::runtime_error("Bad gateway <html><body>nginx</body></html>")), "Bad gateway");
+  EXPECT_EQ(of(std::runtime_error("Order failed\n    at createOrder (orders.ts:40)\n    at main")), "Order failed");
+  EXPECT_LE(of(std::runtime_error(std::string(1000, 'x'))).size(), static_cast<int>(kMaxReasonLength));
+  EXPECT_EQ(failureReason(nullptr), "unknown error");
 }
 
 TEST(PaymentResultTest, TheFirstStatusDecides) {

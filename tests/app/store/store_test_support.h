@@ -144,6 +144,12 @@ struct StoreRun {
     tokens.session = [token]() { return *token; };
     tokens.cachedUser = [user]() { return *user; };
     tokens.userId = [] { return std::string("u1"); };
+    auto* refreshes = &sessionRefreshes;
+    tokens.refreshSession = [token, refreshes] {
+      ++*refreshes;
+      if (token->has_value()) *token = **token + "-renewed";
+      return QtFuture::makeReadyFuture();
+    };
     container.overrideWith(storeTokensProvider, Provider<StoreTokens>("t", [tokens](Ref&) { return tokens; }));
     QNetworkAccessManager* http = &b.http;
     const QString url = b.backend.url();
@@ -179,6 +185,7 @@ struct StoreRun {
 
   StoreBackend& server;
   std::optional<QString> sessionToken;
+  int sessionRefreshes = 0;
   std::optional<QString> userToken;
   std::shared_ptr<storage::Box> localCart;
   std::shared_ptr<storage::Box> addresses;

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "log_capture.h"
 #include "storage/frame_codec.h"
+#include "storage/storage_error.h"
 #include "storage/store.h"
 #include "storage/store_boot.h"
 #include "storage/type_registry.h"
@@ -233,4 +235,45 @@ TEST_F(StoreBootTest, EveryBoxOpensInOrderAndIsRememberedByItsGivenName) {
   boot.openedBoxes().at("custom_places")->add(Value(makePlace("Pune")));
   EXPECT_THROW(boot.openedBoxes().at("chat_history")->add(Value(1)), StorageError);
   EXPECT_THROW(boot.registerRecordKinds({std::make_shared<TestPlaceAdapter>(15)}), StorageError);
+}
+
+// The boxes that grow with the user's data are read apart: on another
+// thread, while the store's thread opens the rest and goes on, and then taken
+// into the store as if opened there. Until then the store does not have
+// them, and their lock keeps a second reader out.
+TEST_F(StoreBootTest, ABoxReadOnAnotherThreadIsTakenInAsIfOpenedHere) {
+  {
+    Store earlier;
+    StoreBoot boot(earlier, [](tarvano::Duration) {});
+    boot.initStoreDirectory(folders_);
+    boot.openStoreBox(BoxKind::any(), "personal_kundali")->put("a", Value("chart a"));
+  }
+  Store store;
+  StoreBoot boot(store, [](tarvano::Duration) {});
+  boot.initStoreDirectory(folders_);
+  boot.openStoreBoxes({"personal_kundali", "match_making_kundali"});
+  EXPECT_FALSE(store.isBoxOpen("personal_kundali"));
+  EXPECT_TRUE(store.isBoxOpen("theme_prefs"));
+  EXPECT_EQ(boot.openedBoxes().count("personal_kundali"), 0u);
+
+  std::shared_ptr<Box> read;
+  std::thread worker([reader = boot.storeBoxReader("personal_kundali"), &read] { read = reader(); });
+  worker.join();
+  ASSERT_TRUE(read);
+  EXPECT_FALSE(store.isBoxOpen("personal_kundali")) << "nothing of the store changed on the worker";
+  EXPECT_TRUE(store.isBoxHeldElsewhere("personal_kundali"));
+  EXPECT_THROW(boot.storeBoxReader("personal_kundali")(), std::exception) << "its lock is held";
+
+  const std::shared_ptr<Box> adopted = boot.adoptStoreBox("personal_kundali", read);
+  EXPECT_EQ(adopted->get("a"), Value("chart a"));
+  EXPECT_EQ(store.box("personal_kundali"), adopted);
+  EXPECT_EQ(boot.openedBoxes().at("personal_kundali"), adopted);
+  adopted->put("b", Value("chart b"));
+  EXPECT_THROW(boot.adoptStoreBox("personal_kundali", read), StorageError);
+  EXPECT_THROW(boot.storeBoxReader("no_such_box"), StorageError);
+
+  // Closed, it leaves the store like any box, and the next start reads both.
+  adopted->close();
+  EXPECT_FALSE(store.isBoxOpen("personal_kundali"));
+  EXPECT_EQ(boot.openStoreBox(BoxKind::any(), "personal_kundali")->get("b"), Value("chart b"));
 }

@@ -81,6 +81,42 @@ TEST(CatalogueRowsTest, ARowOutOfRangeIsSkippedAndTheRestKept) {
   EXPECT_THROW(readProductRows(Json::object()), std::invalid_argument);
 }
 
+// A product whose price, as sent, is not a whole positive amount would be
+// sold for shipping and tax alone: it is not offered, and says why.
+TEST(SalePriceTest, AProductWithoutAPositivePriceAsSentIsNotForSale) {
+  struct Case {
+    const char* price;  // JSON as sent; null: no "price" key
+    bool forSale;
+  };
+  const std::vector<Case> table = {
+      {"499", true},     {"\"499\"", true},   {"499.9", true},  {"\"499.99\"", false}, {"\"NaN\"", false},
+      {"\"1e308\"", false}, {"0", false},    {"\"0\"", false}, {"\"abc\"", false},   {"null", false},
+      {nullptr, false},
+  };
+  for (const Case& c : table) {
+    Json row = {{"id", "p"}, {"name", "Mala"}};
+    if (c.price) row["price"] = Json::parse(c.price);
+    const ProductRows read = readProductRows(Json::array({row}));
+    EXPECT_EQ(read.products.size(), c.forSale ? 1u : 0u) << (c.price ? c.price : "none");
+    EXPECT_EQ(read.refused.size(), c.forSale ? 0u : 1u) << (c.price ? c.price : "none");
+    if (!c.forSale) {
+      EXPECT_NE(read.refused[0].find("is not a positive price"), std::string::npos) << read.refused[0];
+    }
+  }
+  // In a cart answer a product object's price must be a whole number as
+  // sent (499.9 reads as 0 there), and a line needs at least one unit.
+  const ServerCart cart = readServerCart(Json::parse(R"({"data":{"_id":"c1","items":[
+      {"productId":{"_id":"text","price":"499.99"},"quantity":1},
+      {"productId":{"_id":"nan","price":"NaN"},"quantity":1},
+      {"productId":{"_id":"tenth","price":499.9},"quantity":1},
+      {"productId":{"_id":"none"},"quantity":1},
+      {"productId":{"_id":"zero","price":500},"quantity":0},
+      {"productId":{"_id":"ok","price":"500"},"quantity":1}]}})"));
+  ASSERT_EQ(cart.lines.size(), 1u);
+  EXPECT_EQ(cart.lines[0].first->id, "ok");
+  EXPECT_EQ(cart.refused.size(), 5u);
+}
+
 TEST(MoneySumsTest, LargeLinesNeverOverflow) {
   // Lines built in code, past the readers' bounds: the sums stay positive.
   const std::int64_t big = std::numeric_limits<std::int64_t>::max() / 2;

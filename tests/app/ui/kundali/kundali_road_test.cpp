@@ -16,6 +16,7 @@
 #include "shell/kundali_details_routes.h"
 #include "shell/report_routes.h"
 #include "ui/reports/report_selection_page.h"
+#include "common_widgets/card_list_view.h"
 #include "ui/saved_kundalis/saved_kundali_cards.h"
 #include "ui/saved_kundalis/saved_kundali_lists.h"
 #include "shell/saved_kundali_routes.h"
@@ -105,8 +106,8 @@ TEST_F(KundaliRoadTest, APersonalChartIsCreatedSeenSectionBySectionSavedAndOpene
   auto* saved = front<saved_kundalis::SavedKundalisPage>(view);
   ASSERT_TRUE(saved);
   saved_kundalis::SavedKundaliList* list = saved->personalList();
-  ASSERT_TRUE(QTest::qWaitFor([&] { settle(); return list->cards().size() == 1; }, 5000));
-  QTest::mouseClick(list->cards().front(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { settle(); return list->count() == 1; }, 5000));
+  QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, list->cardRect(0).topLeft() + QPoint(20, 20));
   ASSERT_TRUE(QTest::qWaitFor([&] { settle(); return router->location() == "/kundali/kundali-details"; }, 5000));
   ASSERT_TRUE(front<kundali_details::KundaliDetailsPage>(view));
   ASSERT_TRUE(personalChart()->data);

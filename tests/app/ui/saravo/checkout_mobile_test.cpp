@@ -322,10 +322,13 @@ TEST_F(PhoneCheckoutTest, AConfirmationTheBackendRefusesLeavesTheCart) {
   };
   for (const Case& c :
        {Case{"verify", 201, 201, "Payment verification failed. Please try again."},
-        Case{"verify", 401, 201, "Error during order processing: Failed to verify payment",
+        Case{"verify", 401, 201,
+             "Error during order processing: PaymentVerificationException: Failed to verify payment, original error: "
+             "HTTP 401",
              "PaymentVerificationException: Failed to verify payment, original error: "},
         Case{"order", 200, 200, "Order creation failed. Please try again."},
-        Case{"order", 200, 500, "Error during order processing: Failed to create order",
+        Case{"order", 200, 500,
+             "Error during order processing: OrderCreationException: Failed to create order, original error: HTTP 500",
              "OrderCreationException: Failed to create order, original error: "}}) {
     SCOPED_TRACE(c.message);
     server.backend.reply("POST /functions/v1/orders/payments/verify", c.verifyStatus, R"({"status":1})");

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -16,6 +19,7 @@
 
 #include "../../store/store_test_support.h"
 #include "checkout_test_support.h"
+#include "styles/app_text.h"
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/payment_web_view.h"
 #include "common_widgets/payment_widgets.h"
@@ -36,6 +40,7 @@ class CheckoutTest : public ::testing::Test {
   void SetUp() override {
     // The web engine's sandbox cannot run as root; the tests need no GPU.
     if (geteuid() == 0) setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu", 1);
+    loadTranslationsOnce();
     server.products = {productRow("p1", "Rudraksha Mala", 500, 450, "Malas"),
                        productRow("p2", "Sri Yantra", 550, 0, "Yantras")};
     server.cart = {{"p1", 1}, {"p2", 1}};
@@ -50,6 +55,9 @@ class CheckoutTest : public ::testing::Test {
     run->container.overrideWith(storeSiteUrlProvider, providers::Provider<QString>("s", [site](providers::Ref&) { return site; }));
     run->loadedCart();
     stack = new QStackedWidget;
+    // The page the checkout was opened from.
+    cartStandIn = new QWidget;
+    stack->addWidget(cartStandIn);
     window.setCentralWidget(stack);
     window.resize(1440, 900);
     window.show();
@@ -80,6 +88,7 @@ class CheckoutTest : public ::testing::Test {
   std::unique_ptr<StoreRun> run;
   QMainWindow window;
   QStackedWidget* stack = nullptr;
+  QWidget* cartStandIn = nullptr;
   std::vector<QString> gone;
 };
 
@@ -126,10 +135,90 @@ TEST_F(CheckoutTest, ANewAddressAndASuccessfulPaymentPlaceTheOrder) {
   EXPECT_FALSE(body["address"].contains("email"));
   EXPECT_TRUE(run->cart().state().empty());
   EXPECT_EQ(run->container.read(myOrdersProvider).size(), 1u);
+  // The checkout is done with: it closed behind the dialog.
+  ASSERT_TRUE(waitUntil([&] { return stack->currentWidget() == cartStandIn; }));
+  EXPECT_EQ(stack->count(), 1);
 
   QTest::mouseClick(dialog->goHomeButton(), Qt::LeftButton);
   ASSERT_TRUE(waitUntil([&] { return !gone.empty(); }));
-  EXPECT_EQ(gone.back(), "/kundali");
+  EXPECT_EQ(gone.back(), "/home");
+}
+
+// The payment went through but its order could not be confirmed: the
+// checkout says so and offers a retry, never a second payment; the retry
+// places the order.
+TEST_F(CheckoutTest, APaidPaymentWaitingForItsOrderOffersARetryNotAPayment) {
+  server.backend.reply("POST /functions/v1/orders/verify-payment-app", 500, R"({"msg":"down"})");
+  CheckoutPageMac* page = openCheckout();
+  typeAddress(*page, "Pune");
+  QTest::mouseClick(page->continueButton(), Qt::LeftButton);
+  QTest::mouseClick(page->payButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return page->confirmingNotice()->isVisible(); }, 30000)) << snackText().toStdString();
+  ASSERT_TRUE(waitUntil([&] { return stack->currentWidget() == page && page->confirmRetryButton()->isEnabled(); }));
+  EXPECT_FALSE(page->payButton()->isVisible());
+  EXPECT_EQ(page->confirmingNotice()->findChild<QLabel*>("paymentConfirmingText")->text(),
+            "Your payment went through; we are confirming your order");
+  saveShot(page->grab().toImage(), QStringLiteral("store_payment_confirming.png"));
+  const auto paymentPages = server.backend.to("/order-pay/u1").size();
+
+  // Back to the billing step and again: still no way to pay a second time.
+  page->back();
+  EXPECT_FALSE(page->continueButton()->isVisible());
+  EXPECT_TRUE(page->confirmingNotice()->isVisible());
+
+  server.backend.reply("POST /functions/v1/orders/verify-payment-app", 200, R"({"status":1})");
+  QTest::mouseClick(page->confirmRetryButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return stack->currentWidget() == cartStandIn; }, 30000)) << snackText().toStdString();
+  EXPECT_EQ(server.backend.to("/order-pay/u1").size(), paymentPages);
+  ASSERT_EQ(server.orders.size(), 1u);
+  EXPECT_EQ(server.orders[0]["paymentId"], "pay_1");
+  EXPECT_TRUE(run->cart().state().empty());
+}
+
+// From a width of 600 the address and price cards grow their text, gaps and
+// corners by a fifth; below it they keep their sizes; the phone's price card
+// has its own fixed sizes.
+TEST_F(CheckoutTest, TheCardsGrowByAFifthFrom600) {
+  CheckoutPageMac* page = openCheckout();
+  typeAddress(*page, "Pune");
+  QTest::mouseClick(page->continueButton(), Qt::LeftButton);
+  ASSERT_EQ(page->shownStep(), CheckoutStep::checkout);
+  struct Measure {
+    int titlePt, margin;
+  };
+  const auto measure = [&](const char* card) -> Measure {
+    auto* frame = page->checkoutView()->findChild<QFrame*>(QString::fromLatin1(card));
+    if (!frame) return {0, 0};
+    auto* title = frame->findChild<QLabel*>();
+    const QRegularExpression pt(QStringLiteral("font-size: (\\d+)pt"));
+    const auto match = pt.match(title->styleSheet());
+    return {match.hasMatch() ? match.captured(1).toInt() : 0, frame->layout()->contentsMargins().left()};
+  };
+  window.resize(560, 900);
+  QApplication::processEvents();
+  const Measure narrowPrice = measure("shippingDetails");
+  const Measure narrowAddress = measure("deliveringTo");
+  window.resize(1000, 900);
+  QApplication::processEvents();
+  const Measure widePrice = measure("shippingDetails");
+  const Measure wideAddress = measure("deliveringTo");
+  EXPECT_EQ(narrowPrice.titlePt, 14);
+  EXPECT_EQ(widePrice.titlePt, 17);
+  EXPECT_EQ(narrowPrice.margin, 18);
+  EXPECT_EQ(widePrice.margin, 22);
+  EXPECT_EQ(narrowAddress.titlePt, 13);
+  EXPECT_EQ(wideAddress.titlePt, 16);
+
+  // The phone's card: a title of 20 pixels, rows in the body style.
+  CartLines lines = run->cart().state();
+  std::unique_ptr<QWidget> phone(shippingDetails(lines, 10, 10, 120, 0, nullptr));
+  auto* phoneTitle = phone->findChild<QLabel*>();
+  ASSERT_NE(phoneTitle, nullptr);
+  EXPECT_EQ(phoneTitle->text(), "Shipping Details");
+  EXPECT_EQ(phoneTitle->font().pixelSize(), 20);
+  const auto rows = phone->findChildren<QLabel*>();
+  ASSERT_GT(rows.size(), 2);
+  EXPECT_EQ(rows[1]->font().pixelSize(), styles::AppText::body(phone.get()).font().pixelSize());
 }
 
 TEST_F(CheckoutTest, FailureAndCancelEachSayWhyAndKeepTheCart) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QMainWindow>
 #include <QUrlQuery>
 
@@ -9,7 +11,11 @@
 #include <unistd.h>
 
 #include "../../accounts/fake_backend.h"
+#include "checkout_test_support.h"
+#include "common_widgets/common_app_bar.h"
 #include "common_widgets/payment_web_view.h"
+#include "common_widgets/web_view.h"
+#include "styles/styles.h"
 
 namespace tarvano::widgets::test {
 namespace {
@@ -36,13 +42,26 @@ class PaymentOriginTest : public ::testing::Test {
   }
 
   // The page: `attempt` (markup) runs first; the own failure address comes
-  // a moment later, or when the attempt's element calls done().
+  // a moment later, or when the attempt's element calls done(), or when a
+  // frame posts that it has tried.
   void servePage(const QString& attempt) {
     const QByteArray page =
         "<html><body><p>Paying</p><script>var ended = false; function done() { if (ended) return; ended = true;"
-        " window.location.href = '/result?paymentStatus=failure'; } setTimeout(done, 600);</script>" +
+        " window.location.href = '/result?paymentStatus=failure'; } setTimeout(done, 600);"
+        " window.addEventListener('message', function () { setTimeout(done, 300); });</script>" +
         attempt.toUtf8() + "</body></html>";
     site.on("GET /order-pay/u1", [page](const FakeRequest&) { return FakeReply{200, page, false, "text/html"}; });
+  }
+
+  // A frame of the other origin whose script, given the forged result
+  // address of the page's own origin as `forged`, runs as it loads; it then
+  // tells the page it has tried.
+  QString foreignFrame(const QString& script) {
+    const QByteArray frame = "<html><body><script>var forged = '" + site.url().toUtf8() +
+                             "/result?paymentStatus=success&paymentId=pay_FORGED'; " + script.toUtf8() +
+                             " setTimeout(function () { parent.postMessage('tried', '*'); }, 300);</script></body></html>";
+    foreign.on("GET /frame", [frame](const FakeRequest&) { return FakeReply{200, frame, false, "text/html"}; });
+    return "<iframe src='" + foreign.url() + "/frame'></iframe>";
   }
 
   std::optional<QString> pay() {
@@ -80,6 +99,14 @@ TEST_F(PaymentOriginTest, OnlyATopLevelNavigationOnThePagesOwnOriginEndsThePayme
       {"a frame on another origin",
        "<iframe src='" + foreign.url() + "/result" + forged + "' onload='setTimeout(done, 100)'></iframe>", true},
       {"a new window", "<script>window.open('/result" + forged + "');</script>", false},
+      // A frame of another origin sends the top of the page to the page's
+      // own result address.
+      {"a frame of another origin setting top.location", foreignFrame("top.location.href = forged;"), true},
+      {"a frame of another origin opening into the top", foreignFrame("window.open(forged, '_top');"), true},
+      {"a frame of another origin through a link to the top",
+       foreignFrame("var a = document.createElement('a'); a.href = forged; a.target = '_top';"
+                    " document.body.appendChild(a); a.click();"),
+       true},
   };
   for (const Case& c : cases) {
     foreign.requests.clear();
@@ -98,6 +125,51 @@ TEST_F(PaymentOriginTest, TheOwnResultAddressEndsItOnce) {
   const std::optional<QString> result = pay();
   ASSERT_TRUE(result);
   EXPECT_EQ(QUrlQuery(QUrl(*result)).queryItemValue("paymentId"), "pay_1");
+}
+
+// The bar over the payment page is the theme's app bar, whose title and
+// back arrow are drawn for its background: dark in the dark theme.
+TEST_F(PaymentOriginTest, TheBarFollowsTheTheme) {
+  servePage("");
+  for (const bool dark : {false, true}) {
+    styles::Styles::apply(dark ? styles::Styles().setDarkTheme("en") : styles::Styles().setWhiteTheme("en"));
+    RazorpayWebView view(site.url() + "/order-pay/u1?amount=1.00", [](const std::optional<QString>&) {});
+    view.resize(600, 400);
+    CommonAppBar* bar = nullptr;
+    for (QWidget* w : view.findChildren<QWidget*>()) {
+      if (!bar) bar = dynamic_cast<CommonAppBar*>(w);
+    }
+    ASSERT_TRUE(bar) << dark;
+    const QImage shown = view.grab(QRect(QPoint(0, 0), bar->size())).toImage();
+    const QColor ground = shown.pixelColor(shown.width() - 4, 4);
+    EXPECT_EQ(ground.lightness() < 128, dark) << ground.name().toStdString();
+  }
+  styles::Styles::apply(styles::Styles().setWhiteTheme("en"));
+}
+
+// As root the web engine ends the program unless its sandbox is off: the
+// page says in a sentence that it cannot open, and the app runs on.
+TEST(PaymentPageAsRootTest, SaysItCannotOpenForThisUser) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root is refused";
+  store::test::loadTranslationsOnce();
+  const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  const QByteArray disabled = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+  qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+  EXPECT_TRUE(webViewUnavailableForUser());
+  std::optional<std::optional<QString>> answer;
+  {
+    RazorpayWebView view("http://127.0.0.1:9/order-pay/u1?amount=1.00",
+                         [&](const std::optional<QString>& r) { answer = r; });
+    EXPECT_TRUE(view.hasError());
+    EXPECT_TRUE(view.errorLabel()->text().startsWith("The payment page cannot open for this user"));
+    view.leave();
+  }
+  ASSERT_TRUE(answer);
+  EXPECT_FALSE(*answer);
+  if (!flags.isNull()) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+  if (!disabled.isNull()) qputenv("QTWEBENGINE_DISABLE_SANDBOX", disabled);
+  EXPECT_EQ(webViewUnavailableForUser(), flags.isNull() && disabled.isNull());
 }
 
 }  // namespace

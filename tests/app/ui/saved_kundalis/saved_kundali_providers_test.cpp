@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/async/box_read_apart.h"
 #include "models/chart_record_adapters.h"
 #include "core/state/provider_container.h"
 #include "providers/saved_kundali_providers/saved_kundali_providers.h"
@@ -139,6 +143,64 @@ TEST(SavedKundaliProviders, AFailedSaveIsReturnedAndKeepsTheList) {
   const auto& after = run.container.read(savedPersonalKundaliProvider);
   ASSERT_TRUE(after.hasValue());
   EXPECT_EQ(after.value().size(), 1u);
+}
+
+}  // namespace
+}  // namespace tarvano::saved_kundalis
+
+namespace tarvano::saved_kundalis {
+namespace {
+
+// Start-up reads the saved charts' box on a worker: meanwhile the holder is
+// loading and answers no presence; once the read is taken in on the window's
+// thread it publishes the charts. A read that failed publishes the empty
+// list with the failure logged, as a box that cannot be opened does.
+TEST(SavedChartsReadApart, TheHolderLoadsUntilTheReadIsTakenInThenPublishesTheCharts) {
+  const std::string folder = freshFolder();
+  {
+    AppRun first(folder);
+    ASSERT_FALSE(first.container.notifier(savedPersonalKundaliProvider).addKundali(entry("Asha", 5, "a")));
+  }
+  storage::Store store;
+  store.init(folder);
+  models::registerChartRecordAdapters(store);
+  std::promise<void> gate;
+  std::shared_future<void> open = gate.get_future().share();
+  auto reader = store.boxReader(kPersonalKundaliBoxName);
+  auto read = std::make_shared<async::BoxReadApart>(
+      [reader, open] {
+        open.wait();
+        return reader();
+      },
+      [&store](std::shared_ptr<storage::Box> box) { return store.adoptBox(std::move(box)); });
+  ProviderContainer container;
+  container.overrideWith(personalKundaliBoxReadProvider,
+                         providers::Provider<std::shared_ptr<async::BoxReadApart>>([read](providers::Ref&) { return read; }));
+  container.overrideWith(savedKundaliDevLogProvider,
+                         providers::Provider<DevLog>([](providers::Ref&) { return DevLog([](const std::string&) {}); }));
+  EXPECT_TRUE(container.read(savedPersonalKundaliProvider).isLoading());
+  EXPECT_FALSE(container.notifier(savedPersonalKundaliProvider).isKundaliPresent(*entry("Asha", 5, "x")));
+  gate.set_value();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !container.read(savedPersonalKundaliProvider).isLoading(); }, 10000));
+  EXPECT_EQ(names(container.read(savedPersonalKundaliProvider)), std::vector<std::string>{"Asha"});
+  EXPECT_TRUE(container.notifier(savedPersonalKundaliProvider).isKundaliPresent(*entry("Asha", 5, "x")));
+  EXPECT_TRUE(store.isBoxOpen(kPersonalKundaliBoxName));
+
+  // A read that fails: the lock of the box is held by the store above.
+  std::vector<std::string> log;
+  auto failing = std::make_shared<async::BoxReadApart>(
+      store.boxReader(kPersonalKundaliBoxName), [](std::shared_ptr<storage::Box> box) { return box; });
+  ProviderContainer second;
+  second.overrideWith(personalKundaliBoxReadProvider, providers::Provider<std::shared_ptr<async::BoxReadApart>>(
+                                                          [failing](providers::Ref&) { return failing; }));
+  second.overrideWith(savedKundaliDevLogProvider, providers::Provider<DevLog>([&log](providers::Ref&) {
+                        return DevLog([&log](const std::string& line) { log.push_back(line); });
+                      }));
+  second.read(savedPersonalKundaliProvider);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !second.read(savedPersonalKundaliProvider).isLoading(); }, 10000));
+  EXPECT_TRUE(names(second.read(savedPersonalKundaliProvider)).empty());
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].rfind("Error: ", 0), 0u) << log[0];
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -25,6 +26,7 @@
 
 #include "chart/chart_settings.h"
 #include "chart/create_kundli_repo.h"
+#include "common_widgets/card_list_view.h"
 #include "common_widgets/common_app_bar.h"
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/dialogs.h"
@@ -178,15 +180,18 @@ class AppRun {
   }
 
   SavedKundaliList* list() const { return page->currentList(); }
+  // What a screen reader reads of the cards: their titles, and the lines of
+  // one.
   std::vector<QString> titles() const {
     std::vector<QString> out;
-    for (SavedKundaliCard* card : list()->cards()) out.push_back(card->findChild<QLabel*>("savedKundaliTitle")->text());
+    QAccessibleInterface* cards = QAccessible::queryAccessibleInterface(list()->view());
+    if (!cards || !list()->view()->isVisible()) return out;
+    for (int i = 0; i < cards->childCount(); ++i) out.push_back(cards->child(i)->text(QAccessible::Name).section(", ", 0, 0));
     return out;
   }
   std::vector<QString> lines(std::size_t card) const {
-    std::vector<QString> out;
-    for (QLabel* l : list()->cards().at(card)->findChildren<QLabel*>("savedKundaliLine")) out.push_back(l->text());
-    return out;
+    const QStringList l = list()->model()->index(int(card)).data(SavedKundaliListModel::LinesRole).toStringList();
+    return {l.begin(), l.end()};
   }
   void type(const QString& text) {
     QLineEdit* edit = list()->searchField()->lineEdit();
@@ -195,8 +200,15 @@ class AppRun {
     settle();
   }
   void clickCard(std::size_t index) {
-    SavedKundaliCard* card = list()->cards().at(index);
-    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, card->height() / 2));
+    const QRect card = list()->cardRect(int(index));
+    ASSERT_FALSE(card.isEmpty());
+    QTest::mouseClick(list()->view()->viewport(), Qt::LeftButton, {}, card.topLeft() + QPoint(20, card.height() / 2));
+    settle();
+  }
+  void clickDelete(std::size_t index) {
+    const QRect button = list()->deleteButtonRect(int(index));
+    ASSERT_FALSE(button.isEmpty());
+    QTest::mouseClick(list()->view()->viewport(), Qt::LeftButton, {}, button.center());
     settle();
   }
   widgets::DialogOverlay* dialog() const {
@@ -335,7 +347,7 @@ TEST_F(SavedKundalisPageTest, WithNothingSavedASentenceSaysHowToSaveOne) {
     settle();
     EXPECT_FALSE(run.list()->emptyLabel()->isVisible());
     // Deleting the last pair brings it back.
-    QTest::mouseClick(run.list()->cards().at(0)->deleteButton(), Qt::LeftButton);
+    run.clickDelete(0);
     settle();
     run.pressDialog("confirmButton");
     settle();
@@ -469,7 +481,7 @@ TEST_F(SavedKundalisPageTest, DeleteAsksFirstAndTheDeletionLastsAcrossARestart) 
     run.type("rav");
     ASSERT_EQ(run.titles(), (std::vector<QString>{"Ravi"}));
 
-    QTest::mouseClick(run.list()->cards().at(0)->deleteButton(), Qt::LeftButton);
+    run.clickDelete(0);
     settle();
     EXPECT_EQ(run.dialogText("dialogTitle"), "Delete Kundali");
     EXPECT_TRUE(run.dialogText("dialogMessage").contains("Are you sure you want to delete Ravi? This cannot be undone."))
@@ -480,7 +492,7 @@ TEST_F(SavedKundalisPageTest, DeleteAsksFirstAndTheDeletionLastsAcrossARestart) 
     // The delete button does not open the chart.
     EXPECT_TRUE(run.went.empty());
 
-    QTest::mouseClick(run.list()->cards().at(0)->deleteButton(), Qt::LeftButton);
+    run.clickDelete(0);
     settle();
     run.pressDialog("confirmButton");
     // The only match is gone: the full list shows, the field keeps its text.
@@ -519,7 +531,7 @@ TEST_F(SavedKundalisPageTest, AFailedDeleteSaysSoAndKeepsTheListAndItsHeader) {
   EXPECT_FALSE(run.container->notifier(savedPersonalKundaliProvider).addKundali(entry));
   run.showPage();
   run.personalBox->close();
-  QTest::mouseClick(run.list()->cards().at(0)->deleteButton(), Qt::LeftButton);
+  run.clickDelete(0);
   settle();
   run.pressDialog("confirmButton");
   settle();
@@ -559,7 +571,7 @@ TEST_F(SavedKundalisPageTest, Screenshots) {
       run.showPage(phone ? SavedKundalisPage::Layout::phone : SavedKundalisPage::Layout::desktop);
       const QImage image = run.window->grab().toImage();
       EXPECT_FALSE(image.isNull());
-      EXPECT_EQ(run.list()->cards().size(), tab == SavedKundaliType::personal ? 3u : 1u);
+      EXPECT_EQ(run.list()->count(), tab == SavedKundaliType::personal ? 3 : 1);
       if (dir && *dir) {
         QDir().mkpath(QString::fromLocal8Bit(dir));
         image.save(QDir(QString::fromLocal8Bit(dir))

@@ -1,0 +1,83 @@
+#pragma once
+
+// A payment the payment page reported as made is money that has moved: it
+// is kept on the device (in "localCartBox", written through to the disk)
+// from that moment until its order exists, and confirmed again and again
+// with the same payment id and the same order: at once, after failures
+// with a growing pause, on the next start, when the connection comes back
+// and when the user asks. While one waits for a user, that user is offered
+// no other payment.
+
+#include <QFuture>
+#include <QTimer>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app_export.h"
+#include "features/store/store_logic.h"
+#include "core/state/notifier.h"
+#include "core/state/provider.h"
+
+namespace tarvano::store {
+
+inline constexpr const char* kPendingPaymentKey = "pending_payment";
+
+enum class ConfirmOutcome {
+  placed,   // the order exists; the kept payment is gone
+  refused,  // the backend says the payment was not made; it is gone
+  waiting,  // not confirmed yet; kept, tried again later
+};
+
+struct PendingPaymentState {
+  std::optional<PendingPayment> pending;
+  bool confirming = false;
+  // Orders placed by tries nobody waited for (the timer, the start).
+  std::int64_t placedUnattended = 0;
+};
+
+class APP_EXPORT PendingPaymentNotifier : public providers::Notifier<PendingPaymentState> {
+ public:
+  static constexpr int kFirstRetryMs = 5000;
+  static constexpr int kMaxRetryMs = 10 * 60 * 1000;
+  // The first try after a start, once the session had a moment to settle.
+  static constexpr int kStartTryMs = 1500;
+
+  PendingPaymentState build() override;
+
+  // Whether a paid payment of this user waits for its order.
+  bool waitsFor(const std::string& userId) const;
+  // Keeps the payment before anything else happens to it; false when it
+  // could not be written (it is then held for this run only).
+  bool keep(const PendingPayment& payment);
+  // One try: the verification unless it passed before, then the order; a
+  // 401 refreshes the session and tries once more. A try already running
+  // is joined. `attended`: someone waits for the outcome and tells it.
+  QFuture<ConfirmOutcome> confirm(bool attended = true);
+
+  // Tests: shorter pauses.
+  void setRetryDelaysMs(int first, int cap);
+  int retryDueInMs() const { return retry_.isActive() ? retry_.remainingTime() : -1; }
+
+ private:
+  enum class Step { done, refused, trouble, expired };
+  QFuture<Step> verifyOnce(const PendingPayment& payment);
+  QFuture<Step> orderOnce(const PendingPayment& payment);
+  // The step, and after a 401 the session refreshed and the step once more.
+  QFuture<Step> withRefresh(std::function<QFuture<Step>()> step);
+  QFuture<ConfirmOutcome> run(PendingPayment payment, bool attended);
+  void write(const std::optional<PendingPayment>& payment);
+  void scheduleRetry();
+  void trySoon(int ms);
+  std::string currentUserId();
+
+  QTimer retry_;
+  std::int64_t failures_ = 0;
+  int firstRetryMs_ = kFirstRetryMs;
+  int maxRetryMs_ = kMaxRetryMs;
+  std::optional<QFuture<ConfirmOutcome>> running_;
+};
+extern APP_EXPORT const providers::NotifierProvider<PendingPaymentNotifier> pendingPaymentProvider;
+
+}  // namespace tarvano::store
