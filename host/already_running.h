@@ -22,8 +22,16 @@ QString hostAssetsFolder();
 QString alreadyRunningSentence(const QString& assetsFolder, const std::optional<std::string>& savedLanguage,
                                const QString& deviceLocale);
 
-// Tells the user in a dialog (and the log) and returns once it is closed,
-// by the user or by a termination signal. Needs the application object.
+// How long the desktop's notification service may take to take the
+// notice, and how long the box shown without one stays before it closes
+// itself: no launch stays behind waiting for a click.
+inline constexpr int kNotifyTimeoutMs = 400;
+inline constexpr int kNoticeBoxMs = 6000;
+
+// Tells the user (and the log) and returns: in a desktop notification when
+// the session has a notification service, else in a box that closes itself
+// after kNoticeBoxMs (or at a termination signal). Needs the application
+// object.
 void tellAlreadyRunning();
 
 }  // namespace veltrana

@@ -56,8 +56,9 @@ class IncomingLinks : public QObject {
   // still starting.
   static constexpr int kAnswerTimeoutMs = 1000;
   // How long a launch keeps trying to reach an instance known to be alive
-  // (its lock is held) before it tells the user and ends.
-  static constexpr int kLiveInstanceWaitMs = 10000;
+  // (its lock is held) before it tells the user and ends: with the first
+  // hand-over and the notice, the user hears within 3 s.
+  static constexpr int kLiveInstanceWaitMs = 1400;
 
   enum class HandOver {
     Delivered,   // the running instance took the links and shows its window

@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
   // boxes, and its socket would take the name from the live one. Only the
   // socket of an instance that is gone (it crashed) is replaced.
   using veltrana::IncomingLinks;
+  // A launch that cannot reach a live instance tells the user within 3 s.
+  static_assert(IncomingLinks::kAnswerTimeoutMs + IncomingLinks::kLiveInstanceWaitMs + veltrana::kNotifyTimeoutMs <= 2900);
   const QStringList links = IncomingLinks::linksFromArguments(application.arguments().mid(1));
   const QString serverName = IncomingLinks::defaultServerName();
   if (IncomingLinks::handOver(serverName, links) == IncomingLinks::HandOver::Delivered) return 0;

@@ -47,10 +47,21 @@ LoadFailureView::LoadFailureView(const std::exception_ptr& error, std::function<
                                        " border-radius: 16px; padding: 6px 18px; }")
                             .arg(styles::AppColors::brand().name()));
   column->addWidget(retry_, 0, Qt::AlignHCenter);
+  // Given more height than it needs, it stays at the top of it.
+  column->addStretch(1);
   connect(retry_, &QPushButton::clicked, this, [this] {
     if (retryFn_) retryFn_();
   });
   setAccessibleName(sentence_->text());
+}
+
+void LoadFailureView::setOnDarkGround() {
+  QPalette text = sentence_->palette();
+  text.setColor(QPalette::WindowText, QColor(255, 255, 255, 220));
+  sentence_->setPalette(text);
+  retry_->setStyleSheet(QStringLiteral("QPushButton#loadFailureRetry { background: white; color: %1; border: none;"
+                                       " border-radius: 16px; padding: 6px 18px; font-weight: 600; }")
+                            .arg(styles::AppColors::brand().name()));
 }
 
 void LoadFailureView::showEvent(QShowEvent* event) {

@@ -28,6 +28,9 @@ class APP_EXPORT LoadFailureView : public QWidget {
   // The sentence shown, in the widget's language.
   static QString sentenceFor(const std::exception_ptr& error, const QWidget* context);
 
+  // For a dark or brand-coloured ground: light text and a light button.
+  void setOnDarkGround();
+
   QLabel* sentence() const { return sentence_; }
   QPushButton* retryButton() const { return retry_; }
 

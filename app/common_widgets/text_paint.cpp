@@ -66,6 +66,12 @@ int WrappedText::lineCountFor(double width, bool* elided) const {
   return static_cast<int>(lines.size());
 }
 
+QString WrappedText::shownAt(double width) const {
+  QStringList shown;
+  for (const Line& line : layoutLines(*this, width)) shown << line.text;
+  return shown.join(QLatin1Char('\n'));
+}
+
 double WrappedText::heightFor(double width) const {
   const int n = std::max(1, lineCountFor(width));
   return n * lineSpacing(*this);

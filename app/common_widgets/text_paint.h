@@ -25,6 +25,8 @@ struct APP_EXPORT WrappedText {
   // How many lines it takes at the width (at most maxLines), and whether it
   // was cut.
   int lineCountFor(double width, bool* elided = nullptr) const;
+  // The lines shown at the width, joined by line feeds (for a plain label).
+  QString shownAt(double width) const;
   // Draws it in the rectangle's width from its top, in the painter's pen.
   void paint(QPainter& painter, const QRectF& rect) const;
 };

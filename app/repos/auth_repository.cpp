@@ -62,15 +62,23 @@ TransientAuthException::TransientAuthException(int statusCode, std::string body)
       statusCode_(statusCode),
       body_(std::move(body)) {}
 
+namespace {
+// A failure always reads as one: a blank message gives the general sentence.
+QString nonBlank(const char* message, const QString& general) {
+  const QString text = QString::fromUtf8(message);
+  return text.trimmed().isEmpty() ? general : text;
+}
+}  // namespace
+
 QString displayText(const std::exception_ptr& error) {
   const QString general = QString::fromLatin1(kSomethingWentWrongText);
   if (!error) return general;
   try {
     std::rethrow_exception(error);
   } catch (const AccountException& e) {
-    return QString::fromStdString(e.what());
+    return nonBlank(e.what(), general);
   } catch (const network::BackendAuthError& e) {
-    return QString::fromStdString(e.what());
+    return nonBlank(e.what(), general);
   } catch (const AuthExpiredException&) {
     return QString::fromLatin1(kSessionEndedText);
   } catch (const TransientAuthException& e) {

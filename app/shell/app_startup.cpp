@@ -56,6 +56,7 @@
 #include "shell/notification_wiring.h"
 #include "providers/ai/ai_settings_providers.h"
 #include "models/store_records.h"
+#include "providers/auth_providers/account_cleanup.h"
 #include "providers/auth_providers/account_wiring.h"
 #include "providers/store/store_providers.h"
 #include "providers/auth_providers/auth_providers.h"
@@ -560,6 +561,19 @@ void AppStartup::bodyServices() {
       widgets::CommonSnackBar::show(env_.window, widgets::translated(QStringLiteral("appt_unsent_at_sign_out"), env_.window));
     }
   });
+  // A sign-out or deletion that left data of the account on the device says
+  // so; what an earlier run left is removed now, before any screen reads it.
+  QPointer<QMainWindow> noticeWindow(env_.window);
+  container_->listen(accounts::localCleanupNoticeProvider, this, [noticeWindow](const accounts::CleanupNotice& notice) {
+    if (notice.textKey.empty()) return;
+    const QString key = QString::fromStdString(notice.textKey);
+    QTimer::singleShot(0, noticeWindow, GuardedZone::guard([noticeWindow, key] {
+                         if (noticeWindow) {
+                           widgets::CommonSnackBar::show(noticeWindow, widgets::translated(key, noticeWindow), true);
+                         }
+                       }));
+  });
+  accounts::redoPendingLocalCleanup(*container_);
   kundali_details::registerKundaliDetailsPages(routing::RoutePages::shared());
   reports::registerReportPages(routing::RoutePages::shared(), reports::reportPageOpener());
   panchang::registerPanchangPages(routing::RoutePages::shared());

@@ -39,7 +39,7 @@ Snapshot snapshot() {
 
 std::string consoleText(const LogRecord& r, const Snapshot& snap) {
   std::string line = "[" + std::string(consoleLabel(r.level)) + "] [" + r.tag + "] ";
-  if (snap.user) line += "[" + snap.user->label() + "] ";
+  if (snap.user) line += "[" + snap.user->pseudonym() + "] ";
   if (snap.screen) line += "[" + *snap.screen + "] ";
   line += r.message;
   if (!r.data.empty()) {
@@ -66,7 +66,7 @@ void addAttribute(nlohmann::ordered_json& attributes, const std::string& key, co
 StructuredLogRecord structuredRecord(const LogRecord& r, const Snapshot& snap) {
   StructuredLogRecord s;
   s.level = r.level;
-  s.body = snap.user ? snap.user->label() + " " + r.message : r.message;
+  s.body = r.message;
   auto& a = s.attributes;
   a["tag"] = r.tag;
   a["environment"] = CrashReportConfig::environmentName();
@@ -74,8 +74,9 @@ StructuredLogRecord structuredRecord(const LogRecord& r, const Snapshot& snap) {
   if (!snap.user) {
     a["user.id"] = "anonymous";
   } else {
-    a["user.id"] = snap.user->id.empty() ? std::string("unknown") : snap.user->id;
-    a["user.name"] = snap.user->displayName.empty() ? std::string("unknown") : snap.user->displayName;
+    // A log record is kept as a line of text: it names the user by
+    // pseudonym only.
+    a["user.id"] = snap.user->pseudonym();
     if (CrashReportConfig::sendUserEmail() && !snap.user->email.empty()) a["user.email"] = snap.user->email;
   }
   if (snap.screen) a["screen"] = *snap.screen;
@@ -206,12 +207,12 @@ void AppLogger::setUser(const LoggedUser& user) {
     reporter = s.reporter;
   }
   updateScopeUser(reporter, user);
-  i("User identified: " + user.label(), "auth");
+  i("User identified: " + user.pseudonym(), "auth");
 }
 
 void AppLogger::clearUser() {
   const auto current = currentUser();
-  i("User cleared: " + (current ? current->label() : std::string("none")), "auth");
+  i("User cleared: " + (current ? current->pseudonym() : std::string("none")), "auth");
   std::shared_ptr<CrashReporter> reporter;
   {
     auto& s = state();
@@ -220,6 +221,8 @@ void AppLogger::clearUser() {
     reporter = s.reporter;
   }
   updateScopeUser(reporter, std::nullopt);
+  // What the spool still holds of the user goes too.
+  if (reporter && current) reporter->forgetUser(*current);
 }
 
 std::optional<LoggedUser> AppLogger::currentUser() {

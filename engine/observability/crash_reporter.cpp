@@ -156,6 +156,10 @@ void CrashReporter::configureScope(const ScopeCallback& update) {
   update(scope_);
 }
 
+void CrashReporter::forgetUser(const LoggedUser& user) {
+  if (spool_) spool_->forgetUser(user);
+}
+
 Scope CrashReporter::scope() const {
   std::lock_guard lock(mutex_);
   return scope_;

@@ -14,6 +14,7 @@
 #include "observability/crash_report_config.h"
 #include "observability/log_level.h"
 #include "observability/logged_error.h"
+#include "observability/logged_user.h"
 #include "time/date_time.h"
 
 namespace tarvano {
@@ -69,6 +70,8 @@ class SpoolWriter {
  public:
   virtual ~SpoolWriter() = default;
   virtual void write(SpoolKind kind, const std::string& json) = 0;
+  // The user signed out: nothing stored may name them any more.
+  virtual void forgetUser(const LoggedUser& user) { (void)user; }
 };
 
 // Our own crash-reporting client: keeps the scope (user, tags, contexts) and
@@ -94,6 +97,8 @@ class CrashReporter {
 
   void configureScope(const ScopeCallback& update);
   Scope scope() const;
+  // Hands the signed-out user to the spool (see SpoolWriter::forgetUser).
+  void forgetUser(const LoggedUser& user);
   std::deque<Breadcrumb> breadcrumbs() const;
 
  private:

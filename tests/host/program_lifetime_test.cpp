@@ -19,6 +19,7 @@
 #include "already_running.h"
 #include "incoming_links.h"
 #include "sandbox.h"
+#include "session_bus.h"
 #include "storage/store.h"
 
 namespace veltrana {
@@ -248,25 +249,43 @@ TEST_F(ProgramLifetime, ClosingWhileTheNotificationsArePlannedEndsTheProgram) {
 }
 
 // A running instance that hangs still holds its boxes: a second App could
-// open none of them. The launch says so in a sentence and ends; the socket
-// stays the running instance's, so it takes links again once it is back.
-TEST_F(ProgramLifetime, ALaunchWhileTheRunningInstanceHangsSaysSoAndLeavesItsSocket) {
+// open none of them. The launch says so in a sentence (a desktop
+// notification, or a box that closes itself without one) and ends by
+// itself; the socket stays the running instance's, so it takes links again
+// once it is back.
+TEST_F(ProgramLifetime, ALaunchWhileTheRunningInstanceHangsSaysSoEndsAndLeavesItsSocket) {
+  tarvano::test::SessionBus bus;
+  ASSERT_TRUE(bus.isUp());
+  tarvano::test::FakeNotificationServer notifications(bus.connect(QStringLiteral("notifications")));
+  ASSERT_TRUE(notifications.registerOnBus());
   QProcess& hung = start();
   ASSERT_TRUE(windowAnswers());
   const ino_t socket = inodeOf(socketName());
   ::kill(pid_t(hung.processId()), SIGSTOP);
 
-  QProcess& next = start({kLink});
-  QByteArray output;
-  EXPECT_TRUE(writes(next, kAlreadyRunningText, output));
-  EXPECT_EQ(inodeOf(socketName()), socket);
-  // The session closes the dialog as it would a window.
-  ::kill(pid_t(next.processId()), SIGTERM);
-  ASSERT_TRUE(next.waitForFinished(30000));
-  output += next.readAll();
-  EXPECT_EQ(next.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(next.exitCode(), 1);
-  EXPECT_FALSE(output.contains("lock failed")) << output.toStdString();
+  for (const bool withNotifications : {true, false}) {
+    SCOPED_TRACE(withNotifications ? "a desktop notification" : "a box that closes itself");
+    // Without a notification service the session bus is one nobody serves.
+    environmentOverrides_[QStringLiteral("DBUS_SESSION_BUS_ADDRESS")] =
+        withNotifications ? bus.address() : QStringLiteral("unix:path=") + QDir(root_).filePath(QStringLiteral("no-bus"));
+    const std::size_t shownBefore = notifications.shown.size();
+    QProcess& next = start({kLink});
+    QByteArray output;
+    // Nobody closes anything: the launch ends by itself (the events of this
+    // process are served meanwhile, the notification server among them).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return next.state() == QProcess::NotRunning; }, 60000));
+    output += next.readAll();
+    EXPECT_TRUE(output.contains(kAlreadyRunningText)) << output.toStdString();
+    EXPECT_EQ(next.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(next.exitCode(), 1);
+    EXPECT_FALSE(output.contains("lock failed")) << output.toStdString();
+    EXPECT_EQ(notifications.shown.size(), shownBefore + (withNotifications ? 1 : 0));
+    if (withNotifications && !notifications.shown.empty()) {
+      EXPECT_EQ(notifications.shown.back().body, QLatin1String(kAlreadyRunningText));
+    }
+    EXPECT_EQ(inodeOf(socketName()), socket);
+  }
+  environmentOverrides_.clear();
 
   ::kill(pid_t(hung.processId()), SIGCONT);
   EXPECT_TRUE(windowAnswers(30000));

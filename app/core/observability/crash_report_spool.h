@@ -29,6 +29,7 @@ class APP_EXPORT CrashReportSpool final : public SpoolWriter {
   static QString defaultDirectory();
 
   void write(SpoolKind kind, const std::string& json) override;
+  void forgetUser(const LoggedUser& user) override;
   std::vector<std::string> pending(SpoolKind kind) const;
   // Removes the first stored copy of each item.
   void remove(SpoolKind kind, const std::vector<std::string>& items);
@@ -44,7 +45,12 @@ class APP_EXPORT CrashReportSpool final : public SpoolWriter {
   // Under the lock.
   std::string withoutNameOrEmail(SpoolKind kind, const std::string& json);
   void scrubKnown(nlohmann::ordered_json& item) const;
-  void rescrubStored();
+  // Scrubs every stored item again, after `also` changed it.
+  void rescrubStored(const std::function<void(nlohmann::ordered_json&)>& also = {});
+  // The names and addresses learned so far, kept in "known.json" (0600).
+  QString knownPath() const;
+  void loadKnown();
+  void saveKnown() const;
 
   QString directory_;
   std::size_t maxItems_;
@@ -53,6 +59,7 @@ class APP_EXPORT CrashReportSpool final : public SpoolWriter {
   mutable bool loaded_[2] = {false, false};
   mutable std::deque<std::string> items_[2];
   std::function<void(SpoolKind)> onWritten_;
+  bool knownLoaded_ = false;
   std::set<std::string> knownNames_;
   std::set<std::string> knownEmails_;
 };

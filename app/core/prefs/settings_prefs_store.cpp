@@ -1,9 +1,11 @@
 #include "core/prefs/settings_prefs_store.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include <fcntl.h>
@@ -36,6 +38,25 @@ void makePrivateFolder(const QString& folder) {
   QFile::setPermissions(folder, kPrivateFolder);
 }
 
+// A save that was cut short (the process killed between writing the new
+// copy and renaming it over the file) leaves that copy, "<file>.XXXXXX",
+// beside the file: a full copy of the user's data, removed at the next
+// start. A copy younger than a minute may be another instance's save still
+// under way and is left alone.
+void removeLeftoverCopies(const QString& path) {
+  const QFileInfo file(path);
+  QDir folder = file.absoluteDir();
+  const QRegularExpression copy(QStringLiteral("^") + QRegularExpression::escape(file.fileName()) +
+                                QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+  const QDateTime recent = QDateTime::currentDateTimeUtc().addSecs(-60);
+  for (const QFileInfo& entry : folder.entryInfoList({file.fileName() + QStringLiteral(".*")},
+                                                     QDir::Files | QDir::Hidden | QDir::System)) {
+    if (!copy.match(entry.fileName()).hasMatch() || entry.isSymLink()) continue;
+    if (entry.lastModified().toUTC() > recent) continue;
+    QFile::remove(entry.absoluteFilePath());
+  }
+}
+
 }  // namespace
 
 SettingsPrefsStore::SettingsPrefsStore() {
@@ -43,12 +64,14 @@ SettingsPrefsStore::SettingsPrefsStore() {
   folder_ = QFileInfo(path).absolutePath();
   makePrivateFolder(folder_);
   makePrivateFile(path);
+  removeLeftoverCopies(path);
   settings_ = std::make_unique<QSettings>(path, QSettings::NativeFormat);
   takeOverNamelessFile();
 }
 
 SettingsPrefsStore::SettingsPrefsStore(const QString& iniFilePath) {
   makePrivateFile(iniFilePath);
+  removeLeftoverCopies(iniFilePath);
   settings_ = std::make_unique<QSettings>(iniFilePath, QSettings::IniFormat);
 }
 

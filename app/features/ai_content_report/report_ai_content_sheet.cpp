@@ -77,7 +77,8 @@ void openSheetOnTap(QToolButton* button, providers::ProviderContainer& container
 }  // namespace
 
 QString ReportAiContentSheet::excerptOf(const QString& content) {
-  const QString trimmed = content.trimmed();
+  // Quoted as the bubble shows it: its bold marks are not words.
+  const QString trimmed = QString(content).remove(QStringLiteral("**")).trimmed();
   if (trimmed.size() <= kExcerptLength) return trimmed;
   QString head = trimmed.left(kExcerptLength);
   while (!head.isEmpty() && head.back().isSpace()) head.chop(1);

@@ -12,6 +12,7 @@
 #include "core/network/connectivity.h"
 #include "features/calendar_crm/pooja_realtime_channel.h"
 #include "features/calendar_crm/sync_record.h"
+#include "providers/auth_providers/account_cleanup.h"
 #include "providers/auth_providers/auth_providers.h"
 
 namespace tarvano::calendar_crm {
@@ -22,6 +23,18 @@ namespace {
 
 QString errorText(const std::exception_ptr& error) {
   return QString::fromStdString(observability::LoggedError::fromException(error).text);
+}
+
+// The lists of a signed-out account whose clear failed are never shown:
+// the holders hold the failure (without the lists shown before) until the
+// clear is done.
+std::exception_ptr clearStillPending(providers::ProviderContainer& container) {
+  if (!accounts::cleanupPending(container, accounts::kDiaryCleanupStep)) return nullptr;
+  return std::make_exception_ptr(accounts::LocalCleanupIncomplete(accounts::kCleanupFailedText));
+}
+
+void throwWhileClearPending(providers::ProviderContainer& container) {
+  if (std::exception_ptr pending = clearStillPending(container)) std::rethrow_exception(pending);
 }
 
 }  // namespace
@@ -311,7 +324,10 @@ void syncSoon(providers::ProviderContainer& container) {
 }  // namespace
 
 BookingsValue PoojaBookingNotifier::build() {
-  return BookingsValue::guard([this] { return ref().read(poojaDiaryStoresProvider)->bookings.load(); });
+  return BookingsValue::guard([this] {
+    throwWhileClearPending(ref().container());
+    return ref().read(poojaDiaryStoresProvider)->bookings.load();
+  });
 }
 
 template <class Edit>
@@ -320,6 +336,8 @@ std::exception_ptr PoojaBookingNotifier::edit(Edit&& change) {
   setState(BookingsValue::loading().copyWithPrevious(before));
   std::exception_ptr failure;
   try {
+    // The lists still hold a signed-out account's records: no edit mixes in.
+    throwWhileClearPending(ref().container());
     setState(BookingsValue::data(change(ref().read(poojaDiaryStoresProvider)->bookings)));
   } catch (...) {
     failure = std::current_exception();
@@ -339,6 +357,10 @@ std::exception_ptr PoojaBookingNotifier::remove(const std::string& id) {
 }
 
 void PoojaBookingNotifier::reloadFromStore() {
+  if (std::exception_ptr pending = clearStillPending(ref().container())) {
+    setState(BookingsValue::error(pending));
+    return;
+  }
   const BookingsValue before = state();
   try {
     setState(BookingsValue::data(ref().read(poojaDiaryStoresProvider)->bookings.load()));
@@ -350,10 +372,14 @@ void PoojaBookingNotifier::reloadFromStore() {
 const providers::NotifierProvider<PoojaBookingNotifier> poojaBookingProvider("poojaBookingProvider");
 
 NamesValue PoojaNameNotifier::build() {
-  return NamesValue::guard([this] { return ref().read(poojaDiaryStoresProvider)->names.load(); });
+  return NamesValue::guard([this] {
+    throwWhileClearPending(ref().container());
+    return ref().read(poojaDiaryStoresProvider)->names.load();
+  });
 }
 
 PoojaNameAddOutcome PoojaNameNotifier::add(const std::string& text) {
+  throwWhileClearPending(ref().container());
   auto [names, outcome] = ref().read(poojaDiaryStoresProvider)->names.add(text);
   setState(NamesValue::data(std::move(names)));
   syncSoon(ref().container());
@@ -361,6 +387,7 @@ PoojaNameAddOutcome PoojaNameNotifier::add(const std::string& text) {
 }
 
 PoojaNameRenameOutcome PoojaNameNotifier::rename(const std::string& id, const std::string& text) {
+  throwWhileClearPending(ref().container());
   auto [names, outcome] = ref().read(poojaDiaryStoresProvider)->names.rename(id, text);
   setState(NamesValue::data(std::move(names)));
   syncSoon(ref().container());
@@ -378,6 +405,10 @@ void PoojaNameNotifier::remove(const std::string& id) {
 }
 
 void PoojaNameNotifier::reloadFromStore() {
+  if (std::exception_ptr pending = clearStillPending(ref().container())) {
+    setState(NamesValue::error(pending));
+    return;
+  }
   const NamesValue before = state();
   try {
     setState(NamesValue::data(ref().read(poojaDiaryStoresProvider)->names.load()));
@@ -398,6 +429,7 @@ const providers::Provider<std::vector<std::string>> poojaNameSuggestionsProvider
     });
 
 QFuture<void> clearPoojaDiaryLocalData(providers::ProviderContainer& container) {
+  std::exception_ptr failure;
   try {
     const auto stores = container.read(poojaDiaryStoresProvider);
     stores->bookings.clear();
@@ -405,7 +437,14 @@ QFuture<void> clearPoojaDiaryLocalData(providers::ProviderContainer& container) 
     // The next account that signs in takes the (empty) diary over.
     stores->prefs->remove(kDiaryOwnerKey);
   } catch (...) {
-    qDebug().noquote() << QStringLiteral("pooja diary clear failed: ") + errorText(std::current_exception());
+    failure = std::current_exception();
+    qDebug().noquote() << QStringLiteral("pooja diary clear failed: ") + errorText(failure);
+  }
+  if (failure) {
+    // What is still on the device is not shown, and the caller says so.
+    container.notifier(poojaBookingProvider).setState(BookingsValue::error(failure));
+    container.notifier(poojaNameProvider).setState(NamesValue::error(failure));
+    return async::failed<void>(failure);
   }
   container.notifier(poojaBookingProvider).reloadFromStore();
   container.notifier(poojaNameProvider).reloadFromStore();

@@ -87,9 +87,16 @@ bool ownedBy(const Json& row, const std::string& accountId) {
   return it != row.end() && it->is_string() && it->get_ref<const std::string&>() == accountId;
 }
 
+// The rows of one select, and how many could not be read (left out).
+template <class R>
+struct ReadRows {
+  std::vector<R> rows;
+  int unreadable = 0;
+};
+
 // Reads the rows of a select answer away from the window's thread.
 template <class R>
-QFuture<std::vector<R>> readRows(QFuture<network::HttpAnswer> answer, QObject* context, DateTime now,
+QFuture<ReadRows<R>> readRows(QFuture<network::HttpAnswer> answer, QObject* context, DateTime now,
                                  std::string accountId) {
   return answer
       .then(QtFuture::Launch::Async,
@@ -97,20 +104,27 @@ QFuture<std::vector<R>> readRows(QFuture<network::HttpAnswer> answer, QObject* c
               if (auto failure = failureOf(a)) std::rethrow_exception(failure);
               const Json rows = a.json();
               if (!rows.is_array()) throw PoojaDecodeError("the backend's answer is not a list of rows");
-              std::vector<R> out;
-              out.reserve(rows.size());
+              ReadRows<R> out;
+              out.rows.reserve(rows.size());
               int foreign = 0;
+              int& unreadable = out.unreadable;
               for (const Json& row : rows) {
                 if (row.is_object() && !ownedBy(row, accountId)) {
                   ++foreign;
                   continue;
                 }
-                out.push_back(R::fromRow(row, now));
+                // One bad row costs only itself.
+                try {
+                  out.rows.push_back(R::fromRow(row, now));
+                } catch (const PoojaDecodeError&) {
+                  ++unreadable;
+                }
               }
               if (foreign) devLog(QStringLiteral("pooja sync pull: %1 rows of another account refused").arg(foreign));
+              if (unreadable) devLog(QStringLiteral("pooja sync pull: %1 unreadable rows left out").arg(unreadable));
               return out;
             })
-      .then(context, [](QFuture<std::vector<R>> done) { return done.result(); });
+      .then(context, [](QFuture<ReadRows<R>> done) { return done.result(); });
 }
 
 QFuture<network::HttpAnswer> send(const PoojaBackendAccess& access, const network::JsonRequest& request) {
@@ -118,6 +132,65 @@ QFuture<network::HttpAnswer> send(const PoojaBackendAccess& access, const networ
 }
 
 bool current(const PoojaSyncService::StillCurrent& stillCurrent) { return !stillCurrent || stillCurrent(); }
+
+// Sends the rows one upsert each, one after another: `answered` gets each
+// row's index and failure (null when stored) and says whether the row still
+// counts as failed. Completes with true when none does; a refused row never
+// keeps the next from being sent.
+QFuture<bool> sendEach(QObject* context, const PoojaBackendAccess& access, const QString& table, std::vector<Json> rows,
+                       PoojaSyncService::StillCurrent stillCurrent,
+                       std::function<bool(std::size_t, std::exception_ptr)> answered) {
+  struct Run {
+    std::vector<Json> rows;
+    std::size_t next = 0;
+    int failures = 0;
+    QPromise<bool> promise;
+  };
+  auto run = std::make_shared<Run>();
+  run->rows = std::move(rows);
+  run->promise.start();
+  auto step = std::make_shared<std::function<void()>>();
+  *step = [context, access, table, run, stillCurrent, answered, step] {
+    if (run->next >= run->rows.size() || !current(stillCurrent)) {
+      run->promise.addResult(run->failures == 0 && current(stillCurrent));
+      run->promise.finish();
+      *step = nullptr;  // the cycle through the captured step ends here
+      return;
+    }
+    const std::size_t index = run->next++;
+    send(access, upsertRequest(access, table, Json::array({run->rows[index]})))
+        .then(context, [run, index, answered, step](QFuture<network::HttpAnswer> done) {
+          std::exception_ptr failure;
+          try {
+            failure = failureOf(done.result());
+          } catch (...) {
+            failure = std::current_exception();
+          }
+          try {
+            if (answered(index, failure)) ++run->failures;
+          } catch (...) {
+            devLog(QStringLiteral("pooja sync push failed: ") + errorText(std::current_exception()));
+            ++run->failures;
+          }
+          if (*step) (*step)();
+        });
+  };
+  QFuture<bool> result = run->promise.future();
+  (*step)();
+  return result;
+}
+
+// A refusal of the rows themselves (not of the session, not a server or
+// transport failure): sent alone, the others may well be taken.
+bool refusedRows(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const PoojaBackendError& e) {
+    return e.status() >= 400 && e.status() < 500 && e.status() != 401 && e.status() != 403;
+  } catch (...) {
+    return false;
+  }
+}
 
 
 }  // namespace
@@ -155,22 +228,26 @@ QFuture<bool> PoojaSyncService::pull(const QString& accountId, StillCurrent stil
   const DateTime now = stores_->clock->now();
   auto bookings = readRows<PoojaBooking>(send(access_, selectRequest(access_, kBookingsTable, accountId, now)), this, now,
                                           accountId.toStdString());
-  return async::then<bool>(bookings, this, [this, accountId, stillCurrent, now, fail](QFuture<std::vector<PoojaBooking>> rows) -> QFuture<bool> {
+  return async::then<bool>(bookings, this, [this, accountId, stillCurrent, now, fail](QFuture<ReadRows<PoojaBooking>> rows) -> QFuture<bool> {
+    // Rows that could not be read are left out; the others are merged, and
+    // the pass is not a clean one.
+    bool allRead = true;
     try {
-      const std::vector<PoojaBooking> remote = rows.result();
+      const ReadRows<PoojaBooking> remote = rows.result();
       if (!current(stillCurrent)) return async::ready(false);
-      stores_->bookings.mergeRemote(remote);
+      stores_->bookings.mergeRemote(remote.rows);
+      allRead = remote.unreadable == 0;
     } catch (...) {
       return async::ready(fail(std::current_exception()));
     }
     auto names = readRows<PoojaName>(send(access_, selectRequest(access_, kNamesTable, accountId, now)), this, now,
                                     accountId.toStdString());
-    return async::then<bool>(names, this, [this, stillCurrent, fail](QFuture<std::vector<PoojaName>> nameRows) {
+    return async::then<bool>(names, this, [this, stillCurrent, fail, allRead](QFuture<ReadRows<PoojaName>> nameRows) {
       try {
-        const std::vector<PoojaName> remote = nameRows.result();
+        const ReadRows<PoojaName> remote = nameRows.result();
         if (!current(stillCurrent)) return false;
-        stores_->names.mergeRemote(remote);
-        return true;
+        stores_->names.mergeRemote(remote.rows);
+        return allRead && remote.unreadable == 0;
       } catch (...) {
         return fail(std::current_exception());
       }
@@ -200,24 +277,42 @@ QFuture<bool> PoojaSyncService::pushBookings(const QString& accountId, const Sti
   }
   if (pending.empty()) return async::ready(true);
   if (!access_.isConfigured()) return async::ready(fail(QStringLiteral("no backend")));
-  Json rows = Json::array();
+  std::vector<Json> rows;
   PushedTimes sent;
   const std::string account = accountId.toStdString();
   for (const PoojaBooking& b : pending) {
     rows.push_back(b.toRow(account));
     sent[b.id] = b.updatedAt.microsecondsSinceEpoch();
   }
-  return async::then<bool>(send(access_, upsertRequest(access_, kBookingsTable, std::move(rows))), this,
-                           [this, sent, stillCurrent, fail](QFuture<network::HttpAnswer> done) {
-                             try {
-                               if (auto failure = failureOf(done.result())) std::rethrow_exception(failure);
-                               if (!current(stillCurrent)) return false;
-                               stores_->bookings.markPushed(sent);
-                               return true;
-                             } catch (...) {
-                               return fail(errorText(std::current_exception()));
-                             }
-                           });
+  return async::then<bool>(
+      send(access_, upsertRequest(access_, kBookingsTable, Json(rows))), this,
+      [this, sent, pending, rows, stillCurrent, fail](QFuture<network::HttpAnswer> done) -> QFuture<bool> {
+        try {
+          const std::exception_ptr failure = failureOf(done.result());
+          if (failure && refusedRows(failure) && rows.size() > 1) {
+            devLog(QStringLiteral("pooja sync push (bookings) refused, sending one by one: ") + errorText(failure));
+            return sendEach(this, access_, kBookingsTable, rows, stillCurrent,
+                            [this, pending, stillCurrent](std::size_t i, std::exception_ptr refused) {
+                              const PoojaBooking& b = pending[i];
+                              if (refused) {
+                                devLog(QStringLiteral("pooja sync push (booking ") + QString::fromStdString(b.id) +
+                                       QStringLiteral(") failed: ") + errorText(refused));
+                                return true;
+                              }
+                              if (current(stillCurrent)) {
+                                stores_->bookings.markPushed({{b.id, b.updatedAt.microsecondsSinceEpoch()}});
+                              }
+                              return false;
+                            });
+          }
+          if (failure) std::rethrow_exception(failure);
+          if (!current(stillCurrent)) return async::ready(false);
+          stores_->bookings.markPushed(sent);
+          return async::ready(true);
+        } catch (...) {
+          return async::ready(fail(errorText(std::current_exception())));
+        }
+      });
 }
 
 QFuture<bool> PoojaSyncService::pushNames(const QString& accountId, const StillCurrent& stillCurrent) {
@@ -234,57 +329,31 @@ QFuture<bool> PoojaSyncService::pushNames(const QString& accountId, const StillC
     return async::ready(false);
   }
   // One name after another; a failure is counted and the next one goes on.
-  struct Run {
-    std::vector<PoojaName> pending;
-    std::size_t next = 0;
-    int failures = 0;
-    QPromise<bool> promise;
-  };
-  auto run = std::make_shared<Run>();
-  run->pending = std::move(pending);
-  run->promise.start();
   const std::string account = accountId.toStdString();
-  auto step = std::make_shared<std::function<void()>>();
-  *step = [this, run, account, stillCurrent, step] {
-    if (run->next >= run->pending.size() || !current(stillCurrent)) {
-      run->promise.addResult(run->failures == 0 && current(stillCurrent));
-      run->promise.finish();
-      *step = nullptr;  // the cycle through the captured step ends here
-      return;
-    }
-    const PoojaName name = run->pending[run->next++];
-    Json rows = Json::array({name.toRow(account)});
-    send(access_, upsertRequest(access_, kNamesTable, std::move(rows)))
-        .then(this, [this, run, name, stillCurrent, step](QFuture<network::HttpAnswer> done) {
-          try {
-            const std::exception_ptr failure = failureOf(done.result());
-            if (!failure) {
-              if (current(stillCurrent)) stores_->names.markPushed({{name.id, name.updatedAt.microsecondsSinceEpoch()}});
-            } else {
-              try {
-                std::rethrow_exception(failure);
-              } catch (const PoojaBackendError& e) {
-                if (e.code() == QLatin1String("23505")) {
-                  if (current(stillCurrent)) stores_->names.forget(name.id);
-                } else if (e.status() != 0) {
-                  devLog(QStringLiteral("pooja sync push (name \"") + QString::fromStdString(name.name) +
-                         QStringLiteral("\") failed: ") + QString::fromUtf8(e.what()));
-                  ++run->failures;
-                } else {
-                  throw;
-                }
-              }
-            }
-          } catch (...) {
-            devLog(QStringLiteral("pooja sync push (names) failed: ") + errorText(std::current_exception()));
-            ++run->failures;
-          }
-          if (*step) (*step)();
-        });
-  };
-  QFuture<bool> result = run->promise.future();
-  (*step)();
-  return result;
+  std::vector<Json> rows;
+  for (const PoojaName& name : pending) rows.push_back(name.toRow(account));
+  return sendEach(this, access_, kNamesTable, std::move(rows), stillCurrent,
+                  [this, pending, stillCurrent](std::size_t i, std::exception_ptr failure) {
+                    const PoojaName& name = pending[i];
+                    if (!failure) {
+                      if (current(stillCurrent)) stores_->names.markPushed({{name.id, name.updatedAt.microsecondsSinceEpoch()}});
+                      return false;
+                    }
+                    try {
+                      std::rethrow_exception(failure);
+                    } catch (const PoojaBackendError& e) {
+                      if (e.code() == QLatin1String("23505")) {
+                        if (current(stillCurrent)) stores_->names.forget(name.id);
+                        return false;
+                      }
+                      if (e.status() != 0) {
+                        devLog(QStringLiteral("pooja sync push (name \"") + QString::fromStdString(name.name) +
+                               QStringLiteral("\") failed: ") + QString::fromUtf8(e.what()));
+                        return true;
+                      }
+                      throw;
+                    }
+                  });
 }
 
 PoojaRealtimeChannel* PoojaSyncService::subscribe(const QString& accountId, std::function<void()> onChange,

@@ -139,6 +139,7 @@ HomeDataValue HomeDataNotifier::build() {
   // Watched so a new chart or profile loads the day again.
   ref().watch(user_kundali::userKundaliProvider);
   ref().watch(accounts::userProvider);
+  ref().watch(accounts::astrologyUserProvider);
   scheduleLoad();
   return HomeDataValue::loading();
 }
@@ -159,15 +160,22 @@ void HomeDataNotifier::scheduleLoad() {
       providers::ProviderContainer& c = ref().container();
       HomeInputs in;
       in.now = c.read(kundali::clockProvider)->now().toLocal();
+      // The profile's name, else the signed-in account's: a profile made
+      // before signing in has none.
+      const auto firstWord = [](const std::string& name) {
+        const auto start = name.find_first_not_of(" \t\n\r");
+        if (start == std::string::npos) return std::string();
+        return name.substr(start, name.find_first_of(" \t\n\r", start) - start);
+      };
+      std::string first;
       const auto& user = c.read(accounts::userProvider);
-      if (user.hasValue() && user.value()) {
-        const std::string& name = user.value()->name;
-        std::string first = name;
-        const auto start = first.find_first_not_of(" \t\n\r");
-        first = start == std::string::npos ? std::string() : first.substr(start);
-        first = first.substr(0, first.find(' '));
-        if (!first.empty()) in.firstName = first;
+      if (user.hasValue() && user.value()) first = firstWord(user.value()->name);
+      if (first.empty()) {
+        if (const models::AstrologyUserPtr& account = c.read(accounts::astrologyUserProvider)) {
+          first = firstWord(account->displayName);
+        }
       }
+      if (!first.empty()) in.firstName = first;
       const auto& userChart = c.read(user_kundali::userKundaliProvider);
       models::KundaliDetailModelPtr birth;
       if (userChart.hasValue() && userChart.value()) {

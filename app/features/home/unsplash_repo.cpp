@@ -8,7 +8,15 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <QDir>
+#include <QFile>
+#include <QNetworkCacheMetaData>
+#include <QNetworkDiskCache>
+
+#include <memory>
+
 #include "core/async/future_steps.h"
+#include "extensions/app_folders.h"
 #include "features/home/daily_content.h"
 #include "prefs/prefs_store.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
@@ -72,14 +80,40 @@ QFuture<OptionalText> UnsplashRepo::fetchPhotoUrl(const std::string& query) {
   });
 }
 
+QString UnsplashRepo::photoCacheFolder() { return AppFolders::cache() + QStringLiteral("/day_photos"); }
+
+QNetworkDiskCache* UnsplashRepo::photoCache() {
+  if (photoCache_) return photoCache_;
+  // Qt's disk cache, used directly: a photo's address names one picture,
+  // so a kept copy is that picture whatever the server said of freshness.
+  const QString folder = photoCacheFolder();
+  if (!QDir().mkpath(folder)) {
+    homeLog("Unsplash", "the photo cache folder cannot be made: photos are not kept");
+    return nullptr;
+  }
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  photoCache_ = new QNetworkDiskCache(this);
+  photoCache_->setCacheDirectory(folder);
+  photoCache_->setMaximumCacheSize(kPhotoCacheBytes);
+  return photoCache_;
+}
+
 QFuture<OptionalBytes> UnsplashRepo::downloadBytes(const QString& address) {
   const QUrl url(address);
   if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")) ||
       !backend_.http) {
     return async::ready<OptionalBytes>(std::nullopt);
   }
+  if (const auto running = downloading_.find(address); running != downloading_.end()) return running->second;
+  if (QNetworkDiskCache* cache = photoCache()) {
+    if (const std::unique_ptr<QIODevice> kept{cache->data(url)}) {
+      const QByteArray bytes = kept->readAll();
+      if (!bytes.isEmpty() && bytes.size() <= kPhotoCap) return async::ready<OptionalBytes>(bytes);
+    }
+  }
   auto promise = std::make_shared<QPromise<OptionalBytes>>();
   promise->start();
+  downloading_[address] = promise->future();
   QNetworkRequest request(url);
   request.setTransferTimeout(kPhotoTimeoutMs);
   QNetworkReply* reply = backend_.http->get(request);
@@ -92,8 +126,10 @@ QFuture<OptionalBytes> UnsplashRepo::downloadBytes(const QString& address) {
       reply->abort();
     }
   });
-  QObject::connect(reply, &QNetworkReply::finished, reply, [reply, bytes, tooLarge, promise] {
+  QPointer<UnsplashRepo> self(this);
+  QObject::connect(reply, &QNetworkReply::finished, reply, [self, address, reply, bytes, tooLarge, promise] {
     reply->deleteLater();
+    if (self) self->downloading_.erase(address);
     if (reply->isOpen() && !*tooLarge) bytes->append(reply->readAll());
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     OptionalBytes result;
@@ -104,6 +140,15 @@ QFuture<OptionalBytes> UnsplashRepo::downloadBytes(const QString& address) {
     } else if (!bytes->isEmpty()) {
       homeLog("Unsplash", "downloadBytes len=" + std::to_string(bytes->size()));
       result = *bytes;
+      if (QNetworkDiskCache* cache = self ? self->photoCache() : nullptr) {
+        QNetworkCacheMetaData kept;
+        kept.setUrl(QUrl(address));
+        kept.setSaveToDisk(true);
+        if (QIODevice* out = cache->prepare(kept)) {
+          out->write(*bytes);
+          cache->insert(out);
+        }
+      }
     }
     promise->addResult(std::move(result));
     promise->finish();

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,8 @@
 #include "core/state/notifier.h"
 #include "core/state/provider.h"
 #include "time/clock.h"
+
+class QNetworkDiskCache;
 
 namespace tarvano::home {
 
@@ -33,6 +36,8 @@ class APP_EXPORT UnsplashRepo : public QObject {
   static constexpr int kPhotoTimeoutMs = 15000;
   // A portrait photo of the size asked for is a few hundred kilobytes.
   static constexpr qint64 kPhotoCap = 12 * 1024 * 1024;
+  // The kept photos: a few weeks of days.
+  static constexpr qint64 kPhotoCacheBytes = 40 * 1024 * 1024;
 
   UnsplashRepo(HomeBackend backend, std::shared_ptr<prefs::PrefsStore> store, std::shared_ptr<const Clock> clock,
                QObject* parent = nullptr);
@@ -41,11 +46,21 @@ class APP_EXPORT UnsplashRepo : public QObject {
   // the answer). Fails with HomeFetchError when no answer or an error came.
   QFuture<OptionalText> fetchPhotoUrl(const std::string& query);
   // The photo's bytes, or none; only http and https addresses are fetched.
+  // A photo once fetched is read from Qt's disk cache in the app's own
+  // cache folder, and asks made while it downloads share that download.
   QFuture<OptionalBytes> downloadBytes(const QString& url);
   const HomeBackend& backend() const { return backend_; }
 
+  // Where fetched photos are kept.
+  static QString photoCacheFolder();
+
  private:
+  // The kept photos (null when the folder cannot be made).
+  QNetworkDiskCache* photoCache();
+
   HomeBackend backend_;
+  QNetworkDiskCache* photoCache_ = nullptr;
+  std::map<QString, QFuture<OptionalBytes>> downloading_;
   std::shared_ptr<prefs::PrefsStore> store_;
   std::shared_ptr<const Clock> clock_;
 };

@@ -35,7 +35,20 @@ DetailedReportNotifier::~DetailedReportNotifier() {
   if (service_) service_->dispose();
 }
 
-DetailedReportState DetailedReportNotifier::build() { return {}; }
+DetailedReportState DetailedReportNotifier::build() {
+  // A rebuild (the account signed out) ends what the earlier one ran.
+  *alive_ = false;
+  alive_ = std::make_shared<bool>(true);
+  if (running_) {
+    running_->cancel();
+    running_.reset();
+  }
+  if (service_) {
+    service_->dispose();
+    service_.reset();
+  }
+  return {};
+}
 
 KundaliChatService& DetailedReportNotifier::service() {
   if (!service_) {

@@ -73,6 +73,15 @@ DateTime KundaliChatNotifier::now() {
 }
 
 KundaliChatState KundaliChatNotifier::build() {
+  // A rebuild (the account signed out) starts afresh: no stream of the
+  // earlier conversation runs on, writes or is sent again as history.
+  *alive_ = false;
+  alive_ = std::make_shared<bool>(true);
+  stopRunning();
+  if (service_) {
+    service_->dispose();
+    service_.reset();
+  }
   service();
   KundaliChatState s;
   s.messages = ai_chat::loadChatHistory(*ref().read(chatHistoryBoxProvider), key_, now(),

@@ -1,10 +1,14 @@
 #include "providers/auth_providers/account_wiring.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "core/links/link_dispatcher.h"
 #include "core/network/backend_client.h"
 #include "core/secrets/secret_store.h"
 #include "repos/auth_repository.h"
 #include "prefs/prefs_store.h"
+#include "providers/auth_providers/account_cleanup.h"
 #include "providers/auth_providers/auth_providers.h"
 #include "core/state/provider_container.h"
 #include "providers/route_inputs.h"
@@ -49,6 +53,20 @@ std::shared_ptr<secrets::SessionSecretStore> wireAccounts(ProviderContainer& con
                            };
                            return targets;
                          }));
+  // What a sign-out could not clear waits in a box of the device (opened
+  // at the first need), so the next start finds it.
+  container.overrideWith(pendingCleanupBoxProvider, Provider<BoxPtr>("pendingCleanupBoxProvider", [bootPtr](Ref&) {
+                           const auto& boxes = bootPtr->openedBoxes();
+                           const auto it = boxes.find(kPendingCleanupBox);
+                           if (it != boxes.end()) return it->second;
+                           return bootPtr->openStoreBox(storage::BoxKind::any(), kPendingCleanupBox);
+                         }));
+  const bool pendingOnDisk =
+      QFileInfo::exists(QDir(QString::fromStdString(store.folder()))
+                            .filePath(QString::fromStdString(storage::Store::normalizeBoxName(kPendingCleanupBox)) +
+                                      QStringLiteral(".hive")));
+  container.overrideWith(pendingCleanupOnDiskProvider,
+                         Provider<bool>("pendingCleanupOnDiskProvider", [pendingOnDisk](Ref&) { return pendingOnDisk; }));
   container.overrideWith(routing::signedInProvider, Provider<bool>("signedInProvider", [](Ref& ref) {
                            return ref.watch(isLoggedInProvider);
                          }));

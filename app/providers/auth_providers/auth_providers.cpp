@@ -12,6 +12,8 @@
 #include "observability/app_logger.h"
 #include "observability/logged_error.h"
 #include "observability/telemetry.h"
+#include "providers/ai/ai_settings_providers.h"
+#include "providers/auth_providers/account_cleanup.h"
 #include "providers/custom_place_provider.h"
 #include "providers/kundali_providers/user_kundali_providers.h"
 #include "providers/saved_kundali_providers/saved_kundali_providers.h"
@@ -104,12 +106,17 @@ const providers::Provider<std::shared_ptr<storage::Box>> userBoxProvider(
     [](Ref&) { return storage::makeMemoryBox(kUserBox, storage::BoxKind::any(), userRecordRegistry()); });
 
 const providers::Provider<PurgeTargets> purgeTargetsProvider("purgeTargetsProvider", [](Ref& ref) {
-  // Without the store only the two account boxes are known.
+  // Without the store only the boxes of the providers are known.
   PurgeTargets targets;
   providers::ProviderContainer* container = &ref.container();
   targets.openedBox = [container](const std::string& name) -> std::shared_ptr<storage::Box> {
     if (name == kAstrologyUserBox) return container->read(astrologyUserBoxProvider);
     if (name == kUserBox) return container->read(userBoxProvider);
+    if (name == "chat_history") return container->read(ai::chatHistoryBoxProvider);
+    if (name == "saved_chat_reports") return container->read(ai::savedChatReportsBoxProvider);
+    if (name == "ai_usage") return container->read(ai::aiUsageBoxProvider);
+    if (name == store::kAddressesBox) return container->read(store::addressesBoxProvider);
+    if (name == store::kLocalCartBox) return container->read(store::localCartBoxProvider);
     return nullptr;
   };
   return targets;
@@ -129,7 +136,9 @@ const providers::Provider<AccountHooks> accountHooksProvider("accountHooksProvid
     container.invalidate(saved_kundalis::savedMatchMakingKundaliProvider);
     container.invalidate(user_kundali::userKundaliProvider);
     container.invalidate(kundali::customPlacesProvider);
+    forgetAccountHolders(container);
   };
+  hooks.clearAccountData = clearSignedOutAccountData;
   return hooks;
 });
 
@@ -448,6 +457,31 @@ void AuthNotifier::cleanUp() {
   publish(nullptr);
 }
 
+QFuture<std::vector<std::string>> AuthNotifier::clearDiary() {
+  using Steps = std::vector<std::string>;
+  return async::then<Steps>(runHook(ref().read(accountHooksProvider).clearPoojaDiaryLocalData), this,
+                            [](QFuture<void> diary) -> Steps {
+                              try {
+                                diary.waitForFinished();
+                                return {};
+                              } catch (...) {
+                                AppLogger::d("The diary could not be cleared: " + errorText(std::current_exception()),
+                                             kTag);
+                                return {kDiaryCleanupStep};
+                              }
+                            });
+}
+
+void AuthNotifier::finishSignOut(std::vector<std::string> failed, const char* textKey) {
+  try {
+    publish(nullptr);
+  } catch (...) {
+  }
+  AppLogger::clearUser();
+  reportCleanupFailures(ref().container(), failed, textKey);
+  if (!failed.empty()) setError(std::make_exception_ptr(LocalCleanupIncomplete(textKey)));
+}
+
 QFuture<void> AuthNotifier::logout() {
   Telemetry::addBreadcrumb("Logout initiated", kTag);
   setLoading();
@@ -455,27 +489,29 @@ QFuture<void> AuthNotifier::logout() {
   const QFuture<void> flushed = runHook(ref().read(accountHooksProvider).flushPoojaDiary);
   const auto signedOut = async::then<void>(flushed, this, [this](QFuture<void>) { return signOutBackend(); });
   return async::then<void>(signedOut, this, [this](QFuture<void>) -> QFuture<void> {
+    // The local session ends whatever the backend said, and every local
+    // step runs whatever an earlier one did.
+    std::vector<std::string> failed;
     try {
-      // The local session ends whatever the backend said.
       forgetProfile();
-      ref().notifier(passwordTextProvider).setState(QString());
-      const AccountHooks hooks = ref().read(accountHooksProvider);
-      if (hooks.clearCart) hooks.clearCart(ref().container());
-      return async::then<void>(runHook(hooks.clearPoojaDiaryLocalData), this, [this](QFuture<void> diary) {
-        try {
-          diary.waitForFinished();
-          publish(nullptr);
-          AppLogger::clearUser();
-          Telemetry::addBreadcrumb("Logout completed", kTag, nullptr, observability::ServiceLevel::info);
-          setAuth(AuthState::unauthenticated);
-        } catch (...) {
-          setError(std::current_exception());
-        }
-      });
     } catch (...) {
-      setError(std::current_exception());
-      return async::done();
+      AppLogger::d("The cached profile could not be removed: " + errorText(std::current_exception()), kTag);
+      failed.push_back(kProfileCleanupStep);
+      cachedToken_.reset();
     }
+    ref().notifier(passwordTextProvider).setState(QString());
+    const AccountHooks hooks = ref().read(accountHooksProvider);
+    if (hooks.clearCart) hooks.clearCart(ref().container());
+    return async::then<void>(clearDiary(), this, [this, hooks, failed](QFuture<std::vector<std::string>> diary) mutable {
+      for (const std::string& step : diary.result()) failed.push_back(step);
+      if (hooks.clearAccountData) {
+        for (const std::string& step : hooks.clearAccountData(ref().container())) failed.push_back(step);
+      }
+      finishSignOut(failed, kCleanupFailedText);
+      if (!failed.empty()) return;
+      Telemetry::addBreadcrumb("Logout completed", kTag, nullptr, observability::ServiceLevel::info);
+      setAuth(AuthState::unauthenticated);
+    });
   });
 }
 
@@ -675,33 +711,36 @@ QFuture<void> AuthNotifier::deleteAccount() {
       fail(std::current_exception());
       return async::done();
     }
-    return async::then<void>(signOutBackend(), this, [this, fail](QFuture<void>) -> QFuture<void> {
-      try {
-        const AccountHooks hooks = ref().read(accountHooksProvider);
-        if (hooks.clearCart) hooks.clearCart(ref().container());
-        return async::then<void>(runHook(hooks.clearPoojaDiaryLocalData), this, [this, fail, hooks](QFuture<void> diary) {
-          try {
-            diary.waitForFinished();
-            purgeLocalUserData(ref().read(purgeTargetsProvider),
-                               [](const std::string& line) { AppLogger::d(line, kTag); });
-            cachedToken_.reset();
-            ref().read(secretStoreProvider)->remove(QString::fromLatin1(kTokenItem));
-            ref().notifier(passwordTextProvider).setState(QString());
-            publish(nullptr);
-            // What the holders read from the purged boxes goes with them.
-            ref().container().invalidate(userProvider);
-            if (hooks.invalidatePurgedHolders) hooks.invalidatePurgedHolders(ref().container());
-            AppLogger::clearUser();
-            setAuth(AuthState::unauthenticated);
-            AppLogger::d("Account deleted, local data purged, user logged out", kTag);
-          } catch (...) {
-            fail(std::current_exception());
-          }
-        });
-      } catch (...) {
-        fail(std::current_exception());
-        return async::done();
-      }
+    // The backend has deleted the account: every local step runs from here
+    // on, whatever an earlier one did.
+    return async::then<void>(signOutBackend(), this, [this](QFuture<void>) -> QFuture<void> {
+      const AccountHooks hooks = ref().read(accountHooksProvider);
+      if (hooks.clearCart) hooks.clearCart(ref().container());
+      return async::then<void>(clearDiary(), this, [this, hooks](QFuture<std::vector<std::string>> diary) {
+        std::vector<std::string> failed = diary.result();
+        for (const std::string& box :
+             purgeLocalUserData(ref().read(purgeTargetsProvider), [](const std::string& line) { AppLogger::d(line, kTag); })) {
+          failed.push_back(boxCleanupStep(box));
+        }
+        cachedToken_.reset();
+        try {
+          ref().read(secretStoreProvider)->remove(QString::fromLatin1(kTokenItem));
+        } catch (...) {
+          AppLogger::d("The access token could not be removed: " + errorText(std::current_exception()), kTag);
+          failed.push_back(kProfileCleanupStep);
+        }
+        ref().notifier(passwordTextProvider).setState(QString());
+        // What the holders read from the purged boxes goes with them.
+        ref().container().invalidate(userProvider);
+        if (hooks.invalidatePurgedHolders) hooks.invalidatePurgedHolders(ref().container());
+        finishSignOut(failed, kDeletionCleanupFailedText);
+        if (!failed.empty()) {
+          AppLogger::d("Account deleted, but local data stays until the next start", kTag);
+          return;
+        }
+        setAuth(AuthState::unauthenticated);
+        AppLogger::d("Account deleted, local data purged, user logged out", kTag);
+      });
     });
   });
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app_export.h"
 #include "features/accounts/device_identity.h"
@@ -66,6 +67,9 @@ struct APP_EXPORT AccountHooks {
   // After the purge of an account deletion: the holders that read the
   // purged boxes load again.
   std::function<void(providers::ProviderContainer&)> invalidatePurgedHolders;
+  // The sign-out's clear of the account's data that no other account may
+  // see (clearSignedOutAccountData); returns the clean-up steps that failed.
+  std::function<std::vector<std::string>(providers::ProviderContainer&)> clearAccountData;
 };
 
 // Start-up overrides these four with the real client, store, boxes and purge.
@@ -176,6 +180,12 @@ class APP_EXPORT AuthNotifier : public providers::Notifier<AuthValue> {
   QFuture<void> afterProfileStep(std::function<QFuture<void>()> next);
   void publish(const models::AstrologyUserPtr& profile);
   QFuture<void> runHook(const std::function<QFuture<void>(providers::ProviderContainer&)>& hook);
+  // The diary's clear; completes with the clean-up steps that failed.
+  QFuture<std::vector<std::string>> clearDiary();
+  // The end of a sign-out or deletion: the published profile and the
+  // logger's user go; the steps that failed are kept for the next start,
+  // said, and make the outcome an error.
+  void finishSignOut(std::vector<std::string> failed, const char* textKey);
 
   std::optional<QString> cachedToken_;
   int oauthEventWaitMs_ = kOAuthEventWaitMs;

@@ -1,5 +1,7 @@
 #include "providers/onboarding/onboarding_providers.h"
 
+#include <QPointer>
+
 #include "chart/chart_settings.h"
 #include "chart/chart_state_holders.h"
 #include "chart/create_kundli_repo.h"
@@ -207,8 +209,14 @@ void OnboardingNotifier::finishOnboarding(QObject* context, std::function<void(b
     done(fail("Onboarding finish failed", std::current_exception()));
     return;
   }
-  // The chart is computed on a worker; the rest runs here once it is in.
-  saveOwnChart(c, birthData, context, [this, &c, name, done = std::move(done)](std::exception_ptr error) {
+  // The chart is computed on a worker; the rest runs here once it is in,
+  // tied to this holder rather than to the page: a page left meanwhile
+  // must neither lose the finish nor leave the flow busy for good.
+  QPointer<QObject> caller(context);
+  const auto report = [caller, done = std::move(done)](bool finished) {
+    if (caller) done(finished);
+  };
+  saveOwnChart(c, birthData, this, [this, &c, name, report](std::exception_ptr error) {
     try {
       if (error) std::rethrow_exception(error);
       models::UserModelChanges changes;
@@ -217,11 +225,11 @@ void OnboardingNotifier::finishOnboarding(QObject* context, std::function<void(b
       storeProfile(c, currentProfile(c)->copyWith(changes));
       if (const auto& refresh = c.read(refreshHomeDataProvider)) refresh(c);
     } catch (...) {
-      done(fail("Onboarding finish failed", std::current_exception()));
+      report(fail("Onboarding finish failed", std::current_exception()));
       return;
     }
     setState(state().copyWith(stateChanges([&](OnboardingState::Changes& ch) { ch.busy = false; })));
-    done(true);
+    report(true);
   });
 }
 

@@ -79,9 +79,10 @@ class APP_EXPORT OnboardingNotifier : public providers::Notifier<OnboardingState
   void advanceTo(OnboardingStep step);
   // Computes the user's chart on a worker, then stores it, records step 5
   // with the trimmed name and refreshes the home data, and calls done(true)
-  // in context's thread; done(false) with the error in the state. Busy
-  // while it runs; a call while busy is ignored. Nothing more happens when
-  // context is destroyed before the chart is in.
+  // on the window's thread; done(false) with the error in the state. Busy
+  // while it runs; a call while busy is ignored. When context is destroyed
+  // before the chart is in, the finish still completes and only done is
+  // not called.
   void finishOnboarding(QObject* context, std::function<void(bool)> done);
   // Marks onboarding completed at step 4. False with the error in the state.
   bool finishDesktopOnboarding();

@@ -11,7 +11,9 @@
 #include "core/network/backend_client.h"
 #include "core/network/connectivity.h"
 #include "core/network/resilient_http.h"
+#include "observability/app_logger.h"
 #include "observability/logged_error.h"
+#include "observability/telemetry.h"
 #include "providers/auth_providers/auth_providers.h"
 #include "providers/load_recovery.h"
 #include "storage/memory_box.h"
@@ -69,16 +71,6 @@ std::optional<QString> cartLinePath(const std::string& productId) {
     return std::nullopt;
   }
   return QStringLiteral("cart/") + QString::fromStdString(*segment);
-}
-
-int statusOf(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const StoreHttpError& e) {
-    return e.status();
-  } catch (...) {
-  }
-  return 0;
 }
 
 }  // namespace
@@ -652,28 +644,54 @@ QFuture<void> MyOrdersNotifier::fetchOrders(int retryCount) {
 
 const providers::NotifierProvider<MyOrdersNotifier> myOrdersProvider("myOrdersProvider");
 
+namespace {
+
+using observability::ServiceLevel;
+using observability::Telemetry;
+
+// A failed order step: the console line with the error, and a captured
+// error so that a failed order or payment reaches the crash report. The
+// error's text is a status or a transport sentence, never an answer body.
+template <class Failure>
+[[noreturn]] void failOrderStep(const std::string& consoleLead, const char* captured, const Json& extra) {
+  const std::exception_ptr cause = std::current_exception();
+  const observability::LoggedError error = observability::LoggedError::fromException(cause);
+  storeLog(consoleLead + error.text);
+  observability::AppLogger::unawaitedCapture(
+      [&] { Telemetry::captureException(error, {}, captured, extra, ServiceLevel::error); });
+  throw Failure(cause);
+}
+
+}  // namespace
+
 QFuture<StoreAnswer> OrderService::createOrder(const Json& body) {
+  Telemetry::addBreadcrumb("Order creation started", "order");
   return async::then<StoreAnswer>(client_->call("POST", "orders", body), client_.get(), [](QFuture<StoreAnswer> done) {
     try {
       StoreAnswer answer = done.result();
       storeLog("Order created successfully: status " + std::to_string(answer.status));
+      Telemetry::addBreadcrumb("Order created successfully", "order", nullptr, ServiceLevel::info);
       return answer;
     } catch (...) {
-      storeLog("Error creating order: status " + std::to_string(statusOf(std::current_exception())));
-      throw models::OrderCreationException(std::current_exception());
+      failOrderStep<models::OrderCreationException>("Error creating order: ", "Order creation failed", nullptr);
     }
   });
 }
 
 QFuture<StoreAnswer> OrderService::initiatePayment(const std::string& orderId, double amount) {
   const Json body = {{"orderId", orderId}, {"amount", amount}};
+  const Json facts = {{"order_id", orderId}, {"amount", amount}};
+  Telemetry::addBreadcrumb("Payment initiation started", "payment", facts);
   return async::then<StoreAnswer>(client_->call("POST", "orders/payments/initiate", body), client_.get(),
-                                  [orderId](QFuture<StoreAnswer> done) {
+                                  [facts](QFuture<StoreAnswer> done) {
                                     try {
-                                      return done.result();
+                                      StoreAnswer answer = done.result();
+                                      Telemetry::addBreadcrumb("Payment initiated successfully", "payment", nullptr,
+                                                               ServiceLevel::info);
+                                      return answer;
                                     } catch (...) {
-                                      storeLog("Error initiating payment for order " + orderId);
-                                      throw models::PaymentInitiationException(std::current_exception());
+                                      failOrderStep<models::PaymentInitiationException>(
+                                          "Error initiating payment: ", "Payment initiation failed", facts);
                                     }
                                   });
 }
@@ -681,15 +699,20 @@ QFuture<StoreAnswer> OrderService::initiatePayment(const std::string& orderId, d
 QFuture<StoreAnswer> OrderService::verifyPayment(const std::string& paymentId, const std::string& orderId,
                                                  const std::string& signature) {
   const Json body = {{"razorpay_payment_id", paymentId}, {"razorpay_order_id", orderId}, {"razorpay_signature", signature}};
+  const Json facts = {{"order_id", orderId}};
   // Ids only: the signature stays out of the log.
   storeLog("Payment verification started: payment " + paymentId + ", order " + orderId);
+  Telemetry::addBreadcrumb("Payment verification started", "payment", facts);
   return async::then<StoreAnswer>(client_->call("POST", "orders/payments/verify", body), client_.get(),
-                                  [orderId](QFuture<StoreAnswer> done) {
+                                  [facts](QFuture<StoreAnswer> done) {
                                     try {
-                                      return done.result();
+                                      StoreAnswer answer = done.result();
+                                      Telemetry::addBreadcrumb("Payment verified successfully", "payment", nullptr,
+                                                               ServiceLevel::info);
+                                      return answer;
                                     } catch (...) {
-                                      storeLog("Error verifying payment for order " + orderId);
-                                      throw models::PaymentVerificationException(std::current_exception());
+                                      failOrderStep<models::PaymentVerificationException>(
+                                          "Error verifying payment: ", "Payment verification failed", facts);
                                     }
                                   });
 }

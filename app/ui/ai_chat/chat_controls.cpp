@@ -1,13 +1,36 @@
 #include "ui/ai_chat/chat_controls.h"
 
+#include <QPointer>
 #include <QResizeEvent>
+#include <QTimer>
+
+#include <memory>
 
 #include "common_widgets/progress_ring.h"
+#include "core/state/provider_container.h"
+#include "providers/auth_providers/auth_providers.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
 #include "styles/styles.h"
 
 namespace tarvano::ai {
+
+void leaveOnSignOut(QWidget* page, providers::ProviderContainer& container, std::function<void()> forget,
+                    std::function<void()> back) {
+  auto wasSignedIn = std::make_shared<bool>(container.read(accounts::isLoggedInProvider));
+  container.listen(accounts::isLoggedInProvider, page, [page, forget, back, wasSignedIn](const bool& signedIn) {
+    const bool signedOut = *wasSignedIn && !signedIn;
+    *wasSignedIn = signedIn;
+    if (!signedOut) return;
+    if (forget) forget();
+    // After the change that signed out; only the page in front leaves, so
+    // a stack of such pages goes one pop at a time, never past them.
+    QPointer<QWidget> alive(page);
+    QTimer::singleShot(0, page, [alive, back] {
+      if (alive && alive->isVisible() && back) back();
+    });
+  });
+}
 
 namespace {
 

@@ -9,14 +9,26 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <functional>
+
 #include "app_export.h"
 #include "common_widgets/line_icons.h"
+
+namespace tarvano::providers {
+class ProviderContainer;
+}
 
 namespace tarvano::widgets {
 class ProgressRing;
 }
 
 namespace tarvano::ai {
+
+// A page of the account's conversations or reports once its account signs
+// out: `forget` takes what it shows of them off it, and the page leaves
+// (`back`) when it is the one in front.
+APP_EXPORT void leaveOnSignOut(QWidget* page, providers::ProviderContainer& container, std::function<void()> forget,
+                               std::function<void()> back);
 
 // The theme's secondary colour, the colour of the AI screens' controls.
 APP_EXPORT QColor chatControlColor();

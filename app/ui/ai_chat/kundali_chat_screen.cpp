@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPainterPath>
 #include <utility>
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
@@ -30,6 +31,7 @@
 #include "ui/ai_chat/streamed_bubble_text.h"
 #include "common_widgets/line_icons.h"
 #include "common_widgets/outlined_box.h"
+#include "common_widgets/sideways_scroll.h"
 #include "common_widgets/wrap_layout.h"
 #include "styles/app_colors.h"
 #include "styles/styles.h"
@@ -51,35 +53,87 @@ std::optional<QString> questionBefore(const std::vector<ChatMessage>& list, std:
   return std::nullopt;
 }
 
+// A bubble's ground, text colour and one-pixel border (invalid: none).
+// The speaker's own bubble takes the theme's secondary colour in light and
+// white in dark; an answer light grey in light and the secondary colour in
+// dark.
+struct BubbleLook {
+  QColor ground;
+  QColor ink;
+  QColor border;
+};
+
+BubbleLook bubbleLook(const ChatMessage& m) {
+  if (m.isError) return {QColor(0xFF, 0xF8, 0xE1), QColor(0x5D, 0x40, 0x37), QColor(0xFF, 0xE0, 0x82)};
+  if (m.isRemedies) return {QColor(0xFF, 0xF3, 0xE0), QColor(0x4E, 0x34, 0x2E), QColor(0xFF, 0xCC, 0x80)};
+  const bool dark = styles::AppColors::isDark();
+  const QColor secondary = chatControlColor();
+  if (m.isUser()) return dark ? BubbleLook{Qt::white, QColor(0x1C, 0x1B, 0x1F), {}} : BubbleLook{secondary, Qt::white, {}};
+  return dark ? BubbleLook{secondary, Qt::white, {}} : BubbleLook{QColor(0xEE, 0xEE, 0xEE), QColor(0, 0, 0, 222), {}};
+}
+
+QColor bubbleTextColor(const ChatMessage& m) { return bubbleLook(m).ink; }
+
+// Corners of 16 but the lower one on the speaker's side, which is 4.
+constexpr int kBubbleRadius = 16;
+constexpr int kSpeakerCorner = 4;
+
 QString bubbleStyle(const ChatMessage& m) {
-  if (m.isUser()) return QStringLiteral("background:#5B3A8E; color:white; border-radius:16px; padding:10px 14px;");
-  if (m.isError) {
-    return QStringLiteral("background:#FFF8E1; color:#5D4037; border:1px solid #FFE082; border-radius:16px; padding:10px 14px;");
-  }
-  if (m.isRemedies) {
-    return QStringLiteral("background:#FFF3E0; color:#4E342E; border:1px solid #FFCC80; border-radius:16px; padding:10px 14px;");
-  }
-  return QStringLiteral("background:#EEEEEE; color:rgba(0,0,0,0.87); border-radius:16px; padding:10px 14px;");
+  const BubbleLook look = bubbleLook(m);
+  QString sheet = QStringLiteral("background:%1; color:%2; border-radius:%3px; %4:%5px; padding:10px 14px;")
+                      .arg(look.ground.name(QColor::HexArgb), look.ink.name(QColor::HexArgb))
+                      .arg(kBubbleRadius)
+                      .arg(m.isUser() ? QStringLiteral("border-bottom-right-radius")
+                                      : QStringLiteral("border-bottom-left-radius"))
+                      .arg(kSpeakerCorner);
+  if (look.border.isValid()) sheet += QStringLiteral(" border:1px solid %1;").arg(look.border.name());
+  return sheet;
+}
+
+// The outline of a bubble in `r`: rounded corners of `radius`, the lower
+// one on the speaker's side (right for the user) of `corner`.
+QPainterPath bubblePath(const QRectF& r, qreal radius, qreal corner, bool user) {
+  const qreal bl = user ? radius : corner;
+  const qreal br = user ? corner : radius;
+  QPainterPath path;
+  path.moveTo(r.left() + radius, r.top());
+  path.lineTo(r.right() - radius, r.top());
+  path.arcTo(QRectF(r.right() - 2 * radius, r.top(), 2 * radius, 2 * radius), 90, -90);
+  path.lineTo(r.right(), r.bottom() - br);
+  path.arcTo(QRectF(r.right() - 2 * br, r.bottom() - 2 * br, 2 * br, 2 * br), 0, -90);
+  path.lineTo(r.left() + bl, r.bottom());
+  path.arcTo(QRectF(r.left(), r.bottom() - 2 * bl, 2 * bl, 2 * bl), 270, -90);
+  path.lineTo(r.left(), r.top() + radius);
+  path.arcTo(QRectF(r.left(), r.top(), 2 * radius, 2 * radius), 180, -90);
+  path.closeSubpath();
+  return path;
+}
+
+// A card or panel of wrapped lines at most `maxWidth` wide, as tall as its
+// lines need at the width it takes: an aligned item is given its size hint,
+// which a wrapped label works out for another width, and its last line
+// would be cut.
+void fitPanel(QWidget* panel, int maxWidth) {
+  panel->ensurePolished();
+  QLayout* layout = panel->layout();
+  if (!layout) return;
+  panel->setMinimumSize(0, 0);
+  panel->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  const int width = std::min(maxWidth, std::max(layout->sizeHint().width(), layout->minimumSize().width()));
+  const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->sizeHint().height();
+  panel->setFixedSize(width, height);
 }
 
 // A message's bubble, painted: a style sheet on every bubble makes each
 // one slow to build, lay out and paint in a long chat. The look is the one
 // of bubbleStyle: ground, a border of one pixel where it has one, corners
-// of 16 and 10 x 14 inside.
+// of 16 with 4 on the speaker's lower one, and 10 x 14 inside.
 class MessageBubble : public QFrame {
  public:
-  MessageBubble(const ChatMessage& m, QWidget* parent) : QFrame(parent) {
-    if (m.isUser()) {
-      ground_ = QColor(0x5B, 0x3A, 0x8E);
-    } else if (m.isError) {
-      ground_ = QColor(0xFF, 0xF8, 0xE1);
-      border_ = QColor(0xFF, 0xE0, 0x82);
-    } else if (m.isRemedies) {
-      ground_ = QColor(0xFF, 0xF3, 0xE0);
-      border_ = QColor(0xFF, 0xCC, 0x80);
-    } else {
-      ground_ = QColor(0xEE, 0xEE, 0xEE);
-    }
+  MessageBubble(const ChatMessage& m, QWidget* parent) : QFrame(parent), user_(m.isUser()) {
+    const BubbleLook look = bubbleLook(m);
+    ground_ = look.ground;
+    border_ = look.border;
     const int b = border_.isValid() ? 1 : 0;
     setContentsMargins(14 + b, 10 + b, 14 + b, 10 + b);
   }
@@ -127,18 +181,19 @@ class MessageBubble : public QFrame {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(ground_);
     if (border_.isValid()) {
       p.setPen(QPen(border_, 1));
-      p.setBrush(ground_);
-      p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15.5, 15.5);
+      p.drawPath(bubblePath(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kBubbleRadius - 0.5, kSpeakerCorner - 0.5,
+                            user_));
     } else {
       p.setPen(Qt::NoPen);
-      p.setBrush(ground_);
-      p.drawRoundedRect(QRectF(rect()), 16, 16);
+      p.drawPath(bubblePath(QRectF(rect()), kBubbleRadius, kSpeakerCorner, user_));
     }
   }
 
  private:
+  bool user_ = false;
   QColor ground_;
   QColor border_;
   QWidget* text_ = nullptr;
@@ -154,7 +209,9 @@ class MessageBubble : public QFrame {
 // never changes, so the height found for a width is kept.
 class BubbleLabel : public QLabel {
  public:
-  BubbleLabel(const QString& html, QWidget* parent) : QLabel(html, parent) {
+  BubbleLabel(const QString& html, QWidget* parent)
+      : QLabel(bubbleBlockHtml(html), parent),
+        source_(html) {
     setTextFormat(Qt::RichText);
     setWordWrap(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -168,6 +225,8 @@ class BubbleLabel : public QLabel {
     heights_.emplace_back(width, height);
     return height;
   }
+  // The rich text of the message, without the block that sets its line height.
+  const QString& source() const { return source_; }
 
  protected:
   void changeEvent(QEvent* event) override {
@@ -176,15 +235,9 @@ class BubbleLabel : public QLabel {
   }
 
  private:
+  QString source_;
   mutable std::vector<std::pair<int, int>> heights_;
 };
-
-QColor bubbleTextColor(const ChatMessage& m) {
-  if (m.isUser()) return Qt::white;
-  if (m.isError) return QColor(0x5D, 0x40, 0x37);
-  if (m.isRemedies) return QColor(0x4E, 0x34, 0x2E);
-  return QColor(0, 0, 0, 222);
-}
 
 }  // namespace
 
@@ -377,6 +430,9 @@ KundaliChatScreen::KundaliChatScreen(providers::ProviderContainer& container, ai
     chipLayout->addWidget(chip);
   }
   chipScroll->setWidget(chipRow);
+  // No bare scroll bar under the chips: the row scrolls by wheel and drag,
+  // and its full height stays for the chips.
+  widgets::scrollSideways(chipScroll);
   column->addWidget(chipScroll);
 
   auto* inputRow = new QHBoxLayout();
@@ -446,6 +502,9 @@ KundaliChatScreen::KundaliChatScreen(providers::ProviderContainer& container, ai
     render();
   });
   container_.listen(aiEnabledProvider, this, [this](const bool&) { render(); });
+  // The conversation itself starts afresh with the sign-out (its holder is
+  // rebuilt); the page leaves too, with the chart it was about.
+  leaveOnSignOut(this, container_, {}, hooks_.back);
   render();
   if (initialQuestion && !initialQuestion->trimmed().isEmpty()) {
     const QString question = initialQuestion->trimmed();
@@ -465,8 +524,13 @@ void KundaliChatScreen::send(std::optional<QString> text) {
     return;
   }
   if (question.trimmed().isEmpty()) return;
+  // While an answer runs the next question waits in the field.
+  if (notifier().state().busy()) return;
   heldBack_ = false;
   input_->clear();
+  // The send button is disabled while the answer runs: the focus it had
+  // goes back to the field, not on to a control that a key would press.
+  if (send_->hasFocus()) input_->setFocus(Qt::OtherFocusReason);
   notifier().ask(question.toStdString());
 }
 
@@ -474,7 +538,10 @@ QStringList KundaliChatScreen::shownTexts() const {
   QStringList texts;
   for (QWidget* item : items_) {
     QStringList parts;
-    for (QLabel* label : item->findChildren<QLabel*>()) parts << label->text();
+    for (QLabel* label : item->findChildren<QLabel*>()) {
+      const auto* bubbleText = dynamic_cast<const BubbleLabel*>(label);
+      parts << (bubbleText ? bubbleText->source() : label->text());
+    }
     for (StreamedBubbleText* text : item->findChildren<StreamedBubbleText*>()) parts << text->text();
     texts << parts.join(QLatin1Char('\n'));
   }
@@ -482,7 +549,7 @@ QStringList KundaliChatScreen::shownTexts() const {
 }
 
 QString KundaliChatScreen::shownContent(const ChatMessage& m) {
-  return q(m.isReport ? ai_chat::stripReportMarkers(m.content) : m.content);
+  return q(m.isReport ? ai_chat::reportDisplayText(m.content) : m.content);
 }
 
 QString KundaliChatScreen::bubbleHeader(const ChatMessage& m) {
@@ -528,7 +595,6 @@ QWidget* KundaliChatScreen::buildItem(const KundaliChatState& state, std::size_t
   if (m.isAssistant() && m.content == ai_chat::kLoginRequired) {
     auto* card = new widgets::OutlinedBox(styles::AppColors::card(), styles::AppColors::cardBorder(), 16, item);
     card->setObjectName(QStringLiteral("chatPanel"));
-    card->setMaximumWidth(panelWidth);
     auto* v = new QVBoxLayout(card);
     v->setContentsMargins(20, 18, 20, 18);
     v->setSpacing(8);
@@ -556,6 +622,7 @@ QWidget* KundaliChatScreen::buildItem(const KundaliChatState& state, std::size_t
     v->addWidget(note);
     v->addSpacing(4);
     v->addWidget(signIn);
+    fitPanel(card, panelWidth);
     col->addWidget(card, 0, Qt::AlignLeft);
     return item;
   }
@@ -619,7 +686,6 @@ QWidget* KundaliChatScreen::buildItem(const KundaliChatState& state, std::size_t
   if (m.isPaused) {
     auto* panel = new widgets::OutlinedBox(styles::AppColors::card(), styles::AppColors::cardBorder(), 12, item);
     panel->setObjectName(QStringLiteral("chatPanel"));
-    panel->setMaximumWidth(panelWidth);
     auto* p = new QVBoxLayout(panel);
     p->setContentsMargins(12, 10, 12, 10);
     auto* line = new QHBoxLayout();
@@ -648,6 +714,7 @@ QWidget* KundaliChatScreen::buildItem(const KundaliChatState& state, std::size_t
     buttons->addWidget(cont, 1);
     buttons->addWidget(cancel);
     p->addLayout(buttons);
+    fitPanel(panel, panelWidth);
     col->addWidget(panel, 0, Qt::AlignLeft);
   }
   if (finished && m.isReport) col->addWidget(reportActions(m.content, item), 0, Qt::AlignLeft);
@@ -711,7 +778,7 @@ void KundaliChatScreen::fitItems() {
       }
       bubble->fit(bubbleWidth);
     }
-    for (QWidget* panel : item->findChildren<QWidget*>(QStringLiteral("chatPanel"))) panel->setMaximumWidth(panelWidth);
+    for (QWidget* panel : item->findChildren<QWidget*>(QStringLiteral("chatPanel"))) fitPanel(panel, panelWidth);
     for (QWidget* thinking : item->findChildren<QWidget*>(QStringLiteral("chatThinkingBubble"))) {
       thinking->setMaximumWidth(bubbleWidth);
     }
@@ -869,7 +936,10 @@ void KundaliChatScreen::render() {
                                                  "again: it is still in the box below.")
                                 : QStringLiteral("AI is off, so Ask AI can't reply yet."));
   chips_->setVisible(aiOn && input_->text().trimmed().isEmpty() && !busy);
-  input_->setEnabled(aiOn && !busy);
+  // The field stays open while an answer runs, so the keyboard focus stays
+  // in it (a disabled field would hand it to the next control, a flag
+  // button that a typed space would press); only sending waits.
+  input_->setEnabled(aiOn);
   send_->setEnabled(aiOn && !busy);
   if (!state.messages.empty() || busy) {
     atEnd_ = true;

@@ -24,6 +24,7 @@
 #include "providers/ai/ai_settings_providers.h"
 #include "styles/app_colors.h"
 #include "providers/ai/saved_chat_reports_provider.h"
+#include "ui/ai_chat/chat_controls.h"
 
 namespace tarvano::ai {
 
@@ -260,7 +261,7 @@ SavedReportViewerScreen::SavedReportViewerScreen(providers::ProviderContainer& c
     : QWidget(parent), container_(container), report_(std::move(report)), kundali_(std::move(kundali)) {
   setObjectName(QStringLiteral("savedReportViewer"));
   auto* bar = new widgets::CommonAppBar(q(report_->title), this);
-  if (back) bar->setOnBack(std::move(back));
+  if (back) bar->setOnBack(back);
   bar->addAction(new ReportAiContentIconButton(container_, AiReportSurface::savedReport, q(report_->content),
                                                styles::AppColors::textPrimary(), bar));
   if (kundali_) {
@@ -291,6 +292,7 @@ SavedReportViewerScreen::SavedReportViewerScreen(providers::ProviderContainer& c
   text_->setContentsMargins(16, 16, 16, 16);
   scroll->setWidget(text_);
   column->addWidget(scroll, 1);
+  leaveOnSignOut(this, container_, [this] { text_->clear(); }, back);
 }
 
 void SavedReportViewerScreen::setBusy(QToolButton* button, bool busy, const widgets::IconPainter& icon) {

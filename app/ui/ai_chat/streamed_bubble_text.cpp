@@ -27,6 +27,10 @@ QStringList boldSpanLines(const QString& text) {
   return lines;
 }
 
+QString bubbleBlockHtml(const QString& html) {
+  return QStringLiteral("<div style=\"line-height:%1%;\">%2</div>").arg(kBubbleLineHeightPercent).arg(html);
+}
+
 StreamedBubbleText::StreamedBubbleText(QWidget* parent) : QWidget(parent) {
   // As a word-wrapped rich-text label sets its document up.
   doc_.setUndoRedoEnabled(false);
@@ -70,9 +74,12 @@ void StreamedBubbleText::setContent(const QString& header, const QString& shown,
   // The first new line goes into the emptied block, or after the last kept
   // one; every further line gets a block of its own.
   const bool afterKept = same == lines_.size() && same > 0;
+  QTextBlockFormat spaced;
+  spaced.setLineHeight(kBubbleLineHeightPercent, QTextBlockFormat::ProportionalHeight);
   for (qsizetype i = same; i < lines.size(); ++i) {
-    if (i > same || afterKept) edit.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    if (i > same || afterKept) edit.insertBlock(spaced, QTextCharFormat());
     edit.insertFragment(QTextDocumentFragment::fromHtml(lines[i]));
+    edit.setBlockFormat(spaced);
     // Painting a block again then draws its shaped glyphs instead of
     // shaping its text anew.
     edit.block().layout()->setCacheEnabled(true);

@@ -8,6 +8,12 @@
 
 namespace tarvano::ai {
 
+// A bubble's text runs at 1.4 times its font's line height.
+inline constexpr int kBubbleLineHeightPercent = 140;
+// The rich text of a finished bubble's label: `html` in one block of that
+// line height.
+APP_EXPORT QString bubbleBlockHtml(const QString& html);
+
 // The text of an answer while it streams in. A rich-text label parses its
 // whole text again for every piece and lays the growing paragraph out at
 // several widths; this keeps one block per line, so a piece parses and

@@ -28,6 +28,7 @@
 #include "features/account_deletion/presentation/delete_account_dialog.h"
 #include "features/accounts/auth_protocol.h"
 #include "observability/app_logger.h"
+#include "providers/auth_providers/account_cleanup.h"
 #include "storage/box.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
@@ -162,6 +163,21 @@ void AccountActionRunner::remove() {
       deleting_ = false;
       if (changed) changed();
       const AuthValue& state = container_.read(authProvider);
+      // The account is gone but some of its data is still on the device:
+      // the shell says that sentence; the page leaves as after a deletion.
+      const bool leftData = state.isError() && [&] {
+        try {
+          std::rethrow_exception(state.providers::AsyncValueBase::error());
+        } catch (const LocalCleanupIncomplete&) {
+          return true;
+        } catch (...) {
+          return false;
+        }
+      }();
+      if (leftData) {
+        if (hooks_.nav.go) hooks_.nav.go(QStringLiteral("/kundali"));
+        return;
+      }
       if (state.isError()) {
         const QString why = authErrorText(state.providers::AsyncValueBase::error());
         widgets::CommonSnackBar::show(view_, QStringLiteral("Failed to delete account: ") + why,

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <optional>
+
 #include "common_widgets/code_entry.h"
 #include "common_widgets/common_text_form_field.h"
 #include "core/async/future_steps.h"
@@ -33,13 +35,15 @@ QLabel* centred(const QString& text, const styles::TextStyle& style, QWidget* pa
   return auth_ui::label(text, style, parent, true);
 }
 
-QString failureText(QFuture<void>& done) {
+// The request's outcome: nothing when it succeeded, else the sentence to
+// show. Success is the absence of a failure, never the text of one.
+std::optional<QString> failureOf(QFuture<void>& done) {
   try {
     done.waitForFinished();
   } catch (...) {
     return authErrorText(std::current_exception());
   }
-  return {};
+  return std::nullopt;
 }
 
 }  // namespace
@@ -166,12 +170,11 @@ void ResetPasswordPage::sendOtp() {
   QFuture<void> request = container_.read(authRepositoryProvider)->sendResetOtp(email);
   // The page may go (Back to login) before the answer: then nothing shows.
   async::then<void>(request, this, [this](QFuture<void> done) {
-    const QString failure = failureText(done);
-    if (failure.isEmpty()) {
+    if (const std::optional<QString> failure = failureOf(done)) {
+      snack(*failure, true);
+    } else {
       showCodeStep();
       snack(QStringLiteral("A reset code has been sent to your email."));
-    } else {
-      snack(failure, true);
     }
     setBusy(false);
   });
@@ -188,15 +191,14 @@ void ResetPasswordPage::reset() {
   QFuture<void> request = container_.read(authRepositoryProvider)
                               ->resetPassword(email_->text().trimmed(), code_->text().trimmed(), newPassword_->text());
   async::then<void>(request, this, [this](QFuture<void> done) {
-    const QString failure = failureText(done);
-    if (failure.isEmpty()) {
-      snack(QStringLiteral("Password reset successfully. Please log in."));
+    if (const std::optional<QString> failure = failureOf(done)) {
+      snack(*failure, true);
       setBusy(false);
-      container_.notifier(authScreenProvider).setState(AuthScreen::login);
       return;
     }
-    snack(failure, true);
+    snack(QStringLiteral("Password reset successfully. Please log in."));
     setBusy(false);
+    container_.notifier(authScreenProvider).setState(AuthScreen::login);
   });
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common_widgets/fitted_text.h"
 #include "common_widgets/styled_label.h"
 #include "common_widgets/dialogs.h"
 #include "features/calendar_crm/booking_search.h"
@@ -423,8 +424,12 @@ void DiaryCalendar::paintEvent(QPaintEvent*) {
                                                     : mutedOn(styles::AppColors::surface())));
       for (int k = 1; k <= 2; ++k) {
         const Qt::Alignment align = kind_ == Kind::phoneMonth ? Qt::AlignHCenter : Qt::AlignLeft;
-        p.drawText(QRect(r.left() + 6, y, r.width() - 12, sm.height()), align,
-                   sm.elidedText(texts.value(k), Qt::ElideRight, r.width() - 12));
+        const QRect line(r.left() + 6, y, r.width() - 12, sm.height());
+        if (kind_ == Kind::phoneMonth) {
+          widgets::drawShrunkToFit(p, line, align, texts.value(k));
+        } else {
+          p.drawText(line, align, sm.elidedText(texts.value(k), Qt::ElideRight, r.width() - 12));
+        }
         y += sm.height();
       }
     }

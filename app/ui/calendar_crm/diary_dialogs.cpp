@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCalendarWidget>
@@ -12,9 +13,14 @@
 #include <QScrollArea>
 #include <QStringListModel>
 #include <QTimeEdit>
+#include <QTextDocument>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+
 #include "common_widgets/calendar_look.h"
+#include "common_widgets/character_filter.h"
 #include "common_widgets/keyboard_focus.h"
 #include "common_widgets/styled_label.h"
 #include "common_widgets/bottom_sheet.h"
@@ -496,7 +502,13 @@ class BookingForm : public QFrame {
       completer->setCaseSensitivity(Qt::CaseInsensitive);
       completer->setFilterMode(Qt::MatchContains);
       completer->setCompletionMode(QCompleter::PopupCompletion);
+      // A raised panel at most 432 x 220, scrolling when the names are more.
+      completer->popup()->setMaximumSize(432, 220);
       name_->setCompleter(completer);
+      completer_ = completer;
+      // An empty field offers every saved name: clicked, or arrowed down
+      // into, or emptied by an edit.
+      name_->installEventFilter(this);
       saveToList_ = new QCheckBox(txt("appt_save_name_to_list", this), this);
       saveToList_->setObjectName(QStringLiteral("saveToListCheckbox"));
       // Its room is kept while it is hidden: the fields below must not move
@@ -513,10 +525,15 @@ class BookingForm : public QFrame {
       column->addWidget(chips_);
     }
     refreshSuggestions();
-    connect(name_, &QLineEdit::textEdited, this, [this] {
+    connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
       nameError_ = false;
       name_->setStyleSheet(fieldStyle(false));
       updateSaveToList();
+      // After the field's own completion step, which hides the list for
+      // an empty text.
+      if (text.isEmpty()) QTimer::singleShot(0, this, [this] {
+          if (name_->text().isEmpty() && name_->isVisible()) offerEveryName();
+        });
     });
 
     column->addWidget(fieldLabel("appt_client_name"));
@@ -527,14 +544,10 @@ class BookingForm : public QFrame {
     phoneField_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     // Every character outside the phone set is dropped, typed or pasted.
     connect(phoneField_, &QLineEdit::textChanged, this, [this](const QString& text) {
-      static const QRegularExpression outside(QStringLiteral("[^0-9+\\-() ,]"));
-      QString kept = text;
-      kept.remove(outside);
-      if (kept != text) {
-        const int cursor = phoneField_->cursorPosition() - int(text.size() - kept.size());
-        phoneField_->setText(kept);
-        phoneField_->setCursorPosition(std::max(0, cursor));
-      }
+      widgets::dropFilteredCharacters(phoneField_, text, [](const QString& typed) {
+        static const QRegularExpression outside(QStringLiteral("[^0-9+\\-() ,]"));
+        return QString(typed).remove(outside);
+      });
     });
     column->addWidget(phoneField_);
 
@@ -573,7 +586,9 @@ class BookingForm : public QFrame {
     notes_->setObjectName(QStringLiteral("notesField"));
     notes_->setPlaceholderText(txt("appt_notes_hint", this));
     notes_->setStyleSheet(fieldStyle(false));
-    notes_->setFixedHeight(64);
+    // Two lines high, growing with its text to four, then scrolling.
+    fitNotes();
+    connect(notes_->document(), &QTextDocument::contentsChanged, this, [this] { fitNotes(); });
     // Tab goes on to the buttons; the notes are a line or two, not a page.
     notes_->setTabChangesFocus(true);
     column->addWidget(notes_);
@@ -629,6 +644,36 @@ class BookingForm : public QFrame {
     edit->setPlaceholderText(txt(hint, this));
     edit->setStyleSheet(fieldStyle(false));
     return edit;
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == name_ && name_->text().isEmpty()) {
+      const bool down = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down &&
+                        !(completer_ && completer_->popup()->isVisible());
+      if (event->type() == QEvent::MouseButtonPress || down) {
+        offerEveryName();
+        if (down) return true;
+      }
+    }
+    return QFrame::eventFilter(watched, event);
+  }
+
+  void offerEveryName() {
+    if (!completer_ || suggestions_.isEmpty()) return;
+    completer_->setCompletionPrefix(QString());
+    completer_->complete();
+  }
+
+  // The notes stand two lines high and grow with their wrapped lines to four.
+  void fitNotes() {
+    // The plain text layout counts the document's height in lines.
+    const int lines = std::clamp(int(std::ceil(notes_->document()->size().height())), 2, 4);
+    // Around the lines: the document's margins, the field style's 1 px
+    // border and 10 px padding, and half a line of room so that the last
+    // line never stands cut at the bottom.
+    const int line = notes_->fontMetrics().lineSpacing();
+    const int chrome = 2 * int(notes_->document()->documentMargin()) + 2 * (1 + 10) + line / 2;
+    notes_->setFixedHeight(lines * line + chrome);
   }
 
   void refreshSuggestions() {
@@ -743,6 +788,7 @@ class BookingForm : public QFrame {
   bool nameError_ = false;
   QStringList suggestions_;
   QStringListModel* suggestionsModel_ = nullptr;
+  QCompleter* completer_ = nullptr;
   QLineEdit* name_ = nullptr;
   QCheckBox* saveToList_ = nullptr;
   QWidget* chips_ = nullptr;

@@ -166,8 +166,10 @@ void AskAiBar::send(const QString* text) {
   }
   setSending(true);
   try {
-    field_->clear();
+    // Emptied only once the chat has taken the question: a chart that
+    // cannot be mapped leaves the typed text to try again.
     if (openChat_) openChat_(home::AskAiRequest{chart, question});
+    field_->clear();
   } catch (const std::exception& e) {
     widgets::CommonSnackBar::show(this, widgets::translated(QStringLiteral("home_open_chat_error"), this)
                                             .replace(QStringLiteral("{error}"), QString::fromStdString(e.what())),

@@ -208,8 +208,9 @@ void HomePage::scheduleThemeCheck() {
 }
 
 int HomePage::bottomMargin() const {
-  const int bar = askBar_ ? askBar_->sizeHint().height() + 12 + 24 : 0;
-  return std::max(220, bar);
+  // The scroll area ends above the Ask bar (layoutBar): the last card needs
+  // only its own gap.
+  return 24;
 }
 
 // The narrow frame keeps its drawer button beside the page, not over it.
@@ -247,22 +248,28 @@ void HomePage::syncAmbient() { background_->setRunning(isVisible() && appActive_
 void HomePage::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   background_->setGeometry(rect());
-  scroll_->setGeometry(rect());
+  layoutBar();
   const bool wide = scroll_->viewport()->width() >= 720;
   if (wide != wide_ && shown_ == Shown::dashboard) rebuild();
   if (content_ && column_) {
     const int m = sideMargin(width());
     column_->setContentsMargins(m, topMargin(), m, bottomMargin());
   }
-  layoutBar();
 }
 
 void HomePage::layoutBar() {
-  if (!askBar_) return;
+  if (!askBar_) {
+    scroll_->setGeometry(rect());
+    return;
+  }
   const int w = std::min(AskAiBar::kMaxWidth, width() - 32);
   const int h = askBar_->sizeHint().height();
-  askBar_->setGeometry((width() - w) / 2, height() - h - 12, w, h);
+  const int top = height() - h - 12;
+  askBar_->setGeometry((width() - w) / 2, top, w, h);
   askBar_->raise();
+  // The page leaves the bar its room: the cards scroll above it, never
+  // under it, so none of their text is ever hidden behind the bar.
+  scroll_->setGeometry(0, 0, width(), std::max(0, top - 8));
 }
 
 QStringList HomePage::sectionNames() const {

@@ -30,6 +30,7 @@
 #include "common_widgets/charts/kundali_index_widget.h"
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/translate.h"
+#include "features/home/home_backend.h"
 #include "features/home/zodiac_figures.h"
 #include "features/panchang/panchang_details_rows.h"
 #include "features/panchang/panchang_providers.h"
@@ -40,6 +41,7 @@
 #include "styles/app_fonts.h"
 #include "styles/app_text.h"
 #include "text/safe_names.h"
+#include "text/unicode.h"
 #include "ui/home/home_cards.h"
 #include "ui/home/home_widgets.h"
 #include "ui/home/zodiac_emblem.h"
@@ -90,15 +92,16 @@ QWidget* sectionTitled(const QString& title, QWidget* parent) {
   auto* col = new QVBoxLayout(w);
   col->setContentsMargins(0, 6, 0, 0);
   col->setSpacing(8);
-  col->addWidget(textLabel(title.toUpper(), AppText::labelSmall(parent, AppColors::textMuted()).withWeight(700), w,
-                           false, nullptr, letterSpacing(parent, 1.8)));
+  col->addWidget(textLabel(title.toUpper(), AppText::labelSmall(parent, AppColors::brand()).withWeight(700), w,
+                           false, "sectionTitle", letterSpacing(parent, 1.8)));
   return w;
 }
 
-QWidget* panelOf(QWidget* parent) {
+// A rounded, lightly tinted box; `bordered` adds the thin card border.
+QWidget* panelOf(QWidget* parent, bool bordered = false) {
   class P : public QWidget {
    public:
-    using QWidget::QWidget;
+    P(QWidget* parent, bool bordered) : QWidget(parent), bordered_(bordered) {}
 
    protected:
     void paintEvent(QPaintEvent*) override {
@@ -107,13 +110,41 @@ QWidget* panelOf(QWidget* parent) {
       QPainterPath s;
       s.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
       p.fillPath(s, AppColors::surfaceAlt());
+      if (bordered_) p.strokePath(s, QPen(AppColors::cardBorder(), 1));
     }
+
+   private:
+    bool bordered_;
   };
-  return new P(parent);
+  auto* panel = new P(parent, bordered);
+  if (bordered) panel->setObjectName(QStringLiteral("borderedPanel"));
+  return panel;
+}
+
+// A rounded box filled with one colour.
+QWidget* filledBox(const QColor& fill, int radius, QWidget* parent) {
+  class Box : public QWidget {
+   public:
+    Box(QColor fill, int radius, QWidget* parent) : QWidget(parent), fill_(std::move(fill)), radius_(radius) {}
+
+   protected:
+    void paintEvent(QPaintEvent*) override {
+      QPainter p(this);
+      p.setRenderHint(QPainter::Antialiasing);
+      QPainterPath s;
+      s.addRoundedRect(QRectF(rect()), radius_, radius_);
+      p.fillPath(s, fill_);
+    }
+
+   private:
+    QColor fill_;
+    int radius_;
+  };
+  return new Box(fill, radius, parent);
 }
 
 QWidget* keyValueGrid(const std::vector<std::pair<QString, QString>>& pairs, QWidget* parent) {
-  QWidget* panel = panelOf(parent);
+  QWidget* panel = panelOf(parent, true);
   auto* grid = new QGridLayout(panel);
   grid->setContentsMargins(16, 14, 16, 14);
   grid->setHorizontalSpacing(18);
@@ -136,10 +167,12 @@ struct Timing {
   QString label;
   QString value;
   std::optional<QColor> dot;
+  // Shown in the brand colour when there is no dot.
+  std::optional<HomeIcon> icon;
 };
 
 QWidget* timingRows(const std::vector<Timing>& rows, QWidget* parent) {
-  QWidget* panel = panelOf(parent);
+  QWidget* panel = panelOf(parent, true);
   auto* col = new QVBoxLayout(panel);
   col->setContentsMargins(16, 8, 16, 8);
   col->setSpacing(0);
@@ -154,8 +187,12 @@ QWidget* timingRows(const std::vector<Timing>& rows, QWidget* parent) {
       dot->setFixedSize(8, 8);
       dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(rows[i].dot->name()));
       h->addWidget(dot);
+    } else if (rows[i].icon) {
+      auto* icon = new IconView(*rows[i].icon, 18, AppColors::brand(), row);
+      icon->setObjectName(QStringLiteral("timingIcon"));
+      h->addWidget(icon);
     }
-    h->addWidget(textLabel(rows[i].label, AppText::body(parent), row), 1);
+    h->addWidget(textLabel(rows[i].label, AppText::body(parent, AppColors::textSecondary()), row), 1);
     h->addWidget(textLabel(rows[i].value, AppText::body(parent).withWeight(600), row));
     col->addWidget(row);
     if (i + 1 < rows.size()) {
@@ -226,11 +263,12 @@ widgets::BottomSheetOverlay* showTodayPanchangSheet(QWidget* context, providers:
   col->addWidget(limbs);
 
   QWidget* sun = sectionTitled(QStringLiteral("Sun & Moon"), body);
-  sun->layout()->addWidget(timingRows({{trk(QStringLiteral("home_sunrise"), body), cellValue(d.sunrise, body), {}},
-                                       {trk(QStringLiteral("home_sunset"), body), cellValue(d.sunset, body), {}},
-                                       {trk(QStringLiteral("home_moonrise"), body), cellValue(d.moonrise, body), {}},
-                                       {QStringLiteral("Moonset"), cellValue(d.moonset, body), {}}},
-                                      body));
+  sun->layout()->addWidget(
+      timingRows({{trk(QStringLiteral("home_sunrise"), body), cellValue(d.sunrise, body), {}, HomeIcon::sun},
+                  {trk(QStringLiteral("home_sunset"), body), cellValue(d.sunset, body), {}, HomeIcon::twilight},
+                  {trk(QStringLiteral("home_moonrise"), body), cellValue(d.moonrise, body), {}, HomeIcon::nightLight},
+                  {QStringLiteral("Moonset"), cellValue(d.moonset, body), {}, HomeIcon::night}},
+                 body));
   col->addWidget(sun);
 
   std::vector<Timing> good;
@@ -378,10 +416,33 @@ void fillMantraSheet(QVBoxLayout* col, QWidget* body, providers::ProviderContain
                      const std::function<void(const home::JaapCounterRequest&)>& openJaap,
                      const std::function<void()>& closeSheet,
                      const std::function<void(utils::MantraScript)>& rescript) {
-  const models::PlanetsPtr lagna = container.read(user_kundali::userAscendantPlanetProvider);
-  const models::PlanetsPtr moon = container.read(user_kundali::userMoonPlanetProvider);
-  const std::optional<std::string> lagnaSign = lagna ? lagna->zodiacSign : std::nullopt;
-  const std::optional<std::string> moonSign = moon ? moon->zodiacSign : std::nullopt;
+  // The signs of today's home data: while it loads a ring, when it failed
+  // its sentence; "no chart" only once the data says there is none.
+  const home::HomeDataValue& day = container.read(home::homeDataProvider);
+  const auto& chart = container.read(user_kundali::userKundaliProvider);
+  if (day.isLoading() || chart.isLoading()) {
+    auto* ring = new ProgressRingView(28, AppColors::brand(), body);
+    ring->setObjectName(QStringLiteral("mantraLoading"));
+    ring->setFixedHeight(120);
+    col->addWidget(ring);
+    return;
+  }
+  if (day.isError()) {
+    QLabel* failed = textLabel(trk(QStringLiteral("know_your_mantra_load_failed"), body) + QLatin1Char('\n') +
+                                   widgets::translated(home::homeErrorText(
+                                                           static_cast<const providers::AsyncValueBase&>(day).error()),
+                                                       body),
+                               AppText::body(body), body, true, "mantraLoadFailed");
+    failed->setAlignment(Qt::AlignHCenter);
+    col->addWidget(failed);
+    return;
+  }
+  const auto trimmedSign = [](const std::optional<std::string>& sign) -> std::optional<std::string> {
+    if (!sign) return std::nullopt;
+    return QString::fromStdString(*sign).trimmed().toStdString();
+  };
+  const std::optional<std::string> lagnaSign = trimmedSign(day.value().userLagnaSign);
+  const std::optional<std::string> moonSign = trimmedSign(day.value().userMoonSign);
   const std::vector<MantraPreview> sections = mantraPreviews(lagnaSign, moonSign);
   if (sections.empty()) {
     auto* none = new QWidget(body);
@@ -402,9 +463,10 @@ void fillMantraSheet(QVBoxLayout* col, QWidget* body, providers::ProviderContain
   for (int i = 0; i < utils::kMantraScriptCount; ++i) {
     const auto s = static_cast<utils::MantraScript>(i);
     const bool chosen = s == script;
-    auto* pill = new PillButton(HomeIcon::check, QString::fromUtf8(kScriptLabels[std::size_t(i)]),
-                                chosen ? QColor(Qt::white) : AppColors::brand(),
-                                chosen ? AppColors::brand() : tinted(AppColors::brand(), 22), body);
+    // Only the chosen chip is filled; none carries a tick.
+    const ChoiceChip::Colours colours{AppColors::brand(), Qt::white, tinted(AppColors::brand(), 22), AppColors::brand()};
+    auto* pill = new ChoiceChip(QString::fromUtf8(kScriptLabels[std::size_t(i)]), chosen, colours,
+                                AppText::label(body).withWeight(chosen ? 700 : 500), body);
     pill->setObjectName(QStringLiteral("mantraScriptPill"));
     pill->setCheckable(true);
     pill->setChecked(chosen);
@@ -416,10 +478,11 @@ void fillMantraSheet(QVBoxLayout* col, QWidget* body, providers::ProviderContain
 
   for (const MantraPreview& row : sections) {
     const utils::MantraEntry& entry = utils::mantraForGraha(row.graha);
-    auto* section = new QWidget(body);
+    // A rounded card on the surface colour.
+    QWidget* section = filledBox(AppColors::card(), 20, body);
     section->setObjectName(QStringLiteral("mantraSection"));
     auto* c = new QVBoxLayout(section);
-    c->setContentsMargins(0, 8, 0, 8);
+    c->setContentsMargins(16, 16, 16, 16);
     c->setSpacing(8);
     c->addWidget(textLabel(trk(row.labelKey, body).toUpper(), AppText::labelSmall(body, AppColors::brand()).withWeight(700),
                            section, false, nullptr, letterSpacing(body, 1.2)));
@@ -431,7 +494,7 @@ void fillMantraSheet(QVBoxLayout* col, QWidget* body, providers::ProviderContain
     c->addWidget(textLabel(trk(QStringLiteral("know_your_mantra_beej"), body), AppText::labelSmall(body, AppColors::textMuted()),
                            section));
     const QString beej = QString::fromUtf8(entry.beejIn(script).data(), qsizetype(entry.beejIn(script).size()));
-    QWidget* panel = panelOf(section);
+    QWidget* panel = filledBox(tinted(AppColors::brand(), 22), 16, section);
     auto* pc = new QVBoxLayout(panel);
     pc->setContentsMargins(16, 12, 16, 12);
     pc->addWidget(textLabel(beej, AppText::bodyLarge(body, AppColors::brand()).withWeight(600), panel, true, "mantraBeej"));
@@ -468,19 +531,32 @@ void fillMantraSheet(QVBoxLayout* col, QWidget* body, providers::ProviderContain
     if (!stotra.empty()) {
       c->addWidget(textLabel(trk(QStringLiteral("know_your_mantra_stotra"), body), AppText::labelSmall(body, AppColors::textMuted()),
                              section));
-      QLabel* s = textLabel(QString::fromUtf8(stotra.data(), qsizetype(stotra.size())), AppText::body(body), section, true);
+      // The stotra in italics in a tinted box, its line breaks kept.
+      QWidget* box = filledBox(tinted(AppColors::brand(), 22), 12, section);
+      auto* bc = new QVBoxLayout(box);
+      bc->setContentsMargins(14, 10, 14, 10);
+      QLabel* s = textLabel(QString::fromUtf8(stotra.data(), qsizetype(stotra.size())), AppText::body(body), box, true);
+      s->setObjectName(QStringLiteral("mantraStotra"));
       QFont f = s->font();
       f.setItalic(true);
       s->setFont(f);
-      c->addWidget(s);
+      bc->addWidget(s);
+      c->addWidget(box);
     }
     col->addWidget(section);
   }
-  col->addWidget(textLabel(trk(QStringLiteral("know_your_mantra_how_to_chant"), body), AppText::subheading(body), body));
+  // How to chant: a box tinted with the brand colour.
+  QWidget* howTo = filledBox(tinted(AppColors::brand(), 22), 16, body);
+  howTo->setObjectName(QStringLiteral("mantraHowToChant"));
+  auto* hc = new QVBoxLayout(howTo);
+  hc->setContentsMargins(16, 14, 16, 14);
+  hc->setSpacing(8);
+  hc->addWidget(textLabel(trk(QStringLiteral("know_your_mantra_how_to_chant"), body), AppText::subheading(body), howTo));
   for (int i = 1; i <= 4; ++i) {
-    col->addWidget(textLabel(QStringLiteral("\u2022 ") + trk(QStringLiteral("know_your_mantra_chant_step_%1").arg(i), body),
-                             AppText::body(body), body, true));
+    hc->addWidget(textLabel(QStringLiteral("\u2022 ") + trk(QStringLiteral("know_your_mantra_chant_step_%1").arg(i), body),
+                            AppText::body(body), howTo, true));
   }
+  col->addWidget(howTo);
 }
 
 }  // namespace
@@ -505,8 +581,10 @@ widgets::BottomSheetOverlay* showKnowYourMantraSheet(QWidget* context, providers
   const std::function<void()> closeSheet = [sheetGuard] {
     if (sheetGuard) sheetGuard->close();
   };
-  *rescript = [guard, holderColumn, c, openJaap, closeSheet, weak = std::weak_ptr(rescript)](utils::MantraScript script) {
+  auto current = std::make_shared<utils::MantraScript>(utils::defaultScriptForLocale(styles::AppFonts::languageOf(context)));
+  *rescript = [guard, holderColumn, c, openJaap, closeSheet, current, weak = std::weak_ptr(rescript)](utils::MantraScript script) {
     if (!guard) return;
+    *current = script;
     while (QLayoutItem* item = holderColumn->takeAt(0)) {
       if (item->widget()) item->widget()->deleteLater();
       if (item->layout()) {
@@ -524,7 +602,15 @@ widgets::BottomSheetOverlay* showKnowYourMantraSheet(QWidget* context, providers
   };
   holder->setProperty("keepsRescript", true);
   QObject::connect(holder, &QObject::destroyed, [rescript]() mutable { rescript.reset(); });
-  (*rescript)(utils::defaultScriptForLocale(styles::AppFonts::languageOf(context)));
+  (*rescript)(*current);
+  // New home data (a chart saved or changed, a load ending) rebuilds the
+  // sections in the chosen script while the sheet stays open.
+  const std::weak_ptr<std::function<void(utils::MantraScript)>> follow(rescript);
+  const auto refill = [follow, current] {
+    if (const auto f = follow.lock()) QMetaObject::invokeMethod(qApp, [f, current] { (*f)(*current); }, Qt::QueuedConnection);
+  };
+  container.listen(home::homeDataProvider, holder, [refill](const auto&) { refill(); });
+  container.listen(user_kundali::userKundaliProvider, holder, [refill](const auto&) { refill(); });
   return sheet;
 }
 
@@ -637,7 +723,7 @@ QWidget* planetPositions(const models::PlanetsList& planets, int offset, QWidget
   if (rows.empty()) return nullptr;
   QWidget* table = sectionTitled(trk(QStringLiteral("planetDetails"), parent), parent);
   table->setObjectName(QStringLiteral("lagnaPlanets"));
-  QWidget* panel = panelOf(table);
+  QWidget* panel = panelOf(table, true);
   auto* row = new QHBoxLayout(panel);
   row->setContentsMargins(14, 10, 0, 10);
   row->setSpacing(0);
@@ -692,7 +778,7 @@ QWidget* planetPositions(const models::PlanetsList& planets, int offset, QWidget
     }
     line->addWidget(textLabel(trk(*p->name, parent), body.withWeight(600), planet));
     if (p->isRetrograde.value_or(false)) {
-      line->addWidget(textLabel(QStringLiteral("R"), body.withColor(QColor(0xFFF44336)).withWeight(700), planet, false,
+      line->addWidget(textLabel(QStringLiteral("R"), body.withColor(QColor(0xFFD32F2F)).withWeight(700), planet, false,
                                 "lagnaRetrograde"));
     }
     line->addStretch();
@@ -817,7 +903,8 @@ void fillLagnaSheet(QVBoxLayout* col, QWidget* body, providers::ProviderContaine
   }
   const models::UserKundaliPtr own = user.value();
   const models::KundaliDetailModelPtr birth = own ? own->kundaliDetailModel : nullptr;
-  const std::string name = birth && birth->name && *birth->name != "---" ? *birth->name : std::string();
+  const std::string name =
+      birth && birth->name && *birth->name != "---" ? text::trimUnicode(*birth->name) : std::string();
   const QString title = name.empty() ? QStringLiteral("Your Birth Chart") : qs(name) + QStringLiteral("'s Chart");
   QStringList details;
   if (birth) {
@@ -827,11 +914,13 @@ void fillLagnaSheet(QVBoxLayout* col, QWidget* body, providers::ProviderContaine
   }
   addSheetHeader(col, title, details.join(QStringLiteral(" \u2022 ")), body, sheet);
   const models::PlanetsPtr lagna = container.read(user_kundali::userAscendantPlanetProvider);
-  if (lagna && lagna->zodiacSign && !lagna->zodiacSign->empty()) {
+  const std::string lagnaSign = lagna && lagna->zodiacSign ? text::trimUnicode(*lagna->zodiacSign) : std::string();
+  if (!lagnaSign.empty()) {
     auto* row = new QHBoxLayout();
-    row->addWidget(new ZodiacEmblem(*lagna->zodiacSign, AppColors::brand(), 36, false, body));
-    row->addWidget(textLabel(trk(QStringLiteral("lagna"), body) + QStringLiteral(" \u00B7 ") + trk(*lagna->zodiacSign, body),
-                             AppText::subheading(body, styles::AppTextTone::brand), body),
+    row->addWidget(new ZodiacEmblem(lagnaSign, AppColors::brand(), 36, false, body));
+    // The sign keeps its English name beside the translated "lagna".
+    row->addWidget(textLabel(trk(QStringLiteral("lagna"), body) + QStringLiteral(" \u00B7 ") + qs(lagnaSign),
+                             AppText::subheading(body, styles::AppTextTone::brand), body, false, "lagnaSignLine"),
                    1);
     col->addLayout(row);
   }
@@ -879,12 +968,25 @@ void fillLagnaSheet(QVBoxLayout* col, QWidget* body, providers::ProviderContaine
     shown.push_back(holder);
   }
   tabRow->addStretch(1);
+  // A page left is dropped, so coming back starts it afresh with the
+  // chart's own lagna as the first house.
   auto select = [shown, chips, pages](std::size_t i) {
-    if (shown[i]->layout()->count() == 0) shown[i]->layout()->addWidget(lagnaChartPage(pages[i], shown[i]));
     for (std::size_t k = 0; k < chips.size(); ++k) {
       chips[k]->setChosen(k == i);
       shown[k]->setVisible(k == i);
+      if (k == i) continue;
+      while (QLayoutItem* item = shown[k]->layout()->takeAt(0)) {
+        if (QWidget* old = item->widget()) {
+          // Out of every lookup at once; deleted once the event that
+          // turned the page has run.
+          old->hide();
+          old->setParent(nullptr);
+          old->deleteLater();
+        }
+        delete item;
+      }
     }
+    if (shown[i]->layout()->count() == 0) shown[i]->layout()->addWidget(lagnaChartPage(pages[i], shown[i]));
   };
   for (std::size_t i = 0; i < chips.size(); ++i) {
     QObject::connect(chips[i], &QAbstractButton::clicked, stack, [select, i] { select(i); });

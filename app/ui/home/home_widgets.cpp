@@ -91,6 +91,15 @@ void paintHomeIcon(QPainter& p, HomeIcon icon, const QRectF& box, const QColor& 
     s4.quadTo(cx, cy, cx, cy - r);
     p.fillPath(s4, colour);
   };
+  // A crescent: the outer disc's arc, then the inner one cut back out.
+  const auto crescent = [&](const QRectF& outer, const QRectF& inner) {
+    QPainterPath c;
+    c.arcMoveTo(outer, 70);
+    c.arcTo(outer, 70, 250);
+    c.arcTo(inner, 250, -160);
+    c.closeSubpath();
+    p.drawPath(c);
+  };
   switch (icon) {
     case HomeIcon::sparkle:
       star4(10, 13, 8);
@@ -142,6 +151,23 @@ void paintHomeIcon(QPainter& p, HomeIcon icon, const QRectF& box, const QColor& 
       path.arcTo(QRectF(3, 4, 16, 16), 60, 240);
       path.arcTo(QRectF(8, 4, 12, 12), 240, -150);
       p.drawPath(path);
+      break;
+    case HomeIcon::twilight:
+      p.drawLine(QPointF(3, 17), QPointF(21, 17));
+      p.drawArc(QRectF(7, 10, 10, 10), 0, 180 * 16);
+      for (const double a : {M_PI / 6, M_PI / 2, 5 * M_PI / 6}) {
+        p.drawLine(QPointF(12 + 7 * std::cos(a), 15 - 7 * std::sin(a)),
+                   QPointF(12 + 9.5 * std::cos(a), 15 - 9.5 * std::sin(a)));
+      }
+      p.drawLine(QPointF(8, 20.5), QPointF(16, 20.5));
+      break;
+    case HomeIcon::nightLight:
+      crescent(QRectF(3.5, 3.5, 17, 17), QRectF(8.5, 3.5, 12, 12));
+      break;
+    case HomeIcon::night:
+      crescent(QRectF(3, 5, 15, 15), QRectF(7.5, 5, 11, 11));
+      star4(18, 5.5, 2.5);
+      star4(20.5, 11, 1.6);
       break;
     case HomeIcon::cloudOff:
       path.moveTo(7, 18);
@@ -729,12 +755,13 @@ void PhotoBackedCard::paintEvent(QPaintEvent*) {
     p.fillPath(s, QColor(0, 0, 0, AppColors::isDark() ? 26 : 14));
   }
   p.setClipPath(shape);
-  // The black ground shows wherever the photo does not reach, and while it
-  // is still on its way the content already stands on it.
+  // While the photo is on its way the content already stands on a black
+  // ground.
   p.fillRect(card, Qt::black);
   if (!photo_.isNull() && opacity_ > 0) {
-    // Scaled down to fit inside the card, centred, never cropped.
-    const QSizeF fitted = QSizeF(photo_.size()).scaled(card.size(), Qt::KeepAspectRatio);
+    // Covering the card, centred, the overflow cropped by the card's shape:
+    // a portrait photo fitted by height would leave a strip in the middle.
+    const QSizeF fitted = QSizeF(photo_.size()).scaled(card.size(), Qt::KeepAspectRatioByExpanding);
     const QRectF target(card.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
     p.setOpacity(opacity_);
     p.drawImage(target, photo_);

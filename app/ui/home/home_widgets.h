@@ -48,7 +48,10 @@ class APP_EXPORT ElidedText : public QLabel {
 
 enum class HomeIcon {
   sparkle, share, quote, sun, flame, clock, chevron, moon, cloudOff, warning, history, send, stream,
-  work, heart, spa, payments, psychology, meditation, info, check, close, kundali, refresh, copy, repeat, calendar
+  work, heart, spa, payments, psychology, meditation, info, check, close, kundali, refresh, copy, repeat, calendar,
+  twilight,    // the sun half set on the horizon
+  nightLight,  // a crescent moon
+  night,       // a crescent moon beside two small stars
 };
 
 APP_EXPORT void paintHomeIcon(QPainter& p, HomeIcon icon, const QRectF& box, const QColor& colour);

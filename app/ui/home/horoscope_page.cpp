@@ -177,8 +177,10 @@ int HoroscopeDetails::panelShift(int windowWidth, Layout layout) {
 }
 
 QString HoroscopeDetails::shownText(const QString& text, Layout layout) {
-  if (layout == Layout::phone) return text;
-  QString shown = text;
+  // Spaced as the home card spaces it: a sentence mark glued to the next
+  // sentence gets its blank.
+  QString shown = QString::fromStdString(home::sanitizeHoroscope(text.toStdString()));
+  if (layout == Layout::phone) return shown;
   return shown.remove(QStringLiteral("Learn More "));
 }
 
@@ -269,7 +271,7 @@ void HoroscopeDetails::buildData() {
   column->setContentsMargins(kPanelPadding, 14, kPanelPadding, kPanelPadding);
   column->setSpacing(14);
 
-  // Header: "<title> - " and the sign's image, centred; the close button at
+  // Header: the title and the sign's image, centred; the close button at
   // the right end.
   auto* header = new QWidget(body_);
   auto* row = new QHBoxLayout(header);
@@ -277,7 +279,7 @@ void HoroscopeDetails::buildData() {
   row->setSpacing(6);
   row->addSpacing(40);
   row->addStretch(1);
-  QLabel* title = textLabel(titleOf(sign_, this) + QStringLiteral(" - "),
+  QLabel* title = textLabel(titleOf(sign_, this),
                             styles::Styles::current().textTheme.titleLarge, header, false, "horoscopeTitle");
   row->addWidget(title);
   row->addWidget(new SignPicture(iconOf(sign_), 30, header));
@@ -354,6 +356,9 @@ HoroscopeDialog::HoroscopeDialog(QWidget* window, HoroscopeDetails* details)
   details_->setParent(this);
   connect(details_, &HoroscopeDetails::closeRequested, this, [this] { close(); });
   window->installEventFilter(this);
+  // Escape closes it wherever the keyboard focus stands in the window (a
+  // chip, the text, a field of the page behind).
+  qApp->installEventFilter(this);
   place();
   show();
   raise();
@@ -382,6 +387,7 @@ void HoroscopeDialog::close() {
   if (closed_) return;
   closed_ = true;
   if (window_) window_->removeEventFilter(this);
+  qApp->removeEventFilter(this);
   hide();
   // Out of the window at once: a dialog opened before the deletion must
   // not find this one in its backdrop.
@@ -418,6 +424,14 @@ void HoroscopeDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 bool HoroscopeDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && !closed_ && isVisible() &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (target && window_ && target->window() == window_->window()) {
+      close();
+      return true;
+    }
+  }
   if (watched == window_ && event->type() == QEvent::Resize && !closed_) {
     // A new size: the backdrop again without this dialog on it.
     hide();

@@ -357,7 +357,7 @@ QImage renderHoroscopeShareCard(const HoroscopeShareCard& card) {
   const QColor accent = onPhoto ? tones::gold() : tones::maroon();
   double y = 100;
   drawLine(p, card.title, shareFont(styles::AppFonts::displayFor(card.english ? "en" : "hi"), 40, 700, card.english ? 8 : 0),
-           y, 52, withOpacity(tones::gold(), 0.85), onPhoto);
+           y, 52, withOpacity(accent, 0.85), onPhoto);
   y += 52 + 30;
   const QRectF emblem(kShareWidth / 2 - 136, y, 272, 272);
   if (home::hasZodiacEmblem(card.sign)) {
@@ -409,6 +409,8 @@ QImage renderVerseShareCard(const home::GitaVerse& verse, const QImage& photo, b
   shade.setColorAt(1, withOpacity(Qt::black, onPhoto ? 0.85 : 0.10));
   p.fillRect(canvas, shade);
   const QColor ink = onPhoto ? QColor(Qt::white) : tones::ink();
+  // Gold reads on the darkened photo; on cream the maroon does.
+  const QColor accent = onPhoto ? tones::gold() : tones::maroon();
   const QString sanskrit = QString::fromStdString(verse.sanskrit);
   const QString translation = QLatin1Char('"') + QString::fromStdString(verse.translation) + QLatin1Char('"');
   const double footer = kBelowText - 48 - 12;  // no address on the verse
@@ -428,17 +430,17 @@ QImage renderVerseShareCard(const home::GitaVerse& verse, const QImage& photo, b
   }
   double y = top + std::max(0.0, (height - footer - top - total) / 2);
   withShadows(p, onPhoto, [&](QPainter& q, const QColor* s) {
-    paintHomeIcon(q, HomeIcon::quote, QRectF(kShareWidth / 2 - 42, y, 84, 84), s ? *s : tones::gold());
+    paintHomeIcon(q, HomeIcon::quote, QRectF(kShareWidth / 2 - 42, y, 84, 84), s ? *s : accent);
   });
   y += 84 + 28;
   if (!sanskrit.isEmpty()) {
-    drawParagraph(p, sanskritPara, QPointF(kSide, y), tones::gold(), onPhoto);
+    drawParagraph(p, sanskritPara, QPointF(kSide, y), accent, onPhoto);
     y += sanskritPara.height + 44;
   }
   drawParagraph(p, translationPara, QPointF(kSide, y), ink, onPhoto);
   y += translationPara.height + 40;
   drawLine(p, QStringLiteral("\u2014 BHAGAVAD GITA \u2022 CH %1, V %2").arg(verse.chapter).arg(verse.verse),
-           bodyFont(26, 700, 3), y, 40, tones::gold(), onPhoto);
+           bodyFont(26, 700, 3), y, 40, accent, onPhoto);
   drawFooter(p, height - footer, settings.handle, onPhoto);
   return image;
 }

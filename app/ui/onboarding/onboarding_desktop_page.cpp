@@ -4,12 +4,17 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QVariantAnimation>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cstdlib>
 
 #include "common_widgets/styled_label.h"
 #include "common_widgets/translate.h"
@@ -111,6 +116,9 @@ OnboardingDesktopPage::OnboardingDesktopPage(providers::ProviderContainer& conta
 
   pager_ = new QStackedWidget(content);
   for (const DesktopSlide& slide : kSlides) pager_->addWidget(slideView(slide, this));
+  // Wheel and drag anywhere on a slide reach the pager's filter.
+  for (QWidget* part : pager_->findChildren<QWidget*>()) part->installEventFilter(this);
+  pager_->installEventFilter(this);
   column->addWidget(pager_, 1);
 
   dots_ = new OnboardingStepDots(kSlideCount, 0, content);
@@ -154,14 +162,115 @@ void OnboardingDesktopPage::showEvent(QShowEvent* event) {
 
 void OnboardingDesktopPage::next() {
   if (currentIndex() < kSlideCount - 1) {
-    setCurrentIndex(currentIndex() + 1);
+    slideTo(currentIndex() + 1);
   } else {
     finish();
   }
 }
 
 void OnboardingDesktopPage::back() {
-  if (currentIndex() > 0) setCurrentIndex(currentIndex() - 1);
+  if (currentIndex() > 0) slideTo(currentIndex() - 1);
+}
+
+namespace {
+
+// Paints the slide leaving and the slide arriving side by side, shifted by
+// the animation's value (0: the leaving one in place, 1: the arriving one).
+class SlideCover : public QWidget {
+ public:
+  SlideCover(QPixmap from, QPixmap to, bool forward, QWidget* parent)
+      : QWidget(parent), from_(std::move(from)), to_(std::move(to)), forward_(forward) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  void setProgress(double t) {
+    t_ = t;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const double shift = t_ * width();
+    const double sign = forward_ ? -1 : 1;
+    p.drawPixmap(QPointF(sign * shift, 0), from_);
+    p.drawPixmap(QPointF(sign * shift - sign * width(), 0), to_);
+  }
+
+ private:
+  QPixmap from_, to_;
+  bool forward_;
+  double t_ = 0;
+};
+
+QPixmap slideShot(QWidget* slide, const QSize& size) {
+  slide->resize(size);
+  if (slide->layout()) slide->layout()->activate();
+  return slide->grab();
+}
+
+}  // namespace
+
+void OnboardingDesktopPage::slideTo(int index) {
+  if (index < 0 || index >= kSlideCount || index == currentIndex()) return;
+  const int from = currentIndex();
+  // The index, the dots and the buttons change at once; the slide shows
+  // the move under a picture of both slides.
+  if (slide_) slide_->stop();
+  delete slideCover_;
+  slideCover_ = nullptr;
+  const QSize size = pager_->size();
+  const bool showing = isVisible() && !size.isEmpty();
+  QPixmap leaving = showing ? slideShot(pager_->widget(from), size) : QPixmap();
+  setCurrentIndex(index);
+  if (!showing) return;
+  QPixmap arriving = slideShot(pager_->widget(index), size);
+  auto* cover = new SlideCover(std::move(leaving), std::move(arriving), index > from, pager_);
+  cover->setGeometry(pager_->rect());
+  cover->show();
+  cover->raise();
+  slideCover_ = cover;
+  auto* animation = new QVariantAnimation(this);
+  animation->setDuration(320);
+  animation->setStartValue(0.0);
+  animation->setEndValue(1.0);
+  // Ease-out cubic: fast at first, settling at the end.
+  animation->setEasingCurve(QEasingCurve::OutCubic);
+  connect(animation, &QVariantAnimation::valueChanged, cover,
+          [cover](const QVariant& v) { cover->setProgress(v.toDouble()); });
+  connect(animation, &QAbstractAnimation::finished, this, [this, cover] {
+    if (slideCover_ == cover) slideCover_ = nullptr;
+    cover->deleteLater();
+  });
+  slide_ = animation;
+  animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool OnboardingDesktopPage::eventFilter(QObject* watched, QEvent* event) {
+  // The pager scrolls sideways itself: a sideways wheel (a touchpad's
+  // swipe) of one notch, or a drag of a sixth of its width, moves a slide.
+  if (event->type() == QEvent::Wheel) {
+    const QPoint delta = static_cast<QWheelEvent*>(event)->angleDelta();
+    if (std::abs(delta.x()) > std::abs(delta.y())) {
+      wheel_ += delta.x();
+      if (std::abs(wheel_) >= 120) {
+        const int step = wheel_ < 0 ? 1 : -1;
+        wheel_ = 0;
+        slideTo(currentIndex() + step);
+      }
+      return true;
+    }
+  } else if (event->type() == QEvent::MouseButtonPress) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::LeftButton) pressAt_ = mouse->globalPosition().toPoint();
+  } else if (event->type() == QEvent::MouseButtonRelease && pressAt_) {
+    const int dx = static_cast<QMouseEvent*>(event)->globalPosition().toPoint().x() - pressAt_->x();
+    pressAt_.reset();
+    if (std::abs(dx) >= std::max(40, pager_->width() / 6)) {
+      slideTo(currentIndex() + (dx < 0 ? 1 : -1));
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void OnboardingDesktopPage::sync() {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QPointer>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 #include "app_export.h"
 
@@ -39,13 +42,19 @@ class APP_EXPORT OnboardingDesktopPage : public QWidget {
   OnboardingTextButton* backButton() const { return back_; }
   OnboardingStepDots* dots() const { return dots_; }
   QStackedWidget* pager() const { return pager_; }
+  // The slide between two slides, running while Next or Back moves the
+  // pager (320 ms, ease-out cubic); null when none runs.
+  QVariantAnimation* slideAnimation() const { return slide_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void sync();
   void finish();
+  // Moves to `index` with the slide, as Next and Back do.
+  void slideTo(int index);
 
   providers::ProviderContainer& container_;
   std::function<void()> onFinished_;
@@ -53,6 +62,10 @@ class APP_EXPORT OnboardingDesktopPage : public QWidget {
   OnboardingStepDots* dots_ = nullptr;
   OnboardingTextButton* back_ = nullptr;
   OnboardingPrimaryButton* primary_ = nullptr;
+  QPointer<QVariantAnimation> slide_;
+  QWidget* slideCover_ = nullptr;
+  int wheel_ = 0;
+  std::optional<QPoint> pressAt_;
 };
 
 }  // namespace tarvano::onboarding

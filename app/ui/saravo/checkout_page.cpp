@@ -14,11 +14,16 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <cmath>
+
+#include "common_widgets/character_filter.h"
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/payment_web_view.h"
 #include "common_widgets/payment_widgets.h"
 #include "common_widgets/translate.h"
 #include "providers/store/checkout_controller.h"
+#include "styles/app_text.h"
+#include "text/number_text.h"
 #include "providers/store/pending_payment.h"
 
 namespace tarvano::store {
@@ -98,11 +103,13 @@ AddressFormMac::AddressFormMac(std::function<void()> onSave, QWidget* parent)
     if (*rule.allowed) {
       const QRegularExpression keep(QString::fromLatin1(rule.allowed));
       connect(edit, &QLineEdit::textChanged, edit, [edit, keep](const QString& text) {
-        QString kept;
-        for (const QChar c : text) {
-          if (keep.match(QString(c)).hasMatch()) kept += c;
-        }
-        if (kept != text) edit->setText(kept);
+        widgets::dropFilteredCharacters(edit, text, [&keep](const QString& typed) {
+          QString kept;
+          for (const QChar c : typed) {
+            if (keep.match(QString(c)).hasMatch()) kept += c;
+          }
+          return kept;
+        });
       });
     }
     auto* error = new QLabel(this);
@@ -255,49 +262,68 @@ AddressListMac::AddressListMac(const std::vector<KeyedAddress>& addresses, std::
   setVisible(!cards_.empty());
 }
 
-QWidget* selectedAddressSummary(const Address& a, std::function<void()> onChange, QWidget* parent) {
+double checkoutCardScale(int width) { return width >= 600 ? 1.2 : 1.0; }
+
+namespace {
+
+int scaled(double value, double scale) { return static_cast<int>(std::lround(value * scale)); }
+
+// A card of the checkout view: its ground, corners and inner gaps at the scale.
+QFrame* checkoutCard(const char* name, double scale, QWidget* parent) {
   auto* card = new QFrame(parent);
-  card->setObjectName("deliveringTo");
-  card->setStyleSheet("#deliveringTo { background: rgba(255,255,255,26); border-radius: 14px; }");
+  card->setObjectName(QString::fromLatin1(name));
+  card->setStyleSheet(QStringLiteral("#%1 { background: rgba(255,255,255,26); border-radius: %2px; }")
+                          .arg(QString::fromLatin1(name))
+                          .arg(scaled(14, scale)));
   auto* column = new QVBoxLayout(card);
-  column->setContentsMargins(18, 14, 18, 14);
+  column->setContentsMargins(scaled(18, scale), scaled(14, scale), scaled(18, scale), scaled(14, scale));
+  column->setSpacing(scaled(6, scale));
+  return card;
+}
+
+}  // namespace
+
+QWidget* selectedAddressSummary(const Address& a, std::function<void()> onChange, QWidget* parent, double scale) {
+  QFrame* card = checkoutCard("deliveringTo", scale, parent);
+  auto* column = static_cast<QVBoxLayout*>(card->layout());
   auto* header = new QHBoxLayout();
-  header->addWidget(label("Delivering to", 13, card, true));
+  header->addWidget(label("Delivering to", scaled(13, scale), card, true));
   header->addStretch(1);
   auto* change = new QPushButton("Change", card);
   change->setObjectName("changeAddress");
   change->setCursor(Qt::PointingHandCursor);
   change->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
-                                       " font-weight: 600; }")
-                            .arg(storeAmber().name()));
+                                       " font-weight: 600; font-size: %2pt; }")
+                            .arg(storeAmber().name())
+                            .arg(scaled(11, scale)));
   QObject::connect(change, &QPushButton::clicked, card, [onChange] { onChange(); });
   header->addWidget(change);
   column->addLayout(header);
-  column->addWidget(label(QString::fromStdString(blank(a.addressTitle) ? a.name : a.addressTitle + " — " + a.name), 12,
-                          card, true));
+  column->addWidget(label(QString::fromStdString(blank(a.addressTitle) ? a.name : a.addressTitle + " — " + a.name),
+                          scaled(12, scale), card, true));
   QStringList place;
   for (const std::string* part : {&a.townOrCity, &a.state, &a.zip}) {
     if (!blank(*part)) place << QString::fromStdString(*part);
   }
   for (const QString& line : {QString::fromStdString(a.addressLine1), QString::fromStdString(a.addressLine2),
                               place.join(", "), QString::fromStdString(a.country), QString::fromStdString(a.phone)}) {
-    if (!line.trimmed().isEmpty()) column->addWidget(label(line, 11, card));
+    if (!line.trimmed().isEmpty()) column->addWidget(label(line, scaled(11, scale), card));
   }
   return card;
 }
 
-QWidget* shippingDetailsMac(const CartLines& lines, double gst, double sgst, double total, double shipping,
-                            QWidget* parent) {
-  auto* card = new QFrame(parent);
-  card->setObjectName("shippingDetails");
-  card->setStyleSheet("#shippingDetails { background: rgba(255,255,255,26); border-radius: 14px; }");
-  auto* column = new QVBoxLayout(card);
-  column->setContentsMargins(18, 14, 18, 14);
-  column->addWidget(label("Shipping Details", 14, card, true));
+namespace {
+
+// The price card's rows; `title` and `row` make its texts in the form's sizes.
+QWidget* priceRows(const CartLines& lines, double gst, double sgst, double total, double shipping, QFrame* card,
+                   const std::function<QLabel*(const QString&, QWidget*)>& title,
+                   const std::function<QLabel*(const QString&, bool, QWidget*)>& text) {
+  auto* column = static_cast<QVBoxLayout*>(card->layout());
+  column->addWidget(title("Shipping Details", card));
   const auto row = [&](const QString& left, const QString& right, bool grand = false) {
     auto* line = new QHBoxLayout();
-    QLabel* a = label(left, 11, card, grand);
-    QLabel* b = label(right, 11, card, grand);
+    QLabel* a = text(left, grand, card);
+    QLabel* b = text(right, grand, card);
     b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (grand) {
       a->setStyleSheet(a->styleSheet() + QStringLiteral(" color: %1;").arg(storeAmber().name()));
@@ -320,6 +346,50 @@ QWidget* shippingDetailsMac(const CartLines& lines, double gst, double sgst, dou
   column->addWidget(divider);
   row("Grand Total", rupees(total), true);
   return card;
+}
+
+}  // namespace
+
+QWidget* shippingDetailsMac(const CartLines& lines, double gst, double sgst, double total, double shipping,
+                            QWidget* parent, double scale) {
+  return priceRows(
+      lines, gst, sgst, total, shipping, checkoutCard("shippingDetails", scale, parent),
+      [scale](const QString& t, QWidget* p) { return label(t, scaled(14, scale), p, true); },
+      [scale](const QString& t, bool grand, QWidget* p) { return label(t, scaled(11, scale), p, grand); });
+}
+
+QWidget* shippingDetails(const CartLines& lines, double gst, double sgst, double total, double shipping,
+                         QWidget* parent) {
+  const auto sized = [](const QString& t, const styles::TextStyle& style, bool bold, QWidget* p) {
+    auto* l = new QLabel(t, p);
+    QFont f = style.font();
+    if (bold) f.setWeight(QFont::Bold);
+    l->setFont(f);
+    l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    l->setWordWrap(true);
+    return l;
+  };
+  return priceRows(
+      lines, gst, sgst, total, shipping, checkoutCard("shippingDetails", 1.0, parent),
+      [sized](const QString& t, QWidget* p) {
+        return sized(t, styles::AppText::body(p).withSize(20), true, p);
+      },
+      [sized](const QString& t, bool grand, QWidget* p) { return sized(t, styles::AppText::body(p), grand, p); });
+}
+
+QWidget* CheckoutPageBase::priceCard(const CartLines& lines, const Charges& c, QWidget* parent) const {
+  return shippingDetailsMac(lines, c.gst, c.sgst, c.total, c.shipping, parent, cardScale_);
+}
+
+void CheckoutPageBase::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // The cards grow at 600: built again when the width crosses it.
+  const double scale = checkoutCardScale(width());
+  if (scale == cardScale_) return;
+  cardScale_ = scale;
+  // Not before the layout has built its views (its constructor ends with
+  // the first rebuild).
+  if (list_) rebuild();
 }
 
 // ---------------------------------------------------------------------------
@@ -460,10 +530,9 @@ void CheckoutPageBase::rebuild() {
     checkoutLayout_->addWidget(selectedAddressSummary(*selected.address, [this] {
       step_ = CheckoutStep::billingDetails;
       rebuild();
-    }, checkoutView_));
+    }, checkoutView_, cardScale_));
   }
-  checkoutLayout_->addWidget(shippingDetailsMac(container_.read(cartProvider), summary.gst, summary.sgst,
-                                                summary.total, summary.shipping, checkoutView_));
+  checkoutLayout_->addWidget(priceCard(container_.read(cartProvider), summary, checkoutView_));
   checkoutLayout_->addStretch(1);
   for (QWidget* w : checkoutView_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->show();
   list_->setVisible(!list_->cards().empty());
@@ -505,15 +574,17 @@ void CheckoutPageBase::save() {
 }
 
 void CheckoutPageBase::remove(std::uint32_t key) {
-  if (container_.read(selectedAddressProvider).key == key) {
-    container_.notifier(selectedAddressProvider).setSelectedAddress(std::nullopt, nullptr);
-  }
   try {
     box()->deleteKey(storage::BoxKey(key));
     box()->flush();
   } catch (const std::exception& e) {
     storeLog(std::string("❌ Could not delete the address: ") + e.what());
     widgets::CommonSnackBar::show(this, "The address could not be deleted. Please try again.", true);
+  }
+  // The selection goes only with an address that is really gone: a failed
+  // delete keeps it listed and still chosen.
+  if (container_.read(selectedAddressProvider).key == key && !box()->containsKey(storage::BoxKey(key))) {
+    container_.notifier(selectedAddressProvider).setSelectedAddress(std::nullopt, nullptr);
   }
   rebuild();
 }

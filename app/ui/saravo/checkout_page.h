@@ -102,12 +102,19 @@ class APP_EXPORT AddressListMac : public QWidget {
   std::vector<AddressCard*> cards_;
 };
 
+// The scale of the desktop cards' text, gaps and corners: 1.2 from a width
+// of 600, else 1.
+APP_EXPORT double checkoutCardScale(int width);
 // The "Delivering to" card.
 APP_EXPORT QWidget* selectedAddressSummary(const models::Address& address, std::function<void()> onChange,
-                                           QWidget* parent);
+                                           QWidget* parent, double scale = 1.0);
 // The price card; the cart lines come from the cart.
 APP_EXPORT QWidget* shippingDetailsMac(const CartLines& lines, double gst, double sgst, double total, double shipping,
-                                       QWidget* parent);
+                                       QWidget* parent, double scale = 1.0);
+// The phone layout's price card: the same rows at fixed sizes, a title of
+// 20 and rows in the body style.
+APP_EXPORT QWidget* shippingDetails(const CartLines& lines, double gst, double sgst, double total, double shipping,
+                                    QWidget* parent);
 
 enum class CheckoutStep { billingDetails = 0, addressForm = 1, checkout = 2 };
 
@@ -152,11 +159,14 @@ class APP_EXPORT CheckoutPageBase : public QWidget {
   virtual void selectSaved(std::uint32_t key, models::AddressPtr address, bool added) = 0;
   virtual void pay() = 0;
   virtual bool paying() const = 0;
+  // The price card of this layout.
+  virtual QWidget* priceCard(const CartLines& lines, const Charges& charges, QWidget* parent) const;
   // Whether a payment of this user went through and waits for its order:
   // no other payment is offered then, only a retry of the confirmation.
   bool awaitingConfirmation() const;
   virtual void retryConfirmation();
   void rebuild();
+  void resizeEvent(QResizeEvent* event) override;
   // The pay action's check: without a chosen address it says so, shows
   // the billing step and gives false.
   bool hasChosenAddress();
@@ -173,6 +183,7 @@ class APP_EXPORT CheckoutPageBase : public QWidget {
   void remove(std::uint32_t key);
 
   CheckoutStep step_ = CheckoutStep::billingDetails;
+  double cardScale_ = 1.0;
   std::optional<std::uint32_t> editing_;
   QLabel* title_;
   QStackedWidget* body_;

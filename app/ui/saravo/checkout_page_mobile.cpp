@@ -80,6 +80,10 @@ void CheckoutPageMobile::hideOverlay() {
 
 QString CheckoutPageMobile::missingSelectionText() const { return text("chk_select_address_to_continue"); }
 
+QWidget* CheckoutPageMobile::priceCard(const CartLines& lines, const Charges& c, QWidget* parent) const {
+  return shippingDetails(lines, c.gst, c.sgst, c.total, c.shipping, parent);
+}
+
 CheckoutPageBase::Charges CheckoutPageMobile::charges(const SelectedAddress& selected) const {
   Charges c;
   c.shipping = phoneShipping(selected.address.get());

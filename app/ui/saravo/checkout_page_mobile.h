@@ -36,6 +36,8 @@ class APP_EXPORT CheckoutPageMobile : public CheckoutPageBase {
   void selectSaved(std::uint32_t key, models::AddressPtr address, bool added) override;
   void pay() override;
   bool paying() const override { return paying_; }
+  // The phone's price card (fixed sizes).
+  QWidget* priceCard(const CartLines& lines, const Charges& charges, QWidget* parent) const override;
 
  private:
   QFuture<void> openCheckout();

@@ -34,7 +34,24 @@ namespace {
 
 // The orders pages are light cards on a light ground in both themes, so
 // their text keeps the light theme's ink.
-QColor cardInk() { return QColor(0xFF1E1B18); }
+// The orders pages' grounds and ink: light grey and white cards in the
+// light theme; in the dark one the app's dark grounds, as the store beside
+// them is dark too.
+struct OrdersTones {
+  QString page, card, border, ink, field;
+};
+
+OrdersTones ordersTones() {
+  if (styles::AppColors::isDark()) {
+    return {styles::AppColors::background().name(), styles::AppColors::card().name(),
+            styles::AppColors::cardBorder().name(), styles::AppColors::textPrimary().name(),
+            styles::AppColors::surfaceAlt().name()};
+  }
+  return {QStringLiteral("#F6F6F6"), QStringLiteral("white"), QStringLiteral("#E0E0E0"), QStringLiteral("#1E1B18"),
+          QStringLiteral("#F1F1F1")};
+}
+
+QColor cardInk() { return QColor(ordersTones().ink); }
 
 QString ord(const char* key, const QWidget* context) { return widgets::translated(QString::fromLatin1(key), context); }
 
@@ -43,7 +60,7 @@ QString withArg(const char* key, const char* name, const QString& value, const Q
 }
 
 QLabel* text(const QString& value, double pointSize, QWidget* parent, int weight = QFont::Normal,
-             const QString& colour = QStringLiteral("#1E1B18")) {
+             const QString& colour = ordersTones().ink) {
   auto* label = new QLabel(value, parent);
   QFont f = label->font();
   f.setPointSizeF(pointSize);
@@ -228,7 +245,7 @@ OrderRow::OrderRow(const OrderModel& order, double s, std::function<void()> onOp
   QLabel* names;
   if (phone) {
     // A raised card.
-    setStyleSheet("#orderRow { background: white; border-radius: 12px; }");
+    setStyleSheet(QStringLiteral("#orderRow { background: %1; border-radius: 12px; }").arg(ordersTones().card));
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(10);
     shadow->setOffset(0, 2);
@@ -246,7 +263,8 @@ OrderRow::OrderRow(const OrderModel& order, double s, std::function<void()> onOp
                              styles::AppText::body(this, ink), this));
     column->addStretch(1);
   } else {
-    setStyleSheet("#orderRow { background: white; border: 1px solid #E0E0E0; border-radius: 10px; }");
+    setStyleSheet(QStringLiteral("#orderRow { background: %1; border: 1px solid %2; border-radius: 10px; }")
+                      .arg(ordersTones().card, ordersTones().border));
     row->addWidget(orderPicture(order_, static_cast<int>(90 * s), static_cast<int>(90 * s), this), 0, Qt::AlignTop);
     names = text(productNames(order_), 10 * s, this, QFont::Bold);
     column->addWidget(names);
@@ -275,7 +293,8 @@ OrdersPageMac::OrdersPageMac(providers::ProviderContainer& container, StoreNavig
     : QWidget(parent), container_(container), nav_(std::move(nav)), phone_(phone) {
   setAttribute(Qt::WA_StyledBackground);
   setObjectName("ordersPage");
-  setStyleSheet("#ordersPage { background: #F6F6F6; }");
+  const OrdersTones tones = ordersTones();
+  setStyleSheet(QStringLiteral("#ordersPage { background: %1; }").arg(tones.page));
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(phone ? 0 : 16, phone ? 0 : 16, phone ? 0 : 16, phone ? 0 : 16);
   page->setSpacing(phone ? 12 : 16);
@@ -298,15 +317,17 @@ OrdersPageMac::OrdersPageMac(providers::ProviderContainer& container, StoreNavig
     search_->setPlaceholderText(widgets::translated(QStringLiteral("search"), this));
     search_->addAction(glyphIcon(widgets::Glyph::search, QColor(0x75, 0x75, 0x75)), QLineEdit::LeadingPosition);
     search_->setFixedHeight(44);
-    search_->setStyleSheet("QLineEdit { background: #F1F1F1; color: black; border: 1px solid #BDBDBD;"
-                           " border-radius: 8px; padding: 4px 8px; }");
+    search_->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid #BDBDBD;"
+                                          " border-radius: 8px; padding: 4px 8px; }")
+                               .arg(tones.field, tones.ink));
     searchRow->addWidget(search_, 1);
     searchRow->addWidget(filter_);
     page->addLayout(searchRow);
   } else {
     auto* header = new QFrame(this);
     header->setObjectName("ordersHeader");
-    header->setStyleSheet("#ordersHeader { background: white; border: 1px solid #E0E0E0; border-radius: 10px; }");
+    header->setStyleSheet(QStringLiteral("#ordersHeader { background: %1; border: 1px solid %2; border-radius: 10px; }")
+                              .arg(tones.card, tones.border));
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(8, 8, 12, 8);
     back_ = new QToolButton(header);
@@ -314,9 +335,8 @@ OrdersPageMac::OrdersPageMac(providers::ProviderContainer& container, StoreNavig
     back_->setAccessibleName("Back");
     back_->setToolTip("Back");
     back_->setCursor(Qt::PointingHandCursor);
-    // The header is a white card in both themes: its arrow takes the
-    // header's own dark ink, as its title does.
-    back_->setStyleSheet("QToolButton { border: none; font-size: 14pt; color: #1E1B18; }");
+    // The arrow takes the header's own ink, as its title does.
+    back_->setStyleSheet(QStringLiteral("QToolButton { border: none; font-size: 14pt; color: %1; }").arg(tones.ink));
     connect(back_, &QToolButton::clicked, this, [this] { back(); });
     row->addWidget(back_);
     title_ = text(ord("ord_my_orders", this), 14, header, QFont::Medium);
@@ -326,7 +346,8 @@ OrdersPageMac::OrdersPageMac(providers::ProviderContainer& container, StoreNavig
     search_->setPlaceholderText(ord("ord_search_orders", this));
     search_->setFixedWidth(300);
     search_->setStyleSheet(
-        "QLineEdit { background: #F1F1F1; color: #1E1B18; border: none; border-radius: 8px; padding: 6px 10px; }");
+        QStringLiteral("QLineEdit { background: %1; color: %2; border: none; border-radius: 8px; padding: 6px 10px; }")
+            .arg(tones.field, tones.ink));
     row->addWidget(search_);
     row->addSpacing(12);
     row->addWidget(filter_);
@@ -424,14 +445,15 @@ QWidget* priceLine(const QString& label, const QString& value, double pointSize,
   layout->addWidget(text(label, pointSize, row, bold ? QFont::Bold : QFont::Normal, bold ? "black" : "#212121"));
   layout->addStretch(1);
   layout->addWidget(text(value, pointSize, row, bold ? QFont::Bold : QFont::Normal,
-                         bold ? storeAmber().darker(130).name() : QStringLiteral("black")));
+                         bold ? storeAmber().darker(130).name() : ordersTones().ink));
   return row;
 }
 
 QFrame* card(QWidget* parent) {
   auto* frame = new QFrame(parent);
   frame->setObjectName("detailCard");
-  frame->setStyleSheet("#detailCard { background: white; border: 1px solid #E0E0E0; border-radius: 12px; }");
+  frame->setStyleSheet(QStringLiteral("#detailCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                           .arg(ordersTones().card, ordersTones().border));
   return frame;
 }
 
@@ -442,7 +464,7 @@ OrderDetailsPageMac::OrderDetailsPageMac(providers::ProviderContainer& container
     : QWidget(parent) {
   setAttribute(Qt::WA_StyledBackground);
   setObjectName("orderDetails");
-  setStyleSheet("#orderDetails { background: #F6F6F6; }");
+  setStyleSheet(QStringLiteral("#orderDetails { background: %1; }").arg(ordersTones().page));
   const double s = phone ? 1.0 : ordersScale(parent && parent->window() ? parent->window()->width() : 1440);
   // Card rows and summary rows: 12×s and the phone's 12 and 14 (in points).
   const double cardPt = 9 * s;
@@ -462,7 +484,7 @@ OrderDetailsPageMac::OrderDetailsPageMac(providers::ProviderContainer& container
   scroll->setFrameShape(QFrame::NoFrame);
   auto* body = new QWidget(scroll);
   body->setObjectName("detailsBody");
-  body->setStyleSheet("#detailsBody { background: #F6F6F6; }");
+  body->setStyleSheet(QStringLiteral("#detailsBody { background: %1; }").arg(ordersTones().page));
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(phone ? 16 : 24, 16, phone ? 16 : 24, 24);
   column->setSpacing(phone ? 8 : static_cast<int>(4 * s));

@@ -1,5 +1,7 @@
 #include "ui/saravo/saravo_page.h"
 
+#include "common_widgets/text_paint.h"
+
 #include <QDebug>
 #include <QGridLayout>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include <cmath>
 
 #include "common_widgets/common_snack_bar.h"
+#include "common_widgets/text_paint.h"
 #include "common_widgets/glyphs.h"
 #include "common_widgets/load_failure_view.h"
 #include "common_widgets/translate.h"
@@ -99,12 +102,16 @@ ProductCard::ProductCard(providers::ProviderContainer& container, ProductPtr pro
   name_ = whiteLabel(QString::fromStdString(product_->name), 13, this, true);
   name_->setObjectName("name");
   layout->addWidget(name_);
-  auto* description = whiteLabel(QString::fromStdString(product_->description), 10, this);
-  description->setObjectName("description");
-  description->setWordWrap(true);
-  description->setStyleSheet("color: rgba(255,255,255,178); background: transparent;");
-  description->setMaximumHeight(description->fontMetrics().lineSpacing() * 2 + 2);
-  layout->addWidget(description);
+  description_ = whiteLabel(QString::fromStdString(product_->description), 10, this);
+  description_->setObjectName("description");
+  description_->setStyleSheet("color: rgba(255,255,255,178); background: transparent;");
+  // Two lines at most, the second ending in an ellipsis when the text runs
+  // on (resizeEvent): a label cut by its height would split a line.
+  description_->setFixedHeight(description_->fontMetrics().lineSpacing() * 2 + 2);
+  description_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // Its lines are cut to the card's width: they never widen the card.
+  description_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  layout->addWidget(description_);
   layout->addWidget(priceRow(*product_, mobile ? QStringLiteral(" ₹") : QStringLiteral(" Rs"), 8, 11, this));
   add_ = new QPushButton(mobile ? "Add" : "Add to Cart", this);
   add_->setCursor(Qt::PointingHandCursor);
@@ -120,6 +127,8 @@ void ProductCard::resizeEvent(QResizeEvent* event) {
   carousel_->setFixedHeight(std::max(60, side));
   // One line, cut with an ellipsis.
   name_->setText(name_->fontMetrics().elidedText(QString::fromStdString(product_->name), Qt::ElideRight, side));
+  widgets::WrappedText description{QString::fromStdString(product_->description), description_->font(), 2};
+  description_->setText(description.shownAt(side));
 }
 
 void ProductCard::mouseReleaseEvent(QMouseEvent* event) {
@@ -210,8 +219,9 @@ SaravoProductDetail::SaravoProductDetail(providers::ProviderContainer& container
     auto* columns = new QHBoxLayout(body);
     columns->setContentsMargins(32, 24, 32, 24);
     columns->setSpacing(32);
-    auto* image = new NetworkImage(body);
-    image->setUrl(product->images.empty() ? QString() : QString::fromStdString(product->images.front()));
+    // Every picture of the product, as the phone's page shows them.
+    auto* image = new ImageCarousel(product->images, body);
+    image->setObjectName("productPictures");
     image->setAttribute(Qt::WA_StyledBackground);
     image->setStyleSheet("background: black;");
     image->setMinimumSize(240, 240);
@@ -509,6 +519,7 @@ void SaravoPage::rebuild() {
       failure_ = new widgets::LoadFailureView(providers::errorIn(value), [container] {
         container->notifier(productDataProvider).reload();
       }, area_);
+      failure_->setOnDarkGround();
       area_->addWidget(failure_);
     }
     message_->setText(failure_->sentence()->text());

@@ -61,6 +61,7 @@ class APP_EXPORT ProductCard : public QFrame {
   std::function<void()> onOpen_;
   ImageCarousel* carousel_;
   QLabel* name_;
+  QLabel* description_;
   QPushButton* add_;
 };
 

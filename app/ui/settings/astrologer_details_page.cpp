@@ -119,6 +119,9 @@ void AstrologerDetails::sync() {
     return;
   }
   if (profile.isError()) {
+    // The typed texts are not kept: the profile read again fills the form.
+    filled_ = false;
+    saving_ = false;
     stack_->setCurrentWidget(failed_);
     return;
   }
@@ -126,7 +129,13 @@ void AstrologerDetails::sync() {
   const models::UserModelPtr user = loaded && *loaded ? *loaded : models::UserModel::empty();
   const std::array<const std::string*, 5> values = {&user->officeName, &user->name, &user->address, &user->phone,
                                                     &user->email};
-  for (std::size_t i = 0; i < fields_.size(); ++i) fields_[i]->setText(QString::fromStdString(*values[i]));
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    if (filled_ && !saving_ && fields_[i]->text() != filledWith_[i]) continue;  // being edited
+    filledWith_[i] = QString::fromStdString(*values[i]);
+    fields_[i]->setText(filledWith_[i]);
+  }
+  filled_ = true;
+  saving_ = false;
   stack_->setCurrentWidget(form_);
 }
 
@@ -141,6 +150,7 @@ void AstrologerDetails::save() {
   changes.phone = textOf(fields_[phone]);
   changes.email = textOf(fields_[email]);
   // The holder shows its own failure (the page then says "error").
+  saving_ = true;
   container_.notifier(accounts::userProvider).updateUser(base->copyWith(changes));
 }
 

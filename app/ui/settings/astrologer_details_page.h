@@ -47,6 +47,12 @@ class APP_EXPORT AstrologerDetails : public QWidget {
   QWidget* loading_ = nullptr;
   QWidget* failed_ = nullptr;
   std::array<widgets::CommonTextFormField*, 5> fields_{};
+  // The fields take the profile's values when the form first shows them and
+  // after this page's own save; another change of the profile reaches only
+  // the fields the user has not edited since.
+  std::array<QString, 5> filledWith_{};
+  bool filled_ = false;
+  bool saving_ = false;
   widgets::CommonButton* save_ = nullptr;
 };
 

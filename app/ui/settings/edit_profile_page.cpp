@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "common_widgets/birth_detail_fields.h"
+#include "common_widgets/character_filter.h"
 #include "common_widgets/common_app_bar.h"
 #include "common_widgets/common_button.h"
 #include "common_widgets/common_snack_bar.h"
@@ -93,14 +94,8 @@ EditProfilePage::EditProfilePage(providers::ProviderContainer& container, EditPr
   name_->setMinimumHeight(48);
   name_->setFont(AppText::bodyLarge(this).font());
   // Only ASCII letters and blanks can be typed or pasted.
-  connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    const QString kept = nameCharacters(text);
-    if (kept != text) {
-      const int cursor = name_->cursorPosition() - int(text.size() - kept.size());
-      name_->setText(kept);
-      name_->setCursorPosition(std::max(0, cursor));
-    }
-  });
+  connect(name_, &QLineEdit::textEdited, this,
+          [this](const QString& text) { widgets::dropFilteredCharacters(name_, text, nameCharacters); });
   form->addWidget(name_);
 
   form->addSpacing(8);
@@ -272,13 +267,17 @@ void EditProfilePage::save() {
   saveButton_->setLoading(true);
   showError(QString());
   providers::ProviderContainer& c = container_;
-  const auto failed = [this](const std::exception_ptr& error) {
+  // The save belongs to the container, not to this page: leaving the page
+  // while the chart is computed neither drops the save nor shows anything.
+  QPointer<EditProfilePage> self(this);
+  const auto failed = [self](const std::exception_ptr& error) {
     const observability::LoggedError logged = observability::LoggedError::fromException(error);
     observability::AppLogger::exception(logged, "", "Edit profile save failed: " + logged.text, "profile");
-    saving_ = false;
-    saveButton_->setLoading(false);
-    showError(translated(QStringLiteral("prof_save_failed"), this)
-                  .replace(QStringLiteral("{error}"), QString::fromStdString(logged.text)));
+    if (!self) return;
+    self->saving_ = false;
+    self->saveButton_->setLoading(false);
+    self->showError(translated(QStringLiteral("prof_save_failed"), self)
+                        .replace(QStringLiteral("{error}"), QString::fromStdString(logged.text)));
   };
   models::KundaliDetailModelPtr birthData;
   try {
@@ -290,7 +289,7 @@ void EditProfilePage::save() {
     return;
   }
   // The chart is computed on a worker; the page waits with its button busy.
-  onboarding::saveOwnChart(c, birthData, this, [this, &c, name, failed](std::exception_ptr error) {
+  onboarding::saveOwnChart(c, birthData, &c, [self, &c, name, failed](std::exception_ptr error) {
     try {
       if (error) std::rethrow_exception(error);
       const auto& profile = c.read(accounts::userProvider);
@@ -304,9 +303,10 @@ void EditProfilePage::save() {
       failed(std::current_exception());
       return;
     }
+    if (!self) return;
     // Going home may close this page: what follows uses copies.
-    QWidget* window = this->window();
-    const EditProfileHooks hooks = hooks_;
+    QWidget* window = self->window();
+    const EditProfileHooks hooks = self->hooks_;
     if (hooks.goHome) hooks.goHome();
     if (window) widgets::CommonSnackBar::show(window, translated(QStringLiteral("prof_updated"), window));
   });

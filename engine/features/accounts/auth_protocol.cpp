@@ -23,7 +23,10 @@ std::string extractError(const nlohmann::ordered_json& body, std::string_view fa
   if (body.is_object()) {
     for (const char* key : {"msg", "message", "error", "err"}) {
       const auto it = body.find(key);
-      if (it != body.end() && !it->is_null()) return asText(*it);
+      // A blank message names no failure: the next key or the fallback does.
+      if (it == body.end() || it->is_null()) continue;
+      std::string message = asText(*it);
+      if (!text::trimUnicode(message).empty()) return message;
     }
   }
   return std::string(fallback);
@@ -37,7 +40,10 @@ std::string extractMsg(std::string_view body, std::string_view fallback) {
   const nlohmann::ordered_json json = parseBody(body);
   if (json.is_object()) {
     const auto it = json.find("msg");
-    if (it != json.end() && !it->is_null()) return asText(*it);
+    if (it != json.end() && !it->is_null()) {
+      std::string message = asText(*it);
+      if (!text::trimUnicode(message).empty()) return message;
+    }
   }
   return std::string(fallback);
 }

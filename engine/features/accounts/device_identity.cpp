@@ -19,9 +19,11 @@ std::map<std::string, std::string> deviceInfo(storage::Box& box, prefs::PrefsSto
   return {{"deviceId", id}, {"deviceType", std::string(kDeviceType)}};
 }
 
-void purgeLocalUserData(const PurgeTargets& targets, const DevLog& devLog) {
-  for (const std::string_view boxName : kPerUserBoxes) {
-    const std::string name(boxName);
+std::vector<std::string> purgeBoxes(const PurgeTargets& targets, const std::vector<std::string>& names,
+                                    const DevLog& devLog) {
+  std::vector<std::string> failed;
+  for (const std::string& name : names) {
+    std::string why;
     try {
       std::shared_ptr<storage::Box> box = targets.openedBox ? targets.openedBox(name) : nullptr;
       if (!box && targets.storeBox) box = targets.storeBox(name);
@@ -31,12 +33,20 @@ void purgeLocalUserData(const PurgeTargets& targets, const DevLog& devLog) {
       } else if (targets.deleteFromDisk) {
         targets.deleteFromDisk(name);
       }
+      continue;
     } catch (const std::exception& e) {
-      if (devLog) devLog("purgeLocalUserData: could not clear \"" + name + "\": " + e.what());
+      why = e.what();
     } catch (...) {
-      if (devLog) devLog("purgeLocalUserData: could not clear \"" + name + "\": unknown error");
+      why = "unknown error";
     }
+    failed.push_back(name);
+    if (devLog) devLog("purgeLocalUserData: could not clear \"" + name + "\": " + why);
   }
+  return failed;
+}
+
+std::vector<std::string> purgeLocalUserData(const PurgeTargets& targets, const DevLog& devLog) {
+  return purgeBoxes(targets, std::vector<std::string>(kPerUserBoxes.begin(), kPerUserBoxes.end()), devLog);
 }
 
 }  // namespace tarvano::accounts

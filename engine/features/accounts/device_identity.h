@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvano::storage {
 class Box;
@@ -47,10 +48,19 @@ struct PurgeTargets {
   std::function<void(const std::string& name)> deleteFromDisk;
 };
 
-// Empties (and flushes) every per-user box, or deletes its files when it is
-// not open. Never throws: a box that cannot be purged is logged as
-// "purgeLocalUserData: could not clear \"<name>\": <error>" and the purge
-// goes on with the next.
-void purgeLocalUserData(const PurgeTargets& targets, const DevLog& devLog);
+// The per-user boxes whose content belongs to the signed-in account and is
+// never shown to another: a sign-out empties them (the AI conversations and
+// saved AI reports, the delivery addresses). The rest stays on the device
+// for whoever uses it next, as the sign-out always left it.
+inline constexpr std::array<std::string_view, 3> kSignOutBoxes = {"chat_history", "saved_chat_reports", "addresses"};
+
+// Empties (and flushes) each named box, or deletes its files when it is not
+// open. Never throws: a box that cannot be purged is logged as
+// "purgeLocalUserData: could not clear \"<name>\": <error>", the purge goes
+// on with the next, and the names of those that failed are returned.
+std::vector<std::string> purgeBoxes(const PurgeTargets& targets, const std::vector<std::string>& names,
+                                    const DevLog& devLog);
+// purgeBoxes over every per-user box.
+std::vector<std::string> purgeLocalUserData(const PurgeTargets& targets, const DevLog& devLog);
 
 }  // namespace tarvano::accounts

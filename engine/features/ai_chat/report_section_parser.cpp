@@ -123,6 +123,38 @@ std::string stripReportMarkers(std::string_view text) {
   return out;
 }
 
+std::string reportDisplayText(std::string_view text) {
+  const std::string plain = stripReportMarkers(text);
+  std::string out;
+  out.reserve(plain.size());
+  int blanks = 0;
+  std::size_t start = 0;
+  while (start <= plain.size()) {
+    std::size_t end = plain.find('\n', start);
+    const bool last = end == std::string::npos;
+    if (last) end = plain.size();
+    std::string_view line(plain.data() + start, end - start);
+    const std::string trimmed = text::trimUnicode(line);
+    std::string shown(line);
+    // A title line: "--- TITLE ---" with a title between the dashes.
+    if (trimmed.size() > 6 && trimmed.compare(0, 3, "---") == 0 && trimmed.compare(trimmed.size() - 3, 3, "---") == 0) {
+      const std::string title = text::trimUnicode(std::string_view(trimmed).substr(3, trimmed.size() - 6));
+      if (!title.empty() && title.find_first_not_of('-') != std::string::npos) shown = "**" + title + "**";
+    }
+    if (trimmed.empty()) {
+      ++blanks;
+    } else {
+      // One blank line at most between two lines, none before the first.
+      if (!out.empty()) out += blanks > 0 ? "\n\n" : "\n";
+      out += shown;
+      blanks = 0;
+    }
+    if (last) break;
+    start = end + 1;
+  }
+  return out;
+}
+
 int countCompletedReportSections(std::string_view text) {
   int n = 0;
   for (std::size_t p = text.find(kSectionEndMarker); p != std::string_view::npos;

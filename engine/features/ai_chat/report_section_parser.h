@@ -26,6 +26,10 @@ ParsedReport parseReport(std::string_view text);
 // The text without start and end markers; title lines, header and closing
 // lines stay.
 std::string stripReportMarkers(std::string_view text);
+// The report as a reader sees it in a bubble: without markers, each
+// "--- TITLE ---" line as the bold heading "**TITLE**", no run of more than
+// one blank line, and no blank lines at either end.
+std::string reportDisplayText(std::string_view text);
 // The number of section end markers (exact, not overlapping).
 int countCompletedReportSections(std::string_view text);
 // Up to and including the last end marker; else the text before the first

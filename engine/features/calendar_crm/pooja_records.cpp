@@ -31,6 +31,14 @@ std::string text(const Json& object, const char* key, std::size_t limit = 0) {
   return limit ? utf16Clamp(s, limit) : s;
 }
 
+// A record is known by its id: one without a usable id cannot be told from
+// another (an edit of one would replace both) and is read as unreadable.
+std::string recordId(const Json& object, std::size_t limit = 0) {
+  std::string id = text(object, "id", limit);
+  if (trimUnicode(id).empty()) throw PoojaDecodeError("A diary record has no id");
+  return id;
+}
+
 bool flag(const Json& object, const char* key, bool fallback) {
   const Json* v = present(object, key);
   if (!v) return fallback;
@@ -146,7 +154,7 @@ Json PoojaBooking::toJson() const {
 
 PoojaBooking PoojaBooking::fromJson(const Json& o) {
   PoojaBooking b;
-  b.id = text(o, "id");
+  b.id = recordId(o);
   b.title = text(o, "title");
   b.clientName = text(o, "clientName");
   b.phone = text(o, "phone");
@@ -199,7 +207,7 @@ DateTime updatedFromRow(const Json& row) {
 PoojaBooking PoojaBooking::fromRow(const Json& row, const DateTime& now) {
   if (!row.is_object()) throw PoojaDecodeError("A diary row is not an object");
   PoojaBooking b;
-  b.id = text(row, "id", kMaxShortText);
+  b.id = recordId(row, kMaxShortText);
   b.title = text(row, "pooja_name", kMaxShortText);
   b.clientName = text(row, "client_family_name", kMaxShortText);
   b.phone = text(row, "phone_number", kMaxShortText);
@@ -231,7 +239,7 @@ Json PoojaName::toJson() const {
 
 PoojaName PoojaName::fromJson(const Json& o) {
   PoojaName n;
-  n.id = text(o, "id");
+  n.id = recordId(o);
   n.name = text(o, "name");
   n.createdAt = whole(o, "createdAt").value_or(0);
   n.updatedAt = readUpdatedAtJson(o, n.createdAt);
@@ -254,7 +262,7 @@ Json PoojaName::toRow(const std::string& accountId) const {
 PoojaName PoojaName::fromRow(const Json& row, const DateTime& now) {
   if (!row.is_object()) throw PoojaDecodeError("A diary row is not an object");
   PoojaName n;
-  n.id = text(row, "id", kMaxShortText);
+  n.id = recordId(row, kMaxShortText);
   n.name = text(row, "name", kMaxShortText);
   n.isDeleted = flag(row, "is_deleted", false);
   n.createdAt = createdFromRow(row, now);

@@ -80,6 +80,9 @@ template class SyncedPrefsStore<PoojaName>;
 std::vector<PoojaBooking> PoojaBookingStore::load() const { return live(store_.loadAll()); }
 
 std::vector<PoojaBooking> PoojaBookingStore::upsert(const PoojaBooking& booking) {
+  // Saved by id: without one it would stand for every other booking
+  // without one.
+  if (trimUnicode(booking.id).empty()) throw PoojaDecodeError("A booking without an id cannot be saved");
   const DateTime now = clock_->now();
   PoojaBooking saved = booking;
   saved.updatedAt = now;

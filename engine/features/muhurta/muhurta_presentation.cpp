@@ -110,7 +110,7 @@ std::vector<DateTime> filterMonths(const MuhurtaMonthBounds& bounds) {
 
 std::string scanSummaryText(std::size_t n, bool loading, bool hasMore, const utils::TranslateFn& translate) {
   if (n == 0) return said(translate, loading ? "Scanning\u2026" : "No Auspicious Days");
-  if (n == 1 && !hasMore) return said(translate, "1 Auspicious Day");
+  if (n == 1) return said(translate, hasMore ? "First 1 Auspicious Day" : "1 Auspicious Day");
   return said(translate, hasMore ? "First {count} Auspicious Days" : "{count} Auspicious Days",
               {{"count", std::to_string(n)}});
 }

@@ -47,6 +47,9 @@ class FakeDiaryTables {
   std::set<std::string> takenNames;
   // A status to answer every request with instead (500), or 0.
   int failWith = 0;
+  // Rows the backend refuses as invalid (400): an upsert holding one of
+  // them stores nothing.
+  std::set<std::string> refusedIds;
   bool hangAll = false;
   int selects = 0;
   int upserts = 0;
@@ -86,6 +89,9 @@ class FakeDiaryTables {
     const Json body = r.json();
     if (!body.is_array()) return FakeReply{400, R"({"message":"not rows"})"};
     for (const Json& row : body) {
+      if (refusedIds.count(row.value("id", std::string()))) {
+        return FakeReply{400, R"({"code":"22P02","message":"invalid input syntax"})"};
+      }
       if (table == "pooja_name_list" && takenNames.count(row.value("name", std::string()))) {
         return FakeReply{409, R"({"code":"23505","message":"duplicate key value violates unique constraint"})"};
       }

@@ -237,6 +237,36 @@ TEST(PoojaSync, AnUnreadableStoredBookingIsKeptAsideAndTheOthersArePushed) {
   EXPECT_NE(aside[0].find("Booking 0"), std::string::npos);
 }
 
+// The backend refuses one booking: the others still reach it, and the one
+// refused stays pending for the next pass.
+TEST(PoojaSync, OneRefusedBookingNeverBlocksThePushOfTheOthers) {
+  DiaryHarness h;
+  h.signIn();
+  h.controller();
+  ASSERT_TRUE(h.settle(PoojaSyncStatus::synced));
+  h.goOffline();
+  auto& bookings = h.container.notifier(poojaBookingProvider);
+  std::vector<std::string> ids;
+  for (const char* title : {"Havan", "Refused", "Jaap"}) {
+    h.clock->advance(Duration::seconds(1));
+    const PoojaBooking b = newBooking(h.clock->now(), title);
+    ASSERT_EQ(bookings.add(b), nullptr);
+    ids.push_back(b.id);
+  }
+  h.tables.refusedIds = {ids[1]};
+  h.goOnline();
+  ASSERT_TRUE(h.settle(PoojaSyncStatus::failed));
+  const auto& stored = h.tables.rows["pooja_bookings"];
+  EXPECT_TRUE(stored.count(ids[0]));
+  EXPECT_FALSE(stored.count(ids[1]));
+  EXPECT_TRUE(stored.count(ids[2]));
+  std::vector<std::string> pending;
+  for (const PoojaBooking& b : pendingOf(h.container.read(poojaDiaryStoresProvider)->bookings.loadAll())) {
+    pending.push_back(b.id);
+  }
+  EXPECT_EQ(pending, std::vector<std::string>{ids[1]});
+}
+
 TEST(PoojaSync, APullInFlightAtSignOutWritesNothingBack) {
   DiaryHarness h;
   h.tables.rows["pooja_bookings"]["r1"] = DiaryHarness::bookingRow("r1", "Havan", "2025-03-09T00:00:00.000Z");

@@ -133,7 +133,8 @@ TEST_F(CrashReportingTest, TheSpoolFilesHoldNoNameOrEmail) {
     QFile file(spool->filePath(kind));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
     const QByteArray bytes = file.readAll();
-    EXPECT_TRUE(bytes.contains("u-17")) << bytes.toStdString();
+    // Events name the user by id; a log line by pseudonym only.
+    EXPECT_EQ(bytes.contains("u-17"), kind == SpoolKind::event) << bytes.toStdString();
     EXPECT_FALSE(bytes.contains("asha.kumari@example.com")) << bytes.toStdString();
     EXPECT_FALSE(bytes.contains("Asha Kumari")) << bytes.toStdString();
   }
@@ -153,7 +154,9 @@ TEST_F(CrashReportingTest, TheSpoolForgetsAnAddressWrittenBeforeTheSignInOrInCap
   }
   CrashReportSpool spool(dir.path(), 10, true);
   spool.write(SpoolKind::log, R"({"body":"Sign-in failed for ASHA.K@EXAMPLE.COM","attributes":{}})");
-  ASSERT_TRUE(fileHolds(spool, SpoolKind::log, "asha.k@example.com"));
+  // Shaped like an address, it goes even before it is known.
+  EXPECT_FALSE(fileHolds(spool, SpoolKind::log, "asha.k@example.com"));
+  EXPECT_FALSE(fileHolds(spool, SpoolKind::event, "asha.k@example.com"));
   spool.write(SpoolKind::event, R"({"user":{"id":"u-17","email":"asha.k@example.com"},"message":"signed in"})");
   spool.write(SpoolKind::log,
               R"({"body":"Mail to Asha.K@example.COM bounced","attributes":{"user.id":{"value":"u-17","type":"string"}}})");
@@ -167,6 +170,71 @@ TEST_F(CrashReportingTest, TheSpoolForgetsAnAddressWrittenBeforeTheSignInOrInCap
   EXPECT_EQ(spool.pending(SpoolKind::event).size(), 2u);
   EXPECT_EQ(spool.pending(SpoolKind::log).size(), 2u);
   EXPECT_TRUE(fileHolds(spool, SpoolKind::log, "Sign-in failed for [REDACTED]"));
+}
+
+// The forms an address or a name hides in: percent-encoded in a link, as a
+// key, and quoted by a later run before the user is known again. A user
+// who signs out is forgotten: no id, name or address of theirs stays.
+TEST_F(CrashReportingTest, TheSpoolScrubsEveryFormAndForgetsAUserWhoSignedOut) {
+  // The spool's files, and with `withKnown` what it keeps to scrub with.
+  const auto files = [&](const CrashReportSpool& spool, bool withKnown = false) {
+    QString all;
+    for (const SpoolKind kind : {SpoolKind::event, SpoolKind::log}) {
+      QFile file(spool.filePath(kind));
+      if (file.open(QIODevice::ReadOnly)) all += QString::fromUtf8(file.readAll());
+    }
+    QFile known(QDir(dir.path()).filePath(QStringLiteral("known.json")));
+    if (withKnown && known.open(QIODevice::ReadOnly)) all += QString::fromUtf8(known.readAll());
+    return all;
+  };
+  const LoggedUser asha{"user-7f3a9c21", "Asha Kumari", "asha.k@example.com"};
+  {
+    CrashReportSpool run(dir.path(), 20, true);
+    run.write(SpoolKind::event, R"({"user":{"id":"user-7f3a9c21","username":"Asha Kumari","email":"asha.k@example.com"},)"
+                                R"("breadcrumbs":{"values":[{"data":{"url":"https://api.example/rows?owner=asha.k%40example.com"}},)"
+                                R"({"data":{"url":"https://api.example/find?q=ASHA.K%2540EXAMPLE.COM"}}]},)"
+                                R"("extra":{"asha.k@example.com":1,"other@mail.example.org":2}})");
+    // The names learned are kept for the next run, for this user only.
+    QFile known(QDir(dir.path()).filePath(QStringLiteral("known.json")));
+    ASSERT_TRUE(known.exists());
+    EXPECT_EQ(known.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
+  }
+  CrashReportSpool later(dir.path(), 20, true);
+  // Before anybody signed in: the label of the earlier run still comes out.
+  later.write(SpoolKind::log, R"({"body":"[Asha Kumari<user-7f3a9c21>] Opened","attributes":{}})");
+  later.write(SpoolKind::event, R"({"message":"Saved Asha%20Kumari<user-7f3a9c21> chart"})");
+  QString all = files(later);
+  for (const char* form : {"asha.k", "ASHA.K", "other@mail", "Asha Kumari<", "Asha%20Kumari<"}) {
+    EXPECT_FALSE(all.contains(QLatin1String(form))) << form << "\n" << all.toStdString();
+  }
+  EXPECT_TRUE(all.contains(QLatin1String("user-7f3a9c21")));
+
+  // Both addresses were keys: neither is, and both entries stay.
+  EXPECT_EQ(nlohmann::json::parse(later.pending(SpoolKind::event).front())["extra"].size(), 2u);
+
+  later.forgetUser(asha);
+  all = files(later, true);
+  for (const char* form : {"user-7f3a9c21", "Asha Kumari", "Asha", "asha.k"}) {
+    EXPECT_FALSE(all.contains(QLatin1String(form))) << form << "\n" << all.toStdString();
+  }
+  EXPECT_EQ(later.pending(SpoolKind::event).size(), 2u);
+  EXPECT_EQ(later.pending(SpoolKind::log).size(), 1u);
+}
+
+// The whole road: a sign-out through the logger forgets the user in the
+// spool it writes to.
+TEST_F(CrashReportingTest, ClearingTheUserForgetsItInTheSpool) {
+  CrashReporterOptions options = CrashReportConfig::reporterOptions("1.4.0", "27");
+  options.enableLogs = true;
+  CrashReporting::start(options, dir.path());
+  Telemetry::setUser("user-7f3a9c21", "Asha Kumari", "asha.k@example.com");
+  Telemetry::captureException(std::runtime_error("boom"), "", "sync");
+  const auto spool = CrashReporting::spool();
+  ASSERT_TRUE(waitUntil([&] { return !spool->pending(SpoolKind::event).empty(); }));
+  AppLogger::clearUser();
+  for (const std::string& item : spool->pending(SpoolKind::event)) {
+    EXPECT_EQ(item.find("user-7f3a9c21"), std::string::npos) << item;
+  }
 }
 
 TEST_F(CrashReportingTest, UnansweredItemsStayForTheNextRound) {

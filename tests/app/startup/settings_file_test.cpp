@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -98,6 +100,40 @@ TEST(SettingsFile, EveryWriteKeepsTheFilePrivateInTheAppsOwnFolder) {
   const QSettings written(ownFile(), QSettings::IniFormat);
   EXPECT_TRUE(written.value(QLatin1String(calendar_crm::kBookingsKey)).toString().contains(QStringLiteral("Asha Rao")));
   EXPECT_TRUE(written.value(QLatin1String(jaap::CustomMantraStore::kKey)).toString().contains(QStringLiteral("Shivaya")));
+}
+
+// A save killed between writing its copy and renaming it leaves the copy
+// ("Veltrana.conf.XXXXXX", the clients' data): the next start removes it,
+// and only it. A copy still being written by another instance (a few
+// seconds old) stays.
+TEST(SettingsFile, CopiesLeftByASaveCutShortAreRemovedAtTheNextStart) {
+  NamedAsTheHost named;
+  forgetFiles();
+  QDir().mkpath(QFileInfo(ownFile()).absolutePath());
+  const auto leave = [](const QString& path, int ageSeconds) {
+    QFile copy(path);
+    EXPECT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write("[General]\npooja_bookings=Asha Rao +91 98200 00000\n");
+    copy.close();
+    copy.open(QIODevice::ReadWrite);
+    copy.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
+  };
+  const QString folder = QFileInfo(ownFile()).absolutePath();
+  leave(ownFile() + QStringLiteral(".aB3xYz"), 3600);
+  leave(ownFile() + QStringLiteral(".Q9w8E7"), 120);
+  leave(ownFile() + QStringLiteral(".fresh1"), 2);
+  leave(ownFile() + QStringLiteral(".bak"), 3600);
+  leave(folder + QStringLiteral("/Other.conf.aB3xYz"), 3600);
+
+  const startup::StartupEnvironment env = startup::StartupEnvironment::platform(nullptr, nullptr);
+  ASSERT_TRUE(env.prefs);
+  EXPECT_FALSE(QFile::exists(ownFile() + QStringLiteral(".aB3xYz")));
+  EXPECT_FALSE(QFile::exists(ownFile() + QStringLiteral(".Q9w8E7")));
+  EXPECT_TRUE(QFile::exists(ownFile() + QStringLiteral(".fresh1")));
+  EXPECT_TRUE(QFile::exists(ownFile() + QStringLiteral(".bak")));
+  EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/Other.conf.aB3xYz")));
+  env.prefs->setString("k", "v");
+  EXPECT_EQ(env.prefs->getString("k").value_or(""), "v");
 }
 
 // A file an earlier version wrote under "Unknown Organization" is taken

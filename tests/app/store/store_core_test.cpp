@@ -4,7 +4,11 @@
 
 #include "providers/load_recovery.h"
 #include "core/network/connectivity.h"
+#include "observability/app_logger.h"
+#include "observability/crash_report_config.h"
+#include "observability/crash_reporter.h"
 #include "store_test_support.h"
+#include "time/clock.h"
 
 namespace tarvano::store::test {
 namespace {
@@ -360,6 +364,93 @@ TEST_F(StoreCoreTest, OrderServiceFailuresCarryTheirTextForm) {
     ADD_FAILURE() << "no failure";
   } catch (const models::OrderCreationException& e) {
     EXPECT_STREQ(e.what(), "OrderCreationException: Failed to create order, original error: HTTP 500");
+  }
+}
+
+namespace {
+class EventSpool : public observability::SpoolWriter {
+ public:
+  void write(observability::SpoolKind kind, const std::string& json) override {
+    if (kind == observability::SpoolKind::event) events.push_back(Json::parse(json));
+  }
+  std::vector<Json> events;
+};
+}  // namespace
+
+// Each order step leaves its breadcrumbs, and a failed one a captured error
+// with its facts, so a failed order or payment reaches the crash report.
+TEST_F(StoreCoreTest, OrderStepsLeaveBreadcrumbsAndFailuresReachTheCrashReport) {
+  auto spool = std::make_shared<EventSpool>();
+  auto clock = std::make_shared<FixedClock>(DateTime::utc(2026, 3, 2, 10));
+  observability::AppLogger::reset();
+  observability::AppLogger::setSinks({});
+  observability::AppLogger::setReporter(std::make_shared<observability::CrashReporter>(
+      observability::CrashReportConfig::reporterOptions("1.0.0", "1"), clock, spool));
+  struct Reset {
+    ~Reset() { observability::AppLogger::reset(); }
+  } reset;
+  StoreRun run(server);
+  auto service = run.container.read(orderServiceProvider);
+  const auto crumbs = [] {
+    std::vector<std::string> out;
+    for (const auto& c : observability::AppLogger::reporter()->breadcrumbs()) {
+      if (c.category == "order" || c.category == "payment") out.push_back(c.message);
+    }
+    return out;
+  };
+
+  server.backend.reply("POST /functions/v1/orders", 201, R"({"statusCode":201})");
+  server.backend.reply("POST /functions/v1/orders/payments/initiate", 200, R"({"data":{"id":"g1"}})");
+  server.backend.reply("POST /functions/v1/orders/payments/verify", 200, "{}");
+  ASSERT_TRUE(finish(service->createOrder(Json{{"items", Json::array()}})));
+  ASSERT_TRUE(finish(service->initiatePayment("cart-7", 1180.5)));
+  ASSERT_TRUE(finish(service->verifyPayment("pay_1", "cart-7", "sig-secret")));
+  EXPECT_EQ(crumbs(), (std::vector<std::string>{"Order creation started", "Order created successfully",
+                                                "Payment initiation started", "Payment initiated successfully",
+                                                "Payment verification started", "Payment verified successfully"}));
+  EXPECT_TRUE(spool->events.empty());
+
+  struct Failing {
+    const char* route;
+    std::function<QFuture<StoreAnswer>()> call;
+    const char* hint;
+    Json details;
+  };
+  const std::vector<Failing> failures = {
+      {"POST /functions/v1/orders", [&] { return service->createOrder(Json::object()); }, "Order creation failed",
+       nullptr},
+      {"POST /functions/v1/orders/payments/initiate", [&] { return service->initiatePayment("cart-7", 1180.5); },
+       "Payment initiation failed", Json{{"order_id", "cart-7"}, {"amount", 1180.5}}},
+      {"POST /functions/v1/orders/payments/verify", [&] { return service->verifyPayment("pay_1", "cart-7", "sig-secret"); },
+       "Payment verification failed", Json{{"order_id", "cart-7"}}},
+  };
+  for (const Failing& f : failures) {
+    SCOPED_TRACE(f.hint);
+    spool->events.clear();
+    run.log.clear();
+    server.backend.reply(f.route, 502, R"({"message":"gateway said no"})");
+    auto answer = f.call();
+    ASSERT_TRUE(finish(answer));
+    EXPECT_ANY_THROW(answer.result());
+    // One captured error (the logger may send its error line as well).
+    std::vector<Json> captured;
+    for (const Json& e : spool->events) {
+      if (e.contains("exception")) captured.push_back(e);
+    }
+    ASSERT_EQ(captured.size(), 1u);
+    const Json& event = captured[0];
+    EXPECT_EQ(event["tags"]["hint"], f.hint);
+    EXPECT_EQ(event["level"], "error");
+    EXPECT_EQ(event["exception"]["values"][0]["value"], "HTTP 502");
+    if (f.details.is_null()) {
+      EXPECT_FALSE(event.contains("contexts") && event["contexts"].contains("details"));
+    } else {
+      EXPECT_EQ(event["contexts"]["details"], f.details);
+    }
+    EXPECT_EQ(event.dump().find("sig-secret"), std::string::npos);
+    bool consoleLine = false;
+    for (const auto& line : run.log) consoleLine = consoleLine || line.find("HTTP 502") != std::string::npos;
+    EXPECT_TRUE(consoleLine);
   }
 }
 

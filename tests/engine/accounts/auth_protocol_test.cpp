@@ -22,10 +22,14 @@ TEST(ErrorBodies, TheFirstPresentKeyGivesTheMessage) {
       {"plain text", "fallback"},
       {"", "fallback"},
       {R"(["msg"])", "fallback"},
+      // A blank text names no failure: the next key, else the fallback.
+      {R"({"error":""})", "fallback"},
+      {R"({"msg":" \n","error":"e"})", "e"},
   };
   for (const auto& [body, shown] : cases) EXPECT_EQ(extractErrorFromBody(body, "fallback"), shown) << body;
   EXPECT_EQ(extractMsg(R"({"message":"a"})", "fb"), "fb");
   EXPECT_EQ(extractMsg(R"({"message":"a","msg":"b"})", "fb"), "b");
+  EXPECT_EQ(extractMsg(R"({"msg":""})", "fb"), "fb");
 }
 
 TEST(LinkBodies, OnlyTheGivenProofGoesWithTheNormalisedAddress) {
@@ -127,7 +131,10 @@ TEST(LocalPurge, EveryBoxIsPurgedInOrderAndAFailureDoesNotStopTheRest) {
     if (n == "addresses") throw storage::StorageError("locked");
     deleted.push_back(n);
   };
-  purgeLocalUserData(targets, [&](const std::string& line) { log.push_back(line); });
+  const std::vector<std::string> failed =
+      purgeLocalUserData(targets, [&](const std::string& line) { log.push_back(line); });
+  // What failed is handed back, so the caller can say so and try again.
+  EXPECT_EQ(failed, (std::vector<std::string>{"chat_history", "addresses"}));
   for (const auto& [name, box] : opened) EXPECT_TRUE(box->isEmpty()) << name;
   EXPECT_TRUE(viaStore->isEmpty());
   ASSERT_EQ(log.size(), 2u);

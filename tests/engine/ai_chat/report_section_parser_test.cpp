@@ -61,6 +61,19 @@ TEST(ReportSectionParser, StripsMarkersOnly) {
   EXPECT_EQ(stripReportMarkers("no markers <<< at all >>>"), "no markers <<< at all >>>");
 }
 
+// In a bubble the report reads as text: titles become bold headings, the
+// gaps around them one blank line, the markers gone.
+TEST(ReportSectionParser, TheDisplayedReportHasHeadingsAndNoGaps) {
+  const std::string report = "\n" + start("PERSONALITY", "1") + "\n\n--- PERSONALITY ---\n\nStrong lagna.\n\n\n\nSecond.\n" +
+                             kEnd + start("REMEDIES & RECOMMENDATIONS", "") +
+                             "\n\n--- REMEDIES & RECOMMENDATIONS ---\n\nChant.\n" + kEnd + "\n\n   \nEND OF REPORT\n";
+  EXPECT_EQ(reportDisplayText(report),
+            "**PERSONALITY**\n\nStrong lagna.\n\nSecond.\n\n**REMEDIES & RECOMMENDATIONS**\n\nChant.\n\nEND OF REPORT");
+  // A line of dashes alone, or a title line still arriving, stays as it is.
+  EXPECT_EQ(reportDisplayText("a\n------\n--- HALF"), "a\n------\n--- HALF");
+  EXPECT_EQ(reportDisplayText("plain text"), "plain text");
+}
+
 TEST(ReportSectionParser, CountsAndResumePoints) {
   const std::string header = "HEADER\n";
   std::string text = header;

@@ -136,6 +136,34 @@ TEST(PoojaRecords, EveryUnreadableElementIsKeptAsideAndTheRestStaysPending) {
   EXPECT_EQ(prefs::keptAside(prefs, "pooja_bookings_unreadable").size(), 2u);
 }
 
+// A booking is known by its id: two without one (an older version wrote
+// them) would be one record to an edit, which would keep one and erase the
+// other. Both are kept aside instead, and nothing is saved without an id.
+TEST(PoojaRecords, BookingsWithoutAUsableIdAreKeptAsideAndNeitherIsErased) {
+  EXPECT_THROW(readBooking(R"({"title":"Havan"})"), PoojaDecodeError);
+  EXPECT_THROW(readBooking(R"({"id":" ","title":"Havan"})"), PoojaDecodeError);
+  EXPECT_THROW(PoojaBooking::fromRow(Json{{"astrologer_id", "a"}, {"pooja_name", "Havan"}}, DateTime(2025, 1, 1)),
+               PoojaDecodeError);
+  prefs::MemoryPrefsStore prefs;
+  prefs.setString(kBookingsKey, R"([{"title":"Havan","clientName":"Ravi","phone":"98"},)"
+                                R"({"id":"","title":"Puja","clientName":"Meena","phone":"97"},{"id":"7","title":"Jaap"}])");
+  FixedClock clock(DateTime(2025, 1, 1));
+  PoojaBookingStore store(prefs, clock);
+  EXPECT_EQ(idsOf(store.load()), std::vector<std::string>{"7"});
+  PoojaBooking edited = store.load().front();
+  edited.title = "Jaap at home";
+  clock.advance(Duration::seconds(1));
+  EXPECT_EQ(store.upsert(edited).size(), 1u);
+  const std::vector<std::string> aside = prefs::keptAside(prefs, "pooja_bookings_unreadable");
+  ASSERT_EQ(aside.size(), 2u);
+  EXPECT_NE(aside[0].find("Ravi"), std::string::npos);
+  EXPECT_NE(aside[1].find("Meena"), std::string::npos);
+  PoojaBooking noId = edited;
+  noId.id = "";
+  EXPECT_THROW(store.upsert(noId), PoojaDecodeError);
+  EXPECT_EQ(store.load().size(), 1u);
+}
+
 TEST(PoojaRecords, RowFormSendsTrimmedTitlesAndUtcTimes) {
   ZoneScope zone("Asia/Kolkata");
   PoojaBooking b = PoojaBooking::created(DateTime(2025, 3, 14, 10, 22, 33, 120));
@@ -154,7 +182,12 @@ TEST(PoojaRecords, RowFormSendsTrimmedTitlesAndUtcTimes) {
 TEST(PoojaRecords, RowsReadDatesAndClampOversizedTexts) {
   ZoneScope zone("America/New_York");
   const DateTime now(2025, 6, 1);
-  const auto read = [&](const std::string& json) { return PoojaBooking::fromRow(Json::parse(json), now); };
+  // Every row has its id; the rest is read from what is there.
+  const auto read = [&](const std::string& json) {
+    Json row = Json::parse(json);
+    if (!row.contains("id")) row["id"] = "r1";
+    return PoojaBooking::fromRow(row, now);
+  };
   EXPECT_EQ(read(R"({"booking_date":"2025-03-14"})").date, DateTime(2025, 3, 14));
   EXPECT_EQ(read(R"({"booking_date":"2025-03-14T02:00:00+05:30"})").date, DateTime(2025, 3, 13));
   EXPECT_EQ(read(R"({"booking_date":"garbage"})").date, DateTime(1970));

@@ -88,7 +88,8 @@ TEST(MuhurtaPresentation, SummaryTexts) {
                                          {10, false, true, "First 10 Auspicious Days"},
                                          {10, true, true, "First 10 Auspicious Days"},
                                          {3, false, false, "3 Auspicious Days"},
-                                         {1, false, false, "1 Auspicious Day"}}) {
+                                         {1, false, false, "1 Auspicious Day"},
+                                         {1, true, true, "First 1 Auspicious Day"}}) {
     EXPECT_EQ(scanSummaryText(c.n, c.loading, c.hasMore), c.text) << c.n;
   }
   EXPECT_EQ(scanErrorText(std::make_exception_ptr(std::runtime_error("ephemeris file missing"))),

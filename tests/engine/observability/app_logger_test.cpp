@@ -7,6 +7,7 @@
 #include "observability/app_logger.h"
 #include "observability/logged_user.h"
 #include "observability_fixture.h"
+#include "text/ids.h"
 
 using namespace tarvano::observability;
 using namespace tarvano::observability::test;
@@ -42,9 +43,16 @@ TEST_F(AppLoggerTest, ConsoleLineCarriesUserAndScreenOnceKnown) {
 
   const auto lines = consoleLines();
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "[INFO] [auth] [Asha<u-1>] User identified: Asha<u-1>");
-  EXPECT_EQ(lines[1], "[INFO] [navigation] [Asha<u-1>] [/home] Navigated to /home");
-  EXPECT_EQ(lines[2], R"([WARN] [perf] [Asha<u-1>] [/home] Slow | {"email":"[REDACTED]","ms":1600})");
+  // The user by pseudonym only: a log line names nobody.
+  const std::string who = LoggedUser{"u-1", "", ""}.pseudonym();
+  EXPECT_EQ(who, "user-" + tarvano::text::sha256Hex("u-1").substr(0, 16));
+  EXPECT_EQ(lines[0], "[INFO] [auth] [" + who + "] User identified: " + who);
+  EXPECT_EQ(lines[1], "[INFO] [navigation] [" + who + "] [/home] Navigated to /home");
+  EXPECT_EQ(lines[2], "[WARN] [perf] [" + who + R"(] [/home] Slow | {"email":"[REDACTED]","ms":1600})");
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find("Asha"), std::string::npos) << line;
+    EXPECT_EQ(line.find("u-1"), std::string::npos) << line;
+  }
 }
 
 TEST_F(AppLoggerTest, DataWithoutJsonFormFallsBackToPlainText) {
@@ -105,10 +113,11 @@ TEST_F(AppLoggerTest, StructuredRecordAttributes) {
   Telemetry::setCurrentScreen("/kundali");
   AppLogger::i("Saved", "kundali");
   const auto& withUser = sink->records.back().structured;
-  EXPECT_EQ(withUser.body, "Asha<u-1> Saved");
+  EXPECT_EQ(withUser.body, "Saved");
+  const std::string who = LoggedUser{"u-1", "", ""}.pseudonym();
   EXPECT_EQ(withUser.attributes.dump(),
-            R"({"tag":"kundali","environment":"production","build_mode":"release","user.id":"u-1",)"
-            R"("user.name":"Asha","user.email":"asha@example.com","screen":"/kundali"})");
+            R"({"tag":"kundali","environment":"production","build_mode":"release","user.id":")" + who +
+                R"(","user.email":"asha@example.com","screen":"/kundali"})");
   ASSERT_FALSE(spool->logs.empty());
   const auto spooled = ordered_json::parse(spool->logs.back());
   EXPECT_EQ(spooled["level"], "info");
@@ -190,8 +199,9 @@ TEST_F(AppLoggerTest, SetAndClearUser) {
   const auto lines = consoleLines();
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0], "[INFO] [auth] User cleared: none");
-  EXPECT_EQ(lines[1], "[INFO] [auth] [anonymous<no-id>] User identified: anonymous<no-id>");
-  EXPECT_EQ(lines[3], "[INFO] [auth] [Asha<u-1>] User cleared: Asha<u-1>");
+  EXPECT_EQ(lines[1], "[INFO] [auth] [user-unknown] User identified: user-unknown");
+  const std::string who = LoggedUser{"u-1", "", ""}.pseudonym();
+  EXPECT_EQ(lines[3], "[INFO] [auth] [" + who + "] User cleared: " + who);
   EXPECT_EQ(lines[4], "[INFO] [auth] After");
   scope = reporter->scope();
   EXPECT_FALSE(scope.user);

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "computed_chart.h"
 #include "english_texts.h"
 #include "features/drishti/cusp_drishti.h"
@@ -11,6 +16,11 @@
 #include "features/pdf/pages/varshaphal_page_texts.h"
 #include "features/pdf/pdf_tables.h"
 #include "features/pdf/shared_page_texts.h"
+#include "features/varshaphal/varshaphal.h"
+#include "features/kundali_details/analyses/varshaphal_rows.h"
+#include "localization/asset_reader.h"
+#include "localization/translations_manager.h"
+#include "sandbox.h"
 
 namespace tarvano::pdf {
 namespace {
@@ -19,6 +29,20 @@ std::string tr(const std::string& key) {
   const std::string text = test::english(key);
   return text.empty() ? key : text;
 }
+
+// The shipped Hindi texts, as the PDF's translator gives them: a pass-through
+// translator cannot tell an English name from a translated one.
+std::string hindi(const std::string& keyOrText) {
+  static const auto* manager = [] {
+    auto* m = new localization::TranslationsManager;
+    m->loadAllTranslations(localization::FolderAssetReader(test::sourceDir() + "/assets"));
+    return m;
+  }();
+  return manager->getTranslationForPDF(keyOrText, localization::PDFLanguages::hindi);
+}
+
+const std::set<std::string> kGrahaNames = {"Sun",   "Moon",   "Mars", "Mercury", "Jupiter",
+                                           "Venus", "Saturn", "Rahu", "Ketu"};
 
 // Delhi, 5 January 1990, 10:00 in India, with the texts of the birth form.
 models::KundaliDetailModelFields delhi(std::int64_t hour = 4, std::int64_t minute = 30) {
@@ -36,10 +60,23 @@ TEST(PdfPageTextsTest, DatesInstantsAndLongitudesAreWrittenAsThePagesPrintThem) 
   EXPECT_EQ(pdfDate(DateTime::utc(987, 11, 20)), "20/11/987");
   EXPECT_EQ(varshaphalInstant(DateTime::utc(2025, 4, 3, 7, 5)), "03/04/2025  07:05");
   EXPECT_EQ(aspects::CuspAspectTable::formatDms(359.99989), "000-00-00");
-  // A return at 01:35 UTC is 07:05 at the birth place in India; without a
-  // zone the UTC time says that it is one.
-  EXPECT_EQ(varshaphalReturnText(DateTime::utc(2025, 4, 3, 1, 35), std::string("Asia/Kolkata")), "03/04/2025  07:05");
-  EXPECT_EQ(varshaphalReturnText(DateTime::utc(2025, 4, 3, 1, 35), std::nullopt), "03/04/2025  01:35 UTC");
+}
+
+// The page writes each solar return as the section on screen does: one
+// moment, in UTC, marked so.
+TEST(PdfPageTextsTest, SolarReturnsReadAsOnScreenWithTheirZone) {
+  std::vector<varshaphal::VarshaphalChart> charts(2);
+  charts[0].year = 2025;
+  charts[0].returnTime = DateTime::utc(2025, 4, 3, 1, 35);
+  charts[1].year = 2026;
+  charts[1].returnTime = DateTime::utc(2026, 4, 3, 7, 50).toLocal();
+  const utils::TranslateFn same = [](const std::string& key) { return key; };
+  const VarshaphalPdfData data = readVarshaphal(charts, same);
+  ASSERT_EQ(data.current.size(), 6u);
+  EXPECT_EQ(data.current[2].value, "03/04/2025  01:35 UTC");
+  EXPECT_EQ(data.current[2].value, kundali_details::varshaphalCurrentYearRows(charts[0], same)[2].value);
+  ASSERT_EQ(data.upcoming.size(), 1u);
+  EXPECT_EQ(data.upcoming[0].solarReturn, "03/04/2026  07:50 UTC");
 }
 
 TEST(PdfPageTextsTest, PeriodLengthsAreWholeDaysOrBelowADayWholeHours) {
@@ -174,6 +211,88 @@ TEST(PdfPageTextsTest, AspectGridsHalveEachCuspSystemAndLalKitabListsEmptyHouses
   ASSERT_TRUE(lalKitab.available);
   EXPECT_EQ(lalKitab.emptyHousesLine, tr("lal_kitab_empty_houses") + ": 1, 2, 4, 7, 8, 9");
   EXPECT_EQ(lalKitab.houses.size(), 12u);
+}
+
+// Titles and headers follow the document language; the graha names of the
+// grid rows stay English.
+TEST(PdfPageTextsTest, AspectGridsKeepEnglishGrahaNamesInAHindiDocument) {
+  ASSERT_NE(hindi("Sun"), "Sun");
+  ASSERT_NE(hindi("planet"), "planet");
+  const AspectsPdfData aspects = readAspects(*test::computeChart(delhi()), hindi);
+  ASSERT_EQ(aspects.grids.size(), 4u);
+  for (const AspectGridPdf& grid : aspects.grids) {
+    EXPECT_EQ(grid.headers[0], hindi("planet"));
+    ASSERT_EQ(grid.rows.size(), 9u);
+    for (const PdfCells& row : grid.rows) EXPECT_TRUE(kGrahaNames.contains(row[0])) << row[0];
+  }
+  EXPECT_EQ(aspects.grids[0].rows[0][0], "Sun");
+  EXPECT_EQ(aspects.grids[0].title, hindi("aspects_bhav_madhya") + "  (1\u20136)");
+  EXPECT_EQ(aspects.grids[3].title, hindi("aspects_kp_cusp") + "  (7\u201312)");
+}
+
+TEST(PdfPageTextsTest, JaiminiTablesKeepTheCalculatorsEnglishInAHindiDocument) {
+  const auto chart = test::computeChart(delhi());
+  const JaiminiPdfData data = readJaimini(*chart, hindi);
+  ASSERT_TRUE(data.available);
+  ASSERT_EQ(data.karakas.size(), 7u);
+  const std::vector<std::string> names = {"Atma", "Amatya", "Bhratru", "Matru", "Putra", "Gnati", "Dara"};
+  for (std::size_t i = 0; i < 7; ++i) {
+    EXPECT_EQ(data.karakas[i][0], names[i]);
+    EXPECT_TRUE(kGrahaNames.contains(data.karakas[i][1])) << data.karakas[i][1];
+    EXPECT_TRUE(kGrahaNames.contains(data.karakas[i][2])) << data.karakas[i][2];
+    EXPECT_NE(data.karakas[i][3], "---");
+  }
+  EXPECT_EQ(data.karakas[0][1], "Sun");  // the atmakaraka's sthira karaka
+  ASSERT_FALSE(data.avasthas.empty());
+  EXPECT_TRUE(std::any_of(data.avasthas.begin(), data.avasthas.end(), [](const PdfCells& row) { return row[0] == "Sun"; }));
+  for (const PdfCells& row : data.avasthas) {
+    for (const std::string& cell : row) {
+      EXPECT_TRUE(std::all_of(cell.begin(), cell.end(), [](unsigned char ch) { return ch < 0x80; })) << cell;
+    }
+  }
+
+  // The sign lines: the translated sign, the translated source, and no
+  // atmakaraka after it.
+  const TextPieces pieces = jaiminiPagePieces(*chart, data, hindi);
+  std::vector<std::string> texts;
+  for (const TextPiece& piece : pieces) texts.push_back(piece.text);
+  const auto at = [&](const std::string& text) { return std::find(texts.begin(), texts.end(), text) - texts.begin(); };
+  const auto karakamsaHeading = at(hindi("karakamsa_chart"));
+  ASSERT_LT(karakamsaHeading, static_cast<long>(texts.size()));
+  EXPECT_EQ(texts[karakamsaHeading + 1], hindi("swamsa_chart"));
+  const std::string karakamsa = texts[karakamsaHeading + 2];
+  EXPECT_TRUE(karakamsa.ends_with(" \u00b7 " + hindi("karakamsa_from"))) << karakamsa;
+  EXPECT_EQ(karakamsa.find("("), std::string::npos) << karakamsa;
+  EXPECT_EQ(karakamsa, data.karakamsaCaption);
+  ASSERT_TRUE(data.karakamsa);
+  EXPECT_EQ(data.karakamsa->caption, karakamsa);
+  EXPECT_TRUE(texts[karakamsaHeading + 3].ends_with(" \u00b7 " + hindi("swamsa_from")));
+}
+
+// No atmakaraka (only the nodes) and no ascendant longitude: both sign lines
+// start with "---", and the headings stay.
+TEST(PdfPageTextsTest, JaiminiSignLinesStartWithDashesWhenTheSignIsUnknown) {
+  const auto computed = test::computeChart(delhi());
+  models::KundaliModelFields fields = *computed;
+  models::PlanetsList nodes;
+  for (const auto& row : *computed->ascendantPlanets) {
+    if (row->name == "Rahu" || row->name == "Ketu") nodes.push_back(row);
+  }
+  fields.ascendantPlanets = std::make_shared<const models::PlanetsList>(std::move(nodes));
+  const auto chart = models::KundaliModel::create(std::move(fields));
+  const JaiminiPdfData data = readJaimini(*chart, hindi);
+  ASSERT_TRUE(data.available);
+  EXPECT_EQ(data.karakamsaCaption, "--- \u00b7 " + hindi("karakamsa_from"));
+  EXPECT_EQ(data.swamsaCaption, "--- \u00b7 " + hindi("swamsa_from"));
+  EXPECT_FALSE(data.karakamsa);
+  for (const PdfCells& row : data.karakas) EXPECT_EQ(row[2] + row[3], "------");
+
+  std::vector<std::string> texts;
+  for (const TextPiece& piece : jaiminiPagePieces(*chart, data, hindi)) texts.push_back(piece.text);
+  for (const std::string& wanted : {hindi("karakamsa_chart"), hindi("swamsa_chart"), data.karakamsaCaption,
+                                    data.swamsaCaption}) {
+    EXPECT_NE(std::find(texts.begin(), texts.end(), wanted), texts.end()) << wanted;
+  }
 }
 
 }  // namespace

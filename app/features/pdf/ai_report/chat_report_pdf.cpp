@@ -57,7 +57,6 @@ TextPiece bodySpec(const std::string& text) {
   p.fontSize = 11;
   return p;
 }
-TextPiece lineSpec(const std::string& text) { return TextPiece::content(text, kWidth, 40); }
 TextPiece captionSpec(const std::string& text) { return TextPiece::caption(text, 200); }
 
 bool chartAvailable(const ai_chat::KundaliData& k) { return k.houseSignNumbers.size() == 12 && k.housePlanets.size() == 12; }
@@ -232,13 +231,14 @@ std::string missingLine(const std::vector<std::string>& missing) {
 }  // namespace
 
 TextPieces detailedReportSpecs(const std::string& content, const ai_chat::KundaliData& k) {
-  TextPieces pieces{nameSpec(k), lineSpec(birthSummary(k)), lineSpec(ai_chat::dashaCoverLine(k.dashas)),
-                    captionSpec("Vedic (North Indian)"), captionSpec("South Indian"), titleSpec("Detailed Report")};
+  TextPieces pieces{nameSpec(k), captionSpec("Vedic (North Indian)"), captionSpec("South Indian"),
+                    titleSpec("Detailed Report")};
   const ai_chat::ParsedReport parsed = ai_chat::parseReport(content);
   if (parsed.sections.empty()) {
     for (const auto& p : ai_chat::splitParagraphs(content)) pieces.push_back(bodySpec(p));
   } else {
     for (const auto& s : parsed.sections) {
+      pieces.push_back(titleSpec(s.title));
       if (!s.houses.empty()) pieces.push_back(captionSpec(housesLine(s.houses)));
       for (const auto& p : ai_chat::splitParagraphs(s.body)) pieces.push_back(bodySpec(p));
     }
@@ -357,8 +357,11 @@ PdfPage buildChatReportPages(const TextImageCache& cache, const std::string& con
   left(realText(qs("Generated " + ai_chat::pdfDateText(createdAt)), PDFPoppinsTextStyles::caption()));
   blocks.push_back(rule(0.5, QColor(0xBD, 0xBD, 0xBD), 1));
   blocks.push_back(gap(4));
-  left(pwImageText(cache, lineSpec(birthSummary(k))));
-  left(pwImageText(cache, lineSpec(ai_chat::dashaCoverLine(k.dashas))));
+  // The birth summary and the dasha line are Latin: real text in the
+  // content style.
+  left(shapedText(qs(birthSummary(k)), PDFPoppinsTextStyles::content()));
+  blocks.push_back(gap(4));
+  left(shapedText(qs(ai_chat::dashaCoverLine(k.dashas)), PDFPoppinsTextStyles::content()));
   if (chartAvailable(k)) {
     blocks.push_back(gap(12));
     blocks.push_back(chartPair(cache, prepared.background, k, {}, 200));
@@ -366,9 +369,9 @@ PdfPage buildChatReportPages(const TextImageCache& cache, const std::string& con
   blocks.push_back(gap(8));
   Form form;
   form.paragraph = [&cache](const std::string& p) { return pwImageText(cache, bodySpec(p)); };
-  // The titles come from the markers, in English: real text a reader can
-  // search.
-  form.sectionTitle = [](const std::string& t) { return realText(qs(t), PDFPoppinsTextStyles::baseStyle(true, 14, kAccent)); };
+  // Section titles as every other report text of the kundali PDF: 12 pt
+  // bold images at 87 % black.
+  form.sectionTitle = [&cache](const std::string& t) { return pwImageText(cache, titleSpec(t)); };
   form.caption = [&cache](const std::string& text) { return pwImageText(cache, captionSpec(text)); };
   form.sectionChart = 180;
   form.titleAbove = 12;

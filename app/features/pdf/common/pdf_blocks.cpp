@@ -2,7 +2,9 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QGlyphRun>
 #include <QPainterPath>
+#include <QRawFont>
 #include <QSvgRenderer>
 #include <QTextLayout>
 
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "features/pdf/document/pdf_document.h"
 #include "features/pdf/hybrid/text_image_cache.h"
 #include "utils/system_library.h"
 
@@ -152,7 +155,12 @@ class ShapedTextBlock final : public PdfBlock {
     layOut(layout, rect.width());
     painter.save();
     painter.setPen(style_.color);
-    layout.draw(&painter, rect.topLeft());
+    PdfDocument* document = needsTextLayer(text_) ? PdfDocument::forDevice(painter.device()) : nullptr;
+    if (document) {
+      drawWithTextLayer(painter, layout, rect.topLeft(), *document);
+    } else {
+      layout.draw(&painter, rect.topLeft());
+    }
     if (style_.underline) {
       const double t = QFontMetricsF(font_, pointDevice()).lineWidth() *
                        (style_.underlineThickness > 0 ? style_.underlineThickness : 1);
@@ -193,6 +201,48 @@ class ShapedTextBlock final : public PdfBlock {
     // layout put them.
     if (align_ & (Qt::AlignHCenter | Qt::AlignRight)) widest = width;
     return {y, widest};
+  }
+
+  // Whether a PDF's own text of these lines would read wrongly: the Indic
+  // scripts shape clusters into conjuncts and move vowel signs, glyphs that
+  // the writer cannot map back to their characters.
+  static bool needsTextLayer(const QString& text) {
+    for (const QChar c : text) {
+      if (c.unicode() >= 0x0900 && c.unicode() <= 0x0DFF) return true;
+    }
+    return false;
+  }
+
+  // Each line's glyphs as outlines, and the line as written handed to the
+  // document's text layer at the place and size the painter maps it to.
+  void drawWithTextLayer(QPainter& painter, const QTextLayout& layout, const QPointF& at, PdfDocument& document) const {
+    const QTransform toSheet = painter.combinedTransform();
+    const double scale = std::sqrt(std::abs(toSheet.determinant()));
+    for (int i = 0; i < layout.lineCount(); ++i) {
+      const QTextLine line = layout.lineAt(i);
+      QPainterPath outlines;
+      for (const QGlyphRun& run : line.glyphRuns()) {
+        const QRawFont raw = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> places = run.positions();
+        for (qsizetype g = 0; g < glyphs.size() && g < places.size(); ++g) {
+          outlines.addPath(raw.pathForGlyph(glyphs[g]).translated(places[g]));
+        }
+      }
+      outlines.setFillRule(Qt::WindingFill);
+      painter.fillPath(outlines.translated(at), style_.color);
+      QString written = text_.mid(line.textStart(), line.textLength());
+      written.replace(QChar::LineSeparator, QLatin1Char(' '));
+      if (written.trimmed().isEmpty()) continue;
+      const QPointF start = toSheet.map(at + QPointF(line.x() + line.cursorToX(line.textStart()), line.y() + line.ascent()));
+      PdfTextRun run;
+      run.x = start.x();
+      run.baseline = start.y();
+      run.width = line.naturalTextWidth() * scale;
+      run.fontSize = (font_.pointSizeF() > 0 ? font_.pointSizeF() : font_.pixelSize()) * scale;
+      run.text = written.trimmed();
+      document.addTextRun(std::move(run));
+    }
   }
 
   QString text_;

@@ -8,6 +8,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -22,7 +25,34 @@ struct PdfDocument::Impl {
   std::unique_ptr<QPdfWriter> writer;
   QPainter painter;
   bool finished = false;
+  std::vector<PdfTextRun> textRuns;
 };
+
+namespace {
+
+// The documents being painted, by their writer (documents are built on
+// worker threads too).
+std::mutex& documentsLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::map<const QPaintDevice*, PdfDocument*>& documents() {
+  static std::map<const QPaintDevice*, PdfDocument*> all;
+  return all;
+}
+
+}  // namespace
+
+PdfDocument* PdfDocument::forDevice(const QPaintDevice* device) {
+  const std::lock_guard lock(documentsLock());
+  const auto it = documents().find(device);
+  return it == documents().end() ? nullptr : it->second;
+}
+
+void PdfDocument::addTextRun(PdfTextRun run) {
+  run.page = std::max(0, pages_ - 1);
+  impl_->textRuns.push_back(std::move(run));
+}
 
 PdfDocument::PdfDocument(PdfDocumentInfo info) : impl_(std::make_unique<Impl>()), info_(std::move(info)) {
   impl_->buffer.open(QIODevice::WriteOnly);
@@ -32,10 +62,16 @@ PdfDocument::PdfDocument(PdfDocumentInfo info) : impl_(std::make_unique<Impl>())
       QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
   impl_->writer->setTitle(info_.title);
   impl_->writer->setCreator(info_.creator);
+  const std::lock_guard lock(documentsLock());
+  documents()[impl_->writer.get()] = this;
 }
 
 PdfDocument::~PdfDocument() {
   if (impl_ && impl_->painter.isActive()) impl_->painter.end();
+  if (impl_ && impl_->writer) {
+    const std::lock_guard lock(documentsLock());
+    documents().erase(impl_->writer.get());
+  }
 }
 
 QPainter& PdfDocument::newPage() {
@@ -156,25 +192,48 @@ QByteArray PdfDocument::finish() {
   // A document without sheets still gets one blank page from the writer.
   if (pages_ == 0) newPage();
   if (!impl_->painter.end()) throw PdfDocumentError("The PDF writer could not finish the document.");
+  {
+    const std::lock_guard lock(documentsLock());
+    documents().erase(impl_->writer.get());
+  }
   impl_->writer.reset();
   impl_->buffer.close();
   QByteArray out = std::move(impl_->bytes);
   impl_->bytes = QByteArray();
   // The writer's own form is updated in place; anything else goes through
   // libqpdf.
+  if (!impl_->textRuns.empty()) out = applyPdfTextLayer(out, impl_->textRuns);
   if (!appendPdfMetadataUpdate(out, info_)) out = applyPdfMetadata(out, info_);
   return out;
 }
 
-QByteArray applyPdfMetadata(const QByteArray& pdf, const PdfDocumentInfo& info) {
+
+
+namespace {
+
+// One pass of the libqpdf module: its entry called with `args`, its
+// failure (or the module's absence) thrown as what could not be written.
+template <class Function, class... Args>
+QByteArray qpdfPass(const char* entry, const char* what, Args... args) {
   QString unavailable;
-  const auto apply = reinterpret_cast<ApplyPdfMetadataFunction>(
-      modules::resolveAppModule(QStringLiteral("AppPdfMetadata"), kApplyPdfMetadataEntry, &unavailable));
-  if (!apply) throw PdfDocumentError("The PDF metadata could not be written: " + unavailable.toStdString());
+  const auto apply =
+      reinterpret_cast<Function>(modules::resolveAppModule(QStringLiteral("AppPdfMetadata"), entry, &unavailable));
+  const std::string failed = std::string("The PDF ") + what + " could not be written: ";
+  if (!apply) throw PdfDocumentError(failed + unavailable.toStdString());
   QByteArray out;
   std::string error;
-  if (!apply(&pdf, &info, &out, &error)) throw PdfDocumentError("The PDF metadata could not be written: " + error);
+  if (!apply(args..., &out, &error)) throw PdfDocumentError(failed + error);
   return out;
+}
+
+}  // namespace
+
+QByteArray applyPdfMetadata(const QByteArray& pdf, const PdfDocumentInfo& info) {
+  return qpdfPass<ApplyPdfMetadataFunction>(kApplyPdfMetadataEntry, "metadata", &pdf, &info);
+}
+
+QByteArray applyPdfTextLayer(const QByteArray& pdf, const std::vector<PdfTextRun>& runs) {
+  return qpdfPass<ApplyPdfTextLayerFunction>(kApplyPdfTextLayerEntry, "text layer", &pdf, runs.data(), runs.size());
 }
 
 void preparePdfWriting() {

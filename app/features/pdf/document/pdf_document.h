@@ -12,10 +12,12 @@
 
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "app_export.h"
 
 class QPainter;
+class QPaintDevice;
 
 namespace tarvano::pdf {
 
@@ -30,6 +32,21 @@ struct APP_EXPORT PdfDocumentInfo {
   QString creator = QStringLiteral("Dazivezaz Are");
   QString producer = QStringLiteral("Dazivezaz Are");
   bool fullScreen = true;
+};
+
+// One line of shaped text whose glyphs were drawn as outlines: its text,
+// where its baseline starts on its sheet (points from the sheet's top
+// left), its width and its font size. The post-pass lays it on the sheet as
+// invisible text that carries the line as written (an ActualText span), so
+// a reader searches and copies conjuncts and reordered vowel signs as they
+// were typed.
+struct APP_EXPORT PdfTextRun {
+  int page = 0;
+  double x = 0;
+  double baseline = 0;
+  double width = 0;
+  double fontSize = 0;
+  QString text;
 };
 
 // A4 portrait in points.
@@ -47,6 +64,12 @@ class APP_EXPORT PdfDocument {
   // call or finish()). Its state is reset for every sheet.
   QPainter& newPage();
   int pageCount() const { return pages_; }
+
+  // The document that paints on `device`, or null: how a block that draws
+  // outlines hands its text in.
+  static PdfDocument* forDevice(const QPaintDevice* device);
+  // A line on the current sheet (see PdfTextRun; `page` is filled in).
+  void addTextRun(PdfTextRun run);
   const PdfDocumentInfo& info() const { return info_; }
 
   // Ends the document and returns its bytes after the metadata post-pass.
@@ -70,6 +93,10 @@ APP_EXPORT QByteArray applyPdfMetadata(const QByteArray& pdf, const PdfDocumentI
 // incremental update: nothing before is read or written anew. False, with
 // `pdf` unchanged, for any other form.
 APP_EXPORT bool appendPdfMetadataUpdate(QByteArray& pdf, const PdfDocumentInfo& info);
+
+// Lays each run on its sheet as invisible text in an ActualText span (see
+// PdfTextRun). Throws PdfDocumentError for bytes qpdf cannot read.
+APP_EXPORT QByteArray applyPdfTextLayer(const QByteArray& pdf, const std::vector<PdfTextRun>& runs);
 
 // Loads what the first document's finish() would otherwise wait for: the
 // metadata module (libqpdf) and the writer's image encoder. Any thread;

@@ -185,7 +185,18 @@ CreateReportWidget::CreateReportWidget(providers::ProviderContainer& ref, std::v
   col->setContentsMargins(15, 0, 15, 8);
   language_ = new ReportLanguagePicker(ref_, panel, phone_ ? ReportLanguagePicker::Look::segments
                                                            : ReportLanguagePicker::Look::chips);
-  col->addWidget(language_);
+  if (phone_) {
+    // The phone's sheet opens with its language line, above the close row.
+    auto* top = new QWidget(column);
+    top->setObjectName(QStringLiteral("createReportLanguageRow"));
+    auto* topRow = new QVBoxLayout(top);
+    topRow->setContentsMargins(15, 25, 15, 0);
+    language_->setParent(top);
+    topRow->addWidget(language_);
+    choicesColumn->insertWidget(0, top);
+  } else {
+    col->addWidget(language_);
+  }
 
   auto* pagesTitle = new QLabel(translated(QStringLiteral("select_pages"), parent), panel);
   pagesTitle->setStyleSheet(QStringLiteral("font-weight: 600; margin-top: 12px;"));

@@ -1,7 +1,11 @@
 #include "features/pdf/export/report_language_picker.h"
 
+#include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
+#include "common_widgets/sideways_scroll.h"
 #include "common_widgets/translate.h"
 #include "common_widgets/wrap_layout.h"
 #include "localization/pdf_language_names.h"
@@ -36,11 +40,36 @@ QString nameOf(PDFLanguages language, const QWidget* context) {
 ReportLanguagePicker::ReportLanguagePicker(providers::ProviderContainer& ref, QWidget* parent, Look look)
     : QWidget(parent), ref_(ref), look_(look) {
   setObjectName(QStringLiteral("reportLanguagePicker"));
-  auto* layout = new WrapLayout(8, 8, this);
-  layout->setContentsMargins(0, 0, 0, 0);
+  // Chips wrap into rows; the phone's segments stay on one centred line that
+  // scrolls sideways.
+  QWidget* host = this;
+  QLayout* layout = nullptr;
+  QHBoxLayout* line = nullptr;
+  QScrollArea* strip = nullptr;
+  if (look_ == Look::segments) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    strip = new QScrollArea(this);
+    strip->setObjectName(QStringLiteral("languageSegments"));
+    strip->setFrameShape(QFrame::NoFrame);
+    strip->setWidgetResizable(true);
+    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    host = new QWidget(strip);
+    line = new QHBoxLayout(host);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    line->addStretch(1);
+    layout = line;
+    column->addWidget(strip);
+  } else {
+    layout = new WrapLayout(8, 8, this);
+    layout->setContentsMargins(0, 0, 0, 0);
+  }
   for (int i = 0; i < localization::kPDFLanguageCount; ++i) {
     const auto language = static_cast<PDFLanguages>(i);
-    auto* chip = new QPushButton(nameOf(language, this), this);
+    auto* chip = new QPushButton(nameOf(language, this), host);
     chip->setObjectName(QStringLiteral("languageChip"));
     chip->setCheckable(true);
     chip->setCursor(Qt::PointingHandCursor);
@@ -49,6 +78,11 @@ ReportLanguagePicker::ReportLanguagePicker(providers::ProviderContainer& ref, QW
     connect(chip, &QPushButton::clicked, this, [this, language] { select(language); });
     layout->addWidget(chip);
     chips_.push_back(chip);
+  }
+  if (strip) {
+    line->addStretch(1);
+    strip->setWidget(host);
+    scrollSideways(strip);
   }
   ref_.listen(pdf::pdfLanguageProvider, this, [this](const PDFLanguages& shown) { refresh(shown); });
   refresh(ref_.read(pdf::pdfLanguageProvider));
@@ -65,6 +99,10 @@ void ReportLanguagePicker::refresh(PDFLanguages shown) {
     if (look_ == Look::segments) {
       chips_[i]->setText(language == shown ? QStringLiteral("\u2713 ") + nameOf(language, this) : nameOf(language, this));
     }
+  }
+  if (auto* strip = findChild<QScrollArea*>(QStringLiteral("languageSegments"))) {
+    // As tall as one segment (the check mark may widen it).
+    strip->setFixedHeight(strip->widget()->sizeHint().height());
   }
 }
 

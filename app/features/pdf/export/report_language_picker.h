@@ -1,7 +1,7 @@
 #pragma once
 
-// The document language as a wrapping row of twelve chips, in the fixed
-// language order. A choice sets the document language and, when a local
+// The document language as twelve chips in the fixed language order: a
+// wrapping row, or on the phone one line of segments that scrolls sideways. A choice sets the document language and, when a local
 // profile is loaded, stores it there as the preferred language, from which
 // the next start takes its first document language.
 

@@ -85,10 +85,7 @@ PdfPage getSadeSathiHybrid(const TextImageCache& cache, PdfBuildContext& ctx) {
   return pdfFlowingPage(ctx, std::move(blocks));
 }
 
-VarshaphalPdfData readVarshaphal(PdfBuildContext& ctx) {
-  const models::KundaliModel& chart = pdfChart(ctx);
-  return readVarshaphal(annualCharts(ctx), chart.data ? chart.data->timezone : std::nullopt, ctx.tr);
-}
+VarshaphalPdfData readVarshaphal(PdfBuildContext& ctx) { return readVarshaphal(annualCharts(ctx), ctx.tr); }
 
 TextPieces varshaphalPageModulePieces(PdfBuildContext& ctx) { return varshaphalPagePieces(readVarshaphal(ctx), ctx.tr); }
 

@@ -40,23 +40,45 @@ std::string jaiminiDegreeText(double degree) {
   return std::to_string(whole) + "\u00b0" + mm + "'";
 }
 
-std::vector<KarakaRow> karakaRows(const jaimini::JaiminiChart& chart, const utils::TranslateFn& translate) {
+namespace {
+
+// The karakas atma to dara in either wording: the details page's translated
+// one with an em dash for none, or the document's calculator wording.
+template <typename KarakaName, typename GrahaName>
+std::vector<KarakaRow> karakaRowsWith(const jaimini::JaiminiChart& chart, KarakaName karakaName, GrahaName grahaName,
+                                      std::string_view none) {
   std::vector<KarakaRow> rows;
   for (const CharaKaraka karaka : kKarakaOrder) {
     const jaimini::CharaKarakaInfo& info = jaimini::karakaInfo(karaka);
     KarakaRow row;
-    row.karaka = translate("karaka_" + std::string(info.value));
-    row.sthira = translate(std::string(info.graha));
-    row.chara = std::string(kEmDash);
-    row.degree = std::string(kEmDash);
+    row.karaka = karakaName(info);
+    row.sthira = grahaName(std::string(info.graha));
+    row.chara = std::string(none);
+    row.degree = std::string(none);
     const auto it = chart.karakas().find(karaka);
     if (it != chart.karakas().end()) {
-      row.chara = translate(it->second);
-      if (const jaimini::JaiminiPlanet* p = planetNamed(chart, it->second)) row.degree = jaiminiDegreeText(p->degree);
+      row.chara = grahaName(it->second);
+      if (const jaimini::JaiminiPlanet* p = planetNamed(chart, it->second)) {
+        row.degree = std::isfinite(p->degree) ? jaiminiDegreeText(p->degree) : std::string(none);
+      }
     }
     rows.push_back(std::move(row));
   }
   return rows;
+}
+
+}  // namespace
+
+std::vector<KarakaRow> karakaRows(const jaimini::JaiminiChart& chart, const utils::TranslateFn& translate) {
+  return karakaRowsWith(
+      chart, [&](const jaimini::CharaKarakaInfo& info) { return translate("karaka_" + std::string(info.value)); },
+      translate, kEmDash);
+}
+
+std::vector<KarakaRow> documentKarakaRows(const jaimini::JaiminiChart& chart) {
+  return karakaRowsWith(
+      chart, [](const jaimini::CharaKarakaInfo& info) { return std::string(info.name); },
+      [](const std::string& graha) { return graha; }, "---");
 }
 
 std::vector<AvasthaRow> avasthaRows(const jaimini::JaiminiChart& chart, const utils::TranslateFn& translate) {

@@ -29,6 +29,9 @@ struct KarakaRow {
 
 // Seven rows, atma to dara.
 std::vector<KarakaRow> karakaRows(const jaimini::JaiminiChart& chart, const utils::TranslateFn& translate);
+// The same rows in the calculator's English wording for the document: the
+// karaka's short name ("Atma"), English graha names and "---" for none.
+std::vector<KarakaRow> documentKarakaRows(const jaimini::JaiminiChart& chart);
 
 struct AvasthaRow {
   std::string planet;  // translated

@@ -15,6 +15,15 @@ models::PlanetsList planetsOf(const models::KundaliModel& chart) {
   return chart.ascendantPlanets ? *chart.ascendantPlanets : models::PlanetsList{};
 }
 
+// Graha, karaka and avastha names stay in the calculator's English in every
+// document language.
+std::string asCalculated(const std::string& text) { return text; }
+
+// A sign's translated name; "---" itself when there is no sign.
+std::string documentSignName(std::optional<int> sign, const utils::TranslateFn& tr) {
+  return sign ? kundali_details::signNameText(static_cast<std::int64_t>(*sign), tr) : std::string("---");
+}
+
 }  // namespace
 
 HybridTable<PdfCells> cellsTable(const std::vector<PdfCells>& rows, const std::vector<std::string>& headers,
@@ -37,7 +46,7 @@ AspectsPdfData readAspects(const models::KundaliModel& chart, const utils::Trans
   for (const auto& [name, cusps] : systems) {
     const aspects::CuspAspectTable table = aspects::CuspAspectTable::build(cusps, longitudes);
     if (table.isEmpty() && table.cusps().size() != 12) continue;
-    const kundali_details::AspectGrid grid = kundali_details::aspectGrid(table, tr);
+    const kundali_details::AspectGrid grid = kundali_details::aspectGrid(table, asCalculated);
     for (int first : {1, 7}) {
       AspectGridPdf half;
       half.firstHalf = first == 1;
@@ -97,12 +106,18 @@ JaiminiPdfData readJaimini(const models::KundaliModel& chart, const utils::Trans
   const auto jaimini = jaimini::JaiminiChart::forKundali(chart);
   if (!jaimini) return data;
   data.available = true;
-  for (const auto& r : kundali_details::karakaRows(*jaimini, tr)) data.karakas.push_back({r.karaka, r.sthira, r.chara, r.degree});
-  for (const auto& r : kundali_details::avasthaRows(*jaimini, tr)) {
+  for (const auto& r : kundali_details::documentKarakaRows(*jaimini)) {
+    data.karakas.push_back({r.karaka, r.sthira, r.chara, r.degree});
+  }
+  for (const auto& r : kundali_details::avasthaRows(*jaimini, asCalculated)) {
     data.avasthas.push_back({r.planet, r.jagradadi, r.baladi, r.deeptadi});
   }
+  data.karakamsaCaption = documentSignName(jaimini->karakamsaSign(), tr) + " \u00b7 " + tr("karakamsa_from");
+  data.swamsaCaption = documentSignName(jaimini->navamsaLagnaSign(), tr) + " \u00b7 " + tr("swamsa_from");
   data.karakamsa = kundali_details::karakamsaPanel(*jaimini, chart, tr);
   data.swamsa = kundali_details::swamsaPanel(*jaimini, chart, tr);
+  if (data.karakamsa) data.karakamsa->caption = data.karakamsaCaption;
+  if (data.swamsa) data.swamsa->caption = data.swamsaCaption;
   return data;
 }
 
@@ -128,11 +143,10 @@ TextPieces jaiminiPagePieces(const models::KundaliModel& chart, const JaiminiPdf
   out.push_back(hybridNotePiece(tr("jaimini_intro")));
   out.push_back(hybridNotePiece(tr("karakamsa_swamsa_note")));
   out.push_back(TextPiece::headingBold(tr("avastha"), 260));
-  for (const auto* panel : {&data.karakamsa, &data.swamsa}) {
-    if (!*panel) continue;
-    out.push_back(TextPiece::heading((*panel)->title, 220, 24));
-    out.push_back(jaiminiCaptionPiece((*panel)->caption));
-  }
+  out.push_back(TextPiece::heading(tr("karakamsa_chart"), 220, 24));
+  out.push_back(TextPiece::heading(tr("swamsa_chart"), 220, 24));
+  out.push_back(jaiminiCaptionPiece(data.karakamsaCaption));
+  out.push_back(jaiminiCaptionPiece(data.swamsaCaption));
   appendPieces(out, karakaTable(data.karakas, tr).pieces());
   appendPieces(out, avasthaTable(data.avasthas, tr).pieces());
   appendPieces(out, kundaliChartLabelPieces(tr, planetsOf(chart)));

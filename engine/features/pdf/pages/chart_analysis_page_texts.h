@@ -43,6 +43,10 @@ struct JaiminiPdfData {
   bool available = false;
   std::vector<PdfCells> karakas;   // karaka, sthira, graha, degree
   std::vector<PdfCells> avasthas;  // graha, jagradadi, baladi, deeptadi
+  // The sign lines below the charts, "---" first when the sign is unknown.
+  std::string karakamsaCaption;
+  std::string swamsaCaption;
+  // The charts, each only when it can be drawn, captioned as above.
   std::optional<kundali_details::JaiminiChartPanel> karakamsa;
   std::optional<kundali_details::JaiminiChartPanel> swamsa;
 };

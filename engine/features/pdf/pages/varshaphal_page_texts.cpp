@@ -5,7 +5,6 @@
 #include "features/kundali_details/analyses/analysis_texts.h"
 #include "features/pdf/shared_page_texts.h"
 #include "features/varshaphal/varshaphal.h"
-#include "time/time_zone.h"
 
 namespace tarvano::pdf {
 
@@ -22,29 +21,15 @@ std::string varshaphalInstant(const DateTime& instant) {
   return buffer;
 }
 
-std::string varshaphalReturnText(const DateTime& returnTime, const std::optional<std::string>& birthZone) {
-  if (birthZone && TimeZone::isKnown(*birthZone)) {
-    try {
-      const LocalFields f = TimeZone::find(*birthZone).localFields(returnTime);
-      return varshaphalInstant(DateTime::utc(f.year, f.month, f.day, f.hour, f.minute, f.second));
-    } catch (const std::exception&) {
-    }
-  }
-  return kundali_details::solarReturnText(returnTime);
-}
-
 VarshaphalPdfData readVarshaphal(const std::vector<varshaphal::VarshaphalChart>& charts,
-                                 const std::optional<std::string>& birthZone, const utils::TranslateFn& tr) {
+                                 const utils::TranslateFn& tr) {
   VarshaphalPdfData data;
   if (charts.empty()) return data;
   data.current = kundali_details::varshaphalCurrentYearRows(charts.front(), tr);
   for (VarshaphalField& field : data.current) field.value = orDashes(field.value);
-  data.current[2].value = varshaphalReturnText(charts.front().returnTime, birthZone);
   data.lords = kundali_details::varshaphalYearLordRows(charts.front(), tr);
+  // The solar return reads as on screen, in UTC and marked so.
   data.upcoming = kundali_details::varshaphalUpcomingRows(charts, tr);
-  for (std::size_t i = 0; i < data.upcoming.size(); ++i) {
-    data.upcoming[i].solarReturn = varshaphalReturnText(charts[i + 1].returnTime, birthZone);
-  }
   return data;
 }
 

@@ -21,9 +21,6 @@ using VarshaphalYearRow = kundali_details::VarshaphalUpcomingRow;
 
 // "DD/MM/YYYY  HH:MM" of the instant's own fields.
 std::string varshaphalInstant(const DateTime& instant);
-// The solar return in the birth place's wall time when its zone is known,
-// else in UTC marked as such.
-std::string varshaphalReturnText(const DateTime& returnTime, const std::optional<std::string>& birthZone);
 
 struct VarshaphalPdfData {
   std::vector<VarshaphalField> current;
@@ -34,7 +31,7 @@ struct VarshaphalPdfData {
 // `charts`: the annual charts from the age at the document's instant on, the
 // first being the running year.
 VarshaphalPdfData readVarshaphal(const std::vector<varshaphal::VarshaphalChart>& charts,
-                                 const std::optional<std::string>& birthZone, const utils::TranslateFn& tr);
+                                 const utils::TranslateFn& tr);
 
 HybridTable<VarshaphalField> varshaphalFieldTable(const std::vector<VarshaphalField>& fields, double labelWidth);
 HybridTable<VarshaphalYearRow> varshaphalUpcomingTable(const std::vector<VarshaphalYearRow>& rows,

@@ -49,6 +49,7 @@
 #include "styles/styles.h"
 #include "styles/theme_mode.h"
 #include "time/clock.h"
+#include "utils/position_text.h"
 
 namespace tarvano::accessibility_test {
 namespace {
@@ -380,7 +381,8 @@ TEST_F(ScreenReaderTest, TheDetailsPageReadsThePlanetTableAndTheChartAsText) {
   ASSERT_GT(sunRow, 0) << "no row of the Sun";
   const QStringList row = planets.row(sunRow);
   EXPECT_EQ(row[1], QString::fromStdString(*sun.zodiacSign)) << row.join(" | ").toStdString();
-  EXPECT_EQ(row[3], QString::fromStdString(*sun.position)) << row.join(" | ").toStdString();
+  // The stored position as shown: two digits a part.
+  EXPECT_EQ(row[3], QString::fromStdString(utils::paddedDMS(*sun.position))) << row.join(" | ").toStdString();
   // A body cell names its column header, and a reader that walks the
   // children finds the same cells.
   QAccessibleInterface* signCell = planets.table->cellAt(sunRow, 1);

@@ -354,6 +354,41 @@ TEST_F(SignInPages, PasswordResetInTwoSteps) {
   EXPECT_EQ(loginForm()->emailField()->text(), "");
 }
 
+// A refusal stays a refusal whatever its body says: a blank or missing
+// message gives the fallback sentence, never the success step.
+TEST_F(SignInPages, ARefusedResetIsAFailureWhateverItsText) {
+  run->container.notifier(authScreenProvider).setState(AuthScreen::resetPassword);
+  wrapper();
+  auto* page = findShown<ResetPasswordPage>("ResetPasswordPage");
+  ASSERT_NE(page, nullptr);
+  type(page->emailField(), "a@b.com");
+  const std::pair<const char*, QString> refusals[] = {
+      {R"({"error":""})", "Failed to send OTP"},
+      {R"({"msg":"  "})", "Failed to send OTP"},
+      {"", "Failed to send OTP"},
+  };
+  for (const auto& [body, shown] : refusals) {
+    SCOPED_TRACE(body);
+    inst.backend.reply("POST /functions/v1/auth/otpgen-signup", 400, body);
+    click(page->mainButton());
+    ASSERT_TRUE(waitUntil([&] { return !page->isBusy(); }));
+    EXPECT_EQ(bottomSnack(), shown);
+    EXPECT_FALSE(page->codeSent());
+  }
+
+  inst.backend.reply("POST /functions/v1/auth/otpgen-signup", 200, "{}");
+  click(page->mainButton());
+  ASSERT_TRUE(waitUntil([&] { return page->codeSent() && !page->isBusy(); }));
+  QTest::keyClicks(page->codeEntry(), "123456");
+  type(page->newPasswordField(), "secret1");
+  inst.backend.reply("POST /functions/v1/auth/reset-password", 400, R"({"error":""})");
+  click(page->mainButton());
+  ASSERT_TRUE(waitUntil([&] { return !page->isBusy(); }));
+  settle();
+  EXPECT_EQ(bottomSnack(), "Failed to reset password");
+  EXPECT_EQ(run->container.read(authScreenProvider), AuthScreen::resetPassword);
+}
+
 TEST_F(SignInPages, BackToLoginWhileARequestRunsShowsNothingOfIt) {
   run->container.notifier(authScreenProvider).setState(AuthScreen::resetPassword);
   wrapper();

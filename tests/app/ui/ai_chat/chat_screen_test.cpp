@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QPushButton>
@@ -72,6 +73,10 @@ class ChatScreenTest : public ::testing::Test {
                                "m", [this](providers::Ref&) { return moments; }));
     container.notifier(aiEnabledProvider).setEnabled(true);
     kundali = ai_chat::mapToKundaliData(*test::delhiChart(), SystemClock());
+    openScreen();
+  }
+  // A new window with a new chat screen (built in the theme in force).
+  void openScreen() {
     window = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(window.get());
     chat = new KundaliChatScreen(container, kundali, std::nullopt, {}, window.get());
@@ -145,6 +150,60 @@ TEST_F(ChatScreenTest, EachKindOfMessageGetsItsOwnActions) {
   }
 }
 
+// A detailed report reads in its bubble with bold section titles, not the
+// stream's "--- TITLE ---" lines, and without runs of blank lines.
+TEST_F(ChatScreenTest, AReportShowsItsTitlesAsHeadingsWithoutGaps) {
+  std::string report = "\n\n";
+  for (const char* title : {"PERSONALITY & ASCENDANT ANALYSIS", "REMEDIES & RECOMMENDATIONS"}) {
+    report += ai_chat::sectionStartMarker(title, {1}) + "\n\n--- " + title + " ---\n\nA paragraph.\n\n\n\nAnother." +
+              ai_chat::sectionEndPiece();
+  }
+  show({message("user", "Detailed report"), message("assistant", report, [](ChatMessage& m) { m.isReport = true; })});
+  const QString shown = chat->shownTexts().value(1);
+  EXPECT_FALSE(shown.contains(QStringLiteral("---"))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("<b>REMEDIES &amp; RECOMMENDATIONS</b>"))) << shown.toStdString();
+  EXPECT_FALSE(shown.contains(QStringLiteral("<br><br><br>"))) << shown.toStdString();
+  EXPECT_FALSE(shown.startsWith(QStringLiteral("<br>"))) << shown.toStdString();
+}
+
+// The sign-in card and the interrupted-answer panel show every line of
+// their wrapped texts at a wide and a narrow window; the suggestion chips
+// scroll without a bar.
+TEST_F(ChatScreenTest, PanelsShowEveryLineAndTheChipsHaveNoBar) {
+  for (const int width : {1440, 390}) {
+    SCOPED_TRACE(width);
+    window->resize(width, 900);
+    test::settle();
+    show({message("user", "How is my career?"), message("assistant", std::string(ai_chat::kLoginRequired)),
+          message("user", "And health?"),
+          message("assistant", "Half an answer", [](ChatMessage& m) { m.isPaused = true; })});
+    const auto panels = chat->findChildren<QWidget*>(QStringLiteral("chatPanel"));
+    ASSERT_EQ(panels.size(), 2);
+    for (QWidget* panel : panels) {
+      EXPECT_LE(panel->width(), int(width * 0.8) + 1);
+      for (QLabel* label : panel->findChildren<QLabel*>()) {
+        if (!label->wordWrap() || label->text().isEmpty()) continue;
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+        EXPECT_LE(QRect(label->mapTo(panel, QPoint(0, 0)), label->size()).bottom(), panel->rect().bottom())
+            << label->text().toStdString();
+      }
+    }
+  }
+  show({});
+  const auto chips = chat->findChildren<QScrollArea*>();
+  bool found = false;
+  for (QScrollArea* area : chips) {
+    if (!area->widget() || area->widget()->objectName() != "chatSuggestions") continue;
+    found = true;
+    EXPECT_EQ(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    // Every chip is as tall as it wants inside the row.
+    for (QPushButton* chip : area->widget()->findChildren<QPushButton*>()) {
+      EXPECT_GE(area->viewport()->height(), chip->geometry().bottom()) << chip->text().toStdString();
+    }
+  }
+  EXPECT_TRUE(found);
+}
+
 TEST_F(ChatScreenTest, TheFlagReportsTheAnswerWithItsQuestion) {
   backend.reply("POST /rest/v1/ai_content_reports", 201, "");
   show({message("user", "Will I go abroad?"), message("assistant", "**Yes**, after 2027.")});
@@ -157,7 +216,8 @@ TEST_F(ChatScreenTest, TheFlagReportsTheAnswerWithItsQuestion) {
   }
   auto* sheet = window->findChild<ReportAiContentSheet*>();
   ASSERT_TRUE(sheet);
-  EXPECT_EQ(sheet->excerptText(), "**Yes**, after 2027.");
+  // Quoted as shown, without the bold marks; sent as written.
+  EXPECT_EQ(sheet->excerptText(), "Yes, after 2027.");
   QTest::mouseClick(sheet->reasonOption(AiReportReason::inaccurate), Qt::LeftButton);
   QTest::mouseClick(sheet->sendButton(), Qt::LeftButton);
   ASSERT_TRUE(waitUntil([&] { return !window->findChild<ReportAiContentSheet*>(); }));
@@ -393,6 +453,61 @@ TEST_F(ChatScreenTest, AWrappedAnswerShowsItsLastLineAndBubblesFollowTheWindow) 
   }
 }
 
+// The two speakers' bubbles in light and dark, as painted: the theme's
+// secondary colour and white trade places, the lower corner on the
+// speaker's side is sharp (4) while the other is round (16), and the text
+// runs at 1.4 lines.
+TEST_F(ChatScreenTest, BubblesTakeTheThemesColoursAndPointAtTheirSpeaker) {
+  struct Restore {
+    ~Restore() { styles::Styles::apply(styles::Styles().setWhiteTheme("en")); }
+  } restore;
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    styles::Styles::apply(dark ? styles::Styles().setDarkTheme("en") : styles::Styles().setWhiteTheme("en"));
+    openScreen();
+    show({message("user", "How is my career?"),
+          message("assistant", "Saturn steadies your work.\nJupiter widens it.\nPatience pays.")});
+    const QColor secondary = styles::Styles::current().colorScheme.secondary;
+    const QImage shot = window->grab().toImage();
+    struct Side {
+      const char* name;
+      QColor ground, ink;
+      bool user;
+    };
+    const Side sides[] = {
+        {"chatUserBubble", dark ? QColor(Qt::white) : secondary, dark ? QColor(0x1C, 0x1B, 0x1F) : QColor(Qt::white), true},
+        {"chatAssistantBubble", dark ? secondary : QColor(0xEE, 0xEE, 0xEE), dark ? QColor(Qt::white) : QColor(0, 0, 0, 222),
+         false},
+    };
+    for (const Side& side : sides) {
+      SCOPED_TRACE(side.name);
+      auto* bubble = chat->findChild<QWidget*>(QString::fromLatin1(side.name));
+      ASSERT_NE(bubble, nullptr);
+      const QRect r(bubble->mapTo(window.get(), QPoint(0, 0)), bubble->size());
+      const auto ground = [&](int x, int y) { return shot.pixelColor(x, y) == side.ground; };
+      EXPECT_TRUE(ground(r.left() + 8, r.center().y()));
+      // Two pixels in from each corner: inside a corner of 4, outside one of 16.
+      EXPECT_EQ(ground(r.right() - 2, r.bottom() - 2), side.user);
+      EXPECT_EQ(ground(r.left() + 2, r.bottom() - 2), !side.user);
+      EXPECT_FALSE(ground(r.right() - 2, r.top() + 2));
+      EXPECT_FALSE(ground(r.left() + 2, r.top() + 2));
+      auto* text = bubble->findChild<QWidget*>(QStringLiteral("chatBubbleText"));
+      ASSERT_NE(text, nullptr);
+      EXPECT_EQ(text->palette().color(QPalette::WindowText), side.ink);
+    }
+    // Three lines at 1.4 stand about 1.4 times as tall as at 1.
+    auto* answer = chat->findChild<QWidget*>(QStringLiteral("chatAssistantBubble"))->findChild<QLabel*>(
+        QStringLiteral("chatBubbleText"));
+    QLabel plain(QStringLiteral("Saturn steadies your work.<br>Jupiter widens it.<br>Patience pays."));
+    plain.setTextFormat(Qt::RichText);
+    plain.setWordWrap(true);
+    plain.setFont(answer->font());
+    const double ratio = double(answer->heightForWidth(600)) / plain.heightForWidth(600);
+    EXPECT_GT(ratio, 1.3);
+    EXPECT_LT(ratio, 1.5);
+  }
+}
+
 TEST_F(ChatScreenTest, TheSavedChipFollowsTheStoreAndEachChipShowsItsWork) {
   std::function<void(QString)> pdfDone;
   container.overrideWith(chatReportPdfSaverProvider, providers::Provider<ChatReportPdfSaver>("s", [&](providers::Ref&) {
@@ -438,6 +553,28 @@ TEST_F(ChatScreenTest, TheSavedChipFollowsTheStoreAndEachChipShowsItsWork) {
   EXPECT_FALSE(pdf->isBusy());
   ASSERT_NE(widgets::CommonSnackBar::current(), nullptr);
   EXPECT_EQ(widgets::CommonSnackBar::current()->message(), "Saved to /home/a/report.pdf");
+}
+
+// While an answer streams the keyboard focus stays in the question field:
+// a typed space goes into it and presses no flag button; the question
+// waits there until the answer ends.
+TEST_F(ChatScreenTest, WhileAnAnswerStreamsTypingStaysInTheField) {
+  QApplication::setActiveWindow(window.get());
+  show({message("user", "How is my career?"), message("assistant", "It rises.")});
+  chat->input()->setFocus();
+  test::settle();
+  show({message("user", "How is my career?"), message("assistant", "It rises."), message("user", "And health?"),
+        message("assistant", "Health")},
+       false, true);
+  EXPECT_TRUE(chat->input()->isEnabled());
+  EXPECT_FALSE(chat->sendButton()->isEnabled());
+  EXPECT_EQ(QApplication::focusWidget(), chat->input());
+  QTest::keyClicks(QApplication::focusWidget(), "next one");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  test::settle();
+  EXPECT_EQ(window->findChild<ReportAiContentSheet*>(), nullptr);
+  EXPECT_EQ(chat->input()->text(), "next one");
+  EXPECT_EQ(chat->notifier().state().messages.size(), 4u);
 }
 
 TEST_F(ChatScreenTest, AQuestionSentWithAiOffIsAnsweredAndKept) {

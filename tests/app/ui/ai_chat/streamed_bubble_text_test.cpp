@@ -21,7 +21,7 @@ QString labelHtml(const QString& header, const QString& shown, bool cursor) {
   QString html = header.isEmpty() ? QString() : header + QStringLiteral("<br>");
   html += boldSpansHtml(shown);
   if (cursor) html += QStringLiteral("<b> ▌</b>");
-  return html;
+  return bubbleBlockHtml(html);
 }
 
 QImage painted(QWidget& widget, int width, int height) {

@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QLabel>
 #include <QLocale>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
+#include <QPlainTextEdit>
 #include <QPointingDevice>
 #include <QPushButton>
 #include <QScrollArea>
@@ -106,18 +109,24 @@ TEST(DiaryLayout, TheHeaderFitsBesideTheOpenDayPanelAtEveryWidth) {
   styles::Styles::apply(styles::Styles().setWhiteTheme("en"));
 }
 
-TEST(DiaryLayout, TheFormGrowsWithTheWindowAndItsFieldsStayPut) {
-  loadTexts();
-  DiaryHarness h;
-  h.container.notifier(poojaNameProvider).add("Ganesh Puja");
-  QWidget window;
+// The desktop diary at 1440 x 1000 in `window` with its new-booking form
+// open; the form, or null.
+QWidget* openNewBookingForm(DiaryHarness& h, QWidget& window) {
   window.resize(1440, 1000);
   QWidget* page = createCalendarCrmPage(h.container, &window);
   page->resize(window.size());
   window.show();
   QApplication::setActiveWindow(&window);
   click(find<QPushButton>(&window, "newBookingButton"));
-  auto* form = find(&window, "bookingForm");
+  return find(&window, "bookingForm");
+}
+
+TEST(DiaryLayout, TheFormGrowsWithTheWindowAndItsFieldsStayPut) {
+  loadTexts();
+  DiaryHarness h;
+  h.container.notifier(poojaNameProvider).add("Ganesh Puja");
+  QWidget window;
+  QWidget* form = openNewBookingForm(h, window);
   ASSERT_NE(form, nullptr);
   settleDeletes();
   // Typing goes into the form at once: its first field has the focus.
@@ -146,6 +155,58 @@ TEST(DiaryLayout, TheFormGrowsWithTheWindowAndItsFieldsStayPut) {
   settleDeletes();
   EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
   EXPECT_LE(inWindow(scroll).bottom(), window.height());
+}
+
+// The name field offers every saved name while it is empty, in a panel of
+// at most 432 x 220; the notes stand two lines high and grow to four.
+TEST(DiaryLayout, AnEmptyNameOffersEverySavedNameAndTheNotesGrowToFourLines) {
+  loadTexts();
+  DiaryHarness h;
+  for (int i = 1; i <= 14; ++i) h.container.notifier(poojaNameProvider).add("Puja number " + std::to_string(i));
+  QWidget window;
+  ASSERT_NE(openNewBookingForm(h, window), nullptr);
+  settleDeletes();
+  auto* name = find<QLineEdit>(&window, "poojaNameField");
+  ASSERT_NE(name, nullptr);
+  ASSERT_NE(name->completer(), nullptr);
+  QAbstractItemView* popup = name->completer()->popup();
+  EXPECT_FALSE(popup->isVisible());
+  QTest::mouseClick(name, Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return popup->isVisible(); }));
+  EXPECT_EQ(popup->model()->rowCount(), 14);
+  EXPECT_LE(popup->width(), 432);
+  EXPECT_LE(popup->height(), 220);
+  EXPECT_GT(popup->verticalScrollBar()->maximum(), 0) << "fourteen names scroll";
+  // Typing filters; emptying the field offers them all again.
+  QTest::keyClicks(name, "12");
+  settleDeletes();
+  EXPECT_EQ(name->completer()->completionCount(), 1);
+  name->completer()->popup()->hide();
+  QTest::keyClick(name, Qt::Key_Backspace);
+  QTest::keyClick(name, Qt::Key_Backspace);
+  ASSERT_TRUE(waitUntil([&] { return popup->isVisible(); }));
+  EXPECT_EQ(name->completer()->completionCount(), 14);
+  popup->hide();
+
+  auto* notes = find<QPlainTextEdit>(&window, "notesField");
+  ASSERT_NE(notes, nullptr);
+  const int line = notes->fontMetrics().lineSpacing();
+  const int twoLines = notes->height();
+  const auto withLines = [&](int n) {
+    QStringList lines;
+    for (int i = 1; i <= n; ++i) lines << QStringLiteral("Line %1").arg(i);
+    notes->setPlainText(lines.join(QLatin1Char('\n')));
+    settleDeletes();
+    return notes->height();
+  };
+  EXPECT_EQ(withLines(1), twoLines);
+  EXPECT_EQ(withLines(3), twoLines + line);
+  EXPECT_EQ(withLines(4), twoLines + 2 * line);
+  EXPECT_EQ(notes->verticalScrollBar()->maximum(), 0) << "four lines all show";
+  EXPECT_EQ(withLines(7), twoLines + 2 * line);
+  EXPECT_GT(notes->verticalScrollBar()->maximum(), 0) << "more than four scroll";
+  EXPECT_EQ(withLines(2), twoLines);
+  EXPECT_EQ(notes->verticalScrollBar()->maximum(), 0);
 }
 
 TEST(DiaryLayout, TheDayPanelShowsThePanchangInItsOrder) {

@@ -7,6 +7,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -406,7 +408,7 @@ TEST(CreateReportContainer, EscapeClosesTheSheet) {
   }
 }
 
-TEST(CreateReportWidgetMobile, SegmentsStoreTheLanguageAndThePhoneOrderIsUsed) {
+TEST(CreateReportWidgetMobile, SegmentsOnOneLineFirstStoreTheLanguageAndThePhoneOrderIsUsed) {
   providers::ProviderContainer ref;
   QWidget window;
   window.resize(390, 800);
@@ -418,6 +420,23 @@ TEST(CreateReportWidgetMobile, SegmentsStoreTheLanguageAndThePhoneOrderIsUsed) {
   EXPECT_EQ(ref.read(pdf::pdfLanguageProvider), PDFLanguages::tamil);
   EXPECT_EQ(ref.read(accounts::userProvider).value()->selectedLanguage, std::optional<std::string>("Tamil"));
   EXPECT_EQ(sheet->languagePicker()->chip(PDFLanguages::tamil)->text(), QString::fromUtf8("\u2713 Tamil"));
+
+  // The language line comes first, above the close row; its twelve
+  // segments stay on one line and scroll sideways to the last.
+  QApplication::processEvents();
+  ReportLanguagePicker* picker = sheet->languagePicker();
+  QWidget* close = sheet->findChild<QPushButton*>(QStringLiteral("closeButton"));
+  ASSERT_NE(close, nullptr);
+  EXPECT_LT(picker->mapTo(sheet, QPoint(0, 0)).y(), close->mapTo(sheet, QPoint(0, 0)).y());
+  const int firstTop = picker->chips().front()->mapTo(picker, QPoint(0, 0)).y();
+  for (QPushButton* chip : picker->chips()) EXPECT_EQ(chip->mapTo(picker, QPoint(0, 0)).y(), firstTop);
+  auto* strip = picker->findChild<QScrollArea*>(QStringLiteral("languageSegments"));
+  ASSERT_NE(strip, nullptr);
+  EXPECT_GT(strip->horizontalScrollBar()->maximum(), 0);
+  strip->ensureWidgetVisible(picker->chip(PDFLanguages::french));
+  const QPoint french = picker->chip(PDFLanguages::french)->mapTo(strip->viewport(), QPoint(0, 0));
+  EXPECT_GE(french.x(), 0);
+  EXPECT_LE(french.x() + picker->chip(PDFLanguages::french)->width(), strip->viewport()->width());
 
   const auto positionOf = [](const std::vector<pdf::PdfStepRow>& rows, const std::string& label) {
     for (std::size_t i = 0; i < rows.size(); ++i) {

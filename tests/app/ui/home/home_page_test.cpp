@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QLabel>
 #include <QMainWindow>
@@ -17,18 +19,26 @@
 #include <QTest>
 #include <QVariantAnimation>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+#include <stdexcept>
+
 #include "../../home/home_test_support.h"
 #include "common_widgets/bottom_sheet.h"
 #include "common_widgets/load_failure_view.h"
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/my_number_card.h"
 #include "common_widgets/charts/kundali_chart_widget.h"
+#include "extensions/app_folders.h"
+#include "features/home/unsplash_repo.h"
 #include "features/home/gita_repo.h"
 #include "features/home/horoscope_repository.h"
 #include "features/home/unsplash_repo.h"
 #include "features/home/zodiac_figures.h"
 #include "localization/asset_reader.h"
 #include "localization/translations_manager.h"
+#include "providers/auth_providers/auth_providers.h"
 #include "providers/engagement/engagement_hooks.h"
 #include "providers/load_recovery.h"
 #include "styles/theme_mode.h"
@@ -51,6 +61,8 @@ using home::test::waitUntil;
 struct Roads {
   QStringList pushed;
   std::vector<home::AskAiRequest> chats;
+  // The chat cannot take the request (its chart is not mapped) while set.
+  bool chatFails = false;
   std::vector<home::JaapCounterRequest> counters;
   // Whether a sheet still stood over the window when the counter opened.
   std::vector<bool> sheetAboveCounter;
@@ -58,7 +70,10 @@ struct Roads {
   HomePageHooks hooks() {
     HomePageHooks h;
     h.push = [this](const QString& r) { pushed << r; };
-    h.openChat = [this](const home::AskAiRequest& r) { chats.push_back(r); };
+    h.openChat = [this](const home::AskAiRequest& r) {
+      if (chatFails) throw std::runtime_error("the chart could not be mapped");
+      chats.push_back(r);
+    };
     h.openJaap = [this](const home::JaapCounterRequest& r) {
       counters.push_back(r);
       sheetAboveCounter.push_back(window && widgets::BottomSheetOverlay::openOver(window) != nullptr);
@@ -161,6 +176,21 @@ class HomePageTest : public ::testing::Test {
   std::unique_ptr<QMainWindow> window;
   HomePage* page = nullptr;
 };
+
+// Signed in with a named account and a profile without a name, the
+// greeting says the account's first name; signing in while the page shows
+// changes it.
+TEST_F(HomePageTest, TheGreetingNamesTheSignedInAccount) {
+  open();
+  EXPECT_EQ(find<QLabel>("homeGreeting")->accessibleName(), QStringLiteral("Good morning, there \u2728"));
+  run.container.notifier(accounts::astrologyUserProvider)
+      .setState(models::AstrologyUser::create("u-1", "asha@example.com", "  Asha Kumari"));
+  ASSERT_TRUE(waitUntil([&] {
+    auto* greeting = find<QLabel>("homeGreeting");
+    return page->shown() == HomePage::Shown::dashboard && greeting &&
+           greeting->accessibleName() == QStringLiteral("Good morning, Asha \u2728");
+  })) << find<QLabel>("homeGreeting")->accessibleName().toStdString();
+}
 
 TEST_F(HomePageTest, WithoutAChartTheDetailsCardLeadsToTheProfileAndTheBarAsksForIt) {
   open();
@@ -343,11 +373,85 @@ TEST_F(HomePageTest, TheLagnaSheetDrawsItsChartsAndRerootingRenumbersTheTable) {
   page->openLagnaKundali();
   const auto againChips = sheet()->findChild<QWidget*>("lagnaChartTabs")->findChildren<ChoiceChip*>();
   ASSERT_EQ(againChips.size(), 4);
-  for (int i = 3; i >= 0; --i) QTest::mouseClick(againChips[i], Qt::LeftButton);
-  for (int i = 0; i < 3; ++i) EXPECT_NE(chartPage(i)->findChild<charts::KundaliChartWidget*>("lagnaChart"), nullptr);
-  const auto* missing = chartPage(3)->findChild<QLabel*>("lagnaChartEmptyText");
-  ASSERT_NE(missing, nullptr);
-  EXPECT_TRUE(missing->text().startsWith("Gochar Chart is not available right now.")) << missing->text().toStdString();
+  for (int i = 3; i >= 0; --i) {
+    QTest::mouseClick(againChips[i], Qt::LeftButton);
+    if (i == 3) {
+      const auto* missing = chartPage(3)->findChild<QLabel*>("lagnaChartEmptyText");
+      ASSERT_NE(missing, nullptr);
+      EXPECT_TRUE(missing->text().startsWith("Gochar Chart is not available right now.")) << missing->text().toStdString();
+    } else {
+      EXPECT_NE(chartPage(i)->findChild<charts::KundaliChartWidget*>("lagnaChart"), nullptr) << i;
+    }
+  }
+}
+
+// A chosen ascendant lasts while its page is shown: leaving the page and
+// coming back starts it again from the chart's own lagna. The header keeps
+// the name trimmed and the lagna sign in English.
+// Today's panchang: the sun and moon rows carry their own icons, the
+// section captions the brand colour, the boxes the card border.
+TEST_F(HomePageTest, ThePanchangSheetMarksItsRowsAndFramesItsBoxes) {
+  run.saveOwnChart();
+  open();
+  QTest::mouseClick(find("panchangCard"), Qt::LeftButton);
+  ASSERT_NE(sheet(), nullptr);
+  ASSERT_EQ(sheet()->objectName(), "todayPanchangSheet");
+  std::vector<HomeIcon> icons;
+  for (IconView* icon : sheet()->findChildren<IconView*>("timingIcon")) icons.push_back(icon->icon());
+  EXPECT_EQ(icons, (std::vector<HomeIcon>{HomeIcon::sun, HomeIcon::twilight, HomeIcon::nightLight, HomeIcon::night}));
+  const auto captions = sheet()->findChildren<QLabel*>("sectionTitle");
+  ASSERT_GE(captions.size(), 2);
+  for (const QLabel* caption : captions) {
+    EXPECT_EQ(caption->palette().color(QPalette::WindowText), styles::AppColors::brand())
+        << caption->text().toStdString();
+  }
+  EXPECT_EQ(captions[0]->text(), "PANCHANG");
+  // The limbs' grid and the sun and moon rows are both bordered boxes.
+  EXPECT_GE(sheet()->findChildren<QWidget*>("borderedPanel").size(), 2);
+  sheet()->close();
+  QApplication::processEvents();
+}
+
+TEST_F(HomePageTest, TheLagnaSheetForgetsTheChosenAscendantOfAPageLeft) {
+  const models::KundaliModelPtr chart = run.saveOwnChart();
+  open();
+  window->setLocale(QLocale(QLocale::Hindi));
+  page->openLagnaKundali();
+  ASSERT_NE(sheet(), nullptr);
+  const auto chartPage = [&](int i) { return sheet()->findChild<QWidget*>(QStringLiteral("lagnaChartPage%1").arg(i)); };
+  const auto chips = sheet()->findChild<QWidget*>("lagnaChartTabs")->findChildren<ChoiceChip*>();
+  ASSERT_EQ(chips.size(), 4);
+  auto* lagna = chartPage(0)->findChild<charts::KundaliChartWidget*>("lagnaChart");
+  ASSERT_NE(lagna, nullptr);
+  lagna->setAscendantToBox(4);
+  QApplication::processEvents();
+  ASSERT_EQ(lagna->ascendantOffset(), 3);
+  QTest::mouseClick(chips[1], Qt::LeftButton);
+  QTest::mouseClick(chips[0], Qt::LeftButton);
+  QApplication::processEvents();
+  auto* again = chartPage(0)->findChild<charts::KundaliChartWidget*>("lagnaChart");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->ascendantOffset(), 0);
+  std::vector<int> stored;
+  for (const models::PlanetsPtr& p : *chart->ascendantPlanets) {
+    if (p && p->name) stored.push_back(int(p->houseNumber.value_or(0)));
+  }
+  std::vector<int> shown;
+  for (QLabel* cell : chartPage(0)->findChildren<QLabel*>("lagnaHouseCell")) shown.push_back(cell->text().toInt());
+  EXPECT_EQ(shown, stored);
+
+  const auto* sign = sheet()->findChild<QLabel*>("lagnaSignLine");
+  ASSERT_NE(sign, nullptr);
+  const models::PlanetsPtr ascendant = (*chart->ascendantPlanets)[0];
+  const QString hindiLagna =
+      QString::fromStdString(localization::TranslationsManager::shared().getTranslation("lagna", "hi"));
+  ASSERT_NE(hindiLagna, "Lagna");
+  EXPECT_EQ(sign->text(), hindiLagna + QStringLiteral(" \u00B7 ") + QString::fromStdString(*ascendant->zodiacSign));
+  window->setLocale(QLocale(QLocale::English));
+  // Section captions stand in the brand colour.
+  const auto* caption = sheet()->findChild<QWidget*>("lagnaPlanets")->findChild<QLabel*>("sectionTitle");
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->palette().color(QPalette::WindowText), styles::AppColors::brand());
 }
 
 // A sideways drag turns the lagna sheet's pages, a short or steep one does
@@ -397,13 +501,16 @@ TEST_F(HomePageTest, TheLagnaSheetTurnsPagesByDragAndMarksRetrogradePlanets) {
     if (p && p->name && p->isRetrograde.value_or(false)) ++retrograde;
   }
   ASSERT_GT(retrograde, 0) << "the fixture's chart has a retrograde planet";
+  // Back on the lagna page, built afresh and laid out.
+  QTest::mouseClick(sheet()->findChild<QWidget*>("lagnaChartTabs")->findChildren<ChoiceChip*>()[0], Qt::LeftButton);
+  QApplication::processEvents();
   QWidget* table = chartPage(0)->findChild<QWidget*>("lagnaPlanets");
   ASSERT_NE(table, nullptr);
   const auto marks = table->findChildren<QLabel*>("lagnaRetrograde");
   EXPECT_EQ(int(marks.size()), retrograde);
   for (QLabel* mark : marks) {
     EXPECT_EQ(mark->text(), "R");
-    EXPECT_EQ(mark->palette().color(QPalette::WindowText), QColor(0xFFF44336));
+    EXPECT_EQ(mark->palette().color(QPalette::WindowText), QColor(0xFFD32F2F));
   }
   EXPECT_FALSE(table->findChildren<QLabel*>("lagnaPlanetSymbol").isEmpty());
   // Each planet's house sits level with its name, though the values scroll
@@ -484,14 +591,18 @@ class HomePhotoTest : public HomePageTest {
  protected:
   void SetUp() override {
     HomePageTest::SetUp();
-    const QByteArray jpeg = brightPhotoJpeg();
-    backend.on("GET /photos/day.jpg", [jpeg](const home::test::FakeRequest&) {
+    servePhoto("/photos/day.jpg", brightPhotoJpeg());
+  }
+  // The day's photo at `path`, named by the photo function.
+  void servePhoto(const std::string& path, const QByteArray& jpeg) {
+    backend.on("GET " + path, [jpeg](const home::test::FakeRequest&) {
       home::test::FakeReply reply{200, jpeg};
       reply.contentType = "image/jpeg";
       return reply;
     });
     backend.reply("POST /functions/v1/unsplash_photo", 200,
-                  QByteArray(R"({"url":")") + backend.url().toUtf8() + QByteArray(R"(/photos/day.jpg"})"));
+                  QByteArray(R"({"url":")") + backend.url().toUtf8() + QByteArray::fromStdString(path) +
+                      QByteArray(R"("})"));
   }
 
   PhotoBackedCard* shownPhoto(QWidget* card) {
@@ -542,6 +653,39 @@ TEST_F(HomePhotoTest, TheHoroscopeAndVerseReadOnTheDayPhoto) {
   PhotoBackedCard* again = shownPhoto(find("dailyHoroscopeCard"));
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->photo().width(), photoDecodeWidth(800, again->devicePixelRatioF()));
+}
+
+// The day photo is downloaded once: the two cards that show it at once and
+// a rebuilt page read the copy kept in the app's own cache folder. A
+// portrait photo covers each wide card instead of standing in a strip.
+TEST_F(HomePhotoTest, TheDayPhotoIsDownloadedOnceKeptAndCoversItsCards) {
+  servePhoto("/photos/kept.jpg", brightPhotoJpeg(QSize(600, 900)));
+  run.saveOwnChart();
+  open(1100);
+  ASSERT_NE(shownPhoto(find("dailyHoroscopeCard")), nullptr);
+  ASSERT_NE(shownPhoto(find("dailyWisdomCard")), nullptr);
+  EXPECT_EQ(backend.to("/photos/kept.jpg").size(), 1u);
+  for (const char* name : {"dailyHoroscopeCard", "dailyWisdomCard"}) {
+    PhotoBackedCard* photo = shownPhoto(find(name));
+    ASSERT_NE(photo, nullptr) << name;
+    ASSERT_GT(photo->width(), photo->height()) << name;
+    const QImage shot = photo->grab().toImage();
+    // Near both side edges the veiled photo shows, not the black ground.
+    for (const int x : {16, shot.width() - 17}) {
+      EXPECT_GT(luminance(shot.pixel(x, shot.height() / 2)), 40) << name << " at " << x;
+    }
+  }
+
+  page->refresh();
+  ASSERT_TRUE(waitUntil([&] { return page->shown() == HomePage::Shown::dashboard; }));
+  ASSERT_NE(shownPhoto(find("dailyHoroscopeCard")), nullptr);
+  ASSERT_NE(shownPhoto(find("dailyWisdomCard")), nullptr);
+  EXPECT_EQ(backend.to("/photos/kept.jpg").size(), 1u) << "a rebuilt page reads the kept copy";
+
+  const QString folder = home::UnsplashRepo::photoCacheFolder();
+  EXPECT_TRUE(folder.startsWith(AppFolders::cache()));
+  EXPECT_EQ(QFile::permissions(folder) & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther), 0);
+  EXPECT_FALSE(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
 
 const QString kNoAnswerText =
@@ -686,6 +830,39 @@ TEST_F(HomePageTest, WithoutAPhotoTheFullScreenVerseIsLight) {
   full->close();
 }
 
+// Opened before there is a chart, the mantra sheet says so; a chart saved
+// while it is open brings its sections in the chosen script; only the
+// chosen script's chip is marked.
+TEST_F(HomePageTest, TheMantraSheetFollowsTheChartAndMarksOnlyTheChosenScript) {
+  open();
+  showKnowYourMantraSheet(page, run.container, {});
+  ASSERT_NE(sheet(), nullptr);
+  ASSERT_TRUE(waitUntil([&] { return sheet()->findChild<QWidget*>("mantraNoChart") != nullptr; }));
+  EXPECT_EQ(sheet()->findChild<QWidget*>("mantraSection"), nullptr);
+  const auto pills = [&] { return sheet()->findChildren<ChoiceChip*>("mantraScriptPill"); };
+  EXPECT_TRUE(pills().isEmpty());
+
+  run.saveOwnChart();
+  // The old content goes once the new is built (deleted later).
+  ASSERT_TRUE(waitUntil([&] {
+    return sheet() && !sheet()->findChildren<QWidget*>("mantraSection").isEmpty() &&
+           sheet()->findChild<QWidget*>("mantraNoChart") == nullptr;
+  }));
+  ASSERT_TRUE(waitUntil([&] { return pills().size() == 7; })) << pills().size();
+  // Tamil chosen: one chip marked, the sections in Tamil.
+  QTest::mouseClick(pills()[4], Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return pills().size() == 7 && pills()[4]->isChosen(); }));
+  int chosen = 0;
+  for (ChoiceChip* chip : pills()) chosen += chip->isChosen() ? 1 : 0;
+  EXPECT_EQ(chosen, 1);
+  const QString beej = sheet()->findChild<QLabel*>("mantraBeej")->text();
+  EXPECT_TRUE(std::any_of(beej.begin(), beej.end(), [](QChar ch) { return ch.unicode() >= 0x0B80 && ch.unicode() <= 0x0BFF; }))
+      << beej.toStdString();
+  EXPECT_NE(sheet()->findChild<QWidget*>("mantraHowToChant"), nullptr);
+  sheet()->close();
+  QApplication::processEvents();
+}
+
 // The mantra sheet's header says what the sheet is; its copy button copies
 // the seed mantra and shows "Copied" for a while, then "Copy" again.
 TEST_F(HomePageTest, TheMantraSheetCopiesItsMantraAndSaysSoForAWhile) {
@@ -757,6 +934,27 @@ TEST_F(HomePageTest, TheSunSignRowsShowTheirImages) {
   for (QLabel* image : images) EXPECT_FALSE(image->pixmap().isNull());
 }
 
+// A chat that cannot take the question leaves it typed, with a sentence
+// saying why; once the chat opens, the field is emptied.
+TEST_F(HomePageTest, TheTypedQuestionStaysWhenTheChatCannotOpen) {
+  run.saveOwnChart();
+  open();
+  AskAiBar* bar = page->askAiBar();
+  roads.chatFails = true;
+  QTest::keyClicks(bar->field(), "When will I travel?");
+  QTest::mouseClick(bar->sendButton(), Qt::LeftButton);
+  EXPECT_TRUE(roads.chats.empty());
+  EXPECT_EQ(bar->field()->toPlainText(), "When will I travel?");
+  ASSERT_NE(widgets::CommonSnackBar::current(), nullptr);
+  EXPECT_TRUE(bar->field()->isEnabled());
+
+  roads.chatFails = false;
+  QTest::mouseClick(bar->sendButton(), Qt::LeftButton);
+  ASSERT_EQ(roads.chats.size(), 1u);
+  EXPECT_EQ(roads.chats[0].question, "When will I travel?");
+  EXPECT_TRUE(bar->field()->toPlainText().isEmpty());
+}
+
 // A switch to dark at run time: every layer follows at once (backdrop,
 // greeting, moon line, cards, the Ask-AI bar, which forgets what was typed).
 TEST_F(HomePageTest, ASwitchToDarkAtRunTimeLeavesNoLightLayer) {
@@ -786,13 +984,27 @@ TEST_F(HomePageTest, ASwitchToDarkAtRunTimeLeavesNoLightLayer) {
   run.container.notifier(styles::themeModeProvider).setMode(styles::ThemeMode::light);
 }
 
-// Scrolled to its end, the last card stands clear of the Ask-AI bar.
+// Wherever the page is scrolled, no card stands under the Ask-AI bar: the
+// cards scroll in the room above it; scrolled to its end, the last card
+// stands clear of it.
 TEST_F(HomePageTest, TheLastCardScrollsClearOfTheAskAiBar) {
   run.saveOwnChart();
-  for (const int width : {1440, 500}) {
+  for (const int width : {1440, 1280, 500}) {
     open(width);
     QApplication::processEvents();
     QScrollBar* bar = page->scrollArea()->verticalScrollBar();
+    const QRect barArea = page->askAiBar()->geometry();
+    for (const int at : {0, bar->maximum() / 2, bar->maximum()}) {
+      bar->setValue(at);
+      QApplication::processEvents();
+      const QRect seen(page->scrollArea()->viewport()->mapTo(page, QPoint(0, 0)), page->scrollArea()->viewport()->size());
+      EXPECT_LE(seen.bottom(), barArea.top()) << width << " scrolled to " << at;
+      for (QLabel* label : page->scrollArea()->widget()->findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty()) continue;
+        const QRect shown = QRect(label->mapTo(page, QPoint(0, 0)), label->size()).intersected(seen);
+        EXPECT_FALSE(shown.intersects(barArea)) << width << ": " << label->text().left(40).toStdString();
+      }
+    }
     bar->setValue(bar->maximum());
     QApplication::processEvents();
     const QStringList names = page->sectionNames();
@@ -936,6 +1148,63 @@ TEST(SharePictures, ThePhotoTurnsThePictureDark) {
   const QImage light = renderHoroscopeShareCard(shareCard("Leo", "A calm day."));
   EXPECT_LT(luminance(dark.pixel(40, 40)), 60);
   EXPECT_GT(luminance(light.pixel(40, 40)), 200);
+}
+
+// Per row of a picture, the best WCAG contrast that a pixel reaches
+// against the pixel 10 to its left: a letter's edge against its ground
+// (the cream's gentle gradient stays near 1).
+std::vector<double> rowContrasts(const QImage& image) {
+  const auto lin = [](int v) {
+    const double s = v / 255.0;
+    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  double table[256];
+  for (int v = 0; v < 256; ++v) table[v] = lin(v);
+  std::vector<double> rows(image.height(), 1.0);
+  std::vector<double> lum(image.width());
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb c = image.pixel(x, y);
+      lum[x] = 0.2126 * table[qRed(c)] + 0.7152 * table[qGreen(c)] + 0.0722 * table[qBlue(c)];
+    }
+    for (int x = 170; x < image.width() - 160; ++x) {
+      const double a = lum[x], b = lum[x - 10];
+      rows[y] = std::max(rows[y], (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
+    }
+  }
+  return rows;
+}
+
+// The best contrast of each run of rows that carry ink (a line of text).
+std::vector<std::pair<int, double>> inkedLines(const QImage& image, int from, int to) {
+  const std::vector<double> rows = rowContrasts(image);
+  std::vector<std::pair<int, double>> lines;
+  bool in = false;
+  for (int y = from; y < to; ++y) {
+    const bool inked = rows[y] > 1.04;
+    if (inked && !in) lines.push_back({y, 1.0});
+    if (inked) lines.back().second = std::max(lines.back().second, rows[y]);
+    in = inked;
+  }
+  return lines;
+}
+
+// Without a photo the pictures stand on cream: the headline, the verse's
+// quote mark, its Sanskrit and its reference read at 4.5:1 at least.
+TEST(SharePictures, OnCreamEveryTextReadsAtFourAndAHalfToOne) {
+  const QImage horoscope = renderHoroscopeShareCard(shareCard("Leo", "A calm, steady day for careful plans."));
+  // The headline's line: 52 high from 100, at twice the size.
+  const auto headline = inkedLines(horoscope, 200, 304);
+  ASSERT_FALSE(headline.empty());
+  double best = 1;
+  for (const auto& [top, c] : headline) best = std::max(best, c);
+  EXPECT_GE(best, 4.5);
+  const QImage verse = renderVerseShareCard(home::GitaVerse{2, 47, "कर्मण्येवाधिकारस्ते", std::nullopt,
+                                                            "You have a right to your actions.", "T"});
+  // Every line above the footer's rule.
+  const auto lines = inkedLines(verse, 200, verse.height() - 2 * 160);
+  EXPECT_GE(lines.size(), 4u);
+  for (const auto& [top, c] : lines) EXPECT_GE(c, 4.5) << "line at " << top;
 }
 
 class SharePicturesSaving : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
 #include <QUrlQuery>
@@ -124,6 +125,29 @@ TEST_F(HoroscopePageTest, ASignOpensOnTodayAndTheChipsSwitchDaysWithoutFetching)
   EXPECT_EQ(asked().size(), requests);
 }
 
+// The dialog's text is spaced as the home card spaces it, and Escape closes
+// it wherever the keyboard focus stands.
+TEST_F(HoroscopePageTest, SentencesKeepTheirSpaceAndEscapeClosesFromAnyFocus) {
+  backend.on("GET /functions/v1/horoscope/day", [](const FakeRequest&) {
+    return FakeReply{200, R"({"horoscope":"Rest restores you.Lucky number: 7.\nLucky colour: red."})"};
+  });
+  HoroScopePage* page = openDesktop();
+  auto* behind = new QLineEdit(page);
+  behind->show();
+  for (const bool onChip : {true, false}) {
+    SCOPED_TRACE(onChip ? "focus on a chip" : "focus behind the dialog");
+    QTest::mouseClick(tile(page->tiles(), "leo"), Qt::LeftButton);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(shownText(), "Rest restores you. Lucky number: 7. Lucky colour: red.");
+    QWidget* focus = onChip ? static_cast<QWidget*>(details()->tabs()[2]) : behind;
+    focus->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(dialog(), nullptr);
+  }
+}
+
 TEST_F(HoroscopePageTest, ClosingAndChoosingAnotherSignFetchesThatSign) {
   HoroScopePage* page = openDesktop();
   QTest::mouseClick(tile(page->tiles(), "aries"), Qt::LeftButton);
@@ -136,7 +160,7 @@ TEST_F(HoroscopePageTest, ClosingAndChoosingAnotherSignFetchesThatSign) {
   QTest::mouseClick(tile(page->tiles(), "leo"), Qt::LeftButton);
   ASSERT_TRUE(settled());
   EXPECT_EQ(shownText(), "leo today. here.");
-  EXPECT_EQ(details()->findChild<QLabel*>("horoscopeTitle")->text(), "Leo - ");
+  EXPECT_EQ(details()->findChild<QLabel*>("horoscopeTitle")->text(), "Leo");
   EXPECT_EQ(signsAsked(), (std::set<QString>{"1", "5"}));
   QTest::mouseClick(dialog(), Qt::LeftButton, {}, QPoint(3, 3));
   QApplication::processEvents();

@@ -132,8 +132,42 @@ TEST(AiReportPdf, TheKundaliPdfEmbedsTheSavedReport) {
   PDFPoppinsTextStyles::initialize();
   PdfDocument document(PdfDocumentInfo{});
   EXPECT_GE(addPage(document, pages->build(cache)), 4);
-  const QString text = textOf(document.finish(), QStringLiteral("embedded.pdf"));
-  EXPECT_TRUE(text.contains(QStringLiteral("REMEDIES & RECOMMENDATIONS")));
+  const QByteArray pdf = document.finish();
+  keepPages(pdf, QStringLiteral("ai_report_embedded"));
+  const QString text = textOf(pdf, QStringLiteral("embedded.pdf"));
+  // As every report text of the kundali PDF, the section titles are text
+  // images (12 pt bold at 87 % black); the Latin birth summary and dasha
+  // line are real text.
+  EXPECT_FALSE(text.contains(QStringLiteral("REMEDIES & RECOMMENDATIONS")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Place: ") + QString::fromStdString(k.birthPlace))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Lagna: ") + QString::fromStdString(k.lagna)));
+  const TextPieces specs = detailedReportSpecs(report("Body."), k);
+  for (const auto& s : ai_chat::reportSections()) {
+    TextPiece title = TextPiece::contentSemiBold(std::string(s.title), 522, 36);
+    title.fontSize = 12;
+    EXPECT_NE(std::find(specs.begin(), specs.end(), title), specs.end()) << std::string(s.title);
+  }
+}
+
+// Hindi, Tamil and Bengali come out of the PDF as they were written:
+// conjuncts and vowel signs that shaping joins or moves are searched and
+// copied as their characters.
+TEST(AiReportPdf, IndicParagraphsExtractAsWritten) {
+  test_support::setUpPdfAssets();
+  const ai_chat::KundaliData k = ai_chat::mapToKundaliData(*chart(), SystemClock());
+  for (const char* written : {"पंचम भाव में गुरु ज्ञान और स्थिर मन देता है।",
+                              "ஐந்தாம் வீட்டில் குரு ஞானமும் நிலையான மனமும் தருகிறார்.",
+                              "পঞ্চম ভাবে বৃহস্পতি জ্ঞান ও স্থির মন দেন।"}) {
+    const QString sentence = QString::fromUtf8(written);
+    SCOPED_TRACE(written);
+    const QByteArray pdf = buildChatReportPdf(report(written), DateTime(2026, 2, 3, 9, 5), k);
+    ASSERT_FALSE(pdf.isEmpty());
+    keepPages(pdf, QStringLiteral("ai_report_indic_") + QString::number(sentence.front().unicode(), 16));
+    const QString text = textOf(pdf, QStringLiteral("indic.pdf")).simplified();
+    EXPECT_TRUE(text.contains(sentence)) << text.left(1200).toStdString();
+    // The Latin texts around stay real text as before.
+    EXPECT_TRUE(text.contains(QStringLiteral("Vedic Astrology Detailed Report")));
+  }
 }
 
 TEST(AiReportPdf, TheDocumentOfItsOwnIsRealTextWithAPageFooterOnEverySheet) {

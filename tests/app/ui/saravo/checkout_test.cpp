@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -16,6 +19,7 @@
 
 #include "../../store/store_test_support.h"
 #include "checkout_test_support.h"
+#include "styles/app_text.h"
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/payment_web_view.h"
 #include "common_widgets/payment_widgets.h"
@@ -169,6 +173,52 @@ TEST_F(CheckoutTest, APaidPaymentWaitingForItsOrderOffersARetryNotAPayment) {
   ASSERT_EQ(server.orders.size(), 1u);
   EXPECT_EQ(server.orders[0]["paymentId"], "pay_1");
   EXPECT_TRUE(run->cart().state().empty());
+}
+
+// From a width of 600 the address and price cards grow their text, gaps and
+// corners by a fifth; below it they keep their sizes; the phone's price card
+// has its own fixed sizes.
+TEST_F(CheckoutTest, TheCardsGrowByAFifthFrom600) {
+  CheckoutPageMac* page = openCheckout();
+  typeAddress(*page, "Pune");
+  QTest::mouseClick(page->continueButton(), Qt::LeftButton);
+  ASSERT_EQ(page->shownStep(), CheckoutStep::checkout);
+  struct Measure {
+    int titlePt, margin;
+  };
+  const auto measure = [&](const char* card) -> Measure {
+    auto* frame = page->checkoutView()->findChild<QFrame*>(QString::fromLatin1(card));
+    if (!frame) return {0, 0};
+    auto* title = frame->findChild<QLabel*>();
+    const QRegularExpression pt(QStringLiteral("font-size: (\\d+)pt"));
+    const auto match = pt.match(title->styleSheet());
+    return {match.hasMatch() ? match.captured(1).toInt() : 0, frame->layout()->contentsMargins().left()};
+  };
+  window.resize(560, 900);
+  QApplication::processEvents();
+  const Measure narrowPrice = measure("shippingDetails");
+  const Measure narrowAddress = measure("deliveringTo");
+  window.resize(1000, 900);
+  QApplication::processEvents();
+  const Measure widePrice = measure("shippingDetails");
+  const Measure wideAddress = measure("deliveringTo");
+  EXPECT_EQ(narrowPrice.titlePt, 14);
+  EXPECT_EQ(widePrice.titlePt, 17);
+  EXPECT_EQ(narrowPrice.margin, 18);
+  EXPECT_EQ(widePrice.margin, 22);
+  EXPECT_EQ(narrowAddress.titlePt, 13);
+  EXPECT_EQ(wideAddress.titlePt, 16);
+
+  // The phone's card: a title of 20 pixels, rows in the body style.
+  CartLines lines = run->cart().state();
+  std::unique_ptr<QWidget> phone(shippingDetails(lines, 10, 10, 120, 0, nullptr));
+  auto* phoneTitle = phone->findChild<QLabel*>();
+  ASSERT_NE(phoneTitle, nullptr);
+  EXPECT_EQ(phoneTitle->text(), "Shipping Details");
+  EXPECT_EQ(phoneTitle->font().pixelSize(), 20);
+  const auto rows = phone->findChildren<QLabel*>();
+  ASSERT_GT(rows.size(), 2);
+  EXPECT_EQ(rows[1]->font().pixelSize(), styles::AppText::body(phone.get()).font().pixelSize());
 }
 
 TEST_F(CheckoutTest, FailureAndCancelEachSayWhyAndKeepTheCart) {

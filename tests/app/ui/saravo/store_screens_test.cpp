@@ -17,6 +17,9 @@
 #include "ui/saravo/cart_page.h"
 #include "ui/saravo/orders_page.h"
 #include "ui/saravo/saravo_page.h"
+#include "ui/saravo/store_widgets.h"
+#include "styles/app_colors.h"
+#include "styles/styles.h"
 
 namespace tarvano::store::test {
 namespace {
@@ -177,6 +180,60 @@ TEST_F(StoreScreensTest, BrowseAddChangeRemoveAndFilterOrders) {
   EXPECT_TRUE(orders->emptyLabel()->isHidden() || orders->emptyLabel()->parentWidget() == nullptr ||
               !orders->emptyLabel()->isVisible());
   shoot(orders, "orders", 500);
+}
+
+// A long description ends its second line in an ellipsis instead of being
+// cut through a line; a product's page shows every one of its pictures;
+// My Orders is dark in the dark theme as the store is.
+TEST_F(StoreScreensTest, CardsEllipsisPicturesAndDarkOrders) {
+  server.products[0]["description"] =
+      "A string of one hundred and eight beads of five-faced rudraksha, knotted by hand on red silk, energised at the "
+      "temple and sent with a small booklet of its mantras and the way to wear it.";
+  server.products[0]["images"] = Json::array({"http://127.0.0.1:1/a.jpg", "http://127.0.0.1:1/b.jpg"});
+  StoreRun run(server);
+  Trail trail;
+  auto* page = new SaravoPage(run.container, trail.nav(&window));
+  front(page);
+  ASSERT_TRUE(waitUntil([&] { return page->visibleCards().size() == 3; }));
+  ProductCard* card = nullptr;
+  for (ProductCard* c : page->visibleCards()) {
+    if (c->product()->id == "p1") card = c;
+  }
+  ASSERT_NE(card, nullptr);
+  auto* description = card->findChild<QLabel*>("description");
+  ASSERT_NE(description, nullptr);
+  const QStringList lines = description->text().split(QLatin1Char('\n'));
+  EXPECT_EQ(lines.size(), 2) << description->text().toStdString();
+  EXPECT_TRUE(description->text().endsWith(QStringLiteral("\u2026"))) << description->text().toStdString();
+  for (const QString& line : lines) EXPECT_LE(description->fontMetrics().horizontalAdvance(line), description->width());
+  EXPECT_GE(description->height(), 2 * description->fontMetrics().lineSpacing());
+
+  // A tap on its name (the pictures take their own swipes).
+  QTest::mouseClick(card, Qt::LeftButton, {}, card->findChild<QLabel*>("name")->geometry().center());
+  ASSERT_EQ(trail.pages.size(), 1u);
+  auto* pictures = trail.pages[0]->findChild<ImageCarousel*>();
+  ASSERT_NE(pictures, nullptr);
+  EXPECT_EQ(pictures->count(), 2);
+
+  struct Restore {
+    ~Restore() { styles::Styles::apply(styles::Styles().setWhiteTheme("en")); }
+  } restore;
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    styles::Styles::apply(dark ? styles::Styles().setDarkTheme("en") : styles::Styles().setWhiteTheme("en"));
+    auto* orders = new OrdersPageMac(run.container, trail.nav(&window));
+    front(orders);
+    QTest::qWait(50);
+    const QImage shot = orders->grab().toImage();
+    const QColor ground = shot.pixelColor(4, shot.height() - 4);
+    EXPECT_EQ(ground.lightness() < 100, dark) << ground.name().toStdString();
+    // The header card and its back arrow: a dark card with light ink in dark.
+    auto* header = orders->findChild<QWidget*>("ordersHeader");
+    ASSERT_NE(header, nullptr);
+    const QPoint inHeader = header->mapTo(orders, QPoint(header->width() / 2, 3));
+    EXPECT_EQ(shot.pixelColor(inHeader).lightness() < 100, dark);
+    EXPECT_EQ(orders->backButton()->styleSheet().contains(styles::AppColors::textPrimary().name()), dark);
+  }
 }
 
 TEST_F(StoreScreensTest, AnAddTheServerRefusesSaysSo) {

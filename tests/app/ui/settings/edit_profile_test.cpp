@@ -37,6 +37,16 @@ class EditProfileTest : public test::SettingsFixture {
     const auto& own = container->read(user_kundali::userKundaliProvider);
     return own.valueOrNull() && *own.valueOrNull() ? own.valueOrNull()->get() : nullptr;
   }
+  // Fills a New York birth for "Asha" and taps save, with no snack bar up.
+  void saveAsha(EditProfilePage* page) {
+    page->nameEdit()->clear();
+    QTest::keyClicks(page->nameEdit(), "Asha");
+    page->setDate({1990, 3, 5});
+    page->setTime({10, 0});
+    page->setPlace(newYork());
+    widgets::CommonSnackBar::dismiss();
+    click(page->saveButton());
+  }
   int wentHome = 0;
 };
 
@@ -110,6 +120,25 @@ TEST_F(EditProfileTest, SavingStoresTheChartOfTheBirthPlacesClock) {
   EXPECT_EQ(profile.officeName, "Jyoti Kendra");
 }
 
+// Back while the chart is computed closes the page; the save still ends:
+// the chart stored, the profile renamed, and nothing shown or navigated.
+TEST_F(EditProfileTest, LeavingThePageDuringASaveStillSaves) {
+  models::UserModelChanges named;
+  named.name = "Old";
+  container->notifier(accounts::userProvider).updateUser(models::UserModel::empty()->copyWith(named));
+  EditProfilePage* page = open();
+  settle();
+  saveAsha(page);
+  ASSERT_TRUE(page->saving());
+  delete page;
+  ASSERT_TRUE(waitUntil([&] { return ownChart() != nullptr; }));
+  EXPECT_EQ(ownChart()->kundaliDetailModel->name, "Asha");
+  ASSERT_TRUE(waitUntil([&] { return (*container->read(accounts::userProvider).valueOrNull())->name == "Asha"; }));
+  settle();
+  EXPECT_EQ(wentHome, 0);
+  EXPECT_EQ(widgets::CommonSnackBar::current(), nullptr);
+}
+
 TEST_F(EditProfileTest, AChartThatCannotBeStoredIsSaidSoAndTheUserStays) {
   auto failing = std::make_shared<test::FailingBox>(storage::makeMemoryBox("user_kundali"));
   container->overrideWith(user_kundali::userKundaliBoxProvider,
@@ -117,12 +146,7 @@ TEST_F(EditProfileTest, AChartThatCannotBeStoredIsSaidSoAndTheUserStays) {
                               "userKundaliBoxProvider", [failing](providers::Ref&) { return failing; }));
   EditProfilePage* page = open();
   settle();
-  QTest::keyClicks(page->nameEdit(), "Asha");
-  page->setDate({1990, 3, 5});
-  page->setTime({10, 0});
-  page->setPlace(newYork());
-  widgets::CommonSnackBar::dismiss();
-  click(page->saveButton());
+  saveAsha(page);
   ASSERT_TRUE(waitUntil([&] { return !page->saving(); }));
   EXPECT_EQ(wentHome, 0);
   EXPECT_EQ(widgets::CommonSnackBar::current(), nullptr);

@@ -3,6 +3,8 @@
 
 #include <QLabel>
 #include <QThread>
+#include <QVariantAnimation>
+#include <QWheelEvent>
 
 #include <atomic>
 #include <QStackedWidget>
@@ -143,6 +145,29 @@ TEST_F(OnboardingTest, TheChartIsComputedOffTheWindowsThread) {
   EXPECT_GT(calls.load(), 0);
   EXPECT_EQ(onWindowThread.load(), 0);
   EXPECT_EQ(storedProfile()->onboardingStep, 5);
+}
+
+// The page that started the finish closes before the chart is in: the
+// finish still completes, and the flow is not left busy.
+TEST_F(OnboardingTest, AFinishOutlivesThePageThatStartedIt) {
+  answerAll();
+  int outcomes = 0;
+  {
+    QObject page;
+    flow().finishOnboarding(&page, [&](bool) { ++outcomes; });
+    ASSERT_TRUE(flow().state().busy);
+  }
+  ASSERT_TRUE(waitUntil([&] { return !flow().state().busy; }));
+  settle();
+  EXPECT_EQ(outcomes, 0);
+  EXPECT_FALSE(flow().state().error);
+  ASSERT_NE(storedProfile(), nullptr);
+  EXPECT_EQ(storedProfile()->onboardingStep, 5);
+  EXPECT_EQ(storedProfile()->name, "Asha");
+  const auto& own = container->read(user_kundali::userKundaliProvider);
+  ASSERT_TRUE(own.valueOrNull() && *own.valueOrNull());
+  // A later finish is answered again.
+  EXPECT_TRUE(finish());
 }
 
 TEST_F(OnboardingTest, IncompleteAnswersOrAFailedStoreAreFailuresNotFinishes) {
@@ -292,7 +317,27 @@ TEST_F(FirstStartTest, TheFirstStartShowsTheDesktopOnboardingAndFinishingOpensTh
   click(page->primaryButton());
   EXPECT_EQ(page->currentIndex(), 1);
   EXPECT_TRUE(page->backButton()->isVisible());
+  // The slide moves over 320 ms, easing out.
+  ASSERT_NE(page->slideAnimation(), nullptr);
+  EXPECT_EQ(page->slideAnimation()->duration(), 320);
+  EXPECT_EQ(page->slideAnimation()->easingCurve().type(), QEasingCurve::OutCubic);
+  EXPECT_EQ(page->slideAnimation()->state(), QAbstractAnimation::Running);
+  ASSERT_TRUE(waitUntil([&] { return page->slideAnimation() == nullptr; }));
   click(page->backButton());
+  EXPECT_EQ(page->currentIndex(), 0);
+  // The pager itself scrolls: a sideways swipe of the touchpad moves a slide
+  // each way.
+  const auto swipe = [&](int dx) {
+    QWidget* target = page->pager()->currentWidget();
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(dx, 0), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+  };
+  swipe(-120);
+  EXPECT_EQ(page->currentIndex(), 1);
+  EXPECT_EQ(page->dots()->index(), 1);
+  swipe(120);
   EXPECT_EQ(page->currentIndex(), 0);
   // Moving the pager to the last slide shows the finishing label at once.
   page->setCurrentIndex(2);

@@ -305,6 +305,32 @@ TEST_F(AstrologerDetailsTest, SavedDetailsAppearOnTheNextDocumentsCover) {
   }
 }
 
+// A profile change made elsewhere while the user types (a background
+// re-sync, a rename) leaves the typed text and reaches the untouched
+// fields; the page's own save refills them all.
+TEST_F(AstrologerDetailsTest, WhatIsTypedSurvivesAProfileChangeMadeElsewhere) {
+  models::UserModelChanges stored;
+  stored.officeName = "Old Office";
+  container->notifier(accounts::userProvider).updateUser(models::UserModel::empty()->copyWith(stored));
+  auto* page = show(new AstrologerDetails(*container, {}));
+  ASSERT_EQ(page->field(AstrologerDetails::officeName)->text(), "Old Office");
+  type(page->field(AstrologerDetails::officeName), " Annex");
+
+  models::UserModelChanges renamed;
+  renamed.name = "Asha";
+  const models::UserModelPtr current = *container->read(accounts::userProvider).valueOrNull();
+  container->notifier(accounts::userProvider).updateUser(current->copyWith(renamed));
+  settle();
+  EXPECT_EQ(page->shown(), page->form());
+  EXPECT_EQ(page->field(AstrologerDetails::officeName)->text(), "Old Office Annex");
+  EXPECT_EQ(page->field(AstrologerDetails::astrologerName)->text(), "Asha");
+
+  click(page->saveButton());
+  EXPECT_EQ((*container->read(accounts::userProvider).valueOrNull())->officeName, "Old Office Annex");
+  EXPECT_EQ((*container->read(accounts::userProvider).valueOrNull())->name, "Asha");
+  EXPECT_EQ(page->field(AstrologerDetails::officeName)->text(), "Old Office Annex");
+}
+
 TEST_F(AstrologerDetailsTest, AFailedStoreShowsTheErrorText) {
   auto failing = std::make_shared<test::FailingBox>(storage::makeMemoryBox("user_box"));
   container->overrideWith(accounts::userBoxProvider, providers::Provider<std::shared_ptr<storage::Box>>(
