@@ -1,6 +1,5 @@
 #include "ui/funnel/funnel_pdf_service.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
@@ -154,25 +153,20 @@ class Download : public std::enable_shared_from_this<Download> {
     models::KundaliDetailModelPtr detail = chart_ ? chart_->data : nullptr;
     std::optional<std::string> name;
     if (detail) name = detail->name;
-    auto self = shared_from_this();
+    pdf::PdfSaveResult shared;
     try {
       const FunnelPdfShare& share = ref_->read(funnelPdfShareProvider);
-      share(pdf_, funnelPdfFileName(name), context_, [self, detail](const pdf::PdfSaveResult& shared) {
-        // A file that could not be written is not a download: say why.
-        if (shared.outcome == pdf::PdfSaveResult::Outcome::failed) {
-          AppLogger::e("pdf download failed", "funnel", {{"error", shared.message.toStdString()}});
-          self->finish(shared.message.isEmpty() ? FunnelPdfService::failureMessage() : shared.message);
-          return;
-        }
-        self->recordAndFinish(detail);
-      });
+      shared = share(pdf_, funnelPdfFileName(name), context_);
     } catch (...) {
       fail(std::current_exception());
+      return;
     }
-  }
-
-  void recordAndFinish(const models::KundaliDetailModelPtr& detail) {
-    if (!ref_) return finish(std::nullopt);
+    // A file that could not be written is not a download: say why.
+    if (shared.outcome == pdf::PdfSaveResult::Outcome::failed) {
+      AppLogger::e("pdf download failed", "funnel", {{"error", shared.message.toStdString()}});
+      finish(shared.message.isEmpty() ? FunnelPdfService::failureMessage() : shared.message);
+      return;
+    }
     const std::optional<std::string> key =
         detail ? canonicalKeyForDetail(*detail) : canonicalKeyForDetail(*models::KundaliDetailModel::create({}));
     FunnelPdfService::recordDownload(*ref_, pdf_.size(), key, static_cast<int>(pages_.size()));
@@ -262,15 +256,13 @@ QString funnelPdfFileName(const std::optional<std::string>& chartName) {
 }
 
 const providers::Provider<FunnelPdfShare> funnelPdfShareProvider("funnelPdfShareProvider", [](providers::Ref&) {
-  return FunnelPdfShare([](const QByteArray& pdf, const QString& fileName, QWidget* context,
-                            std::function<void(pdf::PdfSaveResult)> done) {
+  return FunnelPdfShare([](const QByteArray& pdf, const QString& fileName, QWidget* context) {
     // The documents folder when there is one, else the home folder (never
     // wherever the program happened to start).
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
     const QString suggested = QDir(folder).filePath(fileName);
-    pdf::PDFSaver::savePDFInBackground(pdf, suggested, pdf::PDFSaver::systemChooser(context), QCoreApplication::instance(),
-                                       std::move(done));
+    return pdf::PDFSaver::savePDF(pdf, suggested, pdf::PDFSaver::systemChooser(context));
   });
 });
 

@@ -10,7 +10,6 @@
 
 #include <cmath>
 
-#include "common_widgets/shown_animation.h"
 #include "extensions/app_assets.h"
 #include "repos/background_work.h"
 #include "features/home/daily_content.h"
@@ -270,22 +269,20 @@ ZodiacEmblem::ZodiacEmblem(std::string sign, QColor colour, int size, bool anima
     t_ = v.toDouble();
     update();
   });
-  widgets::runWhileShown(animation_, this);
   setAnimate(animate);
   resolveFigure();
 }
 
 void ZodiacEmblem::setAnimate(bool animate) {
-  // Paused counts as animating: it goes on when the emblem shows again.
-  if (animate && animation_->state() == QAbstractAnimation::Stopped) animation_->start();
-  if (!animate && animation_->state() != QAbstractAnimation::Stopped) {
+  if (animate && animation_->state() != QAbstractAnimation::Running) animation_->start();
+  if (!animate && animation_->state() == QAbstractAnimation::Running) {
     animation_->stop();
     t_ = 0.32;
     update();
   }
 }
 
-bool ZodiacEmblem::isAnimating() const { return animation_->state() != QAbstractAnimation::Stopped; }
+bool ZodiacEmblem::isAnimating() const { return animation_->state() == QAbstractAnimation::Running; }
 
 void ZodiacEmblem::paintEvent(QPaintEvent*) {
   const qreal dpr = devicePixelRatioF();
