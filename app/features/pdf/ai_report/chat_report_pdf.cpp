@@ -229,7 +229,7 @@ std::string missingLine(const std::vector<std::string>& missing) {
 
 }  // namespace
 
-TextPieces detailedReportSpecs(const std::string& content, const ai_chat::KundaliData& k) {
+TextPieces detailedReportPieces(const std::string& content, const ai_chat::KundaliData& k) {
   TextPieces pieces{nameSpec(k), captionSpec("Vedic (North Indian)"), captionSpec("South Indian"),
                     titleSpec("Detailed Report")};
   const ai_chat::ParsedReport parsed = ai_chat::parseReport(content);
@@ -543,7 +543,7 @@ void registerChatReportPdf(providers::ProviderContainer& container) {
                   DetailedReportPages pages;
                   pages.content = report->content;
                   pages.createdAt = report->createdAt;
-                  pages.pieces = detailedReportSpecs(report->content, k);
+                  pages.pieces = detailedReportPieces(report->content, k);
                   providers::ProviderContainer* ref = &ctx.ref;
                   pages.build = [report, k, ref](const TextImageCache& cache) {
                     return buildChatReportPages(cache, report->content, report->createdAt, k, pdfFooter(*ref));

@@ -30,9 +30,9 @@ namespace tarvano::pdf {
 class TextImageCache;
 
 // Every text image the pages draw.
-APP_EXPORT TextPieces detailedReportSpecs(const std::string& content, const ai_chat::KundaliData& kundali);
+APP_EXPORT TextPieces detailedReportPieces(const std::string& content, const ai_chat::KundaliData& kundali);
 
-// The flowing part, from a cache filled with detailedReportSpecs. Sections
+// The flowing part, from a cache filled with detailedReportPieces. Sections
 // that the report lacks are named at its end.
 APP_EXPORT PdfPage buildChatReportPages(const TextImageCache& cache, const std::string& content,
                                         const DateTime& createdAt, const ai_chat::KundaliData& kundali,

@@ -141,11 +141,11 @@ TEST(AiReportPdf, TheKundaliPdfEmbedsTheSavedReport) {
   EXPECT_FALSE(text.contains(QStringLiteral("REMEDIES & RECOMMENDATIONS")));
   EXPECT_TRUE(text.contains(QStringLiteral("Place: ") + QString::fromStdString(k.birthPlace))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("Lagna: ") + QString::fromStdString(k.lagna)));
-  const TextPieces specs = detailedReportSpecs(report("Body."), k);
+  const TextPieces pieces = detailedReportPieces(report("Body."), k);
   for (const auto& s : ai_chat::reportSections()) {
     TextPiece title = TextPiece::contentSemiBold(std::string(s.title), 522, 36);
     title.fontSize = 12;
-    EXPECT_NE(std::find(specs.begin(), specs.end(), title), specs.end()) << std::string(s.title);
+    EXPECT_NE(std::find(pieces.begin(), pieces.end(), title), pieces.end()) << std::string(s.title);
   }
 }
 
