@@ -200,6 +200,9 @@ TEST_F(StoreScreensTest, CardsEllipsisPicturesAndDarkOrders) {
     if (c->product()->id == "p1") card = c;
   }
   ASSERT_NE(card, nullptr);
+  // The grid sizes a card once its pictures' height is known: a tap
+  // lands on what the window shows after that.
+  ASSERT_TRUE(waitUntil([&] { return card->findChild<QLabel*>("name")->height() > 0; }));
   auto* description = card->findChild<QLabel*>("description");
   ASSERT_NE(description, nullptr);
   const QStringList lines = description->text().split(QLatin1Char('\n'));
