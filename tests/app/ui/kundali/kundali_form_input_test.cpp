@@ -160,7 +160,6 @@ TEST_F(KundaliFormInputTest, TheSuggestionPanelIsTheFieldsWidthWithoutABarForOne
     const int y = panel.top() + panel.height() / 2;
     // The row's own fill, left of its code.
     const QColor row = shot.pixelColor(panel.left() + panel.width() / 2, y);
-    if (qEnvironmentVariableIsSet("TARVANO_SHOTS")) shot.save(QStringLiteral("/tmp/walk_popup_%1.png").arg(country));
     EXPECT_EQ(shot.pixelColor(box.right() - 3, y), row) << shot.pixelColor(box.right() - 3, y).name().toStdString();
     const QColor beyond = shot.pixelColor(box.right() + 20, y);
     EXPECT_EQ(beyond, shot.pixelColor(box.right() + 20, panel.bottom() + 30)) << beyond.name().toStdString();
