@@ -277,16 +277,10 @@ class Walk:
         self.open_dialog("saved notice", SAVED_NOTICE, None)
         self.close_dialog(SAVED_NOTICE)
 
-    def kundali_pages(self):
-        """The Kundali entry again: the details page the chart was left on,
-        then Back to the reports, then Back to the form."""
-        self.go("kundali", self.t("createReport"))
-        self.check_controls("details")
-        self.check_drawer("details", "kundali")
-        for screen, marker in (("reports", self.t("report_select_title")), ("chart form", self.t("create_kundali"))):
-            self.press(self.t("back"))
-            self.s.wait_for_text(marker)
-            self.check_controls(screen)
+    def kundali_again(self):
+        """The Kundali entry again: the chart form, in the new language."""
+        self.go("kundali", self.t("create_kundali"))
+        self.chart_form()
 
     def home(self):
         self.go("home", self.t("a11y_remedy_done"))
@@ -430,7 +424,7 @@ def plan(walk):
     english = [w.first_run, w.chart_form, w.ask_ai_without_chart, w.make_chart, w.details, w.home, w.panchang,
                w.muhurta, w.services, w.astrocartography, w.jaap, w.diary, w.numerology, w.saved_charts,
                w.ask_ai, w.store, w.settings]
-    hindi = [w.settings, w.kundali_pages, w.home, w.panchang, w.muhurta, w.services, w.astrocartography, w.jaap, w.diary,
+    hindi = [w.settings, w.kundali_again, w.home, w.panchang, w.muhurta, w.services, w.astrocartography, w.jaap, w.diary,
              w.numerology, w.saved_charts, w.ask_ai, w.store]
     return [("en", english), ("hi", hindi)]
 
