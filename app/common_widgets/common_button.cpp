@@ -75,7 +75,10 @@ void CommonButton::setBackgroundColor(std::optional<QColor> color) {
   update();
 }
 
-QColor CommonButton::backgroundColor() const { return background_.value_or(AppColors::brandStrong()); }
+// Its text is white: a fill it would not read on is darkened until it does.
+QColor CommonButton::backgroundColor() const {
+  return AppColors::fillUnder(background_.value_or(AppColors::brandStrongFill()));
+}
 
 void CommonButton::setPadding(std::optional<QMargins> padding) {
   padding_ = padding;

@@ -34,7 +34,7 @@ QColor withOpacity(const QColor& color, double opacity) {
 
 QColor muhurtaPageBackground() { return AppColors::pick(0xFFF6F6F6, 0xFF121212); }
 QColor muhurtaHighlight() { return argbColor(0xFFFFA941); }
-QColor muhurtaAccent() { return AppColors::pick(0xFF631A25, 0xFFCD5060); }
+QColor muhurtaAccent() { return AppColors::brandFill(); }
 
 QString qtext(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 

@@ -31,7 +31,8 @@ APP_EXPORT QColor withOpacity(const QColor& color, double opacity);
 APP_EXPORT QColor muhurtaPageBackground();
 // The highlight of a chosen month: FFFFA941.
 APP_EXPORT QColor muhurtaHighlight();
-// The accent of the selected event chip: 631A25, dark CD5060.
+// The accent of the selected event chip, the ground of its white text:
+// the brand as a fill.
 APP_EXPORT QColor muhurtaAccent();
 
 APP_EXPORT QString qtext(std::string_view utf8);

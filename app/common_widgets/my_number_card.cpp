@@ -72,7 +72,8 @@ QWidget* numberBadge(int number, const QString& labelText, const QString& line, 
   row->addWidget(disk);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
-  QLabel* l = styledLabel(labelText.toUpper(), AppText::badge(parent, AppColors::textMuted()), "myNumberBadgeLabel", badge);
+  const QColor ink = AppColors::readableOn(AppColors::textMuted(), AppColors::over(tint, AppColors::offWhite()));
+  QLabel* l = styledLabel(labelText.toUpper(), AppText::badge(parent, ink), "myNumberBadgeLabel", badge);
   l->setFont(spacedFont(AppText::badge(parent, AppColors::textMuted()), 0.6, parent));
   texts->addWidget(l);
   texts->addWidget(styledLabel(line, AppText::footnoteStrong(parent, AppColors::textPrimary()), "myNumberBadgeLine", badge));

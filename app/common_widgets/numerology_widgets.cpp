@@ -90,18 +90,20 @@ QWidget* chips(const std::vector<int>& numbers, const NumerologyTone& tone, cons
 
 }  // namespace
 
-NumerologyTone NumerologyTone::lucky() {
-  const QColor fg = AppColors::successGreen();
-  return {fg, withAlpha(fg, 0.1)};
+namespace {
+
+// The colour on its own faint tint, its text moved where it would not read
+// on that tint over a card.
+NumerologyTone tone(const QColor& colour, double tint) {
+  const QColor background = withAlpha(colour, tint);
+  return {AppColors::readableOn(colour, AppColors::over(background, AppColors::card())), background};
 }
-NumerologyTone NumerologyTone::neutral() {
-  const QColor fg = AppColors::textMuted();
-  return {fg, withAlpha(fg, 0.1)};
-}
-NumerologyTone NumerologyTone::unlucky() {
-  const QColor fg = AppColors::brandStrong();
-  return {fg, withAlpha(fg, 0.08)};
-}
+
+}  // namespace
+
+NumerologyTone NumerologyTone::lucky() { return tone(AppColors::successGreen(), 0.1); }
+NumerologyTone NumerologyTone::neutral() { return tone(AppColors::textMuted(), 0.1); }
+NumerologyTone NumerologyTone::unlucky() { return tone(AppColors::brandStrong(), 0.08); }
 
 void syncNumerologyPalette(const QWidget*) {
   const bool dark = styles::Styles::current().colorScheme.surface.lightness() < 128;

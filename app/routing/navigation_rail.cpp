@@ -66,7 +66,7 @@ RailColors railColors() {
   RailColors c;
   c.ground = dark ? QColor(0xFF631A25) : tertiaryColor();
   c.title = dark ? scheme().onPrimary : scheme().primary;
-  c.label = shadowColor();
+  c.label = styles::AppColors::readableOn(shadowColor(), c.ground);
   c.selectedGround = primaryContainerColor();
   c.selectedLabel = dark ? scheme().onPrimary : tertiaryColor();
   return c;

@@ -10,8 +10,8 @@ namespace {
 Brightness gBrightness = Brightness::light;
 
 constexpr std::array<ColorPair, 23> kPairs = {{
-    {"brand", 0xFF631A25, 0xFFCD5060},
-    {"brandStrong", 0xFFAA002B, 0xFFE0566E},
+    {"brand", 0xFF631A25, 0xFFD87581},
+    {"brandStrong", 0xFFAA002B, 0xFFE46C81},
     {"background", 0xFFF6F6F6, 0xFF121212},
     {"surface", 0xFFFFFFFF, 0xFF1E1D1B},
     {"surfaceAlt", 0xFFF1ECDF, 0xFF272320},
@@ -22,7 +22,7 @@ constexpr std::array<ColorPair, 23> kPairs = {{
     {"offWhite", 0xFFF8ECE5, 0xFF272320},
     {"textPrimary", 0xFF1E1B18, 0xFFF3EEE9},
     {"textSecondary", 0xFF514F4D, 0xFFC9C2BB},
-    {"textMuted", 0xFF7D7873, 0xFF938C84},
+    {"textMuted", 0xFF6B6661, 0xFF938C84},
     {"greyStrong", 0xFF272625, 0xFFE8E3DD},
     {"greyMedium", 0xFF9D9995, 0xFF8A847E},
     {"divider", 0x1F000000, 0x24FFFFFF},
@@ -77,8 +77,9 @@ QColor AppColors::readableOn(const QColor& text, const QColor& background, doubl
     const double mid = (low + high) / 2;
     (contrast(mix(mid), background) >= ratio ? high : low) = mid;
   }
-  QColor out = mix(high);
-  // Rounded to whole channels, the colour may fall just short: one more step.
+  // Painted, the colour has whole 8-bit channels, which may round it back
+  // short of the ratio: judge it as painted, and step on while short.
+  QColor out = QColor::fromRgba(mix(high).rgba());
   const int step = darken ? -1 : 1;
   while (contrast(out, background) < ratio && out.rgb() != end.rgb()) {
     out = QColor(std::clamp(out.red() + step, 0, 255), std::clamp(out.green() + step, 0, 255),
@@ -86,6 +87,18 @@ QColor AppColors::readableOn(const QColor& text, const QColor& background, doubl
   }
   return out;
 }
+
+QColor AppColors::over(const QColor& top, const QColor& ground) {
+  const float a = top.alphaF();
+  const auto at = [a](float t, float g) { return g + (t - g) * a; };
+  return QColor::fromRgba(QColor::fromRgbF(at(top.redF(), ground.redF()), at(top.greenF(), ground.greenF()),
+                                           at(top.blueF(), ground.blueF()))
+                              .rgba());
+}
+
+QColor AppColors::fillUnder(const QColor& fill, const QColor& text) { return readableOn(fill, text); }
+QColor AppColors::brandFill() { return fillUnder(brand()); }
+QColor AppColors::brandStrongFill() { return fillUnder(brandStrong()); }
 
 QColor AppColors::pick(QRgb light, QRgb dark) { return QColor::fromRgba(isDark() ? dark : light); }
 

@@ -31,8 +31,12 @@ class APP_EXPORT AppColors {
   // The dark value when isDark(), else the light one; for a screen's own pairs.
   static QColor pick(QRgb light, QRgb dark);
 
+  // The brand colours as text and lines read on the theme's grounds; as
+  // the ground of white text they are the two fills below.
   static QColor brand();
   static QColor brandStrong();
+  static QColor brandFill();
+  static QColor brandStrongFill();
   static QColor background();
   static QColor surface();
   static QColor surfaceAlt();
@@ -66,6 +70,11 @@ class APP_EXPORT AppColors {
   // (4.5:1, small text); else the same hue moved towards black on a light
   // background, towards white on a dark one, just far enough.
   static QColor readableOn(const QColor& text, const QColor& background, double ratio = 4.5);
+  // What is seen where a colour with its alpha lies over an opaque ground.
+  static QColor over(const QColor& top, const QColor& ground);
+  // A fill as it is where the text on it reads (4.5:1); else moved away
+  // from the text's lightness just far enough.
+  static QColor fillUnder(const QColor& fill, const QColor& text = QColor(0xFF, 0xFF, 0xFF));
 };
 
 }  // namespace tarvano::styles

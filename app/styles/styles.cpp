@@ -94,7 +94,7 @@ ThemeData Styles::setWhiteTheme(std::string_view languageCode) const {
   t.divider = argb(0x89A6A5A5);
   t.indicator = argb(0xFFFFE68E);
   t.primaryColorDark = argb(0xFF000000);
-  t.textTheme = AppTypography::textTheme(display, argb(0xFF7D7873), argb(0xFF1E1B18), argb(0xFF514F4D));
+  t.textTheme = AppTypography::textTheme(display, argb(0xFF6B6661), argb(0xFF1E1B18), argb(0xFF514F4D));
   t.cursor = argb(0xFF631A25);
   t.selectionHandle = argb(0xFF631A25);
   t.selection = withOpacity(0xFF631A25, 0.28);
@@ -158,7 +158,8 @@ ThemeData Styles::setDarkTheme(std::string_view languageCode) const {
   s.primaryContainer = argb(0xFF5A4A1E);
   s.secondary = argb(0xFFE0566E);
   s.onSecondary = argb(0xFFFFFFFF);
-  s.tertiary = argb(0xFFCD5060);
+  // The accent as text on the dark grounds (the brand's dark value).
+  s.tertiary = argb(0xFFD87581);
   s.error = argb(0xFFCF6679);
   s.onError = argb(0xFF1A1212);
   s.surface = argb(0xFF1E1D1B);

@@ -277,6 +277,11 @@ class Walk:
         self.open_dialog("saved notice", SAVED_NOTICE, None)
         self.close_dialog(SAVED_NOTICE)
 
+    def kundali_again(self):
+        """The Kundali entry again: the chart form, in the new language."""
+        self.go("kundali", self.t("create_kundali"))
+        self.chart_form()
+
     def home(self):
         self.go("home", self.t("a11y_remedy_done"))
         self.check_controls("home")
@@ -419,7 +424,7 @@ def plan(walk):
     english = [w.first_run, w.chart_form, w.ask_ai_without_chart, w.make_chart, w.details, w.home, w.panchang,
                w.muhurta, w.services, w.astrocartography, w.jaap, w.diary, w.numerology, w.saved_charts,
                w.ask_ai, w.store, w.settings]
-    hindi = [w.settings, w.home, w.panchang, w.muhurta, w.services, w.astrocartography, w.jaap, w.diary,
+    hindi = [w.settings, w.kundali_again, w.home, w.panchang, w.muhurta, w.services, w.astrocartography, w.jaap, w.diary,
              w.numerology, w.saved_charts, w.ask_ai, w.store]
     return [("en", english), ("hi", hindi)]
 

@@ -84,7 +84,7 @@ class PeriodSegment : public QAbstractButton {
       path.addRoundedRect(r, 8, 8);
       QPainterPath square;
       square.addRect(first_ ? r.adjusted(r.width() / 2, 0, 0, 0) : r.adjusted(0, 0, -r.width() / 2, 0));
-      p.fillPath(path.united(square), AppColors::brand());
+      p.fillPath(path.united(square), AppColors::brandFill());
     }
     const styles::TextStyle style =
         AppText::custom(this, 15, isChecked() ? QColor(Qt::white) : AppColors::textPrimary(), false,

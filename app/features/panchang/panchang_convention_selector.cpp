@@ -107,7 +107,8 @@ void ConventionSegment::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-  QColor fill = QColor::fromRgba(kPanchangAccent);
+  // The selected one's ground carries white text.
+  QColor fill = AppColors::fillUnder(QColor::fromRgba(kPanchangAccent));
   fill.setAlphaF(float(fill_));
   p.setPen(Qt::NoPen);
   p.setBrush(fill);

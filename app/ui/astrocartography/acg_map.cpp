@@ -63,7 +63,7 @@ constexpr const char* kTermsUrl = "https://www.naturalearthdata.com/about/terms-
 
 QColor argb(std::uint32_t v) { return QColor::fromRgba(v); }
 
-QColor accent() { return AppColors::pick(0xFFAA002B, 0xFFE0566E); }
+QColor accent() { return AppColors::brandStrong(); }
 
 QColor withAlpha(QColor c, double opacity) {
   c.setAlphaF(std::clamp(c.alphaF() * opacity, 0.0, 1.0));

@@ -193,7 +193,7 @@ class IntentPill final : public AcgTappable {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(selected_ ? QPen(AppColors::brand(), 1) : QPen(AppColors::cardBorder(), 1));
-    p.setBrush(selected_ ? AppColors::brand() : AppColors::surfaceAlt());
+    p.setBrush(selected_ ? AppColors::brandFill() : AppColors::surfaceAlt());
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
     const QColor fg = selected_ ? QColor(Qt::white) : AppColors::textSecondary();
     paintIcon(p, QRectF(12, height() / 2.0 - 7, 14, 14), fg);

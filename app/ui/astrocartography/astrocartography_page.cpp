@@ -34,7 +34,7 @@ using styles::AppText;
 
 namespace {
 
-QColor accent() { return AppColors::pick(0xFFAA002B, 0xFFE0566E); }
+QColor accent() { return AppColors::brandStrong(); }
 
 // An app-bar action: a painted icon with a tooltip.
 class BarAction final : public AcgTappable {

@@ -34,11 +34,11 @@ QString dateText(const DateTime& date, const QString& pattern, const QWidget* co
 }
 
 QColor accent() { return styles::AppColors::brand(); }
-QColor muted() { return styles::AppColors::pick(0xFF7D7873, 0xFF938C84); }
+QColor muted() { return styles::AppColors::textMuted(); }
 QColor mutedOn(const QColor& background) {
   return styles::AppColors::readableOn(muted(), background, kSmallTextContrast);
 }
-QColor danger() { return styles::AppColors::pick(0xFFAA002B, 0xFFE0566E); }
+QColor danger() { return styles::AppColors::brandStrong(); }
 QColor good() { return styles::AppColors::pick(0xFF2E7D32, 0xFF66BB6A); }
 
 QString rgba(const QColor& c) {

@@ -97,6 +97,11 @@ AskAiBar::AskAiBar(providers::ProviderContainer& container, std::function<void(c
   field_->setAccessibleName(widgets::translated(QStringLiteral("Ask AI"), this));
   field_->setAccessibleDescription(field_->placeholderText());
   field_->setFont(AppText::body(this).font());
+  // Set before the style sheet, which would otherwise draw the hint in the
+  // text colour at half strength (too faint to read).
+  QPalette hint = field_->palette();
+  hint.setColor(QPalette::PlaceholderText, AppColors::textMuted());
+  field_->setPalette(hint);
   field_->setTabChangesFocus(true);
   const int line = field_->fontMetrics().lineSpacing();
   field_->setFixedHeight(line + 18);
@@ -112,7 +117,7 @@ AskAiBar::AskAiBar(providers::ProviderContainer& container, std::function<void(c
   });
   field_->installEventFilter(this);
   input->addWidget(field_, 1);
-  send_ = new RoundIconButton(HomeIcon::send, 40, Qt::white, AppColors::brand(), this);
+  send_ = new RoundIconButton(HomeIcon::send, 40, Qt::white, AppColors::brandFill(), this);
   send_->setObjectName(QStringLiteral("askAiSend"));
   send_->setAccessibleName(widgets::translated(QStringLiteral("home_ask_send"), this));
   connect(send_, &QAbstractButton::clicked, this, [this] { send(); });

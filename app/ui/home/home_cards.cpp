@@ -620,12 +620,13 @@ HomeCard* buildDailyRemedyCard(const home::DailyRemedy& remedy, QWidget* parent)
                                  AppText::labelSmall(parent, accent).withWeight(700), card, letterSpacing(parent, 2)),
                   1);
   auto* day = new Panel(tinted(accent, 30), std::nullopt, card, 12);
+  const QColor dayInk = AppColors::readableOn(accent, AppColors::over(tinted(accent, 30), AppColors::offWhite()));
   auto* dayRow = new QHBoxLayout(day);
   dayRow->setContentsMargins(10, 4, 10, 4);
   dayRow->setSpacing(4);
   dayRow->addWidget(new IconView(HomeIcon::flame, 14, accent, day));
   dayRow->addWidget(textLabel(trWith("home_planet_day", QStringLiteral("planet"), trk(std::string(remedy.planet), parent), parent),
-                              AppText::micro(parent, accent).withWeight(600), day));
+                              AppText::micro(parent, dayInk).withWeight(600), day));
   head->addWidget(day);
   card->body()->addLayout(head);
 

@@ -210,9 +210,9 @@ QColor qualityColour(panchang::PanchangQuality q) {
     case panchang::PanchangQuality::good:
       return AppColors::pick(0xFF2E7D32, 0xFF66BB6A);
     case panchang::PanchangQuality::bad:
-      return AppColors::pick(0xFFAA002B, 0xFFE0566E);
+      return AppColors::brandStrong();
     default:
-      return AppColors::pick(0xFF7D7873, 0xFF938C84);
+      return AppColors::textMuted();
   }
 }
 

@@ -121,7 +121,7 @@ RoundedBox* createMuhurtaDayCard(const MuhurtaDay& day, std::function<void()> on
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(styledLabel(name, AppText::body(line).withWeight(600), line));
-    row->addWidget(styledLabel(qtext(windowSeparator), AppText::body(line, AppColors::textMuted()), line));
+    row->addWidget(styledLabel(qtext(windowSeparator), AppText::body(line, AppColors::textSecondary()), line));
     row->addWidget(styledLabel(qtext(range), AppText::body(line, AppColors::textSecondary()), line));
     row->addStretch(1);
     column->addWidget(line);

@@ -105,7 +105,7 @@ class SegmentButton : public QAbstractButton {
     const bool selected = toggle_->mode() == segment_.mode;
     if (selected) {
       p.setPen(Qt::NoPen);
-      p.setBrush(AppColors::brand());
+      p.setBrush(AppColors::brandFill());
       p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), (height() - 4) / 2.0, (height() - 4) / 2.0);
     }
     const QColor ink = selected ? QColor(Qt::white) : AppColors::textMuted();

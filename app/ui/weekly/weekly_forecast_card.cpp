@@ -102,7 +102,9 @@ QHBoxLayout* titleRow(const WeeklyCategory& category, QColor bandColour, QWidget
   title->setObjectName(QStringLiteral("weeklyAreaTitle"));
   row->addWidget(title, 1);
   QLabel* band = muhurta::styledLabel(keyText(reports::labelKey(bandOf(category)), parent),
-                                      AppText::labelSmall(parent, bandColour).withWeight(700), parent);
+                                      AppText::labelSmall(parent, AppColors::readableOn(bandColour, AppColors::card(), 4.6))
+                                          .withWeight(700),
+                                      parent);
   band->setObjectName(QStringLiteral("weeklyBandLabel"));
   row->addWidget(band, 0, Qt::AlignRight | Qt::AlignVCenter);
   return row;

@@ -31,11 +31,12 @@ struct ScoreRow {
 };
 // By class, in declaration order: "average" shows "Good", "good" shows "Best".
 constexpr std::array<ScoreRow, 4> kScores = {{
-    {"Ok", 0xFF7D7873, 0xFF938C84},
-    {"Good", 0xFFB07A1F, 0xFFB07A1F},
-    {"Best", 0xFF631A25, 0xFFCD5060},
+    // Each reads at 4.5:1 on its own tint over the theme's cards.
+    {"Ok", 0xFF6B6661, 0xFF938C84},
+    {"Good", 0xFF8A6100, 0xFFB98938},
+    {"Best", 0xFF631A25, 0xFFD87581},
     // The light green is too dark to read on the dark theme's cards.
-    {"Excellent", 0xFF1B7F3A, 0xFF4CAF50},
+    {"Excellent", 0xFF187535, 0xFF4CAF50},
 }};
 
 constexpr std::array<std::string_view, 7> kHarshNakshatras = {"Bharani", "Krittika", "Ardra", "Ashlesha",

@@ -45,8 +45,8 @@ TEST_F(StylesTest, NamedColoursFollowTheBrightnessAtEachAccess) {
     QRgb light, dark;
   };
   const std::vector<Row> rows = {
-      {"brand", AppColors::brand, 0xFF631A25, 0xFFCD5060},
-      {"brandStrong", AppColors::brandStrong, 0xFFAA002B, 0xFFE0566E},
+      {"brand", AppColors::brand, 0xFF631A25, 0xFFD87581},
+      {"brandStrong", AppColors::brandStrong, 0xFFAA002B, 0xFFE46C81},
       {"background", AppColors::background, 0xFFF6F6F6, 0xFF121212},
       {"surface", AppColors::surface, 0xFFFFFFFF, 0xFF1E1D1B},
       {"surfaceAlt", AppColors::surfaceAlt, 0xFFF1ECDF, 0xFF272320},
@@ -58,8 +58,8 @@ TEST_F(StylesTest, NamedColoursFollowTheBrightnessAtEachAccess) {
       {"textPrimary", AppColors::textPrimary, 0xFF1E1B18, 0xFFF3EEE9},
       {"black", AppColors::black, 0xFF1E1B18, 0xFFF3EEE9},
       {"textSecondary", AppColors::textSecondary, 0xFF514F4D, 0xFFC9C2BB},
-      {"textMuted", AppColors::textMuted, 0xFF7D7873, 0xFF938C84},
-      {"caption", AppColors::caption, 0xFF7D7873, 0xFF938C84},
+      {"textMuted", AppColors::textMuted, 0xFF6B6661, 0xFF938C84},
+      {"caption", AppColors::caption, 0xFF6B6661, 0xFF938C84},
       {"greyStrong", AppColors::greyStrong, 0xFF272625, 0xFFE8E3DD},
       {"greyMedium", AppColors::greyMedium, 0xFF9D9995, 0xFF8A847E},
       {"divider", AppColors::divider, 0x1F000000, 0x24FFFFFF},
@@ -80,10 +80,44 @@ TEST_F(StylesTest, NamedColoursFollowTheBrightnessAtEachAccess) {
   AppColors::setBrightness(Brightness::light);
 }
 
+// Text and its ground read at 4.5:1: a colour that falls short is moved
+// just far enough, towards black on a light ground and towards white on a
+// dark one (or, as a fill under white text, towards black), keeping its hue.
+TEST_F(StylesTest, ColoursThatFallShortAreMovedJustFarEnoughToRead) {
+  struct Case {
+    QRgb colour, other;
+    bool asFill;
+  };
+  const Case cases[] = {
+      {0xFFB0641A, 0xFFFFFFFF, true},  {0xFFE0566E, 0xFFFFFFFF, true}, {0xFFCD5060, 0xFF1E1D1B, false},
+      {0xFF9D9995, 0xFFFFFFFF, false}, {0xFF631A25, 0xFFFFFFFF, true},
+  };
+  for (const Case& c : cases) {
+    // As painted: whole 8-bit channels.
+    const QColor moved = QColor::fromRgba(
+        (c.asFill ? AppColors::fillUnder(QColor::fromRgba(c.colour), QColor::fromRgba(c.other))
+                  : AppColors::readableOn(QColor::fromRgba(c.colour), QColor::fromRgba(c.other)))
+            .rgba());
+    EXPECT_GE(AppColors::contrast(moved, QColor::fromRgba(c.other)), 4.5) << std::hex << c.colour;
+    // Already readable: kept as it is; else only just past the line.
+    if (AppColors::contrast(QColor::fromRgba(c.colour), QColor::fromRgba(c.other)) >= 4.5) {
+      EXPECT_EQ(moved.rgba(), c.colour);
+    } else {
+      EXPECT_LT(AppColors::contrast(moved, QColor::fromRgba(c.other)), 4.7) << std::hex << c.colour;
+    }
+  }
+  // The dark theme's brand as a fill under white text.
+  AppColors::setBrightness(Brightness::dark);
+  EXPECT_GE(AppColors::contrast(Qt::white, QColor::fromRgba(AppColors::brandFill().rgba())), 4.5);
+  EXPECT_GE(AppColors::contrast(Qt::white, QColor::fromRgba(AppColors::brandStrongFill().rgba())), 4.5);
+  AppColors::setBrightness(Brightness::light);
+  EXPECT_EQ(AppColors::brandFill().rgba(), AppColors::brand().rgba());
+}
+
 TEST_F(StylesTest, ApplyPutsTheThemeInForceAndBrightnessFollows) {
   Styles::apply(Styles().setDarkTheme("en"));
   EXPECT_EQ(AppColors::brightness(), Brightness::dark);
-  EXPECT_EQ(rgba(AppColors::brand()), 0xFFCD5060u);
+  EXPECT_EQ(rgba(AppColors::brand()), 0xFFD87581u);
   EXPECT_EQ(rgba(Styles::current().scaffoldBackground), 0xFF121212u);
   EXPECT_EQ(rgba(QApplication::palette().color(QPalette::Window)), 0xFF121212u);
   Styles::apply(Styles().setWhiteTheme("en"));
@@ -98,9 +132,9 @@ TEST_F(StylesTest, TextStylesTakeToneColoursFromTheThemeInForce) {
     QRgb color;
   };
   const std::vector<Row> light = {
-      {"micro", AppText::micro(), 10, 400, 0xFF7D7873},
+      {"micro", AppText::micro(), 10, 400, 0xFF6B6661},
       {"badge", AppText::badge(), 10, 600, 0xFF1E1B18},
-      {"footnote", AppText::footnote(), 11, 400, 0xFF7D7873},
+      {"footnote", AppText::footnote(), 11, 400, 0xFF6B6661},
       {"footnoteStrong", AppText::footnoteStrong(), 11, 500, 0xFF514F4D},
       {"caption", AppText::caption(), 12, 400, 0xFF514F4D},
       {"chip", AppText::chip(), 12, 600, 0xFF1E1B18},
@@ -112,7 +146,7 @@ TEST_F(StylesTest, TextStylesTakeToneColoursFromTheThemeInForce) {
       {"labelCompact", AppText::labelCompact(), 15, 500, 0xFF1E1B18},
       {"bodyLarge", AppText::bodyLarge(), 16, 400, 0xFF1E1B18},
       {"labelMedium", AppText::labelMedium(), 16, 500, 0xFF1E1B18},
-      {"subheading muted", AppText::subheading(nullptr, AppTextTone::muted), 16, 600, 0xFF7D7873},
+      {"subheading muted", AppText::subheading(nullptr, AppTextTone::muted), 16, 600, 0xFF6B6661},
       {"heading", AppText::heading(), 18, 600, 0xFF1E1B18},
       {"labelLarge", AppText::labelLarge(), 18, 500, 0xFF1E1B18},
       {"headingLarge", AppText::headingLarge(), 20, 600, 0xFF1E1B18},
@@ -134,7 +168,7 @@ TEST_F(StylesTest, TextStylesTakeToneColoursFromTheThemeInForce) {
 
   Styles::apply(Styles().setDarkTheme("en"));
   EXPECT_EQ(rgba(AppText::bodySmall().color), 0xFFC9C2BBu);
-  EXPECT_EQ(rgba(AppText::bodySmall(nullptr, AppTextTone::brand).color), 0xFFCD5060u);
+  EXPECT_EQ(rgba(AppText::bodySmall(nullptr, AppTextTone::brand).color), 0xFFD87581u);
   EXPECT_EQ(rgba(AppText::micro().color), 0xFF938C84u);
 }
 
@@ -205,7 +239,7 @@ TEST_F(StylesTest, ThemesCarryTheirSettings) {
   EXPECT_EQ(light.appBar.title.weight, 600);
   EXPECT_EQ(rgba(dark.appBar.title.color), 0xFFF3EEE9u);
 
-  EXPECT_EQ(rgba(light.textTheme.labelSmall.color), 0xFF7D7873u);
+  EXPECT_EQ(rgba(light.textTheme.labelSmall.color), 0xFF6B6661u);
   EXPECT_EQ(light.textTheme.labelSmall.size, 11);
   EXPECT_EQ(rgba(dark.textTheme.bodySmall.color), 0xFFC9C2BBu);
   EXPECT_EQ(dark.textTheme.labelLarge.weight, 600);

@@ -120,7 +120,7 @@ TEST(MuhurtaScannerScores, BaseScoresAndWindowClasses) {
   EXPECT_EQ(scoreClass(7), MuhurtaScore::excellent);
   EXPECT_EQ(label(MuhurtaScore::average), "Good");
   EXPECT_EQ(label(MuhurtaScore::good), "Best");
-  EXPECT_EQ(colour(MuhurtaScore::good, true), 0xFFCD5060u);
+  EXPECT_EQ(colour(MuhurtaScore::good, true), 0xFFD87581u);
 }
 
 TEST(MuhurtaScannerWindows, FixedHoursInTheReferenceZoneTrimmedAndSorted) {

@@ -47,7 +47,7 @@ class SwitchSegment : public QAbstractButton {
     QPainterPath square;
     square.addRect(first_ ? r.adjusted(r.width() / 2, 0, 0, 0) : r.adjusted(0, 0, -r.width() / 2, 0));
     const QPainterPath shape = pill.united(square);
-    if (isChecked()) p.fillPath(shape, AppColors::brand());
+    if (isChecked()) p.fillPath(shape, AppColors::brandFill());
     p.setPen(QPen(AppColors::brand(), 1));
     p.drawPath(shape);
     const styles::TextStyle style = AppText::custom(this, 14, isChecked() ? QColor(Qt::white) : AppColors::textPrimary(),

@@ -154,7 +154,7 @@ QWidget* workingRow(const QString& label, const QString& subLabel, const QString
   auto* top = new QHBoxLayout;
   top->addWidget(analysis::label(label, AppText::label(box), "workingLabel", box), 1);
   // Opaque, as the badge has always been drawn.
-  QColor fill = AppColors::brand();
+  QColor fill = AppColors::brandFill();
   fill.setAlpha(255);
   QLabel* badge = analysis::filledLabel(QString::number(number), AppText::chip(box, Qt::white), "workingNumber", fill,
                                         10, QMargins(10, 2, 10, 2), box, Qt::AlignCenter);

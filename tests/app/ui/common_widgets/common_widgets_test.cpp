@@ -85,10 +85,14 @@ TEST_F(WidgetTest, ButtonDefaultsFollowThePaletteAndTheWindow) {
   EXPECT_EQ(button->padding(), QMargins(10, 11, 10, 11));
   resizeWindow(1400, 800);
   EXPECT_EQ(button->padding(), QMargins(14, 12, 14, 12));
+  // In dark its white text still reads on it: the brand, deepened.
   Styles::apply(Styles().setDarkTheme("en"));
-  EXPECT_EQ(button->backgroundColor().rgba(), 0xFFE0566Eu);
+  EXPECT_GE(AppColors::contrast(Qt::white, button->backgroundColor()), 4.5);
+  EXPECT_LT(AppColors::contrast(button->backgroundColor(), AppColors::brandStrong()), 1.6);
   button->setBackgroundColor(QColor(0xFF123456));
   EXPECT_EQ(button->backgroundColor().rgba(), 0xFF123456u);
+  button->setBackgroundColor(AppColors::brand());
+  EXPECT_GE(AppColors::contrast(Qt::white, button->backgroundColor()), 4.5);
 }
 
 // White pixels of a rendered button, as the bounding box of where they are.

@@ -59,18 +59,7 @@ class DarkThemeTest : public RealAppTest {
   // The same, down every scrolled area of the window a screen at a time,
   // so what lies below the first screen is read too.
   void collectScrolling(const QString& where, std::ostringstream& out, int& failures) {
-    collect(where, window.get(), out, failures);
-    for (QScrollArea* area : window->findChildren<QScrollArea*>()) {
-      QScrollBar* bar = area->verticalScrollBar();
-      if (!area->isVisible() || bar->maximum() <= 0) continue;
-      const int step = std::max(40, area->viewport()->height() - 40);
-      for (int v = step, n = 0; n < 12; v += step, ++n) {
-        bar->setValue(std::min(v, bar->maximum()));
-        collect(where, window.get(), out, failures);
-        if (v >= bar->maximum()) break;
-      }
-      bar->setValue(0);
-    }
+    forEachScreenful(window.get(), 12, [&] { collect(where, window.get(), out, failures); });
   }
 
   std::set<std::string> reported;

@@ -12,11 +12,14 @@
 #include <QImage>
 #include <QLabel>
 #include <QRegion>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextDocumentFragment>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -130,6 +133,24 @@ inline std::optional<TextContrast> inkContrast(QWidget* w, const QImage& windowS
                    [](const auto& a, const auto& b) { return a.first > b.first; });
   return TextContrast{detail::describe(w, top), QString(), QColor(strengths[k].second), QColor(ground),
                       strengths[k].first};
+}
+
+// Calls look as the window stands, then again down every scrolled area of
+// it a screenful at a time (at most `most` steps each), so what lies below
+// the first screen is read too; each area goes back to its top.
+inline void forEachScreenful(QWidget* window, int most, const std::function<void()>& look) {
+  look();
+  for (QScrollArea* area : window->findChildren<QScrollArea*>()) {
+    QScrollBar* bar = area->verticalScrollBar();
+    if (!area->isVisible() || bar->maximum() <= 0) continue;
+    const int step = std::max(40, area->viewport()->height() - 40);
+    for (int v = step, n = 0; n < most; v += step, ++n) {
+      bar->setValue(std::min(v, bar->maximum()));
+      look();
+      if (v >= bar->maximum()) break;
+    }
+    bar->setValue(0);
+  }
 }
 
 // The contrast of every readable text under `root` in the image of its

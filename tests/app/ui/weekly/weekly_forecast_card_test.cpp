@@ -167,9 +167,9 @@ TEST_F(WeeklyCardTest, BandColoursFollowTheTheme) {
     QRgb light, dark;
   };
   const Case cases[] = {
-      {PredictionStrength::veryStrong, 0xFF2E7D32, 0xFF66BB6A}, {PredictionStrength::strong, 0xFF631A25, 0xFFCD5060},
+      {PredictionStrength::veryStrong, 0xFF2E7D32, 0xFF66BB6A}, {PredictionStrength::strong, 0xFF631A25, 0xFFD87581},
       {PredictionStrength::moderate, 0xFFBEABA1, 0xFF8C8077},   {PredictionStrength::weak, 0xFFE4935D, 0xFFE9A777},
-      {PredictionStrength::veryWeak, 0xFFAA002B, 0xFFE0566E},
+      {PredictionStrength::veryWeak, 0xFFAA002B, 0xFFE46C81},
   };
   for (const Case& c : cases) {
     AppColors::setBrightness(styles::Brightness::light);
@@ -208,7 +208,12 @@ TEST_F(WeeklyCardTest, TheSkeletonGivesWayToTheCardWithTheWeekAndARowPerArea) {
     EXPECT_EQ(bar->colour(), _bandColor(bars[std::size_t(i)].second));
     EXPECT_EQ(rows[i]->findChildren<QLabel*>("weeklyParagraph").size(), 2);
     QLabel* band = rows[i]->findChild<QLabel*>("weeklyBandLabel");
-    EXPECT_EQ(band->palette().color(QPalette::WindowText), _bandColor(bars[std::size_t(i)].second));
+    // The band's word in its colour, deepened where that would not read on the card.
+    const QColor ink = band->palette().color(QPalette::WindowText);
+    EXPECT_GE(AppColors::contrast(ink, AppColors::card()), 4.5) << ink.name().toStdString();
+    if (AppColors::contrast(_bandColor(bars[std::size_t(i)].second), AppColors::card()) >= 4.5) {
+      EXPECT_EQ(ink, _bandColor(bars[std::size_t(i)].second));
+    }
   }
   // Translated paragraphs, not keys.
   for (const QString& text : texts(panel, "weeklyParagraph")) EXPECT_FALSE(text.startsWith("weekly_")) << text.toStdString();
