@@ -27,6 +27,16 @@ APP_EXPORT void setAccessibleSelected(QWidget* control, bool selected);
 // "&" in it ("Guru & Saints") is a character, not a keyboard shortcut.
 APP_EXPORT void setDrawnText(QAbstractButton* button, const QString& text);
 
+// Makes an overlay over the window (a dialog card on its barrier, a sheet
+// on its scrim) a dialog for a reader: its role is Dialog, its name its
+// accessible name, else its window title, else the title of a dialog it
+// holds, else the text of its label named "dialogTitle", else its top-most
+// label; its message label ("dialogMessage") is its description. Its
+// opening (once its content is in) and its closing are announced. A dialog
+// it holds (the PDF choices in a sheet) speaks for it, so a reader hears one
+// dialog, not two. Called by the overlays themselves, first thing.
+APP_EXPORT void markAsDialog(QWidget* overlay);
+
 // The widget's name as a reader reads it (empty without a reader's
 // interface).
 APP_EXPORT QString accessibleNameOf(QWidget* widget);

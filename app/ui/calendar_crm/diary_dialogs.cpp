@@ -47,9 +47,13 @@ QFrame* card(const QString& name, int radius = 18) {
   return c;
 }
 
-widgets::DialogOverlay* overlayFor(QWidget* context, const QString& name, int maxWidth, std::function<void(bool)> onClosed) {
+// A dialog without a title row of its own is named for a reader by
+// `readerName` (a translation key); one with a title reads its title.
+widgets::DialogOverlay* overlayFor(QWidget* context, const QString& name, int maxWidth, std::function<void(bool)> onClosed,
+                                   const char* readerName = nullptr) {
   auto* overlay = new widgets::DialogOverlay(context->window(), true, std::move(onClosed));
   overlay->setObjectName(name);
+  if (readerName) overlay->setAccessibleName(txt(readerName, context));
   overlay->setMaxCardWidth(maxWidth);
   return overlay;
 }
@@ -97,7 +101,7 @@ QPushButton* addPickerButtons(QVBoxLayout* column, QFrame* body, widgets::Dialog
 
 void pickDate(QWidget* context, const QDate& initial, const QDate& first, const QDate& last,
               std::function<void(const QDate&)> onPicked) {
-  auto* overlay = overlayFor(context, QStringLiteral("diaryDatePicker"), 360, {});
+  auto* overlay = overlayFor(context, QStringLiteral("diaryDatePicker"), 360, {}, "a11y_pick_date");
   QFrame* body = card(QStringLiteral("diaryDatePickerCard"), 14);
   auto* column = new QVBoxLayout(body);
   auto* calendar = new QCalendarWidget(body);
@@ -116,7 +120,7 @@ void pickDate(QWidget* context, const QDate& initial, const QDate& first, const 
 }
 
 void pickTime(QWidget* context, const TimeOfDayValue& initial, std::function<void(const TimeOfDayValue&)> onPicked) {
-  auto* overlay = overlayFor(context, QStringLiteral("diaryTimePicker"), 300, {});
+  auto* overlay = overlayFor(context, QStringLiteral("diaryTimePicker"), 300, {}, "a11y_pick_time");
   QFrame* body = card(QStringLiteral("diaryTimePickerCard"), 14);
   auto* column = new QVBoxLayout(body);
   auto* edit = new QTimeEdit(QTime(initial.hour, initial.minute), body);

@@ -145,6 +145,8 @@ widgets::BottomSheetOverlay* showJaapMantraDetailSheet(QWidget* context, const j
   const QString text = qs(mantra.textIn(script));
   const QString name = txt(qs(mantra.nameKey), context);
   const QString deity = txt(qs(mantra.deityKey), context);
+  // Titled by the mantra's name, not by the deity above it.
+  sheet->setAccessibleName(name);
 
   QWidget* body = nullptr;
   QScrollArea* scroll = widgets::BottomSheetOverlay::scrollingBody(&body);

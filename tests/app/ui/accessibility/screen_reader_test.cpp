@@ -24,6 +24,7 @@
 #include "../../startup/startup_test_support.h"
 #include "common_widgets/accessibility.h"
 #include "common_widgets/bottom_sheet.h"
+#include "common_widgets/translate.h"
 #include "computed_chart.h"
 #include "core/network/backend_client.h"
 #include "core/observability/crash_reporting.h"
@@ -160,7 +161,7 @@ class ScreenReaderTest : public ::testing::Test {
 
   // The app started as the desktop starts it, in the language, its shell
   // at the size.
-  void start(const std::string& language, QSize size = QSize(1440, 900)) {
+  void start(const std::string& language, QSize size = QSize(1440, 900), bool withChart = true) {
     startup::StartupEnvironment env;
     env.window = &window;
     env.applicationSupportDir = profile + "/support";
@@ -185,6 +186,16 @@ class ScreenReaderTest : public ::testing::Test {
     user.name = "Asha";
     user.onboardingCompleted = true;
     container->notifier(accounts::userProvider).updateUser(models::UserModel::empty()->copyWith(user));
+    if (withChart) saveOwnChart();
+    host.resize(size);
+    shell = new TarvanoAstrologyDesktop(*container, startup_->localization(), &host);
+    shell->setGeometry(QRect(QPoint(), size));
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    settleFor(300);
+  }
+
+  void saveOwnChart() {
     auto birth = tarvano::test::delhiBirth();
     birth.city = "New Delhi";
     birth.country = "India";
@@ -196,12 +207,6 @@ class ScreenReaderTest : public ::testing::Test {
     chart = tarvano::test::computeChartWithDataSet(birth);
     container->notifier(user_kundali::userKundaliProvider).save(models::KundaliDetailModel::create(birth), chart);
     container->notifier(kundali::personalKundaliProvider).setState(chart);
-    host.resize(size);
-    shell = new TarvanoAstrologyDesktop(*container, startup_->localization(), &host);
-    shell->setGeometry(QRect(QPoint(), size));
-    host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
-    settleFor(300);
   }
 
   routing::AppRouter& router() { return *container->read(routing::appRouterProvider); }
@@ -437,6 +442,141 @@ TEST_F(ScreenReaderTest, TheSectionChipsSayWhichSectionIsShown) {
   other->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   settleFor(300);
   EXPECT_EQ(selectedChips(), QStringList{chips[3]->objectName()});
+}
+
+// The dialog shown over the window, as a reader finds it: the last shown
+// widget read with the dialog role.
+QWidget* shownDialog(QWidget* root) {
+  QWidget* found = nullptr;
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    if (!w->isVisible()) continue;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    if (iface && iface->role() == QAccessible::Dialog) found = w;
+  }
+  return found;
+}
+
+// The nearest dialog above a control, walking the reader's parents.
+QAccessibleInterface* dialogAbove(QWidget* control) {
+  for (QAccessibleInterface* at = control ? QAccessible::queryAccessibleInterface(control) : nullptr; at;
+       at = at->parent()) {
+    if (at->role() == QAccessible::Dialog) return at;
+  }
+  return nullptr;
+}
+
+// Opens a dialog by `open` and checks what a reader hears as it opens: the
+// focus goes into a modal dialog with the title, and the reader finds that
+// dialog above the focused control (a reader announces the dialog it enters
+// so). Then closes it with Escape, and the focus comes back out. Returns the
+// dialog, or null.
+QWidget* expectAnnouncedDialog(QWidget* root, const std::function<void()>& open,
+                               const std::function<QString(QWidget*)>& title, const char* what, bool close = true) {
+  QWidget* before = shownDialog(root);
+  open();
+  QWidget* dialog = nullptr;
+  if (!waitUntil([&] { return (dialog = shownDialog(root)) != nullptr && dialog != before; })) {
+    ADD_FAILURE() << what << ": no dialog opened";
+    return nullptr;
+  }
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(dialog);
+  const QString expected = title(dialog);
+  EXPECT_FALSE(expected.isEmpty()) << what;
+  EXPECT_EQ(iface->text(QAccessible::Name), expected) << what;
+  EXPECT_TRUE(iface->state().modal) << what;
+  EXPECT_TRUE(waitUntil([&] {
+    QWidget* focused = QApplication::focusWidget();
+    return focused && (focused == dialog || dialog->isAncestorOf(focused));
+  })) << what << ": the focus is not inside";
+  QAccessibleInterface* above = dialogAbove(QApplication::focusWidget());
+  EXPECT_TRUE(above && above->text(QAccessible::Name) == expected) << what << ": the focused control is in no dialog";
+  if (!close) return dialog;
+  QPointer<QWidget> closed = dialog;
+  QWidget* overlay = dialog;
+  // A dialog inside a sheet closes with its sheet.
+  while (overlay->parentWidget() && overlay->parentWidget() != root->window() && !overlay->isWindow() &&
+         overlay->parentWidget() != root) {
+    overlay = overlay->parentWidget();
+  }
+  QTest::keyClick(overlay, Qt::Key_Escape);
+  EXPECT_TRUE(waitUntil([&] { return !closed || !closed->isVisible(); })) << what << ": Escape left it open";
+  EXPECT_TRUE(waitUntil([&] {
+    QWidget* focused = QApplication::focusWidget();
+    return focused && (!closed || !closed->isAncestorOf(focused));
+  })) << what << ": the focus stayed behind";
+  settleFor(300);
+  return closed.data();
+}
+
+QString titleLabel(QWidget* dialog, const char* name) {
+  auto* label = dialog->findChild<QLabel*>(QLatin1String(name));
+  return label ? label->text() : QString();
+}
+
+QWidget* visibleNamed(QWidget* root, const char* name) {
+  for (QWidget* w : root->findChildren<QWidget*>(QLatin1String(name))) {
+    if (w->isVisible()) return w;
+  }
+  return nullptr;
+}
+
+void clickMiddle(QWidget* w) {
+  ASSERT_NE(w, nullptr);
+  QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+TEST_F(ScreenReaderTest, EachDialogAndSheetIsADialogWithItsTitleAndItsOpeningIsHeard) {
+  start("en");
+  const auto text = [this](const char* key) { return widgets::translated(QLatin1String(key), shell); };
+
+  go("/panchang");
+  expectAnnouncedDialog(&host, [&] { clickMiddle(visibleNamed(&host, "panchangCalendarButton")); },
+                        [&](QWidget*) { return text("a11y_pick_date"); }, "panchang date picker");
+
+  go("/calendar-crm");
+  QWidget* booking = expectAnnouncedDialog(
+      &host, [&] { clickMiddle(visibleNamed(&host, "newBookingButton")); },
+      [&](QWidget*) { return text("appt_new_title"); }, "new booking", false);
+  ASSERT_NE(booking, nullptr);
+  // Its own pickers are dialogs over it.
+  expectAnnouncedDialog(&host, [&] { clickMiddle(visibleNamed(booking, "dateField")); },
+                        [&](QWidget*) { return text("a11y_pick_date"); }, "booking date picker");
+  expectAnnouncedDialog(&host, [&] { clickMiddle(visibleNamed(booking, "timeField")); },
+                        [&](QWidget*) { return text("a11y_pick_time"); }, "booking time picker");
+  QTest::keyClick(booking, Qt::Key_Escape);
+  settleFor(300);
+
+  go("/muhurta/list");
+  expectAnnouncedDialog(&host, [&] { clickMiddle(visibleNamed(&host, "muhurtaFilterButton")); },
+                        [&](QWidget*) { return text("muhurta_filter_by_month"); }, "month filter");
+
+  go("/jaap-mantra");
+  expectAnnouncedDialog(
+      &host,
+      [&] {
+        QWidget* mantra = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (mantra = visibleNamed(&host, "mantraRow")) != nullptr; }));
+        QTest::mouseClick(mantra, Qt::LeftButton, {}, QPoint(20, mantra->height() / 2));
+      },
+      [&](QWidget* sheet) { return titleLabel(sheet, "sheetName"); }, "mantra sheet");
+
+  go("/kundali/kundali-details");
+  expectAnnouncedDialog(&host, [&] { clickMiddle(visibleNamed(&host, "detailsCreateReportButton")); },
+                        [&](QWidget*) { return text("createPdfTitle"); }, "PDF sheet");
+}
+
+// Without a chart of one's own, Ask AI says so in a notice, read as a dialog
+// in the screen's language.
+TEST_F(ScreenReaderTest, TheAskAiNoticeIsADialogInTheScreensLanguage) {
+  start("hi", QSize(1440, 900), false);
+  QWidget* notice = expectAnnouncedDialog(&host, [&] { openAskAi(); },
+                                          [&](QWidget* d) { return titleLabel(d, "dialogTitle"); }, "Ask AI notice", false);
+  ASSERT_NE(notice, nullptr);
+  const QString name = QAccessible::queryAccessibleInterface(notice)->text(QAccessible::Name);
+  EXPECT_EQ(name, widgets::translated(QStringLiteral("askAiTitle"), shell));
+  EXPECT_NE(name, QStringLiteral("Ask AI"));
+  EXPECT_FALSE(QAccessible::queryAccessibleInterface(notice)->text(QAccessible::Description).isEmpty())
+      << "the notice's message is its description";
 }
 
 TEST_F(ScreenReaderTest, TheDiaryReadsEachDayWithItsDateAndTithi) {
