@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTimer>
@@ -252,11 +253,15 @@ QString labelTexts(const QWidget* widget) {
   return parts.join(QStringLiteral(", "));
 }
 
+// The chosen one of a row of choices is selected and checked: readers say
+// one or the other depending on the role they take the control for.
 void addSelectedState(const QWidget* widget, QAccessible::State& state) {
   const QVariant selected = widget->property(kSelectedProperty);
   if (!selected.isValid()) return;
   state.selectable = true;
   state.selected = selected.toBool();
+  state.checkable = true;
+  state.checked = selected.toBool();
 }
 
 // The app's buttons: Qt's own interface reads a text with its mnemonic
@@ -431,6 +436,23 @@ class OverlayDialog : public QAccessibleWidget {
   }
 };
 
+// A scroll area that takes the focus itself (it holds only text) is read
+// as a pane named by its heading, so the stop Tab makes there says what is
+// in it.
+class ScrollPane : public QAccessibleWidget {
+ public:
+  explicit ScrollPane(QScrollArea* area) : QAccessibleWidget(area, QAccessible::Pane) {}
+
+  QString text(QAccessible::Text t) const override {
+    QString text = QAccessibleWidget::text(t);
+    auto* area = static_cast<QScrollArea*>(widget());
+    if (t == QAccessible::Name && text.isEmpty() && (area->focusPolicy() & Qt::TabFocus) && area->widget()) {
+      text = topLabelText(area->widget());
+    }
+    return text;
+  }
+};
+
 // An interface a reader asked for before the widget became a dialog (a
 // dialog window turned into a sheet's content, an overlay before its mark)
 // reads it as what it was; forgotten, the next question builds the dialog's.
@@ -498,6 +520,7 @@ QAccessibleInterface* controlFactory(const QString&, QObject* object) {
     return new AppButton(button);
   }
   if (isMarkedDialog(widget)) return new OverlayDialog(widget);
+  if (auto* area = qobject_cast<QScrollArea*>(widget)) return new ScrollPane(area);
   if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && !dialog->isWindow()) return new OverlayDialog(widget);
   if (isClickable(widget) && !sourceOf(widget)) return new ClickableWidget(widget);
   return nullptr;
@@ -532,6 +555,7 @@ void setAccessibleSelected(QWidget* control, bool selected) {
   if (QAccessible::isActive()) {
     QAccessible::State changed;
     changed.selected = true;
+    changed.checked = true;
     QAccessibleStateChangeEvent event(control, changed);
     QAccessible::updateAccessibility(&event);
   }

@@ -21,7 +21,8 @@ namespace tarvano::widgets {
 APP_EXPORT void installAccessibility();
 
 // Marks a control as the selected one (or not) of its row of choices, for
-// a reader; the control's own painting shows it to the eye.
+// a reader (selectable and checkable; selected and checked when chosen);
+// the control's own painting shows it to the eye.
 APP_EXPORT void setAccessibleSelected(QWidget* control, bool selected);
 // Sets the text of a button that draws its text itself, as it reads: an
 // "&" in it ("Guru & Saints") is a character, not a keyboard shortcut.

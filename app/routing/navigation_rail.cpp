@@ -14,6 +14,7 @@
 #include <iostream>
 #include <memory>
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/common_button.h"
 #include "common_widgets/keyboard_focus.h"
 #include "common_widgets/translate.h"
@@ -225,6 +226,8 @@ NavigationTile::NavigationTile(HomeScreen value, bool selected, std::function<vo
   setFocusPolicy(Qt::TabFocus);
   setText(HomeScreenExtensions::name(value_, this));
   setObjectName(QString::fromUtf8(HomeScreenExtensions::labelKey(value_).data()));
+  // The current destination is the chosen one of the rail, for a reader too.
+  widgets::setAccessibleSelected(this, selected_);
   connect(this, &QAbstractButton::clicked, this, [this] {
     if (action_) runGuarded(action_);
   });
@@ -233,6 +236,7 @@ NavigationTile::NavigationTile(HomeScreen value, bool selected, std::function<vo
 void NavigationTile::setSelectedTile(bool selected) {
   if (selected_ == selected) return;
   selected_ = selected;
+  widgets::setAccessibleSelected(this, selected);
   update();
 }
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/glyphs.h"
 #include "common_widgets/sideways_scroll.h"
 #include "features/astrocartography/acg_intent.h"
@@ -39,9 +40,14 @@ class BodyChip final : public AcgTappable {
     setObjectName(QStringLiteral("acgChip_") + qs(std::string(bodyName(body))));
     const QFont f = AppText::chip(this).font();
     setFixedSize(QFontMetrics(f).horizontalAdvance(label()) + 46, 30);
+    // The chip paints its planet's name: a reader hears it, and whether the
+    // planet's lines are shown.
+    setAccessibleName(label());
+    widgets::setAccessibleSelected(this, selected_);
   }
   void setSelected(bool selected) {
     selected_ = selected;
+    widgets::setAccessibleSelected(this, selected);
     update();
   }
   bool selected() const { return selected_; }
@@ -75,9 +81,12 @@ class BodyRow final : public AcgTappable {
   BodyRow(AcgBody body, QWidget* parent) : AcgTappable(parent), body_(body) {
     setObjectName(QStringLiteral("acgRow_") + qs(std::string(bodyName(body))));
     setFixedHeight(56);
+    setAccessibleName(qs(bodyDisplayName(body_, acgTr(this))) + QStringLiteral(", ") + keywords());
+    widgets::setAccessibleSelected(this, selected_);
   }
   void setSelected(bool selected) {
     selected_ = selected;
+    widgets::setAccessibleSelected(this, selected);
     update();
   }
   bool selected() const { return selected_; }
@@ -167,6 +176,7 @@ class ListAction final : public AcgTappable {
       : AcgTappable(parent), label_(std::move(label)), color_(color), selectAll_(selectAll) {
     const QFont f = AppText::labelSmall(this).font();
     setFixedSize(QFontMetrics(f).horizontalAdvance(label_) + 44, 36);
+    setAccessibleName(label_);
   }
 
  protected:
@@ -232,6 +242,7 @@ AcgLegendSheet::AcgLegendSheet(AcgBodySet selected, AcgBodySet available, Hooks 
   titleRow->addWidget(acgLabel(acgText("acg_legend_title", this), AppText::footnoteStrong(this), handleArea));
   auto* help = new HelpButton(handleArea);
   help->setObjectName(QStringLiteral("acgLegendHelp"));
+  help->setAccessibleName(acgText("acg_info_title", this));
   help->setFixedSize(28, 28);
   help->setOnTap([this] {
     if (hooks_.openInfo) hooks_.openInfo();

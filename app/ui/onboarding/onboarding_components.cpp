@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "common_widgets/styled_label.h"
+#include "common_widgets/translate.h"
 #include "styles/app_text.h"
 
 namespace tarvano::onboarding {
@@ -48,7 +49,7 @@ class HeaderBackButton : public QAbstractButton {
     setFixedSize(40, 40);
     setCursor(Qt::PointingHandCursor);
     setObjectName(QStringLiteral("onboardingBack"));
-    setAccessibleName(QStringLiteral("Back"));
+    setAccessibleName(widgets::translated(QStringLiteral("back"), parent));
   }
 
  protected:

@@ -144,6 +144,8 @@ void PanchangPage::build() {
 
   widgets::FormTextField::Options dateOptions;
   dateOptions.hintText = QStringLiteral("dd/mm/yyyy");
+  // The hint shows the format; a reader hears what the date is for.
+  dateOptions.accessibleName = tx(QStringLiteral("a11y_panchang_date"), this);
   dateOptions.inputFilter = [](const QString& text) {
     QString kept;
     for (const QChar c : text) {

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QDir>
@@ -131,6 +132,8 @@ std::vector<Control> visibleTextFields(QWidget* root) {
   std::vector<Control> found;
   for (QWidget* w : root->findChildren<QWidget*>()) {
     if (!w->isVisible() || w->width() <= 1 || !isTextInput(w) || w->inherits("QAbstractSpinBox")) continue;
+    // The text part of a spin box or time box is read as the box.
+    if (w->parentWidget() && w->parentWidget()->inherits("QAbstractSpinBox")) continue;
     if (w->property("readOnly").toBool()) continue;
     found.push_back({w, pathOf(w, root), readerName(w)});
   }
@@ -219,6 +222,15 @@ class ScreenReaderTest : public ::testing::Test {
     if (router().location() != location) router().go(location);
     settleFor(900);
   }
+  void openDrawerOfANarrowerWindow() {
+    host.resize(1200, 800);
+    shell->setGeometry(0, 0, 1200, 800);
+    settleFor(300);
+    frame()->openDrawer();
+    settleFor(500);
+    ASSERT_TRUE(frame()->isDrawerOpen());
+    ASSERT_NE(frame()->drawerRail(), nullptr);
+  }
   void openAskAi() {
     routing::CustomNavigationRail* rail = frame()->inlineRail();
     ASSERT_NE(rail, nullptr);
@@ -260,11 +272,15 @@ class ScreenReaderTest : public ::testing::Test {
   // Each main screen, opened in turn, with what it calls itself.
   void forEachScreen(const std::function<void(const QString&)>& check) {
     for (const char* location : {"/home", "/kundali", "/kundali/kundali-details", "/panchang", "/muhurta", "/services",
-                                 "/jaap-mantra", "/calendar-crm", "/settings", "/saravo"}) {
+                                 "/jaap-mantra", "/calendar-crm", "/settings", "/saravo", "/edit-profile",
+                                 "/saved-kundalis", "/numerology", "/astrocartography"}) {
       go(QString::fromLatin1(location));
       check(QString::fromLatin1(location));
       if (QLatin1String(location) == QLatin1String("/jaap-mantra")) openJaapCounter(check);
     }
+    // The pages of their own (the chart's map, the profile form) stand over
+    // the shell: the rail is back on a screen of its own.
+    go("/home");
     openAskAi();
     check(QStringLiteral("Ask AI"));
     router().go("/home");
@@ -298,13 +314,8 @@ TEST_F(ScreenReaderTest, EveryPressableControlOfEveryMainScreenHasAName) {
   forEachScreen(check);
 
   // The drawer of a narrower window: its tiles and its own buttons.
-  host.resize(1200, 800);
-  shell->setGeometry(0, 0, 1200, 800);
-  settleFor(300);
-  frame()->openDrawer();
-  settleFor(500);
-  ASSERT_TRUE(frame()->isDrawerOpen());
-  ASSERT_NE(frame()->drawerRail(), nullptr);
+  openDrawerOfANarrowerWindow();
+  if (HasFatalFailure()) return;
   const std::vector<Control> drawer = visiblePressables(frame()->drawerRail());
   EXPECT_GE(drawer.size(), 8u);
   for (const Control& c : drawer) {
@@ -490,6 +501,14 @@ QWidget* expectAnnouncedDialog(QWidget* root, const std::function<void()>& open,
   })) << what << ": the focus is not inside";
   QAccessibleInterface* above = dialogAbove(QApplication::focusWidget());
   EXPECT_TRUE(above && above->text(QAccessible::Name) == expected) << what << ": the focused control is in no dialog";
+  // Everything in it that a person presses or types in has a name.
+  for (const Control& c : visiblePressables(dialog)) {
+    EXPECT_TRUE(hasWords(c.name)) << what << ": " << c.path.toStdString() << " reads \"" << c.name.toStdString() << "\"";
+  }
+  for (const Control& c : visibleTextFields(dialog)) {
+    EXPECT_TRUE(hasWords(c.name)) << what << ": field " << c.path.toStdString() << " reads \""
+                                  << c.name.toStdString() << "\"";
+  }
   if (!close) return dialog;
   QPointer<QWidget> closed = dialog;
   QWidget* overlay = dialog;
@@ -530,14 +549,44 @@ TEST_F(ScreenReaderTest, EachDialogAndSheetIsADialogWithItsTitleAndItsOpeningIsH
   const auto text = [this](const char* key) { return widgets::translated(QLatin1String(key), shell); };
 
   go("/panchang");
-  expectAnnouncedDialog(&host, [&] { clickMiddle(visibleNamed(&host, "panchangCalendarButton")); },
-                        [&](QWidget*) { return text("a11y_pick_date"); }, "panchang date picker");
+  // The field is named by what the date is for, not by its format.
+  auto* dateField = visibleNamed(&host, "panchangDateField");
+  ASSERT_NE(dateField, nullptr);
+  ASSERT_NE(dateField->findChild<QLineEdit*>(), nullptr);
+  EXPECT_EQ(readerName(dateField->findChild<QLineEdit*>()), text("a11y_panchang_date"));
+  QWidget* picker = expectAnnouncedDialog(&host, [&] { clickMiddle(visibleNamed(&host, "panchangCalendarButton")); },
+                                          [&](QWidget*) { return text("a11y_pick_date"); }, "panchang date picker",
+                                          false);
+  ASSERT_NE(picker, nullptr);
+  auto* calendar = picker->findChild<QCalendarWidget*>();
+  auto* previous = picker->findChild<QWidget*>(QStringLiteral("qt_calendar_prevmonth"));
+  auto* year = picker->findChild<QWidget*>(QStringLiteral("qt_calendar_yearbutton"));
+  ASSERT_TRUE(calendar && previous && year);
+  EXPECT_EQ(readerName(previous), text("a11y_previous_month"));
+  // The year button reads its year as the pages turn back over New Year.
+  calendar->setCurrentPage(calendar->yearShown(), 1);
+  const int shownYear = calendar->yearShown();
+  EXPECT_EQ(readerName(year), text("a11y_year") + ", " + QString::number(shownYear));
+  QTest::mouseClick(previous, Qt::LeftButton, {}, previous->rect().center());
+  EXPECT_EQ(calendar->yearShown(), shownYear - 1);
+  EXPECT_EQ(readerName(year), text("a11y_year") + ", " + QString::number(shownYear - 1));
+  QTest::keyClick(picker, Qt::Key_Escape);
+  settleFor(300);
 
   go("/calendar-crm");
   QWidget* booking = expectAnnouncedDialog(
       &host, [&] { clickMiddle(visibleNamed(&host, "newBookingButton")); },
       [&](QWidget*) { return text("appt_new_title"); }, "new booking", false);
   ASSERT_NE(booking, nullptr);
+  // The date and time buttons say what they hold before the value.
+  auto* dateButton = qobject_cast<QAbstractButton*>(visibleNamed(booking, "dateField"));
+  auto* timeButton = qobject_cast<QAbstractButton*>(visibleNamed(booking, "timeField"));
+  ASSERT_TRUE(dateButton && timeButton);
+  EXPECT_EQ(readerName(dateButton), text("appt_date") + ", " + dateButton->text());
+  EXPECT_EQ(readerName(timeButton), text("time") + ", " + timeButton->text());
+  auto* notes = visibleNamed(booking, "notesField");
+  ASSERT_NE(notes, nullptr);
+  EXPECT_EQ(readerName(notes), text("appt_notes"));
   // Its own pickers are dialogs over it.
   expectAnnouncedDialog(&host, [&] { clickMiddle(visibleNamed(booking, "dateField")); },
                         [&](QWidget*) { return text("a11y_pick_date"); }, "booking date picker");
@@ -558,7 +607,13 @@ TEST_F(ScreenReaderTest, EachDialogAndSheetIsADialogWithItsTitleAndItsOpeningIsH
         ASSERT_TRUE(waitUntil([&] { return (mantra = visibleNamed(&host, "mantraRow")) != nullptr; }));
         QTest::mouseClick(mantra, Qt::LeftButton, {}, QPoint(20, mantra->height() / 2));
       },
-      [&](QWidget* sheet) { return titleLabel(sheet, "sheetName"); }, "mantra sheet");
+      [&](QWidget* sheet) {
+        // The copy pill reads what it shows.
+        auto* copy = sheet->findChild<QAbstractButton*>(QStringLiteral("copyButton"));
+        EXPECT_TRUE(copy && readerName(copy) == text("know_your_mantra_copy"));
+        return titleLabel(sheet, "sheetName");
+      },
+      "mantra sheet");
 
   go("/kundali/kundali-details");
   expectAnnouncedDialog(&host, [&] { clickMiddle(visibleNamed(&host, "detailsCreateReportButton")); },
@@ -577,6 +632,90 @@ TEST_F(ScreenReaderTest, TheAskAiNoticeIsADialogInTheScreensLanguage) {
   EXPECT_NE(name, QStringLiteral("Ask AI"));
   EXPECT_FALSE(QAccessible::queryAccessibleInterface(notice)->text(QAccessible::Description).isEmpty())
       << "the notice's message is its description";
+}
+
+// The names of the controls of a row of choices that a reader hears as
+// chosen (selected and checked); each must also say it can be chosen.
+QStringList chosenOf(const std::vector<QWidget*>& choices) {
+  QStringList chosen;
+  for (QWidget* w : choices) {
+    const QAccessible::State state = QAccessible::queryAccessibleInterface(w)->state();
+    EXPECT_TRUE(state.selectable && state.checkable) << w->objectName().toStdString();
+    EXPECT_EQ(state.selected, state.checked) << w->objectName().toStdString();
+    if (state.selected) chosen << readerName(w);
+  }
+  return chosen;
+}
+
+std::vector<QWidget*> shownNamed(QWidget* root, const QStringList& names) {
+  std::vector<QWidget*> found;
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    if (w->isVisible() && names.contains(w->objectName())) found.push_back(w);
+  }
+  return found;
+}
+
+void pressForReader(QWidget* w) {
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+  ASSERT_TRUE(iface && iface->actionInterface());
+  iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+// Each row of choices says which one is chosen, and follows a new choice:
+// the theme switch, the muhurta events, Amanta or Purnimanta, and the
+// drawer's current destination.
+TEST_F(ScreenReaderTest, TheChosenOneOfEachRowOfChoicesSaysSo) {
+  start("en");
+  const auto text = [this](const char* key) { return widgets::translated(QLatin1String(key), shell); };
+
+  go("/settings");
+  const QStringList themes{"theme_light", "theme_dark", "theme_system"};
+  ASSERT_EQ(shownNamed(&host, themes).size(), 3u);
+  const QStringList theme = chosenOf(shownNamed(&host, themes));
+  ASSERT_EQ(theme.size(), 1) << theme.join(", ").toStdString();
+  const char* otherTheme = theme.front() == text("set_theme_dark") ? "theme_light" : "theme_dark";
+  pressForReader(visibleNamed(&host, otherTheme));
+  settleFor(300);
+  EXPECT_EQ(chosenOf(shownNamed(&host, themes)), QStringList{readerName(visibleNamed(&host, otherTheme))});
+
+  go("/muhurta");
+  const QStringList chip{"muhurtaEventChip"};
+  std::vector<QWidget*> chips = shownNamed(&host, chip);
+  ASSERT_GT(chips.size(), 3u);
+  const QStringList before = chosenOf(chips);
+  ASSERT_EQ(before.size(), 1) << before.join(", ").toStdString();
+  QWidget* other = nullptr;
+  for (QWidget* c : chips) {
+    if (readerName(c) != before.front()) other = c;
+  }
+  ASSERT_NE(other, nullptr);
+  const QString otherName = readerName(other);
+  pressForReader(other);
+  settleFor(300);
+  EXPECT_EQ(chosenOf(shownNamed(&host, chip)), QStringList{otherName});
+
+  go("/panchang");
+  const QStringList conventions{"amantaSegment", "purnimantaSegment"};
+  ASSERT_EQ(shownNamed(&host, conventions).size(), 2u);
+  const QStringList convention = chosenOf(shownNamed(&host, conventions));
+  ASSERT_EQ(convention.size(), 1) << convention.join(", ").toStdString();
+  QWidget* otherConvention = visibleNamed(&host, convention.front() == readerName(visibleNamed(&host, "amantaSegment"))
+                                                     ? "purnimantaSegment"
+                                                     : "amantaSegment");
+  const QString otherConventionName = readerName(otherConvention);
+  pressForReader(otherConvention);
+  settleFor(300);
+  EXPECT_EQ(chosenOf(shownNamed(&host, conventions)), QStringList{otherConventionName});
+
+  // The drawer of a narrower window, over the panchang.
+  openDrawerOfANarrowerWindow();
+  if (HasFatalFailure()) return;
+  std::vector<QWidget*> tiles;
+  for (QWidget* w : frame()->drawerRail()->tiles()) {
+    if (w->isVisible()) tiles.push_back(w);
+  }
+  ASSERT_GE(tiles.size(), 6u);
+  EXPECT_EQ(chosenOf(tiles), QStringList{readerName(frame()->drawerRail()->tileFor(routing::HomeScreen::panchang))});
 }
 
 TEST_F(ScreenReaderTest, TheDiaryReadsEachDayWithItsDateAndTithi) {
