@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <initializer_list>
 #include <limits>
 
@@ -360,30 +361,35 @@ void KundaliForm::wire() {
   hour_->bind(data_.hourController);
   minute_->bind(data_.minuteController);
 
-  auto advance = [this](FormTextField* field, int length, QWidget* next, bool date) {
+  auto advance = [this](FormTextField* field, int length, std::function<QWidget*()> nextOf, bool date) {
     FormTextField* f = field;
-    connect(f->lineEdit(), &QLineEdit::textEdited, this, [this, f, length, next, date] {
+    connect(f->lineEdit(), &QLineEdit::textEdited, this, [this, f, length, nextOf, date] {
       if (date) {
         debouncedUpdateDate();
       } else {
         debouncedUpdateTime();
       }
       if (f->text().size() == length) {
+        QWidget* next = nextOf();
         moveFocusTo(next);
         autoEntered_ = next;
       }
     });
-    connect(f->lineEdit(), &QLineEdit::returnPressed, this, [this, next] {
+    connect(f->lineEdit(), &QLineEdit::returnPressed, this, [this, nextOf] {
       commitActiveInputs();
-      moveFocusTo(next);
+      moveFocusTo(nextOf());
     });
     f->lineEdit()->installEventFilter(this);
   };
-  advance(day_, 2, month_, true);
-  advance(month_, 2, year_, true);
-  advance(year_, 4, hour_, true);
-  advance(hour_, 2, minute_, false);
-  advance(minute_, 2, country_, false);
+  const auto to = [](QWidget* next) { return [next] { return next; }; };
+  advance(day_, 2, to(month_), true);
+  advance(month_, 2, to(year_), true);
+  advance(year_, 4, to(hour_), true);
+  advance(hour_, 2, to(minute_), false);
+  // The minutes go on to AM/PM, as Tab does: the period is part of the time.
+  advance(minute_, 2, [this]() -> QWidget* { return pm_->isChecked() ? pm_ : am_; }, false);
+  am_->installEventFilter(this);
+  pm_->installEventFilter(this);
   connect(name_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
     commitActiveInputs();
     moveFocusTo(day_);
@@ -490,8 +496,9 @@ bool KundaliForm::eventFilter(QObject* watched, QEvent* event) {
     // or "15 Tab 08 Tab 1990" would put the month into the year.
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool next = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    // A field not typed in yet, or a button (AM/PM) that nothing chose yet.
     const auto* edit = qobject_cast<QLineEdit*>(watched);
-    const bool empty = edit && edit->text().isEmpty();
+    const bool empty = edit ? edit->text().isEmpty() : true;
     autoEntered_ = nullptr;
     if (next && empty && !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) return true;
   }
