@@ -438,6 +438,10 @@ HeldFocus held;
 quint64 inputs = 0;
 constexpr int kStandInTries = 40;
 constexpr int kStandInPollMs = 50;
+// A stand-in is awaited. The focus that Qt passes on from a hidden control
+// may land on one the same rebuild hides next: the first control lost, the
+// person's own, is the one whose place is waited for.
+bool awaiting = false;
 
 void rememberFocus(QWidget* w, bool ring) {
   held.widget = w;
@@ -455,7 +459,9 @@ void rememberFocus(QWidget* w, bool ring) {
 // later turn, a page in another language takes longer), as long as nobody
 // else placed the focus and no key or click came meanwhile.
 void waitForStandIn(const HeldFocus& lost, QPointer<QWidget> left, quint64 inputsThen, int triesLeft) {
-  QTimer::singleShot(kStandInPollMs, qApp, [lost, left, inputsThen, triesLeft] {
+  awaiting = true;
+  QTimer::singleShot(triesLeft == kStandInTries ? 0 : kStandInPollMs, qApp, [lost, left, inputsThen, triesLeft] {
+    awaiting = false;
     if (!lost.window || inputs != inputsThen || QApplication::focusWidget() != left.data()) return;
     QWidget* other = standIn(lost.window, lost.name, lost.centre);
     if (other && other != lost.widget) {
@@ -473,7 +479,7 @@ void focusLeft(QWidget* w) {
   if (w != held.widget.data() || held.name.isEmpty() || held.inScope) return;
   const HeldFocus lost = held;
   QTimer::singleShot(0, qApp, [lost] {
-    if (lost.widget && lost.widget->isVisible()) return;
+    if (awaiting || (lost.widget && lost.widget->isVisible())) return;
     waitForStandIn(lost, QApplication::focusWidget(), inputs, kStandInTries);
   });
 }

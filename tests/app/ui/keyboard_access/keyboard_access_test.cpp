@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "../../startup/app_run.h"
+#include "common_widgets/accessibility.h"
 #include "common_widgets/common_button.h"
 #include "common_widgets/bottom_sheet.h"
 #include "computed_chart.h"
@@ -480,8 +481,12 @@ TEST_F(KeyboardAccessTest, AMuhurtaEventAndAServiceWithKeysAlone) {
   press(Qt::Key_Space);
   EXPECT_EQ(static_cast<int>(container(run).read(muhurta::selectedMuhurtaEventProvider)), event);
   EXPECT_NE(container(run).read(muhurta::selectedMuhurtaEventProvider), before);
+  // The rebuilt chips keep the focus on the chip chosen.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return focused() && named(focused(), "muhurtaEventChip") && focused()->property("event").toInt() == event; },
+      3000))
+      << describe(focused());
   ASSERT_TRUE(focused());
-  EXPECT_TRUE(named(focused(), "muhurtaEventChip")) << "the rebuilt chips keep the focus: " << describe(focused());
   // The arrows move along the chips.
   QWidget* chip = focused();
   press(Qt::Key_Right);
@@ -661,6 +666,7 @@ TEST_F(KeyboardAccessTest, TheFocusStaysWhereItWasWhenAPressBuildsTheScreenAgain
 // shows the ring and a reader hears its heading.
 TEST_F(KeyboardAccessTest, AScrollAreaTakesTheFocusOnlyWhenItHoldsNoControl) {
   widgets::KeyboardFocus::install();
+  widgets::installAccessibility();
   QWidget window;
   auto* column = new QVBoxLayout(&window);
   auto* before = new QPushButton(QStringLiteral("Before"), &window);
