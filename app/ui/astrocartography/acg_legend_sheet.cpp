@@ -38,6 +38,8 @@ class BodyChip final : public AcgTappable {
  public:
   BodyChip(AcgBody body, QWidget* parent) : AcgTappable(parent), body_(body) {
     setObjectName(QStringLiteral("acgChip_") + qs(std::string(bodyName(body))));
+    setAccessibleName(label());
+    widgets::setAccessibleSelected(this, false);
     const QFont f = AppText::chip(this).font();
     setFixedSize(QFontMetrics(f).horizontalAdvance(label()) + 46, 30);
     // The chip paints its planet's name: a reader hears it, and whether the
@@ -80,6 +82,8 @@ class BodyRow final : public AcgTappable {
  public:
   BodyRow(AcgBody body, QWidget* parent) : AcgTappable(parent), body_(body) {
     setObjectName(QStringLiteral("acgRow_") + qs(std::string(bodyName(body))));
+    setAccessibleName(qs(bodyDisplayName(body_, acgTr(this))));
+    widgets::setAccessibleSelected(this, false);
     setFixedHeight(56);
     setAccessibleName(qs(bodyDisplayName(body_, acgTr(this))) + QStringLiteral(", ") + keywords());
     widgets::setAccessibleSelected(this, selected_);
@@ -174,6 +178,7 @@ class ListAction final : public AcgTappable {
  public:
   ListAction(QString label, QColor color, bool selectAll, QWidget* parent)
       : AcgTappable(parent), label_(std::move(label)), color_(color), selectAll_(selectAll) {
+    setAccessibleName(label_);
     const QFont f = AppText::labelSmall(this).font();
     setFixedSize(QFontMetrics(f).horizontalAdvance(label_) + 44, 36);
     setAccessibleName(label_);

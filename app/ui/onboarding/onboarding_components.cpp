@@ -49,7 +49,7 @@ class HeaderBackButton : public QAbstractButton {
     setFixedSize(40, 40);
     setCursor(Qt::PointingHandCursor);
     setObjectName(QStringLiteral("onboardingBack"));
-    setAccessibleName(widgets::translated(QStringLiteral("back"), parent));
+    setAccessibleName(widgets::translated(QStringLiteral("back"), this));
   }
 
  protected:
