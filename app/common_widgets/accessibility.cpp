@@ -18,7 +18,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTimer>
@@ -413,43 +412,21 @@ QString dialogTitleOf(const QWidget* w) {
 }
 
 // A dialog card, a sheet, or a dialog standing inside one: read as a modal
-// dialog named by its title. An overlay holding a dialog is only its frame.
+// dialog named by its title (a sheet holding a dialog by that dialog's).
 class OverlayDialog : public QAccessibleWidget {
  public:
   explicit OverlayDialog(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Dialog) {}
 
-  QAccessible::Role role() const override {
-    return isMarkedDialog(widget()) && innerDialog(widget()) ? QAccessible::Pane : QAccessible::Dialog;
-  }
   QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Name) return role() == QAccessible::Dialog ? dialogTitleOf(widget()) : QString();
+    if (t == QAccessible::Name) return dialogTitleOf(widget());
     QString text = QAccessibleWidget::text(t);
-    if (t == QAccessible::Description && text.isEmpty() && role() == QAccessible::Dialog) {
-      text = namedLabelText(widget(), QStringLiteral("dialogMessage"));
-    }
+    if (t == QAccessible::Description && text.isEmpty()) text = namedLabelText(widget(), QStringLiteral("dialogMessage"));
     return text;
   }
   QAccessible::State state() const override {
     QAccessible::State state = QAccessibleWidget::state();
-    if (role() == QAccessible::Dialog) state.modal = true;
+    state.modal = true;
     return state;
-  }
-};
-
-// A scroll area that takes the focus itself (it holds only text) is read
-// as a pane named by its heading, so the stop Tab makes there says what is
-// in it.
-class ScrollPane : public QAccessibleWidget {
- public:
-  explicit ScrollPane(QScrollArea* area) : QAccessibleWidget(area, QAccessible::Pane) {}
-
-  QString text(QAccessible::Text t) const override {
-    QString text = QAccessibleWidget::text(t);
-    auto* area = static_cast<QScrollArea*>(widget());
-    if (t == QAccessible::Name && text.isEmpty() && (area->focusPolicy() & Qt::TabFocus) && area->widget()) {
-      text = topLabelText(area->widget());
-    }
-    return text;
   }
 };
 
@@ -520,7 +497,6 @@ QAccessibleInterface* controlFactory(const QString&, QObject* object) {
     return new AppButton(button);
   }
   if (isMarkedDialog(widget)) return new OverlayDialog(widget);
-  if (auto* area = qobject_cast<QScrollArea*>(widget)) return new ScrollPane(area);
   if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && !dialog->isWindow()) return new OverlayDialog(widget);
   if (isClickable(widget) && !sourceOf(widget)) return new ClickableWidget(widget);
   return nullptr;

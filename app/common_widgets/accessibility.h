@@ -33,9 +33,9 @@ APP_EXPORT void setDrawnText(QAbstractButton* button, const QString& text);
 // accessible name, else its window title, else the title of a dialog it
 // holds, else the text of its label named "dialogTitle", else its top-most
 // label; its message label ("dialogMessage") is its description. Its
-// opening (once its content is in) and its closing are announced. A dialog
-// it holds (the PDF choices in a sheet) speaks for it, so a reader hears one
-// dialog, not two. Called by the overlays themselves, first thing.
+// opening (once its content is in) and its closing are announced, for a
+// dialog it holds (the PDF choices in a sheet) by that dialog. Called by the
+// overlays themselves, first thing.
 APP_EXPORT void markAsDialog(QWidget* overlay);
 
 // The widget's name as a reader reads it (empty without a reader's

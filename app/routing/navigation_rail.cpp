@@ -226,8 +226,6 @@ NavigationTile::NavigationTile(HomeScreen value, bool selected, std::function<vo
   setFocusPolicy(Qt::TabFocus);
   setText(HomeScreenExtensions::name(value_, this));
   setObjectName(QString::fromUtf8(HomeScreenExtensions::labelKey(value_).data()));
-  // The current destination is the chosen one of the rail, for a reader too.
-  widgets::setAccessibleSelected(this, selected_);
   connect(this, &QAbstractButton::clicked, this, [this] {
     if (action_) runGuarded(action_);
   });
@@ -236,7 +234,6 @@ NavigationTile::NavigationTile(HomeScreen value, bool selected, std::function<vo
 void NavigationTile::setSelectedTile(bool selected) {
   if (selected_ == selected) return;
   selected_ = selected;
-  widgets::setAccessibleSelected(this, selected);
   update();
 }
 
@@ -350,6 +347,8 @@ CustomNavigationRail::CustomNavigationRail(ProviderContainer& container, AppRout
     auto* tile = navigationTile(
         content_, HomeScreenExtensions::isSelected(value, container_), [this, value] { tap(value); }, value);
     tiles_.push_back(tile);
+    // The drawer's current destination is its chosen entry, for a reader too.
+    if (inDrawer_) widgets::setAccessibleSelected(tile, tile->isSelectedTile());
   };
   add(HomeScreen::home);
   add(HomeScreen::kundali);
@@ -402,7 +401,10 @@ int CustomNavigationRail::railWidth() const {
 
 void CustomNavigationRail::refreshSelection() {
   const HomeScreen selected = container_.read(homeScreenProvider);
-  for (NavigationTile* t : tiles_) t->setSelectedTile(t->value() == selected);
+  for (NavigationTile* t : tiles_) {
+    t->setSelectedTile(t->value() == selected);
+    if (inDrawer_) widgets::setAccessibleSelected(t, t->isSelectedTile());
+  }
 }
 
 void CustomNavigationRail::followBranch() {

@@ -393,8 +393,6 @@ void KundaliForm::wire() {
   advance(hour_, 2, to(minute_), false);
   // The minutes go on to AM/PM, as Tab does: the period is part of the time.
   advance(minute_, 2, [this]() -> QWidget* { return pm_->isChecked() ? pm_ : am_; }, false);
-  am_->installEventFilter(this);
-  pm_->installEventFilter(this);
   connect(name_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
     commitActiveInputs();
     moveFocusTo(day_);
@@ -501,9 +499,8 @@ bool KundaliForm::eventFilter(QObject* watched, QEvent* event) {
     // or "15 Tab 08 Tab 1990" would put the month into the year.
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool next = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    // A field not typed in yet, or a button (AM/PM) that nothing chose yet.
     const auto* edit = qobject_cast<QLineEdit*>(watched);
-    const bool empty = edit ? edit->text().isEmpty() : true;
+    const bool empty = edit && edit->text().isEmpty();
     autoEntered_ = nullptr;
     if (next && empty && !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) return true;
   }
