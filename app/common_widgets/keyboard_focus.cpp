@@ -104,19 +104,20 @@ bool isEmptyTextField(const QWidget* w) {
   return false;
 }
 
-bool isTabStop(const QWidget* w) {
-  return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisible() && w->isEnabled();
+bool isTabStop(const QWidget* w, bool shownOnly = true) {
+  return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && (!shownOnly || (w->isVisible() && w->isEnabled()));
 }
 
-// The Tab stops under root, in the keyboard's order.
-std::vector<QWidget*> tabStopsUnder(QWidget* root) {
+// The Tab stops under root, in the keyboard's order; with `shownOnly`
+// false also those hidden or disabled now.
+std::vector<QWidget*> tabStopsUnder(QWidget* root, bool shownOnly = true) {
   std::vector<QWidget*> stops;
   QWidget* w = root;
   // The focus chain is circular; stop when it comes round.
   for (int guard = 0; guard < 10000; ++guard) {
     w = w->nextInFocusChain();
     if (!w || w == root) break;
-    if (root->isAncestorOf(w) && isTabStop(w)) stops.push_back(w);
+    if (root->isAncestorOf(w) && isTabStop(w, shownOnly)) stops.push_back(w);
   }
   return stops;
 }
@@ -378,6 +379,17 @@ bool focusFirstEmptyField(QWidget* root) {
   if (!field) return false;
   field->setFocus(Qt::OtherFocusReason);
   return true;
+}
+
+void placeTabStopsAfter(QWidget* before, QWidget* moved) {
+  if (!before || !moved) return;
+  const std::vector<QWidget*> anchor = tabStopsUnder(before, false);
+  if (anchor.empty()) return;
+  QWidget* previous = anchor.back();
+  for (QWidget* w : tabStopsUnder(moved, false)) {
+    QWidget::setTabOrder(previous, w);
+    previous = w;
+  }
 }
 
 void focusFirstEmptyFieldWhenShown(QWidget* page) {

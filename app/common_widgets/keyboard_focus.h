@@ -68,6 +68,11 @@ APP_EXPORT bool isPressable(const QWidget* w);
 // Works whether or not KeyboardFocus is installed.
 APP_EXPORT void keepFocusInside(QWidget* scope, std::function<QWidget*()> preferred = {});
 
+// Puts the tab stops under `moved` (a part made later than the parts around
+// it) right after the last one under `before`, keeping their own order, so
+// Tab reads the parts in their places and not in the order they were made.
+APP_EXPORT void placeTabStopsAfter(QWidget* before, QWidget* moved);
+
 // Gives the focus to the first empty text field under root, in the
 // keyboard's order, unless the focus is already inside root. True when a
 // field took it.
