@@ -1,6 +1,5 @@
 #include "ui/settings/common_web_view_page.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
 #include <QLabel>
@@ -26,6 +25,9 @@ namespace {
 struct KeptWebView {
   std::unique_ptr<widgets::WebView> engine;
   QPointer<CommonWebViewPage> holder;
+  // The window whose closing ends the view while no page holds it.
+  QPointer<QWidget> home;
+  QMetaObject::Connection homeClosed;
   QString error;
   bool tried = false;
 };
@@ -60,9 +62,8 @@ widgets::WebView* takeKeptView(CommonWebViewPage* page, QString* error) {
   if (k.holder) return nullptr;
   if (!k.tried) {
     k.tried = true;
+    k.error.clear();
     k.engine = widgets::createWebView(pageSetup([] { return kept().holder.data(); }), page, &k.error);
-    // Gone before the engine's own end at the application's end.
-    if (k.engine) qAddPostRoutine([] { kept().engine.reset(); });
   }
   if (error) *error = k.error;
   if (!k.engine) return nullptr;
@@ -71,15 +72,35 @@ widgets::WebView* takeKeptView(CommonWebViewPage* page, QString* error) {
   return k.engine.get();
 }
 
-// A closing page hands the view back, emptied.
-void returnKeptView(widgets::WebView* engine) {
+// A closing page hands the view back, emptied. It waits, hidden and on its
+// own, until the page's window closes, and goes with it: a web view must be
+// gone before the application object tears its windows down. A page that
+// is a window of its own takes the view with it.
+void returnKeptView(widgets::WebView* engine, QWidget* page) {
   KeptWebView& k = kept();
   if (!engine || engine != k.engine.get()) return;
   k.holder = nullptr;
+  QWidget* home = page->window();
+  if (home == page) {
+    k.engine.reset();
+    k.tried = false;
+    return;
+  }
   engine->stop();
   engine->load(QUrl(QStringLiteral("about:blank")));
   engine->widget()->hide();
   engine->widget()->setParent(nullptr);
+  if (k.home != home) {
+    QObject::disconnect(k.homeClosed);
+    k.home = home;
+    k.homeClosed = QObject::connect(home, &QObject::destroyed, [] {
+      KeptWebView& kk = kept();
+      kk.home = nullptr;
+      if (kk.holder) return;
+      kk.engine.reset();
+      kk.tried = false;
+    });
+  }
 }
 
 }  // namespace
@@ -157,7 +178,7 @@ void CommonWebViewPage::startEngine() {
 QUrl CommonWebViewPage::currentUrl() const { return engine_ ? engine_->url() : QUrl(); }
 
 CommonWebViewPage::~CommonWebViewPage() {
-  if (engine_ && !own_) returnKeptView(engine_);
+  if (engine_ && !own_) returnKeptView(engine_, this);
 }
 
 bool CommonWebViewPage::hasEngine() const { return engine_ != nullptr; }
