@@ -39,7 +39,7 @@ CommonAppBar::CommonAppBar(const QString& title, QWidget* parent) : QWidget(pare
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setFixedHeight(kPreferredHeight);
   back_ = new BackButton(this);
-  back_->setAccessibleName(QStringLiteral("Back"));
+  back_->setAccessibleName(translated(QStringLiteral("back"), this));
   back_->setGeometry(0, 0, kLeadingWidth, kPreferredHeight);
   back_->hide();
   connect(back_, &QAbstractButton::clicked, this, [this] {

@@ -168,7 +168,11 @@ bool RazorpayWebView::acceptRequest(const WebRequest& request) {
   // document asks. A frame of another origin may target the top
   // (top.location, window.open(..., "_top")); the engine says who started
   // a request, never the navigation before it, so it is refused here.
-  const bool ownLoad = request.type == WebNavigationType::typed && request.initiator.isEmpty();
+  // The view's own load may be redirected on the way (a trailing slash, a
+  // locale): the redirect carries no initiator either.
+  const bool ownLoad =
+      (request.type == WebNavigationType::typed || request.type == WebNavigationType::redirect) &&
+      request.initiator.isEmpty();
   const bool ownPage = sameOrigin(request.initiator, page_);
   if (!sameOrigin(request.url, page_) || !(ownLoad || ownPage)) {
     qDebug().noquote() << "A navigation of the page started by" << (request.initiator.isEmpty() ? QStringLiteral("no origin of its own") : originOf(request.initiator))
@@ -192,7 +196,8 @@ bool RazorpayWebView::acceptRequest(const WebRequest& request) {
   return false;
 }
 
-void RazorpayWebView::leave() { finish(std::nullopt); }
+// A result already read wins over Back pressed before it was handed on.
+void RazorpayWebView::leave() { finish(handled_ ? result_ : std::optional<QString>()); }
 
 void RazorpayWebView::finish(const std::optional<QString>& url) {
   if (done_) return;

@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 #include "core/async/box_read_apart.h"
 #include "models/chart_record_adapters.h"
@@ -48,6 +49,16 @@ std::function<std::shared_ptr<storage::Box>()> boxOf(const std::shared_ptr<async
   };
 }
 
+// Work behind a pending read runs once it has been taken in; without one,
+// at once.
+void afterRead(const std::shared_ptr<async::BoxReadApart>& apart, QObject* context, std::function<void()> then) {
+  if (apart) {
+    apart->whenReady(context, std::move(then));
+  } else if (then) {
+    then();
+  }
+}
+
 }  // namespace
 
 const providers::Provider<std::shared_ptr<storage::Box>> personalKundaliBoxProvider(
@@ -71,6 +82,7 @@ const providers::NotifierProvider<MatchMakingKundaliProvider> savedMatchMakingKu
 providers::AsyncValue<PersonalKundalis> PersonalKundaliProvider::build() {
   const DevLog log = ref().read(savedKundaliDevLogProvider);
   const std::shared_ptr<async::BoxReadApart> apart = ref().read(personalKundaliBoxReadProvider);
+  apart_ = apart;
   auto box = boxOf(apart, [this] { return ref().read(personalKundaliBoxProvider); });
   if (apart && !apart->isReady()) {
     apart->whenReady(this, [this, box, log] { setState(openStore<PersonalKundaliStore, PersonalKundalis>(store_, box, log)); });
@@ -84,6 +96,7 @@ const PersonalKundalis& PersonalKundaliProvider::kundalis() const { return store
 bool PersonalKundaliProvider::isComplete() const { return store_ && store_->isComplete(); }
 
 std::exception_ptr PersonalKundaliProvider::addKundali(const models::PersonalKundaliHiveModelPtr& entry) {
+  awaitRead();
   setState(providers::AsyncValue<PersonalKundalis>::loading());
   std::exception_ptr failure;
   try {
@@ -98,6 +111,7 @@ std::exception_ptr PersonalKundaliProvider::addKundali(const models::PersonalKun
 }
 
 std::exception_ptr PersonalKundaliProvider::deleteKundali(const models::PersonalKundaliHiveModelPtr& entry) {
+  awaitRead();
   setState(providers::AsyncValue<PersonalKundalis>::loading());
   std::exception_ptr failure;
   try {
@@ -119,11 +133,18 @@ bool PersonalKundaliProvider::isKundaliPresent(const models::PersonalKundaliHive
   return store_ && store_->isKundaliPresent(candidate);
 }
 
+void PersonalKundaliProvider::whenOpen(std::function<void()> then) { afterRead(apart_, this, std::move(then)); }
+
+void PersonalKundaliProvider::awaitRead() {
+  if (apart_) apart_->waitForReady();
+}
+
 // --- pairs ---
 
 providers::AsyncValue<MatchMakingKundalis> MatchMakingKundaliProvider::build() {
   const DevLog log = ref().read(savedKundaliDevLogProvider);
   const std::shared_ptr<async::BoxReadApart> apart = ref().read(matchMakingKundaliBoxReadProvider);
+  apart_ = apart;
   auto box = boxOf(apart, [this] { return ref().read(matchMakingKundaliBoxProvider); });
   if (apart && !apart->isReady()) {
     apart->whenReady(this, [this, box, log] {
@@ -139,6 +160,7 @@ const MatchMakingKundalis& MatchMakingKundaliProvider::kundalis() const {
 }
 
 std::exception_ptr MatchMakingKundaliProvider::addKundali(const models::MatchMakingKundaliHiveModelPtr& pair) {
+  awaitRead();
   setState(providers::AsyncValue<MatchMakingKundalis>::loading());
   std::exception_ptr failure;
   try {
@@ -153,6 +175,7 @@ std::exception_ptr MatchMakingKundaliProvider::addKundali(const models::MatchMak
 }
 
 std::exception_ptr MatchMakingKundaliProvider::deleteKundali(const models::MatchMakingKundaliHiveModelPtr& pair) {
+  awaitRead();
   setState(providers::AsyncValue<MatchMakingKundalis>::loading());
   std::exception_ptr failure;
   try {
@@ -171,6 +194,12 @@ void MatchMakingKundaliProvider::search(const std::string& query) {
 
 bool MatchMakingKundaliProvider::isKundaliPresent(const models::MatchMakingKundaliHiveModel& candidate) const {
   return store_ && store_->isKundaliPresent(candidate);
+}
+
+void MatchMakingKundaliProvider::whenOpen(std::function<void()> then) { afterRead(apart_, this, std::move(then)); }
+
+void MatchMakingKundaliProvider::awaitRead() {
+  if (apart_) apart_->waitForReady();
 }
 
 }  // namespace tarvano::saved_kundalis

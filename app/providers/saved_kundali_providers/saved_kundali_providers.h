@@ -3,7 +3,8 @@
 // The app-wide holders of the saved charts: they load their box once,
 // publish its list, and add, delete and search through the engine's stores.
 // The box writes are synchronous, so each operation has published its final
-// state when it returns.
+// state when it returns. While start-up still reads the box on a worker, a
+// write waits for that read; `whenOpen` queues work behind it instead.
 
 #include <exception>
 #include <functional>
@@ -61,9 +62,18 @@ class APP_EXPORT PersonalKundaliProvider : public providers::Notifier<providers:
   // Whether the full saved list holds the candidate's birth data (never only
   // the matches of a search); false while nothing is loaded.
   bool isKundaliPresent(const models::PersonalKundaliHiveModel& candidate) const;
+  // Runs `then` on the window's thread once the box start-up reads apart has
+  // been taken in (at once when no read is pending), unless this holder has
+  // gone by then. A save made during the read goes there, so it neither
+  // blocks the window nor finds the box not yet open.
+  void whenOpen(std::function<void()> then);
 
  private:
+  // Waits here for a pending read, for a write that cannot be queued.
+  void awaitRead();
+
   std::unique_ptr<PersonalKundaliStore> store_;
+  std::shared_ptr<async::BoxReadApart> apart_;
 };
 
 class APP_EXPORT MatchMakingKundaliProvider
@@ -82,9 +92,14 @@ class APP_EXPORT MatchMakingKundaliProvider
   // Publishes the matches at once, with no loading state.
   void search(const std::string& query);
   bool isKundaliPresent(const models::MatchMakingKundaliHiveModel& candidate) const;
+  // As PersonalKundaliProvider::whenOpen.
+  void whenOpen(std::function<void()> then);
 
  private:
+  void awaitRead();
+
   std::unique_ptr<MatchMakingKundaliStore> store_;
+  std::shared_ptr<async::BoxReadApart> apart_;
 };
 
 extern APP_EXPORT const providers::NotifierProvider<PersonalKundaliProvider> savedPersonalKundaliProvider;

@@ -1,5 +1,7 @@
 #include "providers/store/pending_payment.h"
 
+#include <QDateTime>
+
 #include "core/async/future_steps.h"
 #include "core/network/connectivity.h"
 #include "observability/logged_error.h"
@@ -31,6 +33,12 @@ std::string failureText(const std::exception_ptr& error) {
   return observability::LoggedError::fromException(error).text;
 }
 
+// Where a payment of a user other than the one at hand waits, so that a
+// second account's payment never writes over the first's.
+storage::BoxKey setAsideKey(const std::string& userId) {
+  return storage::BoxKey(std::string(kPendingPaymentKey) + ":" + userId);
+}
+
 }  // namespace
 
 PendingPaymentState PendingPaymentNotifier::build() {
@@ -41,8 +49,17 @@ PendingPaymentState PendingPaymentNotifier::build() {
     const storage::Value stored = ref().read(localCartBoxProvider)->get(storage::BoxKey(kPendingPaymentKey));
     if (stored.is<std::string>()) {
       initial.pending = readPendingPayment(stored.as<std::string>());
-      // Kept aside, never overwritten: it may be the only trace of a payment.
-      if (!initial.pending) storeLog("🚨 A kept payment could not be read; it stays as it is.");
+      if (!initial.pending) {
+        // Moved aside, never overwritten: it may be the only trace of a
+        // payment, and the slot is needed for the next one.
+        auto box = ref().read(localCartBoxProvider);
+        box->put(storage::BoxKey(std::string(kPendingPaymentKey) + ":unreadable:" +
+                                 std::to_string(QDateTime::currentMSecsSinceEpoch())),
+                 stored);
+        box->deleteKey(storage::BoxKey(kPendingPaymentKey));
+        box->flush();
+        storeLog("🚨 A kept payment could not be read; it is set aside as it is.");
+      }
     }
   } catch (const std::exception& e) {
     storeLog(std::string("❌ Could not read the kept payment: ") + e.what());
@@ -57,8 +74,10 @@ PendingPaymentState PendingPaymentNotifier::build() {
       if (online && state().pending) trySoon(0);
     });
     ref().container().listen(accounts::astrologyUserProvider, this, [this](const models::AstrologyUserPtr&) {
+      takeUpSetAside();
       if (state().pending && waitsFor(currentUserId())) trySoon(0);
     });
+    takeUpSetAside();
   });
   return initial;
 }
@@ -87,9 +106,40 @@ void PendingPaymentNotifier::write(const std::optional<PendingPayment>& payment)
   box->flush();
 }
 
+void PendingPaymentNotifier::takeUpSetAside() {
+  const std::string userId = currentUserId();
+  if (userId.empty() || waitsFor(userId) || (running_ && !running_->isFinished())) return;
+  try {
+    auto box = ref().read(localCartBoxProvider);
+    const storage::Value stored = box->get(setAsideKey(userId));
+    if (!stored.is<std::string>()) return;
+    std::optional<PendingPayment> mine = readPendingPayment(stored.as<std::string>());
+    if (!mine) return;
+    if (state().pending) box->put(setAsideKey(state().pending->userId), storage::Value(pendingPaymentText(*state().pending)));
+    box->put(storage::BoxKey(kPendingPaymentKey), stored);
+    box->deleteKey(setAsideKey(userId));
+    box->flush();
+    storeLog("💳 Payment " + mine->paymentId + " waits for its order again now that its buyer is back.");
+    failures_ = 0;
+    PendingPaymentState next = state();
+    next.pending = std::move(mine);
+    setState(std::move(next));
+  } catch (const std::exception& e) {
+    storeLog(std::string("❌ Could not take up a set-aside payment: ") + e.what());
+  }
+}
+
 bool PendingPaymentNotifier::keep(const PendingPayment& payment) {
   bool written = true;
   try {
+    // Another user's payment still waits for its order: it moves aside
+    // first and comes back when that user signs in again.
+    if (state().pending && state().pending->userId != payment.userId) {
+      auto box = ref().read(localCartBoxProvider);
+      box->put(setAsideKey(state().pending->userId), storage::Value(pendingPaymentText(*state().pending)));
+      box->flush();
+      storeLog("💳 Payment " + state().pending->paymentId + " of another account is set aside until it signs in.");
+    }
     write(payment);
   } catch (const std::exception& e) {
     written = false;
@@ -114,7 +164,11 @@ void PendingPaymentNotifier::scheduleRetry() {
 }
 
 QFuture<ConfirmOutcome> PendingPaymentNotifier::confirm(bool attended) {
-  if (running_ && !running_->isFinished()) return *running_;
+  if (running_ && !running_->isFinished()) {
+    // Whoever joins and waits tells the outcome; the try is attended now.
+    if (attended) runningAttended_ = true;
+    return *running_;
+  }
   if (!state().pending) return async::ready(ConfirmOutcome::placed);
   const PendingPayment payment = *state().pending;
   // Another user's payment waits for that user to sign in again.
@@ -123,7 +177,8 @@ QFuture<ConfirmOutcome> PendingPaymentNotifier::confirm(bool attended) {
   PendingPaymentState busy = state();
   busy.confirming = true;
   setState(std::move(busy));
-  running_ = run(payment, attended);
+  runningAttended_ = attended;
+  running_ = run(payment);
   return *running_;
 }
 
@@ -187,12 +242,12 @@ QFuture<PendingPaymentNotifier::Step> PendingPaymentNotifier::withRefresh(std::f
   });
 }
 
-QFuture<ConfirmOutcome> PendingPaymentNotifier::run(PendingPayment payment, bool attended) {
-  const auto settle = [this](std::optional<PendingPayment> left, bool placed, bool attendedTry) {
+QFuture<ConfirmOutcome> PendingPaymentNotifier::run(PendingPayment payment) {
+  const auto settle = [this](std::optional<PendingPayment> left, bool placed) {
     PendingPaymentState next = state();
     next.confirming = false;
     next.pending = std::move(left);
-    if (placed && !attendedTry) ++next.placedUnattended;
+    if (placed && !runningAttended_) ++next.placedUnattended;
     setState(std::move(next));
   };
   const auto forget = [this](const std::string& id) {
@@ -210,11 +265,11 @@ QFuture<ConfirmOutcome> PendingPaymentNotifier::run(PendingPayment payment, bool
     const Step step = v.result();
     if (step == Step::refused) {
       forget(payment.paymentId);
-      settle(std::nullopt, false, attended);
+      settle(std::nullopt, false);
       return async::ready(ConfirmOutcome::refused);
     }
     if (step != Step::done) {
-      settle(payment, false, attended);
+      settle(payment, false);
       scheduleRetry();
       return async::ready(ConfirmOutcome::waiting);
     }
@@ -230,7 +285,7 @@ QFuture<ConfirmOutcome> PendingPaymentNotifier::run(PendingPayment payment, bool
         withRefresh([this, payment] { return orderOnce(payment); }), this,
         [=, this](QFuture<Step> o) -> QFuture<ConfirmOutcome> {
           if (o.result() != Step::done) {
-            settle(payment, false, attended);
+            settle(payment, false);
             scheduleRetry();
             return async::ready(ConfirmOutcome::waiting);
           }
@@ -239,7 +294,7 @@ QFuture<ConfirmOutcome> PendingPaymentNotifier::run(PendingPayment payment, bool
           ref().notifier(cartProvider).clearCart();
           return async::then<ConfirmOutcome>(ref().notifier(myOrdersProvider).fetchOrders(), this,
                                              [=](QFuture<void>) {
-                                               settle(std::nullopt, true, attended);
+                                               settle(std::nullopt, true);
                                                return ConfirmOutcome::placed;
                                              });
         });

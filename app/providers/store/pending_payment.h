@@ -66,7 +66,10 @@ class APP_EXPORT PendingPaymentNotifier : public providers::Notifier<PendingPaym
   QFuture<Step> orderOnce(const PendingPayment& payment);
   // The step, and after a 401 the session refreshed and the step once more.
   QFuture<Step> withRefresh(std::function<QFuture<Step>()> step);
-  QFuture<ConfirmOutcome> run(PendingPayment payment, bool attended);
+  QFuture<ConfirmOutcome> run(PendingPayment payment);
+  // The signed-in user's payment set aside while another's waited comes
+  // back into the slot.
+  void takeUpSetAside();
   void write(const std::optional<PendingPayment>& payment);
   void scheduleRetry();
   void trySoon(int ms);
@@ -77,6 +80,7 @@ class APP_EXPORT PendingPaymentNotifier : public providers::Notifier<PendingPaym
   int firstRetryMs_ = kFirstRetryMs;
   int maxRetryMs_ = kMaxRetryMs;
   std::optional<QFuture<ConfirmOutcome>> running_;
+  bool runningAttended_ = false;
 };
 extern APP_EXPORT const providers::NotifierProvider<PendingPaymentNotifier> pendingPaymentProvider;
 

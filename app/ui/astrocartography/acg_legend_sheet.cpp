@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/glyphs.h"
 #include "common_widgets/sideways_scroll.h"
 #include "features/astrocartography/acg_intent.h"
@@ -37,11 +38,14 @@ class BodyChip final : public AcgTappable {
  public:
   BodyChip(AcgBody body, QWidget* parent) : AcgTappable(parent), body_(body) {
     setObjectName(QStringLiteral("acgChip_") + qs(std::string(bodyName(body))));
+    setAccessibleName(label());
+    widgets::setAccessibleSelected(this, false);
     const QFont f = AppText::chip(this).font();
     setFixedSize(QFontMetrics(f).horizontalAdvance(label()) + 46, 30);
   }
   void setSelected(bool selected) {
     selected_ = selected;
+    widgets::setAccessibleSelected(this, selected);
     update();
   }
   bool selected() const { return selected_; }
@@ -74,10 +78,13 @@ class BodyRow final : public AcgTappable {
  public:
   BodyRow(AcgBody body, QWidget* parent) : AcgTappable(parent), body_(body) {
     setObjectName(QStringLiteral("acgRow_") + qs(std::string(bodyName(body))));
+    setAccessibleName(qs(bodyDisplayName(body_, acgTr(this))));
+    widgets::setAccessibleSelected(this, false);
     setFixedHeight(56);
   }
   void setSelected(bool selected) {
     selected_ = selected;
+    widgets::setAccessibleSelected(this, selected);
     update();
   }
   bool selected() const { return selected_; }
@@ -165,6 +172,7 @@ class ListAction final : public AcgTappable {
  public:
   ListAction(QString label, QColor color, bool selectAll, QWidget* parent)
       : AcgTappable(parent), label_(std::move(label)), color_(color), selectAll_(selectAll) {
+    setAccessibleName(label_);
     const QFont f = AppText::labelSmall(this).font();
     setFixedSize(QFontMetrics(f).horizontalAdvance(label_) + 44, 36);
   }
@@ -232,6 +240,7 @@ AcgLegendSheet::AcgLegendSheet(AcgBodySet selected, AcgBodySet available, Hooks 
   titleRow->addWidget(acgLabel(acgText("acg_legend_title", this), AppText::footnoteStrong(this), handleArea));
   auto* help = new HelpButton(handleArea);
   help->setObjectName(QStringLiteral("acgLegendHelp"));
+  help->setAccessibleName(acgText("acg_info_title", this));
   help->setFixedSize(28, 28);
   help->setOnTap([this] {
     if (hooks_.openInfo) hooks_.openInfo();

@@ -307,6 +307,12 @@ QRect DiaryCalendar::accessibleCellRect(int row, int column) const {
   return index < 0 ? QRect() : rectOf(index);
 }
 
+QString DiaryCalendar::accessibleTableName() const {
+  if (kind_ != Kind::week) return dateText(visible_, QStringLiteral("MMMM yyyy"), this);
+  return dateText(start_, QStringLiteral("d MMMM"), this) + QStringLiteral(" – ") +
+         dateText(addDays(start_, 6), QStringLiteral("d MMMM yyyy"), this);
+}
+
 bool DiaryCalendar::accessibleCellSelected(int row, int column) const {
   const int index = dayIndexOf(row, column);
   return index >= 0 && selected_ && sameDay(*selected_, addDays(start_, index));

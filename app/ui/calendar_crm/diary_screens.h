@@ -88,6 +88,8 @@ class APP_EXPORT DiaryCalendar : public QWidget, public widgets::AccessibleTable
   QString accessibleCellText(int row, int column) const override;
   QRect accessibleCellRect(int row, int column) const override;
   bool accessibleCellSelected(int row, int column) const override;
+  // The month or the week shown, as its title reads.
+  QString accessibleTableName() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

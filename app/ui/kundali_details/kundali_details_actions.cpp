@@ -1,5 +1,6 @@
 #include "ui/kundali_details/kundali_details_actions.h"
 
+#include <QPointer>
 #include <QString>
 
 #include "common_widgets/dialogs.h"
@@ -70,13 +71,25 @@ bool currentKundaliSaved(providers::ProviderContainer& container) {
 }
 
 void saveKundali(providers::ProviderContainer& container, QWidget* context) {
+  // The chart is the one on screen now; whether it is saved already, and the
+  // write, wait for the saved charts start-up may still be reading.
   const SaveEntries entries = saveEntriesFor(container);
+  const QPointer<QWidget> where(context);
+  const auto report = [where](const std::exception_ptr& failure) {
+    if (where) reportWrite(failure, where);
+  };
   if (container.read(kundali::kundaliTypeProvider) == KundaliType::personal) {
-    if (!entries.personal || entries.personalSaved) return;
-    reportWrite(container.notifier(saved_kundalis::savedPersonalKundaliProvider).addKundali(entries.personal), context);
+    if (!entries.personal) return;
+    auto& saved = container.notifier(saved_kundalis::savedPersonalKundaliProvider);
+    saved.whenOpen([&saved, entry = entries.personal, report] {
+      if (!saved.isKundaliPresent(*entry)) report(saved.addKundali(entry));
+    });
   } else {
-    if (!entries.pair || entries.pairSaved) return;
-    reportWrite(container.notifier(saved_kundalis::savedMatchMakingKundaliProvider).addKundali(entries.pair), context);
+    if (!entries.pair) return;
+    auto& saved = container.notifier(saved_kundalis::savedMatchMakingKundaliProvider);
+    saved.whenOpen([&saved, pair = entries.pair, report] {
+      if (!saved.isKundaliPresent(*pair)) report(saved.addKundali(pair));
+    });
   }
 }
 

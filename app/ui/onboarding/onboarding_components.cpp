@@ -11,6 +11,7 @@
 
 #include "common_widgets/shown_animation.h"
 #include "common_widgets/styled_label.h"
+#include "common_widgets/translate.h"
 #include "styles/app_text.h"
 
 namespace tarvano::onboarding {
@@ -49,7 +50,7 @@ class HeaderBackButton : public QAbstractButton {
     setFixedSize(40, 40);
     setCursor(Qt::PointingHandCursor);
     setObjectName(QStringLiteral("onboardingBack"));
-    setAccessibleName(QStringLiteral("Back"));
+    setAccessibleName(widgets::translated(QStringLiteral("back"), this));
   }
 
  protected:

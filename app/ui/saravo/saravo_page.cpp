@@ -513,7 +513,13 @@ void SaravoPage::rebuild() {
     }
     // One view per failure: a search typed meanwhile keeps it.
     if (!failure_ || failureShown_ != providers::errorIn(value)) {
-      delete failure_;
+      // Not deleted outright: a Retry that fails at once lands here from
+      // inside the old view's own click.
+      if (failure_) {
+        area_->removeWidget(failure_);
+        failure_->hide();
+        failure_->deleteLater();
+      }
       failureShown_ = providers::errorIn(value);
       providers::ProviderContainer* container = &container_;
       failure_ = new widgets::LoadFailureView(providers::errorIn(value), [container] {

@@ -29,7 +29,7 @@ class BackArrow : public QAbstractButton {
     setFixedSize(40, 40);
     setCursor(Qt::PointingHandCursor);
     setObjectName(QStringLiteral("backButton"));
-    setAccessibleName(QStringLiteral("Back"));
+    setAccessibleName(widgets::translated(QStringLiteral("back"), this));
   }
 
  protected:

@@ -59,6 +59,8 @@ struct FakeReply {
   bool repeatChunks = false;
   // Read the request, close the connection unanswered.
   bool drop = false;
+  // Sent as the answer's Location header (a redirect's target).
+  QByteArray location;
 };
 
 class FakeBackend {
@@ -194,7 +196,7 @@ class FakeBackend {
       return;
     }
     socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nContent-Type: " + reply.contentType + "\r\n" +
-                  "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" +
+                  (reply.location.isEmpty() ? QByteArray() : "Location: " + reply.location + "\r\n") + "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" +
                   reply.body);
     socket->disconnectFromHost();
   }

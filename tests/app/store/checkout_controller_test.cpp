@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QPromise>
+#include <QTest>
 #include <QUrlQuery>
 
 #include <cmath>
@@ -340,6 +341,89 @@ TEST(PaymentAcrossARestartTest, OnePaymentBecomesOneOrderAfterFailuresAndARestar
   for (const FakeRequest& r : server.backend.to("/functions/v1/orders/verify-payment-app")) {
     EXPECT_EQ(r.body, "paymentId=pay_1&userId=u1");
   }
+}
+
+// Two accounts on one device, each with a payment whose order could not be
+// placed yet: neither payment writes over the other, and each becomes its
+// order when its own buyer is signed in again. A kept record that cannot be
+// read is set aside as it was, not written over.
+TEST(PaymentAcrossAccountsTest, EachAccountsWaitingPaymentBecomesItsOwnOrder) {
+  StoreBackend server;
+  server.products = {productRow("p1", "Mala", 500, 450)};
+  server.cart = {{"p1", 1}};
+  server.hasCart = true;
+  server.backend.reply("POST /functions/v1/orders/verify-payment-app", 200, R"({"status":1})");
+  bool ordersWork = false;
+  server.backend.on("POST /functions/v1/orders", [&](const FakeRequest& r) {
+    if (!ordersWork) return FakeReply{500, R"({"msg":"down"})"};
+    server.orders.push_back(r.json());
+    return FakeReply{201, R"({"status":1})"};
+  });
+  auto box = storage::makeMemoryBox(kLocalCartBox, storage::BoxKind::any(), addressRegistry());
+  box->put(storage::BoxKey(kPendingPaymentKey), storage::Value(std::string("{not a payment")));
+  const auto start = [&](StoreRun& run, const char* user) {
+    run.userId = user;
+    run.sessionToken = "access-1";
+    run.userToken = "access-1";
+    run.container.overrideWith(storeSiteUrlProvider, providers::Provider<QString>("s", [](providers::Ref&) {
+                                 return QString("https://site.example");
+                               }));
+    run.container.notifier(pendingPaymentProvider).setRetryDelaysMs(60000, 60000);
+    QTest::qWait(0);
+  };
+  const auto payAs = [&](const char* user, const char* paymentId) {
+    StoreRun run(server, box);
+    start(run, user);
+    auto a = std::make_shared<models::Address>();
+    a->townOrCity = "Pune";
+    run.container.notifier(selectedAddressProvider).setSelectedAddress(run.addresses->add(storage::Value(a)), a);
+    run.loadedCart();
+    FakeUi fake;
+    fake.result = QStringLiteral("https://site.example/done?paymentStatus=success&paymentId=") + paymentId;
+    ASSERT_TRUE(finish(run.container.notifier(checkoutControllerProvider).payNow(fake.ui(), 500)));
+    EXPECT_EQ(fake.urls.size(), 1u) << user;
+    EXPECT_TRUE(run.container.notifier(pendingPaymentProvider).waitsFor(user)) << user;
+  };
+  payAs("u1", "pay_A");
+  payAs("u2", "pay_B");
+  // The unreadable record is still there, under a key of its own.
+  int unreadable = 0;
+  for (const storage::BoxKey& key : box->keys()) {
+    const storage::Value v = box->get(key);
+    if (v.is<std::string>() && v.as<std::string>() == "{not a payment") ++unreadable;
+  }
+  EXPECT_EQ(unreadable, 1);
+  EXPECT_TRUE(server.orders.empty());
+
+  ordersWork = true;
+  for (const char* user : {"u1", "u2"}) {
+    StoreRun run(server, box);
+    start(run, user);
+    auto& kept = run.container.notifier(pendingPaymentProvider);
+    ASSERT_TRUE(waitUntil([&] { return kept.waitsFor(user); })) << user;
+    ASSERT_TRUE(finish(kept.confirm()));
+    EXPECT_FALSE(kept.waitsFor(user)) << user;
+  }
+  ASSERT_EQ(server.orders.size(), 2u);
+  EXPECT_EQ(server.orders[0]["paymentId"], "pay_A");
+  EXPECT_EQ(server.orders[1]["paymentId"], "pay_B");
+}
+
+// A try the timer started and someone then joins and waits for is theirs
+// to tell: the order placed is told once, not also as one nobody waited for.
+TEST_F(CheckoutControllerTest, AJoinedTryIsToldOnlyByTheOneWhoWaits) {
+  auto& kept = run.container.notifier(pendingPaymentProvider);
+  PendingPayment payment;
+  payment.paymentId = "pay_J";
+  payment.userId = "u1";
+  payment.order = Json::object({{"paymentId", "pay_J"}});
+  kept.keep(payment);
+  const QFuture<ConfirmOutcome> unattended = kept.confirm(false);
+  const QFuture<ConfirmOutcome> joined = kept.confirm(true);
+  ASSERT_TRUE(finish(joined));
+  EXPECT_TRUE(unattended.isFinished());
+  EXPECT_EQ(joined.result(), ConfirmOutcome::placed);
+  EXPECT_EQ(kept.state().placedUnattended, 0);
 }
 
 // What "Something went wrong: " is followed by: the error's whole text form,

@@ -143,7 +143,8 @@ struct StoreRun {
     StoreTokens tokens;
     tokens.session = [token]() { return *token; };
     tokens.cachedUser = [user]() { return *user; };
-    tokens.userId = [] { return std::string("u1"); };
+    auto* who = &userId;
+    tokens.userId = [who] { return *who; };
     auto* refreshes = &sessionRefreshes;
     tokens.refreshSession = [token, refreshes] {
       ++*refreshes;
@@ -187,6 +188,7 @@ struct StoreRun {
   std::optional<QString> sessionToken;
   int sessionRefreshes = 0;
   std::optional<QString> userToken;
+  std::string userId = "u1";
   std::shared_ptr<storage::Box> localCart;
   std::shared_ptr<storage::Box> addresses;
   std::vector<std::string> log;

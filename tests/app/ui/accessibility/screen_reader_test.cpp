@@ -463,6 +463,8 @@ TEST_F(ScreenReaderTest, TheDiaryReadsEachDayWithItsDateAndTithi) {
   };
   ASSERT_FALSE(findToday().isEmpty()) << todayText.toStdString();
   EXPECT_TRUE(waitUntil([&] { return findToday().contains(QStringLiteral("Tithi: ")); })) << findToday().toStdString();
+  // The table is named for the month it shows.
+  EXPECT_EQ(days.iface->text(QAccessible::Name), QLocale(QStringLiteral("en")).toString(today, QStringLiteral("MMMM yyyy")));
 }
 
 // A booking made through the diary's own form is read in its day's cell,

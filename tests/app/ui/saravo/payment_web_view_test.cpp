@@ -127,6 +127,45 @@ TEST_F(PaymentOriginTest, TheOwnResultAddressEndsItOnce) {
   EXPECT_EQ(QUrlQuery(QUrl(*result)).queryItemValue("paymentId"), "pay_1");
 }
 
+// The page's address moved on the site: the view follows the server's
+// redirect of its own load and the page there still ends the payment.
+TEST_F(PaymentOriginTest, AServerRedirectOfThePageItselfStillPays) {
+  site.on("GET /order-pay/u1", [](const FakeRequest&) {
+    FakeReply moved{302, "", false, "text/html"};
+    moved.location = "/order-pay/u1/pay?amount=1.00";
+    return moved;
+  });
+  site.on("GET /order-pay/u1/pay", [](const FakeRequest&) {
+    return FakeReply{200,
+                     "<html><body><script>window.location.href = "
+                     "'/result?paymentStatus=success&paymentId=pay_moved';</script></body></html>",
+                     false, "text/html"};
+  });
+  const std::optional<QString> result = pay();
+  ASSERT_TRUE(result);
+  EXPECT_EQ(QUrlQuery(QUrl(*result)).queryItemValue("paymentId"), "pay_moved");
+}
+
+// Back pressed in the moment between the result address and its handing
+// on keeps the result: the payment was made.
+TEST_F(PaymentOriginTest, BackRightAfterTheResultKeepsIt) {
+  servePage("");
+  std::optional<std::optional<QString>> answer;
+  RazorpayWebView view(site.url() + "/order-pay/u1?amount=1.00",
+                       [&](const std::optional<QString>& result) { answer = result; });
+  WebRequest result;
+  result.url = QUrl(site.url() + "/result?paymentStatus=success&paymentId=pay_back");
+  result.initiator = QUrl(site.url());
+  result.isMainFrame = true;
+  result.type = WebNavigationType::linkClicked;
+  EXPECT_FALSE(view.acceptRequest(result));
+  ASSERT_TRUE(view.handled());
+  view.leave();
+  ASSERT_TRUE(answer.has_value());
+  ASSERT_TRUE(answer->has_value());
+  EXPECT_EQ(QUrlQuery(QUrl(**answer)).queryItemValue("paymentId"), "pay_back");
+}
+
 // The bar over the payment page is the theme's app bar, whose title and
 // back arrow are drawn for its background: dark in the dark theme.
 TEST_F(PaymentOriginTest, TheBarFollowsTheTheme) {

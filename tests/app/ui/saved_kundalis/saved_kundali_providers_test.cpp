@@ -7,16 +7,20 @@
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/async/box_read_apart.h"
 #include "models/chart_record_adapters.h"
 #include "core/state/provider_container.h"
+#include "providers/kundali_providers/current_kundali_providers.h"
 #include "providers/saved_kundali_providers/saved_kundali_providers.h"
 #include "sandbox.h"
 #include "storage/box.h"
 #include "storage/store.h"
+#include "time/clock.h"
+#include "ui/kundali_details/kundali_details_actions.h"
 
 namespace tarvano::saved_kundalis {
 namespace {
@@ -201,6 +205,136 @@ TEST(SavedChartsReadApart, TheHolderLoadsUntilTheReadIsTakenInThenPublishesTheCh
   EXPECT_TRUE(names(second.read(savedPersonalKundaliProvider)).empty());
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].rfind("Error: ", 0), 0u) << log[0];
+}
+
+
+// A start-up whose saved charts' boxes are read on a worker that waits at a
+// gate, as a large profile's read does, over boxes that already hold charts.
+struct GatedStartup {
+  explicit GatedStartup(const std::string& folder) {
+    store.init(folder);
+    models::registerChartRecordAdapters(store);
+    const auto gated = [this](const char* name) {
+      auto reader = store.boxReader(name);
+      return std::make_shared<async::BoxReadApart>(
+          [reader, open = open] {
+            open.wait();
+            return reader();
+          },
+          [this](std::shared_ptr<storage::Box> box) { return store.adoptBox(std::move(box)); });
+    };
+    personal = gated(kPersonalKundaliBoxName);
+    pairs = gated(kMatchMakingKundaliBoxName);
+    container.overrideWith(personalKundaliBoxReadProvider, providers::Provider<std::shared_ptr<async::BoxReadApart>>(
+                                                               [read = personal](providers::Ref&) { return read; }));
+    container.overrideWith(matchMakingKundaliBoxReadProvider, providers::Provider<std::shared_ptr<async::BoxReadApart>>(
+                                                                  [read = pairs](providers::Ref&) { return read; }));
+    container.overrideWith(savedKundaliDevLogProvider,
+                           providers::Provider<DevLog>([](providers::Ref&) { return DevLog([](const std::string&) {}); }));
+  }
+  ~GatedStartup() {
+    // The reads finish before the store they adopt into goes.
+    if (!opened) gate.set_value();
+  }
+  void release() {
+    opened = true;
+    gate.set_value();
+  }
+  bool loading() {
+    return container.read(savedPersonalKundaliProvider).isLoading() ||
+           container.read(savedMatchMakingKundaliProvider).isLoading();
+  }
+
+  std::promise<void> gate;
+  std::shared_future<void> open = gate.get_future().share();
+  bool opened = false;
+  storage::Store store;
+  std::shared_ptr<async::BoxReadApart> personal;
+  std::shared_ptr<async::BoxReadApart> pairs;
+  ProviderContainer container;
+};
+
+models::MatchMakingKundaliHiveModelPtr pairOf(const std::string& male, const std::string& female, int day,
+                                              const std::string& id) {
+  return models::MatchMakingKundaliHiveModel::create(
+      {.maleKundaliDetails = birth(male, day), .femaleKundaliDetails = birth(female, day + 1), .id = id});
+}
+
+// The names held, in any order (the box keeps its own).
+std::set<std::string> held(const AsyncValue<PersonalKundalis>& state) {
+  const std::vector<std::string> all = names(state);
+  return {all.begin(), all.end()};
+}
+
+std::set<std::string> men(const MatchMakingKundalis& pairs) {
+  std::set<std::string> out;
+  for (const auto& pair : pairs) out.insert(*pair->maleKundaliDetails->name);
+  return out;
+}
+
+void showChart(ProviderContainer& container, const std::string& name, int day, kundali::KundaliType type) {
+  const FixedClock clock(DateTime(2026, 3, 2, 10, 0, 0, 0));
+  models::KundaliModelFields chart = *models::KundaliModel::empty(clock);
+  chart.data = birth(name, day);
+  chart.id = name;
+  container.notifier(kundali::personalKundaliProvider).setState(models::KundaliModel::create(chart));
+  models::KundaliModelFields female = *models::KundaliModel::empty(clock);
+  female.data = birth(name + " Devi", day + 1);
+  container.notifier(kundali::feMaleKundaliProvider).setState(models::KundaliModel::create(female));
+  container.notifier(kundali::kundaliTypeProvider).setState(type);
+}
+
+// A save made while start-up is still reading the saved charts waits for the
+// read and lands in the box it read, beside the charts already there: the
+// chart page's save (both kinds) queues behind the read without blocking the
+// window, a direct write waits for it, and a chart already saved is not
+// saved twice though the read was not done when it was asked.
+TEST(SavedChartsReadApart, ASaveDuringTheStartUpReadWaitsForItAndIsKept) {
+  const std::string folder = freshFolder();
+  {
+    AppRun first(folder);
+    ASSERT_FALSE(first.container.notifier(savedPersonalKundaliProvider).addKundali(entry("Asha", 5, "a")));
+    ASSERT_FALSE(first.container.notifier(savedMatchMakingKundaliProvider).addKundali(pairOf("Arjun", "Sita", 3, "p")));
+  }
+  {
+    GatedStartup run(folder);
+    ASSERT_TRUE(run.loading());
+    auto& personal = run.container.notifier(savedPersonalKundaliProvider);
+    auto& pairs = run.container.notifier(savedMatchMakingKundaliProvider);
+    QWidget page;
+    showChart(run.container, "Ravi", 7, kundali::KundaliType::personal);
+    kundali_details::saveKundali(run.container, &page);
+    kundali_details::saveKundali(run.container, &page);  // a second press while the first waits
+    showChart(run.container, "Asha", 5, kundali::KundaliType::personal);
+    kundali_details::saveKundali(run.container, &page);  // saved in an earlier run
+    showChart(run.container, "Kiran", 9, kundali::KundaliType::matchMaking);
+    kundali_details::saveKundali(run.container, &page);
+    // Nothing was written yet and nothing failed: the holders still load.
+    EXPECT_TRUE(run.loading());
+
+    run.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !run.loading(); }, 30000));
+    EXPECT_EQ(held(run.container.read(savedPersonalKundaliProvider)), (std::set<std::string>{"Asha", "Ravi"}));
+    EXPECT_EQ(men(pairs.kundalis()), (std::set<std::string>{"Arjun", "Kiran"}));
+    EXPECT_TRUE(personal.isComplete());
+  }
+  {
+    // A direct write made after the worker finished but before the window's
+    // thread took the box in waits for it rather than failing.
+    GatedStartup run(folder);
+    auto& personal = run.container.notifier(savedPersonalKundaliProvider);
+    ASSERT_TRUE(run.loading());
+    run.release();
+    EXPECT_FALSE(personal.addKundali(entry("Meena", 11, "m")));
+    EXPECT_FALSE(run.container.notifier(savedMatchMakingKundaliProvider).deleteKundali(pairOf("Arjun", "Sita", 3, "p")));
+    EXPECT_EQ(held(run.container.read(savedPersonalKundaliProvider)),
+              (std::set<std::string>{"Asha", "Ravi", "Meena"}));
+  }
+  AppRun restarted(folder);
+  EXPECT_EQ(held(restarted.container.read(savedPersonalKundaliProvider)),
+            (std::set<std::string>{"Asha", "Ravi", "Meena"}));
+  EXPECT_EQ(men(restarted.container.notifier(savedMatchMakingKundaliProvider).kundalis()),
+            std::set<std::string>{"Kiran"});
 }
 
 }  // namespace
