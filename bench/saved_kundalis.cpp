@@ -46,8 +46,10 @@ struct Profile {
   }
 
   saved_kundalis::SavedKundaliList* list() const {
-    for (auto* page : run.window.findChildren<saved_kundalis::SavedKundalisPage*>()) {
-      if (page->isVisible()) return page->personalList();
+    // The page has no meta-object of its own: found by its C++ type.
+    for (QWidget* widget : run.window.findChildren<QWidget*>()) {
+      auto* page = dynamic_cast<saved_kundalis::SavedKundalisPage*>(widget);
+      if (page && page->isVisible()) return page->personalList();
     }
     return nullptr;
   }

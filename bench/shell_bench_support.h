@@ -45,8 +45,14 @@ class ShellRun {
     network::BackendClient::resetForTesting();
     startup::StartupEnvironment env;
     env.window = &window;
-    env.applicationSupportDir = folder.path() + QStringLiteral("/support");
-    env.documentsDir = folder.path() + QStringLiteral("/documents");
+    // One profile folder for the whole process, emptied for each run: the
+    // start-up points the ephemeris library at a folder inside it, and the
+    // library takes its data path once.
+    const QString folder = profileFolder();
+    QDir(folder + QStringLiteral("/support")).removeRecursively();
+    QDir(folder + QStringLiteral("/documents")).removeRecursively();
+    env.applicationSupportDir = folder + QStringLiteral("/support");
+    env.documentsDir = folder + QStringLiteral("/documents");
     env.assetsRoot = QString::fromStdString(std::filesystem::path(ephemerisDir()).parent_path().string());
     env.deviceLocaleName = QStringLiteral("en_US");
     env.prefs = prefs;
@@ -100,7 +106,11 @@ class ShellRun {
     while (clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
   }
 
-  QTemporaryDir folder;
+  static QString profileFolder() {
+    static QTemporaryDir folder;
+    return folder.path();
+  }
+
   std::shared_ptr<prefs::MemoryPrefsStore> prefs = std::make_shared<prefs::MemoryPrefsStore>();
   QMainWindow window;
   std::unique_ptr<startup::AppStartup> startup;

@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -229,6 +230,18 @@ void CardListView::focusInEvent(QFocusEvent* event) {
   // The page may have scrolled to the view's top as it took the focus; the
   // current card is what the keys act on, so it is what shows.
   if (event->reason() != Qt::MouseFocusReason && currentIndex().isValid()) scrollTo(currentIndex());
+}
+
+bool takeCardClick(QEvent* event, const QRect& card, const QRect& deleteButton, int row, QObject* context,
+                   const std::function<void(int)>& onOpen, const std::function<void(int)>& onDelete) {
+  if (event->type() != QEvent::MouseButtonRelease) return false;
+  auto* mouse = static_cast<QMouseEvent*>(event);
+  if (mouse->button() != Qt::LeftButton) return false;
+  const QPoint at = mouse->position().toPoint();
+  if (!card.contains(at)) return false;
+  std::function<void(int)> flow = deleteButton.contains(at) ? onDelete : onOpen;
+  if (flow) QTimer::singleShot(0, context, [flow, row] { flow(row); });
+  return true;
 }
 
 }  // namespace tarvano::widgets

@@ -2,6 +2,8 @@
 
 #include <QListView>
 
+#include <functional>
+
 #include "app_export.h"
 
 namespace tarvano::widgets {
@@ -72,5 +74,12 @@ class APP_EXPORT CardListView : public QListView {
   int squareColumns_ = 0;
   int fittedWidth_ = -1;
 };
+
+// What a delegate of the view does with a mouse event on the card of `row`:
+// a left click released on the card runs `onDelete` when it fell on the
+// delete button and `onOpen` elsewhere, after the click is done (opening may
+// leave the page and take the list with it). Whether the event was taken.
+APP_EXPORT bool takeCardClick(QEvent* event, const QRect& card, const QRect& deleteButton, int row, QObject* context,
+                              const std::function<void(int row)>& onOpen, const std::function<void(int row)>& onDelete);
 
 }  // namespace tarvano::widgets

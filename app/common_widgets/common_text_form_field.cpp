@@ -9,6 +9,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "common_widgets/field_frame.h"
@@ -16,6 +17,7 @@
 #include "common_widgets/translate.h"
 #include "common_widgets/window_size_watcher.h"
 #include "extensions/build_context_ex.h"
+#include "features/kundali/kundali_form_data.h"
 #include "styles/app_colors.h"
 #include "styles/styles.h"
 
@@ -32,30 +34,37 @@ constexpr int kPrefixBox = 48;
 constexpr int kPrefixIcon = 24;
 // Twelve at the sides, sixteen above and below: a 56-high single line.
 const QMargins kDefaultPadding(12, 16, 12, 16);
+constexpr int kDenseHeight = 46;
 
 }  // namespace
 
 CommonTextFormField::CommonTextFormField(Options options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)) {
+  const bool fullWidth = !std::isfinite(options_.widthFraction);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  column->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  if (!fullWidth) column->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   if (options_.label) column->addWidget(options_.label, 0, Qt::AlignLeft);
 
   box_ = new QWidget(this);
   auto* boxColumn = new QVBoxLayout(box_);
   boxColumn->setContentsMargins(0, 0, 0, 0);
   boxColumn->setSpacing(4);
-  column->addWidget(box_, 0, Qt::AlignLeft);
+  if (fullWidth) {
+    column->addWidget(box_);
+  } else {
+    column->addWidget(box_, 0, Qt::AlignLeft);
+  }
 
   frame_ = new FieldFrame(box_);
-  auto* row = new QHBoxLayout(frame_);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(0);
+  row_ = new QHBoxLayout(frame_);
+  const bool prefixed = !options_.prefixIconPath.isEmpty();
+  row_->setContentsMargins(0, 0, options_.dense ? 8 : 0, 0);
+  row_->setSpacing(0);
   boxColumn->addWidget(frame_);
 
-  if (!options_.prefixIconPath.isEmpty()) {
+  if (prefixed) {
     QColor tint = Styles::current().colorScheme.tertiary;
     tint.setAlphaF(0.6f);
     auto* holder = new QWidget(frame_);
@@ -64,14 +73,16 @@ CommonTextFormField::CommonTextFormField(Options options, QWidget* parent)
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(new SvgIcon(options_.prefixIconPath, QSize(kPrefixIcon, kPrefixIcon), tint, holder), 0,
                  Qt::AlignCenter);
-    row->addWidget(holder);
+    row_->addWidget(holder);
   }
 
   auto* padded = new QWidget(frame_);
   auto* paddedLayout = new QVBoxLayout(padded);
-  paddedLayout->setContentsMargins(options_.contentPadding.value_or(kDefaultPadding));
-  row->addWidget(padded, 1);
+  const QMargins densePadding(prefixed ? 0 : 12, 0, 0, 0);
+  paddedLayout->setContentsMargins(options_.contentPadding.value_or(options_.dense ? densePadding : kDefaultPadding));
+  row_->addWidget(padded, 1);
 
+  const QString hint = translated(options_.hintText, this);
   if (options_.maxLines > 1) {
     multi_ = new QPlainTextEdit(padded);
     multi_->setFrameShape(QFrame::NoFrame);
@@ -80,7 +91,7 @@ CommonTextFormField::CommonTextFormField(Options options, QWidget* parent)
     multi_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     multi_->document()->setDocumentMargin(0);
     multi_->setTabChangesFocus(true);
-    multi_->setPlaceholderText(translated(options_.hintText, this));
+    multi_->setPlaceholderText(hint);
     multi_->setPlainText(options_.initialText);
     if (!options_.enableInteractiveSelection) multi_->setContextMenuPolicy(Qt::NoContextMenu);
     paddedLayout->addWidget(multi_);
@@ -92,8 +103,12 @@ CommonTextFormField::CommonTextFormField(Options options, QWidget* parent)
   } else {
     line_ = new QLineEdit(padded);
     line_->setFrame(false);
-    line_->setPlaceholderText(translated(options_.hintText, this));
+    // A style sheet on any page around the field would otherwise paint the
+    // text's box white over the field's own fill.
+    line_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
+    line_->setPlaceholderText(hint);
     line_->setText(options_.initialText);
+    if (options_.dense) line_->setMinimumHeight(kDenseHeight);
     if (options_.obscureText) line_->setEchoMode(QLineEdit::Password);
     if (options_.centerText) line_->setAlignment(Qt::AlignCenter);
     if (!options_.enableInteractiveSelection) line_->setContextMenuPolicy(Qt::NoContextMenu);
@@ -104,18 +119,18 @@ CommonTextFormField::CommonTextFormField(Options options, QWidget* parent)
     });
     frame_->setEditor(line_);
   }
-  // A reader names the field by its label; without one, by its hint.
-  QWidget* named = line_ ? static_cast<QWidget*>(line_) : multi_;
-  if (auto* label = qobject_cast<QLabel*>(options_.label); label && !label->text().isEmpty()) {
+  editor()->installEventFilter(this);
+  // A reader names the field as asked, else by its label, else by its hint.
+  QWidget* named = editor();
+  if (!options_.accessibleName.isEmpty()) {
+    named->setAccessibleName(options_.accessibleName);
+  } else if (auto* label = qobject_cast<QLabel*>(options_.label); label && !label->text().isEmpty()) {
     named->setAccessibleName(label->text());
-  } else if (!options_.hintText.isEmpty()) {
-    named->setAccessibleName(translated(options_.hintText, this));
+  } else if (!hint.isEmpty()) {
+    named->setAccessibleName(hint);
   }
 
-  if (options_.suffix) {
-    options_.suffix->setParent(frame_);
-    row->addWidget(options_.suffix, 0, Qt::AlignVCenter);
-  }
+  if (options_.suffix) addSuffix(options_.suffix);
 
   errorLabel_ = new QLabel(box_);
   errorLabel_->setWordWrap(true);
@@ -124,8 +139,36 @@ CommonTextFormField::CommonTextFormField(Options options, QWidget* parent)
 
   setFocusProxy(editor());
   applyStyle();
-  new WindowSizeWatcher(this, [this] { updateWidth(); });
-  updateWidth();
+  if (fullWidth) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  } else {
+    new WindowSizeWatcher(this, [this] { updateWidth(); });
+    updateWidth();
+  }
+}
+
+CommonTextFormField::~CommonTextFormField() = default;
+
+void CommonTextFormField::bind(std::shared_ptr<kundali::TextController> controller) {
+  if (controller_) disconnect(controller_.get(), nullptr, this, nullptr);
+  controller_ = std::move(controller);
+  if (!controller_) return;
+  formatting_ = true;
+  setText(controller_->text());
+  formatting_ = false;
+  connect(controller_.get(), &kundali::TextController::changed, this, [this](const QString& value) {
+    if (syncing_ || text() == value) return;
+    // A replaced value puts the cursor after its last character.
+    formatting_ = true;
+    setText(value);
+    formatting_ = false;
+    revalidateIfShown();
+  });
+}
+
+void CommonTextFormField::addSuffix(QWidget* widget) {
+  widget->setParent(frame_);
+  row_->addWidget(widget, 0, Qt::AlignVCenter);
 }
 
 QWidget* CommonTextFormField::editor() const {
@@ -142,17 +185,30 @@ void CommonTextFormField::setText(const QString& text) {
   }
 }
 
-void CommonTextFormField::edited(const QString& text) {
+void CommonTextFormField::edited(const QString& typed) {
   if (formatting_) return;
-  QString value = text;
+  QString value = typed;
   for (const Formatter& f : options_.inputFormatters) value = f(value);
-  if (value != text) {
+  if (value != typed) {
+    // The cursor stays where it was, less what was dropped before it.
+    const int cursor = line_ ? line_->cursorPosition() - int(typed.size() - value.size()) : 0;
     formatting_ = true;
     setText(value);
-    if (line_) line_->setCursorPosition(static_cast<int>(value.size()));
+    if (line_) line_->setCursorPosition(std::clamp(cursor, 0, int(value.size())));
     formatting_ = false;
+    if (controller_ && controller_->text() == value) return;  // nothing kept changed
+  }
+  if (controller_) {
+    syncing_ = true;
+    controller_->setText(value);
+    syncing_ = false;
   }
   if (options_.onChanged) options_.onChanged(value);
+  revalidateIfShown();
+}
+
+void CommonTextFormField::revalidateIfShown() {
+  if (error_) validate();
 }
 
 bool CommonTextFormField::validate() {
@@ -163,19 +219,31 @@ bool CommonTextFormField::validate() {
   return !error_.has_value();
 }
 
+bool CommonTextFormField::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == editor() && event->type() == QEvent::MouseButtonPress && options_.onTap) options_.onTap();
+  return QWidget::eventFilter(watched, event);
+}
+
 void CommonTextFormField::applyStyle() {
   const styles::ThemeData& theme = Styles::current();
-  frame_->setOutlines({AppColors::greyMedium(), 1, 8}, {AppColors::brand(), 1, 10}, {kErrorOutline, 2, 8});
+  if (options_.borderless) {
+    const FieldFrame::Outline none{Qt::transparent, 0, 8};
+    frame_->setOutlines(none, none, none);
+  } else {
+    frame_->setOutlines({AppColors::greyMedium(), 1, 8}, {AppColors::brand(), 1, 10}, {kErrorOutline, 2, 8});
+  }
   frame_->setFill(options_.fillColor);
 
   // A text field's own text is the title-medium role.
-  const TextStyle text = options_.textStyle.value_or(theme.textTheme.titleMedium);
-  QColor hintColor = theme.hint.value_or([&] {
+  TextStyle text = options_.textStyle.value_or(theme.textTheme.titleMedium);
+  if (options_.textColor) text = text.withColor(*options_.textColor);
+  QColor hintColor = options_.hintColor.value_or(theme.hint.value_or([&] {
     QColor c = theme.colorScheme.onSurface;
     c.setAlphaF(0.6f);
     return c;
-  }());
-  const TextStyle hint = options_.hintStyle.value_or(text.withColor(hintColor));
+  }()));
+  TextStyle hint = options_.hintStyle.value_or(text.withColor(hintColor));
+  if (options_.hintColor) hint = hint.withColor(*options_.hintColor);
 
   QWidget* e = editor();
   e->setFont(text.font());
@@ -202,6 +270,11 @@ void CommonTextFormField::setFixedBoxWidth(std::optional<int> width) {
 }
 
 void CommonTextFormField::updateWidth() {
+  if (!std::isfinite(options_.widthFraction) && !fixedBoxWidth_) {
+    box_->setMinimumWidth(0);
+    box_->setMaximumWidth(QWIDGETSIZE_MAX);
+    return;
+  }
   if (fixedBoxWidth_) {
     box_->setFixedWidth(std::max(*fixedBoxWidth_, 0));
     return;

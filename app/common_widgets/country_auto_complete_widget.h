@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -10,7 +8,7 @@
 #include <vector>
 
 #include "app_export.h"
-#include "common_widgets/suggestion_popup.h"
+#include "common_widgets/auto_complete_field.h"
 #include "places/countries.h"
 
 namespace tarvano::kundali {
@@ -19,13 +17,10 @@ class TextController;
 
 namespace tarvano::widgets {
 
-class FormTextField;
-
-
 // The country field: suggests the countries whose name contains the text.
 // Enter chooses the suggestion last drawn highlighted, when it is among the
 // countries matching the text.
-class APP_EXPORT CountryAutoCompleteWidget : public QWidget {
+class APP_EXPORT CountryAutoCompleteWidget : public AutoCompleteField {
  public:
   struct Options {
     std::vector<places::CountriesModels> countries;
@@ -37,27 +32,23 @@ class APP_EXPORT CountryAutoCompleteWidget : public QWidget {
   };
 
   explicit CountryAutoCompleteWidget(Options options, QWidget* parent = nullptr);
-  ~CountryAutoCompleteWidget() override;
 
   void setCountries(std::vector<places::CountriesModels> countries);
-  bool validate();
-
-  FormTextField* field() const { return field_; }
-  SuggestionPopup* popup() const { return popup_; }
+  // The field's rule: empty and unlisted countries are refused; a listed
+  // one is written as the list spells it.
+  std::optional<QString> check(const QString& text);
   // The index of the suggestion last drawn highlighted; -1 before any.
   int highlightedIndex() const { return highlightedIndex_; }
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  std::vector<SuggestionPopup::Row> suggest(const QString& text) override;
+  void chosen(int row) override;
+  void submitted() override;
 
  private:
-  void refresh(const QString& text);
   void choose(const places::CountriesModels& country);
-  void submit();
 
   Options options_;
-  FormTextField* field_;
-  QPointer<SuggestionPopup> popup_;
   std::vector<places::CountriesModels> shown_;
   int highlightedIndex_ = -1;
 };

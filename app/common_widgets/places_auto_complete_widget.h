@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QPointer>
 #include <QColor>
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -11,7 +9,7 @@
 #include <vector>
 
 #include "app_export.h"
-#include "common_widgets/suggestion_popup.h"
+#include "common_widgets/auto_complete_field.h"
 #include "models/city_data.h"
 #include "repos/city_coordinates.h"
 
@@ -24,14 +22,11 @@ class TextController;
 
 namespace tarvano::widgets {
 
-class FormTextField;
-
-
 // The place-of-birth field: suggests cities of the given list and the
 // user's custom places as the user types, and hands the chosen one to its
 // owner. It keeps no choice of its own: the owner keeps the chosen place
 // and the text (in its controller).
-class APP_EXPORT PlacesAutoCompleteWidget : public QWidget {
+class APP_EXPORT PlacesAutoCompleteWidget : public AutoCompleteField {
  public:
   struct Options {
     repos::CityList cities;
@@ -49,35 +44,25 @@ class APP_EXPORT PlacesAutoCompleteWidget : public QWidget {
     bool borderless = false;
     bool showLocationIcon = false;
     bool enableInteractiveSelection = true;
-    // As FormTextField's.
+    // As the text field's.
     std::optional<QColor> textColor;
     std::optional<QColor> hintColor;
   };
 
   PlacesAutoCompleteWidget(providers::ProviderContainer& container, Options options, QWidget* parent = nullptr);
-  ~PlacesAutoCompleteWidget() override;
 
   void setCities(repos::CityList cities);
-  // "Value cannot be empty" for an empty text.
-  bool validate();
-
-  FormTextField* field() const { return field_; }
-  SuggestionPopup* popup() const { return popup_; }
   // The suggestions for the text as it is now.
   std::vector<models::CityData> suggestions() const { return shown_; }
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  std::vector<SuggestionPopup::Row> suggest(const QString& text) override;
+  void chosen(int row) override;
+  void submitted() override;
 
  private:
-  void refresh(const QString& text);
-  void choose(const models::CityData& city);
-  void submit();
-
   providers::ProviderContainer& container_;
   Options options_;
-  FormTextField* field_;
-  QPointer<SuggestionPopup> popup_;
   std::vector<models::CityData> shown_;
 };
 

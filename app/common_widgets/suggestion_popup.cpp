@@ -11,11 +11,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 #include "common_widgets/autocomplete_options_layout.h"
 #include "common_widgets/svg_icon.h"
-#include "extensions/build_context_ex.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
 #include "styles/styles.h"
@@ -123,7 +121,8 @@ SuggestionPopup::SuggestionPopup(QWidget* field) : QFrame(field->window()), fiel
   list_->setFocusPolicy(Qt::NoFocus);
   list_->setFrameShape(QFrame::NoFrame);
   list_->setMouseTracking(true);
-  list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // A bar only when the rows overflow: one suggestion is not a list to scroll.
+  list_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   list_->setItemDelegate(new RowDelegate(this));
@@ -186,6 +185,7 @@ void SuggestionPopup::open() {
     return;
   }
   if (parentWidget() != field_->window()) setParent(field_->window());
+  styleScrollBar();
   place();
   show();
   raise();
@@ -193,13 +193,25 @@ void SuggestionPopup::open() {
 
 void SuggestionPopup::close() { hide(); }
 
+void SuggestionPopup::styleScrollBar() {
+  // A thin rounded bar without the platform's arrow buttons, in the theme
+  // of the moment.
+  list_->verticalScrollBar()->setStyleSheet(
+      QStringLiteral("QScrollBar:vertical { width: 8px; margin: 2px; background: transparent; }"
+                     "QScrollBar::handle:vertical { background: %1; border-radius: 2px; min-height: 24px; }"
+                     "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; width: 0; }"
+                     "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+          .arg(AppColors::greyMedium().name(QColor::HexArgb)));
+}
+
 void SuggestionPopup::place() {
   if (!field_) return;
   QWidget* window = field_->window();
   const AutocompleteOptionsLayout layout = AutocompleteOptionsLayout::of(field_);
-  const double share = Responsive::isMobile(field_) ? 0.6 : 0.4;
   const QRect area = AutocompleteOptionsLayout::visibleArea(field_);
-  const int width = std::min(int(std::lround(window->width() * share)), area.width());
+  // As wide as the field's box: a wider panel reads as belonging to
+  // something else.
+  const int width = std::min(field_->width(), area.width());
   int content = 0;
   for (int i = 0; i < list_->count(); ++i) content += list_->sizeHintForRow(i);
   const int height = std::min(content + 2, int(layout.maxHeight));

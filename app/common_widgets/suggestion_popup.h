@@ -15,8 +15,9 @@ class QListWidget;
 namespace tarvano::widgets {
 
 // The floating list of suggestions under a place or country field: a raised
-// panel at the field's start, 40 % of the window width (60 % below 850),
-// rows separated by thin bars, the highlighted row tinted. It never takes
+// panel under the field's box and as wide as it, rows separated by thin
+// bars, the highlighted row tinted, a thin scroll bar when the rows
+// overflow. It never takes
 // the focus, so the field keeps it while the user clicks a row.
 class APP_EXPORT SuggestionPopup : public QFrame {
  public:
@@ -58,6 +59,7 @@ class APP_EXPORT SuggestionPopup : public QFrame {
 
  private:
   void place();
+  void styleScrollBar();
   QPointer<QWidget> field_;
   QListWidget* list_;
   std::vector<Row> rows_;

@@ -573,7 +573,25 @@ void AppStartup::bodyServices() {
                          }
                        }));
   });
-  accounts::redoPendingLocalCleanup(*container_);
+  // The saved charts' boxes are cleared once their reads are taken in: the
+  // worker holds their files till then, and their lists show progress. Run
+  // first of what waits for each read, so their holders open the cleared box;
+  // one built before is built again.
+  std::vector<std::string> heldBack;
+  const auto clearWhenRead = [this, &heldBack](const std::shared_ptr<async::BoxReadApart>& read, const char* box,
+                                               const providers::ProviderBase* holder) {
+    if (!read) return;
+    const std::string step = accounts::boxCleanupStep(box);
+    heldBack.push_back(step);
+    read->whenReady(this, [this, step, holder] {
+      if (accounts::redoPendingCleanupStep(*container_, step)) container_->invalidate(*holder);
+    });
+  };
+  clearWhenRead(personalKundalisRead_, saved_kundalis::kPersonalKundaliBoxName,
+                &saved_kundalis::savedPersonalKundaliProvider);
+  clearWhenRead(pairKundalisRead_, saved_kundalis::kMatchMakingKundaliBoxName,
+                &saved_kundalis::savedMatchMakingKundaliProvider);
+  accounts::redoPendingLocalCleanup(*container_, heldBack);
   kundali_details::registerKundaliDetailsPages(routing::RoutePages::shared());
   reports::registerReportPages(routing::RoutePages::shared(), reports::reportPageOpener());
   panchang::registerPanchangPages(routing::RoutePages::shared());

@@ -443,15 +443,19 @@ KundaliInfoWidget::KundaliInfoWidget(const QString& title, const std::vector<Inf
     : QWidget(parent) {
   setObjectName("kundaliInfoWidget");
   QVBoxLayout* column = infoColumn(title, this);
-  // Labels wrap between words, but a word longer than the column would be
-  // cut ("மேற்கத்திய" in Tamil): the column widens to the longest word, up
-  // to twice its width.
+  // A label reads on one line ("Western Day", not "Western" over "Day"):
+  // the column widens to the longest label, up to twice its width; only a
+  // label longer than that wraps between words, and a single word longer
+  // than the column is never cut ("மேற்கத்திய" in Tamil).
   const QFontMetrics metrics(AppText::subheading(this).withSize(16).font());
   int widest = 0;
   for (const Info& info : infos) {
+    const int whole = metrics.horizontalAdvance(info.label.simplified()) + 2;
+    int longestWord = 0;
     for (const QString& word : info.label.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-      widest = std::max(widest, metrics.horizontalAdvance(word) + 2);
+      longestWord = std::max(longestWord, metrics.horizontalAdvance(word) + 2);
     }
+    widest = std::max({widest, std::min(whole, 2 * labelWidth), longestWord});
   }
   const int width = std::clamp(widest, labelWidth, 2 * labelWidth);
   for (const Info& info : infos) column->addWidget(new UserDetailWidget(info.label, info.value, width, this));

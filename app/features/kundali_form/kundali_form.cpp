@@ -26,7 +26,7 @@
 #include "common_widgets/date_picker_dialog.h"
 #include "common_widgets/country_auto_complete_widget.h"
 #include "common_widgets/dialogs.h"
-#include "common_widgets/form_text_field.h"
+#include "common_widgets/common_text_form_field.h"
 #include "common_widgets/places_auto_complete_widget.h"
 #include "common_widgets/svg_icon.h"
 #include "common_widgets/translate.h"
@@ -44,7 +44,7 @@ namespace tarvano::kundali {
 
 using styles::AppColors;
 using styles::AppText;
-using widgets::FormTextField;
+using widgets::CommonTextFormField;
 
 namespace {
 
@@ -135,13 +135,15 @@ class RoundedPanel : public QWidget {
   double radius_;
 };
 
-FormTextField* segmentField(const QString& hint, const char* nameKey, std::size_t maxDigits, QWidget* parent) {
-  FormTextField::Options o;
+CommonTextFormField* segmentField(const QString& hint, const char* nameKey, std::size_t maxDigits, QWidget* parent) {
+  CommonTextFormField::Options o;
   o.hintText = hint;
   o.accessibleName = widgets::translated(QString::fromLatin1(nameKey), parent);
   o.centerText = true;
-  o.inputFilter = [maxDigits](const QString& t) { return qs(kundali_form::keepDigits(t.toStdString(), maxDigits)); };
-  return new FormTextField(std::move(o), parent);
+  o.dense = true;
+  o.widthFraction = std::numeric_limits<double>::infinity();
+  o.inputFormatters = {[maxDigits](const QString& t) { return qs(kundali_form::keepDigits(t.toStdString(), maxDigits)); }};
+  return new CommonTextFormField(std::move(o), parent);
 }
 
 }  // namespace
@@ -219,15 +221,18 @@ void KundaliForm::build() {
   rows->setContentsMargins(16, 16, 16, 16);
   rows->setSpacing(12);
 
-  FormTextField::Options nameOptions;
+  CommonTextFormField::Options nameOptions;
   nameOptions.hintText = widgets::translated(QStringLiteral("name"), this);
   nameOptions.prefixIconPath = QStringLiteral("assets/icons/person.svg");
-  nameOptions.inputFilter = [](const QString& t) { return qs(kundali_form::keepLettersAndBlanks(t.toStdString())); };
+  nameOptions.dense = true;
+  nameOptions.widthFraction = std::numeric_limits<double>::infinity();
+  nameOptions.inputFormatters = {
+      [](const QString& t) { return qs(kundali_form::keepLettersAndBlanks(t.toStdString())); }};
   nameOptions.validator = [this](const QString& text) -> std::optional<QString> {
     if (text.isEmpty()) return widgets::translated(QStringLiteral("Required Field"), this);
     return std::nullopt;
   };
-  name_ = new FormTextField(std::move(nameOptions), card);
+  name_ = new CommonTextFormField(std::move(nameOptions), card);
   rows->addWidget(name_);
 
   auto* dateRow = new QHBoxLayout();
@@ -360,8 +365,8 @@ void KundaliForm::wire() {
   hour_->bind(data_.hourController);
   minute_->bind(data_.minuteController);
 
-  auto advance = [this](FormTextField* field, int length, QWidget* next, bool date) {
-    FormTextField* f = field;
+  auto advance = [this](CommonTextFormField* field, int length, QWidget* next, bool date) {
+    CommonTextFormField* f = field;
     connect(f->lineEdit(), &QLineEdit::textEdited, this, [this, f, length, next, date] {
       if (date) {
         debouncedUpdateDate();

@@ -17,7 +17,7 @@ class QTimer;
 namespace tarvano::widgets {
 class CountryAutoCompleteWidget;
 class DialogOverlay;
-class FormTextField;
+class CommonTextFormField;
 class PlacesAutoCompleteWidget;
 }  // namespace tarvano::widgets
 
@@ -64,12 +64,12 @@ class APP_EXPORT KundaliForm : public QWidget {
   void openTimePicker();
   void openAddCustomPlace();
 
-  widgets::FormTextField* nameField() const { return name_; }
-  widgets::FormTextField* dayField() const { return day_; }
-  widgets::FormTextField* monthField() const { return month_; }
-  widgets::FormTextField* yearField() const { return year_; }
-  widgets::FormTextField* hourField() const { return hour_; }
-  widgets::FormTextField* minuteField() const { return minute_; }
+  widgets::CommonTextFormField* nameField() const { return name_; }
+  widgets::CommonTextFormField* dayField() const { return day_; }
+  widgets::CommonTextFormField* monthField() const { return month_; }
+  widgets::CommonTextFormField* yearField() const { return year_; }
+  widgets::CommonTextFormField* hourField() const { return hour_; }
+  widgets::CommonTextFormField* minuteField() const { return minute_; }
   widgets::CountryAutoCompleteWidget* countryField() const { return country_; }
   widgets::PlacesAutoCompleteWidget* placeField() const { return place_; }
   QAbstractButton* calendarButton() const { return calendar_; }
@@ -104,12 +104,12 @@ class APP_EXPORT KundaliForm : public QWidget {
   int validatorId_ = 0;
 
   QLabel* title_ = nullptr;
-  widgets::FormTextField* name_ = nullptr;
-  widgets::FormTextField* day_ = nullptr;
-  widgets::FormTextField* month_ = nullptr;
-  widgets::FormTextField* year_ = nullptr;
-  widgets::FormTextField* hour_ = nullptr;
-  widgets::FormTextField* minute_ = nullptr;
+  widgets::CommonTextFormField* name_ = nullptr;
+  widgets::CommonTextFormField* day_ = nullptr;
+  widgets::CommonTextFormField* month_ = nullptr;
+  widgets::CommonTextFormField* year_ = nullptr;
+  widgets::CommonTextFormField* hour_ = nullptr;
+  widgets::CommonTextFormField* minute_ = nullptr;
   widgets::CountryAutoCompleteWidget* country_ = nullptr;
   widgets::PlacesAutoCompleteWidget* place_ = nullptr;
   QAbstractButton* calendar_ = nullptr;

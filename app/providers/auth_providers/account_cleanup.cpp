@@ -125,9 +125,11 @@ std::vector<std::string> clearSignedOutAccountData(ProviderContainer& container)
   return failed;
 }
 
-void redoPendingLocalCleanup(ProviderContainer& container) {
-  const std::vector<std::string> steps = pendingCleanupSteps(container);
-  if (steps.empty()) return;
+namespace {
+
+// Does the steps; those that fail again stay and are said. Whether all were done.
+bool redoSteps(ProviderContainer& container, const std::vector<std::string>& steps) {
+  if (steps.empty()) return true;
   std::vector<std::string> failed;
   const auto done = [&container](const std::string& step) {
     try {
@@ -158,6 +160,21 @@ void redoPendingLocalCleanup(ProviderContainer& container) {
     }
   }
   reportCleanupFailures(container, failed, kCleanupFailedText);
+  return failed.empty();
+}
+
+}  // namespace
+
+void redoPendingLocalCleanup(ProviderContainer& container, const std::vector<std::string>& heldBack) {
+  std::vector<std::string> steps = pendingCleanupSteps(container);
+  std::erase_if(steps, [&heldBack](const std::string& step) {
+    return std::find(heldBack.begin(), heldBack.end(), step) != heldBack.end();
+  });
+  redoSteps(container, steps);
+}
+
+bool redoPendingCleanupStep(ProviderContainer& container, const std::string& step) {
+  return cleanupPending(container, step) && redoSteps(container, {step});
 }
 
 }  // namespace tarvano::accounts

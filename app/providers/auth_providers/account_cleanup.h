@@ -75,8 +75,12 @@ APP_EXPORT std::vector<std::string> clearSignedOutAccountData(providers::Provide
 // stays on screen.
 APP_EXPORT void forgetAccountHolders(providers::ProviderContainer& container);
 
-// Does every step an earlier run left. Steps that fail again stay and are
+// Does every step an earlier run left but those held back (a box a worker
+// still reads, whose file it holds). Steps that fail again stay and are
 // said; the diary stays unreadable to its screens until its step is done.
-APP_EXPORT void redoPendingLocalCleanup(providers::ProviderContainer& container);
+APP_EXPORT void redoPendingLocalCleanup(providers::ProviderContainer& container,
+                                        const std::vector<std::string>& heldBack = {});
+// Does one held-back step if it is pending; whether it was done now.
+APP_EXPORT bool redoPendingCleanupStep(providers::ProviderContainer& container, const std::string& step);
 
 }  // namespace tarvano::accounts

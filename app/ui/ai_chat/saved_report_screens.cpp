@@ -3,21 +3,22 @@
 #include <cmath>
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common_widgets/card_list_view.h"
+#include "common_widgets/card_rows_model.h"
 #include "common_widgets/common_app_bar.h"
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/line_icons.h"
+#include "common_widgets/list_row_delegate.h"
 #include "common_widgets/progress_ring.h"
-#include "common_widgets/text_paint.h"
+#include "common_widgets/translate.h"
 #include "features/ai_chat/ai_store.h"
 #include "features/ai_chat/report_section_parser.h"
 #include "features/ai_content_report/report_ai_content_sheet.h"
@@ -32,103 +33,82 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-QScrollArea* listArea(QWidget* parent, QWidget*& list, QVBoxLayout*& rows) {
-  auto* scroll = new QScrollArea(parent);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  list = new QWidget(scroll);
-  rows = new QVBoxLayout(list);
-  rows->addStretch(1);
-  scroll->setWidget(list);
-  return scroll;
-}
-
-void clearRows(QVBoxLayout* rows) {
-  while (rows->count() > 1) {
-    QLayoutItem* item = rows->takeAt(0);
-    if (QWidget* w = item->widget()) {
-      w->hide();
-      w->deleteLater();
-    }
-    delete item;
-  }
-}
-
-// A report's title as plain text in at most two lines, the second cut with
-// an ellipsis: an AI title may start with a tag, which must not render.
-class RowTitle : public QWidget {
- public:
-  RowTitle(const QString& text, QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("savedReportRowTitle"));
-    title_.text = text;
-    title_.font = font();
-    title_.maxLines = 2;
-    setAccessibleName(text);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  }
-  const QString& text() const { return title_.text; }
-  int shownLines() const { return title_.lineCountFor(width()); }
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int width) const override { return int(std::ceil(title_.heightFor(width))); }
-  QSize sizeHint() const override { return {200, heightForWidth(200)}; }
-  QSize minimumSizeHint() const override { return {40, QFontMetrics(font()).height()}; }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setPen(palette().color(QPalette::WindowText));
-    title_.paint(p, QRectF(rect()));
-  }
-
- private:
-  widgets::WrappedText title_;
-};
-
-QLabel* iconLabel(const widgets::IconPainter& icon, const QColor& color, QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setPixmap(widgets::lineIcon(icon, color, 22).pixmap(22, 22));
-  label->setAlignment(Qt::AlignTop);
-  return label;
-}
-
-// A row: a document icon, its body, a grey delete button; a tap opens it.
-QWidget* reportRow(QWidget* parent, QWidget* body, std::function<void()> open, std::function<void()> remove) {
-  auto* row = new QPushButton(parent);
-  row->setObjectName(QStringLiteral("savedReportRow"));
-  row->setFlat(true);
-  row->setStyleSheet(QStringLiteral("text-align:left; border-bottom:1px solid #EEE; padding:8px;"));
-  auto* h = new QHBoxLayout(row);
-  h->addWidget(iconLabel(widgets::lineIcons::document, styles::AppColors::brand(), row), 0, Qt::AlignTop);
-  body->setParent(row);
-  h->addWidget(body, 1);
-  auto* del = new QToolButton(row);
-  del->setObjectName(QStringLiteral("savedReportDelete"));
-  del->setAccessibleName(QStringLiteral("Delete"));
-  del->setIcon(widgets::lineIcon(widgets::lineIcons::trash, styles::AppColors::textMuted(), 20));
-  del->setIconSize(QSize(20, 20));
-  del->setAutoRaise(true);
-  QObject::connect(del, &QToolButton::clicked, row, std::move(remove));
-  h->addWidget(del);
-  row->setMinimumHeight(body->sizeHint().height() + 20);
-  QObject::connect(row, &QPushButton::clicked, row, std::move(open));
-  return row;
-}
-
-// The body of a chart's saved report: its title, then when it was saved.
-QWidget* savedReportBody(const models::SavedChatReportModel& report) {
-  auto* body = new QWidget;
-  auto* lines = new QVBoxLayout(body);
-  lines->setContentsMargins(0, 0, 0, 0);
-  lines->setSpacing(2);
-  lines->addWidget(new RowTitle(q(report.title), body));
-  auto* time = new QLabel(q(ai_chat::savedTimeLabel(report.createdAt)), body);
-  time->setObjectName(QStringLiteral("savedReportRowTime"));
-  time->setTextFormat(Qt::PlainText);
-  lines->addWidget(time);
-  return body;
-}
-
 }  // namespace
+
+SavedReportRows::SavedReportRows(QWidget* screen, const QString& name, int titleLines, int lines, bool boldTitle,
+                                 std::function<void(std::size_t)> open, std::function<void(std::size_t)> remove) {
+  area_ = new QScrollArea(screen);
+  area_->setWidgetResizable(true);
+  area_->setFrameShape(QFrame::NoFrame);
+  // The keys belong to the list, which keeps its current row in sight: Tab
+  // goes from the screen's controls straight to it.
+  area_->setFocusPolicy(Qt::NoFocus);
+  auto* list = new QWidget(area_);
+  auto* column = new QVBoxLayout(list);
+  column->setContentsMargins(0, 0, 0, 0);
+  view_ = new widgets::CardListView(list);
+  view_->setObjectName(QStringLiteral("savedReportRows"));
+  view_->setAccessibleName(name);
+  model_ = new widgets::CardRowsModel(view_);
+  view_->setModel(model_);
+  widgets::ListRowDelegate::Look look;
+  look.icon = widgets::lineIcons::document;
+  look.iconColor = styles::AppColors::brand();
+  look.titleLines = titleLines;
+  look.boldTitle = boldTitle;
+  look.lines = lines;
+  look.note = true;
+  look.noteColor = QColor(0xE6, 0x51, 0x00);
+  const auto row = [](int r) { return static_cast<std::size_t>(r); };
+  delegate_ = new widgets::ListRowDelegate(
+      look, view_, [open, row](int r) { open(row(r)); }, [remove, row](int r) { remove(row(r)); });
+  view_->setItemDelegate(delegate_);
+  delegate_->fitView();
+  // Opened after the key is handled: opening may leave the screen.
+  QObject::connect(view_, &QAbstractItemView::activated, view_, [view = view_, open, row](const QModelIndex& index) {
+    QTimer::singleShot(0, view, [open, r = row(index.row())] { open(r); });
+  });
+  QObject::connect(view_, &widgets::CardListView::deleteRequested, view_,
+                   [remove, row](const QModelIndex& index) { remove(row(index.row())); });
+  column->addWidget(view_);
+  column->addStretch(1);
+  area_->setWidget(list);
+}
+
+void SavedReportRows::show(const ai_chat::ReportList& reports,
+                           std::function<QStringList(const models::SavedChatReportModel&)> lines,
+                           std::function<QString(const models::SavedChatReportModel&)> title,
+                           std::function<QString(const models::SavedChatReportModel&)> note) {
+  // The keyboard stays in the list when a deletion redraws it.
+  const bool hadFocus = view_->hasFocus();
+  const int current = view_->currentIndex().isValid() ? view_->currentIndex().row() : -1;
+  shown_ = reports;
+  // The texts of a row are composed when it is first drawn or read.
+  model_->setRows(
+      shown_.size(),
+      [this, lines = std::move(lines), title = std::move(title), note = std::move(note)](std::size_t r) {
+        const models::SavedChatReportModel& report = *shown_.at(r);
+        return widgets::CardTexts{title(report), lines(report), note ? note(report) : QString()};
+      },
+      widgets::translated(QStringLiteral("saved_kundali_card_keys"), view_));
+  if (hadFocus && current >= 0 && !shown_.empty()) {
+    view_->setCurrentIndex(model_->index(std::min(current, int(shown_.size()) - 1)));
+  }
+}
+
+QStringList SavedReportRows::texts(int role) const {
+  QStringList out;
+  for (int r = 0; r < model_->rowCount(); ++r) out << model_->index(r).data(role).toString();
+  return out;
+}
+
+QRect SavedReportRows::rowRect(int row) const { return view_->cardRect(model_->index(row)); }
+
+QRect SavedReportRows::deleteButtonRect(int row) const { return delegate_->deleteButtonRect(rowRect(row)); }
+
+QRect SavedReportRows::titleRect(int row) const { return delegate_->titleRect(rowRect(row)); }
+
+QFont SavedReportRows::titleFont() const { return delegate_->titleFont(); }
 
 SavedReportsScreen::SavedReportsScreen(providers::ProviderContainer& container, ai_chat::KundaliData kundali,
                                        SavedReportHooks hooks, QWidget* parent)
@@ -144,7 +124,15 @@ SavedReportsScreen::SavedReportsScreen(providers::ProviderContainer& container, 
   empty_ = new QLabel(QStringLiteral("No history yet.\nYour generated reports will appear here."), this);
   empty_->setAlignment(Qt::AlignCenter);
   column->addWidget(empty_, 1);
-  column->addWidget(listArea(this, list_, rows_), 1);
+  // A title from the AI's first line may start with a tag: it is painted as
+  // plain text, in at most two lines.
+  rows_ = std::make_unique<SavedReportRows>(
+      this, QStringLiteral("History"), 2, 1, false,
+      [this](std::size_t row) {
+        if (row < rows_->shown().size() && hooks_.openReport) hooks_.openReport(rows_->shown()[row]);
+      },
+      [this](std::size_t row) { confirmDelete(row); });
+  column->addWidget(rows_->area(), 1);
   container_.listen(savedChatReportsProvider(key_), this, [this](const ai_chat::ReportList&) { render(); });
   // A report stored meanwhile by a generation shows up now.
   container_.notifier(savedChatReportsProvider(key_)).reload();
@@ -153,36 +141,23 @@ SavedReportsScreen::SavedReportsScreen(providers::ProviderContainer& container, 
 
 void SavedReportsScreen::render() {
   const ai_chat::ReportList& reports = container_.read(savedChatReportsProvider(key_));
-  clearRows(rows_);
-  for (std::size_t i = 0; i < reports.size(); ++i) {
-    const models::SavedChatReportModelPtr r = reports[i];
-    rows_->insertWidget(int(i), reportRow(
-                                    list_, savedReportBody(*r),
-                                    [this, r] {
-                                      if (hooks_.openReport) hooks_.openReport(r);
-                                    },
-                                    [this, r] {
-                                      widgets::showConfirmDialog(
-                                          this, QStringLiteral("Cancel"), QStringLiteral("Delete"),
-                                          QStringLiteral("This cannot be undone."), widgets::Glyph::deleteOutline,
-                                          QStringLiteral("Delete report?"), [this, id = r->id](bool yes) {
-                                            if (yes) container_.notifier(savedChatReportsProvider(key_)).deleteReport(id);
-                                          });
-                                    }));
-  }
+  rows_->show(
+      reports, [](const models::SavedChatReportModel& r) { return QStringList{q(ai_chat::savedTimeLabel(r.createdAt))}; },
+      [](const models::SavedChatReportModel& r) { return q(r.title); });
   empty_->setVisible(reports.empty());
-  list_->parentWidget()->parentWidget()->setVisible(!reports.empty());
+  rows_->area()->setVisible(!reports.empty());
 }
 
-QStringList SavedReportsScreen::rowTitles() const {
-  QStringList out;
-  for (int i = 0; i + 1 < rows_->count(); ++i) {
-    if (auto* title = rows_->itemAt(i)->widget()->findChild<RowTitle*>(QStringLiteral("savedReportRowTitle"))) {
-      out << title->text();
-    }
-  }
-  return out;
+void SavedReportsScreen::confirmDelete(std::size_t row) {
+  if (row >= rows_->shown().size()) return;
+  widgets::showConfirmDialog(this, QStringLiteral("Cancel"), QStringLiteral("Delete"),
+                             QStringLiteral("This cannot be undone."), widgets::Glyph::deleteOutline,
+                             QStringLiteral("Delete report?"), [this, id = rows_->shown()[row]->id](bool yes) {
+                               if (yes) container_.notifier(savedChatReportsProvider(key_)).deleteReport(id);
+                             });
 }
+
+QStringList SavedReportsScreen::rowTitles() const { return rows_->texts(Qt::DisplayRole); }
 
 DetailedReportHistoryScreen::DetailedReportHistoryScreen(providers::ProviderContainer& container,
                                                          SavedReportHooks hooks, QWidget* parent)
@@ -199,7 +174,13 @@ DetailedReportHistoryScreen::DetailedReportHistoryScreen(providers::ProviderCont
   empty_ = new QLabel(this);
   empty_->setAlignment(Qt::AlignCenter);
   column->addWidget(empty_, 1);
-  column->addWidget(listArea(this, list_, rows_), 1);
+  rows_ = std::make_unique<SavedReportRows>(
+      this, QStringLiteral("Report History"), 1, 2, true,
+      [this](std::size_t row) {
+        if (row < rows_->shown().size() && hooks_.openReport) hooks_.openReport(rows_->shown()[row]);
+      },
+      [this](std::size_t row) { confirmDelete(row); });
+  column->addWidget(rows_->area(), 1);
   connect(search_, &QLineEdit::textChanged, this, [this] { render(); });
   container_.listen(detailedReportHistoryProvider, this, [this](const ai_chat::ReportList&) { render(); });
   QTimer::singleShot(0, this, [this] { container_.notifier(detailedReportHistoryProvider).reload(); });
@@ -207,50 +188,42 @@ DetailedReportHistoryScreen::DetailedReportHistoryScreen(providers::ProviderCont
 }
 
 void DetailedReportHistoryScreen::render() {
-  const std::string query = search_->text().toStdString();
-  clearRows(rows_);
-  int shown = 0;
-  for (const models::SavedChatReportModelPtr& r : container_.read(detailedReportHistoryProvider)) {
-    if (!ai_chat::historyMatches(*r, query)) continue;
-    QStringList lines{QStringLiteral("<b>%1</b>").arg(q(r->name).toHtmlEscaped())};
-    const std::string born = ai_chat::birthDateLabel(ai_chat::birthDatetimeFromKey(r->kundaliKey));
-    // The key is stored text: whatever it holds shows as written.
-    if (!born.empty()) lines << (QStringLiteral("Born ") + q(born)).toHtmlEscaped();
-    lines << q(ai_chat::savedTimeLabel(r->createdAt)).toHtmlEscaped();
-    if (!r->isComplete) lines << QStringLiteral("<span style='color:#E65100'>Incomplete — generation was interrupted</span>");
-    auto* text = new QLabel;
-    text->setObjectName(QStringLiteral("savedReportRowText"));
-    text->setWordWrap(true);
-    text->setTextFormat(Qt::RichText);
-    text->setText(lines.join(QStringLiteral("<br>")));
-    QWidget* row = reportRow(
-        list_, text,
-        [this, r] {
-          if (hooks_.openReport) hooks_.openReport(r);
-        },
-        [this, r] {
-          widgets::showConfirmDialog(this, QStringLiteral("Cancel"), QStringLiteral("Delete"),
-                                     q("The saved report for " + r->name + " will be removed. This cannot be undone."),
-                                     widgets::Glyph::deleteOutline, QStringLiteral("Delete report?"),
-                                     [this, id = r->id](bool yes) {
-                                       if (yes) container_.notifier(detailedReportHistoryProvider).deleteReport(id);
-                                     });
-        });
-    rows_->insertWidget(shown++, row);
-  }
+  // The names are read once a list, not once a keystroke.
+  const ai_chat::ReportList& all = container_.read(detailedReportHistoryProvider);
+  if (all != search_list_.reports()) search_list_ = ai_chat::HistorySearch(all);
+  const ai_chat::ReportList matches = search_list_.matches(search_->text().toStdString());
+  // Stored text (the name, the key) is painted as written, never as markup.
+  rows_->show(
+      matches,
+      [](const models::SavedChatReportModel& r) {
+        QStringList lines;
+        const std::string born = ai_chat::birthDateLabel(ai_chat::birthDatetimeFromKey(r.kundaliKey));
+        if (!born.empty()) lines << QStringLiteral("Born ") + q(born);
+        lines << q(ai_chat::savedTimeLabel(r.createdAt));
+        return lines;
+      },
+      [](const models::SavedChatReportModel& r) { return q(r.name); },
+      [](const models::SavedChatReportModel& r) {
+        return r.isComplete ? QString() : QStringLiteral("Incomplete — generation was interrupted");
+      });
   empty_->setText(search_->text().isEmpty() ? QStringLiteral("No reports yet.\nDetailed reports you generate are saved here.")
                                             : QStringLiteral("No reports match that name or date of birth."));
-  empty_->setVisible(shown == 0);
-  list_->parentWidget()->parentWidget()->setVisible(shown != 0);
+  empty_->setVisible(matches.empty());
+  rows_->area()->setVisible(!matches.empty());
 }
 
-QStringList DetailedReportHistoryScreen::rowTexts() const {
-  QStringList out;
-  for (int i = 0; i + 1 < rows_->count(); ++i) {
-    if (auto* l = rows_->itemAt(i)->widget()->findChild<QLabel*>(QStringLiteral("savedReportRowText"))) out << l->text();
-  }
-  return out;
+void DetailedReportHistoryScreen::confirmDelete(std::size_t row) {
+  if (row >= rows_->shown().size()) return;
+  const models::SavedChatReportModelPtr r = rows_->shown()[row];
+  widgets::showConfirmDialog(this, QStringLiteral("Cancel"), QStringLiteral("Delete"),
+                             q("The saved report for " + r->name + " will be removed. This cannot be undone."),
+                             widgets::Glyph::deleteOutline, QStringLiteral("Delete report?"),
+                             [this, id = r->id](bool yes) {
+                               if (yes) container_.notifier(detailedReportHistoryProvider).deleteReport(id);
+                             });
 }
+
+QStringList DetailedReportHistoryScreen::rowTexts() const { return rows_->texts(Qt::AccessibleTextRole); }
 
 QString DetailedReportHistoryScreen::emptyText() const { return empty_->isVisibleTo(this) ? empty_->text() : QString(); }
 

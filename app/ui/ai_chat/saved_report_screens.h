@@ -1,24 +1,29 @@
 #pragma once
 
 #include <QLineEdit>
-#include <QListWidget>
+#include <QRect>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "app_export.h"
 #include "common_widgets/line_icons.h"
+#include "features/ai_chat/ai_store.h"
 #include "features/ai_chat/kundali_chat_mapper.h"
 #include "models/saved_chat_report_model.h"
 #include "core/state/provider_container.h"
 
 class QLabel;
+class QScrollArea;
 class QToolButton;
-class QVBoxLayout;
 
 namespace tarvano::widgets {
+class CardListView;
+class CardRowsModel;
 class CommonAppBar;
+class ListRowDelegate;
 }
 
 namespace tarvano::ai {
@@ -26,6 +31,37 @@ namespace tarvano::ai {
 struct SavedReportHooks {
   std::function<void()> back;
   std::function<void(const models::SavedChatReportModelPtr&)> openReport;
+};
+
+// The rows of a list of saved reports, which grows with the user's reports:
+// a CardListView over a model of the reports shown, painted by a delegate, in
+// the screen's scroll area. The keys move between the rows, Return opens one
+// and Delete asks to delete it; a screen reader reads each row's texts.
+class APP_EXPORT SavedReportRows {
+ public:
+  SavedReportRows(QWidget* screen, const QString& name, int titleLines, int lines, bool boldTitle,
+                  std::function<void(std::size_t)> open, std::function<void(std::size_t)> remove);
+  QScrollArea* area() const { return area_; }
+  widgets::CardListView* view() const { return view_; }
+  widgets::CardRowsModel* model() const { return model_; }
+  // Shows the reports with their texts; the keys stay on the list.
+  void show(const ai_chat::ReportList& reports,
+            std::function<QStringList(const models::SavedChatReportModel&)> lines,
+            std::function<QString(const models::SavedChatReportModel&)> title,
+            std::function<QString(const models::SavedChatReportModel&)> note = {});
+  const ai_chat::ReportList& shown() const { return shown_; }
+  QStringList texts(int role) const;
+  QRect rowRect(int row) const;
+  QRect deleteButtonRect(int row) const;
+  QRect titleRect(int row) const;
+  QFont titleFont() const;
+
+ private:
+  QScrollArea* area_;
+  widgets::CardListView* view_;
+  widgets::CardRowsModel* model_;
+  widgets::ListRowDelegate* delegate_;
+  ai_chat::ReportList shown_;
 };
 
 // One chart's saved reports, newest first, each with its delete button.
@@ -37,15 +73,16 @@ class APP_EXPORT SavedReportsScreen : public QWidget {
                      QWidget* parent = nullptr);
   QStringList rowTitles() const;
   widgets::CommonAppBar* appBar() const { return bar_; }
+  const SavedReportRows& rows() const { return *rows_; }
 
  private:
   void render();
+  void confirmDelete(std::size_t row);
   providers::ProviderContainer& container_;
   widgets::CommonAppBar* bar_ = nullptr;
   std::string key_;
   SavedReportHooks hooks_;
-  QWidget* list_;
-  QVBoxLayout* rows_;
+  std::unique_ptr<SavedReportRows> rows_;
   QLabel* empty_;
 };
 
@@ -57,16 +94,19 @@ class APP_EXPORT DetailedReportHistoryScreen : public QWidget {
   DetailedReportHistoryScreen(providers::ProviderContainer& container, SavedReportHooks hooks,
                               QWidget* parent = nullptr);
   QLineEdit* search() const { return search_; }
+  // What each row shows (and a screen reader reads), in order.
   QStringList rowTexts() const;
   QString emptyText() const;
+  const SavedReportRows& rows() const { return *rows_; }
 
  private:
   void render();
+  void confirmDelete(std::size_t row);
   providers::ProviderContainer& container_;
   SavedReportHooks hooks_;
   QLineEdit* search_;
-  QWidget* list_;
-  QVBoxLayout* rows_;
+  ai_chat::HistorySearch search_list_;
+  std::unique_ptr<SavedReportRows> rows_;
   QLabel* empty_;
 };
 

@@ -295,6 +295,16 @@ void HomePage::addSection(QWidget* section, const char* name) {
 
 void HomePage::rebuild() {
   const int scrollTop = scroll_->verticalScrollBar()->value();
+  // The cards the user opened stay open when new data builds them again
+  // (online the day's data comes in several times, a reload shows the ring
+  // in between).
+  if (content_ && shown_ == Shown::dashboard) {
+    openedCards_.clear();
+    for (const QWidget* widget : content_->findChildren<QWidget*>()) {
+      const auto* card = dynamic_cast<const ExpandableCard*>(widget);
+      if (card && card->isExpanded() && !card->objectName().isEmpty()) openedCards_.insert(card->objectName());
+    }
+  }
   content_ = new QWidget();
   content_->setObjectName(QStringLiteral("homeContent"));
   content_->setAttribute(Qt::WA_TranslucentBackground);
@@ -337,6 +347,10 @@ void HomePage::rebuild() {
     shown_ = Shown::dashboard;
     buildDashboard(value.value());
     column_->addStretch(1);
+    for (QWidget* widget : content_->findChildren<QWidget*>()) {
+      auto* card = dynamic_cast<ExpandableCard*>(widget);
+      if (card && openedCards_.contains(card->objectName())) card->setExpanded(true, false);
+    }
   }
   scroll_->setWidget(content_);
   scroll_->verticalScrollBar()->setValue(scrollTop);

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -120,6 +121,8 @@ class APP_EXPORT HomePage : public QWidget {
   QVBoxLayout* column_ = nullptr;
   AskAiBar* askBar_ = nullptr;
   Shown shown_ = Shown::loading;
+  // The names of the expandable cards the user left open.
+  QSet<QString> openedCards_;
   bool appActive_ = true;
   bool wide_ = false;
   // The brightness the layers were built for.

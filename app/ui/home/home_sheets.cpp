@@ -412,8 +412,10 @@ PillButton* copyButton(const QString& text, QWidget* parent) {
   return copy;
 }
 
+// `shown` is the script the pills showed before this fill: its pill starts
+// chosen and blends out while the new one blends in.
 void fillMantraSheet(QVBoxLayout* col, QWidget* body, providers::ProviderContainer& container, utils::MantraScript script,
-                     const std::function<void(const home::JaapCounterRequest&)>& openJaap,
+                     utils::MantraScript shown, const std::function<void(const home::JaapCounterRequest&)>& openJaap,
                      const std::function<void()>& closeSheet,
                      const std::function<void(utils::MantraScript)>& rescript) {
   // The signs of today's home data: while it loads a ring, when it failed
@@ -463,10 +465,13 @@ void fillMantraSheet(QVBoxLayout* col, QWidget* body, providers::ProviderContain
   for (int i = 0; i < utils::kMantraScriptCount; ++i) {
     const auto s = static_cast<utils::MantraScript>(i);
     const bool chosen = s == script;
-    // Only the chosen chip is filled; none carries a tick.
-    const ChoiceChip::Colours colours{AppColors::brand(), Qt::white, tinted(AppColors::brand(), 22), AppColors::brand()};
-    auto* pill = new ChoiceChip(QString::fromUtf8(kScriptLabels[std::size_t(i)]), chosen, colours,
+    // Only the chosen chip is filled; none carries a tick. The others are
+    // light, ringed in a faint brand line.
+    const ChoiceChip::Colours colours{AppColors::brand(), Qt::white, tinted(AppColors::brand(), 22), AppColors::brand(),
+                                      tinted(AppColors::brand(), 70)};
+    auto* pill = new ChoiceChip(QString::fromUtf8(kScriptLabels[std::size_t(i)]), s == shown, colours,
                                 AppText::label(body).withWeight(chosen ? 700 : 500), body);
+    pill->setChosen(chosen);
     pill->setObjectName(QStringLiteral("mantraScriptPill"));
     pill->setCheckable(true);
     pill->setChecked(chosen);
@@ -584,6 +589,7 @@ widgets::BottomSheetOverlay* showKnowYourMantraSheet(QWidget* context, providers
   auto current = std::make_shared<utils::MantraScript>(utils::defaultScriptForLocale(styles::AppFonts::languageOf(context)));
   *rescript = [guard, holderColumn, c, openJaap, closeSheet, current, weak = std::weak_ptr(rescript)](utils::MantraScript script) {
     if (!guard) return;
+    const utils::MantraScript shown = *current;
     *current = script;
     while (QLayoutItem* item = holderColumn->takeAt(0)) {
       if (item->widget()) item->widget()->deleteLater();
@@ -596,7 +602,7 @@ widgets::BottomSheetOverlay* showKnowYourMantraSheet(QWidget* context, providers
       delete item;
     }
     const auto again = weak.lock();
-    fillMantraSheet(holderColumn, guard, *c, script, openJaap, closeSheet, [weak](utils::MantraScript s) {
+    fillMantraSheet(holderColumn, guard, *c, script, shown, openJaap, closeSheet, [weak](utils::MantraScript s) {
       if (const auto f = weak.lock()) QMetaObject::invokeMethod(qApp, [f, s] { (*f)(s); }, Qt::QueuedConnection);
     });
   };

@@ -475,11 +475,32 @@ void PillButton::timerEvent(QTimerEvent*) {
 
 ChoiceChip::ChoiceChip(const QString& label, bool chosen, Colours colours, const styles::TextStyle& style,
                        QWidget* parent)
-    : QAbstractButton(parent), chosen_(chosen), colours_(std::move(colours)), style_(style) {
+    : QAbstractButton(parent), chosen_(chosen), amount_(chosen ? 1 : 0), colours_(std::move(colours)), style_(style) {
   setText(label);
   setAccessibleName(label);
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::StrongFocus);
+  blend_ = new QVariantAnimation(this);
+  blend_->setDuration(kBlendMs);
+  blend_->setEasingCurve(QEasingCurve::OutCubic);
+  connect(blend_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+    amount_ = v.toDouble();
+    update();
+  });
+}
+
+void ChoiceChip::setChosen(bool chosen, bool animated) {
+  chosen_ = chosen;
+  blend_->stop();
+  const double target = chosen ? 1 : 0;
+  if (!animated || amount_ == target) {
+    amount_ = target;
+    update();
+    return;
+  }
+  blend_->setStartValue(amount_);
+  blend_->setEndValue(target);
+  blend_->start();
 }
 
 QSize ChoiceChip::sizeHint() const {
@@ -491,20 +512,29 @@ void ChoiceChip::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-  const QColor fill = chosen_ ? colours_.fill : colours_.idleFill;
+  const auto mix = [t = amount_](const QColor& idle, const QColor& chosen) {
+    const QColor a = idle.isValid() ? idle : QColor(chosen.red(), chosen.green(), chosen.blue(), 0);
+    const QColor b = chosen.isValid() ? chosen : QColor(a.red(), a.green(), a.blue(), 0);
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
+                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+  };
+  const QColor fill = mix(colours_.idleFill, colours_.fill);
+  const QColor ink = mix(colours_.idleInk, colours_.ink);
+  const QColor border = colours_.idleBorder.isValid() ? mix(colours_.idleBorder, colours_.fill) : QColor();
   const double r = box.height() / 2;
   if (fill.alpha() > 0) {
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawRoundedRect(box, r, r);
   }
-  if (hasFocus()) {
-    p.setPen(QPen(chosen_ ? colours_.ink : colours_.idleInk, 1));
+  if (hasFocus() || (border.isValid() && border.alpha() > 0)) {
+    p.setPen(QPen(hasFocus() ? ink : border, 1));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(box, r, r);
   }
   p.setFont(style_.font());
-  p.setPen(chosen_ ? colours_.ink : colours_.idleInk);
+  p.setPen(ink);
   p.drawText(rect(), Qt::AlignCenter, text());
 }
 
@@ -618,6 +648,17 @@ ExpandableCard::ExpandableCard(const QString& title, HomeIcon icon, std::optiona
     updateGeometry();
   });
   connect(header_, &QAbstractButton::clicked, this, [this] { toggle(); });
+}
+
+void ExpandableCard::setExpanded(bool expanded, bool animated) {
+  if (expanded == expanded_) return;
+  toggle();
+  if (animated) return;
+  turn_->stop();
+  chevron_->setTurn(expanded_ ? 90.0 : 0.0);
+  height_->stop();
+  fold_->setMaximumHeight(QWIDGETSIZE_MAX);
+  updateGeometry();
 }
 
 void ExpandableCard::toggle() {

@@ -150,21 +150,26 @@ class APP_EXPORT RoundIconButton : public QAbstractButton {
   int phase_ = 0;
 };
 
-// One pill of a row of choices (day tabs, chart tabs): filled and inked as
-// chosen or as idle; a transparent idle fill draws no pill.
+// One pill of a row of choices (day tabs, chart tabs, scripts): filled and
+// inked as chosen or as idle; a transparent idle fill draws no pill, an
+// idle border (when valid) rings the idle pill. A change of choice blends
+// fill, ink and border over a short moment.
 class APP_EXPORT ChoiceChip : public QAbstractButton {
   Q_OBJECT
 
  public:
   struct Colours {
     QColor fill, ink, idleFill, idleInk;
+    QColor idleBorder = {};
   };
+  static constexpr int kBlendMs = 180;
+
   ChoiceChip(const QString& label, bool chosen, Colours colours, const styles::TextStyle& style, QWidget* parent);
   bool isChosen() const { return chosen_; }
-  void setChosen(bool chosen) {
-    chosen_ = chosen;
-    update();
-  }
+  // Blends to the new look (at once when `animated` is false).
+  void setChosen(bool chosen, bool animated = true);
+  // 0 idle .. 1 chosen: how far the look has blended.
+  double chosenAmount() const { return amount_; }
   QSize sizeHint() const override;
 
  protected:
@@ -172,8 +177,10 @@ class APP_EXPORT ChoiceChip : public QAbstractButton {
 
  private:
   bool chosen_;
+  double amount_;
   Colours colours_;
   styles::TextStyle style_;
+  QVariantAnimation* blend_ = nullptr;
 };
 
 // A titled card whose body folds away behind its header; collapsed it shows
@@ -184,6 +191,9 @@ class APP_EXPORT ExpandableCard : public HomeCard {
                  QWidget* preview, QWidget* parent);
   bool isExpanded() const { return expanded_; }
   void toggle();
+  // Opens or closes it; without animation at once (a card built again for
+  // new data keeps the state the user left it in).
+  void setExpanded(bool expanded, bool animated = true);
   QAbstractButton* header() const { return header_; }
   // The folding band's height animation (220 ms, ease-out cubic).
   QVariantAnimation* heightAnimation() const { return height_; }

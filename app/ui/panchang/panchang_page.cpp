@@ -17,7 +17,7 @@
 #include "common_widgets/common_button.h"
 #include "common_widgets/date_picker_dialog.h"
 #include "common_widgets/dialogs.h"
-#include "common_widgets/form_text_field.h"
+#include "common_widgets/common_text_form_field.h"
 #include "common_widgets/places_auto_complete_widget.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/translate.h"
@@ -142,23 +142,25 @@ void PanchangPage::build() {
     if (QWidget* banner = makeBanner(container_, content)) column->addWidget(banner);
   }
 
-  widgets::FormTextField::Options dateOptions;
+  widgets::CommonTextFormField::Options dateOptions;
   dateOptions.hintText = QStringLiteral("dd/mm/yyyy");
-  dateOptions.inputFilter = [](const QString& text) {
+  dateOptions.dense = true;
+  dateOptions.widthFraction = std::numeric_limits<double>::infinity();
+  dateOptions.inputFormatters = {[](const QString& text) {
     QString kept;
     for (const QChar c : text) {
       if (c.isDigit() && c.unicode() < 128) kept += c;
       else if (c == QLatin1Char('/')) kept += c;
     }
     return kept;
-  };
+  }};
   dateOptions.validator = [this](const QString& text) -> std::optional<QString> {
     const std::optional<std::string> message = utils::Validators::dateValidator(text.toStdString());
     if (!message) return std::nullopt;
     return tx(QString::fromStdString(*message), this);
   };
   dateOptions.onChanged = [this](const QString& text) { dateEdited(text); };
-  date_ = new widgets::FormTextField(std::move(dateOptions), content);
+  date_ = new widgets::CommonTextFormField(std::move(dateOptions), content);
   date_->setObjectName(QStringLiteral("panchangDateField"));
   date_->bind(form_.dobController);
   calendar_ = new kundali::FormIconButton(QStringLiteral("assets/icons/calendar_month.svg"),

@@ -19,7 +19,7 @@ class ProviderContainer;
 namespace tarvano::widgets {
 class CommonAppBar;
 class CommonButton;
-class FormTextField;
+class CommonTextFormField;
 class PlacesAutoCompleteWidget;
 }  // namespace tarvano::widgets
 namespace tarvano::kundali {
@@ -62,7 +62,7 @@ class APP_EXPORT PanchangPage : public QWidget {
   static models::CityData defaultCity();
 
   const kundali::KundaliFormData& formData() const { return form_; }
-  widgets::FormTextField* dateField() const { return date_; }
+  widgets::CommonTextFormField* dateField() const { return date_; }
   widgets::PlacesAutoCompleteWidget* placeField() const { return place_; }
   widgets::CommonButton* getPanchangButton() const { return button_; }
   QWidget* calendarButton() const;
@@ -91,7 +91,7 @@ class APP_EXPORT PanchangPage : public QWidget {
 
   widgets::CommonAppBar* appBar_ = nullptr;
   PanchangConventionSelector* selector_ = nullptr;
-  widgets::FormTextField* date_ = nullptr;
+  widgets::CommonTextFormField* date_ = nullptr;
   kundali::FormIconButton* calendar_ = nullptr;
   widgets::PlacesAutoCompleteWidget* place_ = nullptr;
   widgets::CommonButton* button_ = nullptr;

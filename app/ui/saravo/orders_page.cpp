@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common_widgets/calendar_look.h"
 #include "common_widgets/glyphs.h"
 #include "common_widgets/translate.h"
 #include "providers/auth_providers/auth_providers.h"
@@ -140,7 +141,7 @@ double ordersScale(int windowWidth) {
 // ---------------------------------------------------------------------------
 
 DateRangeDialog::DateRangeDialog(QWidget* parent) : QDialog(parent) {
-  setWindowTitle("Choose dates");
+  setWindowTitle(widgets::translated(QStringLiteral("orders_choose_dates"), parent));
   auto* column = new QVBoxLayout(this);
   auto* row = new QHBoxLayout();
   start_ = new QCalendarWidget(this);
@@ -149,17 +150,18 @@ DateRangeDialog::DateRangeDialog(QWidget* parent) : QDialog(parent) {
     c->setMinimumDate(QDate(2000, 1, 1));
     c->setMaximumDate(QDate::currentDate());
     c->setSelectedDate(QDate::currentDate());
-    c->setGridVisible(false);
+    // The app's own month calendar, not the style's stock one.
+    widgets::applyCalendarLook(c);
   }
   connect(start_, &QCalendarWidget::selectionChanged, this, [this] {
     if (end_->selectedDate() < start_->selectedDate()) end_->setSelectedDate(start_->selectedDate());
     end_->setMinimumDate(start_->selectedDate());
   });
   auto* from = new QVBoxLayout();
-  from->addWidget(new QLabel("From", this));
+  from->addWidget(new QLabel(widgets::translated(QStringLiteral("orders_date_from"), parent), this));
   from->addWidget(start_);
   auto* to = new QVBoxLayout();
-  to->addWidget(new QLabel("To", this));
+  to->addWidget(new QLabel(widgets::translated(QStringLiteral("orders_date_to"), parent), this));
   to->addWidget(end_);
   row->addLayout(from);
   row->addLayout(to);

@@ -5,11 +5,9 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QImage>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
-#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -93,54 +91,6 @@ void paintWrapped(QPainter& p, const QString& text, const QFont& font, const QRe
 
 }  // namespace
 
-// --- the model ---
-
-SavedKundaliListModel::SavedKundaliListModel(QObject* parent) : QAbstractListModel(parent) {}
-
-void SavedKundaliListModel::setRows(std::size_t count, TextsOf textsOf, QString keysHint) {
-  beginResetModel();
-  count_ = count;
-  textsOf_ = std::move(textsOf);
-  keysHint_ = std::move(keysHint);
-  composed_.assign(count, std::nullopt);
-  endResetModel();
-}
-
-const SavedKundaliCardTexts& SavedKundaliListModel::texts(int row) const {
-  std::optional<SavedKundaliCardTexts>& slot = composed_.at(static_cast<std::size_t>(row));
-  if (!slot) slot = textsOf_ ? textsOf_(static_cast<std::size_t>(row)) : SavedKundaliCardTexts{};
-  return *slot;
-}
-
-int SavedKundaliListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(count_);
-}
-
-QVariant SavedKundaliListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() < 0 || static_cast<std::size_t>(index.row()) >= count_) return {};
-  switch (role) {
-    case Qt::DisplayRole:
-      return texts(index.row()).title;
-    case LinesRole:
-      return texts(index.row()).lines;
-    case PlaceRole:
-      return texts(index.row()).place;
-    case Qt::AccessibleTextRole: {
-      const SavedKundaliCardTexts& t = texts(index.row());
-      QStringList parts{t.title};
-      parts << t.lines;
-      if (!t.place.isEmpty()) parts << t.place;
-      return parts.join(QStringLiteral(", "));
-    }
-    case Qt::AccessibleDescriptionRole:
-      return keysHint_;
-    case Qt::ToolTipRole:
-      return texts(index.row()).title;
-    default:
-      return {};
-  }
-}
-
 // --- the delegate ---
 
 SavedKundaliCardDelegate::SavedKundaliCardDelegate(Form form, widgets::CardListView* view,
@@ -219,7 +169,7 @@ void SavedKundaliCardDelegate::paint(QPainter* painter, const QStyleOptionViewIt
                lineMetrics.elidedText(line, Qt::ElideRight, width));
     y += lineMetrics.height();
   }
-  const QString place = square ? index.data(SavedKundaliListModel::PlaceRole).toString() : QString();
+  const QString place = square ? index.data(SavedKundaliListModel::NoteRole).toString() : QString();
   if (!place.isEmpty()) {
     y += in.gap;
     const QImage& pin = pinImage(AppColors::brand());
@@ -233,18 +183,8 @@ void SavedKundaliCardDelegate::paint(QPainter* painter, const QStyleOptionViewIt
 
 bool SavedKundaliCardDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
                                            const QModelIndex& index) {
-  if (event->type() != QEvent::MouseButtonRelease) return false;
-  auto* mouse = static_cast<QMouseEvent*>(event);
-  if (mouse->button() != Qt::LeftButton) return false;
   const QRect card(option.rect.topLeft(), view_->cardSize().boundedTo(option.rect.size()));
-  const QPoint at = mouse->position().toPoint();
-  if (!card.contains(at)) return false;
-  const int row = index.row();
-  // After the click is done: the open flow may leave the page and take the
-  // list with it.
-  std::function<void(int)> flow = deleteButtonRect(card).contains(at) ? onDelete_ : onOpen_;
-  if (flow) QTimer::singleShot(0, view_, [flow, row] { flow(row); });
-  return true;
+  return widgets::takeCardClick(event, card, deleteButtonRect(card), index.row(), view_, onOpen_, onDelete_);
 }
 
 }  // namespace tarvano::saved_kundalis

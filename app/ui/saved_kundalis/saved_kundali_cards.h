@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app_export.h"
+#include "common_widgets/card_rows_model.h"
 
 namespace tarvano::widgets {
 class CardListView;
@@ -18,40 +19,10 @@ class CardListView;
 
 namespace tarvano::saved_kundalis {
 
-// The texts of one card, already composed ("DOB: 05/01/1990").
-struct SavedKundaliCardTexts {
-  QString title;
-  QStringList lines;
-  // The phone card of a single chart shows it after a place pin when set.
-  QString place;
-};
-
-// The cards of a list as a model: one row per shown entry. A row's texts are
-// composed when the row is first drawn or read, so a list of 10,000 entries
-// opens without composing 10,000 cards.
-class APP_EXPORT SavedKundaliListModel : public QAbstractListModel {
-  Q_OBJECT
-
- public:
-  enum Role { LinesRole = Qt::UserRole + 1, PlaceRole };
-  using TextsOf = std::function<SavedKundaliCardTexts(std::size_t row)>;
-
-  explicit SavedKundaliListModel(QObject* parent = nullptr);
-
-  // Shows `count` rows whose texts `textsOf` composes; `keysHint` is what a
-  // screen reader hears the keys of a card do.
-  void setRows(std::size_t count, TextsOf textsOf, QString keysHint);
-  const SavedKundaliCardTexts& texts(int row) const;
-
-  int rowCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
-
- private:
-  std::size_t count_ = 0;
-  TextsOf textsOf_;
-  QString keysHint_;
-  mutable std::vector<std::optional<SavedKundaliCardTexts>> composed_;
-};
+// The cards of a list: the shared lazy model; the place of a phone card of a
+// single chart is its note, shown after a pin.
+using SavedKundaliCardTexts = widgets::CardTexts;
+using SavedKundaliListModel = widgets::CardRowsModel;
 
 // Paints a card of a saved chart or pair: the title on one line, elided at
 // the end, its lines and a red delete button. A click on the delete button

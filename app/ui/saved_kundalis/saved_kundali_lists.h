@@ -15,13 +15,13 @@ class QProgressBar;
 
 namespace tarvano::widgets {
 class CardListView;
+class CardRowsModel;
 class SearchWidget;
 }
 
 namespace tarvano::saved_kundalis {
 
 class SavedKundaliCardDelegate;
-class SavedKundaliListModel;
 
 // Where the pages lead: the router's go.
 struct SavedKundalisPageHooks {
@@ -61,7 +61,7 @@ class APP_EXPORT SavedKundaliList : public QWidget {
   QLabel* emptyLabel() const { return empty_; }
   QProgressBar* progress() const { return progress_; }
   widgets::CardListView* view() const { return view_; }
-  SavedKundaliListModel* model() const { return model_; }
+  widgets::CardRowsModel* model() const { return model_; }
   // The number of cards shown.
   int count() const;
   // Where card `row` and its delete button stand in the view's viewport.
@@ -92,7 +92,7 @@ class APP_EXPORT SavedKundaliList : public QWidget {
   QWidget* dataBox_ = nullptr;
   widgets::SearchWidget* search_ = nullptr;
   widgets::CardListView* view_ = nullptr;
-  SavedKundaliListModel* model_ = nullptr;
+  widgets::CardRowsModel* model_ = nullptr;
   SavedKundaliCardDelegate* delegate_ = nullptr;
   PersonalKundalis shownPersonal_;
   MatchMakingKundalis shownPairs_;

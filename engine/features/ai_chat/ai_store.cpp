@@ -247,13 +247,51 @@ std::string pad2(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 }  // namespace
 
+namespace {
+
+// A query as the history search reads it: lowered, and its digits.
+struct HistoryQuery {
+  std::string lowered;
+  std::string digits;
+};
+
+HistoryQuery readQuery(std::string_view query) {
+  HistoryQuery q{text::toLowerUnicode(text::trimUnicode(query)), {}};
+  q.digits = digitsOf(q.lowered);
+  return q;
+}
+
+bool queryMatches(const HistoryQuery& q, std::string_view loweredName, std::string_view birthDigits) {
+  if (loweredName.find(q.lowered) != std::string_view::npos) return true;
+  return !q.digits.empty() && birthDigits.find(q.digits) != std::string_view::npos;
+}
+
+}  // namespace
+
 bool historyMatches(const models::SavedChatReportModel& report, std::string_view query) {
   if (query.empty()) return true;
-  const std::string q = text::toLowerUnicode(text::trimUnicode(query));
-  if (text::toLowerUnicode(report.name).find(q) != std::string::npos) return true;
-  const std::string digits = digitsOf(q);
-  if (digits.empty()) return false;
-  return digitsOf(birthDatetimeFromKey(report.kundaliKey)).find(digits) != std::string::npos;
+  return queryMatches(readQuery(query), text::toLowerUnicode(report.name),
+                      digitsOf(birthDatetimeFromKey(report.kundaliKey)));
+}
+
+HistorySearch::HistorySearch(ReportList reports) : reports_(std::move(reports)) {}
+
+ReportList HistorySearch::matches(std::string_view query) const {
+  if (query.empty()) return reports_;
+  if (names_.size() != reports_.size()) {
+    names_.clear();
+    digits_.clear();
+    for (const models::SavedChatReportModelPtr& r : reports_) {
+      names_.push_back(text::toLowerUnicode(r->name));
+      digits_.push_back(digitsOf(birthDatetimeFromKey(r->kundaliKey)));
+    }
+  }
+  const HistoryQuery q = readQuery(query);
+  ReportList out;
+  for (std::size_t i = 0; i < reports_.size(); ++i) {
+    if (queryMatches(q, names_[i], digits_[i])) out.push_back(reports_[i]);
+  }
+  return out;
 }
 
 std::string birthDateLabel(std::string_view text) {

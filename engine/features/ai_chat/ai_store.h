@@ -98,6 +98,21 @@ namespace tarvano::ai_chat {
 // The history search: by name (case-insensitive), else by the digits of
 // the birth date-time in the kundali key; an empty query matches all.
 bool historyMatches(const models::SavedChatReportModel& report, std::string_view query);
+// The same search over a whole list, as a search field asks it once a
+// keystroke: the query is read once, and each report's name is lowered and
+// its birth digits taken once for the list (on its first search).
+class HistorySearch {
+ public:
+  explicit HistorySearch(ReportList reports = {});
+  const ReportList& reports() const { return reports_; }
+  // The reports that match, in the list's order.
+  ReportList matches(std::string_view query) const;
+
+ private:
+  ReportList reports_;
+  mutable std::vector<std::string> names_;
+  mutable std::vector<std::string> digits_;
+};
 // "5 Jan 1990" for a text that reads as a date (year-month-day, or the
 // day/month/year the birth form writes), the text itself otherwise.
 std::string birthDateLabel(std::string_view birthDatetime);

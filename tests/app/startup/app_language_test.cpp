@@ -22,7 +22,7 @@
 #include "common_widgets/common_app_bar.h"
 #include "common_widgets/common_button.h"
 #include "common_widgets/translate.h"
-#include "common_widgets/form_text_field.h"
+#include "common_widgets/common_text_form_field.h"
 #include "core/localization/localization_layer.h"
 #include "core/network/backend_client.h"
 #include "core/observability/crash_reporting.h"

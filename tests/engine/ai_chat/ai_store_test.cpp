@@ -225,6 +225,19 @@ TEST(SavedReportsText, SearchDatesAndFileNames) {
   EXPECT_FALSE(historyMatches(*asha, "Ravi"));
   EXPECT_FALSE(historyMatches(*asha, "1991"));
 
+  // The search of a whole list keeps the same rule and the list's order,
+  // and answers again after the names were read once.
+  const ReportList list{r("Ravi Iyer", "1991-02-03"), asha, r("ÉLISE Rao", "1990-07-08"), r("Mohan", "Unknown")};
+  const HistorySearch search(list);
+  for (const char* query : {"", "   ", " RAO ", "rao", "élise", "1990", "05-01", "x0501", "Ravi", "1991", "mo", "zz"}) {
+    ReportList expected;
+    for (const auto& report : list) {
+      if (historyMatches(*report, query)) expected.push_back(report);
+    }
+    EXPECT_EQ(search.matches(query), expected) << query;
+  }
+  EXPECT_EQ(search.matches("rao"), (ReportList{asha, list[2]}));
+
   EXPECT_EQ(birthDateLabel(""), "");
   EXPECT_EQ(birthDateLabel("1990-01-05"), "5 Jan 1990");
   EXPECT_EQ(birthDateLabel("05/01/1990 10:00 AM"), "5 Jan 1990");

@@ -57,7 +57,6 @@ TextPiece bodySpec(const std::string& text) {
   p.fontSize = 11;
   return p;
 }
-TextPiece captionSpec(const std::string& text) { return TextPiece::caption(text, 200); }
 
 bool chartAvailable(const ai_chat::KundaliData& k) { return k.houseSignNumbers.size() == 12 && k.housePlanets.size() == 12; }
 
@@ -194,10 +193,12 @@ Block twoCharts(const QImage& background, const ai_chat::KundaliData& k, const s
                            VAlign::top));
 }
 
-Block chartPair(const TextImageCache& cache, const QImage& background, const ai_chat::KundaliData& k,
-                const std::vector<int>& houses, double size) {
-  return twoCharts(background, k, houses, size,
-                   [&cache](const std::string& text) { return pwImageText(cache, captionSpec(text)); });
+// The embedded form's captions: Latin, so real text in the caption style,
+// the line of analysed houses in italics.
+Block embeddedCaption(const std::string& text) {
+  const PdfTextStyle style = PDFPoppinsTextStyles::caption();
+  return realText(QString::fromStdString(text),
+                  text.rfind("Houses analysed", 0) == 0 ? style.withItalic(true) : style);
 }
 
 std::string birthSummary(const ai_chat::KundaliData& k) {
@@ -231,15 +232,15 @@ std::string missingLine(const std::vector<std::string>& missing) {
 }  // namespace
 
 TextPieces detailedReportPieces(const std::string& content, const ai_chat::KundaliData& k) {
-  TextPieces pieces{nameSpec(k), captionSpec("Vedic (North Indian)"), captionSpec("South Indian"),
-                    titleSpec("Detailed Report")};
+  // The texts the report may hold in any script; the Latin ones around them
+  // (banner, summary, captions, chart labels) are real text.
+  TextPieces pieces{nameSpec(k)};
   const ai_chat::ParsedReport parsed = ai_chat::parseReport(content);
   if (parsed.sections.empty()) {
     for (const auto& p : ai_chat::splitParagraphs(content)) pieces.push_back(bodySpec(p));
   } else {
     for (const auto& s : parsed.sections) {
       pieces.push_back(titleSpec(s.title));
-      if (!s.houses.empty()) pieces.push_back(captionSpec(housesLine(s.houses)));
       for (const auto& p : ai_chat::splitParagraphs(s.body)) pieces.push_back(bodySpec(p));
     }
   }
@@ -351,7 +352,8 @@ PdfPage buildChatReportPages(const TextImageCache& cache, const std::string& con
   const Prepared prepared = prepare(content, k, true);
   Blocks blocks;
   const auto left = [&](Block b) { blocks.push_back(pdfLeftAligned(std::move(b))); };
-  blocks.push_back(pdfTitleBar(cache, titleSpec("Detailed Report")));
+  blocks.push_back(pdfTitleBar(realText(QStringLiteral("Detailed Report"),
+                                        PDFPoppinsTextStyles::headingBold().withColor(Qt::white))));
   blocks.push_back(gap(12));
   left(pwImageText(cache, nameSpec(k)));
   left(realText(qs("Generated " + ai_chat::pdfDateText(createdAt)), PDFPoppinsTextStyles::caption()));
@@ -364,7 +366,7 @@ PdfPage buildChatReportPages(const TextImageCache& cache, const std::string& con
   left(shapedText(qs(ai_chat::dashaCoverLine(k.dashas)), PDFPoppinsTextStyles::content()));
   if (chartAvailable(k)) {
     blocks.push_back(gap(12));
-    blocks.push_back(chartPair(cache, prepared.background, k, {}, 200));
+    blocks.push_back(twoCharts(prepared.background, k, {}, 200, embeddedCaption));
   }
   blocks.push_back(gap(8));
   Form form;
@@ -372,7 +374,7 @@ PdfPage buildChatReportPages(const TextImageCache& cache, const std::string& con
   // Section titles as every other report text of the kundali PDF: 12 pt
   // bold images at 87 % black.
   form.sectionTitle = [&cache](const std::string& t) { return pwImageText(cache, titleSpec(t)); };
-  form.caption = [&cache](const std::string& text) { return pwImageText(cache, captionSpec(text)); };
+  form.caption = embeddedCaption;
   form.sectionChart = 180;
   form.titleAbove = 12;
   form.afterCharts = 8;

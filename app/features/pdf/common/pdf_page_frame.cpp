@@ -171,14 +171,16 @@ Block pdfLeftAligned(Block child) {
   return box(std::move(child), style);
 }
 
-Block pdfTitleBar(const TextImageCache& cache, const TextPiece& piece) {
+Block pdfTitleBar(const TextImageCache& cache, const TextPiece& piece) { return pdfTitleBar(pwImageText(cache, piece)); }
+
+Block pdfTitleBar(Block title) {
   BoxStyle style;
   style.fill = kBrandColor;
   style.padding = QMarginsF(16, 8, 16, 8);
   style.fullWidth = true;
   style.alignH = HAlign::center;
   style.alignV = VAlign::center;
-  return box(pwImageText(cache, piece), style);
+  return box(std::move(title), style);
 }
 
 Block pdfPageTitleHybrid(const TextImageCache& cache, const std::string& key, const utils::TranslateFn& tr) {

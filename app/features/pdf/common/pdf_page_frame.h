@@ -68,6 +68,8 @@ APP_EXPORT Block pdfLeftAligned(Block child);
 
 // The maroon title bar, full width, with the (white) piece centred.
 APP_EXPORT Block pdfTitleBar(const TextImageCache& cache, const TextPiece& piece);
+// The same band around a block of its own (real text).
+APP_EXPORT Block pdfTitleBar(Block title);
 // The maroon title bar with the key's text image centred (pageTitlePiece).
 APP_EXPORT Block pdfPageTitleHybrid(const TextImageCache& cache, const std::string& key,
                                     const utils::TranslateFn& tr);

@@ -1,5 +1,7 @@
 #include "features/pdf/export/create_report_widget.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QDir>
 #include <QHBoxLayout>
@@ -56,6 +58,76 @@ const std::vector<QString>& printProgressLabels() {
       QStringLiteral("Rendering PDF (this takes a few seconds)"), QStringLiteral("Finishing up")};
   return labels;
 }
+
+namespace {
+
+// A page row: its title from the start of the row, wrapping when it must,
+// and the check box at the row's end; the whole row toggles it.
+class PageRowCheckBox : public QCheckBox {
+ public:
+  PageRowCheckBox(const QString& title, QWidget* parent) : QCheckBox(title, parent) {
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setMinimumWidth(0);
+  }
+
+  QSize sizeHint() const override {
+    return {textRoom(QWIDGETSIZE_MAX).width() + indicator().width() + kGap, heightForWidth(width())};
+  }
+  QSize minimumSizeHint() const override { return {indicator().width() + kGap, indicator().height()}; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override {
+    const int room = std::max(width - indicator().width() - kGap, 1);
+    const QRect text = fontMetrics().boundingRect(QRect(0, 0, room, QWIDGETSIZE_MAX), kTextFlags, this->text());
+    return std::max(text.height(), indicator().height()) + 2 * kPad;
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The app's own box, readable on the light and the dark sheet: a ring
+    // in the secondary text colour, filled with the brand and ticked in
+    // white when checked.
+    const QSize size = indicator();
+    const QRectF mark(width() - size.width() - 2.5, (height() - size.height()) / 2.0 + 0.5, size.width() - 1,
+                      size.height() - 1);
+    const bool on = isChecked();
+    p.setPen(QPen(on ? styles::AppColors::brand() : styles::AppColors::textSecondary(), 1.5));
+    p.setBrush(on ? QBrush(styles::AppColors::brand()) : Qt::NoBrush);
+    p.drawRoundedRect(mark, 3, 3);
+    if (on) {
+      p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      const QPointF tick[] = {{mark.left() + mark.width() * 0.22, mark.top() + mark.height() * 0.52},
+                              {mark.left() + mark.width() * 0.42, mark.top() + mark.height() * 0.72},
+                              {mark.left() + mark.width() * 0.78, mark.top() + mark.height() * 0.30}};
+      p.drawPolyline(tick, 3);
+    }
+    if (hasFocus()) {
+      p.setPen(QPen(styles::AppColors::brand(), 1));
+      p.setBrush(Qt::NoBrush);
+      p.drawRoundedRect(mark.adjusted(-3, -3, 3, 3), 5, 5);
+    }
+    const QRect text(0, kPad, std::max(width() - size.width() - kGap, 1), height() - 2 * kPad);
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    p.setFont(font());
+    p.drawText(text, kTextFlags, this->text());
+  }
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+ private:
+  static constexpr int kGap = 12;
+  static constexpr int kPad = 4;
+  static constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+
+  static QSize indicator() { return {18, 18}; }
+  QSize textRoom(int width) const {
+    return fontMetrics().boundingRect(QRect(0, 0, width, QWIDGETSIZE_MAX), kTextFlags, text()).size();
+  }
+};
+
+}  // namespace
 
 struct CreatePdfOutcome {
   pdf::CreatePdfResult result;
@@ -204,10 +276,7 @@ CreateReportWidget::CreateReportWidget(providers::ProviderContainer& ref, std::v
   col->addWidget(pagesTitle);
   const auto selected = ref_.read(kundali_details::selectedPagesProvider);
   for (const KundaliDetailsType type : offered_) {
-    auto* box = new QCheckBox(kundali_details::sectionTitle(type, parent), panel);
-    box->setLayoutDirection(Qt::RightToLeft);  // the box at the right of its title
-    box->setMinimumWidth(0);
-    box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    auto* box = new PageRowCheckBox(kundali_details::sectionTitle(type, parent), panel);
     box->setChecked(std::find(selected.begin(), selected.end(), type) != selected.end());
     connect(box, &QCheckBox::toggled, this, [this, type](bool on) {
       auto pages = ref_.read(kundali_details::selectedPagesProvider);

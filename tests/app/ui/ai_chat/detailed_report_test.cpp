@@ -2,13 +2,14 @@
 
 #include <cstdlib>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTextDocument>
+#include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -23,7 +24,11 @@
 #include "sandbox.h"
 #include "time/clock.h"
 #include "ui/ai_chat/detailed_report_widget.h"
+#include "common_widgets/card_list_view.h"
+#include "common_widgets/card_rows_model.h"
 #include "common_widgets/common_app_bar.h"
+#include "common_widgets/dialogs.h"
+#include "common_widgets/text_paint.h"
 #include "ui/ai_chat/saved_report_screens.h"
 
 namespace tarvano::ai {
@@ -189,21 +194,34 @@ TEST_F(DetailedReportTest, ASavedReportRowShowsItsTitleAsPlainTextInTwoLines) {
   EXPECT_EQ(screen->appBar()->subtitle(), QString::fromStdString(kundali.name));
   EXPECT_EQ(screen->appBar()->title(), "History");
 
-  // Narrow enough for the title to need more than two lines.
+  // Narrow enough for the title to need more than two lines: it is painted
+  // in two, the second cut, beside the drawn delete button.
   window->resize(300, 900);
   settle();
-  QWidget* title = screen->findChild<QWidget*>(QStringLiteral("savedReportRowTitle"));
-  ASSERT_NE(title, nullptr);
-  const int line = QFontMetrics(title->font()).lineSpacing();
-  EXPECT_GT(title->height(), line);
-  EXPECT_LE(title->height(), 2 * line + 2);
+  const SavedReportRows& rows = screen->rows();
+  const QRect title = rows.titleRect(0);
+  ASSERT_GT(title.width(), 0);
+  widgets::WrappedText shown;
+  shown.text = rows.model()->index(0).data(Qt::DisplayRole).toString();
+  shown.font = rows.titleFont();
+  shown.maxLines = 2;
+  bool cut = false;
+  EXPECT_EQ(shown.lineCountFor(title.width(), &cut), 2);
+  EXPECT_TRUE(cut);
+  EXPECT_LE(title.height(), 2 * QFontMetrics(rows.titleFont()).lineSpacing());
   for (const QLabel* label : screen->findChildren<QLabel*>()) {
     EXPECT_FALSE(label->text().contains(QStringLiteral("📄"))) << label->text().toStdString();
   }
-  auto* del = screen->findChild<QToolButton*>(QStringLiteral("savedReportDelete"));
-  ASSERT_NE(del, nullptr);
-  EXPECT_TRUE(del->text().isEmpty());
-  EXPECT_FALSE(del->icon().isNull());
+  const QRect del = rows.deleteButtonRect(0);
+  EXPECT_TRUE(rows.rowRect(0).contains(del));
+  EXPECT_GT(del.left(), title.right());
+  // The trash can is painted there: the button's square is not blank.
+  const QImage painted = rows.view()->viewport()->grab(del).toImage();
+  bool inked = false;
+  for (int y = 0; y < painted.height() && !inked; ++y) {
+    for (int x = 0; x < painted.width() && !inked; ++x) inked = painted.pixelColor(x, y) != painted.pixelColor(0, 0);
+  }
+  EXPECT_TRUE(inked);
 }
 
 TEST_F(DetailedReportTest, TheHistoryShowsStoredTextAsWritten) {
@@ -214,11 +232,77 @@ TEST_F(DetailedReportTest, TheHistoryShowsStoredTextAsWritten) {
   auto* history = open<DetailedReportHistoryScreen>(SavedReportHooks{});
   settle();
   ASSERT_EQ(history->rowTexts().size(), 1);
-  QTextDocument shown;
-  shown.setHtml(history->rowTexts()[0]);
-  const QString plain = shown.toPlainText();
+  const QString plain = history->rowTexts()[0];
   EXPECT_TRUE(plain.contains(QStringLiteral("Born <b>soon</b> & <i>later</i>"))) << plain.toStdString();
   EXPECT_TRUE(plain.contains(QStringLiteral("Asha <u>"))) << plain.toStdString();
+}
+
+// An astrologer's history of many detailed reports: newest first, every row
+// reached by the keys and read by a screen reader, Return opens the row the
+// keys are on, Delete asks first and takes only that one away, and the
+// search narrows the rows by name.
+TEST_F(DetailedReportTest, EveryReportOfALongHistoryIsReachedByKeysReadAndOpened) {
+  auto box = container.read(savedChatReportsBoxProvider);
+  constexpr int kReports = 300;
+  FixedClock clock(DateTime(2026, 3, 2, 10, 0, 0, 0));
+  for (int i = 0; i < kReports; ++i) {
+    const std::string name = "Client " + std::to_string(1000 + i);
+    ai_chat::upsertDetailedReport(*box, wholeReport(kundali), ai_chat::kundaliKeyFor(name, "1990-01-05T05:30:00"), name,
+                                  "Detailed Report", clock);
+    clock.advance(Duration({.minutes = 1}));
+  }
+  std::vector<std::string> opened;
+  auto* history = open<DetailedReportHistoryScreen>(
+      SavedReportHooks{{}, [&opened](const models::SavedChatReportModelPtr& r) { opened.push_back(r->name); }});
+  settle();
+  ASSERT_EQ(history->rowTexts().size(), kReports);
+  EXPECT_TRUE(history->rowTexts().front().startsWith(QStringLiteral("Client 1299, Born 5 Jan 1990")))
+      << history->rowTexts().front().toStdString();
+
+  if (const char* dir = std::getenv("TARVANO_SCREENS_DIR")) {
+    window->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/report_history_rows.png"));
+  }
+  widgets::CardListView* view = history->rows().view();
+  QApplication::setActiveWindow(window.get());
+  history->search()->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(history->search(), Qt::Key_Tab);
+  settle();
+  ASSERT_TRUE(view->hasFocus());
+  QTest::keyClick(view, Qt::Key_End);
+  settle();
+  ASSERT_EQ(view->currentIndex().row(), kReports - 1);
+  // What a screen reader reads of the row and the list.
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->text(QAccessible::Name), "Report History");
+  ASSERT_EQ(list->childCount(), kReports);
+  QAccessibleInterface* last = list->child(kReports - 1);
+  EXPECT_TRUE(last->text(QAccessible::Name).startsWith(QStringLiteral("Client 1000, Born 5 Jan 1990")))
+      << last->text(QAccessible::Name).toStdString();
+  EXPECT_FALSE(last->text(QAccessible::Description).isEmpty());
+  QTest::keyClick(view, Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return !opened.empty(); }, 5000));
+  EXPECT_EQ(opened, std::vector<std::string>{"Client 1000"});
+
+  QTest::keyClick(view, Qt::Key_Up);
+  QTest::keyClick(view, Qt::Key_Delete);
+  settle();
+  widgets::DialogOverlay* confirm = nullptr;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (auto* overlay = dynamic_cast<widgets::DialogOverlay*>(w); overlay && !overlay->isClosed()) confirm = overlay;
+  }
+  ASSERT_NE(confirm, nullptr);
+  auto* yes = confirm->findChild<QAbstractButton*>(QStringLiteral("confirmButton"));
+  ASSERT_NE(yes, nullptr);
+  QTest::mouseClick(yes, Qt::LeftButton);
+  settle();
+  ASSERT_EQ(history->rowTexts().size(), kReports - 1);
+  EXPECT_FALSE(history->rowTexts().join('\n').contains(QStringLiteral("Client 1001,")));
+  EXPECT_TRUE(history->rowTexts().back().startsWith(QStringLiteral("Client 1000,")));
+
+  history->search()->setText(QStringLiteral("client 1250"));
+  ASSERT_EQ(history->rowTexts().size(), 1);
+  EXPECT_TRUE(history->rowTexts()[0].startsWith(QStringLiteral("Client 1250,")));
 }
 
 }  // namespace

@@ -292,6 +292,57 @@ TEST(CreateReportDialog, ItsGroundAndTextFollowTheTheme) {
   styles::Styles::apply(styles.setWhiteTheme());
 }
 
+// A page row reads from the start: its title at the left of the row, the box
+// at the right, nothing but the row's ground between them. Looked at on the
+// grab of the row, light and dark.
+TEST(CreateReportWidgetTest, PageRowsReadFromTheStartWithTheBoxAtTheEnd) {
+  const styles::Styles styles;
+  for (const bool dark : {false, true}) {
+    styles::Styles::apply(dark ? styles.setDarkTheme() : styles.setWhiteTheme());
+    providers::ProviderContainer ref;
+    QWidget window;
+    window.resize(1440, 900);
+    window.show();
+    QPointer<CreateReportWidget> dialog =
+        showCreateReportPopUp(ref, &window, {kundali::KundaliDetailsType::basic, kundali::KundaliDetailsType::numerology});
+    ASSERT_TRUE(dialog);
+    QCoreApplication::processEvents();
+    QCheckBox* box = dialog->checkBox(kundali::KundaliDetailsType::basic);
+    ASSERT_TRUE(box);
+    ASSERT_GT(box->width(), 300);
+    const QImage row = box->grab().toImage();
+    const QColor ground = row.pixelColor(row.width() / 2, 1);
+    // The first and last columns that hold anything but the ground.
+    auto inked = [&](int x) {
+      for (int y = 0; y < row.height(); ++y) {
+        const QColor c = row.pixelColor(x, y);
+        if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+                std::abs(c.blue() - ground.blue()) > 60) {
+          return true;
+        }
+      }
+      return false;
+    };
+    int first = -1, last = -1;
+    for (int x = 0; x < row.width(); ++x) {
+      if (!inked(x)) continue;
+      if (first < 0) first = x;
+      last = x;
+    }
+    EXPECT_GE(first, 0) << dark;
+    EXPECT_LT(first, 12) << dark;  // the title starts the row
+    EXPECT_GT(last, row.width() - 30) << dark;  // the box ends it
+    // The title is short: the middle of the row is empty.
+    for (int x = row.width() * 2 / 5; x < row.width() * 3 / 5; ++x) EXPECT_FALSE(inked(x)) << dark << " at " << x;
+    // The whole row toggles the box.
+    const bool was = box->isChecked();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+    EXPECT_NE(box->isChecked(), was) << dark;
+    dialog->reject();
+  }
+  styles::Styles::apply(styles.setWhiteTheme());
+}
+
 TEST(CreateReportContainer, WidthBreakpoints) {
   const std::pair<int, CreateReportContainer> cases[] = {
       {360, CreateReportContainer::sheet},         {1099, CreateReportContainer::sheet},

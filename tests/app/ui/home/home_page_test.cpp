@@ -863,6 +863,79 @@ TEST_F(HomePageTest, TheMantraSheetFollowsTheChartAndMarksOnlyTheChosenScript) {
   QApplication::processEvents();
 }
 
+// A card the user opened stays open when the day is built again: after a
+// reload (the ring in between) and after a change of width, the mantra
+// card shows its body, not only its header.
+TEST_F(HomePageTest, AnOpenedCardStaysOpenWhenTheDayIsBuiltAgain) {
+  run.saveOwnChart();
+  open();
+  auto* mantra = find<ExpandableCard>("knowYourMantraCard");
+  ASSERT_NE(mantra, nullptr);
+  EXPECT_FALSE(mantra->isExpanded());
+  QTest::mouseClick(mantra->header(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return mantra->heightAnimation()->state() == QAbstractAnimation::Stopped; }));
+  const auto rebuiltOpen = [&](const char* why) {
+    SCOPED_TRACE(why);
+    QPointer<QWidget> old(find("knowYourMantraCard"));
+    return [this, old] {
+      auto* card = find<ExpandableCard>("knowYourMantraCard");
+      return !old && card && page->shown() == HomePage::Shown::dashboard;
+    };
+  };
+  const auto expectOpen = [&] {
+    auto* card = find<ExpandableCard>("knowYourMantraCard");
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->isExpanded());
+    auto* body = card->findChild<QWidget*>("mantraCardBody");
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return body->isVisible() && body->height() > 60; })) << body->height();
+    EXPECT_GT(card->height(), card->header()->height() + 60);
+  };
+  {
+    auto done = rebuiltOpen("reload");
+    page->refresh();
+    ASSERT_TRUE(waitUntil(done, 10000));
+    expectOpen();
+  }
+  {
+    auto done = rebuiltOpen("narrower");
+    window->resize(640, 900);
+    ASSERT_TRUE(waitUntil(done, 10000));
+    expectOpen();
+  }
+}
+
+// A chip's choice blends: chosen, it starts from the idle look and reaches
+// the chosen one; without animation it changes at once. An idle chip with a
+// border draws its ring on the grab.
+TEST(ChoiceChipTest, AChangeOfChoiceBlendsFillInkAndBorder) {
+  const ChoiceChip::Colours colours{QColor(0x80, 0x10, 0x20), Qt::white, QColor(0xF8, 0xEE, 0xF0), QColor(0x80, 0x10, 0x20),
+                                    QColor(0xC0, 0x80, 0x90)};
+  QWidget host;
+  auto* chip = new ChoiceChip(QStringLiteral("தமிழ்"), false, colours, styles::TextStyle{}, &host);
+  chip->resize(120, 40);
+  host.resize(200, 80);
+  host.show();
+  EXPECT_EQ(chip->chosenAmount(), 0.0);
+  const QImage idle = chip->grab().toImage();
+  // The ring at the left end of the pill, the light fill inside it.
+  // (The one-pixel ring blends with the ground beside it: darker than the
+  // fill, and of the ring's hue.)
+  int darkest = 255;
+  for (int x = 0; x < 3; ++x) darkest = std::min(darkest, idle.pixelColor(x, 20).lightness());
+  EXPECT_LT(darkest, colours.idleFill.lightness() - 30);
+  EXPECT_EQ(idle.pixelColor(30, 6).name(), colours.idleFill.name());
+
+  chip->setChosen(true);
+  EXPECT_TRUE(chip->isChosen());
+  EXPECT_LT(chip->chosenAmount(), 1.0);  // not yet: it blends
+  ASSERT_TRUE(waitUntil([&] { return chip->chosenAmount() == 1.0; }));
+  EXPECT_EQ(chip->grab().toImage().pixelColor(30, 6).name(), colours.fill.name());
+
+  chip->setChosen(false, false);
+  EXPECT_EQ(chip->chosenAmount(), 0.0);
+}
+
 // The mantra sheet's header says what the sheet is; its copy button copies
 // the seed mantra and shows "Copied" for a while, then "Copy" again.
 TEST_F(HomePageTest, TheMantraSheetCopiesItsMantraAndSaysSoForAWhile) {

@@ -26,7 +26,7 @@
 #include "computed_chart.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/keyboard_focus.h"
-#include "common_widgets/form_text_field.h"
+#include "common_widgets/common_text_form_field.h"
 #include "common_widgets/places_auto_complete_widget.h"
 #include "common_widgets/country_auto_complete_widget.h"
 #include "common_widgets/suggestion_popup.h"

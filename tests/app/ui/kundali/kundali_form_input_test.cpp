@@ -2,7 +2,8 @@
 #include <QScrollBar>
 
 #include "common_widgets/autocomplete_options_layout.h"
-#include "common_widgets/form_text_field.h"
+#include "common_widgets/common_text_form_field.h"
+#include "common_widgets/field_frame.h"
 #include "kundali_test_support.h"
 
 // What the user typed and what the form says about it: a country must be one
@@ -18,7 +19,7 @@ TEST_F(KundaliFormInputTest, OnlyAListedCountryGoesOnTheChart) {
   showPage();
   KundaliForm* form = page->firstForm();
   fillForm(form, "Asha", "05", "03", "1990", "10", "30", false, "Ind", "Pune");
-  widgets::FormTextField* country = form->countryField()->field();
+  widgets::CommonTextFormField* country = form->countryField()->field();
 
   // Free text that names no country is refused under its field.
   retype(country->lineEdit(), "Indi");
@@ -47,7 +48,7 @@ TEST_F(KundaliFormInputTest, ACorrectedFieldClearsItsErrorAtOnce) {
   clickCreate();
   struct Case {
     const char* field;
-    widgets::FormTextField* shown;
+    widgets::CommonTextFormField* shown;
     QString correction;
   };
   const std::vector<Case> cases = {
@@ -127,8 +128,43 @@ TEST_F(KundaliFormInputTest, TheSecondPersonsPlaceSuggestionsStayInsideTheWindow
   widgets::SuggestionPopup* popup = page->femaleForm()->placeField()->popup();
   ASSERT_TRUE(popup->isOpen());
   EXPECT_TRUE(window->rect().contains(popup->geometry())) << popup->geometry().x() << "+" << popup->width();
-  // Still as wide as the rule says.
-  EXPECT_EQ(popup->width(), 400);
+  // As wide as the field it belongs to.
+  EXPECT_EQ(popup->width(), page->femaleForm()->placeField()->field()->frame()->width());
+}
+
+// The panel under a place or a country field is the field's width, and one
+// suggestion shows no scroll bar: looked at on the window's pixels.
+TEST_F(KundaliFormInputTest, TheSuggestionPanelIsTheFieldsWidthWithoutABarForOneRow) {
+  for (const bool country : {false, true}) {
+    SCOPED_TRACE(country ? "country" : "place");
+    window->resize(1440, 900);
+    showPage();
+    KundaliForm* form = page->firstForm();
+    widgets::AutoCompleteField* field = country ? static_cast<widgets::AutoCompleteField*>(form->countryField())
+                                                : form->placeField();
+    // One country contains "nepa"; one city of the list contains "mumb".
+    retype(field->field()->lineEdit(), country ? "Nepa" : "Mumb");
+    widgets::SuggestionPopup* popup = field->popup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isOpen(); }, 5000));
+    ASSERT_EQ(popup->rows().size(), 1u);
+    settle();
+    EXPECT_FALSE(popup->list()->verticalScrollBar()->isVisible());
+
+    const QRect box(field->field()->frame()->mapTo(window.get(), QPoint(0, 0)), field->field()->frame()->size());
+    const QRect panel = popup->geometry();
+    EXPECT_EQ(panel.left(), box.left());
+    EXPECT_EQ(panel.width(), box.width());
+    // On the grab: the panel's surface reaches the box's right edge and
+    // stops there; a few pixels on, the page shows.
+    const QImage shot = window->grab().toImage();
+    const int y = panel.top() + panel.height() / 2;
+    // The row's own fill, left of its code.
+    const QColor row = shot.pixelColor(panel.left() + panel.width() / 2, y);
+    EXPECT_EQ(shot.pixelColor(box.right() - 3, y), row) << shot.pixelColor(box.right() - 3, y).name().toStdString();
+    const QColor beyond = shot.pixelColor(box.right() + 20, y);
+    EXPECT_EQ(beyond, shot.pixelColor(box.right() + 20, panel.bottom() + 30)) << beyond.name().toStdString();
+    popup->close();
+  }
 }
 
 TEST_F(KundaliFormInputTest, OnThePhoneTheSuggestionsOpenAboveAFieldNearTheBottomBar) {

@@ -24,7 +24,7 @@
 #include "common_widgets/common_button.h"
 #include "common_widgets/country_auto_complete_widget.h"
 #include "common_widgets/dialogs.h"
-#include "common_widgets/form_text_field.h"
+#include "common_widgets/common_text_form_field.h"
 #include "common_widgets/places_auto_complete_widget.h"
 #include "common_widgets/suggestion_popup.h"
 #include "ephemeris/swiss_ephemeris.h"

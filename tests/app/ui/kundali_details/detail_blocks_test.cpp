@@ -89,4 +89,30 @@ TEST(DetailBlocksTest, InfoCardHasTitleThenOneRowPerInfo) {
   EXPECT_EQ(phone.findChildren<QWidget*>("userDetailWidgetMobile").size(), 1);
 }
 
+// A label that fits twice the column reads on one line; a longer one wraps
+// within twice the column.
+TEST(DetailBlocksTest, InfoLabelsReadOnOneLineUpToTwiceTheColumn) {
+  QWidget host;
+  host.setAttribute(Qt::WA_DontShowOnScreen);
+  auto* layout = new QVBoxLayout(&host);
+  const QString longLabel = "A label of many words that is longer than twice the label column";
+  auto* card = new kundali_details::KundaliInfoWidget(
+      "User Details", {{"Name", "Asha"}, {"Western Day", "Monday"}, {longLabel, "x"}}, 100);
+  layout->addWidget(card);
+  layout->addStretch();
+  host.resize(900, 600);
+  host.show();
+  QApplication::processEvents();
+  for (QLabel* label : card->findChildren<QLabel*>("userDetailLabel")) {
+    const int line = label->fontMetrics().height();
+    EXPECT_LE(label->width(), 200) << label->text().toStdString();
+    if (label->text() == longLabel) {
+      EXPECT_GT(label->height(), line + line / 2);
+    } else {
+      EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << label->text().toStdString();
+      EXPECT_LT(label->height(), 2 * line) << label->text().toStdString();
+    }
+  }
+}
+
 }  // namespace

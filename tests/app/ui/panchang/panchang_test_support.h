@@ -23,7 +23,7 @@
 #include "common_widgets/common_app_bar.h"
 #include "common_widgets/common_button.h"
 #include "common_widgets/dialogs.h"
-#include "common_widgets/form_text_field.h"
+#include "common_widgets/common_text_form_field.h"
 #include "common_widgets/places_auto_complete_widget.h"
 #include "common_widgets/translate.h"
 #include "ephemeris/swiss_ephemeris.h"

@@ -136,16 +136,27 @@ TEST(AiReportPdf, TheKundaliPdfEmbedsTheSavedReport) {
   keepPages(pdf, QStringLiteral("ai_report_embedded"));
   const QString text = textOf(pdf, QStringLiteral("embedded.pdf"));
   // As every report text of the kundali PDF, the section titles are text
-  // images (12 pt bold at 87 % black); the Latin birth summary and dasha
-  // line are real text.
+  // images (12 pt bold at 87 % black); the Latin banner, birth summary,
+  // dasha line, captions and chart labels are real text.
   EXPECT_FALSE(text.contains(QStringLiteral("REMEDIES & RECOMMENDATIONS")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Detailed Report")));
   EXPECT_TRUE(text.contains(QStringLiteral("Place: ") + QString::fromStdString(k.birthPlace))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("Lagna: ") + QString::fromStdString(k.lagna)));
+  EXPECT_TRUE(text.contains(QStringLiteral("Mahadasha: ")));
+  EXPECT_GE(text.count(QStringLiteral("Vedic (North Indian)")), 14);
+  EXPECT_GE(text.count(QStringLiteral("South Indian")), 14);
+  EXPECT_TRUE(text.contains(QStringLiteral("Houses analysed: 1")));
+  // Only the name, the titles and the paragraphs are pictures of text.
   const TextPieces pieces = detailedReportPieces(report("Body."), k);
+  EXPECT_EQ(pieces.size(), 1 + 2 * ai_chat::reportSections().size());
   for (const auto& s : ai_chat::reportSections()) {
     TextPiece title = TextPiece::contentSemiBold(std::string(s.title), 522, 36);
     title.fontSize = 12;
     EXPECT_NE(std::find(pieces.begin(), pieces.end(), title), pieces.end()) << std::string(s.title);
+  }
+  for (const TextPiece& piece : pieces) {
+    EXPECT_EQ(piece.text.find("Vedic (North"), std::string::npos);
+    EXPECT_EQ(piece.text.find("Houses analysed"), std::string::npos);
   }
 }
 

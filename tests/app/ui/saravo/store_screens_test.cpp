@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -356,6 +358,36 @@ TEST_F(StoreScreensTest, OrderDetailsPriceAnOrderWithoutSubtotalAgain) {
   QTest::mouseClick(page->orderAgainButtons().at(0), Qt::LeftButton);
   ASSERT_EQ(trail.pages.size(), 1u);
   EXPECT_TRUE(qobject_cast<SaravoProductDetail*>(trail.pages[0]));
+}
+
+// The orders filter's two calendars wear the app's month look: no week
+// numbers, a brand-coloured month bar, no stock (green) arrows.
+TEST(OrdersDateRangeDialogTest, ItsCalendarsHaveTheAppsLook) {
+  QWidget window;
+  window.resize(1000, 700);
+  window.show();
+  DateRangeDialog dialog(&window);
+  dialog.show();
+  QCoreApplication::processEvents();
+  const auto calendars = dialog.findChildren<QCalendarWidget*>();
+  ASSERT_EQ(calendars.size(), 2);
+  for (QCalendarWidget* calendar : calendars) {
+    EXPECT_EQ(calendar->verticalHeaderFormat(), QCalendarWidget::NoVerticalHeader);
+    auto* bar = calendar->findChild<QWidget*>("qt_calendar_navigationbar");
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->grab().toImage().pixelColor(bar->width() / 2, 2).name(), styles::AppColors::brand().name());
+    auto* next = calendar->findChild<QAbstractButton*>("qt_calendar_nextmonth");
+    ASSERT_TRUE(next);
+    const QImage arrow = next->grab().toImage();
+    int green = 0;
+    for (int y = 0; y < arrow.height(); ++y) {
+      for (int x = 0; x < arrow.width(); ++x) {
+        const QColor c = arrow.pixelColor(x, y);
+        if (c.green() > c.red() + 40 && c.green() > c.blue() + 40) ++green;
+      }
+    }
+    EXPECT_EQ(green, 0);
+  }
 }
 
 }  // namespace

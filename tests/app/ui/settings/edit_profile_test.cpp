@@ -38,14 +38,19 @@ class EditProfileTest : public test::SettingsFixture {
     return own.valueOrNull() && *own.valueOrNull() ? own.valueOrNull()->get() : nullptr;
   }
   // Fills a New York birth for "Asha" and taps save, with no snack bar up.
-  void saveAsha(EditProfilePage* page) {
+  // `wait` lets the events run after the click (the save may end then).
+  void saveAsha(EditProfilePage* page, bool wait = true) {
     page->nameEdit()->clear();
     QTest::keyClicks(page->nameEdit(), "Asha");
     page->setDate({1990, 3, 5});
     page->setTime({10, 0});
     page->setPlace(newYork());
     widgets::CommonSnackBar::dismiss();
-    click(page->saveButton());
+    if (wait) {
+      click(page->saveButton());
+    } else {
+      QTest::mouseClick(page->saveButton(), Qt::LeftButton, {}, page->saveButton()->rect().center());
+    }
   }
   int wentHome = 0;
 };
@@ -128,7 +133,8 @@ TEST_F(EditProfileTest, LeavingThePageDuringASaveStillSaves) {
   container->notifier(accounts::userProvider).updateUser(models::UserModel::empty()->copyWith(named));
   EditProfilePage* page = open();
   settle();
-  saveAsha(page);
+  // Left before any event runs: the worker's chart cannot have come back.
+  saveAsha(page, false);
   ASSERT_TRUE(page->saving());
   delete page;
   ASSERT_TRUE(waitUntil([&] { return ownChart() != nullptr; }));

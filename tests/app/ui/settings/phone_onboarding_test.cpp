@@ -13,7 +13,7 @@
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/common_text_form_field.h"
 #include "common_widgets/dialogs.h"
-#include "common_widgets/form_text_field.h"
+#include "common_widgets/common_text_form_field.h"
 #include "common_widgets/places_auto_complete_widget.h"
 #include "computed_chart.h"
 #include "features/kundali/kundali_form_data.h"

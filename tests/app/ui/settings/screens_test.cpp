@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "common_widgets/form_text_field.h"
+#include "common_widgets/common_text_form_field.h"
 
 #include "settings_test_support.h"
 #include "styles/theme_mode.h"
@@ -60,7 +60,7 @@ TEST_F(SettingsScreens, PhonePagesRenderInLightAndDarkAndThePlaceFieldKeepsItsFi
     save(show(new SettingsPage(*container, {}, true), 390, 844), "settings_phone" + suffix);
     auto* birth = show(new onboarding::OnboardingBirthPage(*container, {}), 390, 844);
     save(birth, "onboarding_birth_phone" + suffix);
-    auto* field = test::firstOf<widgets::FormTextField>(birth);
+    auto* field = test::firstOf<widgets::CommonTextFormField>(birth);
     ASSERT_NE(field, nullptr);
     QLineEdit* line = field->lineEdit();
     const QImage image = window->grab().toImage();
