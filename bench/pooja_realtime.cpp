@@ -1,17 +1,20 @@
 // A realtime flood on a full diary: 2,000 bookings on a real preferences
 // file and changes arriving from another device as fast as a local
-// websocket carries them, each merged and shown again as the controller
-// does. Reported per change; everything here runs on the window's thread,
-// so the time is what the window loses. Budget: under 5 ms a change.
+// websocket carries them, merged and written on the diary's worker and the
+// merged list handed back as the controller shows it. Reported: the longest
+// time the window's thread went without turning during the flood
+// (longest_block_ms, budget 16 ms: a frame), and the time per change until
+// the last one is shown.
 //
-//   cmake -B build -DTARVANO_BENCH=ON && cmake --build build --target bench_pooja_realtime
-//   build/bin/bench_pooja_realtime
+//   cmake -B build-bench -DTARVANO_BENCH=ON && cmake --build build-bench --target bench_pooja_realtime
+//   build-bench/bin/bench_pooja_realtime
 
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -21,6 +24,7 @@
 #include "features/calendar_crm/pooja_realtime_channel.h"
 #include "features/calendar_crm/pooja_sync_service.h"
 #include "qt_bench_main.h"
+#include "shell_bench_support.h"
 #include "time/clock.h"
 
 namespace {
@@ -44,6 +48,43 @@ Json row(const std::string& id, const std::string& updated) {
               {"updated_at", updated}};
 }
 
+// The other device's side: a websocket server on a thread of its own, so
+// building and sending the flood costs the window's thread nothing.
+class FloodServer : public QObject {
+ public:
+  FloodServer() : server_(QStringLiteral("bench realtime"), QWebSocketServer::NonSecureMode) {
+    server_.listen(QHostAddress::LocalHost, 0);
+    port = server_.serverPort();
+    QObject::connect(&server_, &QWebSocketServer::newConnection, this, [this] {
+      peer_ = server_.nextPendingConnection();
+      QObject::connect(peer_, &QWebSocket::textMessageReceived, peer_, [this](const QString& text) {
+        const Json m = Json::parse(text.toStdString());
+        if (m.value("event", std::string()) != "phx_join") return;
+        peer_->sendTextMessage(QString::fromStdString(
+            Json{{"topic", m["topic"]}, {"event", "phx_reply"}, {"payload", {{"status", "ok"}}}, {"ref", m["ref"]}}.dump()));
+      });
+    });
+  }
+  // Sends `count` new bookings from `first` on, on the server's thread.
+  void flood(int first, int count) {
+    QMetaObject::invokeMethod(this, [this, first, count] {
+      for (int i = first; i < first + count; ++i) {
+        const std::string updated = utcIso(DateTime::fromMicrosecondsSinceEpoch(1741600000000000 + i));
+        const Json message{{"topic", "realtime:pooja_sync:u1"},
+                           {"event", "postgres_changes"},
+                           {"payload", {{"data", {{"table", "pooja_bookings"}, {"record", row("f" + std::to_string(i), updated)}}}}},
+                           {"ref", nullptr}};
+        peer_->sendTextMessage(QString::fromStdString(message.dump()));
+      }
+    });
+  }
+  quint16 port = 0;
+
+ private:
+  QWebSocketServer server_;
+  QWebSocket* peer_ = nullptr;
+};
+
 void BM_RealtimeFloodOnAFullDiary(benchmark::State& state) {
   const int perRound = static_cast<int>(state.range(0));
   QTemporaryDir dir;
@@ -54,28 +95,32 @@ void BM_RealtimeFloodOnAFullDiary(benchmark::State& state) {
   for (int i = 0; i < 2000; ++i) full.push_back(PoojaBooking::fromRow(row("l" + std::to_string(i), "2025-03-01T00:00:00.000Z"), clock->now()));
   stores->bookings.mergeRemote(full);
 
-  QWebSocketServer server(QStringLiteral("bench realtime"), QWebSocketServer::NonSecureMode);
-  server.listen(QHostAddress::LocalHost, 0);
-  QWebSocket* peer = nullptr;
-  QObject::connect(&server, &QWebSocketServer::newConnection, [&] {
-    peer = server.nextPendingConnection();
-    QObject::connect(peer, &QWebSocket::textMessageReceived, peer, [&](const QString& text) {
-      const Json m = Json::parse(text.toStdString());
-      if (m.value("event", std::string()) != "phx_join") return;
-      peer->sendTextMessage(QString::fromStdString(
-          Json{{"topic", m["topic"]}, {"event", "phx_reply"}, {"payload", {{"status", "ok"}}}, {"ref", m["ref"]}}.dump()));
-    });
-  });
+  QThread serverThread;
+  serverThread.start();
+  FloodServer* server = nullptr;
+  {
+    // Made on its thread, so its sockets live there.
+    QObject maker;
+    maker.moveToThread(&serverThread);
+    QMetaObject::invokeMethod(&maker, [&server] { server = new FloodServer; }, Qt::BlockingQueuedConnection);
+  }
   QNetworkAccessManager http;
   PoojaBackendAccess access;
   access.url = QStringLiteral("http://127.0.0.1:9");
   access.http = &http;
-  access.realtimeUrl = QUrl(QStringLiteral("ws://127.0.0.1:%1/realtime/v1/websocket").arg(server.serverPort()));
+  access.realtimeUrl = QUrl(QStringLiteral("ws://127.0.0.1:%1/realtime/v1/websocket").arg(server->port));
   PoojaSyncService service(access, stores);
   std::size_t shown = 0;
-  // What the controller's republish does after every merge.
-  PoojaRealtimeChannel* channel =
-      service.subscribe(QStringLiteral("u1"), [&] { shown = stores->bookings.load().size(); }, {});
+  std::vector<PoojaBooking> shownList;
+  // What the controller does with a merge: the holder takes the list.
+  PoojaRealtimeChannel* channel = service.subscribe(
+      QStringLiteral("u1"),
+      [&](PoojaMerged merged) {
+        if (!merged.bookings) return;
+        shownList = std::move(*merged.bookings);
+        shown = shownList.size();
+      },
+      {});
   bool joined = false;
   QObject::connect(channel, &PoojaRealtimeChannel::joined, [&] { joined = true; });
   QElapsedTimer wait;
@@ -86,25 +131,29 @@ void BM_RealtimeFloodOnAFullDiary(benchmark::State& state) {
     return;
   }
   int next = 0;
-  std::int64_t stamp = 0;
+  double longest = 0;
   for (auto _ : state) {
     const std::size_t want = 2000 + static_cast<std::size_t>(next + perRound);
-    for (int i = 0; i < perRound; ++i, ++next) {
-      const std::string updated = utcIso(DateTime::fromMicrosecondsSinceEpoch(1741600000000000 + ++stamp));
-      const Json message{{"topic", "realtime:pooja_sync:u1"},
-                         {"event", "postgres_changes"},
-                         {"payload", {{"data", {{"table", "pooja_bookings"}, {"record", row("f" + std::to_string(next), updated)}}}}},
-                         {"ref", nullptr}};
-      peer->sendTextMessage(QString::fromStdString(message.dump()));
+    const int first = next;
+    next += perRound;
+    const double block =
+        bench::longestBlock([&] { server->flood(first, perRound); }, [&] { return shown >= want; }, 20000, 0);
+    if (shown < want) {
+      state.SkipWithError("the flood was not shown");
+      break;
     }
-    while (shown < want) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    longest = std::max(longest, block);
   }
   state.SetItemsProcessed(state.iterations() * perRound);
+  state.counters["longest_block_ms"] = longest;
   state.counters["per_change"] =
       benchmark::Counter(static_cast<double>(state.iterations() * perRound), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   service.unsubscribe(channel);
+  QMetaObject::invokeMethod(server, [server] { delete server; }, Qt::BlockingQueuedConnection);
+  serverThread.quit();
+  serverThread.wait();
 }
-BENCHMARK(BM_RealtimeFloodOnAFullDiary)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RealtimeFloodOnAFullDiary)->Arg(1)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -553,9 +553,17 @@ void AppStartup::bodyServices() {
   calendar_crm::registerCalendarCrmPages(routing::RoutePages::shared());
   // The diary keeps its lists in the app's preferences; a sign-out that
   // could not send every edit says so.
+  // The diary reads and writes its lists on a worker of its own: it gets a
+  // store of its own over the same settings file, so that worker never
+  // shares a QSettings object with the window's thread.
   container_->overrideWith(calendar_crm::poojaDiaryPrefsProvider,
                            providers::Provider<std::shared_ptr<prefs::PrefsStore>>(
-                               "poojaDiaryPrefsProvider", [prefs = env_.prefs](providers::Ref&) { return prefs; }));
+                               "poojaDiaryPrefsProvider", [prefs = env_.prefs](providers::Ref&) -> std::shared_ptr<prefs::PrefsStore> {
+                                 if (const auto* settings = dynamic_cast<const prefs::SettingsPrefsStore*>(prefs.get())) {
+                                   return settings->anotherOnTheSameFile();
+                                 }
+                                 return prefs;
+                               }));
   container_->listen(calendar_crm::poojaDiaryUnsentAtSignOutProvider, this, [this](const int& unsent) {
     if (unsent > 0) {
       widgets::CommonSnackBar::show(env_.window, widgets::translated(QStringLiteral("appt_unsent_at_sign_out"), env_.window));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ class PrefsStore {
   virtual std::vector<std::string> keys() const = 0;
 };
 
+// Safe to share between threads (the diary writes its lists on a worker).
 class MemoryPrefsStore final : public PrefsStore {
  public:
   std::optional<std::string> getString(const std::string& key) const override;
@@ -30,6 +32,7 @@ class MemoryPrefsStore final : public PrefsStore {
   std::vector<std::string> keys() const override;
 
  private:
+  mutable std::mutex mutex_;
   std::map<std::string, std::string> values_;
 };
 

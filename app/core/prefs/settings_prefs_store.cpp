@@ -75,7 +75,17 @@ SettingsPrefsStore::SettingsPrefsStore(const QString& iniFilePath) {
   settings_ = std::make_unique<QSettings>(iniFilePath, QSettings::IniFormat);
 }
 
+SettingsPrefsStore::SettingsPrefsStore(SameFile, const SettingsPrefsStore& other)
+    : settings_(std::make_unique<QSettings>(other.settings_->fileName(), other.settings_->format())),
+      folder_(other.folder_) {}
+
 SettingsPrefsStore::~SettingsPrefsStore() = default;
+
+std::shared_ptr<SettingsPrefsStore> SettingsPrefsStore::anotherOnTheSameFile() const {
+  return std::shared_ptr<SettingsPrefsStore>(new SettingsPrefsStore(SameFile{}, *this));
+}
+
+void SettingsPrefsStore::moveToThread(QThread* thread) { settings_->moveToThread(thread); }
 
 void SettingsPrefsStore::takeOverNamelessFile() {
   const QString old = QSettings(QSettings::NativeFormat, QSettings::UserScope, QLatin1String(kNamelessOrganization),

@@ -147,7 +147,13 @@ void PoojaSyncController::followAccount(const std::optional<QString>& accountId)
   if (!accountId || !container_) return;
   try {
     const auto stores = container_->read(poojaDiaryStoresProvider);
-    if (claimDiaryFor(*stores->prefs, accountId->toStdString())) republish();
+    const std::string id = accountId->toStdString();
+    const bool changed = stores->now([&](PoojaDiaryStores::Lists& l) {
+      if (!claimDiaryFor(*l.prefs, id)) return false;
+      ++l.version;
+      return true;
+    });
+    if (changed) republish();
   } catch (...) {
     qDebug().noquote() << QStringLiteral("pooja sync failed: ") + errorText(std::current_exception());
   }
@@ -177,7 +183,7 @@ QFuture<void> PoojaSyncController::evaluate() {
       channelAccount_ = accountId;
       channel_ = container_->read(poojaSyncServiceProvider)
                      ->subscribe(
-                         *accountId, [this] { republish(); },
+                         *accountId, [this](PoojaMerged merged) { showMerged(std::move(merged)); },
                          [this](const QString&) { setStatus(PoojaSyncStatus::failed); },
                          // The socket was away: what changed meanwhile is pulled.
                          [this] { evaluate(); });
@@ -240,6 +246,12 @@ void PoojaSyncController::republish() {
   if (disposed_ || !container_) return;
   container_->notifier(poojaBookingProvider).reloadFromStore();
   container_->notifier(poojaNameProvider).reloadFromStore();
+}
+
+void PoojaSyncController::showMerged(PoojaMerged merged) {
+  if (disposed_ || !container_) return;
+  if (merged.bookings) container_->notifier(poojaBookingProvider).show(std::move(*merged.bookings), merged.version);
+  if (merged.names) container_->notifier(poojaNameProvider).show(std::move(*merged.names), merged.version);
 }
 
 void PoojaSyncController::teardownChannel() {
@@ -323,11 +335,38 @@ void syncSoon(providers::ProviderContainer& container) {
 
 }  // namespace
 
+namespace {
+
+// A list as the stores held it after a given number of writes.
+template <class R>
+struct AtVersion {
+  std::vector<R> records;
+  quint64 version = 0;
+};
+
+template <class R, class Load>
+AtVersion<R> readAt(PoojaDiaryStores::Lists& l, Load load) {
+  return {load(l), l.version};
+}
+
+}  // namespace
+
 BookingsValue PoojaBookingNotifier::build() {
   return BookingsValue::guard([this] {
     throwWhileClearPending(ref().container());
-    return ref().read(poojaDiaryStoresProvider)->bookings.load();
+    const auto read = ref().read(poojaDiaryStoresProvider)->now([](PoojaDiaryStores::Lists& l) {
+      return readAt<PoojaBooking>(l, [](PoojaDiaryStores::Lists& x) { return x.bookings.load(); });
+    });
+    shown_ = read.version;
+    return read.records;
   });
+}
+
+void PoojaBookingNotifier::show(BookingList list, quint64 version) {
+  // A list read before a write already shown is an older one.
+  if (version < shown_) return;
+  shown_ = version;
+  setState(BookingsValue::data(std::move(list)));
 }
 
 template <class Edit>
@@ -338,7 +377,13 @@ std::exception_ptr PoojaBookingNotifier::edit(Edit&& change) {
   try {
     // The lists still hold a signed-out account's records: no edit mixes in.
     throwWhileClearPending(ref().container());
-    setState(BookingsValue::data(change(ref().read(poojaDiaryStoresProvider)->bookings)));
+    // Waited for: the form that asked stays open when the save fails.
+    const auto written = ref().read(poojaDiaryStoresProvider)->now([&](PoojaDiaryStores::Lists& l) {
+      std::vector<PoojaBooking> list = change(l.bookings);
+      return AtVersion<PoojaBooking>{std::move(list), ++l.version};
+    });
+    shown_ = std::max(shown_, written.version);
+    setState(BookingsValue::data(written.records));
   } catch (...) {
     failure = std::current_exception();
     // The list shown before stays, with the error beside it.
@@ -361,12 +406,18 @@ void PoojaBookingNotifier::reloadFromStore() {
     setState(BookingsValue::error(pending));
     return;
   }
-  const BookingsValue before = state();
-  try {
-    setState(BookingsValue::data(ref().read(poojaDiaryStoresProvider)->bookings.load()));
-  } catch (...) {
-    setState(BookingsValue::error(std::current_exception()).copyWithPrevious(before));
-  }
+  // Held by a pointer: a future's result is copied when read.
+  auto read = ref().read(poojaDiaryStoresProvider)->later([](PoojaDiaryStores::Lists& l) {
+    return std::make_shared<AtVersion<PoojaBooking>>(readAt<PoojaBooking>(l, [](PoojaDiaryStores::Lists& x) { return x.bookings.load(); }));
+  });
+  async::then<void>(read, this, [this](QFuture<std::shared_ptr<AtVersion<PoojaBooking>>> done) {
+    try {
+      const std::shared_ptr<AtVersion<PoojaBooking>> lists = done.result();
+      show(std::move(lists->records), lists->version);
+    } catch (...) {
+      setState(BookingsValue::error(std::current_exception()).copyWithPrevious(state()));
+    }
+  });
 }
 
 const providers::NotifierProvider<PoojaBookingNotifier> poojaBookingProvider("poojaBookingProvider");
@@ -374,30 +425,50 @@ const providers::NotifierProvider<PoojaBookingNotifier> poojaBookingProvider("po
 NamesValue PoojaNameNotifier::build() {
   return NamesValue::guard([this] {
     throwWhileClearPending(ref().container());
-    return ref().read(poojaDiaryStoresProvider)->names.load();
+    const auto read = ref().read(poojaDiaryStoresProvider)->now([](PoojaDiaryStores::Lists& l) {
+      return readAt<PoojaName>(l, [](PoojaDiaryStores::Lists& x) { return x.names.load(); });
+    });
+    shown_ = read.version;
+    return read.records;
+  });
+}
+
+void PoojaNameNotifier::show(NameList list, quint64 version) {
+  if (version < shown_) return;
+  shown_ = version;
+  setState(NamesValue::data(std::move(list)));
+}
+
+template <class Edit>
+auto PoojaNameNotifier::edit(Edit&& change) {
+  return ref().read(poojaDiaryStoresProvider)->now([&](PoojaDiaryStores::Lists& l) {
+    auto result = change(l.names);
+    const quint64 version = ++l.version;
+    return std::make_pair(std::move(result), version);
   });
 }
 
 PoojaNameAddOutcome PoojaNameNotifier::add(const std::string& text) {
   throwWhileClearPending(ref().container());
-  auto [names, outcome] = ref().read(poojaDiaryStoresProvider)->names.add(text);
-  setState(NamesValue::data(std::move(names)));
+  auto [written, version] = edit([&](PoojaNameStore& store) { return store.add(text); });
+  show(std::move(written.first), version);
   syncSoon(ref().container());
-  return outcome;
+  return written.second;
 }
 
 PoojaNameRenameOutcome PoojaNameNotifier::rename(const std::string& id, const std::string& text) {
   throwWhileClearPending(ref().container());
-  auto [names, outcome] = ref().read(poojaDiaryStoresProvider)->names.rename(id, text);
-  setState(NamesValue::data(std::move(names)));
+  auto [written, version] = edit([&](PoojaNameStore& store) { return store.rename(id, text); });
+  show(std::move(written.first), version);
   syncSoon(ref().container());
-  return outcome;
+  return written.second;
 }
 
 void PoojaNameNotifier::remove(const std::string& id) {
   const NamesValue before = state();
   try {
-    setState(NamesValue::data(ref().read(poojaDiaryStoresProvider)->names.remove(id)));
+    auto [written, version] = edit([&](PoojaNameStore& store) { return store.remove(id); });
+    show(std::move(written), version);
   } catch (...) {
     setState(NamesValue::error(std::current_exception()).copyWithPrevious(before));
   }
@@ -409,12 +480,18 @@ void PoojaNameNotifier::reloadFromStore() {
     setState(NamesValue::error(pending));
     return;
   }
-  const NamesValue before = state();
-  try {
-    setState(NamesValue::data(ref().read(poojaDiaryStoresProvider)->names.load()));
-  } catch (...) {
-    setState(NamesValue::error(std::current_exception()).copyWithPrevious(before));
-  }
+  // Held by a pointer: a future's result is copied when read.
+  auto read = ref().read(poojaDiaryStoresProvider)->later([](PoojaDiaryStores::Lists& l) {
+    return std::make_shared<AtVersion<PoojaName>>(readAt<PoojaName>(l, [](PoojaDiaryStores::Lists& x) { return x.names.load(); }));
+  });
+  async::then<void>(read, this, [this](QFuture<std::shared_ptr<AtVersion<PoojaName>>> done) {
+    try {
+      const std::shared_ptr<AtVersion<PoojaName>> lists = done.result();
+      show(std::move(lists->records), lists->version);
+    } catch (...) {
+      setState(NamesValue::error(std::current_exception()).copyWithPrevious(state()));
+    }
+  });
 }
 
 const providers::NotifierProvider<PoojaNameNotifier> poojaNameProvider("poojaNameProvider");
@@ -430,12 +507,17 @@ const providers::Provider<std::vector<std::string>> poojaNameSuggestionsProvider
 
 QFuture<void> clearPoojaDiaryLocalData(providers::ProviderContainer& container) {
   std::exception_ptr failure;
+  quint64 clearedAt = 0;
   try {
     const auto stores = container.read(poojaDiaryStoresProvider);
-    stores->bookings.clear();
-    stores->names.clear();
-    // The next account that signs in takes the (empty) diary over.
-    stores->prefs->remove(kDiaryOwnerKey);
+    // Waited for: the clear of a sign-out has finished when this returns.
+    clearedAt = stores->now([](PoojaDiaryStores::Lists& l) {
+      l.bookings.clear();
+      l.names.clear();
+      // The next account that signs in takes the (empty) diary over.
+      l.prefs->remove(kDiaryOwnerKey);
+      return ++l.version;
+    });
   } catch (...) {
     failure = std::current_exception();
     qDebug().noquote() << QStringLiteral("pooja diary clear failed: ") + errorText(failure);
@@ -446,8 +528,8 @@ QFuture<void> clearPoojaDiaryLocalData(providers::ProviderContainer& container) 
     container.notifier(poojaNameProvider).setState(NamesValue::error(failure));
     return async::failed<void>(failure);
   }
-  container.notifier(poojaBookingProvider).reloadFromStore();
-  container.notifier(poojaNameProvider).reloadFromStore();
+  container.notifier(poojaBookingProvider).show({}, clearedAt);
+  container.notifier(poojaNameProvider).show({}, clearedAt);
   return async::done();
 }
 

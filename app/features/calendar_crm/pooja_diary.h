@@ -77,6 +77,7 @@ class APP_EXPORT PoojaSyncController : public QObject {
   QFuture<void> runSync(const QString& accountId);
   QFuture<void> syncOnce(const QString& accountId);
   void republish();
+  void showMerged(PoojaMerged merged);
   void teardownChannel();
   void setStatus(PoojaSyncStatus status);
   // Ties the stores to the account now signed in (the previous account's
@@ -114,11 +115,16 @@ class APP_EXPORT PoojaBookingNotifier : public providers::Notifier<BookingsValue
   // Null on success, else what the store threw. Asks for a sync either way.
   std::exception_ptr add(const PoojaBooking& booking);
   std::exception_ptr remove(const std::string& id);
+  // Reads the list on the stores' worker and shows it when it comes.
   void reloadFromStore();
+  // Shows a list the stores held after `version` writes, unless a newer
+  // one is shown already.
+  void show(BookingList list, quint64 version);
 
  private:
   template <class Edit>
   std::exception_ptr edit(Edit&& change);
+  quint64 shown_ = 0;
 };
 extern APP_EXPORT const providers::NotifierProvider<PoojaBookingNotifier> poojaBookingProvider;
 
@@ -130,6 +136,12 @@ class APP_EXPORT PoojaNameNotifier : public providers::Notifier<NamesValue> {
   PoojaNameRenameOutcome rename(const std::string& id, const std::string& text);
   void remove(const std::string& id);
   void reloadFromStore();
+  void show(NameList list, quint64 version);
+
+ private:
+  template <class Edit>
+  auto edit(Edit&& change);
+  quint64 shown_ = 0;
 };
 extern APP_EXPORT const providers::NotifierProvider<PoojaNameNotifier> poojaNameProvider;
 

@@ -1,6 +1,7 @@
 #include "features/calendar_crm/pooja_realtime_channel.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 
 #include <algorithm>
 
@@ -42,6 +43,12 @@ PoojaRealtimeChannel::PoojaRealtimeChannel(QUrl socketUrl, QString name, Json jo
   });
   connect(&socket_, &QWebSocket::textMessageReceived, this, &PoojaRealtimeChannel::onText);
   connect(&socket_, &QWebSocket::disconnected, this, [this] {
+    // What the connection said before it went is read first, as it came.
+    while (!inbox_.empty() && !closing_) {
+      const QString text = std::move(inbox_.front());
+      inbox_.pop_front();
+      readText(text);
+    }
     heartbeat_.stop();
     steady_.stop();
     joined_ = false;
@@ -93,7 +100,36 @@ void PoojaRealtimeChannel::send(const Json& message) {
   socket_.sendTextMessage(QString::fromStdString(message.dump()));
 }
 
+namespace {
+// The most one turn of the event loop spends reading messages.
+constexpr qint64 kReadSliceNs = 4'000'000;
+}  // namespace
+
 void PoojaRealtimeChannel::onText(const QString& text) {
+  if (closing_) return;
+  inbox_.push_back(text);
+  if (reading_) return;
+  reading_ = true;
+  QTimer::singleShot(0, this, &PoojaRealtimeChannel::readInbox);
+}
+
+void PoojaRealtimeChannel::readInbox() {
+  QElapsedTimer slice;
+  slice.start();
+  while (!inbox_.empty() && !closing_) {
+    const QString text = std::move(inbox_.front());
+    inbox_.pop_front();
+    readText(text);
+    if (slice.nsecsElapsed() > kReadSliceNs && !inbox_.empty()) {
+      QTimer::singleShot(0, this, &PoojaRealtimeChannel::readInbox);
+      return;
+    }
+  }
+  if (closing_) inbox_.clear();
+  reading_ = false;
+}
+
+void PoojaRealtimeChannel::readText(const QString& text) {
   if (closing_) return;
   const std::string utf8 = text.toStdString();
   if (!text::jsonNestsWithin(utf8)) {

@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <QtWebSockets/QWebSocket>
 
+#include <deque>
 #include <functional>
 
 #include <nlohmann/json.hpp>
@@ -71,7 +72,12 @@ class APP_EXPORT PoojaRealtimeChannel : public QObject {
 
  private:
   void connectSocket();
+  // Messages are read in slices of the event loop's turns: a flood that
+  // arrives in one read costs the window's thread a few milliseconds a
+  // turn, not the whole flood at once.
   void onText(const QString& text);
+  void readInbox();
+  void readText(const QString& text);
   void read(const nlohmann::ordered_json& message);
   // A join refused or answered in a shape not understood: the socket is
   // dropped and joined again later.
@@ -85,6 +91,8 @@ class APP_EXPORT PoojaRealtimeChannel : public QObject {
   nlohmann::ordered_json config_;
   TokenSource accessToken_;
   QWebSocket socket_;
+  std::deque<QString> inbox_;
+  bool reading_ = false;
   QTimer heartbeat_;
   QTimer reconnect_;
   QTimer steady_;

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/async/future_steps.h"
+#include "core/prefs/settings_prefs_store.h"
 #include "observability/logged_error.h"
 #include "core/network/json_http.h"
 #include "features/calendar_crm/pooja_realtime_channel.h"
@@ -195,6 +196,122 @@ bool refusedRows(const std::exception_ptr& failure) {
 
 }  // namespace
 
+// --- the stores and their worker
+
+PoojaDiaryStores::PoojaDiaryStores(std::shared_ptr<prefs::PrefsStore> prefsStore, std::shared_ptr<const Clock> clockIn)
+    : prefs(std::move(prefsStore)),
+      clock(std::move(clockIn)),
+      lists_(*prefs, *clock),
+      thread_(std::make_unique<QThread>()),
+      home_(std::make_unique<QObject>()) {
+  thread_->setObjectName(QStringLiteral("pooja diary"));
+  worker_ = new QObject;
+  worker_->moveToThread(thread_.get());
+  // QSettings saves what it holds from its own thread's event loop as well:
+  // that thread is the worker's, so no save lands on the window's thread.
+  if (auto* settings = dynamic_cast<prefs::SettingsPrefsStore*>(prefs.get())) settings->moveToThread(thread_.get());
+  thread_->start();
+}
+
+PoojaDiaryStores::~PoojaDiaryStores() {
+  // After every step asked before: nothing acknowledged is left unwritten.
+  QThread* thread = thread_.get();
+  QThread* home = QThread::currentThread();
+  auto* settings = dynamic_cast<prefs::SettingsPrefsStore*>(prefs.get());
+  // A store that outlives the diary goes back to the thread that has it.
+  QMetaObject::invokeMethod(
+      worker_,
+      [thread, home, settings] {
+        if (settings) settings->moveToThread(home);
+        thread->quit();
+      },
+      Qt::QueuedConnection);
+  thread_->wait();
+  delete worker_;
+}
+
+void PoojaDiaryStores::post(std::function<void()> task) {
+  QMetaObject::invokeMethod(worker_, std::move(task), Qt::QueuedConnection);
+}
+
+void PoojaDiaryStores::answer(std::function<void()> delivery) {
+  QMetaObject::invokeMethod(home_.get(), std::move(delivery), Qt::QueuedConnection);
+}
+
+bool PoojaDiaryStores::onWorker() const { return QThread::currentThread() == thread_.get(); }
+
+namespace {
+// A step that changes a list counts one more write.
+template <class T>
+T written(PoojaDiaryStores::Lists& lists, T value) {
+  ++lists.version;
+  return value;
+}
+}  // namespace
+
+std::vector<PoojaBooking> PoojaDiaryStores::Bookings::loadAll() const {
+  return stores_->now([](Lists& l) { return l.bookings.loadAll(); });
+}
+std::vector<PoojaBooking> PoojaDiaryStores::Bookings::load() const {
+  return stores_->now([](Lists& l) { return l.bookings.load(); });
+}
+std::vector<PoojaBooking> PoojaDiaryStores::Bookings::upsert(const PoojaBooking& booking) {
+  return stores_->now([&](Lists& l) { return written(l, l.bookings.upsert(booking)); });
+}
+std::vector<PoojaBooking> PoojaDiaryStores::Bookings::remove(const std::string& id) {
+  return stores_->now([&](Lists& l) { return written(l, l.bookings.remove(id)); });
+}
+void PoojaDiaryStores::Bookings::markPushed(const PushedTimes& sent) {
+  stores_->now([&](Lists& l) {
+    l.bookings.markPushed(sent);
+    ++l.version;
+  });
+}
+std::vector<PoojaBooking> PoojaDiaryStores::Bookings::mergeRemote(const std::vector<PoojaBooking>& records) {
+  return stores_->now([&](Lists& l) { return written(l, l.bookings.mergeRemote(records)); });
+}
+void PoojaDiaryStores::Bookings::clear() {
+  stores_->now([](Lists& l) {
+    l.bookings.clear();
+    ++l.version;
+  });
+}
+
+std::vector<PoojaName> PoojaDiaryStores::Names::loadAll() const {
+  return stores_->now([](Lists& l) { return l.names.loadAll(); });
+}
+std::vector<PoojaName> PoojaDiaryStores::Names::load() const {
+  return stores_->now([](Lists& l) { return l.names.load(); });
+}
+std::pair<std::vector<PoojaName>, PoojaNameAddOutcome> PoojaDiaryStores::Names::add(const std::string& text) {
+  return stores_->now([&](Lists& l) { return written(l, l.names.add(text)); });
+}
+std::pair<std::vector<PoojaName>, PoojaNameRenameOutcome> PoojaDiaryStores::Names::rename(const std::string& id,
+                                                                                          const std::string& text) {
+  return stores_->now([&](Lists& l) { return written(l, l.names.rename(id, text)); });
+}
+std::vector<PoojaName> PoojaDiaryStores::Names::remove(const std::string& id) {
+  return stores_->now([&](Lists& l) { return written(l, l.names.remove(id)); });
+}
+std::vector<PoojaName> PoojaDiaryStores::Names::forget(const std::string& id) {
+  return stores_->now([&](Lists& l) { return written(l, l.names.forget(id)); });
+}
+void PoojaDiaryStores::Names::markPushed(const PushedTimes& sent) {
+  stores_->now([&](Lists& l) {
+    l.names.markPushed(sent);
+    ++l.version;
+  });
+}
+std::vector<PoojaName> PoojaDiaryStores::Names::mergeRemote(const std::vector<PoojaName>& records) {
+  return stores_->now([&](Lists& l) { return written(l, l.names.mergeRemote(records)); });
+}
+void PoojaDiaryStores::Names::clear() {
+  stores_->now([](Lists& l) {
+    l.names.clear();
+    ++l.version;
+  });
+}
+
 QUrl PoojaBackendAccess::socketUrl() const {
   if (!realtimeUrl.isEmpty()) return realtimeUrl;
   QUrl socket(url + QStringLiteral("/realtime/v1/websocket"));
@@ -231,26 +348,48 @@ QFuture<bool> PoojaSyncService::pull(const QString& accountId, StillCurrent stil
   return async::then<bool>(bookings, this, [this, accountId, stillCurrent, now, fail](QFuture<ReadRows<PoojaBooking>> rows) -> QFuture<bool> {
     // Rows that could not be read are left out; the others are merged, and
     // the pass is not a clean one.
-    bool allRead = true;
+    ReadRows<PoojaBooking> remote;
     try {
-      const ReadRows<PoojaBooking> remote = rows.result();
-      if (!current(stillCurrent)) return async::ready(false);
-      stores_->bookings.mergeRemote(remote.rows);
-      allRead = remote.unreadable == 0;
+      remote = rows.result();
     } catch (...) {
       return async::ready(fail(std::current_exception()));
     }
-    auto names = readRows<PoojaName>(send(access_, selectRequest(access_, kNamesTable, accountId, now)), this, now,
-                                    accountId.toStdString());
-    return async::then<bool>(names, this, [this, stillCurrent, fail, allRead](QFuture<ReadRows<PoojaName>> nameRows) {
+    if (!current(stillCurrent)) return async::ready(false);
+    const bool allRead = remote.unreadable == 0;
+    auto merged = stores_->later([records = std::move(remote.rows)](PoojaDiaryStores::Lists& l) {
+      l.bookings.mergeRemote(records);
+      ++l.version;
+    });
+    return async::then<bool>(merged, this, [this, accountId, stillCurrent, now, fail, allRead](QFuture<void> written) -> QFuture<bool> {
       try {
-        const ReadRows<PoojaName> remote = nameRows.result();
-        if (!current(stillCurrent)) return false;
-        stores_->names.mergeRemote(remote.rows);
-        return allRead && remote.unreadable == 0;
+        written.waitForFinished();
       } catch (...) {
-        return fail(std::current_exception());
+        return async::ready(fail(std::current_exception()));
       }
+      auto names = readRows<PoojaName>(send(access_, selectRequest(access_, kNamesTable, accountId, now)), this, now,
+                                       accountId.toStdString());
+      return async::then<bool>(names, this, [this, stillCurrent, fail, allRead](QFuture<ReadRows<PoojaName>> nameRows) -> QFuture<bool> {
+        ReadRows<PoojaName> remoteNames;
+        try {
+          remoteNames = nameRows.result();
+        } catch (...) {
+          return async::ready(fail(std::current_exception()));
+        }
+        if (!current(stillCurrent)) return async::ready(false);
+        const bool clean = allRead && remoteNames.unreadable == 0;
+        auto mergedNames = stores_->later([records = std::move(remoteNames.rows)](PoojaDiaryStores::Lists& l) {
+          l.names.mergeRemote(records);
+          ++l.version;
+        });
+        return async::then<bool>(mergedNames, this, [fail, clean](QFuture<void> done) {
+          try {
+            done.waitForFinished();
+          } catch (...) {
+            return fail(std::current_exception());
+          }
+          return clean;
+        });
+      });
     });
   });
 }
@@ -264,14 +403,32 @@ QFuture<bool> PoojaSyncService::push(const QString& accountId, StillCurrent stil
                            });
 }
 
+void PoojaSyncService::write(std::function<void(PoojaDiaryStores::Lists&)> change, QString what) {
+  // Fire and forget, in order with every other step of the lists; a failed
+  // write leaves the record pending, so it is sent again.
+  async::then<void>(stores_->later([change](PoojaDiaryStores::Lists& l) {
+                      change(l);
+                      ++l.version;
+                    }),
+                    this, [what](QFuture<void> done) {
+                      try {
+                        done.waitForFinished();
+                      } catch (...) {
+                        devLog(what + QStringLiteral(" failed: ") + errorText(std::current_exception()));
+                      }
+                    });
+}
+
 QFuture<bool> PoojaSyncService::pushBookings(const QString& accountId, const StillCurrent& stillCurrent) {
   const auto fail = [](const QString& why) {
     devLog(QStringLiteral("pooja sync push (bookings) failed: ") + why);
     return false;
   };
+  auto pendingNow = stores_->later([](PoojaDiaryStores::Lists& l) { return pendingOf(l.bookings.loadAll()); });
+  return async::then<bool>(pendingNow, this, [this, accountId, stillCurrent, fail](QFuture<std::vector<PoojaBooking>> read) -> QFuture<bool> {
   std::vector<PoojaBooking> pending;
   try {
-    pending = pendingOf(stores_->bookings.loadAll());
+    pending = read.result();
   } catch (...) {
     return async::ready(fail(errorText(std::current_exception())));
   }
@@ -300,25 +457,40 @@ QFuture<bool> PoojaSyncService::pushBookings(const QString& accountId, const Sti
                                 return true;
                               }
                               if (current(stillCurrent)) {
-                                stores_->bookings.markPushed({{b.id, b.updatedAt.microsecondsSinceEpoch()}});
+                                const PushedTimes one{{b.id, b.updatedAt.microsecondsSinceEpoch()}};
+                                write([one](PoojaDiaryStores::Lists& l) { l.bookings.markPushed(one); },
+                                      QStringLiteral("pooja sync push (bookings)"));
                               }
                               return false;
                             });
           }
           if (failure) std::rethrow_exception(failure);
           if (!current(stillCurrent)) return async::ready(false);
-          stores_->bookings.markPushed(sent);
-          return async::ready(true);
+          auto marked = stores_->later([sent](PoojaDiaryStores::Lists& l) {
+            l.bookings.markPushed(sent);
+            ++l.version;
+          });
+          return async::then<bool>(marked, this, [fail](QFuture<void> written) {
+            try {
+              written.waitForFinished();
+            } catch (...) {
+              return fail(errorText(std::current_exception()));
+            }
+            return true;
+          });
         } catch (...) {
           return async::ready(fail(errorText(std::current_exception())));
         }
       });
+  });
 }
 
 QFuture<bool> PoojaSyncService::pushNames(const QString& accountId, const StillCurrent& stillCurrent) {
+  auto pendingNow = stores_->later([](PoojaDiaryStores::Lists& l) { return pendingOf(l.names.loadAll()); });
+  return async::then<bool>(pendingNow, this, [this, accountId, stillCurrent](QFuture<std::vector<PoojaName>> read) -> QFuture<bool> {
   std::vector<PoojaName> pending;
   try {
-    pending = pendingOf(stores_->names.loadAll());
+    pending = read.result();
   } catch (...) {
     devLog(QStringLiteral("pooja sync push (names) failed: ") + errorText(std::current_exception()));
     return async::ready(false);
@@ -332,18 +504,25 @@ QFuture<bool> PoojaSyncService::pushNames(const QString& accountId, const StillC
   const std::string account = accountId.toStdString();
   std::vector<Json> rows;
   for (const PoojaName& name : pending) rows.push_back(name.toRow(account));
+  const QString what = QStringLiteral("pooja sync push (names)");
   return sendEach(this, access_, kNamesTable, std::move(rows), stillCurrent,
-                  [this, pending, stillCurrent](std::size_t i, std::exception_ptr failure) {
+                  [this, pending, stillCurrent, what](std::size_t i, std::exception_ptr failure) {
                     const PoojaName& name = pending[i];
                     if (!failure) {
-                      if (current(stillCurrent)) stores_->names.markPushed({{name.id, name.updatedAt.microsecondsSinceEpoch()}});
+                      if (current(stillCurrent)) {
+                        const PushedTimes one{{name.id, name.updatedAt.microsecondsSinceEpoch()}};
+                        write([one](PoojaDiaryStores::Lists& l) { l.names.markPushed(one); }, what);
+                      }
                       return false;
                     }
                     try {
                       std::rethrow_exception(failure);
                     } catch (const PoojaBackendError& e) {
                       if (e.code() == QLatin1String("23505")) {
-                        if (current(stillCurrent)) stores_->names.forget(name.id);
+                        if (current(stillCurrent)) {
+                          const std::string id = name.id;
+                          write([id](PoojaDiaryStores::Lists& l) { l.names.forget(id); }, what);
+                        }
                         return false;
                       }
                       if (e.status() != 0) {
@@ -354,9 +533,10 @@ QFuture<bool> PoojaSyncService::pushNames(const QString& accountId, const StillC
                       throw;
                     }
                   });
+  });
 }
 
-PoojaRealtimeChannel* PoojaSyncService::subscribe(const QString& accountId, std::function<void()> onChange,
+PoojaRealtimeChannel* PoojaSyncService::subscribe(const QString& accountId, std::function<void(PoojaMerged)> onChange,
                                                   std::function<void(const QString&)> onFailure,
                                                   std::function<void()> onRejoin) {
   const std::string account = accountId.toStdString();
@@ -387,28 +567,58 @@ PoojaRealtimeChannel* PoojaSyncService::subscribe(const QString& accountId, std:
     std::vector<PoojaBooking> bookings;
     std::vector<PoojaName> names;
     bool scheduled = false;
+    // A merge on the worker not yet answered: the next waits for it, so a
+    // flood never queues more merges than the worker keeps up with.
+    bool merging = false;
     QElapsedTimer sinceMerge;
   };
   auto batch = std::make_shared<Batch>();
   const QPointer<PoojaRealtimeChannel> guard(channel);
-  const auto merge = [this, batch, guard, onChange, report] {
+  auto merge = std::make_shared<std::function<void()>>();
+  const auto schedule = [batch, channel, merge] {
+    if (batch->scheduled || batch->merging) return;
+    if (batch->bookings.empty() && batch->names.empty()) return;
+    batch->scheduled = true;
+    const qint64 since = batch->sinceMerge.isValid() ? batch->sinceMerge.elapsed() : kChangeBatchMs;
+    QTimer::singleShot(static_cast<int>(std::max<qint64>(0, kChangeBatchMs - since)), channel, [merge] {
+      if (*merge) (*merge)();
+    });
+  };
+  // Only the records change hands here: reading, merging and writing the
+  // lists happen on the stores' worker, and the lists it ends with are
+  // handed on, so nothing is read again on the window's thread.
+  *merge = [this, batch, guard, onChange, report, schedule] {
     batch->scheduled = false;
     batch->sinceMerge.start();
     std::vector<PoojaBooking> bookings = std::exchange(batch->bookings, {});
     std::vector<PoojaName> names = std::exchange(batch->names, {});
     // A channel closed meanwhile (sign-out, another account) merges nothing.
     if (!guard || !guard->isOpen()) return;
-    try {
-      if (!bookings.empty()) stores_->bookings.mergeRemote(bookings);
-      if (!names.empty()) stores_->names.mergeRemote(names);
-    } catch (...) {
-      report(errorText(std::current_exception()));
-      return;
-    }
-    if (onChange) onChange();
+    batch->merging = true;
+    auto merged = stores_->later([bookings = std::move(bookings), names = std::move(names)](PoojaDiaryStores::Lists& l) {
+      // Held by a pointer: the lists are the whole diary, and a future's
+      // result is copied when read.
+      auto out = std::make_shared<PoojaMerged>();
+      if (!bookings.empty()) out->bookings = l.bookings.mergeRemote(bookings);
+      if (!names.empty()) out->names = l.names.mergeRemote(names);
+      out->version = ++l.version;
+      return out;
+    });
+    async::then<void>(merged, this, [batch, guard, onChange, report, schedule](QFuture<std::shared_ptr<PoojaMerged>> done) {
+      batch->merging = false;
+      try {
+        const std::shared_ptr<PoojaMerged> lists = done.result();
+        if (guard && guard->isOpen() && onChange) onChange(std::move(*lists));
+      } catch (...) {
+        report(errorText(std::current_exception()));
+      }
+      if (guard) schedule();
+    });
   };
+  // The cycle through the captured merge ends with the channel.
+  connect(channel, &QObject::destroyed, this, [merge] { *merge = nullptr; });
   connect(channel, &PoojaRealtimeChannel::changed, this,
-          [this, account, batch, channel, merge, report](const QString& table, const Json& record) {
+          [this, account, batch, schedule, report](const QString& table, const Json& record) {
             // Deletes carry no new record and change nothing here.
             if (!record.is_object() || record.empty()) return;
             const bool bookingsTable = table == QLatin1String(kBookingsTable);
@@ -428,10 +638,7 @@ PoojaRealtimeChannel* PoojaSyncService::subscribe(const QString& accountId, std:
               report(errorText(std::current_exception()));
               return;
             }
-            if (batch->scheduled) return;
-            batch->scheduled = true;
-            const qint64 since = batch->sinceMerge.isValid() ? batch->sinceMerge.elapsed() : kChangeBatchMs;
-            QTimer::singleShot(static_cast<int>(std::max<qint64>(0, kChangeBatchMs - since)), channel, merge);
+            schedule();
           });
   channel->subscribe();
   return channel;

@@ -549,7 +549,7 @@ OrderDetailsPageMac::OrderDetailsPageMac(providers::ProviderContainer& container
     auto* d = text(description, 9 * s, itemCard);
     d->setWordWrap(true);
     info->addWidget(d);
-    const QString unit = QStringLiteral("₹") + QString::number(item.price);
+    const QString unit = rupees(static_cast<double>(item.price));
     const auto line = [&](const char* key, const QString& value, bool bold = false) {
       info->addWidget(priceLine(ord(key, this), value, cardPt, bold, itemCard));
     };

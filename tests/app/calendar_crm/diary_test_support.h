@@ -6,11 +6,13 @@
 // them with an in-memory preferences store and a fixed clock.
 
 #include <QNetworkAccessManager>
+#include <QThread>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -192,26 +194,44 @@ class FakeRealtime {
 };
 
 // Preferences on a real file of the sandbox (a new one per call), counting
-// the writes of each key.
-class FilePrefs final : public prefs::PrefsStore {
+// the writes of each key and those made on the thread that made the store
+// (the window's thread of a test).
+class FilePrefs final : public prefs::SettingsPrefsStore {
  public:
-  FilePrefs() {
-    static int next = 0;
-    path = QString::fromStdString(tarvano::test::sandboxDir()) + QStringLiteral("/diary-%1.ini").arg(++next);
-    inner = std::make_unique<prefs::SettingsPrefsStore>(path);
-  }
-  std::optional<std::string> getString(const std::string& key) const override { return inner->getString(key); }
+  FilePrefs() : SettingsPrefsStore(nextPath()), path(fileName()), home_(QThread::currentThread()) {}
   void setString(const std::string& key, const std::string& value) override {
-    ++writes[key];
-    inner->setString(key, value);
+    {
+      const std::lock_guard lock(mutex_);
+      ++writes[key];
+      if (QThread::currentThread() == home_) ++writesOnHome;
+    }
+    SettingsPrefsStore::setString(key, value);
   }
-  void remove(const std::string& key) override { inner->remove(key); }
-  std::vector<std::string> keys() const override { return inner->keys(); }
+  int writesOf(const std::string& key) {
+    const std::lock_guard lock(mutex_);
+    return writes[key];
+  }
 
   QString path;
-  std::unique_ptr<prefs::SettingsPrefsStore> inner;
   std::map<std::string, int> writes;
+  int writesOnHome = 0;
+
+ private:
+  static QString nextPath() {
+    static int next = 0;
+    return QString::fromStdString(tarvano::test::sandboxDir()) + QStringLiteral("/diary-%1.ini").arg(++next);
+  }
+  QThread* home_;
+  std::mutex mutex_;
 };
+
+// A booking made on this device now.
+inline PoojaBooking newBooking(const DateTime& now, const std::string& title) {
+  PoojaBooking b = PoojaBooking::created(now);
+  b.title = title;
+  b.date = DateTime(2025, 3, 11);
+  return b;
+}
 
 // A connectivity stream the test drives.
 class TestConnectivity final : public network::ConnectivityService {

@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
 #include "diary_test_support.h"
 #include "features/calendar_crm/pooja_realtime_channel.h"
 #include "features/calendar_crm/sync_record.h"
@@ -135,33 +142,116 @@ TEST(PoojaRealtime, JoinsThatAreDroppedAtOnceBackOff) {
   EXPECT_EQ(channel->reconnectDelayMs(), 8000);
 }
 
-TEST(PoojaRealtime, AFloodIsMergedInBatchesAndEveryChangeArrives) {
-  DiaryHarness h;
+// A full diary: 2,000 bookings on a real preferences file, the channel
+// joined.
+std::shared_ptr<FilePrefs> fullDiary(DiaryHarness& h) {
   auto file = std::make_shared<FilePrefs>();
   h.prefs = file;
   auto stores = h.container.read(poojaDiaryStoresProvider);
-  // A full diary: 2,000 bookings on the device.
   std::vector<PoojaBooking> local;
   for (int i = 0; i < 2000; ++i) {
-    PoojaBooking b = PoojaBooking::fromRow(
+    local.push_back(PoojaBooking::fromRow(
         DiaryHarness::bookingRow("l" + std::to_string(i), "Local " + std::to_string(i), "2025-03-01T00:00:00.000Z"),
-        h.clock->now());
-    local.push_back(b);
+        h.clock->now()));
   }
   stores->bookings.mergeRemote(local);
   joinedAndSynced(h);
-  const int writesBefore = file->writes[kBookingsKey];
+  return file;
+}
+
+std::vector<Json> floodOf(int count) {
   std::vector<Json> flood;
-  for (int i = 0; i < 500; ++i) {
+  for (int i = 0; i < count; ++i) {
     flood.push_back(DiaryHarness::bookingRow("f" + std::to_string(i), "Flood " + std::to_string(i),
                                              "2025-03-10T08:00:00.000Z"));
   }
-  h.realtime.flood("pooja_bookings", flood);
+  return flood;
+}
+
+TEST(PoojaRealtime, AFloodIsMergedInBatchesOffTheWindowsThreadAndEveryChangeArrives) {
+  DiaryHarness h;
+  auto file = fullDiary(h);
+  auto stores = h.container.read(poojaDiaryStoresProvider);
+  const int writesBefore = file->writesOf(kBookingsKey);
+  h.realtime.flood("pooja_bookings", floodOf(500));
   ASSERT_TRUE(waitUntil([&] { return h.bookings().size() == 2500; }, 20000));
   EXPECT_EQ(stores->bookings.loadAll().size(), 2500u);
   // One list write per batch, not one per change.
-  EXPECT_LT(file->writes[kBookingsKey] - writesBefore, 50);
+  EXPECT_LT(file->writesOf(kBookingsKey) - writesBefore, 50);
+  // Every write of the diary, the flood's included, was the worker's.
+  EXPECT_EQ(file->writesOnHome, 0);
 }
 
+TEST(PoojaRealtime, ABookingMadeDuringAFloodIsKeptWithEveryChange) {
+  DiaryHarness h;
+  auto file = fullDiary(h);
+  h.realtime.flood("pooja_bookings", floodOf(300));
+  // Saved while merges of the flood are on their way: neither overwrites
+  // the other.
+  ASSERT_TRUE(waitUntil([&] { return h.bookings().size() > 2000; }, 20000));
+  EXPECT_EQ(h.container.notifier(poojaBookingProvider).add(newBooking(h.clock->now(), "Made here")), nullptr);
+  ASSERT_TRUE(waitUntil([&] { return h.bookings().size() == 2301; }, 20000));
+  const prefs::SettingsPrefsStore reread(file->path);
+  const DecodedList<PoojaBooking> stored = decodeList<PoojaBooking>(*reread.getString(kBookingsKey));
+  EXPECT_EQ(stored.records.size(), 2301u);
+  EXPECT_TRUE(stored.unreadable.empty());
+  EXPECT_TRUE(std::any_of(stored.records.begin(), stored.records.end(),
+                          [](const PoojaBooking& b) { return b.title == "Made here" && b.pendingSync; }));
+}
+
+// The child of the next test (run only by it): merges one booking more at a time into a
+// full diary on the file it is given, and says each count once written.
+TEST(PoojaDiaryFile, DISABLED_WriterUntilKilled) {
+  const char* path = std::getenv("TARVANO_DIARY_WRITER_FILE");
+  if (!path) GTEST_SKIP() << "run by AKillWhileTheListIsWrittenLeavesTheOldOrTheNewList";
+  auto prefs = std::make_shared<prefs::SettingsPrefsStore>(QString::fromUtf8(path));
+  auto clock = std::make_shared<FixedClock>(DateTime(2025, 3, 10, 9));
+  PoojaDiaryStores stores(prefs, clock);
+  for (int n = 1;; ++n) {
+    std::vector<PoojaBooking> more;
+    for (int i = (n == 1 ? 0 : 1999 + n); i < 2000 + n; ++i) {
+      more.push_back(PoojaBooking::fromRow(
+          DiaryHarness::bookingRow("b" + std::to_string(i), "Booking " + std::to_string(i), "2025-03-01T00:00:00.000Z"),
+          clock->now()));
+    }
+    stores.bookings.mergeRemote(more);
+    std::printf("written %d\n", 2000 + n);
+    std::fflush(stdout);
+  }
+}
+
+TEST(PoojaDiaryFile, AKillWhileTheListIsWrittenLeavesTheOldOrTheNewList) {
+  const QString path = QString::fromStdString(tarvano::test::sandboxDir()) + QStringLiteral("/killed-diary.ini");
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("TARVANO_DIARY_WRITER_FILE"), path);
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PoojaDiaryFile.DISABLED_WriterUntilKilled"),
+                                                        QStringLiteral("--gtest_also_run_disabled_tests")});
+  ASSERT_TRUE(child.waitForStarted());
+  int acknowledged = 0;
+  QByteArray out;
+  // Killed in the middle of its writes, after a few of them.
+  ASSERT_TRUE(waitUntil([&] {
+    out += child.readAllStandardOutput();
+    const qsizetype last = out.lastIndexOf("written ");
+    if (last >= 0) acknowledged = out.mid(last + 8).split('\n').front().toInt();
+    return acknowledged >= 2020;
+  }, 60000));
+  child.kill();
+  ASSERT_TRUE(child.waitForFinished());
+  out += child.readAllStandardOutput();
+  const qsizetype last = out.lastIndexOf("written ");
+  if (last >= 0 && out.mid(last).contains('\n')) acknowledged = out.mid(last + 8).split('\n').front().toInt();
+
+  const prefs::SettingsPrefsStore reread(path);
+  const std::optional<std::string> text = reread.getString(kBookingsKey);
+  ASSERT_TRUE(text);
+  const DecodedList<PoojaBooking> stored = decodeList<PoojaBooking>(*text);
+  EXPECT_TRUE(stored.unreadable.empty());
+  // Every write said to be done is there, and at most the one after it.
+  EXPECT_GE(static_cast<int>(stored.records.size()), acknowledged);
+  EXPECT_LE(static_cast<int>(stored.records.size()), acknowledged + 1);
+}
 }  // namespace
 }  // namespace tarvano::calendar_crm::test

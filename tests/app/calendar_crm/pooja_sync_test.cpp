@@ -9,13 +9,6 @@
 namespace tarvano::calendar_crm::test {
 namespace {
 
-PoojaBooking newBooking(const DateTime& now, const std::string& title) {
-  PoojaBooking b = PoojaBooking::created(now);
-  b.title = title;
-  b.date = DateTime(2025, 3, 11);
-  return b;
-}
-
 std::vector<std::string> titles(const BookingList& list) {
   std::vector<std::string> out;
   for (const auto& b : list) out.push_back(b.title);

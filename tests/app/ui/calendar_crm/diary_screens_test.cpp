@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -40,7 +42,8 @@ struct DesktopDiary {
   QWidget window;
   DiaryCalendar* month = nullptr;
 
-  DesktopDiary() {
+  explicit DesktopDiary(std::shared_ptr<prefs::PrefsStore> prefs = nullptr) {
+    if (prefs) h.prefs = std::move(prefs);
     loadTexts();
     window.resize(1300, 820);
     h.signIn();
@@ -162,19 +165,22 @@ TEST(DiaryScreens, ACancelledDeleteAndAClosedSearchChangeNothing) {
 }
 
 TEST(DiaryScreens, AStoreFailureKeepsTheFormOpenWithItsInput) {
-  DesktopDiary d;
-  // A stored list that reads but cannot be replaced: the write throws.
+  // A stored list that reads but, once the page stands, cannot be
+  // replaced: the write throws.
   struct Refusing final : prefs::PrefsStore {
-    std::optional<std::string> getString(const std::string&) const override { return std::nullopt; }
-    void setString(const std::string&, const std::string&) override { throw std::runtime_error("disk full"); }
-    void remove(const std::string&) override {}
-    std::vector<std::string> keys() const override { return {}; }
+    std::optional<std::string> getString(const std::string& key) const override { return inner.getString(key); }
+    void setString(const std::string& key, const std::string& value) override {
+      if (refusing) throw std::runtime_error("disk full");
+      inner.setString(key, value);
+    }
+    void remove(const std::string& key) override { inner.remove(key); }
+    std::vector<std::string> keys() const override { return inner.keys(); }
+    prefs::MemoryPrefsStore inner;
+    std::atomic<bool> refusing = false;
   };
-  // Swap the harness's store contents for the refusing one through the
-  // stores provider's preferences.
-  auto stores = d.h.container.read(poojaDiaryStoresProvider);
   auto refusing = std::make_shared<Refusing>();
-  *stores = PoojaDiaryStores(refusing, stores->clock);
+  DesktopDiary d(refusing);
+  refusing->refusing = true;
   click(find<QPushButton>(&d.window, "newBookingButton"));
   typeInto(&d.window, "poojaNameField", "Havan");
   click(find<QPushButton>(&d.window, "saveButton"));

@@ -465,7 +465,14 @@ TEST_F(StoreShellTest, OrderDetailsShowTheAddressTitleInItalics) {
     // Lines of 450 and 150 share a total of 472.
     EXPECT_TRUE(texts.contains(QStringLiteral("₹354.00")));
     EXPECT_TRUE(texts.contains(QStringLiteral("₹118.00")));
-    EXPECT_EQ(texts.contains(QStringLiteral("₹450")), !phone);
+    // The unit prices with their paise, as every amount; the phone's card
+    // has no unit-price row (its line subtotals may read the same amount).
+    EXPECT_EQ(texts.contains(QStringLiteral("Price")), !phone);
+    if (!phone) {
+      EXPECT_TRUE(texts.contains(QStringLiteral("₹450.00")));
+      EXPECT_TRUE(texts.contains(QStringLiteral("₹150.00")));
+    }
+    EXPECT_FALSE(texts.contains(QStringLiteral("₹450")));
     if (phone) {
       page->resize(390, 844);
       page->show();
