@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCommandLinkButton>
+#include <QDialog>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +18,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 
@@ -249,11 +252,15 @@ QString labelTexts(const QWidget* widget) {
   return parts.join(QStringLiteral(", "));
 }
 
+// The chosen one of a row of choices is selected and checked: readers say
+// one or the other depending on the role they take the control for.
 void addSelectedState(const QWidget* widget, QAccessible::State& state) {
   const QVariant selected = widget->property(kSelectedProperty);
   if (!selected.isValid()) return;
   state.selectable = true;
   state.selected = selected.toBool();
+  state.checkable = true;
+  state.checked = selected.toBool();
 }
 
 // The app's buttons: Qt's own interface reads a text with its mnemonic
@@ -345,6 +352,132 @@ class ClickableWidget : public QAccessibleWidget {
   }
 };
 
+constexpr char kDialogProperty[] = "accessibleDialog";
+
+bool isMarkedDialog(const QWidget* w) { return w->property(kDialogProperty).toBool(); }
+
+// A dialog that stands inside an overlay as a plain widget (the PDF
+// choices put into a sheet).
+QDialog* innerDialog(const QWidget* overlay) {
+  for (QDialog* dialog : overlay->findChildren<QDialog*>()) {
+    if (!dialog->isWindow()) return dialog;
+  }
+  return nullptr;
+}
+
+QString plainTextOf(const QLabel* label) {
+  const QString text = label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()))
+                           ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
+                           : label->text();
+  return text.simplified();
+}
+
+QString namedLabelText(const QWidget* root, const QString& name) {
+  for (const QLabel* label : root->findChildren<QLabel*>(name)) {
+    if (label->isVisibleTo(root) || !root->isVisible()) {
+      const QString text = plainTextOf(label);
+      if (!text.isEmpty()) return text;
+    }
+  }
+  return {};
+}
+
+// The label a sighted person reads first: the top-most, then the one
+// nearest the start of its line.
+QString topLabelText(const QWidget* root) {
+  const QLabel* best = nullptr;
+  QPoint bestAt;
+  QString bestText;
+  for (const QLabel* label : root->findChildren<QLabel*>()) {
+    if (root->isVisible() && !label->isVisibleTo(root)) continue;
+    const QString text = plainTextOf(label);
+    if (text.isEmpty()) continue;
+    const QPoint at = label->mapTo(root, QPoint());
+    const bool rtl = label->layoutDirection() == Qt::RightToLeft;
+    if (!best || at.y() < bestAt.y() || (at.y() == bestAt.y() && (rtl ? at.x() > bestAt.x() : at.x() < bestAt.x()))) {
+      best = label;
+      bestAt = at;
+      bestText = text;
+    }
+  }
+  return bestText;
+}
+
+QString dialogTitleOf(const QWidget* w) {
+  if (!w->accessibleName().isEmpty()) return w->accessibleName();
+  if (!w->windowTitle().isEmpty()) return w->windowTitle();
+  if (const QDialog* inner = innerDialog(w); inner && !inner->windowTitle().isEmpty()) return inner->windowTitle();
+  if (QString title = namedLabelText(w, QStringLiteral("dialogTitle")); !title.isEmpty()) return title;
+  return topLabelText(w);
+}
+
+// A dialog card, a sheet, or a dialog standing inside one: read as a modal
+// dialog named by its title (a sheet holding a dialog by that dialog's).
+class OverlayDialog : public QAccessibleWidget {
+ public:
+  explicit OverlayDialog(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Dialog) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return dialogTitleOf(widget());
+    QString text = QAccessibleWidget::text(t);
+    if (t == QAccessible::Description && text.isEmpty()) text = namedLabelText(widget(), QStringLiteral("dialogMessage"));
+    return text;
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.modal = true;
+    return state;
+  }
+};
+
+// An interface a reader asked for before the widget became a dialog (a
+// dialog window turned into a sheet's content, an overlay before its mark)
+// reads it as what it was; forgotten, the next question builds the dialog's.
+void forgetOtherInterface(QWidget* w) {
+  if (!QAccessible::isActive()) return;
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+  if (iface && !dynamic_cast<OverlayDialog*>(iface)) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+}
+
+// Tells a bridge that takes them (Windows, macOS) when the overlay's dialog
+// opens and closes; the Linux bridge passes these by, and a reader there
+// hears the dialog as the focus enters it (keepFocusInside). The opening
+// waits a turn of the event loop: a sheet shows itself before its content
+// is set, and the reader asks the title when it hears the event.
+class DialogAnnouncer : public QObject {
+ public:
+  explicit DialogAnnouncer(QWidget* overlay) : QObject(overlay), overlay_(overlay) {
+    overlay->installEventFilter(this);
+    if (overlay->isVisible()) announceSoon();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == overlay_) {
+      if (event->type() == QEvent::Show) announceSoon();
+      if (event->type() == QEvent::Hide && open_) announce(QAccessible::DialogEnd);
+    }
+    return false;
+  }
+
+ private:
+  void announceSoon() {
+    QTimer::singleShot(0, this, [this] {
+      if (overlay_ && overlay_->isVisible() && !open_) announce(QAccessible::DialogStart);
+    });
+  }
+  void announce(QAccessible::Event type) {
+    open_ = type == QAccessible::DialogStart;
+    QWidget* speaker = innerDialog(overlay_);
+    if (speaker) forgetOtherInterface(speaker);
+    QAccessibleEvent event(speaker ? speaker : overlay_.data(), type);
+    QAccessible::updateAccessibility(&event);
+  }
+
+  QPointer<QWidget> overlay_;
+  bool open_ = false;
+};
+
 bool isClickable(const QWidget* w) {
   return w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor && !isTextInput(w) &&
          !w->isWindow();
@@ -363,6 +496,8 @@ QAccessibleInterface* controlFactory(const QString&, QObject* object) {
     }
     return new AppButton(button);
   }
+  if (isMarkedDialog(widget)) return new OverlayDialog(widget);
+  if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && !dialog->isWindow()) return new OverlayDialog(widget);
   if (isClickable(widget) && !sourceOf(widget)) return new ClickableWidget(widget);
   return nullptr;
 }
@@ -380,6 +515,14 @@ void installFactories() {
 
 void installAccessibility() { installFactories(); }
 
+void markAsDialog(QWidget* overlay) {
+  if (!overlay || isMarkedDialog(overlay)) return;
+  installFactories();
+  overlay->setProperty(kDialogProperty, true);
+  forgetOtherInterface(overlay);
+  new DialogAnnouncer(overlay);
+}
+
 void setAccessibleSelected(QWidget* control, bool selected) {
   if (!control) return;
   const QVariant before = control->property(kSelectedProperty);
@@ -388,6 +531,7 @@ void setAccessibleSelected(QWidget* control, bool selected) {
   if (QAccessible::isActive()) {
     QAccessible::State changed;
     changed.selected = true;
+    changed.checked = true;
     QAccessibleStateChangeEvent event(control, changed);
     QAccessible::updateAccessibility(&event);
   }

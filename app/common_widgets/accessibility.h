@@ -21,11 +21,22 @@ namespace tarvano::widgets {
 APP_EXPORT void installAccessibility();
 
 // Marks a control as the selected one (or not) of its row of choices, for
-// a reader; the control's own painting shows it to the eye.
+// a reader (selectable and checkable; selected and checked when chosen);
+// the control's own painting shows it to the eye.
 APP_EXPORT void setAccessibleSelected(QWidget* control, bool selected);
 // Sets the text of a button that draws its text itself, as it reads: an
 // "&" in it ("Guru & Saints") is a character, not a keyboard shortcut.
 APP_EXPORT void setDrawnText(QAbstractButton* button, const QString& text);
+
+// Makes an overlay over the window (a dialog card on its barrier, a sheet
+// on its scrim) a dialog for a reader: its role is Dialog, its name its
+// accessible name, else its window title, else the title of a dialog it
+// holds, else the text of its label named "dialogTitle", else its top-most
+// label; its message label ("dialogMessage") is its description. Its
+// opening (once its content is in) and its closing are announced, for a
+// dialog it holds (the PDF choices in a sheet) by that dialog. Called by the
+// overlays themselves, first thing.
+APP_EXPORT void markAsDialog(QWidget* overlay);
 
 // The widget's name as a reader reads it (empty without a reader's
 // interface).

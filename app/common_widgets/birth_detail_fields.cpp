@@ -138,7 +138,7 @@ RoundAddButton::RoundAddButton(QColor ink, QWidget* parent) : QAbstractButton(pa
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::StrongFocus);
   setObjectName(QStringLiteral("addPlaceButton"));
-  setAccessibleName(QStringLiteral("Add place"));
+  setAccessibleName(translated(QStringLiteral("a11y_add_custom_place"), parent));
 }
 
 void RoundAddButton::paintEvent(QPaintEvent*) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/keyboard_focus.h"
 #include "styles/app_colors.h"
 
@@ -73,6 +74,7 @@ class SheetHandle final : public QWidget {
 BottomSheetOverlay::BottomSheetOverlay(QWidget* window, Extent extent, std::function<void()> onClosed)
     : QWidget(window), window_(window), extent_(extent), fraction_(extent.initial), onClosed_(std::move(onClosed)) {
   setObjectName(QStringLiteral("bottomSheet"));
+  markAsDialog(this);
   setAttribute(Qt::WA_DeleteOnClose, false);
   panel_ = new SheetPanel(this);
   panel_->setObjectName(QStringLiteral("bottomSheetPanel"));

@@ -8,6 +8,7 @@
 #include <QTextCharFormat>
 #include <QToolButton>
 
+#include "common_widgets/translate.h"
 #include "styles/app_colors.h"
 
 namespace tarvano::widgets {
@@ -33,6 +34,31 @@ QIcon chevron(bool forward, const QColor& color) {
   p.drawPath(path);
   p.end();
   return QIcon(pixmap);
+}
+
+constexpr char kNamedProperty[] = "_calendarNamed";
+
+// The navigation bar's buttons show arrows and a bare number: a reader hears
+// what each one is, and the year with its value as the pages turn.
+void nameNavigation(QCalendarWidget* calendar) {
+  const auto name = [calendar](const char* objectName, const char* key) {
+    if (auto* w = calendar->findChild<QWidget*>(QLatin1String(objectName))) {
+      w->setAccessibleName(translated(QLatin1String(key), calendar));
+    }
+  };
+  name("qt_calendar_prevmonth", "a11y_previous_month");
+  name("qt_calendar_nextmonth", "a11y_next_month");
+  name("qt_calendar_yearedit", "a11y_year");
+  auto* year = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+  if (!year) return;
+  const auto nameYear = [calendar, year] {
+    year->setAccessibleName(translated(QStringLiteral("a11y_year"), calendar) + QStringLiteral(", ") +
+                            QString::number(calendar->yearShown()));
+  };
+  nameYear();
+  if (calendar->property(kNamedProperty).toBool()) return;
+  calendar->setProperty(kNamedProperty, true);
+  QObject::connect(calendar, &QCalendarWidget::currentPageChanged, year, nameYear);
 }
 
 }  // namespace
@@ -67,6 +93,7 @@ void applyCalendarLook(QCalendarWidget* calendar) {
     next->setIcon(chevron(true, onBrand));
     next->setIconSize(QSize(24, 24));
   }
+  nameNavigation(calendar);
   // Weekends in the ink of other days: the stock red reads as a warning.
   QTextCharFormat weekend;
   weekend.setForeground(ink);

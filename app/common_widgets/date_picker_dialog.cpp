@@ -52,6 +52,8 @@ void showDatePickerDialog(QWidget* context, const DatePickerRange& range, std::f
                           const QString& dialogName, const QString& calendarName) {
   auto* overlay = new DialogOverlay(context->window(), true, {});
   overlay->setObjectName(dialogName);
+  // The picker shows no title of its own: a reader hears what it is for.
+  overlay->setAccessibleName(translated(QStringLiteral("a11y_pick_date"), context));
   auto* card = new PickerCard(styles::Styles::current().datePicker.background, overlay);
   card->setObjectName(QStringLiteral("pickerCard"));
   auto* column = new QVBoxLayout(card);

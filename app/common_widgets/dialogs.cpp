@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/common_button.h"
 #include "common_widgets/keyboard_focus.h"
 #include "common_widgets/translate.h"
@@ -168,7 +169,7 @@ class CloseGlyphButton : public QAbstractButton {
   explicit CloseGlyphButton(QWidget* parent) : QAbstractButton(parent) {
     setFixedSize(48, 48);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(QStringLiteral("Close"));
+    setAccessibleName(translated(QStringLiteral("close"), parent));
   }
 
  protected:
@@ -212,6 +213,7 @@ class FitScrollArea : public QScrollArea {
 
 DialogOverlay::DialogOverlay(QWidget* window, bool barrierDismissible, std::function<void(bool)> onClosed)
     : QWidget(window), window_(window), dismissible_(barrierDismissible), onClosed_(std::move(onClosed)) {
+  markAsDialog(this);
   setFocusPolicy(Qt::StrongFocus);
   window_->installEventFilter(this);
   setGeometry(window_->rect());

@@ -5,6 +5,7 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFocusEvent>
@@ -38,6 +39,12 @@ constexpr int kRingGap = 3;
 constexpr char kTabStopByRule[] = "_tabStopByRule";
 
 KeyboardFocus* instance = nullptr;
+
+// Set on the widget of a focus scope (a dialog, a sheet, the drawer): the
+// scope gives the focus back itself when it closes.
+constexpr char kFocusScopeProperty[] = "_focusScope";
+// Set on a scroll area whose Tab stop the scroll area rule took away.
+constexpr char kScrollTabStopTaken[] = "_scrollTabStopTaken";
 
 // Drawn beside its control (a child of an enclosing widget, above the
 // control), so the control's own painting stays as it is.
@@ -95,6 +102,13 @@ bool fromKeyboardOrPage(Qt::FocusReason reason) {
          reason == Qt::OtherFocusReason;
 }
 
+bool isTextField(const QWidget* w) {
+  if (const auto* edit = qobject_cast<const QLineEdit*>(w)) return !edit->isReadOnly();
+  if (const auto* edit = qobject_cast<const QPlainTextEdit*>(w)) return !edit->isReadOnly();
+  if (const auto* edit = qobject_cast<const QTextEdit*>(w)) return !edit->isReadOnly();
+  return false;
+}
+
 bool isEmptyTextField(const QWidget* w) {
   if (const auto* edit = qobject_cast<const QLineEdit*>(w)) return !edit->isReadOnly() && edit->text().isEmpty();
   if (const auto* edit = qobject_cast<const QPlainTextEdit*>(w)) {
@@ -104,20 +118,19 @@ bool isEmptyTextField(const QWidget* w) {
   return false;
 }
 
-bool isTabStop(const QWidget* w, bool shownOnly = true) {
-  return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && (!shownOnly || (w->isVisible() && w->isEnabled()));
+bool isTabStop(const QWidget* w) {
+  return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisible() && w->isEnabled();
 }
 
-// The Tab stops under root, in the keyboard's order; with `shownOnly`
-// false also those hidden or disabled now.
-std::vector<QWidget*> tabStopsUnder(QWidget* root, bool shownOnly = true) {
+// The Tab stops under root, in the keyboard's order.
+std::vector<QWidget*> tabStopsUnder(QWidget* root) {
   std::vector<QWidget*> stops;
   QWidget* w = root;
   // The focus chain is circular; stop when it comes round.
   for (int guard = 0; guard < 10000; ++guard) {
     w = w->nextInFocusChain();
     if (!w || w == root) break;
-    if (root->isAncestorOf(w) && isTabStop(w, shownOnly)) stops.push_back(w);
+    if (root->isAncestorOf(w) && isTabStop(w)) stops.push_back(w);
   }
   return stops;
 }
@@ -184,6 +197,45 @@ void applyTabStopRule(QWidget* w) {
   }
 }
 
+// Whether anything under w (hidden parts left out) takes the focus from Tab,
+// or will once shown (a pressable control).
+bool holdsTabStop(const QWidget* w) {
+  for (const QObject* child : w->children()) {
+    const auto* c = qobject_cast<const QWidget*>(child);
+    if (!c || c->isWindow() || c->isHidden()) continue;
+    if (((c->focusPolicy() & Qt::TabFocus) && c->isEnabled()) || isPressable(c)) return true;
+    if (holdsTabStop(c)) return true;
+  }
+  return false;
+}
+
+// A scroll area is a Tab stop only when nothing inside it is one (a page of
+// text, scrolled with the arrows once it has the focus), and then shows the
+// ring; one that holds controls lets Tab go to them. A click still gives it
+// the focus, so the keys scroll what was clicked.
+void applyScrollAreaRule(QScrollArea* area) {
+  if (!area->widget()) return;
+  const Qt::FocusPolicy policy = area->focusPolicy();
+  const bool taken = area->property(kScrollTabStopTaken).toBool();
+  if (!(policy & Qt::TabFocus) && !taken) return;
+  const bool holds = holdsTabStop(area->widget());
+  if (holds && (policy & Qt::TabFocus)) {
+    area->setFocusPolicy(Qt::FocusPolicy(policy & ~Qt::TabFocus));
+    area->setProperty(kScrollTabStopTaken, true);
+  } else if (!holds && taken) {
+    area->setFocusPolicy(Qt::FocusPolicy(policy | Qt::TabFocus));
+    area->setProperty(kScrollTabStopTaken, false);
+  }
+  if (!holds && !area->property("focusRing").isValid()) area->setProperty("focusRing", true);
+}
+
+// The scroll area whose content w is, or null.
+QScrollArea* scrollAreaOfContent(const QWidget* w) {
+  const QWidget* viewport = w->parentWidget();
+  auto* area = viewport ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
+  return area && area->viewport() == viewport && area->widget() == w ? area : nullptr;
+}
+
 // Scrolls every scroll area around w so that w shows.
 void bringIntoView(QWidget* w) {
   for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
@@ -214,6 +266,7 @@ class FocusScope : public QObject {
  public:
   FocusScope(QWidget* scope, std::function<QWidget*()> preferred)
       : QObject(scope), scope_(scope), preferred_(std::move(preferred)) {
+    scope->setProperty(kFocusScopeProperty, true);
     scope->installEventFilter(this);
     if (scope->isVisible()) opened();
   }
@@ -339,13 +392,23 @@ class FocusScope : public QObject {
 
 class FocusOnShow : public QObject {
  public:
-  explicit FocusOnShow(QWidget* page) : QObject(page), page_(page) { page->installEventFilter(this); }
+  FocusOnShow(QWidget* page, bool orFirstField) : QObject(page), page_(page), orFirstField_(orFirstField) {
+    page->installEventFilter(this);
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == page_ && event->type() == QEvent::Show) {
       QTimer::singleShot(0, this, [this] {
-        if (page_ && page_->isVisible()) focusFirstEmptyField(page_);
+        if (!page_ || !page_->isVisible() || focusFirstEmptyField(page_) || !orFirstField_) return;
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && (focused == page_ || page_->isAncestorOf(focused))) return;
+        for (QWidget* w : tabStopsUnder(page_)) {
+          if (isTextField(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+          }
+        }
       });
     }
     return false;
@@ -353,7 +416,73 @@ class FocusOnShow : public QObject {
 
  private:
   QPointer<QWidget> page_;
+  bool orFirstField_;
 };
+
+// --- the focus follows a rebuilt control
+
+// The control that holds the focus, remembered so that the focus can follow
+// it when a rebuild takes it away (a row of chips drawn again, a page built
+// again in another language): the control that takes its place gets it.
+struct HeldFocus {
+  QPointer<QWidget> widget;
+  QPointer<QWidget> window;
+  QString name;
+  QPoint centre;
+  bool ring = false;
+  bool inScope = false;
+};
+HeldFocus held;
+// Keys and clicks so far: one that comes while the focus waits for a stand-in
+// is the person's own move, and the waiting ends.
+quint64 inputs = 0;
+constexpr int kStandInTries = 40;
+constexpr int kStandInPollMs = 50;
+// A stand-in is awaited. The focus that Qt passes on from a hidden control
+// may land on one the same rebuild hides next: the first control lost, the
+// person's own, is the one whose place is waited for.
+bool awaiting = false;
+
+void rememberFocus(QWidget* w, bool ring) {
+  held.widget = w;
+  held.window = w->window();
+  held.name = w->objectName();
+  held.centre = w->mapToGlobal(w->rect().center());
+  held.ring = ring;
+  held.inScope = false;
+  for (const QWidget* p = w; p; p = p->parentWidget()) {
+    if (p->property(kFocusScopeProperty).toBool()) held.inScope = true;
+  }
+}
+
+// Looks for the stand-in while the rebuild finishes (new controls show on a
+// later turn, a page in another language takes longer), as long as nobody
+// else placed the focus and no key or click came meanwhile.
+void waitForStandIn(const HeldFocus& lost, QPointer<QWidget> left, quint64 inputsThen, int triesLeft) {
+  awaiting = true;
+  QTimer::singleShot(triesLeft == kStandInTries ? 0 : kStandInPollMs, qApp, [lost, left, inputsThen, triesLeft] {
+    awaiting = false;
+    if (!lost.window || inputs != inputsThen || QApplication::focusWidget() != left.data()) return;
+    QWidget* other = standIn(lost.window, lost.name, lost.centre);
+    if (other && other != lost.widget) {
+      other->setFocus(lost.ring ? Qt::TabFocusReason : Qt::OtherFocusReason);
+      return;
+    }
+    if (triesLeft > 0) waitForStandIn(lost, left, inputsThen, triesLeft - 1);
+  });
+}
+
+// The held control lost the focus: when it went away with it (hidden or
+// deleted) rather than passing it on, the focus waits for its stand-in. A
+// scope (a dialog) that closes gives the focus back itself.
+void focusLeft(QWidget* w) {
+  if (w != held.widget.data() || held.name.isEmpty() || held.inScope) return;
+  const HeldFocus lost = held;
+  QTimer::singleShot(0, qApp, [lost] {
+    if (awaiting || (lost.widget && lost.widget->isVisible())) return;
+    waitForStandIn(lost, QApplication::focusWidget(), inputs, kStandInTries);
+  });
+}
 
 }  // namespace
 
@@ -371,6 +500,29 @@ void keepFocusInside(QWidget* scope, std::function<QWidget*()> preferred) {
   if (scope) new FocusScope(scope, std::move(preferred));
 }
 
+void tabInOrder(std::initializer_list<QWidget*> blocks) {
+  QWidget* last = nullptr;
+  for (QWidget* block : blocks) {
+    if (!block) continue;
+    // The block's Tab stops in the keyboard's order, the pressable ones that
+    // have not been shown yet included (the rule makes them Tab stops now).
+    std::vector<QWidget*> stops;
+    QWidget* w = block;
+    for (int guard = 0; guard < 100000; ++guard) {
+      if (w == block || block->isAncestorOf(w)) {
+        if (instance) applyTabStopRule(w);
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && !w->isWindow()) stops.push_back(w);
+      }
+      w = w->nextInFocusChain();
+      if (!w || w == block) break;
+    }
+    for (QWidget* stop : stops) {
+      if (last) QWidget::setTabOrder(last, stop);
+      last = stop;
+    }
+  }
+}
+
 bool focusFirstEmptyField(QWidget* root) {
   if (!root) return false;
   QWidget* focused = QApplication::focusWidget();
@@ -381,19 +533,12 @@ bool focusFirstEmptyField(QWidget* root) {
   return true;
 }
 
-void placeTabStopsAfter(QWidget* before, QWidget* moved) {
-  if (!before || !moved) return;
-  const std::vector<QWidget*> anchor = tabStopsUnder(before, false);
-  if (anchor.empty()) return;
-  QWidget* previous = anchor.back();
-  for (QWidget* w : tabStopsUnder(moved, false)) {
-    QWidget::setTabOrder(previous, w);
-    previous = w;
-  }
+void focusFirstEmptyFieldWhenShown(QWidget* page) {
+  if (page) new FocusOnShow(page, false);
 }
 
-void focusFirstEmptyFieldWhenShown(QWidget* page) {
-  if (page) new FocusOnShow(page);
+void focusFormWhenShown(QWidget* page) {
+  if (page) new FocusOnShow(page, true);
 }
 
 KeyboardFocus::KeyboardFocus() : QObject(qApp) { qApp->installEventFilter(this); }
@@ -413,9 +558,24 @@ bool KeyboardFocus::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::Polish:
     case QEvent::CursorChange:
-      if (auto* w = qobject_cast<QWidget*>(watched)) applyTabStopRule(w);
+      if (auto* w = qobject_cast<QWidget*>(watched)) {
+        applyTabStopRule(w);
+        if (auto* area = qobject_cast<QScrollArea*>(w); area && event->type() == QEvent::Polish) {
+          applyScrollAreaRule(area);
+        }
+      }
+      break;
+    case QEvent::LayoutRequest:
+      // The content of a scroll area changed: it may hold controls now.
+      if (auto* w = qobject_cast<QWidget*>(watched)) {
+        if (QScrollArea* area = scrollAreaOfContent(w)) applyScrollAreaRule(area);
+      }
+      break;
+    case QEvent::MouseButtonPress:
+      ++inputs;
       break;
     case QEvent::KeyPress: {
+      ++inputs;
       auto* key = static_cast<QKeyEvent*>(event);
       auto* w = qobject_cast<QWidget*>(watched);
       if (!w || !w->hasFocus() || (key->modifiers() & ~Qt::KeypadModifier)) break;
@@ -455,10 +615,12 @@ bool KeyboardFocus::eventFilter(QObject* watched, QEvent* event) {
       } else {
         hideRing();
       }
+      rememberFocus(w, target_ == w && ring_ && ring_->isVisible());
       break;
     }
     case QEvent::FocusOut:
       if (watched == target_) hideRing();
+      if (auto* w = qobject_cast<QWidget*>(watched)) focusLeft(w);
       break;
     case QEvent::Move:
     case QEvent::Resize:

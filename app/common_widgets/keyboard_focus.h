@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <initializer_list>
 
 #include "app_export.h"
 
@@ -68,10 +69,12 @@ APP_EXPORT bool isPressable(const QWidget* w);
 // Works whether or not KeyboardFocus is installed.
 APP_EXPORT void keepFocusInside(QWidget* scope, std::function<QWidget*()> preferred = {});
 
-// Puts the tab stops under `moved` (a part made later than the parts around
-// it) right after the last one under `before`, keeping their own order, so
-// Tab reads the parts in their places and not in the order they were made.
-APP_EXPORT void placeTabStopsAfter(QWidget* before, QWidget* moved);
+// Tab follows reading order: the controls under each block come after those
+// of the block before it, in the order given, each block keeping its own
+// order. For what the order of building does not give: a row of chips
+// built again after the buttons beside it, a bar that floats over a page
+// after the page's content. Called again after a block is built anew.
+APP_EXPORT void tabInOrder(std::initializer_list<QWidget*> blocks);
 
 // Gives the focus to the first empty text field under root, in the
 // keyboard's order, unless the focus is already inside root. True when a
@@ -80,5 +83,9 @@ APP_EXPORT bool focusFirstEmptyField(QWidget* root);
 // Does so each time page is shown, once the page has laid itself out, so
 // typing on a form goes into it without a click first.
 APP_EXPORT void focusFirstEmptyFieldWhenShown(QWidget* page);
+// The same for a form opened to change what it holds (every field filled):
+// its first empty field, else its first field, unless the focus is inside
+// the page already.
+APP_EXPORT void focusFormWhenShown(QWidget* page);
 
 }  // namespace tarvano::widgets

@@ -37,6 +37,8 @@ SearchWidget::SearchWidget(std::function<void(const QString&)> onChanged, double
   edit_->setFrame(false);
   edit_->setTextMargins(0, 0, 0, 0);
   edit_->setPlaceholderText(translated(QStringLiteral("Search"), this));
+  // Its hint is a name, not a format: a reader hears it as one.
+  edit_->setAccessibleName(edit_->placeholderText());
   row->addWidget(edit_, 1);
   // The suffix area: the icon, 20 high, with 10 to its right.
   auto* icon = new SvgIcon(kSearchIcon, svgSizeForHeight(kSearchIcon, kIconHeight), {}, frame_);

@@ -14,6 +14,7 @@
 #include <iostream>
 #include <memory>
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/common_button.h"
 #include "common_widgets/keyboard_focus.h"
 #include "common_widgets/translate.h"
@@ -346,6 +347,8 @@ CustomNavigationRail::CustomNavigationRail(ProviderContainer& container, AppRout
     auto* tile = navigationTile(
         content_, HomeScreenExtensions::isSelected(value, container_), [this, value] { tap(value); }, value);
     tiles_.push_back(tile);
+    // The drawer's current destination is its chosen entry, for a reader too.
+    if (inDrawer_) widgets::setAccessibleSelected(tile, tile->isSelectedTile());
   };
   add(HomeScreen::home);
   add(HomeScreen::kundali);
@@ -398,7 +401,10 @@ int CustomNavigationRail::railWidth() const {
 
 void CustomNavigationRail::refreshSelection() {
   const HomeScreen selected = container_.read(homeScreenProvider);
-  for (NavigationTile* t : tiles_) t->setSelectedTile(t->value() == selected);
+  for (NavigationTile* t : tiles_) {
+    t->setSelectedTile(t->value() == selected);
+    if (inDrawer_) widgets::setAccessibleSelected(t, t->isSelectedTile());
+  }
 }
 
 void CustomNavigationRail::followBranch() {

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <initializer_list>
 #include <limits>
 
@@ -365,30 +366,33 @@ void KundaliForm::wire() {
   hour_->bind(data_.hourController);
   minute_->bind(data_.minuteController);
 
-  auto advance = [this](CommonTextFormField* field, int length, QWidget* next, bool date) {
+  auto advance = [this](CommonTextFormField* field, int length, std::function<QWidget*()> nextOf, bool date) {
     CommonTextFormField* f = field;
-    connect(f->lineEdit(), &QLineEdit::textEdited, this, [this, f, length, next, date] {
+    connect(f->lineEdit(), &QLineEdit::textEdited, this, [this, f, length, nextOf, date] {
       if (date) {
         debouncedUpdateDate();
       } else {
         debouncedUpdateTime();
       }
       if (f->text().size() == length) {
+        QWidget* next = nextOf();
         moveFocusTo(next);
         autoEntered_ = next;
       }
     });
-    connect(f->lineEdit(), &QLineEdit::returnPressed, this, [this, next] {
+    connect(f->lineEdit(), &QLineEdit::returnPressed, this, [this, nextOf] {
       commitActiveInputs();
-      moveFocusTo(next);
+      moveFocusTo(nextOf());
     });
     f->lineEdit()->installEventFilter(this);
   };
-  advance(day_, 2, month_, true);
-  advance(month_, 2, year_, true);
-  advance(year_, 4, hour_, true);
-  advance(hour_, 2, minute_, false);
-  advance(minute_, 2, country_, false);
+  const auto to = [](QWidget* next) { return [next] { return next; }; };
+  advance(day_, 2, to(month_), true);
+  advance(month_, 2, to(year_), true);
+  advance(year_, 4, to(hour_), true);
+  advance(hour_, 2, to(minute_), false);
+  // The minutes go on to AM/PM, as Tab does: the period is part of the time.
+  advance(minute_, 2, [this]() -> QWidget* { return pm_->isChecked() ? pm_ : am_; }, false);
   connect(name_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
     commitActiveInputs();
     moveFocusTo(day_);

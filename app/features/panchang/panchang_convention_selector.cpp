@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/translate.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/glyphs.h"
@@ -84,6 +85,7 @@ ConventionSegment::ConventionSegment(const QString& label, QWidget* parent)
 }
 
 void ConventionSegment::setSelected(bool selected) {
+  widgets::setAccessibleSelected(this, selected);
   if (selected == selected_) return;
   selected_ = selected;
   animation_->stop();

@@ -42,6 +42,10 @@ class BodyChip final : public AcgTappable {
     widgets::setAccessibleSelected(this, false);
     const QFont f = AppText::chip(this).font();
     setFixedSize(QFontMetrics(f).horizontalAdvance(label()) + 46, 30);
+    // The chip paints its planet's name: a reader hears it, and whether the
+    // planet's lines are shown.
+    setAccessibleName(label());
+    widgets::setAccessibleSelected(this, selected_);
   }
   void setSelected(bool selected) {
     selected_ = selected;
@@ -81,6 +85,8 @@ class BodyRow final : public AcgTappable {
     setAccessibleName(qs(bodyDisplayName(body_, acgTr(this))));
     widgets::setAccessibleSelected(this, false);
     setFixedHeight(56);
+    setAccessibleName(qs(bodyDisplayName(body_, acgTr(this))) + QStringLiteral(", ") + keywords());
+    widgets::setAccessibleSelected(this, selected_);
   }
   void setSelected(bool selected) {
     selected_ = selected;
@@ -175,6 +181,7 @@ class ListAction final : public AcgTappable {
     setAccessibleName(label_);
     const QFont f = AppText::labelSmall(this).font();
     setFixedSize(QFontMetrics(f).horizontalAdvance(label_) + 44, 36);
+    setAccessibleName(label_);
   }
 
  protected:

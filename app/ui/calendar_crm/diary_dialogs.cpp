@@ -47,9 +47,13 @@ QFrame* card(const QString& name, int radius = 18) {
   return c;
 }
 
-widgets::DialogOverlay* overlayFor(QWidget* context, const QString& name, int maxWidth, std::function<void(bool)> onClosed) {
+// A dialog without a title row of its own is named for a reader by
+// `readerName` (a translation key); one with a title reads its title.
+widgets::DialogOverlay* overlayFor(QWidget* context, const QString& name, int maxWidth, std::function<void(bool)> onClosed,
+                                   const char* readerName = nullptr) {
   auto* overlay = new widgets::DialogOverlay(context->window(), true, std::move(onClosed));
   overlay->setObjectName(name);
+  if (readerName) overlay->setAccessibleName(txt(readerName, context));
   overlay->setMaxCardWidth(maxWidth);
   return overlay;
 }
@@ -97,7 +101,7 @@ QPushButton* addPickerButtons(QVBoxLayout* column, QFrame* body, widgets::Dialog
 
 void pickDate(QWidget* context, const QDate& initial, const QDate& first, const QDate& last,
               std::function<void(const QDate&)> onPicked) {
-  auto* overlay = overlayFor(context, QStringLiteral("diaryDatePicker"), 360, {});
+  auto* overlay = overlayFor(context, QStringLiteral("diaryDatePicker"), 360, {}, "a11y_pick_date");
   QFrame* body = card(QStringLiteral("diaryDatePickerCard"), 14);
   auto* column = new QVBoxLayout(body);
   auto* calendar = new QCalendarWidget(body);
@@ -116,11 +120,12 @@ void pickDate(QWidget* context, const QDate& initial, const QDate& first, const 
 }
 
 void pickTime(QWidget* context, const TimeOfDayValue& initial, std::function<void(const TimeOfDayValue&)> onPicked) {
-  auto* overlay = overlayFor(context, QStringLiteral("diaryTimePicker"), 300, {});
+  auto* overlay = overlayFor(context, QStringLiteral("diaryTimePicker"), 300, {}, "a11y_pick_time");
   QFrame* body = card(QStringLiteral("diaryTimePickerCard"), 14);
   auto* column = new QVBoxLayout(body);
   auto* edit = new QTimeEdit(QTime(initial.hour, initial.minute), body);
   edit->setObjectName(QStringLiteral("diaryTimeEdit"));
+  edit->setAccessibleName(txt("time", context));
   edit->setDisplayFormat(QStringLiteral("h:mm AP"));
   column->addWidget(edit);
   QPushButton* ok = addPickerButtons(column, body, overlay, context);
@@ -494,7 +499,7 @@ class BookingForm : public QFrame {
       nameRow->addWidget(manage);
     }
     column->addLayout(nameRow);
-    name_ = field("poojaNameField", "appt_service_hint", existing_ ? existing_->title : "");
+    name_ = field("poojaNameField", "appt_service_hint", existing_ ? existing_->title : "", "appt_service");
     column->addWidget(name_);
     suggestionsModel_ = new QStringListModel(this);
     if (!phone_) {
@@ -537,10 +542,10 @@ class BookingForm : public QFrame {
     });
 
     column->addWidget(fieldLabel("appt_client_name"));
-    client_ = field("clientField", "appt_client_name_hint", existing_ ? existing_->clientName : "");
+    client_ = field("clientField", "appt_client_name_hint", existing_ ? existing_->clientName : "", "appt_client_name");
     column->addWidget(client_);
     column->addWidget(fieldLabel("appt_phone"));
-    phoneField_ = field("phoneField", "appt_phone_hint", existing_ ? existing_->phone : "");
+    phoneField_ = field("phoneField", "appt_phone_hint", existing_ ? existing_->phone : "", "appt_phone");
     phoneField_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     // Every character outside the phone set is dropped, typed or pasted.
     connect(phoneField_, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -579,11 +584,12 @@ class BookingForm : public QFrame {
     refreshWhen();
 
     column->addWidget(fieldLabel("appt_venue"));
-    venue_ = field("venueField", "appt_venue_hint", existing_ ? existing_->location : "");
+    venue_ = field("venueField", "appt_venue_hint", existing_ ? existing_->location : "", "appt_venue");
     column->addWidget(venue_);
     column->addWidget(fieldLabel("appt_notes"));
     notes_ = new QPlainTextEdit(QString::fromStdString(existing_ ? existing_->notes : ""), this);
     notes_->setObjectName(QStringLiteral("notesField"));
+    notes_->setAccessibleName(txt("appt_notes", this));
     notes_->setPlaceholderText(txt("appt_notes_hint", this));
     notes_->setStyleSheet(fieldStyle(false));
     // Two lines high, growing with its text to four, then scrolling.
@@ -638,9 +644,11 @@ class BookingForm : public QFrame {
  private:
   QLabel* fieldLabel(const char* key) { return label(txt(key, this), this, 9, true, accent()); }
 
-  QLineEdit* field(const char* name, const char* hint, const std::string& text) {
+  // A field named for a reader by the label above it (`labelKey`).
+  QLineEdit* field(const char* name, const char* hint, const std::string& text, const char* labelKey) {
     auto* edit = new QLineEdit(QString::fromStdString(text), this);
     edit->setObjectName(QString::fromLatin1(name));
+    edit->setAccessibleName(txt(labelKey, this));
     edit->setPlaceholderText(txt(hint, this));
     edit->setStyleSheet(fieldStyle(false));
     return edit;
@@ -703,9 +711,12 @@ class BookingForm : public QFrame {
     saveToList_->setVisible(!typed.isEmpty() && !known);
   }
 
+  // Each button shows its value; a reader hears what the value is first.
   void refreshWhen() {
     dateButton_->setText(dateText(date_, QStringLiteral("dd/MM/yyyy"), this));
     timeButton_->setText(QString::fromStdString(time_.label()));
+    dateButton_->setAccessibleName(txt("appt_date", this) + QStringLiteral(", ") + dateButton_->text());
+    timeButton_->setAccessibleName(txt("time", this) + QStringLiteral(", ") + timeButton_->text());
   }
 
   void setBusy(bool busy) {
@@ -920,6 +931,7 @@ QWidget* showBookingSearchDialog(providers::ProviderContainer& container, QWidge
   column->addWidget(label(txt("appt_find_booking", body), body, 14, true));
   auto* query = new QLineEdit(body);
   query->setObjectName(QStringLiteral("bookingSearchField"));
+  query->setAccessibleName(txt("appt_find_booking", body));
   query->setPlaceholderText(txt("appt_search_hint", body));
   query->setClearButtonEnabled(true);
   query->setStyleSheet(fieldStyle(false));
@@ -1034,6 +1046,7 @@ class NameListScreen : public QWidget {
     auto* addRow = new QHBoxLayout();
     add_ = new QLineEdit(this);
     add_->setObjectName(QStringLiteral("addNameField"));
+    add_->setAccessibleName(txt("appt_add_service_hint", this));
     add_->setPlaceholderText(txt("appt_add_service_hint", this));
     add_->setStyleSheet(fieldStyle(false));
     QPushButton* addButton = button(txt("home_add", this), this, true);
@@ -1048,6 +1061,7 @@ class NameListScreen : public QWidget {
     if (page) {
       search_ = new QLineEdit(this);
       search_->setObjectName(QStringLiteral("nameSearchField"));
+      search_->setAccessibleName(txt("appt_search_your_list", this));
       search_->setPlaceholderText(txt("appt_search_your_list", this));
       search_->setStyleSheet(fieldStyle(false));
       column->addWidget(search_);
@@ -1166,6 +1180,7 @@ class NameListScreen : public QWidget {
         // change: what is typed and where the cursor stands carry over.
         rename = new QLineEdit(editingText_ ? editingText_->text : QString::fromStdString(n.name), row);
         rename->setObjectName(QStringLiteral("renameField"));
+        rename->setAccessibleName(txt("appt_rename", this));
         if (editingText_) rename->setCursorPosition(editingText_->cursor);
         line->addWidget(rename, 1);
         connect(rename, &QLineEdit::returnPressed, this, [this, n, rename] { commitRename(n, rename->text()); });

@@ -358,6 +358,7 @@ class PoojaDiaryPageMobile : public QWidget {
     column->addLayout(tools);
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("diarySearchField"));
+    search_->setAccessibleName(txt("appt_search_hint_mobile", this));
     search_->setPlaceholderText(txt("appt_search_hint_mobile", this));
     search_->setClearButtonEnabled(true);
     search_->setStyleSheet(fieldStyle(false));

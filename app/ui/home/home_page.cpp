@@ -16,6 +16,7 @@
 
 #include <cmath>
 
+#include "common_widgets/keyboard_focus.h"
 #include "common_widgets/translate.h"
 #include "features/home/horoscope_repository.h"
 #include "localization/translations_manager.h"
@@ -355,6 +356,8 @@ void HomePage::rebuild() {
   scroll_->setWidget(content_);
   scroll_->verticalScrollBar()->setValue(scrollTop);
   layoutBar();
+  // The Ask bar floats at the foot of the page: Tab reaches it after the cards.
+  widgets::tabInOrder({scroll_, askBar_});
 }
 
 void HomePage::buildDashboard(const home::HomeData& d) {

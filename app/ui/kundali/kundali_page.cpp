@@ -201,7 +201,7 @@ void KundaliPage::ensureFemaleForm() {
     formsBox_->layout()->addWidget(second_);
   }
   // Tab goes from the man's form into the woman's, then to the button.
-  widgets::placeTabStopsAfter(first_, second_);
+  widgets::tabInOrder({first_, second_});
 }
 
 void KundaliPage::resizeEvent(QResizeEvent* event) {

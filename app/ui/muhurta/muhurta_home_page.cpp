@@ -10,7 +10,9 @@
 
 #include <algorithm>
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/common_app_bar.h"
+#include "common_widgets/keyboard_focus.h"
 #include "common_widgets/translate.h"
 #include "extensions/build_context_ex.h"
 #include "features/muhurta/muhurta_presentation.h"
@@ -253,6 +255,7 @@ void MuhurtaHomePage::refreshEvents() {
         chip->setObjectName(QStringLiteral("muhurtaEventChip"));
         chip->setProperty("event", static_cast<int>(e));
         chip->setProperty("selected", on);
+        widgets::setAccessibleSelected(chip, on);
         chip->setRadius(18);
         const QColor accent = muhurtaAccent();
         if (on) chip->setFill(accent);
@@ -354,6 +357,8 @@ void MuhurtaHomePage::refreshEvents() {
   }
   eventsHolder_->addWidget(events_);
   events_->show();
+  // The chips stand above the list and its month filter: Tab reads them first.
+  widgets::tabInOrder({events_, list_});
 }
 
 QWidget* createMuhurtaHomePage(providers::ProviderContainer& container, MuhurtaPageHooks hooks, QWidget* parent) {

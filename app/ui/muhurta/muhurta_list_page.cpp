@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/common_app_bar.h"
 #include "common_widgets/translate.h"
 #include "features/muhurta/muhurta_presentation.h"
@@ -490,6 +491,7 @@ BottomSheetOverlay* MuhurtaListView::openMonthPicker() {
     auto* c = new RoundedBox(chips);
     c->setObjectName(QStringLiteral("monthChip"));
     c->setProperty("selected", selected);
+    widgets::setAccessibleSelected(c, selected);
     c->setRadius(16);
     const QColor orange = muhurtaHighlight();
     c->setFill(selected ? withOpacity(orange, 0.18) : AppColors::card());

@@ -144,6 +144,8 @@ void PanchangPage::build() {
 
   widgets::CommonTextFormField::Options dateOptions;
   dateOptions.hintText = QStringLiteral("dd/mm/yyyy");
+  // The hint shows the format; a reader hears what the date is for.
+  dateOptions.accessibleName = tx(QStringLiteral("a11y_panchang_date"), this);
   dateOptions.dense = true;
   dateOptions.widthFraction = std::numeric_limits<double>::infinity();
   dateOptions.inputFormatters = {[](const QString& text) {

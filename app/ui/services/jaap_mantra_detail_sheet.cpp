@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/bottom_sheet.h"
 #include "common_widgets/common_button.h"
 #include "common_widgets/wrap_layout.h"
@@ -52,6 +53,7 @@ class CopyButton : public QAbstractButton {
     setObjectName("copyButton");
     setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractButton::clicked, this, [this] { copy(); });
+    showState();
   }
   bool copied() const { return copied_; }
   QString label() const { return txt(copied_ ? "know_your_mantra_copied" : "know_your_mantra_copy", this); }
@@ -85,11 +87,16 @@ class CopyButton : public QAbstractButton {
   void copy() {
     QApplication::clipboard()->setText(text_);
     copied_ = true;
-    update();
+    showState();
     QTimer::singleShot(2000, this, [this] {
       copied_ = false;
-      update();
+      showState();
     });
+  }
+  // The pill paints its label itself; its text is what a reader reads.
+  void showState() {
+    widgets::setDrawnText(this, label());
+    update();
   }
   QString text_;
   bool copied_ = false;
@@ -145,6 +152,8 @@ widgets::BottomSheetOverlay* showJaapMantraDetailSheet(QWidget* context, const j
   const QString text = qs(mantra.textIn(script));
   const QString name = txt(qs(mantra.nameKey), context);
   const QString deity = txt(qs(mantra.deityKey), context);
+  // Titled by the mantra's name, not by the deity above it.
+  sheet->setAccessibleName(name);
 
   QWidget* body = nullptr;
   QScrollArea* scroll = widgets::BottomSheetOverlay::scrollingBody(&body);

@@ -19,6 +19,7 @@
 #include "common_widgets/common_button.h"
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/dialogs.h"
+#include "common_widgets/keyboard_focus.h"
 #include "common_widgets/places_auto_complete_widget.h"
 #include "common_widgets/translate.h"
 #include "features/kundali/kundali_form_data.h"
@@ -90,6 +91,10 @@ EditProfilePage::EditProfilePage(providers::ProviderContainer& container, EditPr
   form->addWidget(sectionLabel(QStringLiteral("prof_your_name"), this));
   name_ = new QLineEdit(card);
   name_->setObjectName(QStringLiteral("nameField"));
+  name_->setAccessibleName(translated(QStringLiteral("prof_your_name"), this));
+  // Opened from anywhere (the home page's bar too), the keyboard starts in
+  // the form.
+  widgets::focusFormWhenShown(this);
   name_->setPlaceholderText(translated(QStringLiteral("prof_name_hint"), this));
   name_->setMinimumHeight(48);
   name_->setFont(AppText::bodyLarge(this).font());

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/translate.h"
 #include "observability/app_logger.h"
 #include "observability/logged_error.h"
@@ -147,11 +148,15 @@ ThemeModeToggle::ThemeModeToggle(ThemeMode mode, std::function<void(ThemeMode)> 
       if (onChanged) onChanged(segmentMode);
     });
   }
+  setMode(mode);
 }
 
 void ThemeModeToggle::setMode(ThemeMode mode) {
   mode_ = mode;
-  for (QAbstractButton* s : segments_) s->update();
+  for (std::size_t i = 0; i < kSegments.size(); ++i) {
+    widgets::setAccessibleSelected(segments_[i], kSegments[i].mode == mode);
+    segments_[i]->update();
+  }
 }
 
 QAbstractButton* ThemeModeToggle::segment(ThemeMode mode) const { return segments_[std::size_t(indexOf(mode))]; }

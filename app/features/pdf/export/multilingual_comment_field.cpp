@@ -109,6 +109,8 @@ MultilingualCommentField::MultilingualCommentField(providers::ProviderContainer&
   editor_ = new QPlainTextEdit(this);
   editor_->setObjectName(QStringLiteral("commentField"));
   editor_->setPlaceholderText(hint);
+  // The hint names what the comment is for.
+  editor_->setAccessibleName(hint);
   editor_->document()->setDocumentMargin(12);
   // The field's ground and text follow the theme, as the sheet around it.
   editor_->setStyleSheet(

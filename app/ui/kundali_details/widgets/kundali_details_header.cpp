@@ -17,6 +17,7 @@
 
 #include <algorithm>
 
+#include "common_widgets/keyboard_focus.h"
 #include "common_widgets/translate.h"
 #include "core/state/provider_container.h"
 #include "providers/saved_kundali_providers/saved_kundali_providers.h"
@@ -306,6 +307,9 @@ void KundaliDetailsHeader::refresh() {
   save_->setVisible(!linkSession);
   createReport_->setVisible(!linkSession);
   askAi_->setVisible(!linkSession && personal);
+  // The chips are built again with each section; Tab still reads the row
+  // from its start.
+  widgets::tabInOrder({back_, strip_, forward_, save_, createReport_, askAi_});
   if (!linkSession) {
     const bool alreadySaved = kundali_details::currentKundaliSaved(container_);
     static_cast<HeaderActionButton*>(save_)->setLabel(

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QDir>
@@ -24,6 +25,7 @@
 #include "../../startup/startup_test_support.h"
 #include "common_widgets/accessibility.h"
 #include "common_widgets/bottom_sheet.h"
+#include "common_widgets/translate.h"
 #include "computed_chart.h"
 #include "core/network/backend_client.h"
 #include "core/observability/crash_reporting.h"
@@ -130,6 +132,8 @@ std::vector<Control> visibleTextFields(QWidget* root) {
   std::vector<Control> found;
   for (QWidget* w : root->findChildren<QWidget*>()) {
     if (!w->isVisible() || w->width() <= 1 || !isTextInput(w) || w->inherits("QAbstractSpinBox")) continue;
+    // The text part of a spin box or time box is read as the box.
+    if (w->parentWidget() && w->parentWidget()->inherits("QAbstractSpinBox")) continue;
     if (w->property("readOnly").toBool()) continue;
     found.push_back({w, pathOf(w, root), readerName(w)});
   }
@@ -160,7 +164,7 @@ class ScreenReaderTest : public ::testing::Test {
 
   // The app started as the desktop starts it, in the language, its shell
   // at the size.
-  void start(const std::string& language, QSize size = QSize(1440, 900)) {
+  void start(const std::string& language, QSize size = QSize(1440, 900), bool withChart = true) {
     startup::StartupEnvironment env;
     env.window = &window;
     env.applicationSupportDir = profile + "/support";
@@ -185,6 +189,16 @@ class ScreenReaderTest : public ::testing::Test {
     user.name = "Asha";
     user.onboardingCompleted = true;
     container->notifier(accounts::userProvider).updateUser(models::UserModel::empty()->copyWith(user));
+    if (withChart) saveOwnChart();
+    host.resize(size);
+    shell = new TarvanoAstrologyDesktop(*container, startup_->localization(), &host);
+    shell->setGeometry(QRect(QPoint(), size));
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    settleFor(300);
+  }
+
+  void saveOwnChart() {
     auto birth = tarvano::test::delhiBirth();
     birth.city = "New Delhi";
     birth.country = "India";
@@ -196,12 +210,6 @@ class ScreenReaderTest : public ::testing::Test {
     chart = tarvano::test::computeChartWithDataSet(birth);
     container->notifier(user_kundali::userKundaliProvider).save(models::KundaliDetailModel::create(birth), chart);
     container->notifier(kundali::personalKundaliProvider).setState(chart);
-    host.resize(size);
-    shell = new TarvanoAstrologyDesktop(*container, startup_->localization(), &host);
-    shell->setGeometry(QRect(QPoint(), size));
-    host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
-    settleFor(300);
   }
 
   routing::AppRouter& router() { return *container->read(routing::appRouterProvider); }
@@ -213,6 +221,15 @@ class ScreenReaderTest : public ::testing::Test {
     settleFor(100);
     if (router().location() != location) router().go(location);
     settleFor(900);
+  }
+  void openDrawerOfANarrowerWindow() {
+    host.resize(1200, 800);
+    shell->setGeometry(0, 0, 1200, 800);
+    settleFor(300);
+    frame()->openDrawer();
+    settleFor(500);
+    ASSERT_TRUE(frame()->isDrawerOpen());
+    ASSERT_NE(frame()->drawerRail(), nullptr);
   }
   void openAskAi() {
     routing::CustomNavigationRail* rail = frame()->inlineRail();
@@ -255,11 +272,15 @@ class ScreenReaderTest : public ::testing::Test {
   // Each main screen, opened in turn, with what it calls itself.
   void forEachScreen(const std::function<void(const QString&)>& check) {
     for (const char* location : {"/home", "/kundali", "/kundali/kundali-details", "/panchang", "/muhurta", "/services",
-                                 "/jaap-mantra", "/calendar-crm", "/settings", "/saravo"}) {
+                                 "/jaap-mantra", "/calendar-crm", "/settings", "/saravo", "/edit-profile",
+                                 "/saved-kundalis", "/numerology", "/astrocartography"}) {
       go(QString::fromLatin1(location));
       check(QString::fromLatin1(location));
       if (QLatin1String(location) == QLatin1String("/jaap-mantra")) openJaapCounter(check);
     }
+    // The pages of their own (the chart's map, the profile form) stand over
+    // the shell: the rail is back on a screen of its own.
+    go("/home");
     openAskAi();
     check(QStringLiteral("Ask AI"));
     router().go("/home");
@@ -293,13 +314,8 @@ TEST_F(ScreenReaderTest, EveryPressableControlOfEveryMainScreenHasAName) {
   forEachScreen(check);
 
   // The drawer of a narrower window: its tiles and its own buttons.
-  host.resize(1200, 800);
-  shell->setGeometry(0, 0, 1200, 800);
-  settleFor(300);
-  frame()->openDrawer();
-  settleFor(500);
-  ASSERT_TRUE(frame()->isDrawerOpen());
-  ASSERT_NE(frame()->drawerRail(), nullptr);
+  openDrawerOfANarrowerWindow();
+  if (HasFatalFailure()) return;
   const std::vector<Control> drawer = visiblePressables(frame()->drawerRail());
   EXPECT_GE(drawer.size(), 8u);
   for (const Control& c : drawer) {
@@ -437,6 +453,269 @@ TEST_F(ScreenReaderTest, TheSectionChipsSayWhichSectionIsShown) {
   other->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   settleFor(300);
   EXPECT_EQ(selectedChips(), QStringList{chips[3]->objectName()});
+}
+
+// The dialog shown over the window, as a reader finds it: the last shown
+// widget read with the dialog role.
+QWidget* shownDialog(QWidget* root) {
+  QWidget* found = nullptr;
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    if (!w->isVisible()) continue;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    if (iface && iface->role() == QAccessible::Dialog) found = w;
+  }
+  return found;
+}
+
+// The nearest dialog above a control, walking the reader's parents.
+QAccessibleInterface* dialogAbove(QWidget* control) {
+  for (QAccessibleInterface* at = control ? QAccessible::queryAccessibleInterface(control) : nullptr; at;
+       at = at->parent()) {
+    if (at->role() == QAccessible::Dialog) return at;
+  }
+  return nullptr;
+}
+
+// Opens a dialog by `open` and checks what a reader hears as it opens: the
+// focus goes into a modal dialog with the title, and the reader finds that
+// dialog above the focused control (a reader announces the dialog it enters
+// so). Then closes it with Escape, and the focus comes back out. Returns the
+// dialog, or null.
+QWidget* expectAnnouncedDialog(QWidget* root, const std::function<void()>& open,
+                               const std::function<QString(QWidget*)>& title, const char* what, bool close = true) {
+  QWidget* before = shownDialog(root);
+  open();
+  QWidget* dialog = nullptr;
+  if (!waitUntil([&] { return (dialog = shownDialog(root)) != nullptr && dialog != before; })) {
+    ADD_FAILURE() << what << ": no dialog opened";
+    return nullptr;
+  }
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(dialog);
+  const QString expected = title(dialog);
+  EXPECT_FALSE(expected.isEmpty()) << what;
+  EXPECT_EQ(iface->text(QAccessible::Name), expected) << what;
+  EXPECT_TRUE(iface->state().modal) << what;
+  EXPECT_TRUE(waitUntil([&] {
+    QWidget* focused = QApplication::focusWidget();
+    return focused && (focused == dialog || dialog->isAncestorOf(focused));
+  })) << what << ": the focus is not inside";
+  QAccessibleInterface* above = dialogAbove(QApplication::focusWidget());
+  EXPECT_TRUE(above && above->text(QAccessible::Name) == expected) << what << ": the focused control is in no dialog";
+  // Everything in it that a person presses or types in has a name.
+  for (const Control& c : visiblePressables(dialog)) {
+    EXPECT_TRUE(hasWords(c.name)) << what << ": " << c.path.toStdString() << " reads \"" << c.name.toStdString() << "\"";
+  }
+  for (const Control& c : visibleTextFields(dialog)) {
+    EXPECT_TRUE(hasWords(c.name)) << what << ": field " << c.path.toStdString() << " reads \""
+                                  << c.name.toStdString() << "\"";
+  }
+  if (!close) return dialog;
+  QPointer<QWidget> closed = dialog;
+  QWidget* overlay = dialog;
+  // A dialog inside a sheet closes with its sheet.
+  while (overlay->parentWidget() && overlay->parentWidget() != root->window() && !overlay->isWindow() &&
+         overlay->parentWidget() != root) {
+    overlay = overlay->parentWidget();
+  }
+  QTest::keyClick(overlay, Qt::Key_Escape);
+  EXPECT_TRUE(waitUntil([&] { return !closed || !closed->isVisible(); })) << what << ": Escape left it open";
+  EXPECT_TRUE(waitUntil([&] {
+    QWidget* focused = QApplication::focusWidget();
+    return focused && (!closed || !closed->isAncestorOf(focused));
+  })) << what << ": the focus stayed behind";
+  settleFor(300);
+  return closed.data();
+}
+
+QString titleLabel(QWidget* dialog, const char* name) {
+  auto* label = dialog->findChild<QLabel*>(QLatin1String(name));
+  return label ? label->text() : QString();
+}
+
+QWidget* visibleNamed(QWidget* root, const char* name) {
+  for (QWidget* w : root->findChildren<QWidget*>(QLatin1String(name))) {
+    if (w->isVisible()) return w;
+  }
+  return nullptr;
+}
+
+void clickMiddle(QWidget* w) {
+  ASSERT_NE(w, nullptr);
+  QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+TEST_F(ScreenReaderTest, EachDialogAndSheetIsADialogWithItsTitleAndItsOpeningIsHeard) {
+  start("en");
+  const auto text = [this](const char* key) { return widgets::translated(QLatin1String(key), shell); };
+
+  go("/panchang");
+  // The field is named by what the date is for, not by its format.
+  auto* dateField = visibleNamed(&host, "panchangDateField");
+  ASSERT_NE(dateField, nullptr);
+  ASSERT_NE(dateField->findChild<QLineEdit*>(), nullptr);
+  EXPECT_EQ(readerName(dateField->findChild<QLineEdit*>()), text("a11y_panchang_date"));
+  QWidget* picker = expectAnnouncedDialog(&host, [&] { clickMiddle(visibleNamed(&host, "panchangCalendarButton")); },
+                                          [&](QWidget*) { return text("a11y_pick_date"); }, "panchang date picker",
+                                          false);
+  ASSERT_NE(picker, nullptr);
+  auto* calendar = picker->findChild<QCalendarWidget*>();
+  auto* previous = picker->findChild<QWidget*>(QStringLiteral("qt_calendar_prevmonth"));
+  auto* year = picker->findChild<QWidget*>(QStringLiteral("qt_calendar_yearbutton"));
+  ASSERT_TRUE(calendar && previous && year);
+  EXPECT_EQ(readerName(previous), text("a11y_previous_month"));
+  // The year button reads its year as the pages turn back over New Year.
+  calendar->setCurrentPage(calendar->yearShown(), 1);
+  const int shownYear = calendar->yearShown();
+  EXPECT_EQ(readerName(year), text("a11y_year") + ", " + QString::number(shownYear));
+  QTest::mouseClick(previous, Qt::LeftButton, {}, previous->rect().center());
+  EXPECT_EQ(calendar->yearShown(), shownYear - 1);
+  EXPECT_EQ(readerName(year), text("a11y_year") + ", " + QString::number(shownYear - 1));
+  QTest::keyClick(picker, Qt::Key_Escape);
+  settleFor(300);
+
+  go("/calendar-crm");
+  QWidget* booking = expectAnnouncedDialog(
+      &host, [&] { clickMiddle(visibleNamed(&host, "newBookingButton")); },
+      [&](QWidget*) { return text("appt_new_title"); }, "new booking", false);
+  ASSERT_NE(booking, nullptr);
+  // The date and time buttons say what they hold before the value.
+  auto* dateButton = qobject_cast<QAbstractButton*>(visibleNamed(booking, "dateField"));
+  auto* timeButton = qobject_cast<QAbstractButton*>(visibleNamed(booking, "timeField"));
+  ASSERT_TRUE(dateButton && timeButton);
+  EXPECT_EQ(readerName(dateButton), text("appt_date") + ", " + dateButton->text());
+  EXPECT_EQ(readerName(timeButton), text("time") + ", " + timeButton->text());
+  auto* notes = visibleNamed(booking, "notesField");
+  ASSERT_NE(notes, nullptr);
+  EXPECT_EQ(readerName(notes), text("appt_notes"));
+  // Its own pickers are dialogs over it.
+  expectAnnouncedDialog(&host, [&] { clickMiddle(visibleNamed(booking, "dateField")); },
+                        [&](QWidget*) { return text("a11y_pick_date"); }, "booking date picker");
+  expectAnnouncedDialog(&host, [&] { clickMiddle(visibleNamed(booking, "timeField")); },
+                        [&](QWidget*) { return text("a11y_pick_time"); }, "booking time picker");
+  QTest::keyClick(booking, Qt::Key_Escape);
+  settleFor(300);
+
+  go("/muhurta/list");
+  expectAnnouncedDialog(&host, [&] { clickMiddle(visibleNamed(&host, "muhurtaFilterButton")); },
+                        [&](QWidget*) { return text("muhurta_filter_by_month"); }, "month filter");
+
+  go("/jaap-mantra");
+  expectAnnouncedDialog(
+      &host,
+      [&] {
+        QWidget* mantra = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (mantra = visibleNamed(&host, "mantraRow")) != nullptr; }));
+        QTest::mouseClick(mantra, Qt::LeftButton, {}, QPoint(20, mantra->height() / 2));
+      },
+      [&](QWidget* sheet) {
+        // The copy pill reads what it shows.
+        auto* copy = sheet->findChild<QAbstractButton*>(QStringLiteral("copyButton"));
+        EXPECT_TRUE(copy && readerName(copy) == text("know_your_mantra_copy"));
+        return titleLabel(sheet, "sheetName");
+      },
+      "mantra sheet");
+
+  go("/kundali/kundali-details");
+  expectAnnouncedDialog(&host, [&] { clickMiddle(visibleNamed(&host, "detailsCreateReportButton")); },
+                        [&](QWidget*) { return text("createPdfTitle"); }, "PDF sheet");
+}
+
+// Without a chart of one's own, Ask AI says so in a notice, read as a dialog
+// in the screen's language.
+TEST_F(ScreenReaderTest, TheAskAiNoticeIsADialogInTheScreensLanguage) {
+  start("hi", QSize(1440, 900), false);
+  QWidget* notice = expectAnnouncedDialog(&host, [&] { openAskAi(); },
+                                          [&](QWidget* d) { return titleLabel(d, "dialogTitle"); }, "Ask AI notice", false);
+  ASSERT_NE(notice, nullptr);
+  const QString name = QAccessible::queryAccessibleInterface(notice)->text(QAccessible::Name);
+  EXPECT_EQ(name, widgets::translated(QStringLiteral("askAiTitle"), shell));
+  EXPECT_NE(name, QStringLiteral("Ask AI"));
+  EXPECT_FALSE(QAccessible::queryAccessibleInterface(notice)->text(QAccessible::Description).isEmpty())
+      << "the notice's message is its description";
+}
+
+// The names of the controls of a row of choices that a reader hears as
+// chosen (selected and checked); each must also say it can be chosen.
+QStringList chosenOf(const std::vector<QWidget*>& choices) {
+  QStringList chosen;
+  for (QWidget* w : choices) {
+    const QAccessible::State state = QAccessible::queryAccessibleInterface(w)->state();
+    EXPECT_TRUE(state.selectable && state.checkable) << w->objectName().toStdString();
+    EXPECT_EQ(state.selected, state.checked) << w->objectName().toStdString();
+    if (state.selected) chosen << readerName(w);
+  }
+  return chosen;
+}
+
+std::vector<QWidget*> shownNamed(QWidget* root, const QStringList& names) {
+  std::vector<QWidget*> found;
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    if (w->isVisible() && names.contains(w->objectName())) found.push_back(w);
+  }
+  return found;
+}
+
+void pressForReader(QWidget* w) {
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+  ASSERT_TRUE(iface && iface->actionInterface());
+  iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+// Each row of choices says which one is chosen, and follows a new choice:
+// the theme switch, the muhurta events, Amanta or Purnimanta, and the
+// drawer's current destination.
+TEST_F(ScreenReaderTest, TheChosenOneOfEachRowOfChoicesSaysSo) {
+  start("en");
+  const auto text = [this](const char* key) { return widgets::translated(QLatin1String(key), shell); };
+
+  go("/settings");
+  const QStringList themes{"theme_light", "theme_dark", "theme_system"};
+  ASSERT_EQ(shownNamed(&host, themes).size(), 3u);
+  const QStringList theme = chosenOf(shownNamed(&host, themes));
+  ASSERT_EQ(theme.size(), 1) << theme.join(", ").toStdString();
+  const char* otherTheme = theme.front() == text("set_theme_dark") ? "theme_light" : "theme_dark";
+  pressForReader(visibleNamed(&host, otherTheme));
+  settleFor(300);
+  EXPECT_EQ(chosenOf(shownNamed(&host, themes)), QStringList{readerName(visibleNamed(&host, otherTheme))});
+
+  go("/muhurta");
+  const QStringList chip{"muhurtaEventChip"};
+  std::vector<QWidget*> chips = shownNamed(&host, chip);
+  ASSERT_GT(chips.size(), 3u);
+  const QStringList before = chosenOf(chips);
+  ASSERT_EQ(before.size(), 1) << before.join(", ").toStdString();
+  QWidget* other = nullptr;
+  for (QWidget* c : chips) {
+    if (readerName(c) != before.front()) other = c;
+  }
+  ASSERT_NE(other, nullptr);
+  const QString otherName = readerName(other);
+  pressForReader(other);
+  settleFor(300);
+  EXPECT_EQ(chosenOf(shownNamed(&host, chip)), QStringList{otherName});
+
+  go("/panchang");
+  const QStringList conventions{"amantaSegment", "purnimantaSegment"};
+  ASSERT_EQ(shownNamed(&host, conventions).size(), 2u);
+  const QStringList convention = chosenOf(shownNamed(&host, conventions));
+  ASSERT_EQ(convention.size(), 1) << convention.join(", ").toStdString();
+  QWidget* otherConvention = visibleNamed(&host, convention.front() == readerName(visibleNamed(&host, "amantaSegment"))
+                                                     ? "purnimantaSegment"
+                                                     : "amantaSegment");
+  const QString otherConventionName = readerName(otherConvention);
+  pressForReader(otherConvention);
+  settleFor(300);
+  EXPECT_EQ(chosenOf(shownNamed(&host, conventions)), QStringList{otherConventionName});
+
+  // The drawer of a narrower window, over the panchang.
+  openDrawerOfANarrowerWindow();
+  if (HasFatalFailure()) return;
+  std::vector<QWidget*> tiles;
+  for (QWidget* w : frame()->drawerRail()->tiles()) {
+    if (w->isVisible()) tiles.push_back(w);
+  }
+  ASSERT_GE(tiles.size(), 6u);
+  EXPECT_EQ(chosenOf(tiles), QStringList{readerName(frame()->drawerRail()->tileFor(routing::HomeScreen::panchang))});
 }
 
 TEST_F(ScreenReaderTest, TheDiaryReadsEachDayWithItsDateAndTithi) {

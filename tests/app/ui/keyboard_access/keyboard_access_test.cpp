@@ -8,6 +8,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QScrollArea>
+#include <QPushButton>
+#include <QLabel>
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
@@ -21,6 +27,7 @@
 #include <vector>
 
 #include "../../startup/app_run.h"
+#include "common_widgets/accessibility.h"
 #include "common_widgets/common_button.h"
 #include "common_widgets/bottom_sheet.h"
 #include "computed_chart.h"
@@ -98,13 +105,12 @@ struct Walk {
   std::vector<std::string> unmarked;  // reached, but nothing changed on screen
 };
 
-// Tab from start until the focus comes round to it again; each pressable
-// control reached is compared with itself unfocused.
-Walk tabRound(QWidget* window, QWidget* start) {
-  Walk walk;
+
+// The keyboard's order once round from start: each control Tab reaches.
+std::vector<QWidget*> tabOrderFrom(QWidget* start) {
+  std::vector<QWidget*> order{start};
   start->setFocus(Qt::TabFocusReason);
   settle();
-  std::set<QWidget*> compared;
   for (int step = 0; step < 1500; ++step) {
     QWidget* from = focused();
     if (!from) break;
@@ -112,16 +118,45 @@ Walk tabRound(QWidget* window, QWidget* start) {
     QCoreApplication::processEvents();
     QWidget* now = focused();
     if (!now || now == start) break;
-    walk.reached.insert(now);
-    if (isPressable(now) && compared.insert(now).second) {
-      const QImage withFocus = around(window, now);
-      now->clearFocus();
-      const QImage without = around(window, now);
-      now->setFocus(Qt::TabFocusReason);
-      if (withFocus == without) walk.unmarked.push_back(describe(now));
-    }
+    order.push_back(now);
   }
+  return order;
+}
+
+// Tab from start until the focus comes round to it again; each pressable
+// control reached is compared with itself unfocused.
+Walk tabRound(QWidget* window, QWidget* start) {
+  Walk walk;
+  const std::vector<QWidget*> order = tabOrderFrom(start);
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    QWidget* now = order[i];
+    if (!walk.reached.insert(now).second || !isPressable(now)) continue;
+    now->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    const QImage withFocus = around(window, now);
+    now->clearFocus();
+    const QImage without = around(window, now);
+    if (withFocus == without) walk.unmarked.push_back(describe(now));
+  }
+  // The focus ends where the walk began, as Tab round would leave it.
+  start->setFocus(Qt::TabFocusReason);
+  settle();
   return walk;
+}
+
+// Where in the order the first (or last) control that matches stands; -1
+// when none does.
+int firstIn(const std::vector<QWidget*>& order, const std::function<bool(QWidget*)>& wanted) {
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (wanted(order[i])) return int(i);
+  }
+  return -1;
+}
+int lastIn(const std::vector<QWidget*>& order, const std::function<bool(QWidget*)>& wanted) {
+  for (std::size_t i = order.size(); i > 0; --i) {
+    if (wanted(order[i - 1])) return int(i - 1);
+  }
+  return -1;
 }
 
 // Every control under root reached by Tab from start, and shown focused.
@@ -159,6 +194,14 @@ bool tabTo(const std::function<bool(QWidget*)>& wanted) {
 }
 
 bool named(QWidget* w, const char* name) { return w->objectName() == QLatin1String(name); }
+
+// Whether w is root or stands inside it.
+std::function<bool(QWidget*)> inside(QWidget* root) {
+  return [root](QWidget* w) { return w == root || root->isAncestorOf(w); };
+}
+std::function<bool(QWidget*)> nameStarts(const char* prefix) {
+  return [prefix](QWidget* w) { return w->objectName().startsWith(QLatin1String(prefix)); };
+}
 
 // The shown widget of that name under root.
 QWidget* shown(QWidget* root, const char* name) {
@@ -323,7 +366,9 @@ TEST_F(KeyboardAccessTest, AnAfternoonChartAndItsSectionsWithKeysAlone) {
   type("15081990");
   ASSERT_TRUE(tabTo([&](QWidget* w) { return w == form->hourField()->lineEdit(); }));
   type("0330");
-  // The afternoon: Tab to AM/PM, the arrow to PM, Space.
+  // The minutes go on to AM/PM, as Tab from them does.
+  EXPECT_TRUE(focused() == form->amButton() || focused() == form->pmButton()) << describe(focused());
+  // The afternoon: the arrow to PM, Space.
   ASSERT_TRUE(tabTo([&](QWidget* w) { return w == form->amButton() || w == form->pmButton(); }));
   if (focused() == form->amButton()) press(Qt::Key_Right);
   ASSERT_EQ(focused(), form->pmButton());
@@ -387,6 +432,17 @@ TEST_F(KeyboardAccessTest, AnAfternoonChartAndItsSectionsWithKeysAlone) {
   press(Qt::Key_Return);
   EXPECT_NE(container(run).read(kundali::kundaliDetailsTypeProvider), before);
   EXPECT_EQ(focused() ? focused()->objectName() : QString(), picked) << "the focus stays on the chip picked";
+  // The row reads from its start: back, the chips, forward, then Save and
+  // Create Report, after the chips were built again for the new section.
+  {
+    const std::vector<QWidget*> order = tabOrderFrom(shown(&run.window, "detailsBackArrow"));
+    const int firstChip = firstIn(order, nameStarts("chip-"));
+    const int lastChip = lastIn(order, nameStarts("chip-"));
+    ASSERT_GT(firstChip, 0);
+    EXPECT_LT(lastChip, firstIn(order, nameStarts("detailsForwardArrow")));
+    EXPECT_LT(firstIn(order, nameStarts("detailsForwardArrow")), firstIn(order, nameStarts("detailsSaveButton")));
+    EXPECT_LT(firstIn(order, nameStarts("detailsSaveButton")), firstIn(order, nameStarts("detailsCreateReportButton")));
+  }
 
   // Create Report from the keyboard: its sheet takes the focus, keeps it
   // while open, and gives it back to the button when Escape closes it.
@@ -422,13 +478,25 @@ TEST_F(KeyboardAccessTest, AMuhurtaEventAndAServiceWithKeysAlone) {
   press(Qt::Key_Space);
   EXPECT_EQ(static_cast<int>(container(run).read(muhurta::selectedMuhurtaEventProvider)), event);
   EXPECT_NE(container(run).read(muhurta::selectedMuhurtaEventProvider), before);
+  // The rebuilt chips keep the focus on the chip chosen.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return focused() && named(focused(), "muhurtaEventChip") && focused()->property("event").toInt() == event; },
+      3000))
+      << describe(focused());
   ASSERT_TRUE(focused());
-  EXPECT_TRUE(named(focused(), "muhurtaEventChip")) << "the rebuilt chips keep the focus: " << describe(focused());
   // The arrows move along the chips.
   QWidget* chip = focused();
   press(Qt::Key_Right);
   EXPECT_TRUE(named(focused(), "muhurtaEventChip"));
   EXPECT_NE(focused(), chip);
+  // The chips stand above the list: Tab reads them before its month filter.
+  {
+    const std::vector<QWidget*> order = tabOrderFrom(shown(&run.window, "muhurtaSearchEdit"));
+    const int filter = firstIn(order, nameStarts("muhurtaFilterButton"));
+    ASSERT_GT(filter, 0);
+    EXPECT_LT(lastIn(order, nameStarts("muhurtaEventChip")), filter);
+    EXPECT_GT(firstIn(order, nameStarts("muhurtaEventChip")), 0);
+  }
 
   open(run, HomeScreen::services);
   if (HasFatalFailure()) return;
@@ -499,6 +567,133 @@ TEST_F(KeyboardAccessTest, ADiaryBookingWithKeysAlone) {
   EXPECT_TRUE(calendar_crm::sameDay(bookings.valueOrNull()->front().date, day));
   EXPECT_TRUE(focused() && named(focused(), "addAppointmentButton"))
       << "the focus goes back to the button that opened the form: " << describe(focused());
+}
+
+}  // namespace
+}  // namespace tarvano
+
+namespace tarvano {
+namespace {
+
+// The home page reads its cards before the Ask bar that floats at its foot,
+// and the form the home page opens takes the keyboard.
+TEST_F(KeyboardAccessTest, HomeReadsItsCardsBeforeTheAskBarAndItsDetailsFormTakesTheFocus) {
+  AppRun run(support, prefs);
+  widgets::KeyboardFocus::install();
+  open(run, HomeScreen::home);
+  if (HasFatalFailure()) return;
+  QWidget* scroll = shown(&run.window, "homeScroll");
+  QWidget* bar = shown(&run.window, "AskAiBar");
+  QWidget* details = shown(&run.window, "setYourDetailsCard");
+  ASSERT_TRUE(scroll && bar && details);
+  const std::vector<QWidget*> order = tabOrderFrom(run.tile(HomeScreen::home));
+  const int firstCard = firstIn(order, inside(scroll));
+  const int firstBar = firstIn(order, inside(bar));
+  ASSERT_GT(firstCard, 0);
+  ASSERT_GT(firstBar, 0);
+  EXPECT_LT(firstCard, firstBar);
+  EXPECT_LT(lastIn(order, inside(scroll)), firstBar);
+
+  details->setFocus(Qt::TabFocusReason);
+  press(Qt::Key_Return);
+  QWidget* page = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        page = shown(&run.window, "EditProfilePage");
+        return page && focused() && page->isAncestorOf(focused());
+      },
+      5000))
+      << describe(focused());
+  EXPECT_EQ(focused()->objectName(), QStringLiteral("nameField")) << describe(focused());
+}
+
+// A row of chips drawn again after a press, and a whole page built again in
+// another language, leave the focus on the control standing where the
+// pressed one stood.
+TEST_F(KeyboardAccessTest, TheFocusStaysWhereItWasWhenAPressBuildsTheScreenAgain) {
+  AppRun run(support, prefs);
+  widgets::KeyboardFocus::install();
+  open(run, HomeScreen::jaapMantra);
+  if (HasFatalFailure()) return;
+  QWidget* mantra = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (mantra = shown(&run.window, "mantraRow")) != nullptr; }, 10000));
+  QTest::mouseClick(mantra, Qt::LeftButton, {}, QPoint(20, mantra->height() / 2));
+  QWidget* begin = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (begin = shown(&run.window, "beginChantingButton")) != nullptr; }, 5000));
+  QTest::qWait(300);
+  QTest::mouseClick(begin, Qt::LeftButton, {}, begin->rect().center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown(&run.window, "jaapCounterScreen") != nullptr; }, 5000));
+  settle();
+  QWidget* chip = nullptr;
+  for (QWidget* w : run.window.findChildren<QWidget*>(QStringLiteral("goalChip"))) {
+    if (w->isVisible() && !w->property("selected").toBool()) chip = w;
+  }
+  ASSERT_TRUE(chip);
+  const qlonglong malas = chip->property("malas").toLongLong();
+  chip->setFocus(Qt::TabFocusReason);
+  press(Qt::Key_Return);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return focused() && named(focused(), "goalChip") && focused()->property("malas").toLongLong() == malas; },
+      3000))
+      << describe(focused());
+
+  open(run, HomeScreen::settings);
+  if (HasFatalFailure()) return;
+  auto* selector = qobject_cast<QComboBox*>(shown(&run.window, "languageSelector"));
+  ASSERT_TRUE(selector);
+  const int hindi = selector->findData(QStringLiteral("hi"));
+  ASSERT_GE(hindi, 0);
+  // One step of the arrows away from Hindi, then the arrow that chooses it.
+  selector->setCurrentIndex(hindi > 0 ? hindi - 1 : hindi + 1);
+  selector->setFocus(Qt::TabFocusReason);
+  QPointer<QComboBox> before(selector);
+  press(hindi > 0 ? Qt::Key_Down : Qt::Key_Up);
+  QComboBox* after = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        after = qobject_cast<QComboBox*>(shown(&run.window, "languageSelector"));
+        return after && after != before.data() && after->currentData().toString() == QStringLiteral("hi");
+      },
+      10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == shown(&run.window, "languageSelector"); }, 5000))
+      << describe(focused());
+}
+
+// A scroll area is a Tab stop only while nothing inside it is one; then it
+// shows the ring.
+TEST_F(KeyboardAccessTest, AScrollAreaTakesTheFocusOnlyWhenItHoldsNoControl) {
+  widgets::KeyboardFocus::install();
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  auto* before = new QPushButton(QStringLiteral("Before"), &window);
+  column->addWidget(before);
+  auto* area = new QScrollArea(&window);
+  area->setWidgetResizable(true);
+  auto* content = new QWidget();
+  auto* text = new QVBoxLayout(content);
+  text->addWidget(new QLabel(QStringLiteral("Your report")));
+  text->addWidget(new QLabel(QStringLiteral("A long text to read.")));
+  area->setWidget(content);
+  column->addWidget(area);
+  window.resize(400, 300);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  settle();
+  before->setFocus(Qt::TabFocusReason);
+  press(Qt::Key_Tab);
+  EXPECT_EQ(focused(), area) << describe(focused());
+  EXPECT_TRUE(widgets::KeyboardFocus::ring()) << "the scroll area shows that it has the focus";
+
+  // Controls come into it: Tab goes to them, not to the area.
+  auto* inner = new QPushButton(QStringLiteral("Share"), content);
+  text->addWidget(inner);
+  inner->show();
+  settle();
+  before->setFocus(Qt::TabFocusReason);
+  press(Qt::Key_Tab);
+  EXPECT_EQ(focused(), inner) << describe(focused());
+  // A click still gives the area the focus, for the scrolling keys.
+  EXPECT_TRUE(area->focusPolicy() & Qt::ClickFocus);
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ TEST_F(KundaliFormTest, FullSegmentsWalkTheFocusAndTheYearCommitsTheDate) {
   QTest::keyClicks(QApplication::focusWidget(), "07");
   EXPECT_EQ(QApplication::focusWidget(), form->minuteField()->lineEdit());
   QTest::keyClicks(QApplication::focusWidget(), "45");
-  EXPECT_EQ(QApplication::focusWidget(), form->countryField()->field()->lineEdit());
+  // The minutes move on to AM/PM, the rest of the time.
+  EXPECT_TRUE(QApplication::focusWidget() == form->amButton() || QApplication::focusWidget() == form->pmButton());
   // The time waits for its pause.
   EXPECT_FALSE(data.birthTimeProvider->state());
   EXPECT_TRUE(QTest::qWaitFor([&] { return data.birthTimeProvider->state().has_value(); }, 2000));

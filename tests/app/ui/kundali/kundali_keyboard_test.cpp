@@ -57,6 +57,10 @@ TEST_F(KundaliKeyboardTest, AChartTypedWithKeysAloneGetsTheTypedValues) {
   EXPECT_EQ(data.dobController->text(), "15/08/1990");
   EXPECT_EQ(form->hourField()->text(), "10");
   EXPECT_EQ(form->minuteField()->text(), "30");
+  // The minutes moved on to AM/PM; Tab goes on through the other half and
+  // the clock to the country.
+  ASSERT_TRUE(focused() == form->amButton() || focused() == form->pmButton() || focused() == form->clockButton());
+  for (int i = 0; i < 3 && focused() != form->countryField()->field()->lineEdit(); ++i) press(Qt::Key_Tab);
   ASSERT_EQ(focused(), form->countryField()->field()->lineEdit());
 
   // The country list: down and back up to the first row, then Return.
