@@ -1,12 +1,17 @@
 // The full kundali PDF with every section ticked, for a real chart, in
-// English and in Hindi: fonts and assets are loaded before the first
-// iteration, so an iteration is the document build alone. With
+// English and in Hindi. The first-build cases forget the fonts and assets
+// before each iteration, so an iteration is what the user waits for in a
+// process's first build: their load and the document (target: 800 ms);
+// the later-build cases load them before the first iteration, so an
+// iteration is the document build alone (target: 800 ms). With
 // TARVANO_PDF_OUT set to a folder the last document of each language is
 // written there (kundali_<language>.pdf) to be looked at. Runs off screen.
 //
 // The window-thread cases build the same document the way the report
 // dialog does (the event loop running), with the fonts and assets
-// forgotten before each build so every build is a process's first one. A
+// forgotten before each build so every build is a process's first one, and
+// the "detailed" ones with the chart's saved detailed AI report of about
+// 37,000 characters embedded as its pages. A
 // zero-interval timer ticks on the window's thread throughout:
 // longest_gap_ms is the longest time between two ticks (target: 50 ms);
 // peak_rss_mb the highest resident memory of the process during the
@@ -35,7 +40,12 @@
 #include <string>
 
 #include "app_bench_support.h"
+#include "features/ai_chat/ai_store.h"
+#include "features/ai_chat/kundali_chat_mapper.h"
+#include "features/ai_chat/report_sections.h"
+#include "features/pdf/ai_report/chat_report_pdf.h"
 #include "process_memory.h"
+#include "providers/ai/ai_settings_providers.h"
 #include "providers/kundali_providers/current_kundali_providers.h"
 #include "core/state/provider_container.h"
 #include "styles/app_fonts.h"
@@ -85,6 +95,39 @@ struct Document {
     std::vector<KundaliDetailsType> all;
     for (int i = 0; i <= static_cast<int>(KundaliDetailsType::gunMelan); ++i) all.push_back(static_cast<KundaliDetailsType>(i));
     container.notifier(kundali_details::selectedPagesProvider).setState(all);
+    // As the app does: the kundali PDF embeds the chart's newest saved
+    // detailed report, when it has one.
+    pdf::registerChatReportPdf(container);
+  }
+
+  // Saves a detailed report of the chart's thirteen sections, four
+  // paragraphs each, as long as a real one; forgetDetailedReport removes it.
+  void saveDetailedReport() {
+    const ai_chat::KundaliData k = ai_chat::mapToKundaliData(*container.read(kundali::personalKundaliProvider), SystemClock());
+    const std::string paragraph =
+        "Saturn in the tenth house asks for patience before it rewards steady work: the years after its return "
+        "bring a role of responsibility, and the dasha of the tenth lord opens the way. Jupiter's aspect on the "
+        "second house widens savings, while Rahu in the eleventh brings gains through networks and unusual "
+        "ventures. Keep the Saturday remedies, speak plainly in partnerships, and let the Moon's nakshatra guide "
+        "the timing of new beginnings; the months when the Moon transits the fifth are the kindest for study. ";
+    std::string text;
+    for (const auto& line : ai_chat::reportHeaderPieces(k)) text += line;
+    for (const auto& s : ai_chat::reportSections()) {
+      text += ai_chat::sectionStartMarker(s.title, s.houses) + ai_chat::sectionTitleLine(s.title);
+      for (int i = 0; i < 4; ++i) text += paragraph + paragraph + "\n\n";
+      text += ai_chat::sectionEndPiece();
+    }
+    for (const auto& line : ai_chat::reportClosingPieces()) text += line;
+    ai_chat::upsertDetailedReport(*container.read(ai::savedChatReportsBoxProvider), text,
+                                  ai_chat::kundaliKeyFor(k.name, k.birthDatetime), k.name, "Detailed Report", SystemClock());
+  }
+
+  void forgetDetailedReport() {
+    const ai_chat::KundaliData k = ai_chat::mapToKundaliData(*container.read(kundali::personalKundaliProvider), SystemClock());
+    storage::Box& box = *container.read(ai::savedChatReportsBoxProvider);
+    for (const auto& report : ai_chat::reportsOfChart(box, ai_chat::kundaliKeyFor(k.name, k.birthDatetime))) {
+      ai_chat::deleteReport(box, report->id);
+    }
   }
 
   void setLanguage(localization::PDFLanguages language) {
@@ -106,10 +149,22 @@ Document& document() {
   return *d;
 }
 
-void BM_FullKundaliPdf(benchmark::State& state, localization::PDFLanguages language, const char* name) {
+// Makes the next build load the fonts and assets again, as a process's
+// first build does.
+void forgetFontsAndAssets() {
+  pdf::PDFPoppinsTextStyles::resetForTesting();
+  pdf::PDFAssets::resetForTesting();
+}
+
+void buildLoop(benchmark::State& state, localization::PDFLanguages language, const char* name, bool first) {
   Document& d = document();
   pdf::CreatePdfResult last = d.build(language);  // loads the fonts and assets
   for (auto _ : state) {
+    if (first) {
+      state.PauseTiming();
+      forgetFontsAndAssets();
+      state.ResumeTiming();
+    }
     last = d.build(language);
     if (!last.ok()) {
       state.SkipWithError("the document build failed");
@@ -124,13 +179,22 @@ void BM_FullKundaliPdf(benchmark::State& state, localization::PDFLanguages langu
   }
 }
 
+void BM_FirstKundaliPdf(benchmark::State& state, localization::PDFLanguages language, const char* name) {
+  buildLoop(state, language, name, true);
+}
+
+void BM_FullKundaliPdf(benchmark::State& state, localization::PDFLanguages language, const char* name) {
+  buildLoop(state, language, name, false);
+}
+
 using bench::peakResidentMb;
 using bench::resetPeakResident;
 using bench::statusMb;
 
-void BM_KundaliPdfWindowThread(benchmark::State& state, localization::PDFLanguages language) {
+void BM_KundaliPdfWindowThread(benchmark::State& state, localization::PDFLanguages language, bool detailed) {
   Document& d = document();
   d.setLanguage(language);
+  if (detailed) d.saveDetailedReport();
   qint64 longest = 0;
   double peak = 0;
   // What the process holds before its first build (the chart, Qt, the
@@ -138,8 +202,7 @@ void BM_KundaliPdfWindowThread(benchmark::State& state, localization::PDFLanguag
   const double before = statusMb("VmRSS:");
   int pages = 0;
   for (auto _ : state) {
-    pdf::PDFPoppinsTextStyles::resetForTesting();
-    pdf::PDFAssets::resetForTesting();
+    forgetFontsAndAssets();
     resetPeakResident();
     QEventLoop loop;
     QTimer tick;
@@ -166,6 +229,7 @@ void BM_KundaliPdfWindowThread(benchmark::State& state, localization::PDFLanguag
     }
     pages = result->pageCount;
   }
+  if (detailed) d.forgetDetailedReport();
   state.counters["longest_gap_ms"] = static_cast<double>(longest);
   state.counters["peak_rss_mb"] = peak;
   state.counters["rss_before_mb"] = before;
@@ -238,12 +302,21 @@ void BM_PrintKundaliPdf(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PrintKundaliPdf)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK_CAPTURE(BM_KundaliPdfWindowThread, english, localization::PDFLanguages::english)
+BENCHMARK_CAPTURE(BM_KundaliPdfWindowThread, english, localization::PDFLanguages::english, false)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-BENCHMARK_CAPTURE(BM_KundaliPdfWindowThread, hindi, localization::PDFLanguages::hindi)
+BENCHMARK_CAPTURE(BM_KundaliPdfWindowThread, hindi, localization::PDFLanguages::hindi, false)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+BENCHMARK_CAPTURE(BM_KundaliPdfWindowThread, english_detailed, localization::PDFLanguages::english, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_FirstKundaliPdf, english, localization::PDFLanguages::english, "english")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_FirstKundaliPdf, hindi, localization::PDFLanguages::hindi, "hindi")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_FullKundaliPdf, english, localization::PDFLanguages::english, "english")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FullKundaliPdf, hindi, localization::PDFLanguages::hindi, "hindi")

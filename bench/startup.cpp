@@ -12,8 +12,14 @@
 // frame on, and whether the web engine or the GL stack is in the process.
 // Then the benchmark asks it to end (SIGTERM), as the session would.
 //
-// Targets: the app's first frame within 1.5x the bare window's
-// (app_vs_bare), idle memory within 2x (rss_vs_bare), no web engine or GL
+// The app's first frame is the splash's plain ground; its content (logo,
+// wordmark, badges) follows: app_content_ms is the time to the first paint
+// of that content, and for the bare window, whose frame is all it has, the
+// first frame again.
+//
+// Targets: the app's first frame and its content frame each within 1.5x
+// the bare window's first frame (app_vs_bare, app_content_vs_bare), idle
+// memory within 2x (rss_vs_bare), no web engine or GL
 // library idle (app_heavy_libraries). Medians of the rounds. All runs of the
 // app share one profile in a temporary HOME, started once before the
 // rounds, so they measure a returning user's start.
@@ -139,6 +145,8 @@ class XServer {
 
 struct ChildRun {
   double firstFrameMs = 0;
+  // The splash content's first paint; the first frame where there is none.
+  double contentFrameMs = 0;
   double residentMb = 0;
   double longestGapMs = 0;
   int heavyLibraries = 0;
@@ -183,11 +191,15 @@ ChildRun runOnce(const std::string& program, const std::string& display) {
   }
   ChildRun run;
   bool frame = false;
+  bool content = false;
   bool idle = false;
   readLines(out[0], start + std::chrono::seconds(60), [&](const std::string& text, Clock::time_point at) {
     if (text == "frame" && !frame) {
       frame = true;
       run.firstFrameMs = std::chrono::duration<double, std::milli>(at - start).count();
+    } else if (text == "content" && !content) {
+      content = true;
+      run.contentFrameMs = std::chrono::duration<double, std::milli>(at - start).count();
     } else if (text.rfind("idle ", 0) == 0) {
       long kb = 0;
       long long gap = 0;
@@ -204,6 +216,7 @@ ChildRun runOnce(const std::string& program, const std::string& display) {
   kill(pid, SIGTERM);
   reap(pid, 10000);
   if (!frame || !idle) throw std::runtime_error(program + " showed no frame");
+  if (!content) run.contentFrameMs = run.firstFrameMs;
   return run;
 }
 
@@ -213,7 +226,7 @@ double median(std::vector<double> values) {
 }
 
 void BM_FirstFrameAgainstBareWindow(benchmark::State& state) {
-  std::vector<double> bareFrame, appFrame, bareRss, appRss, appGap;
+  std::vector<double> bareFrame, appFrame, appContent, bareRss, appRss, appGap;
   int heavy = 0;
   try {
     const XServer server;
@@ -226,6 +239,7 @@ void BM_FirstFrameAgainstBareWindow(benchmark::State& state) {
         const ChildRun a = runOnce(app, server.display());
         bareFrame.push_back(b.firstFrameMs);
         appFrame.push_back(a.firstFrameMs);
+        appContent.push_back(a.contentFrameMs);
         bareRss.push_back(b.residentMb);
         appRss.push_back(a.residentMb);
         appGap.push_back(a.longestGapMs);
@@ -239,6 +253,8 @@ void BM_FirstFrameAgainstBareWindow(benchmark::State& state) {
   state.counters["bare_ms"] = median(bareFrame);
   state.counters["app_ms"] = median(appFrame);
   state.counters["app_vs_bare"] = median(appFrame) / median(bareFrame);
+  state.counters["app_content_ms"] = median(appContent);
+  state.counters["app_content_vs_bare"] = median(appContent) / median(bareFrame);
   state.counters["bare_MB"] = median(bareRss);
   state.counters["app_MB"] = median(appRss);
   state.counters["rss_vs_bare"] = median(appRss) / median(bareRss);

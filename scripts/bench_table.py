@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Prints the figures of Google Benchmark JSON outputs beside their targets.
 
-Usage: bench_table.py <targets file> <output.json> [...]
+Usage: bench_table.py <targets file> [--unfinished <program>=<seconds>] <output.json> [...]
 The targets file is described at its top (bench/targets.txt). The program
-of an output is the name of the executable in its context.
+of an output is the name of the executable in its context. A program named
+with --unfinished was ended after that many seconds: its output is read as
+far as it got, and the program itself is a miss.
 """
 import fnmatch
 import json
@@ -32,9 +34,30 @@ def read_targets(path):
     return targets
 
 
+def parse_output(text):
+    """The JSON of an output; of one whose program was ended, the runs it
+    had written (each run is flushed whole, an object of its own at four
+    blanks' indent, so the text is closed after the last one)."""
+    try:
+        return json.loads(text)
+    except ValueError:
+        pass
+    end = text.rfind("\n    }")
+    if end >= 0 and '"benchmarks"' in text[:end]:
+        try:
+            return json.loads(text[:end + 6] + "\n  ]\n}\n")
+        except ValueError:
+            pass
+    start = text.find('"benchmarks"')
+    try:
+        return json.loads(text[:start].rstrip().rstrip(",") + "\n}\n") if start >= 0 else {}
+    except ValueError:
+        return {}
+
+
 def read_output(path):
-    with open(path, encoding="utf-8") as f:
-        data = json.load(f)
+    with open(path, encoding="utf-8", errors="replace") as f:
+        data = parse_output(f.read())
     program = os.path.basename(data.get("context", {}).get("executable", "")) or \
         os.path.splitext(os.path.basename(path))[0]
     # Repetitions add aggregates (mean, median...); the runs themselves are
@@ -101,19 +124,42 @@ def rows(targets, outputs):
                     yield program, label, f"{shown(value)} {unit}", f"{shown(target)} {unit}", verdict
 
 
+def unmatched_rows(targets, outputs):
+    """Targets of a program that ran whose case it never reported: a name
+    that changed, or a case an ended program did not reach."""
+    for program, cases in outputs:
+        for t_program, case, measure, target, unit in targets:
+            if t_program == program and not any(fnmatch.fnmatchcase(n, case) for n in cases):
+                label = case if measure == "time" else f"{case} [{measure}]"
+                yield program, label, "no such case ran", f"{shown(target)} {unit}", "?"
+
+
+def unfinished_rows(unfinished):
+    for program, seconds in unfinished:
+        yield program, "(the whole program)", f"did not finish in {seconds} s", "-", "MISSES"
+
+
 def main(argv):
-    if len(argv) < 3:
+    args = argv[2:]
+    unfinished = []
+    while len(args) >= 2 and args[0] == "--unfinished":
+        program, _, seconds = args[1].partition("=")
+        unfinished.append((program, seconds or "?"))
+        args = args[2:]
+    if len(argv) < 2 or not (args or unfinished):
         sys.exit(__doc__)
     targets = read_targets(argv[1])
-    outputs = [read_output(p) for p in argv[2:]]
-    table = list(rows(targets, outputs))
+    outputs = [read_output(p) for p in args]
+    table = list(unfinished_rows(unfinished)) + list(rows(targets, outputs)) + \
+        list(unmatched_rows(targets, outputs))
     head = ("program", "case", "figure", "target", "")
     widths = [max(len(r[i]) for r in table + [head]) for i in range(5)]
     for r in [head] + table:
         print("  ".join(c.ljust(w) for c, w in zip(r, widths)).rstrip())
     missed = sum(1 for r in table if r[4] == "MISSES")
     met = sum(1 for r in table if r[4] == "meets")
-    print(f"\nmeets its target: {met}; misses it: {missed}")
+    unknown = sum(1 for r in table if r[4] == "?")
+    print(f"\nmeets its target: {met}; misses it: {missed}" + (f"; no figure: {unknown}" if unknown else ""))
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "common_widgets/shown_animation.h"
 #include "common_widgets/svg_icon.h"
 #include "common_widgets/window_size_watcher.h"
 #include "extensions/build_context_ex.h"
@@ -106,6 +107,7 @@ void CommonButton::setLoading(bool loading) {
         spinPhase_ = v.toReal();
         update();
       });
+      runWhileShown(spin_, this);
     }
     spin_->start();
   } else if (spin_) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "common_widgets/shown_animation.h"
 #include "extensions/app_assets.h"
 
 namespace tarvano::widgets {
@@ -33,6 +34,7 @@ FeatherPenLoader::FeatherPenLoader(QColor color, int size, QWidget* parent)
   loop_->setLoopCount(-1);
   // Only this widget repaints on a tick.
   connect(loop_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setProgress(v.toDouble()); });
+  runWhileShown(loop_, this);
   loop_->start();
 }
 

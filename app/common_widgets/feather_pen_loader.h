@@ -15,7 +15,7 @@ namespace tarvano::widgets {
 // The small quill that rocks and bobs while a long text is being written:
 // the pen image, or, where the image cannot be loaded, a drawn quill riding
 // the end of a growing wavy ink line. One loop takes 2.4 s and repeats
-// while the widget lives.
+// while the widget is shown.
 class APP_EXPORT FeatherPenLoader : public QWidget {
   Q_OBJECT
 

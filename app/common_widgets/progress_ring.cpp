@@ -10,7 +10,18 @@ namespace tarvano::widgets {
 ProgressRing::ProgressRing(int size, QColor color, QWidget* parent) : QWidget(parent), color_(std::move(color)) {
   setFixedSize(size, size);
   setObjectName(QStringLiteral("progressRing"));
-  timer_ = startTimer(40);
+}
+
+// It turns only while shown.
+void ProgressRing::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!timer_) timer_ = startTimer(40);
+}
+
+void ProgressRing::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (timer_) killTimer(timer_);
+  timer_ = 0;
 }
 
 void ProgressRing::paintEvent(QPaintEvent*) {

@@ -2,7 +2,9 @@
 // the program itself is the one people run, unchanged. It writes to the
 // descriptor named by TARVANO_STARTUP_PROBE_FD:
 //   "frame" once the first top-level window has painted (posted, so it
-//   follows the frame that paint makes), then after the idle time
+//   follows the frame that paint makes), "content" likewise once a piece
+//   of the splash's content (a child of the widget named "splash": the
+//   wordmark, a badge) has painted, then after the idle time
 //   "idle <resident kB> <longest gap ms> <heavy libraries mapped>": the
 //   longest gap between two turns of the event loop (a 5 ms timer) since
 //   the first frame, and how many of the libraries that only a web page
@@ -55,10 +57,15 @@ int heavyLibrariesMapped() {
 class FirstFrameProbe : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (!seen_ && event->type() == QEvent::Paint && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->isWindow()) {
+    if (event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
+    const auto* widget = static_cast<QWidget*>(watched);
+    if (!seen_ && widget->isWindow()) {
       seen_ = true;
       QTimer::singleShot(0, this, [this] { onFirstFrame(); });
+    }
+    if (!content_ && widget->parentWidget() && widget->parentWidget()->objectName() == QLatin1String("splash")) {
+      content_ = true;
+      QTimer::singleShot(0, this, [] { say("content"); });
     }
     return false;
   }
@@ -78,6 +85,7 @@ class FirstFrameProbe : public QObject {
   }
 
   bool seen_ = false;
+  bool content_ = false;
   QElapsedTimer sinceTick_;
   qint64 longestGap_ = 0;
 };

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "observability/telemetry.h"
+#include "repos/background_work.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "core/state/provider_container.h"
 #include "text/utf16.h"
@@ -246,7 +247,8 @@ class Build : public std::enable_shared_from_this<Build> {
         const PdfStepRow& row = rows[row_++];
         if (!applies(row)) continue;
         if (row.when == When::detailedReport) {
-          detailedReport();
+          // Goes on from its answer when it started.
+          if (startDetailedReport()) return;
           continue;
         }
         const PdfPageModule* module = registry().find(row.labels.front());
@@ -348,42 +350,68 @@ class Build : public std::enable_shared_from_this<Build> {
     }
   }
 
-  void detailedReport() {
-    QElapsedTimer t;
-    t.start();
-    appendDetailedReportPages();
-    log("[CreateReport]   + detailedReport (+" + ms(t) + "ms)");
-  }
-
-  // Never throws: without a saved report, or when embedding it fails, the
+  // Embeds the chart's saved detailed report, when there is one: its texts
+  // are rasterised and its pages laid out on workers (a long report is
+  // hundreds of texts and many sheets), then handed to the writer. True
+  // when that started: the build goes on from its answer. Never fails the
+  // document: without a saved report, or when embedding it fails, the
   // document goes on without it (and the result names it for the user).
-  void appendDetailedReportPages() {
+  bool startDetailedReport() {
+    std::shared_ptr<DetailedReportPages> report;
     try {
       const auto find = ref_.read(detailedReportPagesProvider);
-      std::optional<DetailedReportPages> report = find ? find(ctx_) : std::nullopt;
-      if (!report) {
+      std::optional<DetailedReportPages> found = find ? find(ctx_) : std::nullopt;
+      if (!found) {
         log("[CreateReport][Detailed] not cached — skipping");
-        return;
+        log("[CreateReport]   + detailedReport (+0ms)");
+        return false;
       }
+      report = std::make_shared<DetailedReportPages>(std::move(*found));
       log("[CreateReport][Detailed] cached content len=" + std::to_string(text::utf16Length(report->content)) +
           " createdAt=" + report->createdAt.toIso8601String());
-      TextImageCache cache;
-      log("[CreateReport][Detailed] precapture " + std::to_string(report->pieces.size()) + " pieces");
-      cache.precapture(report->pieces);
-      QElapsedTimer t;
-      t.start();
-      const PdfPage page = report->build(cache);
-      log("[CreateReport][Detailed] buildMultiPage in " + ms(t) + "ms");
-      const std::size_t index = result_.steps.size();
-      result_.steps.emplace_back("detailedReport", 0);
-      paint(std::move(page), [this, index](int sheets) {
-        result_.steps[index].second = sheets;
-        log("[CreateReport][Detailed] page added");
-      }, [this](const std::exception_ptr& error) { fail(error); });
     } catch (...) {
-      log("[CreateReport][Detailed] FAILED: " + whatOf(std::current_exception()));
-      result_.omittedSections.push_back("detailedReport");
+      skipDetailedReport(std::current_exception(), nullptr);
+      return false;
     }
+    auto cache = std::make_shared<TextImageCache>();
+    auto t = std::make_shared<QElapsedTimer>();
+    t->start();
+    log("[CreateReport][Detailed] precapture " + std::to_string(report->pieces.size()) + " pieces");
+    auto self = shared_from_this();
+    cache->precaptureInBackground(report->pieces, [self, cache, report, t](std::exception_ptr error) {
+      if (self->delivered_) return;
+      if (error) return self->skipDetailedReport(error, t);
+      if (self->cancelled()) return self->cancel();
+      QElapsedTimer laidOut;
+      laidOut.start();
+      repos::whenSettled<PdfPage>(
+          repos::runInBackground<PdfPage>([cache, report] { return report->build(*cache); }),
+          QCoreApplication::instance(),
+          [self, cache, t, laidOut](std::exception_ptr error, std::optional<PdfPage> page) {
+            if (self->delivered_) return;
+            if (error || !page) return self->skipDetailedReport(error, t);
+            self->log("[CreateReport][Detailed] buildMultiPage in " + ms(laidOut) + "ms");
+            const std::size_t index = self->result_.steps.size();
+            self->result_.steps.emplace_back("detailedReport", 0);
+            Build* build = self.get();
+            self->paint(std::move(*page), [build, index](int sheets) {
+              build->result_.steps[index].second = sheets;
+              build->log("[CreateReport][Detailed] page added");
+            }, [build](const std::exception_ptr& e) { build->fail(e); });
+            self->log("[CreateReport]   + detailedReport (+" + ms(*t) + "ms)");
+            self->next();
+          });
+    });
+    return true;
+  }
+
+  // The document goes on without the detailed report; with the step's
+  // timer after an answer of the workers, from where the build waited.
+  void skipDetailedReport(const std::exception_ptr& error, const std::shared_ptr<QElapsedTimer>& step) {
+    log("[CreateReport][Detailed] FAILED: " + whatOf(error ? error : std::make_exception_ptr(std::runtime_error("no pages"))));
+    result_.omittedSections.push_back("detailedReport");
+    log("[CreateReport]   + detailedReport (+" + (step ? ms(*step) : std::string("0")) + "ms)");
+    if (step) next();
   }
 
   // Every page is built: once the writer painted them all, the document

@@ -100,7 +100,9 @@ APP_EXPORT const std::vector<PdfStepRow>& kundaliPdfSteps();
 // The phone's order: the general prediction after the lucky remedies.
 APP_EXPORT const std::vector<PdfStepRow>& kundaliPdfPhoneSteps();
 
-// A saved detailed AI report ready to be embedded: its texts and its page.
+// A saved detailed AI report ready to be embedded: its texts and its page,
+// which `build` lays out on a worker thread from the filled cache (it reads
+// no holder).
 struct APP_EXPORT DetailedReportPages {
   std::string content;
   DateTime createdAt;

@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <variant>
 
+#include "repos/background_work.h"
 #include "storage/file_system.h"
 #include "storage/replace_file.h"
 #include "storage/storage_error.h"
@@ -72,39 +74,79 @@ PdfFileChooser PDFSaver::systemChooser(QWidget* parent) {
   };
 }
 
-PdfSaveResult PDFSaver::savePDF(const QByteArray& pdf, const QString& fileName, const PdfFileChooser& chooser,
-                                std::shared_ptr<storage::FileSystem> fs, const QString& title) {
+namespace {
+
+PdfSaveResult failedSave(const QString& message) {
   PdfSaveResult result;
+  result.message = QStringLiteral("Error saving PDF: ") + message;
+  qWarning().noquote() << result.message;
+  return result;
+}
+
+// Asks where to save: the path to write, or the result when nothing is to
+// be written (a cancelled panel, a failure).
+std::variant<QString, PdfSaveResult> chooseTarget(const QString& fileName, const PdfFileChooser& chooser,
+                                                  const QString& title) {
   try {
     // A bare name (no folder in it), with room for the ".pdf" it gets.
     const QString suggested = QString::fromStdString(text::safeFileName(fileName.toStdString(), 251, "kundali"));
     const std::optional<QString> chosen = chooser(title.isEmpty() ? QStringLiteral("Save Your Kundali Report") : title, suggested);
     if (!chosen || chosen->isEmpty()) {
+      PdfSaveResult result;
       result.outcome = PdfSaveResult::Outcome::cancelled;
       result.message = QStringLiteral("User cancelled file save operation");
       return result;
     }
     QString path = *chosen;
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
+    return path;
+  } catch (const std::exception& e) {
+    return failedSave(QString::fromUtf8(e.what()));
+  } catch (...) {
+    return failedSave(QStringLiteral("unknown error"));
+  }
+}
+
+// Writes the chosen file; any thread.
+PdfSaveResult writeTarget(const QString& path, const QByteArray& pdf, std::shared_ptr<storage::FileSystem> fs) {
+  try {
     if (!fs) fs = storage::localFileSystem();
-    if (const std::optional<QString> failure = writePdfFile(path, pdf, *fs)) {
-      result.message = QStringLiteral("Error saving PDF: ") + *failure;
-      qWarning().noquote() << result.message;
-      return result;
-    }
+    if (const std::optional<QString> failure = writePdfFile(path, pdf, *fs)) return failedSave(*failure);
+    PdfSaveResult result;
     result.outcome = PdfSaveResult::Outcome::saved;
     result.path = path;
     result.message = QStringLiteral("PDF saved successfully at: ") + path;
+    return result;
   } catch (const std::exception& e) {
-    result = {};
-    result.message = QStringLiteral("Error saving PDF: ") + QString::fromUtf8(e.what());
-    qWarning().noquote() << result.message;
+    return failedSave(QString::fromUtf8(e.what()));
   } catch (...) {
-    result = {};
-    result.message = QStringLiteral("Error saving PDF: unknown error");
-    qWarning().noquote() << result.message;
+    return failedSave(QStringLiteral("unknown error"));
   }
-  return result;
+}
+
+}  // namespace
+
+PdfSaveResult PDFSaver::savePDF(const QByteArray& pdf, const QString& fileName, const PdfFileChooser& chooser,
+                                std::shared_ptr<storage::FileSystem> fs, const QString& title) {
+  std::variant<QString, PdfSaveResult> target = chooseTarget(fileName, chooser, title);
+  if (auto* answered = std::get_if<PdfSaveResult>(&target)) return *answered;
+  return writeTarget(std::get<QString>(target), pdf, std::move(fs));
+}
+
+void PDFSaver::savePDFInBackground(const QByteArray& pdf, const QString& fileName, const PdfFileChooser& chooser,
+                                   QObject* context, std::function<void(PdfSaveResult)> done,
+                                   std::shared_ptr<storage::FileSystem> fs, const QString& title) {
+  std::variant<QString, PdfSaveResult> target = chooseTarget(fileName, chooser, title);
+  if (auto* answered = std::get_if<PdfSaveResult>(&target)) {
+    done(*answered);
+    return;
+  }
+  repos::whenSettled<PdfSaveResult>(
+      repos::runInBackground<PdfSaveResult>([path = std::get<QString>(target), pdf, fs] { return writeTarget(path, pdf, fs); }),
+      context, [done = std::move(done)](std::exception_ptr, std::optional<PdfSaveResult> result) {
+        // writeTarget catches everything: a missing result is a lost worker.
+        done(result ? *result : failedSave(QStringLiteral("the file was not written")));
+      });
 }
 
 }  // namespace tarvano::pdf

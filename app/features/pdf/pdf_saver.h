@@ -18,6 +18,7 @@
 
 #include "app_export.h"
 
+class QObject;
 class QWidget;
 
 namespace tarvano::storage {
@@ -61,6 +62,13 @@ class APP_EXPORT PDFSaver {
   // name in the screen's language (the kundali report's when empty).
   static PdfSaveResult savePDF(const QByteArray& pdf, const QString& fileName, const PdfFileChooser& chooser,
                                std::shared_ptr<storage::FileSystem> fs = nullptr, const QString& title = {});
+  // The same with the file written on a worker, so a large document or a
+  // slow disk never holds the window: the panel is asked here and `done`
+  // runs on context's thread with what happened (at once when nothing is to
+  // be written; never when context is gone first).
+  static void savePDFInBackground(const QByteArray& pdf, const QString& fileName, const PdfFileChooser& chooser,
+                                  QObject* context, std::function<void(PdfSaveResult)> done,
+                                  std::shared_ptr<storage::FileSystem> fs = nullptr, const QString& title = {});
 };
 
 }  // namespace tarvano::pdf

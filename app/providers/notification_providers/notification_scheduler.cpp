@@ -446,17 +446,29 @@ void NotificationScheduler::showNow(NotificationChannel channel, FireDone done) 
     case C::chartEvent: {
       const std::optional<ChartInputs> inputs = chartInputs();
       if (!inputs || !content.chartEvents) return post(title, "Save your birth chart to get told when it moves.");
-      std::vector<chart_events::ChartEvent> events = content.chartEvents(*inputs, 90, now);
-      if (events.empty()) return post(title, "Nothing moves in your chart for the next three months.");
-      std::stable_sort(events.begin(), events.end(),
-                       [](const auto& a, const auto& b) { return a.time.isBefore(b.time); });
-      const std::string firstDay = dateKey(zone.localFields(events.front().time));
-      std::vector<chart_events::ChartEvent> earliest;
-      for (auto& e : events) {
-        if (dateKey(zone.localFields(e.time)) == firstDay) earliest.push_back(e);
-      }
-      if (const auto n = chart_events::ChartEventNotification::forEvents(earliest)) return post(n->title, n->body);
-      return post(title, "");
+      // Ninety days of the sky take longer than a turn of the window: the
+      // scan runs on a worker and the post follows here.
+      using Events = std::vector<chart_events::ChartEvent>;
+      repos::whenSettled<Events>(
+          repos::runInBackground<Events>([scan = content.chartEvents, inputs = *inputs, now] { return scan(inputs, 90, now); }),
+          this, [post, done, title, zone](std::exception_ptr error, std::optional<Events> found) {
+            if (error || !found) {
+              if (done) done({}, error ? error : std::make_exception_ptr(std::runtime_error("the chart scan gave nothing")));
+              return;
+            }
+            Events& events = *found;
+            if (events.empty()) return post(title, "Nothing moves in your chart for the next three months.");
+            std::stable_sort(events.begin(), events.end(),
+                             [](const auto& a, const auto& b) { return a.time.isBefore(b.time); });
+            const std::string firstDay = dateKey(zone.localFields(events.front().time));
+            Events earliest;
+            for (auto& e : events) {
+              if (dateKey(zone.localFields(e.time)) == firstDay) earliest.push_back(e);
+            }
+            if (const auto n = chart_events::ChartEventNotification::forEvents(earliest)) return post(n->title, n->body);
+            post(title, "");
+          });
+      return;
     }
     case C::lifecycle: {
       const auto& info = engagement::infoOf(engagement::LifecycleTrigger::chartUnexplored);

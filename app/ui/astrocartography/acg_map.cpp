@@ -23,6 +23,7 @@
 #include <numbers>
 #include <optional>
 
+#include "common_widgets/shown_animation.h"
 #include "common_widgets/svg_icon.h"
 #include "common_widgets/translate.h"
 #include "features/astrocartography/acg_map_math.h"
@@ -436,6 +437,7 @@ AcgMap::AcgMap(providers::ProviderContainer& container, std::vector<AcgLine> lin
   fling_->setEasingCurve(QEasingCurve::OutCubic);
 
   reveal_->start();
+  widgets::runWhileShown(flowAnimation_, this);
   flowAnimation_->start();
   loadBasemap();
 }

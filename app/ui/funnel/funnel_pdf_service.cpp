@@ -1,5 +1,6 @@
 #include "ui/funnel/funnel_pdf_service.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
@@ -153,20 +154,25 @@ class Download : public std::enable_shared_from_this<Download> {
     models::KundaliDetailModelPtr detail = chart_ ? chart_->data : nullptr;
     std::optional<std::string> name;
     if (detail) name = detail->name;
-    pdf::PdfSaveResult shared;
+    auto self = shared_from_this();
     try {
       const FunnelPdfShare& share = ref_->read(funnelPdfShareProvider);
-      shared = share(pdf_, funnelPdfFileName(name), context_);
+      share(pdf_, funnelPdfFileName(name), context_, [self, detail](const pdf::PdfSaveResult& shared) {
+        // A file that could not be written is not a download: say why.
+        if (shared.outcome == pdf::PdfSaveResult::Outcome::failed) {
+          AppLogger::e("pdf download failed", "funnel", {{"error", shared.message.toStdString()}});
+          self->finish(shared.message.isEmpty() ? FunnelPdfService::failureMessage() : shared.message);
+          return;
+        }
+        self->recordAndFinish(detail);
+      });
     } catch (...) {
       fail(std::current_exception());
-      return;
     }
-    // A file that could not be written is not a download: say why.
-    if (shared.outcome == pdf::PdfSaveResult::Outcome::failed) {
-      AppLogger::e("pdf download failed", "funnel", {{"error", shared.message.toStdString()}});
-      finish(shared.message.isEmpty() ? FunnelPdfService::failureMessage() : shared.message);
-      return;
-    }
+  }
+
+  void recordAndFinish(const models::KundaliDetailModelPtr& detail) {
+    if (!ref_) return finish(std::nullopt);
     const std::optional<std::string> key =
         detail ? canonicalKeyForDetail(*detail) : canonicalKeyForDetail(*models::KundaliDetailModel::create({}));
     FunnelPdfService::recordDownload(*ref_, pdf_.size(), key, static_cast<int>(pages_.size()));
@@ -256,13 +262,15 @@ QString funnelPdfFileName(const std::optional<std::string>& chartName) {
 }
 
 const providers::Provider<FunnelPdfShare> funnelPdfShareProvider("funnelPdfShareProvider", [](providers::Ref&) {
-  return FunnelPdfShare([](const QByteArray& pdf, const QString& fileName, QWidget* context) {
+  return FunnelPdfShare([](const QByteArray& pdf, const QString& fileName, QWidget* context,
+                            std::function<void(pdf::PdfSaveResult)> done) {
     // The documents folder when there is one, else the home folder (never
     // wherever the program happened to start).
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
     const QString suggested = QDir(folder).filePath(fileName);
-    return pdf::PDFSaver::savePDF(pdf, suggested, pdf::PDFSaver::systemChooser(context));
+    pdf::PDFSaver::savePDFInBackground(pdf, suggested, pdf::PDFSaver::systemChooser(context), QCoreApplication::instance(),
+                                       std::move(done));
   });
 });
 

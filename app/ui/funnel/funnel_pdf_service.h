@@ -60,10 +60,12 @@ APP_EXPORT std::vector<QString> funnelStepTexts(const std::vector<kundali::Kunda
 // followed by " Kundali.pdf".
 APP_EXPORT QString funnelPdfFileName(const std::optional<std::string>& chartName);
 
-// How a finished PDF leaves the link pages. The desktop's default is the
-// save panel (PDFSaver), opened in the documents (else the home) folder
-// under `fileName`.
-using FunnelPdfShare = std::function<pdf::PdfSaveResult(const QByteArray& pdf, const QString& fileName, QWidget* context)>;
+// How a finished PDF leaves the link pages; `done` hears what happened, on
+// the window's thread (at once or later). The desktop's default is the save
+// panel (PDFSaver), opened in the documents (else the home) folder under
+// `fileName`, with the file written on a worker.
+using FunnelPdfShare = std::function<void(const QByteArray& pdf, const QString& fileName, QWidget* context,
+                                          std::function<void(pdf::PdfSaveResult)> done)>;
 extern APP_EXPORT const providers::Provider<FunnelPdfShare> funnelPdfShareProvider;
 
 // Whether a chart calls for the remedies page: remedies exist for it

@@ -303,19 +303,19 @@ void FunnelReportShelf::makePdf(models::KundaliModelPtr chart, reports::Generate
                             return;
                           }
                           try {
-                            const pdf::PdfSaveResult saved =
-                                self->container_.read(funnelPdfShareProvider)(shared->pdf, fileName, self);
-                            if (!self) return;
-                            // A file that could not be written says why.
-                            if (saved.outcome == pdf::PdfSaveResult::Outcome::failed) {
-                              self->fail(saved.message.isEmpty() ? pdfFailedMessage() : saved.message);
-                              return;
-                            }
+                            self->container_.read(funnelPdfShareProvider)(
+                                shared->pdf, fileName, self, [self](const pdf::PdfSaveResult& saved) {
+                                  if (!self) return;
+                                  // A file that could not be written says why.
+                                  if (saved.outcome == pdf::PdfSaveResult::Outcome::failed) {
+                                    self->fail(saved.message.isEmpty() ? pdfFailedMessage() : saved.message);
+                                    return;
+                                  }
+                                  self->done();
+                                });
                           } catch (...) {
                             if (self) self->fail(pdfFailedMessage());
-                            return;
                           }
-                          self->done();
                         });
                       });
 }

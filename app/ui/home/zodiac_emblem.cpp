@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "common_widgets/shown_animation.h"
 #include "extensions/app_assets.h"
 #include "repos/background_work.h"
 #include "features/home/daily_content.h"
@@ -269,20 +270,22 @@ ZodiacEmblem::ZodiacEmblem(std::string sign, QColor colour, int size, bool anima
     t_ = v.toDouble();
     update();
   });
+  widgets::runWhileShown(animation_, this);
   setAnimate(animate);
   resolveFigure();
 }
 
 void ZodiacEmblem::setAnimate(bool animate) {
-  if (animate && animation_->state() != QAbstractAnimation::Running) animation_->start();
-  if (!animate && animation_->state() == QAbstractAnimation::Running) {
+  // Paused counts as animating: it goes on when the emblem shows again.
+  if (animate && animation_->state() == QAbstractAnimation::Stopped) animation_->start();
+  if (!animate && animation_->state() != QAbstractAnimation::Stopped) {
     animation_->stop();
     t_ = 0.32;
     update();
   }
 }
 
-bool ZodiacEmblem::isAnimating() const { return animation_->state() == QAbstractAnimation::Running; }
+bool ZodiacEmblem::isAnimating() const { return animation_->state() != QAbstractAnimation::Stopped; }
 
 void ZodiacEmblem::paintEvent(QPaintEvent*) {
   const qreal dpr = devicePixelRatioF();

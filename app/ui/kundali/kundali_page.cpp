@@ -139,21 +139,16 @@ void KundaliPage::build() {
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(24);
     first_ = new KundaliForm(container_, personalKundaliData_, KundaliForm::Layout::phone, formsBox_);
-    second_ = new KundaliForm(container_, femaleKundaliData_, KundaliForm::Layout::phone, formsBox_);
     stack->addWidget(first_);
-    stack->addWidget(second_);
   } else {
     formsRow_ = new QHBoxLayout(formsBox_);
     formsRow_->setContentsMargins(0, 0, 0, 0);
     first_ = new KundaliForm(container_, personalKundaliData_, KundaliForm::Layout::desktop, formsBox_);
-    second_ = new KundaliForm(container_, femaleKundaliData_, KundaliForm::Layout::desktop, formsBox_);
     formsRow_->addStretch(0);
     formsRow_->addWidget(first_, 1, Qt::AlignTop);
-    formsRow_->addWidget(second_, 1, Qt::AlignTop);
     formsRow_->addStretch(0);
   }
   first_->setObjectName(QStringLiteral("firstKundaliForm"));
-  second_->setObjectName(QStringLiteral("femaleKundaliForm"));
   column->addWidget(formsBox_);
 
   create_ = new widgets::CommonButton(widgets::translated(QStringLiteral("create_kundali"), this),
@@ -191,6 +186,24 @@ void KundaliPage::build() {
   column->addStretch(1);
 }
 
+// The woman's form is made when match making first asks for it: a personal
+// chart, the usual case, never pays for a form it hides.
+void KundaliPage::ensureFemaleForm() {
+  if (second_) return;
+  const bool phone = layout_ == Layout::phone;
+  second_ = new KundaliForm(container_, femaleKundaliData_, phone ? KundaliForm::Layout::phone : KundaliForm::Layout::desktop,
+                            formsBox_);
+  second_->setObjectName(QStringLiteral("femaleKundaliForm"));
+  if (formsRow_) {
+    // After the man's form, before the closing stretch.
+    formsRow_->insertWidget(formsRow_->indexOf(first_) + 1, second_, 1, Qt::AlignTop);
+  } else {
+    formsBox_->layout()->addWidget(second_);
+  }
+  // Tab goes from the man's form into the woman's, then to the button.
+  widgets::tabInOrder({first_, second_});
+}
+
 void KundaliPage::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   applyKind();
@@ -204,12 +217,13 @@ void KundaliPage::applyKind() {
   if (type == KundaliType::matchMaking) {
     // The man's form is the first person's own data under another title.
     first_->setFormData(personalKundaliData_.copyWith(widgets::translated(QStringLiteral("male_details"), this)));
+    ensureFemaleForm();
     second_->show();
     first_->setMaximumWidth(QWIDGETSIZE_MAX);
     if (formsRow_) formsRow_->setSpacing(int(std::lround(width * 0.05)));
   } else {
     first_->setFormData(personalKundaliData_);
-    second_->hide();
+    if (second_) second_->hide();
     if (layout_ == Layout::desktop) first_->setMaximumWidth(kPersonalFormMaxWidth);
   }
   if (layout_ == Layout::desktop) {
@@ -249,6 +263,7 @@ void KundaliPage::createKundali() {
   // first, so the chart is made of exactly what the segments show.
   first_->commitActiveInputs();
   if (container_.read(kundaliTypeProvider) == KundaliType::matchMaking) {
+    ensureFemaleForm();
     second_->commitActiveInputs();
     createPair();
   } else {

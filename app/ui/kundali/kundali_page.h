@@ -56,6 +56,7 @@ class APP_EXPORT KundaliPage : public QWidget {
   const KundaliFormData& personalKundaliData() const { return personalKundaliData_; }
   const KundaliFormData& femaleKundaliData() const { return femaleKundaliData_; }
   KundaliForm* firstForm() const { return first_; }
+  // Null until match making first shows it.
   KundaliForm* femaleForm() const { return second_; }
   KundaliHeader* header() const { return header_; }
   widgets::CommonAppBar* appBar() const { return appBar_; }
@@ -70,6 +71,7 @@ class APP_EXPORT KundaliPage : public QWidget {
  private:
   void build();
   void applyKind();
+  void ensureFemaleForm();
   void refreshAyanamsa();
   void showError(const QString& message);
   void createPersonal();

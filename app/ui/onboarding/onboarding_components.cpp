@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common_widgets/shown_animation.h"
 #include "common_widgets/styled_label.h"
 #include "common_widgets/translate.h"
 #include "styles/app_text.h"
@@ -230,6 +231,7 @@ OnboardingScaffold::OnboardingScaffold(QWidget* content, bool showHeader, bool s
   drift_->setDuration(16000);
   drift_->setLoopCount(-1);
   connect(drift_, &QVariantAnimation::valueChanged, this, [this] { onDrift(); });
+  widgets::runWhileShown(drift_, this);
   drift_->start();
 }
 

@@ -21,6 +21,7 @@
 #include "common_widgets/line_icons.h"
 #include "common_widgets/places_auto_complete_widget.h"
 #include "common_widgets/translate.h"
+#include "common_widgets/shown_animation.h"
 #include "core/state/provider_container.h"
 #include "features/kundali/kundali_form_data.h"
 #include "places/city_search.h"
@@ -199,6 +200,7 @@ class CosmicAnalysisVisual : public QWidget {
     spin_->setDuration(12000);
     spin_->setLoopCount(-1);
     connect(spin_, &QVariantAnimation::valueChanged, this, [this](const QVariant&) { update(); });
+    widgets::runWhileShown(spin_, this);
     spin_->start();
   }
 

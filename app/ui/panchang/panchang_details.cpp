@@ -23,6 +23,7 @@
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
 #include "common_widgets/charts/kundali_chart_widget.h"
+#include "common_widgets/shown_animation.h"
 #include "features/kundali_details/detail_blocks.h"
 
 namespace tarvano::panchang {
@@ -102,6 +103,7 @@ class ProgressRing : public QWidget {
       angle_ = v.toReal();
       update();
     });
+    widgets::runWhileShown(spin, this);
     spin->start();
   }
 

@@ -15,6 +15,7 @@
 #include <set>
 
 #include "common_widgets/dialogs.h"
+#include "common_widgets/shown_animation.h"
 #include "providers/jaap/jaap_providers.h"
 #include "core/state/provider_container.h"
 #include "styles/app_colors.h"
@@ -144,6 +145,7 @@ CounterDial::CounterDial(QWidget* parent) : QWidget(parent) {
   breathAnim_->setEndValue(0.0);
   breathAnim_->setDuration(4800);
   breathAnim_->setLoopCount(-1);
+  widgets::runWhileShown(breathAnim_, this);
   breathAnim_->start();
   rippleAnim_ = animation(this, 700, QEasingCurve::Linear, [this](double v) {
     ripple_ = v >= 1.0 ? 0.0 : v;

@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -14,6 +15,95 @@
 #include "styles/app_colors.h"
 
 namespace tarvano::settings {
+
+namespace {
+
+// The web pages' one web view, with the engine's profile it uses: made by
+// the first page of a process, kept when a page closes and handed to the
+// next, so only the first page waits for the engine. It reports to the
+// page that holds it.
+struct KeptWebView {
+  std::unique_ptr<widgets::WebView> engine;
+  QPointer<CommonWebViewPage> holder;
+  // The window whose closing ends the view while no page holds it.
+  QPointer<QWidget> home;
+  QMetaObject::Connection homeClosed;
+  QString error;
+  bool tried = false;
+};
+
+KeptWebView& kept() {
+  static auto* view = new KeptWebView;
+  return *view;
+}
+
+// What a view reports goes to the page `target` names (none: nowhere).
+widgets::WebViewSetup pageSetup(std::function<CommonWebViewPage*()> target) {
+  // Without the engine's own error page a failed load ends once, and the
+  // shipped copy takes its place.
+  widgets::WebViewSetup setup;
+  setup.errorPage = false;
+  setup.loadStarted = [target] {
+    if (CommonWebViewPage* p = target()) p->setProgressPercent(0);
+  };
+  setup.loadProgress = [target](int percent) {
+    if (CommonWebViewPage* p = target()) p->setProgressPercent(percent);
+  };
+  setup.loadFinished = [target](bool ok) {
+    if (CommonWebViewPage* p = target()) p->loadEnded(ok);
+  };
+  return setup;
+}
+
+// Takes the kept view for `page`, making it the first time; null when the
+// web engine cannot be loaded or another page holds it.
+widgets::WebView* takeKeptView(CommonWebViewPage* page, QString* error) {
+  KeptWebView& k = kept();
+  if (k.holder) return nullptr;
+  if (!k.tried) {
+    k.tried = true;
+    k.error.clear();
+    k.engine = widgets::createWebView(pageSetup([] { return kept().holder.data(); }), page, &k.error);
+  }
+  if (error) *error = k.error;
+  if (!k.engine) return nullptr;
+  k.holder = page;
+  k.engine->widget()->setParent(page);
+  return k.engine.get();
+}
+
+// A closing page hands the view back, emptied. It waits, hidden and on its
+// own, until the page's window closes, and goes with it: a web view must be
+// gone before the application object tears its windows down. A page that
+// is a window of its own takes the view with it.
+void returnKeptView(widgets::WebView* engine, QWidget* page) {
+  KeptWebView& k = kept();
+  if (!engine || engine != k.engine.get()) return;
+  k.holder = nullptr;
+  QWidget* home = page->window();
+  if (home == page) {
+    k.engine.reset();
+    k.tried = false;
+    return;
+  }
+  engine->stop();
+  engine->load(QUrl(QStringLiteral("about:blank")));
+  engine->widget()->hide();
+  engine->widget()->setParent(nullptr);
+  if (k.home != home) {
+    QObject::disconnect(k.homeClosed);
+    k.home = home;
+    k.homeClosed = QObject::connect(home, &QObject::destroyed, [] {
+      KeptWebView& kk = kept();
+      kk.home = nullptr;
+      if (kk.holder) return;
+      kk.engine.reset();
+      kk.tried = false;
+    });
+  }
+}
+
+}  // namespace
 
 QUrl CommonWebViewPage::requestUrl(const QString& address) { return QUrl(address, QUrl::TolerantMode); }
 
@@ -27,44 +117,75 @@ QString CommonWebViewPage::localCopyFor(const QString& webPath) {
 
 CommonWebViewPage::CommonWebViewPage(const QString& address, const QString& title, std::function<void()> onBack,
                                      QString localCopyPath, QWidget* parent)
-    : QWidget(parent), localCopy_(std::move(localCopyPath)) {
+    : QWidget(parent), localCopy_(std::move(localCopyPath)), address_(address) {
   setObjectName(QStringLiteral("CommonWebViewPage"));
   bar_ = new widgets::CommonAppBar(title, this);
   bar_->setOnBack(std::move(onBack));
-  QVBoxLayout* column = widgets::pageColumnUnder(bar_, this);
-  // Without the engine's own error page a failed load ends once, and the
-  // shipped copy takes its place.
-  widgets::WebViewSetup setup;
-  setup.errorPage = false;
-  setup.loadStarted = [this] { setProgressPercent(0); };
-  setup.loadProgress = [this](int percent) { setProgressPercent(percent); };
-  setup.loadFinished = [this](bool ok) { loadEnded(ok); };
-  QString error;
-  engine_ = widgets::createWebView(setup, this, &error);
+  column_ = widgets::pageColumnUnder(bar_, this);
+  // The page's ground stands where the web view will.
+  view_ = new QWidget(this);
+  view_->setObjectName(QStringLiteral("webViewPending"));
+  column_->addWidget(view_, 1);
   ring_ = new widgets::ProgressRing(36, styles::AppColors::brand(), this);
   ring_->setObjectName(QStringLiteral("webProgress"));
+  placeRing();
+}
+
+void CommonWebViewPage::paintEvent(QPaintEvent*) {
+  // The first web view of a process starts the web engine, which holds the
+  // window's thread for a long moment: the title bar and the ring are drawn
+  // first, and the engine starts in a turn of its own.
+  if (engineAsked_) return;
+  engineAsked_ = true;
+  QTimer::singleShot(0, this, [this] { startEngine(); });
+}
+
+void CommonWebViewPage::startEngine() {
+  QString error;
+  engine_ = takeKeptView(this, &error);
+  if (!engine_ && error.isEmpty()) {
+    // Another page holds the kept view (two stacked pages): one of its own.
+    own_ = widgets::createWebView(pageSetup([this] { return this; }), this, &error);
+    engine_ = own_.get();
+  }
+  QWidget* pending = view_;
   if (engine_) {
     view_ = engine_->widget();
-    column->addWidget(view_, 1);
-    engine_->load(requestUrl(address));
   } else {
     qWarning().noquote() << "The in-app web view is not available:" << error;
     auto* notice = new QLabel(widgets::translated(QStringLiteral("unexpected_error"), this), this);
     notice->setAlignment(Qt::AlignCenter);
     notice->setWordWrap(true);
-    column->addWidget(notice, 1);
     view_ = notice;
     progress_ = 1;
     ring_->hide();
   }
-  placeRing();
+  column_->replaceWidget(pending, view_);
+  view_->show();
+  delete pending;
+  if (ring_->isVisible()) ring_->raise();
+  // The load in a turn of its own as well.
+  if (engine_) {
+    QTimer::singleShot(0, this, [this] {
+      if (engine_ && !loadAsked_) {
+        loadAsked_ = true;
+        engine_->load(requestUrl(address_));
+      }
+    });
+  }
 }
 
 QUrl CommonWebViewPage::currentUrl() const { return engine_ ? engine_->url() : QUrl(); }
 
-CommonWebViewPage::~CommonWebViewPage() = default;
+CommonWebViewPage::~CommonWebViewPage() {
+  if (engine_ && !own_) returnKeptView(engine_, this);
+}
+
+bool CommonWebViewPage::hasEngine() const { return engine_ != nullptr; }
 
 void CommonWebViewPage::setProgressPercent(int percent) {
+  // A taken view's last reports of its emptying are not this page's.
+  if (engine_ && !loadAsked_) return;
   // The failed load's last reports do not count once the copy is on its way.
   if (awaitingCopy_) return;
   progress_ = std::clamp(percent, 0, 100) / 100.0;
@@ -73,6 +194,7 @@ void CommonWebViewPage::setProgressPercent(int percent) {
 }
 
 void CommonWebViewPage::loadEnded(bool ok) {
+  if (engine_ && !loadAsked_) return;
   if (awaitingCopy_) return;
   const QUrl copy = QUrl::fromLocalFile(localCopy_);
   if (!ok && !localCopy_.isEmpty() && currentUrl() != copy) {

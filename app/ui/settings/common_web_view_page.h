@@ -14,12 +14,17 @@ class CommonAppBar;
 class WebView;
 }
 
+class QVBoxLayout;
+
 namespace tarvano::settings {
 
 // One web page in the in-app web view under a title bar, with a progress
-// ring over it while a load runs. When the address cannot be reached the
-// local copy (when one is given) is shown instead, so a policy page never
-// ends on an error screen.
+// ring over it while a load runs. The web view is made once the page has
+// first been drawn (the title bar and the ring show while the engine
+// starts), and the page is asked for in the turn after. The view and its
+// profile are made once and kept: a later page takes the same view. When the address
+// cannot be reached the local copy (when one is given) is shown instead, so
+// a policy page never ends on an error screen.
 class APP_EXPORT CommonWebViewPage : public QWidget {
  public:
   CommonWebViewPage(const QString& address, const QString& title, std::function<void()> onBack,
@@ -33,8 +38,10 @@ class APP_EXPORT CommonWebViewPage : public QWidget {
 
   double progress() const { return progress_; }
   bool showsLocalCopy() const { return showsLocalCopy_; }
-  // The web view's widget (a notice when the web engine is missing).
+  // The web view's widget (a notice when the web engine is missing; the
+  // page's plain ground until the engine has started).
   QWidget* view() const { return view_; }
+  bool hasEngine() const;
   // What the view shows (or is loading) now.
   QUrl currentUrl() const;
   QWidget* progressIndicator() const { return ring_; }
@@ -47,13 +54,22 @@ class APP_EXPORT CommonWebViewPage : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void placeRing();
+  void startEngine();
 
   QString localCopy_;
+  QString address_;
+  QVBoxLayout* column_ = nullptr;
+  bool engineAsked_ = false;
+  bool loadAsked_ = false;
   widgets::CommonAppBar* bar_ = nullptr;
-  std::unique_ptr<widgets::WebView> engine_;
+  // The kept web view of the pages while this page holds it, else one of
+  // its own (own_).
+  widgets::WebView* engine_ = nullptr;
+  std::unique_ptr<widgets::WebView> own_;
   QWidget* view_ = nullptr;
   QWidget* ring_ = nullptr;
   double progress_ = 0;

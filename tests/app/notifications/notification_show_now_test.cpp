@@ -1,6 +1,6 @@
 // What the developer page's immediate posts say for the channels whose
-// content is fetched or scanned: today's horoscope of the user's Moon sign
-// and the one-day auspicious scan.
+// content is fetched or scanned: today's horoscope of the user's Moon sign,
+// the one-day auspicious scan and the chart's next ninety days.
 
 #include <gtest/gtest.h>
 
@@ -93,6 +93,18 @@ TEST(NotificationShowNow, TheMuhurtaPostIsTodaysAuspiciousDayFromAOneDayScan) {
   shown = run.fire(C::muhurta);
   EXPECT_EQ(shown.title, "Today's Muhurta");
   EXPECT_EQ(shown.body, "No special muhurta today — an ordinary day by the panchang.");
+}
+
+TEST(NotificationShowNow, TheChartEventPostScansOnAWorkerAndTellsTheFirstEvent) {
+  FakeBackend backend;
+  ShowNowRun run(backend);
+  run.h.giveChart();
+  const auto shown = run.fire(C::chartEvent);
+  EXPECT_EQ(run.h.chartScans, 1);
+  // The window's thread only waits for the scan's answer.
+  EXPECT_NE(run.h.chartScanThread.load(), QCoreApplication::instance()->thread());
+  EXPECT_EQ(shown.title, "Saturn moves");
+  EXPECT_EQ(shown.body, "Into your 4th house");
 }
 
 }  // namespace

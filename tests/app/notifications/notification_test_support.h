@@ -5,6 +5,9 @@
 // test's own.
 
 #include <QCoreApplication>
+#include <QThread>
+
+#include <atomic>
 
 #include <map>
 #include <memory>
@@ -109,6 +112,7 @@ class NotificationHarness {
     };
     c.chartEvents = [this](const ChartInputs&, int, const DateTime& start) {
       ++chartScans;
+      chartScanThread = QThread::currentThread();
       chart_events::ChartEvent event;
       event.time = start.add(Duration::days(3));
       event.kind = chart_events::ChartEventKind::ingress;
@@ -171,7 +175,9 @@ class NotificationHarness {
   std::shared_ptr<RecordingPresenter> presenter;
   std::shared_ptr<std::vector<std::string>> log = std::make_shared<std::vector<std::string>>();
   int auspiciousScans = 0;
-  int chartScans = 0;
+  std::atomic<int> chartScans = 0;
+  // Where the last chart scan ran.
+  std::atomic<QThread*> chartScanThread = nullptr;
   // Set before install: the presenter the service shows through.
   std::shared_ptr<NotificationPresenter> presenterInUse;
   std::unique_ptr<providers::ProviderContainer> container;

@@ -84,11 +84,18 @@ TEST_F(StartupTraceFileTest, StallWatchTicksOnTheUiThread) {
   StartupTrace::mark("bindings initialised");
   StartupTrace::watchForStalls();
   StartupTrace::watchForStalls();  // a second start does nothing
-  // This tree keeps assertions: the watch marks every block over 50 ms.
-  EXPECT_EQ(StartupTrace::recorder().tickMs(), StartupTraceRecorder::fineStallTickMs);
-  EXPECT_EQ(StartupTrace::recorder().reportMs(), StartupTraceRecorder::fineStallReportMs);
-  const std::int64_t late = 1000 - StartupTraceRecorder::fineStallTickMs;
-  clock->advance(Duration::milliseconds(1000));  // the first tick comes 990 ms late
+#ifdef NDEBUG
+  // A release tree marks only the blocks a user would call a freeze.
+  const std::int64_t tick = StartupTraceRecorder::stallTickMs, report = StartupTraceRecorder::stallReportMs;
+#else
+  // A tree with assertions (scripts/run, scripts/test) marks every block
+  // over 50 ms.
+  const std::int64_t tick = StartupTraceRecorder::fineStallTickMs, report = StartupTraceRecorder::fineStallReportMs;
+#endif
+  EXPECT_EQ(StartupTrace::recorder().tickMs(), tick);
+  EXPECT_EQ(StartupTrace::recorder().reportMs(), report);
+  const std::int64_t late = 1000 - tick;
+  clock->advance(Duration::milliseconds(1000));  // the first tick comes late by all but one interval
   for (int waited = 0; StartupTrace::recorder().marks().size() < 2 && waited < 5000; waited += 10) QTest::qWait(10);
   QTest::qWait(300);  // later ticks are on time and add nothing
   const auto& marks = StartupTrace::recorder().marks();

@@ -1,4 +1,5 @@
 #include "features/pdf/ai_report/chat_report_pdf.h"
+#include "features/pdf/pdf_export_state.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -546,9 +547,11 @@ void registerChatReportPdf(providers::ProviderContainer& container) {
                   pages.content = report->content;
                   pages.createdAt = report->createdAt;
                   pages.pieces = detailedReportPieces(report->content, k);
-                  providers::ProviderContainer* ref = &ctx.ref;
-                  pages.build = [report, k, ref](const TextImageCache& cache) {
-                    return buildChatReportPages(cache, report->content, report->createdAt, k, pdfFooter(*ref));
+                  // Laid out on a worker: the footer's details are read
+                  // from the holders here.
+                  pages.build = [report, k, profile = ctx.ref.read(pdfProfileProvider),
+                                 defaults = ctx.ref.read(pdfContactDefaultsProvider)](const TextImageCache& cache) {
+                    return buildChatReportPages(cache, report->content, report->createdAt, k, pdfFooter(profile, defaults));
                   };
                   return pages;
                 });

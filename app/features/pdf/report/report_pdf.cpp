@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QPainter>
-#include <QTimer>
 
 #include <memory>
 
@@ -12,6 +11,7 @@
 #include "localization/translations_manager.h"
 #include "core/state/provider_container.h"
 #include "features/pdf/common/pdf_chart_blocks.h"
+#include "features/pdf/common/pdf_page_writer.h"
 #include "features/pdf/common/pdf_tables_layout.h"
 #include "features/pdf/document/pdf_document.h"
 #include "features/pdf/hybrid/text_image_cache.h"
@@ -237,24 +237,9 @@ std::optional<PdfPage> buildChartPages(const TextImageCache& cache, const models
 
 namespace {
 
-// Rasterises a list a batch at a time, returning to the event loop between
-// batches, then calls `next` (or `fail`).
-void precaptureInBatches(std::shared_ptr<TextImageCache> cache, std::shared_ptr<TextPieces> pieces, std::size_t from,
-                         std::function<void()> next, std::function<void(std::exception_ptr)> fail) {
-  constexpr std::size_t kBatch = 16;
-  try {
-    const std::size_t to = std::min(pieces->size(), from + kBatch);
-    cache->precapture(TextPieces(pieces->begin() + long(from), pieces->begin() + long(to)));
-    if (to >= pieces->size()) {
-      next();
-      return;
-    }
-    QTimer::singleShot(0, [=] { precaptureInBatches(cache, pieces, to, next, fail); });
-  } catch (...) {
-    fail(std::current_exception());
-  }
-}
-
+// The report's document: its texts rasterised on workers, its pages
+// assembled here and painted, with the document finished, on the writer's
+// thread, so the window (and a spinner on it) keeps turning throughout.
 class ReportBuild : public std::enable_shared_from_this<ReportBuild> {
  public:
   ReportBuild(providers::ProviderContainer& ref, models::KundaliModelPtr chart, GeneratedReport report,
@@ -284,7 +269,7 @@ class ReportBuild : public std::enable_shared_from_this<ReportBuild> {
     try {
       PdfDocumentInfo info;
       info.title = QString::fromStdString(reportPdfFileName(report_));
-      document_ = std::make_unique<PdfDocument>(info);
+      writer_ = std::make_unique<PdfPageWriter>(info);
       // Without a chart record the chart page is left out.
       TextPieces pieces = chart_ ? reportSpecs(ref_, report_, *chart_)
                                  : reportPdfContentPieces(reportPdfContent(report_, ctx_.tr, reportPdfParagraph(ref_)));
@@ -303,15 +288,19 @@ class ReportBuild : public std::enable_shared_from_this<ReportBuild> {
 
   void capture(std::shared_ptr<TextImageCache> cache, TextPieces pieces, std::function<void()> next) {
     auto self = shared_from_this();
-    precaptureInBatches(std::move(cache), std::make_shared<TextPieces>(std::move(pieces)), 0,
-                        [self, next] {
-                          try {
-                            next();
-                          } catch (...) {
-                            self->fail(std::current_exception());
-                          }
-                        },
-                        [self](std::exception_ptr e) { self->fail(e); });
+    // The capture holds its cache until it answers.
+    cache->precaptureInBackground(pieces, [self, cache, next](std::exception_ptr error) {
+      if (self->failed_) return;
+      if (error) {
+        self->fail(error);
+        return;
+      }
+      try {
+        next();
+      } catch (...) {
+        self->fail(std::current_exception());
+      }
+    });
   }
 
   // One of the kundali PDF's fixed pages, in a cache of its own.
@@ -325,26 +314,43 @@ class ReportBuild : public std::enable_shared_from_this<ReportBuild> {
     auto cache = std::make_shared<TextImageCache>();
     auto self = shared_from_this();
     capture(cache, module->pieces ? module->pieces(ctx_) : TextPieces{}, [self, cache, module, next] {
-      addPage(*self->document_, module->builders.front()(*cache, self->ctx_));
+      self->paint(module->builders.front()(*cache, self->ctx_));
       next();
     });
   }
 
   void reportPart() {
     if (failed_) return;
-    addPage(*document_, buildReportPages(*reportCache_, ref_, report_));
+    paint(buildReportPages(*reportCache_, ref_, report_));
     if (chart_) {
-      if (auto page = buildChartPages(*reportCache_, *chart_, ref_, report_)) addPage(*document_, *page);
+      if (auto page = buildChartPages(*reportCache_, *chart_, ref_, report_)) paint(std::move(*page));
     }
     reportCache_.reset();
   }
 
+  // Hands a page to the writer, which paints it on its thread.
+  void paint(PdfPage page) {
+    if (failed_) return;
+    auto self = shared_from_this();
+    writer_->add(std::move(page), [self](int, std::exception_ptr error) {
+      if (error) self->fail(error);
+    });
+  }
+
   void finish() {
     if (failed_) return;
-    ReportPdfResult result;
-    result.pdf = document_->finish();
-    result.pageCount = document_->pageCount();
-    deliver(std::move(result));
+    auto self = shared_from_this();
+    writer_->finish([self](QByteArray pdf, int pageCount, std::exception_ptr error) {
+      if (error) {
+        self->fail(error);
+        return;
+      }
+      ReportPdfResult result;
+      result.pdf = std::move(pdf);
+      result.pageCount = pageCount;
+      self->writer_.reset();
+      self->deliver(std::move(result));
+    });
   }
 
   void fail(std::exception_ptr e) {
@@ -352,7 +358,8 @@ class ReportBuild : public std::enable_shared_from_this<ReportBuild> {
     failed_ = true;
     ReportPdfResult result;
     result.error = std::move(e);
-    document_.reset();
+    reportCache_.reset();
+    writer_.reset();
     deliver(std::move(result));
   }
 
@@ -368,7 +375,7 @@ class ReportBuild : public std::enable_shared_from_this<ReportBuild> {
   ReportPdfOptions options_;
   std::function<void(ReportPdfResult)> done_;
   PdfBuildContext ctx_;
-  std::unique_ptr<PdfDocument> document_;
+  std::unique_ptr<PdfPageWriter> writer_;
   std::shared_ptr<TextImageCache> reportCache_;
   bool failed_ = false;
 };

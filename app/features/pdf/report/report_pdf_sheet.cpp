@@ -229,16 +229,26 @@ void ReportPdfSheet::save(const QByteArray& pdf) {
   const QWidget* context = messageHost_ ? messageHost_.data() : this;
   const QString title = sheetText("pdf_save_report_title", context)
                             .replace(QStringLiteral("{report}"), sheetText(reports::titleKey(report_.type), context));
-  const PdfSaveResult result = PDFSaver::savePDF(pdf, QString::fromStdString(reportPdfFileName(report_)),
-                                                services_.chooser, services_.printing.fileSystem, title);
-  // Closing the sheet deletes it; the page under it keeps the message.
+  // The spinner turns while the file is written on a worker.
+  setBusy(true);
+  QPointer<ReportPdfSheet> self(this);
   QPointer<QWidget> host = messageHost_;
-  if (!result.saved()) log("Report PDF save did not produce a file: " + result.message.toStdString());
-  closeSheet();
-  if (result.saved()) notifyOn(host, "report_saved_successfully");
-  // A write that failed says why (the disk is full, no permission); a
-  // cancelled panel says nothing.
-  if (result.outcome == PdfSaveResult::Outcome::failed) notifyText(host, result.message);
+  const ReportPdfServices services = services_;
+  PDFSaver::savePDFInBackground(
+      pdf, QString::fromStdString(reportPdfFileName(report_)), services_.chooser, QCoreApplication::instance(),
+      [self, host, services](const PdfSaveResult& result) {
+        if (!result.saved()) logLine(services, "Report PDF save did not produce a file: " + result.message.toStdString());
+        // Closing the sheet deletes it; the page under it keeps the message.
+        if (self) {
+          self->setBusy(false);
+          self->closeSheet();
+        }
+        if (result.saved()) notifyOn(host, "report_saved_successfully");
+        // A write that failed says why (the disk is full, no permission); a
+        // cancelled panel says nothing.
+        if (result.outcome == PdfSaveResult::Outcome::failed) notifyText(host, result.message);
+      },
+      services_.printing.fileSystem, title);
 }
 
 

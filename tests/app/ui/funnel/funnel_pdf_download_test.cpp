@@ -90,14 +90,15 @@ class FunnelDownloadTest : public ::testing::Test {
     using providers::Ref;
     ref.overrideWith(accounts::backendClientProvider, Provider<network::BackendClient*>("b", [c](Ref&) { return c; }));
     ref.overrideWith(funnelPdfShareProvider, Provider<FunnelPdfShare>("share", [this](Ref&) {
-                       return FunnelPdfShare([this](const QByteArray& pdf, const QString& name, QWidget*) {
+                       return FunnelPdfShare([this](const QByteArray& pdf, const QString& name, QWidget*,
+                                                    std::function<void(pdf::PdfSaveResult)> done) {
                          shared.emplace_back(name, pdf);
                          pdf::PdfSaveResult r;
                          r.outcome = shareOutcome;
                          r.message = shareOutcome == pdf::PdfSaveResult::Outcome::failed
                                          ? QStringLiteral("Error saving PDF: disk full")
                                          : QString();
-                         return r;
+                         done(r);
                        });
                      }));
     ref.overrideWith(pdf::pdfDevLogProvider, Provider<pdf::PdfDevLog>("log", [this](Ref&) {

@@ -39,11 +39,12 @@ class FunnelReportShelfTest : public ::testing::Test {
     container = std::make_unique<providers::ProviderContainer>();
     tarvano::test::useReportSources(*container, clock, box);
     container->overrideWith(funnelPdfShareProvider, providers::Provider<FunnelPdfShare>("share", [this](providers::Ref&) {
-                              return FunnelPdfShare([this](const QByteArray& pdf, const QString& name, QWidget*) {
+                              return FunnelPdfShare([this](const QByteArray& pdf, const QString& name, QWidget*,
+                                                           std::function<void(pdf::PdfSaveResult)> done) {
                                 shared.emplace_back(name, pdf);
                                 pdf::PdfSaveResult r;
                                 r.outcome = pdf::PdfSaveResult::Outcome::saved;
-                                return r;
+                                done(r);
                               });
                             }));
   }

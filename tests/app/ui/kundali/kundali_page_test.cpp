@@ -315,7 +315,8 @@ TEST_F(KundaliPageTest, SwitchingKindsKeepsBothFormsAndNewKundaliClearsThem) {
   showPage();
   KundaliForm* first = page->firstForm();
   fillForm(first, "Ravi", "05", "03", "1990", "10", "15", true, "Ind", "Pune");
-  EXPECT_FALSE(page->femaleForm()->isVisible());
+  // A personal chart never builds the woman's form.
+  EXPECT_EQ(page->femaleForm(), nullptr);
   EXPECT_FALSE(first->titleLabel()->isVisible());
 
   QTest::mouseClick(page->header()->matchMakingSegment(), Qt::LeftButton);
@@ -325,6 +326,14 @@ TEST_F(KundaliPageTest, SwitchingKindsKeepsBothFormsAndNewKundaliClearsThem) {
   EXPECT_EQ(first->titleLabel()->text(), "Male Details");
   EXPECT_EQ(page->femaleForm()->titleLabel()->text(), "Female Details");
   EXPECT_EQ(first->nameField()->text(), "Ravi");
+  // Made later, the woman's form still comes between the man's and the
+  // create button for Tab.
+  std::vector<QWidget*> order;
+  QWidget* start = first->nameField()->lineEdit();
+  for (QWidget* w = start; order.empty() || w != start; w = w->nextInFocusChain()) order.push_back(w);
+  const auto at = [&](QWidget* w) { return std::find(order.begin(), order.end(), w) - order.begin(); };
+  EXPECT_LT(at(first->placeField()->field()->lineEdit()), at(page->femaleForm()->nameField()->lineEdit()));
+  EXPECT_LT(at(page->femaleForm()->placeField()->field()->lineEdit()), at(page->createButton()));
   retype(page->femaleForm()->nameField()->lineEdit(), "Sita");
 
   QTest::mouseClick(page->header()->personalSegment(), Qt::LeftButton);

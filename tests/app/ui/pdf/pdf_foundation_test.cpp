@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -8,8 +9,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QThreadPool>
 
+#include <atomic>
 #include <cmath>
 #include <set>
 
@@ -739,6 +742,33 @@ TEST(CreatePdfTest, ALayoutMissFailsTheBuildWhileAFailedDetailedReportIsOnlyLeft
   EXPECT_EQ(kept.omittedSections, (std::vector<std::string>{"detailedReport"}));
   EXPECT_TRUE(detailed.logged("[CreateReport][Detailed] cached content len=7 createdAt=2026-03-01T00:00:00.000Z"));
   EXPECT_TRUE(detailed.logged("[CreateReport][Detailed] precapture 1 pieces"));
+
+  // A report that lays out: its pages are made on a worker, and the
+  // document carries them in their place.
+  auto laidOutOn = std::make_shared<std::atomic<QThread*>>(nullptr);
+  Build embedded(KundaliType::personal, {KundaliDetailsType::detailedReport});
+  embedded.ref->overrideWith(
+      detailedReportPagesProvider,
+      providers::Provider<std::function<std::optional<DetailedReportPages>(PdfBuildContext&)>>(
+          "detailedReportPagesProvider", [laidOutOn](providers::Ref&) {
+            return std::function<std::optional<DetailedReportPages>(PdfBuildContext&)>([laidOutOn](PdfBuildContext&) {
+              DetailedReportPages pages;
+              pages.content = "report";
+              pages.pieces = {TextPiece::content("captured", 100)};
+              pages.build = [laidOutOn](const TextImageCache& cache) {
+                *laidOutOn = QThread::currentThread();
+                return spanningMultiPage({pwImageText(cache, TextPiece::content("captured", 100))});
+              };
+              return std::optional<DetailedReportPages>(pages);
+            });
+          }));
+  const auto withReport = embedded.create();
+  ASSERT_TRUE(withReport.ok());
+  EXPECT_TRUE(withReport.omittedSections.empty());
+  EXPECT_EQ(labels(withReport), (std::vector<std::string>{"cover[hybrid]", "appPromo[hybrid]", "detailedReport",
+                                                          "thankYou[hybrid]"}));
+  ASSERT_NE(laidOutOn->load(), nullptr);
+  EXPECT_NE(laidOutOn->load(), QCoreApplication::instance()->thread());
 }
 
 TEST(PdfFooterTest, ValuesFallBackAndNonLatinNamesAreNotWrittenAsBrokenText) {

@@ -60,11 +60,16 @@ TEST(PolicyPage, AnUnreachableSiteShowsTheShippedCopyAndTheRingFollowsTheLoad) {
   EXPECT_EQ(QOpenGLContext::globalShareContext(), nullptr);
   CommonWebViewPage page(QStringLiteral("http://127.0.0.1:%1/privacy-policy").arg(port), QStringLiteral("Privacy Policy"),
                          {}, copy);
+  page.resize(1000, 700);
+  page.show();
+  // The title bar and the ring are drawn before the engine starts.
+  EXPECT_FALSE(page.hasEngine());
+  EXPECT_FALSE(widgets::webViewModuleLoaded());
+  EXPECT_TRUE(page.progressIndicator()->isVisible());
+  ASSERT_TRUE(waitUntil([&] { return page.hasEngine(); }));
   EXPECT_TRUE(widgets::webViewModuleLoaded());
   EXPECT_TRUE(webEngineMapped());
   EXPECT_NE(QOpenGLContext::globalShareContext(), nullptr);
-  page.resize(1000, 700);
-  page.show();
   EXPECT_LT(page.progress(), 1.0);
   EXPECT_TRUE(page.progressIndicator()->isVisible());
   ASSERT_TRUE(waitUntil([&] { return page.currentUrl() == QUrl::fromLocalFile(copy) && page.progress() >= 1.0; }));
