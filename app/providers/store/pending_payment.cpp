@@ -97,13 +97,27 @@ void PendingPaymentNotifier::setRetryDelaysMs(int first, int cap) {
 }
 
 void PendingPaymentNotifier::write(const std::optional<PendingPayment>& payment) {
+  writeAt(storage::BoxKey(kPendingPaymentKey), payment);
+}
+
+void PendingPaymentNotifier::writeAt(const storage::BoxKey& key, const std::optional<PendingPayment>& payment) {
   auto box = ref().read(localCartBoxProvider);
   if (payment) {
-    box->put(storage::BoxKey(kPendingPaymentKey), storage::Value(pendingPaymentText(*payment)));
+    box->put(key, storage::Value(pendingPaymentText(*payment)));
   } else {
-    box->deleteKey(storage::BoxKey(kPendingPaymentKey));
+    box->deleteKey(key);
   }
   box->flush();
+}
+
+bool PendingPaymentNotifier::atHand(const PendingPayment& payment) const {
+  return state().pending && state().pending->paymentId == payment.paymentId;
+}
+
+storage::BoxKey PendingPaymentNotifier::keyOf(const PendingPayment& payment) const {
+  // A try outlives a change of account: the payment it confirms may have
+  // been set aside meanwhile, and the slot then holds the next account's.
+  return atHand(payment) ? storage::BoxKey(kPendingPaymentKey) : setAsideKey(payment.userId);
 }
 
 void PendingPaymentNotifier::takeUpSetAside() {
@@ -243,18 +257,32 @@ QFuture<PendingPaymentNotifier::Step> PendingPaymentNotifier::withRefresh(std::f
 }
 
 QFuture<ConfirmOutcome> PendingPaymentNotifier::run(PendingPayment payment) {
-  const auto settle = [this](std::optional<PendingPayment> left, bool placed) {
+  const auto settle = [this, payment](std::optional<PendingPayment> left, bool placed) {
     PendingPaymentState next = state();
     next.confirming = false;
-    next.pending = std::move(left);
+    if (!next.pending || atHand(payment)) next.pending = std::move(left);
     if (placed && !runningAttended_) ++next.placedUnattended;
     setState(std::move(next));
   };
-  const auto forget = [this](const std::string& id) {
+  const auto forget = [this, payment] {
     try {
-      write(std::nullopt);
+      writeAt(keyOf(payment), std::nullopt);
     } catch (const std::exception& e) {
-      storeLog("❌ Could not forget payment " + id + " on the device: " + e.what());
+      storeLog("❌ Could not forget payment " + payment.paymentId + " on the device: " + e.what());
+    }
+    failures_ = 0;
+  };
+  // A refused payment leaves the queue but not the disk: it may still be
+  // money that moved, and only its record can tell support about it.
+  const auto setAsideRefused = [this, payment] {
+    try {
+      auto box = ref().read(localCartBoxProvider);
+      box->put(storage::BoxKey(std::string(kPendingPaymentKey) + ":refused:" + payment.paymentId),
+               storage::Value(pendingPaymentText(payment)));
+      box->deleteKey(keyOf(payment));
+      box->flush();
+    } catch (const std::exception& e) {
+      storeLog("❌ Could not set refused payment " + payment.paymentId + " aside on the device: " + e.what());
     }
     failures_ = 0;
   };
@@ -264,7 +292,7 @@ QFuture<ConfirmOutcome> PendingPaymentNotifier::run(PendingPayment payment) {
   return async::then<ConfirmOutcome>(verified, this, [=, this](QFuture<Step> v) mutable -> QFuture<ConfirmOutcome> {
     const Step step = v.result();
     if (step == Step::refused) {
-      forget(payment.paymentId);
+      setAsideRefused();
       settle(std::nullopt, false);
       return async::ready(ConfirmOutcome::refused);
     }
@@ -276,7 +304,7 @@ QFuture<ConfirmOutcome> PendingPaymentNotifier::run(PendingPayment payment) {
     if (!payment.verified) {
       payment.verified = true;
       try {
-        write(payment);
+        writeAt(keyOf(payment), payment);
       } catch (const std::exception& e) {
         storeLog(std::string("❌ Could not note the verification on the device: ") + e.what());
       }
@@ -290,7 +318,13 @@ QFuture<ConfirmOutcome> PendingPaymentNotifier::run(PendingPayment payment) {
             return async::ready(ConfirmOutcome::waiting);
           }
           storeLog("✅ The order of payment " + payment.paymentId + " exists.");
-          forget(payment.paymentId);
+          forget();
+          // The cart and the orders at hand are the signed-in account's,
+          // which may no longer be the buyer's.
+          if (currentUserId() != payment.userId) {
+            settle(std::nullopt, true);
+            return async::ready(ConfirmOutcome::placed);
+          }
           ref().notifier(cartProvider).clearCart();
           return async::then<ConfirmOutcome>(ref().notifier(myOrdersProvider).fetchOrders(), this,
                                              [=](QFuture<void>) {

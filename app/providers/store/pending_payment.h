@@ -26,7 +26,7 @@ inline constexpr const char* kPendingPaymentKey = "pending_payment";
 
 enum class ConfirmOutcome {
   placed,   // the order exists; the kept payment is gone
-  refused,  // the backend says the payment was not made; it is gone
+  refused,  // the backend says the payment was not made; set aside, not retried
   waiting,  // not confirmed yet; kept, tried again later
 };
 
@@ -71,6 +71,10 @@ class APP_EXPORT PendingPaymentNotifier : public providers::Notifier<PendingPaym
   // back into the slot.
   void takeUpSetAside();
   void write(const std::optional<PendingPayment>& payment);
+  void writeAt(const storage::BoxKey& key, const std::optional<PendingPayment>& payment);
+  // Whether the slot holds this payment (not another account's since).
+  bool atHand(const PendingPayment& payment) const;
+  storage::BoxKey keyOf(const PendingPayment& payment) const;
   void scheduleRetry();
   void trySoon(int ms);
   std::string currentUserId();

@@ -426,6 +426,78 @@ TEST_F(CheckoutControllerTest, AJoinedTryIsToldOnlyByTheOneWhoWaits) {
   EXPECT_EQ(kept.state().placedUnattended, 0);
 }
 
+// A try that outlives a change of account: while u1's payment was being
+// confirmed, u2 signed in and paid. The end of u1's try touches only u1's
+// record: u2's payment stays in the slot, on disk, and u2's cart stays.
+TEST_F(CheckoutControllerTest, ATryThatOutlivesAnAccountChangeTouchesOnlyItsOwnPayment) {
+  auto& kept = run.container.notifier(pendingPaymentProvider);
+  kept.setRetryDelaysMs(60000, 60000);
+  const auto payment = [](const char* id, const char* user) {
+    PendingPayment p;
+    p.paymentId = id;
+    p.userId = user;
+    p.order = Json::object({{"paymentId", id}});
+    return p;
+  };
+  const auto slotText = [this] {
+    const storage::Value v = run.localCart->get(storage::BoxKey(kPendingPaymentKey));
+    return v.is<std::string>() ? v.as<std::string>() : std::string();
+  };
+  const auto setAsideKeyOf = [](const char* user) {
+    return storage::BoxKey(std::string(kPendingPaymentKey) + ":" + user);
+  };
+  const std::size_t u2Lines = run.cart().state().size();
+
+  kept.keep(payment("pay_A", "u1"));
+  const QFuture<ConfirmOutcome> first = kept.confirm(true);
+  run.userId = "u2";
+  kept.keep(payment("pay_B", "u2"));
+  ASSERT_TRUE(finish(first));
+  EXPECT_EQ(first.result(), ConfirmOutcome::placed);
+  EXPECT_TRUE(kept.waitsFor("u2"));
+  EXPECT_NE(slotText().find("pay_B"), std::string::npos);
+  EXPECT_FALSE(run.localCart->containsKey(setAsideKeyOf("u1")));
+  EXPECT_EQ(run.cart().state().size(), u2Lines);
+  ASSERT_EQ(server.orders.size(), 1u);
+  EXPECT_EQ(server.orders[0]["paymentId"], "pay_A");
+
+  // Still waiting when its try ends: set aside as it was, the slot u2's.
+  server.backend.reply("POST /functions/v1/orders/verify-payment-app", 503, "{}");
+  run.userId = "u1";
+  kept.keep(payment("pay_C", "u1"));
+  const QFuture<ConfirmOutcome> third = kept.confirm(true);
+  run.userId = "u2";
+  kept.keep(payment("pay_D", "u2"));
+  ASSERT_TRUE(finish(third));
+  EXPECT_EQ(third.result(), ConfirmOutcome::waiting);
+  EXPECT_TRUE(kept.waitsFor("u2"));
+  EXPECT_NE(slotText().find("pay_D"), std::string::npos);
+  const storage::Value aside = run.localCart->get(setAsideKeyOf("u1"));
+  ASSERT_TRUE(aside.is<std::string>());
+  EXPECT_NE(aside.as<std::string>().find("pay_C"), std::string::npos);
+}
+
+// The backend's refusal ends the tries, but the record of money that may
+// have moved stays on the device, apart from the slot.
+TEST_F(CheckoutControllerTest, ARefusedPaymentIsSetAsideNotDeleted) {
+  server.backend.reply("POST /functions/v1/orders/verify-payment-app", 200, R"({"status":0})");
+  auto& kept = run.container.notifier(pendingPaymentProvider);
+  PendingPayment payment;
+  payment.paymentId = "pay_R";
+  payment.userId = "u1";
+  payment.order = Json::object({{"paymentId", "pay_R"}});
+  kept.keep(payment);
+  const QFuture<ConfirmOutcome> done = kept.confirm(true);
+  ASSERT_TRUE(finish(done));
+  EXPECT_EQ(done.result(), ConfirmOutcome::refused);
+  EXPECT_FALSE(kept.waitsFor("u1"));
+  EXPECT_FALSE(run.localCart->containsKey(storage::BoxKey(kPendingPaymentKey)));
+  const storage::Value aside = run.localCart->get(storage::BoxKey(std::string(kPendingPaymentKey) + ":refused:pay_R"));
+  ASSERT_TRUE(aside.is<std::string>());
+  EXPECT_NE(aside.as<std::string>().find("pay_R"), std::string::npos);
+  EXPECT_TRUE(server.orders.empty());
+}
+
 // What "Something went wrong: " is followed by: the error's whole text form,
 // but neither a stack below it nor a server's answer inside it.
 TEST(FailureReasonTest, TheTextFormWithoutStackOrServerBody) {
