@@ -266,7 +266,8 @@ QFuture<ConfirmOutcome> PendingPaymentNotifier::run(PendingPayment payment) {
     PendingPaymentState next = state();
     next.confirming = false;
     if (!next.pending || atHand(payment)) next.pending = std::move(left);
-    if (placed && !runningAttended_) ++next.placedUnattended;
+    // An order is told only to its own buyer.
+    if (placed && !runningAttended_ && currentUserId() == payment.userId) ++next.placedUnattended;
     setState(std::move(next));
   };
   const auto forget = [this, payment] {
@@ -327,14 +328,15 @@ QFuture<ConfirmOutcome> PendingPaymentNotifier::run(PendingPayment payment) {
           // The cart and the orders at hand are the signed-in account's,
           // which may no longer be the buyer's.
           if (currentUserId() != payment.userId) {
-            settle(std::nullopt, true);
-            return async::ready(ConfirmOutcome::placed);
+            settle(std::nullopt, false);
+            return async::ready(ConfirmOutcome::placedAway);
           }
           ref().notifier(cartProvider).clearCart();
           return async::then<ConfirmOutcome>(ref().notifier(myOrdersProvider).fetchOrders(), this,
-                                             [=](QFuture<void>) {
+                                             [=, this](QFuture<void>) {
                                                settle(std::nullopt, true);
-                                               return ConfirmOutcome::placed;
+                                               return currentUserId() == payment.userId ? ConfirmOutcome::placed
+                                                                                        : ConfirmOutcome::placedAway;
                                              });
         });
   });

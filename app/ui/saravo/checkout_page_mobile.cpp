@@ -49,6 +49,16 @@ CheckoutPageMobile::CheckoutPageMobile(providers::ProviderContainer& container, 
       snack(text("chk_external_wallet").replace("{wallet}", QString::fromStdString(event.walletName)), false);
     });
   }
+  // A kept payment confirmed by a try the page did not start (the timer,
+  // the start, the connection back): its order is placed, and the page says
+  // so as after a payment. Only the buyer's own orders are counted.
+  placedUnattended_ = container_.read(pendingPaymentProvider).placedUnattended;
+  container_.listen(pendingPaymentProvider, this, [this](const PendingPaymentState& s) {
+    // Only a count that grew is an order: a holder built afresh counts from 0.
+    const bool placed = s.placedUnattended > placedUnattended_;
+    placedUnattended_ = s.placedUnattended;
+    if (placed) showOrderPlaced();
+  });
   if (!container_.read(selectedAddressProvider).address) {
     const std::vector<KeyedAddress> saved = savedAddresses(*box());
     if (!saved.empty()) container_.notifier(selectedAddressProvider).setSelectedAddress(saved[0].first, saved[0].second);
@@ -291,6 +301,10 @@ void CheckoutPageMobile::confirmKept() {
                       }
                     });
 }
+
+bool CheckoutPageMobile::paying() const { return paying_ || container_.read(pendingPaymentProvider).confirming; }
+
+void CheckoutPageMobile::retryConfirmation() { confirmKept(); }
 
 void CheckoutPageMobile::showOrderPlaced() {
   const StoreNavigation nav = nav_;

@@ -36,7 +36,9 @@ class APP_EXPORT CheckoutPageMobile : public CheckoutPageBase {
   Charges charges(const SelectedAddress& selected) const override;
   void selectSaved(std::uint32_t key, models::AddressPtr address, bool added) override;
   void pay() override;
-  bool paying() const override { return paying_; }
+  // Also while the kept payment is being confirmed.
+  bool paying() const override;
+  void retryConfirmation() override;
   // The phone's price card (fixed sizes).
   QWidget* priceCard(const CartLines& lines, const Charges& charges, QWidget* parent) const override;
 
@@ -65,6 +67,7 @@ class APP_EXPORT CheckoutPageMobile : public CheckoutPageBase {
   std::optional<models::Address> kitAddress_;
   std::string payingUser_;
   bool paying_ = false;
+  std::int64_t placedUnattended_ = 0;
   bool overlayShown_ = false;
 };
 

@@ -416,6 +416,63 @@ TEST_F(PhoneCheckoutTest, AKitPaymentIsKeptAndConfirmedUntilItsOrderExists) {
   EXPECT_EQ(gatewayOrders, 1);
 }
 
+// However the kept payment's order comes to be placed (the page's retry, a
+// try nobody waits for), its buyer sees the phone's order-placed dialog; an
+// order placed after its buyer signed out is shown to no other account.
+TEST_F(PhoneCheckoutTest, TheOrderPlacedIsShownToItsBuyerOnly) {
+  enum class Try { retryButton, unattended, unattendedAfterAccountChange };
+  for (const Try t : {Try::retryButton, Try::unattended, Try::unattendedAfterAccountChange}) {
+    SCOPED_TRACE(static_cast<int>(t));
+    run->userId = "u1";
+    ASSERT_TRUE(finish(run->cart().fetchCartItems()));
+    run->localCart->deleteKey(storage::BoxKey(kPendingPaymentKey));
+    run->container.invalidate(pendingPaymentProvider);
+    auto& kept = run->container.notifier(pendingPaymentProvider);
+    kept.setRetryDelaysMs(60000, 60000);
+    server.backend.reply("POST /functions/v1/orders/payments/verify", 500, R"({"msg":"down"})");
+    ScriptedKit* kit = nullptr;
+    CheckoutPageMobile* page = openScripted(&kit);
+    if (page->shownStep() == CheckoutStep::addressForm) typeAddress(*page, "Pune");
+    toCheckout(*page);
+    QTest::mouseClick(page->payButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !kit->opened.empty(); })) << snackText().toStdString();
+    kit->succeed({std::string("pay_1"), std::string("order_gw_1"), std::string("sig_1")});
+    ASSERT_TRUE(waitUntil([&] { return kept.waitsFor("u1") && !kept.state().confirming; }));
+    ASSERT_EQ(placedDialog(), nullptr);
+    const std::size_t ordersBefore = posted("/functions/v1/orders").size();
+
+    server.backend.reply("POST /functions/v1/orders/payments/verify", 200, R"({"status":1})");
+    QFuture<ConfirmOutcome> tried;
+    switch (t) {
+      case Try::retryButton:
+        ASSERT_TRUE(page->confirmRetryButton()->isVisible());
+        QTest::mouseClick(page->confirmRetryButton(), Qt::LeftButton);
+        break;
+      case Try::unattended:
+        tried = kept.confirm(false);
+        break;
+      case Try::unattendedAfterAccountChange:
+        tried = kept.confirm(false);
+        run->userId = "u2";
+        break;
+    }
+    ASSERT_TRUE(waitUntil([&] { return posted("/functions/v1/orders").size() == ordersBefore + 1 && !kept.state().confirming; }));
+    const bool buyerHere = t != Try::unattendedAfterAccountChange;
+    if (t != Try::retryButton) {
+      ASSERT_TRUE(finish(tried));
+      EXPECT_EQ(tried.result(), buyerHere ? ConfirmOutcome::placed : ConfirmOutcome::placedAway);
+    }
+    if (buyerHere) {
+      EXPECT_TRUE(waitUntil([] { return placedDialog() != nullptr; }));
+    } else {
+      QTest::qWait(100);
+      EXPECT_EQ(placedDialog(), nullptr);
+    }
+    EXPECT_FALSE(widgets::PaymentProcessingOverlay::isShowing());
+    closePaymentWindows();
+  }
+}
+
 TEST_F(PhoneCheckoutTest, TheLogNamesStatusesAndIdsButNotTheBuyer) {
   ScriptedKit* kit = nullptr;
   CheckoutPageMobile* page = openScripted(&kit);
