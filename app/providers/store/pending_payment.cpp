@@ -197,15 +197,20 @@ QFuture<ConfirmOutcome> PendingPaymentNotifier::confirm(bool attended) {
 }
 
 QFuture<PendingPaymentNotifier::Step> PendingPaymentNotifier::verifyOnce(const PendingPayment& payment) {
-  auto client = ref().read(httpClientProvider);
+  // Each route keeps the backend's own check of it: the kit's payment is
+  // verified by its gateway order and signature, and a 200 says it passed.
+  const bool kit = payment.route == PaymentRoute::checkoutKit;
+  QFuture<StoreAnswer> asked =
+      kit ? ref().read(orderServiceProvider)->verifyPayment(payment.paymentId, payment.gatewayOrderId, payment.signature)
+          : ref().read(httpClientProvider)
+                ->postForm("orders/verify-payment-app", {{"paymentId", QString::fromStdString(payment.paymentId)},
+                                                         {"userId", QString::fromStdString(payment.userId)}});
   return async::then<Step>(
-      client->postForm("orders/verify-payment-app", {{"paymentId", QString::fromStdString(payment.paymentId)},
-                                                     {"userId", QString::fromStdString(payment.userId)}}),
-      this, [id = payment.paymentId](QFuture<StoreAnswer> done) {
+      asked, this, [id = payment.paymentId, kit](QFuture<StoreAnswer> done) {
         try {
           const StoreAnswer answer = done.result();
-          if (answer.status == 200 && answer.body.is_object() && answer.body.contains("status") &&
-              answer.body["status"] == Json(1)) {
+          if (answer.status == 200 &&
+              (kit || (answer.body.is_object() && answer.body.contains("status") && answer.body["status"] == Json(1)))) {
             return Step::done;
           }
           // The backend looked and says the payment was not made.
@@ -261,7 +266,8 @@ QFuture<ConfirmOutcome> PendingPaymentNotifier::run(PendingPayment payment) {
     PendingPaymentState next = state();
     next.confirming = false;
     if (!next.pending || atHand(payment)) next.pending = std::move(left);
-    if (placed && !runningAttended_) ++next.placedUnattended;
+    // An order is told only to its own buyer.
+    if (placed && !runningAttended_ && currentUserId() == payment.userId) ++next.placedUnattended;
     setState(std::move(next));
   };
   const auto forget = [this, payment] {
@@ -322,14 +328,15 @@ QFuture<ConfirmOutcome> PendingPaymentNotifier::run(PendingPayment payment) {
           // The cart and the orders at hand are the signed-in account's,
           // which may no longer be the buyer's.
           if (currentUserId() != payment.userId) {
-            settle(std::nullopt, true);
-            return async::ready(ConfirmOutcome::placed);
+            settle(std::nullopt, false);
+            return async::ready(ConfirmOutcome::placedAway);
           }
           ref().notifier(cartProvider).clearCart();
           return async::then<ConfirmOutcome>(ref().notifier(myOrdersProvider).fetchOrders(), this,
-                                             [=](QFuture<void>) {
+                                             [=, this](QFuture<void>) {
                                                settle(std::nullopt, true);
-                                               return ConfirmOutcome::placed;
+                                               return currentUserId() == payment.userId ? ConfirmOutcome::placed
+                                                                                        : ConfirmOutcome::placedAway;
                                              });
         });
   });

@@ -26,6 +26,9 @@ inline constexpr const char* kPendingPaymentKey = "pending_payment";
 
 enum class ConfirmOutcome {
   placed,   // the order exists; the kept payment is gone
+  // The order exists, but its buyer is no longer the one signed in: the
+  // account at hand is told nothing of it.
+  placedAway,
   refused,  // the backend says the payment was not made; set aside, not retried
   waiting,  // not confirmed yet; kept, tried again later
 };
@@ -33,7 +36,8 @@ enum class ConfirmOutcome {
 struct PendingPaymentState {
   std::optional<PendingPayment> pending;
   bool confirming = false;
-  // Orders placed by tries nobody waited for (the timer, the start).
+  // Orders placed by tries nobody waited for (the timer, the start), each
+  // counted only while its buyer is the one signed in.
   std::int64_t placedUnattended = 0;
 };
 

@@ -453,7 +453,8 @@ TEST_F(CheckoutControllerTest, ATryThatOutlivesAnAccountChangeTouchesOnlyItsOwnP
   run.userId = "u2";
   kept.keep(payment("pay_B", "u2"));
   ASSERT_TRUE(finish(first));
-  EXPECT_EQ(first.result(), ConfirmOutcome::placed);
+  // Placed, but not for the account at hand: nothing to tell it.
+  EXPECT_EQ(first.result(), ConfirmOutcome::placedAway);
   EXPECT_TRUE(kept.waitsFor("u2"));
   EXPECT_NE(slotText().find("pay_B"), std::string::npos);
   EXPECT_FALSE(run.localCart->containsKey(setAsideKeyOf("u1")));
