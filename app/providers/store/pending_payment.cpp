@@ -7,6 +7,7 @@
 #include "observability/logged_error.h"
 #include "providers/auth_providers/auth_providers.h"
 #include "providers/store/store_providers.h"
+#include "storage/box.h"
 
 namespace tarvano::store {
 
@@ -343,5 +344,31 @@ QFuture<ConfirmOutcome> PendingPaymentNotifier::run(PendingPayment payment) {
 }
 
 const providers::NotifierProvider<PendingPaymentNotifier> pendingPaymentProvider("pendingPaymentProvider");
+
+void emptyLocalCartBoxFor(storage::Box& box, const std::string& leavingUserId) {
+  const std::string_view prefix = kPendingPaymentKey;
+  std::vector<storage::BoxKey> leaving;
+  std::size_t kept = 0;
+  for (const storage::BoxKey& key : box.keys()) {
+    if (key.isText() && key.text().starts_with(prefix)) {
+      const storage::Value stored = box.get(key);
+      const std::optional<PendingPayment> record =
+          stored.is<std::string>() ? readPendingPayment(stored.as<std::string>()) : std::nullopt;
+      if (!record || leavingUserId.empty() || record->userId != leavingUserId) {
+        ++kept;
+        continue;
+      }
+    }
+    leaving.push_back(key);
+  }
+  if (kept == 0) {
+    box.clear();
+    return;
+  }
+  box.deleteAll(leaving);
+  // Rewritten, so nothing of the leaving account stays in the file.
+  box.compact();
+  storeLog("🧹 The local cart is emptied; " + std::to_string(kept) + " payment records of other accounts stay.");
+}
 
 }  // namespace tarvano::store

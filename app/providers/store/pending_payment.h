@@ -20,6 +20,10 @@
 #include "core/state/notifier.h"
 #include "core/state/provider.h"
 
+namespace tarvano::storage {
+class Box;
+}
+
 namespace tarvano::store {
 
 inline constexpr const char* kPendingPaymentKey = "pending_payment";
@@ -91,5 +95,12 @@ class APP_EXPORT PendingPaymentNotifier : public providers::Notifier<PendingPaym
   bool runningAttended_ = false;
 };
 extern APP_EXPORT const providers::NotifierProvider<PendingPaymentNotifier> pendingPaymentProvider;
+
+// Empties the local cart's box for an account that leaves the device for
+// good, but for the payment records of other accounts: their money has
+// moved and only the record can place their order. A record whose owner
+// cannot be read stays too, and so does every record when the leaving
+// account is not known (empty).
+APP_EXPORT void emptyLocalCartBoxFor(storage::Box& box, const std::string& leavingUserId);
 
 }  // namespace tarvano::store
