@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QThreadPool>
 
 #include <fontconfig/fontconfig.h>
@@ -14,12 +15,14 @@
 #include "incoming_links.h"
 #include "platform_plugins.h"
 #include "updater_bridge.h"
+#include "window_placement.h"
 
 namespace veltrana {
 
 MainWindow::MainWindow(IncomingLinks* links, QWidget* parent)
     : QMainWindow(parent), registry_(std::make_unique<PluginRegistry>(messenger_)), links_(links) {
-  resize(1280, 800);
+  // Sized to the screen it opens on: a small screen sees all of it.
+  placeOnScreen(this);
   if (links_) {
     // A second launch hands over only while this window is shown.
     links_->setWindow(this);
@@ -46,6 +49,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 bool MainWindow::event(QEvent* event) {
   const bool handled = QMainWindow::event(event);
+  if (!framePlaced_ && isVisible() && !frameOf(this).isNull()) {
+    // The frame is known only once the window manager put it on: the
+    // window is placed again, once, so that the frame fits too. A window
+    // the user or App sized since keeps its size where it fits.
+    framePlaced_ = true;
+    if (const QScreen* shown = screen(); shown && !shown->availableGeometry().contains(frameGeometry()))
+      placeOnScreen(this, size());
+  }
   if (menuPending_ && (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest)) {
     menuPending_ = false;
     // Posted, so the menu follows the frame this event paints.

@@ -51,6 +51,7 @@ class MainWindow : public QMainWindow {
   QPointer<UpdaterBridge> bridge_;
   bool menuPending_ = false;
   bool menuBuilt_ = false;
+  bool framePlaced_ = false;
 };
 
 }  // namespace veltrana

@@ -1,11 +1,14 @@
 #include "chart/divisional_charts.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -180,6 +183,29 @@ DivisionResult divisionalChart(int division, const PlanetsList& ascendantPlanets
   return result;
 }
 
+namespace {
+
+// A position's "d:m:s" as decimal degrees. The kernel writes whole numbers,
+// read here directly; any other text goes to the general reader, which
+// gives the same value for whole numbers.
+double degreesOfPositionText(std::string_view text) {
+  std::array<unsigned, 3> parts{};
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const char* const stop = std::find(at, end, ':');
+    const auto [read, error] = std::from_chars(at, stop, parts[i]);
+    if (at == stop || error != std::errc() || read != stop || (i < 2 && stop == end)) {
+      return utils::Helpers::DMS2DecimalDegree(text);
+    }
+    at = stop == end ? end : stop + 1;
+  }
+  const double d = parts[0], m = parts[1], s = parts[2];
+  return d + m / 60 + s / 3600;
+}
+
+}  // namespace
+
 HoraChart horaChart(const PlanetsList& ascendantPlanets) {
   PlanetsList sunGroup;
   PlanetsList moonGroup;
@@ -188,10 +214,10 @@ HoraChart horaChart(const PlanetsList& ascendantPlanets) {
   bool ascendantInSunsHora = false;
   for (std::size_t i = 0; i < ascendantPlanets.size(); ++i) {
     const PlanetsPtr& p = ascendantPlanets[i];
-    const std::string name = p->name.value_or("");
+    const std::string_view name = p->name ? std::string_view(*p->name) : std::string_view();
     if (name == "Uranus" || name == "Neptune" || name == "Pluto") continue;
     // The hora reads the position back from its text, as shown.
-    const double m = utils::Helpers::DMS2DecimalDegree(p->position.value_or(""));
+    const double m = degreesOfPositionText(p->position ? std::string_view(*p->position) : std::string_view());
     const bool odd = signOf(*p) % 2 == 1;
     const bool sunsHora = odd ? m <= 15.0 : m > 15.0;
     if (i == 0) ascendantInSunsHora = sunsHora;

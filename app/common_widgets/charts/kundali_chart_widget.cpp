@@ -324,6 +324,9 @@ KundaliChartWidget::KundaliChartWidget(Config config, QWidget* parent)
   layout_->addSpacing(20);
   new widgets::WindowSizeWatcher(this, [this] { updateSide(); });
   side_ = Responsive::isMobile(this) ? 320 : 400;
+  // The chart's picture decodes on a worker while the page settles: a
+  // first paint that decodes it itself holds the window for a long moment.
+  preloadAssetImages({*chartStyle_});
   rebuild();
 }
 
@@ -357,6 +360,7 @@ void KundaliChartWidget::setConfig(Config config) {
 
 void KundaliChartWidget::setChartStyle(std::optional<QString> assetPath) {
   chartStyle_ = std::move(assetPath);
+  if (chartStyle_) preloadAssetImages({*chartStyle_});
   rebuild();
 }
 

@@ -13,6 +13,7 @@
 #include "providers/ai/kundali_chat_provider.h"
 #include "providers/ai/saved_chat_reports_provider.h"
 #include "providers/auth_providers/auth_providers.h"
+#include "providers/store/pending_payment.h"
 #include "providers/store/store_providers.h"
 #include "storage/box.h"
 #include "storage/memory_box.h"
@@ -28,6 +29,9 @@ namespace {
 constexpr const char* kTag = "auth";
 
 void devLine(const std::string& line) { AppLogger::d(line, kTag); }
+
+// Between the local cart's box name and the leaving account in its step.
+constexpr char kLeavingUserMark = '@';
 
 // The chosen delivery address goes with the addresses it points into.
 void forgetSelectedAddress(ProviderContainer& container) {
@@ -45,6 +49,15 @@ void runStep(ProviderContainer& container, const std::string& step) {
   }
   if (step.rfind(kBoxCleanupPrefix, 0) == 0) {
     const std::string name = step.substr(std::string(kBoxCleanupPrefix).size());
+    const std::string cart = store::kLocalCartBox;
+    if (name == cart || name.rfind(cart + kLeavingUserMark, 0) == 0) {
+      // A step kept before it named the account keeps every payment record.
+      const std::string leaving = name == cart ? std::string() : name.substr(cart.size() + 1);
+      if (!purgeBoxes(leavingAccountTargets(container.read(purgeTargetsProvider), leaving), {cart}, devLine).empty()) {
+        throw std::runtime_error("the box " + cart + " could not be cleared");
+      }
+      return;
+    }
     if (!purgeBoxes(container.read(purgeTargetsProvider), {name}, devLine).empty()) {
       throw std::runtime_error("the box " + name + " could not be cleared");
     }
@@ -58,6 +71,23 @@ void runStep(ProviderContainer& container, const std::string& step) {
 }  // namespace
 
 std::string boxCleanupStep(const std::string& boxName) { return kBoxCleanupPrefix + boxName; }
+
+std::string localCartCleanupStep(const std::string& leavingUserId) {
+  return boxCleanupStep(store::kLocalCartBox) + kLeavingUserMark + leavingUserId;
+}
+
+PurgeTargets leavingAccountTargets(PurgeTargets targets, const std::string& leavingUserId) {
+  targets.emptyBox = [others = targets.emptyBox, leavingUserId](const std::string& name, storage::Box& box) {
+    if (name == store::kLocalCartBox) {
+      store::emptyLocalCartBoxFor(box, leavingUserId);
+    } else if (others) {
+      others(name, box);
+    } else {
+      box.clear();
+    }
+  };
+  return targets;
+}
 
 const providers::Provider<std::shared_ptr<storage::Box>> pendingCleanupBoxProvider(
     "pendingCleanupBoxProvider", [](Ref&) { return storage::makeMemoryBox(kPendingCleanupBox); });

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app_export.h"
+#include "features/accounts/device_identity.h"
 #include "core/state/notifier.h"
 #include "core/state/provider.h"
 #include "core/state/provider_container.h"
@@ -28,6 +29,12 @@ inline constexpr const char* kDiaryCleanupStep = "diary";
 inline constexpr const char* kProfileCleanupStep = "profile";
 inline constexpr const char* kBoxCleanupPrefix = "box:";
 APP_EXPORT std::string boxCleanupStep(const std::string& boxName);
+// The local cart's step after an account deletion: it names the account,
+// since only that account's payment records go with the box.
+APP_EXPORT std::string localCartCleanupStep(const std::string& leavingUserId);
+// A purge's targets for an account that leaves the device for good: the
+// local cart keeps the payment records of other accounts.
+APP_EXPORT PurgeTargets leavingAccountTargets(PurgeTargets targets, const std::string& leavingUserId);
 
 // The sentences (translation keys) a failed clean-up is said with.
 inline constexpr const char* kCleanupFailedText = "local_cleanup_failed";

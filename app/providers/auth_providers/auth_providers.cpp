@@ -17,6 +17,7 @@
 #include "providers/custom_place_provider.h"
 #include "providers/kundali_providers/user_kundali_providers.h"
 #include "providers/saved_kundali_providers/saved_kundali_providers.h"
+#include "providers/store/pending_payment.h"
 #include "providers/store/store_providers.h"
 #include "repos/auth_repository.h"
 #include "storage/memory_box.h"
@@ -136,6 +137,9 @@ const providers::Provider<AccountHooks> accountHooksProvider("accountHooksProvid
     container.invalidate(saved_kundalis::savedMatchMakingKundaliProvider);
     container.invalidate(user_kundali::userKundaliProvider);
     container.invalidate(kundali::customPlacesProvider);
+    // A kept payment of the deleted account goes from memory as from the
+    // box; one of another account is read back from the box.
+    container.invalidate(store::pendingPaymentProvider);
     forgetAccountHolders(container);
   };
   hooks.clearAccountData = clearSignedOutAccountData;
@@ -704,7 +708,11 @@ QFuture<void> AuthNotifier::deleteAccount() {
     fail(std::make_exception_ptr(AccountException("No token found")));
     return async::done();
   }
-  return async::then<void>(repository().softDeleteAccount(*token), this, [this, fail](QFuture<bool> deleted) {
+  // Known before the session ends: only this account's payments leave the
+  // device with it.
+  const AstrologyUserPtr leaving = ref().read(astrologyUserProvider);
+  const std::string leavingId = leaving ? leaving->id : std::string();
+  return async::then<void>(repository().softDeleteAccount(*token), this, [this, fail, leavingId](QFuture<bool> deleted) {
     try {
       deleted.waitForFinished();
     } catch (...) {
@@ -713,14 +721,15 @@ QFuture<void> AuthNotifier::deleteAccount() {
     }
     // The backend has deleted the account: every local step runs from here
     // on, whatever an earlier one did.
-    return async::then<void>(signOutBackend(), this, [this](QFuture<void>) -> QFuture<void> {
+    return async::then<void>(signOutBackend(), this, [this, leavingId](QFuture<void>) -> QFuture<void> {
       const AccountHooks hooks = ref().read(accountHooksProvider);
       if (hooks.clearCart) hooks.clearCart(ref().container());
-      return async::then<void>(clearDiary(), this, [this, hooks](QFuture<std::vector<std::string>> diary) {
+      return async::then<void>(clearDiary(), this, [this, hooks, leavingId](QFuture<std::vector<std::string>> diary) {
         std::vector<std::string> failed = diary.result();
         for (const std::string& box :
-             purgeLocalUserData(ref().read(purgeTargetsProvider), [](const std::string& line) { AppLogger::d(line, kTag); })) {
-          failed.push_back(boxCleanupStep(box));
+             purgeLocalUserData(leavingAccountTargets(ref().read(purgeTargetsProvider), leavingId),
+                                [](const std::string& line) { AppLogger::d(line, kTag); })) {
+          failed.push_back(box == store::kLocalCartBox ? localCartCleanupStep(leavingId) : boxCleanupStep(box));
         }
         cachedToken_.reset();
         try {

@@ -7,6 +7,7 @@
 #include "observability/logged_error.h"
 #include "providers/auth_providers/auth_providers.h"
 #include "providers/store/store_providers.h"
+#include "storage/box.h"
 
 namespace tarvano::store {
 
@@ -197,15 +198,20 @@ QFuture<ConfirmOutcome> PendingPaymentNotifier::confirm(bool attended) {
 }
 
 QFuture<PendingPaymentNotifier::Step> PendingPaymentNotifier::verifyOnce(const PendingPayment& payment) {
-  auto client = ref().read(httpClientProvider);
+  // Each route keeps the backend's own check of it: the kit's payment is
+  // verified by its gateway order and signature, and a 200 says it passed.
+  const bool kit = payment.route == PaymentRoute::checkoutKit;
+  QFuture<StoreAnswer> asked =
+      kit ? ref().read(orderServiceProvider)->verifyPayment(payment.paymentId, payment.gatewayOrderId, payment.signature)
+          : ref().read(httpClientProvider)
+                ->postForm("orders/verify-payment-app", {{"paymentId", QString::fromStdString(payment.paymentId)},
+                                                         {"userId", QString::fromStdString(payment.userId)}});
   return async::then<Step>(
-      client->postForm("orders/verify-payment-app", {{"paymentId", QString::fromStdString(payment.paymentId)},
-                                                     {"userId", QString::fromStdString(payment.userId)}}),
-      this, [id = payment.paymentId](QFuture<StoreAnswer> done) {
+      asked, this, [id = payment.paymentId, kit](QFuture<StoreAnswer> done) {
         try {
           const StoreAnswer answer = done.result();
-          if (answer.status == 200 && answer.body.is_object() && answer.body.contains("status") &&
-              answer.body["status"] == Json(1)) {
+          if (answer.status == 200 &&
+              (kit || (answer.body.is_object() && answer.body.contains("status") && answer.body["status"] == Json(1)))) {
             return Step::done;
           }
           // The backend looked and says the payment was not made.
@@ -261,7 +267,8 @@ QFuture<ConfirmOutcome> PendingPaymentNotifier::run(PendingPayment payment) {
     PendingPaymentState next = state();
     next.confirming = false;
     if (!next.pending || atHand(payment)) next.pending = std::move(left);
-    if (placed && !runningAttended_) ++next.placedUnattended;
+    // An order is told only to its own buyer.
+    if (placed && !runningAttended_ && currentUserId() == payment.userId) ++next.placedUnattended;
     setState(std::move(next));
   };
   const auto forget = [this, payment] {
@@ -322,19 +329,46 @@ QFuture<ConfirmOutcome> PendingPaymentNotifier::run(PendingPayment payment) {
           // The cart and the orders at hand are the signed-in account's,
           // which may no longer be the buyer's.
           if (currentUserId() != payment.userId) {
-            settle(std::nullopt, true);
-            return async::ready(ConfirmOutcome::placed);
+            settle(std::nullopt, false);
+            return async::ready(ConfirmOutcome::placedAway);
           }
           ref().notifier(cartProvider).clearCart();
           return async::then<ConfirmOutcome>(ref().notifier(myOrdersProvider).fetchOrders(), this,
-                                             [=](QFuture<void>) {
+                                             [=, this](QFuture<void>) {
                                                settle(std::nullopt, true);
-                                               return ConfirmOutcome::placed;
+                                               return currentUserId() == payment.userId ? ConfirmOutcome::placed
+                                                                                        : ConfirmOutcome::placedAway;
                                              });
         });
   });
 }
 
 const providers::NotifierProvider<PendingPaymentNotifier> pendingPaymentProvider("pendingPaymentProvider");
+
+void emptyLocalCartBoxFor(storage::Box& box, const std::string& leavingUserId) {
+  const std::string_view prefix = kPendingPaymentKey;
+  std::vector<storage::BoxKey> leaving;
+  std::size_t kept = 0;
+  for (const storage::BoxKey& key : box.keys()) {
+    if (key.isText() && key.text().starts_with(prefix)) {
+      const storage::Value stored = box.get(key);
+      const std::optional<PendingPayment> record =
+          stored.is<std::string>() ? readPendingPayment(stored.as<std::string>()) : std::nullopt;
+      if (!record || leavingUserId.empty() || record->userId != leavingUserId) {
+        ++kept;
+        continue;
+      }
+    }
+    leaving.push_back(key);
+  }
+  if (kept == 0) {
+    box.clear();
+    return;
+  }
+  box.deleteAll(leaving);
+  // Rewritten, so nothing of the leaving account stays in the file.
+  box.compact();
+  storeLog("🧹 The local cart is emptied; " + std::to_string(kept) + " payment records of other accounts stay.");
+}
 
 }  // namespace tarvano::store

@@ -20,12 +20,19 @@
 #include "core/state/notifier.h"
 #include "core/state/provider.h"
 
+namespace tarvano::storage {
+class Box;
+}
+
 namespace tarvano::store {
 
 inline constexpr const char* kPendingPaymentKey = "pending_payment";
 
 enum class ConfirmOutcome {
   placed,   // the order exists; the kept payment is gone
+  // The order exists, but its buyer is no longer the one signed in: the
+  // account at hand is told nothing of it.
+  placedAway,
   refused,  // the backend says the payment was not made; set aside, not retried
   waiting,  // not confirmed yet; kept, tried again later
 };
@@ -33,7 +40,8 @@ enum class ConfirmOutcome {
 struct PendingPaymentState {
   std::optional<PendingPayment> pending;
   bool confirming = false;
-  // Orders placed by tries nobody waited for (the timer, the start).
+  // Orders placed by tries nobody waited for (the timer, the start), each
+  // counted only while its buyer is the one signed in.
   std::int64_t placedUnattended = 0;
 };
 
@@ -87,5 +95,12 @@ class APP_EXPORT PendingPaymentNotifier : public providers::Notifier<PendingPaym
   bool runningAttended_ = false;
 };
 extern APP_EXPORT const providers::NotifierProvider<PendingPaymentNotifier> pendingPaymentProvider;
+
+// Empties the local cart's box for an account that leaves the device for
+// good, but for the payment records of other accounts: their money has
+// moved and only the record can place their order. A record whose owner
+// cannot be read stays too, and so does every record when the leaving
+// account is not known (empty).
+APP_EXPORT void emptyLocalCartBoxFor(storage::Box& box, const std::string& leavingUserId);
 
 }  // namespace tarvano::store

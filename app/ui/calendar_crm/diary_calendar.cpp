@@ -2,9 +2,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QImage>
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "common_widgets/fitted_text.h"
@@ -123,6 +125,69 @@ void confirmDeleteBooking(QWidget* context, const QString& title, const QString&
 }
 
 // --- calendars
+
+namespace {
+
+// A day cell's ground and border at one size, drawn once and laid down for
+// every cell of that look: a month of antialiased rounded borders was most
+// of the calendar's paint.
+struct CellGround {
+  QSize size;
+  QRgb fill;
+  QRgb border;
+  Qt::PenStyle borderStyle;
+  double borderWidth;
+  double radius;
+  qreal dpr;
+  QImage picture;
+};
+
+// Room around the cell for a border wider than the half pixel it is inset.
+constexpr int kGroundMargin = 2;
+
+void drawCellGround(QPainter& p, const QRect& r, const QColor& fill, const QPen& border, double radius) {
+  const QRectF shape = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
+  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  const QTransform& world = p.worldTransform();
+  // Only where the picture's pixels fall on the device's pixels as the
+  // shape's own would; else the shape is drawn as it is.
+  const bool aligned = dpr == std::floor(dpr) && world.type() <= QTransform::TxTranslate &&
+                       world.dx() == std::floor(world.dx()) && world.dy() == std::floor(world.dy());
+  if (!aligned || r.isEmpty()) {
+    p.setPen(border);
+    p.setBrush(fill);
+    p.drawRoundedRect(shape, radius, radius);
+    return;
+  }
+  // A few looks (plain, today, selected) at one size; UI thread only.
+  static std::vector<CellGround> grounds;
+  const QRgb fillRgb = fill.rgba();
+  const QRgb borderRgb = border.color().rgba();
+  auto it = std::find_if(grounds.begin(), grounds.end(), [&](const CellGround& g) {
+    return g.size == r.size() && g.fill == fillRgb && g.border == borderRgb && g.borderStyle == border.style() &&
+           g.borderWidth == border.widthF() && g.radius == radius && g.dpr == dpr;
+  });
+  if (it == grounds.end()) {
+    if (grounds.size() >= 16) grounds.clear();
+    const QSize logical = r.size() + QSize(2 * kGroundMargin, 2 * kGroundMargin);
+    QImage picture(logical * dpr, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    {
+      QPainter q(&picture);
+      q.setRenderHint(QPainter::Antialiasing);
+      q.setPen(border);
+      q.setBrush(fill);
+      q.drawRoundedRect(shape.translated(kGroundMargin - r.left(), kGroundMargin - r.top()), radius, radius);
+    }
+    grounds.push_back({r.size(), fillRgb, borderRgb, border.style(), border.widthF(), radius, dpr, std::move(picture)});
+    it = grounds.end() - 1;
+  }
+  p.drawImage(r.topLeft() - QPoint(kGroundMargin, kGroundMargin), it->picture);
+}
+
+}  // namespace
+
 
 DiaryCalendar::DiaryCalendar(providers::ProviderContainer& container, Kind kind, QWidget* parent)
     : QWidget(parent), container_(container), kind_(kind), place_("Pune", 18.51957, 1259229, 73.85535, "Asia/Kolkata", "INDIA") {
@@ -379,9 +444,7 @@ void DiaryCalendar::paintEvent(QPaintEvent*) {
       a.setAlphaF(kind_ == Kind::phoneMonth ? 0.55 : 0.5);
       border = QPen(a, 1);
     }
-    p.setPen(border);
-    p.setBrush(fill);
-    p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    drawCellGround(p, r, fill, border, radius);
     p.save();
     QPainterPath clip;
     clip.addRoundedRect(QRectF(r), radius, radius);

@@ -628,9 +628,10 @@ CheckoutPageMac::CheckoutPageMac(providers::ProviderContainer& container, StoreN
   // placed, and the page says so as after a payment.
   placedUnattended_ = container_.read(pendingPaymentProvider).placedUnattended;
   container_.listen(pendingPaymentProvider, this, [this](const PendingPaymentState& s) {
-    if (s.placedUnattended == placedUnattended_) return;
+    // Only a count that grew is an order: a holder built afresh counts from 0.
+    const bool placed = s.placedUnattended > placedUnattended_;
     placedUnattended_ = s.placedUnattended;
-    showOrderPlaced();
+    if (placed) showOrderPlaced();
   });
   rebuild();
 }

@@ -12,6 +12,7 @@
 #include "core/network/build_settings.h"
 #include "features/store/store_logic.h"
 #include "providers/store/checkout_controller.h"
+#include "providers/store/pending_payment.h"
 #include "text/number_text.h"
 
 namespace tarvano::store {
@@ -48,6 +49,16 @@ CheckoutPageMobile::CheckoutPageMobile(providers::ProviderContainer& container, 
       snack(text("chk_external_wallet").replace("{wallet}", QString::fromStdString(event.walletName)), false);
     });
   }
+  // A kept payment confirmed by a try the page did not start (the timer,
+  // the start, the connection back): its order is placed, and the page says
+  // so as after a payment. Only the buyer's own orders are counted.
+  placedUnattended_ = container_.read(pendingPaymentProvider).placedUnattended;
+  container_.listen(pendingPaymentProvider, this, [this](const PendingPaymentState& s) {
+    // Only a count that grew is an order: a holder built afresh counts from 0.
+    const bool placed = s.placedUnattended > placedUnattended_;
+    placedUnattended_ = s.placedUnattended;
+    if (placed) showOrderPlaced();
+  });
   if (!container_.read(selectedAddressProvider).address) {
     const std::vector<KeyedAddress> saved = savedAddresses(*box());
     if (!saved.empty()) container_.notifier(selectedAddressProvider).setSelectedAddress(saved[0].first, saved[0].second);
@@ -204,6 +215,9 @@ QFuture<std::optional<QString>> CheckoutPageMobile::initiatePayment(double total
 }
 
 void CheckoutPageMobile::openKit(const models::Address& address, std::int64_t totalPaise) {
+  kitAddress_ = address;
+  const StoreTokens tokens = container_.read(storeTokensProvider);
+  payingUser_ = tokens.userId ? tokens.userId() : std::string();
   const std::int64_t amount = gatewayAmount_.value_or(totalPaise);
   const Json options = {
       {"key", network::BuildSettings::compiled().paymentKeyId.toStdString()},
@@ -228,60 +242,76 @@ void CheckoutPageMobile::openKit(const models::Address& address, std::int64_t to
 }
 
 void CheckoutPageMobile::paymentSucceeded(const CheckoutKitSuccess& event) {
-  if (isVisible()) showOverlay();
   const std::string paymentId = event.paymentId.value_or("");
   storeLog("Payment " + paymentId + " reported by the checkout kit; verifying");
-  providers::ProviderContainer* c = &container_;
-  auto placed = async::then<void>(
-      orders_->verifyPayment(paymentId, event.orderId.value_or(""), event.signature.value_or("")), this,
-      [this, c, paymentId](QFuture<StoreAnswer> verifiedAnswer) -> QFuture<void> {
-        const StoreAnswer verified = verifiedAnswer.result();
-        storeLog("Payment verification answered status " + std::to_string(verified.status));
-        if (verified.status != 200) {
-          hideOverlay();
-          snack(text("chk_verification_failed_try_again"));
-          return async::done();
-        }
-        const SelectedAddress selected = c->read(selectedAddressProvider);
-        if (!selected.address) {
-          hideOverlay();
-          snack(text("chk_select_billing_shipping_address"));
-          return async::done();
-        }
-        const CartLines lines = c->read(cartProvider);
-        Json body = Json::object();
-        body["items"] = orderItemsJson(lines);
-        body["address"] = orderAddressJson(*selected.address);
-        body["paymentMethod"] = "Online";
-        body["paymentId"] = paymentId;
-        storeLog("Placing the order: " + std::to_string(lines.size()) + " lines, payment " + paymentId);
-        return async::then<void>(orders_->createOrder(body), this, [this, c](QFuture<StoreAnswer> created) {
-          if (created.result().status != 201) {
-            hideOverlay();
-            snack(text("chk_order_failed"));
-            return async::done();
-          }
-          c->notifier(cartProvider).clearCart();
-          return async::then<void>(c->notifier(myOrdersProvider).fetchOrders(), this, [this, c](QFuture<void>) {
-            hideOverlay();
-            const StoreNavigation nav = nav_;
-            auto* dialog = new widgets::OrderSuccessDialogMobile(
-                *c, [nav] { if (nav.go) nav.go("/kundali"); }, [nav] { if (nav.go) nav.go("/saravo"); }, window());
-            dialog->setAttribute(Qt::WA_DeleteOnClose);
-            dialog->open();
-          });
-        });
-      });
-  async::then<void>(placed, this, [this](QFuture<void> done) {
-    try {
-      done.waitForFinished();
-    } catch (...) {
-      const QString reason = failureReason(std::current_exception());
-      storeLog("Order processing failed: " + fullText(std::current_exception()));
-      hideOverlay();
-      snack(text("chk_order_processing_error").replace("{reason}", reason));
-    }
-  });
+  if (paymentId.empty()) {
+    storeLog("🚨 The checkout kit reported a payment without an id; nothing can confirm it.");
+    snack(text("chk_verification_failed_try_again"));
+    return;
+  }
+  // The address the kit was opened for stands in when the choice has gone
+  // since: the money has moved for it.
+  const SelectedAddress selected = container_.read(selectedAddressProvider);
+  const std::optional<models::Address> address = selected.address ? std::optional(*selected.address) : kitAddress_;
+  if (!address) {
+    storeLog("🚨 Payment " + paymentId + " has no address to be delivered to.");
+    snack(text("chk_select_billing_shipping_address"));
+    return;
+  }
+  // From here money has moved: the payment is kept with the order it pays
+  // for before anything can fail, and confirmed until the order exists,
+  // by the kit's own verification.
+  const StoreTokens tokens = container_.read(storeTokensProvider);
+  const std::string userId = tokens.userId ? tokens.userId() : std::string();
+  const CartLines lines = container_.read(cartProvider);
+  PendingPayment kept;
+  kept.paymentId = paymentId;
+  kept.userId = userId.empty() ? payingUser_ : userId;
+  kept.cartId = cartId_;
+  kept.order = phoneOrderRequestBody(lines, paymentId, *address);
+  kept.route = PaymentRoute::checkoutKit;
+  kept.gatewayOrderId = event.orderId.value_or("");
+  kept.signature = event.signature.value_or("");
+  storeLog("Placing the order: " + std::to_string(lines.size()) + " lines, payment " + paymentId);
+  container_.notifier(pendingPaymentProvider).keep(kept);
+  confirmKept();
+}
+
+void CheckoutPageMobile::confirmKept() {
+  if (isVisible()) showOverlay();
+  async::then<void>(container_.notifier(pendingPaymentProvider).confirm(true), this,
+                    [this](QFuture<ConfirmOutcome> done) {
+                      hideOverlay();
+                      try {
+                        switch (done.result()) {
+                          case ConfirmOutcome::placed:
+                            if (isVisible()) showOrderPlaced();
+                            break;
+                          case ConfirmOutcome::refused:
+                            snack(text("chk_verification_failed_try_again"));
+                            break;
+                          default:
+                            // Still waiting: the page says so, with its retry.
+                            break;
+                        }
+                      } catch (...) {
+                        const QString reason = failureReason(std::current_exception());
+                        storeLog("Order processing failed: " + fullText(std::current_exception()));
+                        snack(text("chk_order_processing_error").replace("{reason}", reason));
+                      }
+                    });
+}
+
+bool CheckoutPageMobile::paying() const { return paying_ || container_.read(pendingPaymentProvider).confirming; }
+
+void CheckoutPageMobile::retryConfirmation() { confirmKept(); }
+
+void CheckoutPageMobile::showOrderPlaced() {
+  const StoreNavigation nav = nav_;
+  auto* dialog = new widgets::OrderSuccessDialogMobile(
+      container_, [nav] { if (nav.go) nav.go("/kundali"); }, [nav] { if (nav.go) nav.go("/saravo"); }, window());
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->open();
 }
 
 }  // namespace tarvano::store

@@ -3,7 +3,8 @@
 // The phone checkout: the desktop page's steps and address book, its own
 // pricing, and payment through the gateway's checkout kit. The page asks
 // the backend for a gateway order, opens the kit on it and, when the kit
-// reports a payment, has the backend verify it and places the order.
+// reports a payment, keeps it on the device and has it confirmed (the
+// backend's verification, then the order) until its order exists.
 
 #include <QFuture>
 
@@ -35,7 +36,9 @@ class APP_EXPORT CheckoutPageMobile : public CheckoutPageBase {
   Charges charges(const SelectedAddress& selected) const override;
   void selectSaved(std::uint32_t key, models::AddressPtr address, bool added) override;
   void pay() override;
-  bool paying() const override { return paying_; }
+  // Also while the kept payment is being confirmed.
+  bool paying() const override;
+  void retryConfirmation() override;
   // The phone's price card (fixed sizes).
   QWidget* priceCard(const CartLines& lines, const Charges& charges, QWidget* parent) const override;
 
@@ -45,6 +48,10 @@ class APP_EXPORT CheckoutPageMobile : public CheckoutPageBase {
   QFuture<std::optional<QString>> initiatePayment(double total);
   void openKit(const models::Address& address, std::int64_t totalPaise);
   void paymentSucceeded(const CheckoutKitSuccess& event);
+  // Confirms the kept payment (verification, then the order) and tells the
+  // outcome.
+  void confirmKept();
+  void showOrderPlaced();
   void showOverlay();
   void hideOverlay();
   void snack(const QString& text, bool isError = true);
@@ -56,7 +63,11 @@ class APP_EXPORT CheckoutPageMobile : public CheckoutPageBase {
   std::optional<std::int64_t> gatewayAmount_;
   // The total (paise) the gateway order was made for.
   std::optional<std::int64_t> gatewayTotal_;
+  // The address and the buyer the kit was last opened for.
+  std::optional<models::Address> kitAddress_;
+  std::string payingUser_;
   bool paying_ = false;
+  std::int64_t placedUnattended_ = 0;
   bool overlayShown_ = false;
 };
 

@@ -28,7 +28,11 @@ std::vector<std::string> purgeBoxes(const PurgeTargets& targets, const std::vect
       std::shared_ptr<storage::Box> box = targets.openedBox ? targets.openedBox(name) : nullptr;
       if (!box && targets.storeBox) box = targets.storeBox(name);
       if (box) {
-        box->clear();
+        if (targets.emptyBox) {
+          targets.emptyBox(name, *box);
+        } else {
+          box->clear();
+        }
         box->flush();
       } else if (targets.deleteFromDisk) {
         targets.deleteFromDisk(name);

@@ -46,6 +46,9 @@ struct PurgeTargets {
   std::function<std::shared_ptr<storage::Box>(const std::string& name)> openedBox;
   std::function<std::shared_ptr<storage::Box>(const std::string& name)> storeBox;
   std::function<void(const std::string& name)> deleteFromDisk;
+  // How an open box is emptied, for a box that keeps some entries of other
+  // accounts; when unset every entry goes.
+  std::function<void(const std::string& name, storage::Box& box)> emptyBox;
 };
 
 // The per-user boxes whose content belongs to the signed-in account and is

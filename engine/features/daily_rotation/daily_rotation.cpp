@@ -82,16 +82,13 @@ std::int64_t mixSeed(std::int64_t a, std::int64_t b, std::int64_t c) {
   return h == 0 ? 1 : h;
 }
 
-std::vector<int> permutationForCycle(std::int64_t cycle, std::int64_t seed, int count, int salt) {
-  if (count <= 0) return {};
+namespace {
+
+// Cycle `cycle` of the list's kept chain, grown as far as needed; null for
+// lists the chain is not kept for (short lists, far-off cycles).
+const int* cachedCycle(std::int64_t cycle, std::int64_t seed, int count, int salt) {
+  if (count < 3 || (cycle + 1) * count > kMaxCachedEntries) return nullptr;
   const auto n = static_cast<std::size_t>(count);
-  // Short lists have no third to hold back: every cycle stands alone.
-  if (count < 3) return nextInChain(cycle, seed, count, salt, nullptr);
-  if ((cycle + 1) * count > kMaxCachedEntries) {
-    std::vector<int> current = nextInChain(0, seed, count, salt, nullptr);
-    for (std::int64_t i = 1; i <= cycle; ++i) current = nextInChain(i, seed, count, salt, &current);
-    return current;
-  }
   auto& cache = chains();
   const ListKey key{seed, count, salt};
   auto it = cache.find(key);
@@ -107,8 +104,19 @@ std::vector<int> permutationForCycle(std::int64_t cycle, std::int64_t seed, int 
     const std::vector<int> perm = nextInChain(next, seed, count, salt, next > 0 ? &previous : nullptr);
     chain.insert(chain.end(), perm.begin(), perm.end());
   }
-  const auto start = chain.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(cycle) * n);
-  return std::vector<int>(start, start + static_cast<std::ptrdiff_t>(n));
+  return chain.data() + static_cast<std::size_t>(cycle) * n;
+}
+
+}  // namespace
+
+std::vector<int> permutationForCycle(std::int64_t cycle, std::int64_t seed, int count, int salt) {
+  if (count <= 0) return {};
+  if (const int* kept = cachedCycle(cycle, seed, count, salt)) return std::vector<int>(kept, kept + count);
+  // Short lists have no third to hold back: every cycle stands alone.
+  if (count < 3) return nextInChain(cycle, seed, count, salt, nullptr);
+  std::vector<int> current = nextInChain(0, seed, count, salt, nullptr);
+  for (std::int64_t i = 1; i <= cycle; ++i) current = nextInChain(i, seed, count, salt, &current);
+  return current;
 }
 
 int rotationIndex(const DateTime& date, int salt, int count) {
@@ -116,6 +124,9 @@ int rotationIndex(const DateTime& date, int salt, int count) {
   const std::int64_t day = rotationDayIndex(date);
   const std::int64_t cycle = day / count;
   const auto position = static_cast<std::size_t>(day % count);
+  // The day's entry is read in place: a whole order is copied only for lists
+  // the chain is not kept for.
+  if (const int* kept = cachedCycle(cycle, dailyRotationSeed(), count, salt)) return kept[position];
   return permutationForCycle(cycle, dailyRotationSeed(), count, salt)[position];
 }
 

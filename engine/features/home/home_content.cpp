@@ -409,20 +409,33 @@ std::uint32_t luckyColorSwatch(std::string_view colorKey) {
   return it == table.end() ? 0xFEFEFE : it->second;
 }
 
+namespace {
+
+std::string_view nudgeStemFor(std::string_view area) {
+  if (area == "Career") return "nudge_career_";
+  if (area == "Relationships") return "nudge_relationships_";
+  if (area == "Health") return "nudge_health_";
+  if (area == "Finance") return "nudge_finance_";
+  return {};
+}
+
+// The key numbered `number` (from 1) of a stem: "nudge_health_07".
+std::string nudgeKey(std::string_view stem, int number) {
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%02d", number);
+  std::string key(stem);
+  key += digits;
+  return key;
+}
+
+}  // namespace
+
 std::vector<std::string> nudgeKeysFor(std::string_view area) {
-  std::string stem;
-  if (area == "Career") stem = "nudge_career_";
-  if (area == "Relationships") stem = "nudge_relationships_";
-  if (area == "Health") stem = "nudge_health_";
-  if (area == "Finance") stem = "nudge_finance_";
+  const std::string_view stem = nudgeStemFor(area);
   if (stem.empty()) return {};
   std::vector<std::string> keys;
   keys.reserve(kNudgeKeysPerArea);
-  for (int i = 1; i <= kNudgeKeysPerArea; ++i) {
-    char number[8];
-    std::snprintf(number, sizeof number, "%02d", i);
-    keys.push_back(stem + number);
-  }
+  for (int i = 1; i <= kNudgeKeysPerArea; ++i) keys.push_back(nudgeKey(stem, i));
   return keys;
 }
 
@@ -439,13 +452,13 @@ PracticalNudge practicalNudgeFor(const DateTime& date, const LifeScores& scores)
   std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
   int n = 1;
   while (n < 4 && std::abs(ranked[static_cast<std::size_t>(n)].second - ranked[0].second) <= 6) ++n;
-  const std::string area(ranked[static_cast<std::size_t>(daily_rotation::rotationIndex(
-                                    date, daily_rotation::kWeakestAreaSalt, n))]
-                             .first);
-  const std::vector<std::string> keys = nudgeKeysFor(area);
-  if (keys.empty()) return {area, "nudge_generic"};
-  const int index = daily_rotation::rotationIndex(date, nudgeSaltFor(area), static_cast<int>(keys.size()));
-  return {area, keys[static_cast<std::size_t>(index)]};
+  const std::string_view area =
+      ranked[static_cast<std::size_t>(daily_rotation::rotationIndex(date, daily_rotation::kWeakestAreaSalt, n))].first;
+  const std::string_view stem = nudgeStemFor(area);
+  if (stem.empty()) return {std::string(area), "nudge_generic"};
+  // Only the day's key is spelled out, not the area's whole list.
+  const int index = daily_rotation::rotationIndex(date, nudgeSaltFor(area), kNudgeKeysPerArea);
+  return {std::string(area), nudgeKey(stem, index + 1)};
 }
 
 localization::LocalizedText personalizationFor(std::optional<std::string_view> moonSign) {

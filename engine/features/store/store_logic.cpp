@@ -161,6 +161,15 @@ Json orderRequestBody(const CartLines& lines, const std::string& paymentId, cons
   return body;
 }
 
+Json phoneOrderRequestBody(const CartLines& lines, const std::string& paymentId, const models::Address& address) {
+  Json body = Json::object();
+  body["items"] = orderItemsJson(lines);
+  body["address"] = orderAddressJson(address);
+  body["paymentMethod"] = "Online";
+  body["paymentId"] = paymentId;
+  return body;
+}
+
 std::optional<std::string> pathSegment(std::string_view value) {
   // "." and ".." stay dot segments even percent-encoded: a browser resolves
   // them, so such a value would leave its folder.
@@ -184,6 +193,13 @@ std::string pendingPaymentText(const PendingPayment& pending) {
   out["cartId"] = pending.cartId;
   out["order"] = pending.order;
   out["verified"] = pending.verified;
+  if (pending.route == PaymentRoute::checkoutKit) {
+    out["route"] = "kit";
+    out["gatewayOrderId"] = pending.gatewayOrderId;
+    out["signature"] = pending.signature;
+  } else {
+    out["route"] = "page";
+  }
   return out.dump();
 }
 
@@ -207,6 +223,15 @@ std::optional<PendingPayment> readPendingPayment(std::string_view text) {
   p.order = *order;
   const auto verified = json->find("verified");
   p.verified = verified != json->end() && verified->is_boolean() && verified->get<bool>();
+  const auto route = json->find("route");
+  if (route == json->end() || *route == "page") return p;
+  const auto gatewayOrder = textOf("gatewayOrderId");
+  const auto signature = textOf("signature");
+  // A route this version does not know is not confirmed the wrong way.
+  if (*route != "kit" || !gatewayOrder || !signature) return std::nullopt;
+  p.route = PaymentRoute::checkoutKit;
+  p.gatewayOrderId = *gatewayOrder;
+  p.signature = *signature;
   return p;
 }
 

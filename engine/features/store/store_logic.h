@@ -63,6 +63,10 @@ nlohmann::ordered_json orderItemsJson(const CartLines& lines);
 // The desktop checkout's order request.
 nlohmann::ordered_json orderRequestBody(const CartLines& lines, const std::string& paymentId,
                                         const models::Address& address, const models::CheckoutSummary& summary);
+// The phone checkout's order request: the lines, the address, the payment;
+// no amounts (the backend prices it).
+nlohmann::ordered_json phoneOrderRequestBody(const CartLines& lines, const std::string& paymentId,
+                                             const models::Address& address);
 // A value as one path segment of an address, percent-encoded; none for an
 // empty value or a dot segment ("." or ".."), which would name another
 // folder.
@@ -75,17 +79,28 @@ bool payableTotal(double total);
 // user id that is no path segment or a total that is not payable.
 std::string paymentPageUrl(const std::string& site, const std::string& userId, double total);
 
-// A payment the payment page reported as made, kept on the device until
-// its order exists: every try sends the same payment id and the same order.
+// How a payment was made, and so how the backend verifies it: the hosted
+// payment page's by its payment id and user, the gateway's checkout kit's
+// by its payment id, gateway order id and signature.
+enum class PaymentRoute { paymentPage, checkoutKit };
+
+// A payment reported as made, kept on the device until its order exists:
+// every try sends the same payment id and the same order.
 struct PendingPayment {
   std::string paymentId;
   std::string userId;
   std::string cartId;            // the server cart it paid for; may be empty
   nlohmann::ordered_json order;  // the order request, as first built
   bool verified = false;         // the backend verified it; the order is left
+  PaymentRoute route = PaymentRoute::paymentPage;
+  // The checkout kit's: what its verification sends besides the payment id.
+  std::string gatewayOrderId;
+  std::string signature;
 };
 std::string pendingPaymentText(const PendingPayment& pending);
-// None when the text is not such a record (damaged, another version).
+// None when the text is not such a record (damaged, another version). A
+// record without a route is the payment page's (written before the kit's
+// payments were kept).
 std::optional<PendingPayment> readPendingPayment(std::string_view text);
 // The wait before the next try after `failures` failed ones: doubling from
 // `firstMs`, never above `capMs`.

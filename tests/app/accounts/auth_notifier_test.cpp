@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "accounts_test_support.h"
 #include "core/links/link_dispatcher.h"
+#include "providers/auth_providers/account_cleanup.h"
 #include "providers/auth_providers/account_wiring.h"
+#include "providers/store/pending_payment.h"
+#include "providers/store/store_providers.h"
 
 namespace tarvano::accounts::test {
 namespace {
@@ -212,6 +217,65 @@ TEST_F(DeletionTest, ARefusedOrTokenlessDeletionChangesNothing) {
   EXPECT_TRUE(keychainHas(kTokenItem));
   for (const auto& [name, box] : boxes) EXPECT_FALSE(box->isEmpty()) << name;
   EXPECT_TRUE(inst.hookCalls.empty());
+}
+
+// The local cart's box goes with a deleted account, but the payments of
+// other accounts on the device stay: their money has moved, and only the
+// kept record can still place their order. A step left for the next start
+// names the account it is for.
+TEST_F(DeletionTest, ADeletionTakesOnlyItsOwnPaymentRecords) {
+  const auto record = [](const char* paymentId, const char* user) {
+    store::PendingPayment p;
+    p.paymentId = paymentId;
+    p.userId = user;
+    p.order = {{"paymentId", paymentId}};
+    return storage::Value(store::pendingPaymentText(p));
+  };
+  storage::Box& cart = *boxes[store::kLocalCartBox];
+  const auto fill = [&] {
+    cart.put("k", "v");
+    cart.put("pending_payment", record("pay_2", "u2"));
+    cart.put("pending_payment:u1", record("pay_1", "u1"));
+    cart.put("pending_payment:u3", record("pay_3", "u3"));
+    cart.put("pending_payment:refused:pay_R1", record("pay_R1", "u1"));
+    cart.put("pending_payment:refused:pay_R2", record("pay_R2", "u2"));
+    cart.put("pending_payment:unreadable:1", "{not a payment");
+  };
+  const std::vector<std::string> others = {"pending_payment", "pending_payment:u3", "pending_payment:refused:pay_R2",
+                                           "pending_payment:unreadable:1"};
+  const auto keys = [&] {
+    std::vector<std::string> out;
+    for (const storage::BoxKey& key : cart.keys()) out.push_back(key.text());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const auto sorted = [](std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  fill();
+  signIn();
+  inst.backend.reply("POST /functions/v1/auth/soft-delete", 200, "{}");
+  run.auth().deleteAccount();
+  ASSERT_TRUE(run.is(AuthState::unauthenticated)) << errorOf(run.state()).toStdString();
+  EXPECT_EQ(keys(), sorted(others));
+
+  struct Case {
+    std::string step;
+    std::vector<std::string> left;
+  };
+  std::vector<std::string> everyPayment = others;
+  everyPayment.insert(everyPayment.end(), {"pending_payment:u1", "pending_payment:refused:pay_R1"});
+  for (const Case& c : {Case{localCartCleanupStep("u1"), others},
+                        // Kept before a step named its account: whose is unknown, so every payment stays.
+                        Case{boxCleanupStep(store::kLocalCartBox), everyPayment}}) {
+    SCOPED_TRACE(c.step);
+    fill();
+    reportCleanupFailures(run.container, {c.step}, kDeletionCleanupFailedText);
+    redoPendingLocalCleanup(run.container);
+    EXPECT_EQ(keys(), sorted(c.left));
+    EXPECT_FALSE(cleanupPending(run.container, c.step));
+  }
 }
 
 TEST_F(AuthNotifierTest, LinkingSendsTheNormalisedAddressAndFetchesTheProfileAgain) {

@@ -146,6 +146,44 @@ TEST(PaymentAddressTest, TheUserIdIsOneEncodedSegmentAndTheTotalPayable) {
   EXPECT_TRUE(payableTotal(0.01));
 }
 
+// A kept payment is read back with the route that verifies it; a record
+// from before the kit's payments were kept is the payment page's.
+TEST(KeptPaymentTest, EachRouteReadsBackAndOldRecordsStayReadable) {
+  PendingPayment kit;
+  kit.paymentId = "pay_K";
+  kit.userId = "u1";
+  kit.cartId = "cart-1";
+  kit.order = {{"paymentId", "pay_K"}};
+  kit.route = PaymentRoute::checkoutKit;
+  kit.gatewayOrderId = "order_gw_1";
+  kit.signature = "sig_1";
+  const auto back = readPendingPayment(pendingPaymentText(kit));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->route, PaymentRoute::checkoutKit);
+  EXPECT_EQ(back->gatewayOrderId, "order_gw_1");
+  EXPECT_EQ(back->signature, "sig_1");
+  EXPECT_EQ(back->order, kit.order);
+
+  struct Case {
+    const char* text;
+    std::optional<PaymentRoute> route;  // none: not a record
+  };
+  for (const Case& c : {
+           Case{R"({"paymentId":"pay_1","userId":"u1","cartId":"","order":{},"verified":true})",
+                PaymentRoute::paymentPage},
+           Case{R"({"paymentId":"pay_1","userId":"u1","cartId":"","order":{},"route":"page"})",
+                PaymentRoute::paymentPage},
+           Case{R"({"paymentId":"pay_1","userId":"u1","cartId":"","order":{},"route":"wallet"})", std::nullopt},
+           Case{R"({"paymentId":"pay_1","userId":"u1","cartId":"","order":{},"route":"kit","gatewayOrderId":"o"})",
+                std::nullopt},
+       }) {
+    SCOPED_TRACE(c.text);
+    const auto read = readPendingPayment(c.text);
+    ASSERT_EQ(read.has_value(), c.route.has_value());
+    if (read) EXPECT_EQ(read->route, *c.route);
+  }
+}
+
 TEST(ServerCartTest, CartIdKeysInOrder) {
   EXPECT_EQ(cartIdOf(Json::parse(R"({"data":{"id":"b","cartId":"c"}})")), "b");
   EXPECT_EQ(cartIdOf(Json::parse(R"({"data":{"cartId":"c"}})")), "c");

@@ -15,6 +15,7 @@
 #include "checkout_test_support.h"
 #include "common_widgets/payment_widgets.h"
 #include "providers/route_inputs.h"
+#include "providers/store/pending_payment.h"
 #include "routing/app_router.h"
 #include "routing/page_transition.h"
 #include "routing/route_pages.h"
@@ -311,26 +312,28 @@ TEST_F(PhoneCheckoutTest, AFailedGatewayOrderSaysWhyAndOpensNoKit) {
   }
 }
 
-TEST_F(PhoneCheckoutTest, AConfirmationTheBackendRefusesLeavesTheCart) {
+// The kit's payment is money that moved: a refusal of the backend is said,
+// anything else keeps it waiting for its order, shown in place of the pay
+// button, and the cart stays.
+TEST_F(PhoneCheckoutTest, AConfirmationThatFailsKeepsThePaymentOrSaysItWasRefused) {
   struct Case {
-    const char* verifyRoute;
     int verifyStatus;
     int orderStatus;
-    const char* message;
+    const char* message;  // empty: none, the payment waits for its order
     // The log's longer form of a failure, its type named (not for the screen).
     const char* logged = "";
   };
-  for (const Case& c :
-       {Case{"verify", 201, 201, "Payment verification failed. Please try again."},
-        Case{"verify", 401, 201,
-             "Error during order processing: PaymentVerificationException: Failed to verify payment, original error: "
-             "HTTP 401",
-             "PaymentVerificationException: Failed to verify payment, original error: "},
-        Case{"order", 200, 200, "Order creation failed. Please try again."},
-        Case{"order", 200, 500,
-             "Error during order processing: OrderCreationException: Failed to create order, original error: HTTP 500",
-             "OrderCreationException: Failed to create order, original error: "}}) {
-    SCOPED_TRACE(c.message);
+  for (const Case& c : {Case{201, 201, "Payment verification failed. Please try again."},
+                        Case{403, 201, "Payment verification failed. Please try again."},
+                        Case{401, 201, "", "PaymentVerificationException: Failed to verify payment, original error: "},
+                        Case{200, 200, ""},
+                        Case{200, 500, "", "OrderCreationException: Failed to create order, original error: "}}) {
+    SCOPED_TRACE(std::to_string(c.verifyStatus) + " " + std::to_string(c.orderStatus));
+    // Each case starts with no payment waiting.
+    run->localCart->deleteKey(storage::BoxKey(kPendingPaymentKey));
+    run->container.invalidate(pendingPaymentProvider);
+    auto& kept = run->container.notifier(pendingPaymentProvider);
+    kept.setRetryDelaysMs(60000, 60000);
     server.backend.reply("POST /functions/v1/orders/payments/verify", c.verifyStatus, R"({"status":1})");
     server.backend.reply("POST /functions/v1/orders", c.orderStatus, R"({"status":1})");
     ScriptedKit* kit = nullptr;
@@ -341,11 +344,132 @@ TEST_F(PhoneCheckoutTest, AConfirmationTheBackendRefusesLeavesTheCart) {
     ASSERT_TRUE(waitUntil([&] { return !kit->opened.empty(); })) << snackText().toStdString();
     widgets::CommonSnackBar::dismiss();
     kit->succeed({std::string("pay_1"), std::string("order_gw_1"), std::string("sig_1")});
-    ASSERT_TRUE(waitUntil([&] { return snackText() == c.message; })) << snackText().toStdString();
-    EXPECT_FALSE(widgets::PaymentProcessingOverlay::isShowing());
+    ASSERT_TRUE(waitUntil([&] { return !kept.state().confirming && !widgets::PaymentProcessingOverlay::isShowing(); }));
+    EXPECT_EQ(snackText(), c.message);
+    const bool waits = *c.message == '\0';
+    EXPECT_EQ(kept.waitsFor("u1"), waits);
+    EXPECT_EQ(run->localCart->containsKey(storage::BoxKey(kPendingPaymentKey)), waits);
+    EXPECT_EQ(page->confirmingNotice()->isVisible(), waits);
+    EXPECT_EQ(page->payButton()->isVisible(), !waits);
     EXPECT_EQ(run->cart().state().size(), 2u);
     EXPECT_EQ(placedDialog(), nullptr);
     if (*c.logged) EXPECT_TRUE(run->logHas(c.logged));
+    // The kit's verification, never the payment page's.
+    EXPECT_TRUE(posted("/functions/v1/orders/verify-payment-app").empty());
+  }
+}
+
+// A kit payment whose verification fails is kept on the device at once,
+// confirmed again by the kit's route with the same ids and signature, and
+// becomes exactly one order; no second payment is offered meanwhile.
+TEST_F(PhoneCheckoutTest, AKitPaymentIsKeptAndConfirmedUntilItsOrderExists) {
+  int verifications = 0;
+  server.backend.on("POST /functions/v1/orders/payments/verify", [&](const FakeRequest&) {
+    ++verifications;
+    if (verifications == 1) return FakeReply{500, R"({"msg":"down"})"};
+    if (verifications == 2) {
+      FakeReply dropped;
+      dropped.drop = true;
+      return dropped;
+    }
+    return FakeReply{200, R"({"status":1})"};
+  });
+  auto& kept = run->container.notifier(pendingPaymentProvider);
+  kept.setRetryDelaysMs(60000, 60000);
+  ScriptedKit* kit = nullptr;
+  CheckoutPageMobile* page = openScripted(&kit);
+  typeAddress(*page, "Pune");
+  toCheckout(*page);
+  QTest::mouseClick(page->payButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return !kit->opened.empty(); })) << snackText().toStdString();
+  kit->succeed({std::string("pay_1"), std::string("order_gw_1"), std::string("sig_1")});
+  ASSERT_TRUE(waitUntil([&] { return verifications == 1 && !kept.state().confirming; }));
+  ASSERT_TRUE(kept.waitsFor("u1"));
+  const storage::Value stored = run->localCart->get(storage::BoxKey(kPendingPaymentKey));
+  ASSERT_TRUE(stored.is<std::string>());
+  const auto record = readPendingPayment(stored.as<std::string>());
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->route, PaymentRoute::checkoutKit);
+  EXPECT_EQ(record->gatewayOrderId, "order_gw_1");
+  EXPECT_EQ(record->order["address"]["townOrCity"], "Pune");
+  EXPECT_TRUE(page->confirmingNotice()->isVisible());
+  shoot(page, "store_checkout_mobile_confirming.png");
+
+  // The pay action offers no second payment while this one waits.
+  QTest::mouseClick(page->payButton(), Qt::LeftButton);
+  EXPECT_EQ(kit->opened.size(), 1u);
+
+  kept.setRetryDelaysMs(100, 400);
+  (void)kept.confirm(false);
+  ASSERT_TRUE(waitUntil([&] { return !kept.state().pending; })) << verifications;
+  EXPECT_EQ(verifications, 3);
+  EXPECT_FALSE(run->localCart->containsKey(storage::BoxKey(kPendingPaymentKey)));
+  EXPECT_TRUE(run->cart().state().empty());
+  ASSERT_EQ(posted("/functions/v1/orders").size(), 1u);
+  EXPECT_EQ(posted("/functions/v1/orders")[0].json()["paymentId"], "pay_1");
+  for (const FakeRequest& r : posted("/functions/v1/orders/payments/verify")) {
+    EXPECT_EQ(r.json(), Json({{"razorpay_payment_id", "pay_1"},
+                              {"razorpay_order_id", "order_gw_1"},
+                              {"razorpay_signature", "sig_1"}}));
+  }
+  EXPECT_TRUE(posted("/functions/v1/orders/verify-payment-app").empty());
+  EXPECT_EQ(gatewayOrders, 1);
+}
+
+// However the kept payment's order comes to be placed (the page's retry, a
+// try nobody waits for), its buyer sees the phone's order-placed dialog; an
+// order placed after its buyer signed out is shown to no other account.
+TEST_F(PhoneCheckoutTest, TheOrderPlacedIsShownToItsBuyerOnly) {
+  enum class Try { retryButton, unattended, unattendedAfterAccountChange };
+  for (const Try t : {Try::retryButton, Try::unattended, Try::unattendedAfterAccountChange}) {
+    SCOPED_TRACE(static_cast<int>(t));
+    run->userId = "u1";
+    ASSERT_TRUE(finish(run->cart().fetchCartItems()));
+    run->localCart->deleteKey(storage::BoxKey(kPendingPaymentKey));
+    run->container.invalidate(pendingPaymentProvider);
+    auto& kept = run->container.notifier(pendingPaymentProvider);
+    kept.setRetryDelaysMs(60000, 60000);
+    server.backend.reply("POST /functions/v1/orders/payments/verify", 500, R"({"msg":"down"})");
+    ScriptedKit* kit = nullptr;
+    CheckoutPageMobile* page = openScripted(&kit);
+    if (page->shownStep() == CheckoutStep::addressForm) typeAddress(*page, "Pune");
+    toCheckout(*page);
+    QTest::mouseClick(page->payButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !kit->opened.empty(); })) << snackText().toStdString();
+    kit->succeed({std::string("pay_1"), std::string("order_gw_1"), std::string("sig_1")});
+    ASSERT_TRUE(waitUntil([&] { return kept.waitsFor("u1") && !kept.state().confirming; }));
+    ASSERT_EQ(placedDialog(), nullptr);
+    const std::size_t ordersBefore = posted("/functions/v1/orders").size();
+
+    server.backend.reply("POST /functions/v1/orders/payments/verify", 200, R"({"status":1})");
+    QFuture<ConfirmOutcome> tried;
+    switch (t) {
+      case Try::retryButton:
+        ASSERT_TRUE(page->confirmRetryButton()->isVisible());
+        QTest::mouseClick(page->confirmRetryButton(), Qt::LeftButton);
+        break;
+      case Try::unattended:
+        tried = kept.confirm(false);
+        break;
+      case Try::unattendedAfterAccountChange:
+        tried = kept.confirm(false);
+        run->userId = "u2";
+        break;
+    }
+    ASSERT_TRUE(waitUntil([&] { return posted("/functions/v1/orders").size() == ordersBefore + 1 && !kept.state().confirming; }));
+    const bool buyerHere = t != Try::unattendedAfterAccountChange;
+    if (t != Try::retryButton) {
+      ASSERT_TRUE(finish(tried));
+      EXPECT_EQ(tried.result(), buyerHere ? ConfirmOutcome::placed : ConfirmOutcome::placedAway);
+    }
+    if (buyerHere) {
+      EXPECT_TRUE(waitUntil([] { return placedDialog() != nullptr; }));
+    } else {
+      QTest::qWait(100);
+      EXPECT_EQ(placedDialog(), nullptr);
+    }
+    EXPECT_FALSE(widgets::PaymentProcessingOverlay::isShowing());
+    closePaymentWindows();
   }
 }
 
