@@ -267,15 +267,10 @@ TEST(PaymentAcrossARestartTest, OnePaymentBecomesOneOrderAfterFailuresAndARestar
   server.hasCart = true;
   int verifications = 0;
   bool serverBack = false;
-  server.backend.on("POST /functions/v1/orders/verify-payment-app", [&](const FakeRequest& r) {
+  const auto troubled = troubledVerification(&verifications, &serverBack);
+  server.backend.on("POST /functions/v1/orders/verify-payment-app", [troubled](const FakeRequest& r) {
     EXPECT_EQ(r.body, "paymentId=pay_1&userId=u1");
-    ++verifications;
-    if (serverBack) return FakeReply{200, R"({"status":1})"};
-    if (verifications == 1) return FakeReply{401, R"({"msg":"JWT expired"})"};
-    if (verifications == 2) return FakeReply{500, R"({"msg":"down"})"};
-    FakeReply dropped;
-    dropped.drop = true;
-    return dropped;
+    return troubled(r);
   });
   const std::string folder = QDir::home().filePath("restart-boxes").toStdString();
   const auto arrange = [](StoreRun& run) {

@@ -121,6 +121,21 @@ struct StoreBackend {
   Json orders = Json::array();
 };
 
+// A verification whose server is in trouble: a refused session, a server
+// error, then connections dropped unanswered, until `back` says it passes.
+// Each request counts in `count`.
+inline accounts::test::FakeBackend::Handler troubledVerification(int* count, const bool* back) {
+  return [count, back](const FakeRequest&) {
+    ++*count;
+    if (*back) return FakeReply{200, R"({"status":1})"};
+    if (*count == 1) return FakeReply{401, R"({"msg":"JWT expired"})"};
+    if (*count == 2) return FakeReply{500, R"({"msg":"down"})"};
+    FakeReply dropped;
+    dropped.drop = true;
+    return dropped;
+  };
+}
+
 inline std::shared_ptr<const storage::TypeRegistry> addressRegistry() {
   auto r = std::make_shared<storage::TypeRegistry>();
   r->registerAdapter(models::storeRecordAdapter(0));

@@ -79,6 +79,7 @@ class RealAppTest : public ::testing::Test {
     env.home = [](startup::AstrologyApp& app) {
       showRootApplication(app.window(), app.container(), &app.localization());
     };
+    if (adjustEnvironment) adjustEnvironment(env);
     return env;
   }
 
@@ -174,6 +175,8 @@ class RealAppTest : public ::testing::Test {
 
   QString profile;
   std::shared_ptr<prefs::MemoryPrefsStore> prefs;
+  // What a test changes in the environment of each start (a backend).
+  std::function<void(startup::StartupEnvironment&)> adjustEnvironment;
   std::unique_ptr<QMainWindow> window;
   std::unique_ptr<startup::AppStartup> app;
 };
