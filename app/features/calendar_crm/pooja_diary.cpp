@@ -203,14 +203,17 @@ QFuture<void> PoojaSyncController::runSync(const QString& accountId) {
   promise->start();
   QFuture<void> running = promise->future();
   pass_ = running;
-  syncOnce(accountId).then(this, [this, promise](QFuture<void>) {
+  const auto ended = [this, promise] {
     pass_.reset();
     if (rerun_ && !disposed_) {
       rerun_ = false;
       evaluate();
     }
     promise->finish();
-  });
+  };
+  // A pass that was called off (its service or a step's answer went away)
+  // ends the same way: a pass left running would hold every later one.
+  syncOnce(accountId).then(this, [ended](QFuture<void>) { ended(); }).onCanceled(this, ended);
   return running;
 }
 

@@ -33,6 +33,7 @@ PoojaRealtimeChannel::PoojaRealtimeChannel(QUrl socketUrl, QString name, Json jo
   connect(&reconnect_, &QTimer::timeout, this, &PoojaRealtimeChannel::connectSocket);
   connect(&socket_, &QWebSocket::connected, this, [this] {
     ++connections_;
+    behind_ = false;
     joinRef_ = nextRef();
     Json payload{{"config", config_}};
     const QString token = accessToken_ ? accessToken_() : QString();
@@ -43,12 +44,7 @@ PoojaRealtimeChannel::PoojaRealtimeChannel(QUrl socketUrl, QString name, Json jo
   });
   connect(&socket_, &QWebSocket::textMessageReceived, this, &PoojaRealtimeChannel::onText);
   connect(&socket_, &QWebSocket::disconnected, this, [this] {
-    // What the connection said before it went is read first, as it came.
-    while (!inbox_.empty() && !closing_) {
-      const QString text = std::move(inbox_.front());
-      inbox_.pop_front();
-      readText(text);
-    }
+    dropInbox();
     heartbeat_.stop();
     steady_.stop();
     joined_ = false;
@@ -91,6 +87,7 @@ void PoojaRealtimeChannel::close() {
   } else {
     socket_.abort();
   }
+  dropInbox();
   joined_ = false;
 }
 
@@ -103,14 +100,31 @@ void PoojaRealtimeChannel::send(const Json& message) {
 namespace {
 // The most one turn of the event loop spends reading messages.
 constexpr qint64 kReadSliceNs = 4'000'000;
+
+qint64 bytesOf(const QString& text) { return qint64(text.size()) * qint64(sizeof(QChar)); }
 }  // namespace
 
 void PoojaRealtimeChannel::onText(const QString& text) {
-  if (closing_) return;
+  if (closing_ || behind_) return;
+  if (inbox_.size() >= maxInboxMessages_ || inboxBytes_ + bytesOf(text) > maxInboxBytes_) {
+    // The socket is dropped once the socket's own delivery is over (not
+    // inside it); what it still hands over until then is not kept.
+    behind_ = true;
+    dropInbox();
+    emit failed(QStringLiteral("the realtime channel could not keep up with the messages sent"));
+    QMetaObject::invokeMethod(this, [this] { if (behind_) socket_.abort(); }, Qt::QueuedConnection);
+    return;
+  }
+  inboxBytes_ += bytesOf(text);
   inbox_.push_back(text);
   if (reading_) return;
   reading_ = true;
   QTimer::singleShot(0, this, &PoojaRealtimeChannel::readInbox);
+}
+
+void PoojaRealtimeChannel::dropInbox() {
+  inbox_.clear();
+  inboxBytes_ = 0;
 }
 
 void PoojaRealtimeChannel::readInbox() {
@@ -119,13 +133,14 @@ void PoojaRealtimeChannel::readInbox() {
   while (!inbox_.empty() && !closing_) {
     const QString text = std::move(inbox_.front());
     inbox_.pop_front();
+    inboxBytes_ -= bytesOf(text);
     readText(text);
     if (slice.nsecsElapsed() > kReadSliceNs && !inbox_.empty()) {
       QTimer::singleShot(0, this, &PoojaRealtimeChannel::readInbox);
       return;
     }
   }
-  if (closing_) inbox_.clear();
+  if (closing_) dropInbox();
   reading_ = false;
 }
 

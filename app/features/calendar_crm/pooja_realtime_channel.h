@@ -38,6 +38,11 @@ class APP_EXPORT PoojaRealtimeChannel : public QObject {
   static constexpr int kFirstReconnectMs = 1000;
   // A join that held this long counts as a working connection.
   static constexpr int kSteadyMs = 30000;
+  // What may wait unread: a server that sends faster than the channel
+  // reads is cut off (a reported failure; the rejoin pulls what changed),
+  // so memory never grows with the length of a flood.
+  static constexpr qint64 kMaxInboxBytes = 8 * kMaxMessageBytes;
+  static constexpr std::size_t kMaxInboxMessages = 20000;
 
   // `socketUrl` is the backend's realtime address ("ws(s)://.../realtime/
   // v1/websocket?apikey=...&vsn=1.0.0"); `joinConfig` the join payload's
@@ -63,20 +68,31 @@ class APP_EXPORT PoojaRealtimeChannel : public QObject {
   // but the first (changes made while no socket was joined were not heard).
   void joined();
   void rejoined();
-  // A message that could not be read or was too large, or a refused join.
+  // A message that could not be read or was too large, a flood the channel
+  // could not keep up with, or a refused join.
   void failed(const QString& why);
 
  public:
   // The wait before the next connection after a drop (tests).
   int reconnectDelayMs() const { return reconnectMs_; }
+  // Messages received and not read yet (tests).
+  std::size_t unreadCount() const { return inbox_.size(); }
+  // Tests: a smaller bound.
+  void setInboxBounds(std::size_t messages, qint64 bytes) {
+    maxInboxMessages_ = messages;
+    maxInboxBytes_ = bytes;
+  }
 
  private:
   void connectSocket();
   // Messages are read in slices of the event loop's turns: a flood that
   // arrives in one read costs the window's thread a few milliseconds a
-  // turn, not the whole flood at once.
+  // turn, not the whole flood at once. What is unread when the socket goes
+  // is dropped with it: it belongs to a connection that is over, and the
+  // rejoin pulls what changed.
   void onText(const QString& text);
   void readInbox();
+  void dropInbox();
   void readText(const QString& text);
   void read(const nlohmann::ordered_json& message);
   // A join refused or answered in a shape not understood: the socket is
@@ -92,7 +108,12 @@ class APP_EXPORT PoojaRealtimeChannel : public QObject {
   TokenSource accessToken_;
   QWebSocket socket_;
   std::deque<QString> inbox_;
+  qint64 inboxBytes_ = 0;
+  std::size_t maxInboxMessages_ = kMaxInboxMessages;
+  qint64 maxInboxBytes_ = kMaxInboxBytes;
   bool reading_ = false;
+  // The inbox overflowed: the socket is being dropped.
+  bool behind_ = false;
   QTimer heartbeat_;
   QTimer reconnect_;
   QTimer steady_;

@@ -145,7 +145,14 @@ QFuture<bool> sendEach(QObject* context, const PoojaBackendAccess& access, const
     std::vector<Json> rows;
     std::size_t next = 0;
     int failures = 0;
+    bool over = false;
     QPromise<bool> promise;
+    void end(bool ok) {
+      if (over) return;
+      over = true;
+      promise.addResult(ok);
+      promise.finish();
+    }
   };
   auto run = std::make_shared<Run>();
   run->rows = std::move(rows);
@@ -153,14 +160,16 @@ QFuture<bool> sendEach(QObject* context, const PoojaBackendAccess& access, const
   auto step = std::make_shared<std::function<void()>>();
   *step = [context, access, table, run, stillCurrent, answered, step] {
     if (run->next >= run->rows.size() || !current(stillCurrent)) {
-      run->promise.addResult(run->failures == 0 && current(stillCurrent));
-      run->promise.finish();
+      run->end(run->failures == 0 && current(stillCurrent));
       *step = nullptr;  // the cycle through the captured step ends here
       return;
     }
     const std::size_t index = run->next++;
-    send(access, upsertRequest(access, table, Json::array({run->rows[index]})))
-        .then(context, [run, index, answered, step](QFuture<network::HttpAnswer> done) {
+    // An answer that never comes (its request went with the HTTP client,
+    // or the caller went first) ends the run as failed: a run left waiting
+    // would hold its sync pass, and every later one, for good.
+    async::then<void>(send(access, upsertRequest(access, table, Json::array({run->rows[index]}))), context,
+                      [run, index, answered, step](QFuture<network::HttpAnswer> done) {
           std::exception_ptr failure;
           try {
             failure = failureOf(done.result());
@@ -174,6 +183,10 @@ QFuture<bool> sendEach(QObject* context, const PoojaBackendAccess& access, const
             ++run->failures;
           }
           if (*step) (*step)();
+        })
+        .onCanceled([run, step] {
+          run->end(false);
+          *step = nullptr;
         });
   };
   QFuture<bool> result = run->promise.future();

@@ -121,6 +121,41 @@ TEST(PoojaRealtime, AnOversizeMessageIsAFailureAndTheRejoinPullsWhatItHid) {
   ASSERT_TRUE(h.settle(PoojaSyncStatus::synced));
 }
 
+std::vector<Json> floodOf(int count) {
+  std::vector<Json> flood;
+  for (int i = 0; i < count; ++i) {
+    flood.push_back(DiaryHarness::bookingRow("f" + std::to_string(i), "Flood " + std::to_string(i),
+                                             "2025-03-10T08:00:00.000Z"));
+  }
+  return flood;
+}
+
+// A server that sends faster than the channel reads is cut off before what
+// waits unread grows past its bound: a reported failure, and the rejoin
+// pulls the rows the dropped messages carried.
+TEST(PoojaRealtime, AFloodPastTheInboxBoundIsAFailureAndTheRejoinPullsWhatItCarried) {
+  DiaryHarness h;
+  joinedAndSynced(h);
+  PoojaRealtimeChannel* channel = h.controller().channel();
+  ASSERT_NE(channel, nullptr);
+  // A bound a single read of the socket overruns: the flood's first read
+  // holds some hundred messages, before the channel reads any.
+  constexpr std::size_t kBound = 40;
+  channel->setInboxBounds(kBound, PoojaRealtimeChannel::kMaxInboxBytes);
+  std::size_t mostUnread = 0;
+  const std::vector<Json> flood = floodOf(1000);
+  h.tables.rows["pooja_bookings"]["f999"] = flood.back();
+  h.realtime.flood("pooja_bookings", flood);
+  ASSERT_TRUE(waitUntil([&] {
+    mostUnread = std::max(mostUnread, channel->unreadCount());
+    return h.status() == PoojaSyncStatus::failed;
+  }));
+  EXPECT_LE(mostUnread, kBound);
+  ASSERT_TRUE(waitUntil([&] { return shows(h, "Flood 999"); }, 8000));
+  EXPECT_EQ(h.realtime.joins, 2);
+  ASSERT_TRUE(h.settle(PoojaSyncStatus::synced));
+}
+
 // A server that accepts every join and drops the socket at once is asked
 // less and less often: the wait doubles with each drop, an accepted join
 // does not make it short again.
@@ -157,15 +192,6 @@ std::shared_ptr<FilePrefs> fullDiary(DiaryHarness& h) {
   stores->bookings.mergeRemote(local);
   joinedAndSynced(h);
   return file;
-}
-
-std::vector<Json> floodOf(int count) {
-  std::vector<Json> flood;
-  for (int i = 0; i < count; ++i) {
-    flood.push_back(DiaryHarness::bookingRow("f" + std::to_string(i), "Flood " + std::to_string(i),
-                                             "2025-03-10T08:00:00.000Z"));
-  }
-  return flood;
 }
 
 TEST(PoojaRealtime, AFloodIsMergedInBatchesOffTheWindowsThreadAndEveryChangeArrives) {
