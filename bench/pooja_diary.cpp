@@ -1,7 +1,9 @@
 // The diary's list work on the sizes its screens and sync meet: a merge of
 // a full pull, a search per keystroke; and what a person waits for on the
 // desktop page: a month switch drawn with 1,000 bookings (budget: under
-// 16 ms) and a day's panel opened and drawn (budget: under 30 ms).
+// 16 ms), a day's panel opened and drawn (budget: under 30 ms) and the
+// booking search opened over 10,000 bookings, every one of them found by
+// the empty field, and drawn (budget: under 50 ms).
 //
 //   cmake -B build -DTARVANO_BENCH=ON && cmake --build build --target bench_pooja_diary
 //   build/bin/bench_pooja_diary
@@ -112,6 +114,26 @@ void BM_OpenTheDayPanel(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenTheDayPanel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The booking search opened over a diary of years: the empty field finds
+// every booking, the dialog lists them and is drawn.
+void BM_OpenTheBookingSearchOverTenThousand(benchmark::State& state) {
+  Diary diary;
+  // Past any version the stores' own first read may publish.
+  diary.container.notifier(poojaBookingProvider).show(bookings(10000, 0, 0), 1'000'000);
+  QWidget window;
+  window.resize(1060, 820);
+  window.show();
+  for (auto _ : state) {
+    QWidget* dialog = showBookingSearchDialog(diary.container, &window, {});
+    benchmark::DoNotOptimize(window.grab());
+    state.PauseTiming();
+    delete dialog;
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenTheBookingSearchOverTenThousand)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,8 +1,9 @@
 // The store's catalogue: reading an answer of 1,000 products (budget:
 // 10 ms), and the catalogue page over 500 products drawn for the first
-// time (budget: 100 ms) and after a search keystroke (budget: 10 ms). The
-// pictures load through the image cache, off the window's thread. Run by
-// hand.
+// time (budget: 100 ms) and after a search keystroke (budget: 10 ms); and
+// the orders page over a long history of 1,000 orders drawn for the first
+// time (budget: 50 ms). The pictures load through the image cache, off the
+// window's thread. Run by hand.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include "providers/store/store_providers.h"
 #include "qt_bench_main.h"
 #include "repos/saravo_repo/product_rows.h"
+#include "ui/saravo/orders_page.h"
 #include "ui/saravo/saravo_page.h"
 
 namespace {
@@ -120,6 +122,55 @@ void BM_CatalogueSearchKeystroke(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CatalogueSearchKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The orders as the backend listed them, held as they are.
+class HeldOrders : public store::MyOrdersNotifier {
+ public:
+  void hold(std::vector<models::OrderModel> orders) { setState(std::move(orders)); }
+};
+
+// A customer's orders over three years, one to three products each.
+std::vector<models::OrderModel> orderHistory(int count) {
+  const QByteArray body = QByteArray::fromStdString(productRows(200).dump());
+  const std::vector<models::ProductPtr> products = store::readProductRows(body, 200).products;
+  std::vector<models::OrderModel> orders;
+  for (int i = 0; i < count; ++i) {
+    models::OrderModel order;
+    order.id = "665f1c0e9b" + std::to_string(100000 + i);
+    order.status = i % 9 ? "Delivered" : "Placed";
+    const int day = i % 1000;
+    order.createdAt = std::to_string(2022 + day / 365) + "-" + (day % 12 < 9 ? "0" : "") + std::to_string(1 + day % 12) +
+                      "-1" + std::to_string(day % 9) + "T10:00:00.000Z";
+    for (int k = 0; k <= i % 3; ++k) {
+      const models::ProductPtr& product = products[static_cast<std::size_t>((i + k) % products.size())];
+      order.items.push_back({product, 1 + k, product->price.value_or(300)});
+    }
+    orders.push_back(std::move(order));
+  }
+  return orders;
+}
+
+void BM_OrdersPageFirstPaint(benchmark::State& state) {
+  bench::setUpApp();
+  providers::ProviderContainer container;
+  container.overrideWith(store::myOrdersProvider, providers::NotifierProvider<store::MyOrdersNotifier>(
+                                                      "myOrdersProvider", [] { return std::make_unique<HeldOrders>(); }));
+  // With no one signed in the fetch ends at once; the history is then held.
+  container.notifier(store::myOrdersProvider).fetchOrders();
+  static_cast<HeldOrders&>(container.notifier(store::myOrdersProvider)).hold(orderHistory(static_cast<int>(state.range(0))));
+  QMainWindow window;
+  window.resize(1440, 900);
+  window.show();
+  for (auto _ : state) {
+    auto* page = new store::OrdersPageMac(container, {});
+    window.setCentralWidget(page);
+    page->grab();
+    state.PauseTiming();
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OrdersPageFirstPaint)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -35,6 +35,7 @@
 #include "core/observability/startup_trace.h"
 #include "core/prefs/settings_prefs_store.h"
 #include "core/startup/ephemeris_files.h"
+#include "core/startup/font_warm_up.h"
 #include "core/startup/guarded_zone.h"
 #include "core/startup/image_cache_probe.h"
 #include "core/startup/platform_warm_up.h"
@@ -641,6 +642,20 @@ void AppStartup::bodyAfterRoot() {
           GuardedZone::guard([notificationBootstrap] { notificationBootstrap->start(); }));
   const std::shared_ptr<links::LinkDispatcher> dispatcher = container_->read(links::linkDispatcherProvider);
   QTimer::singleShot(0, this, GuardedZone::guard([dispatcher] { dispatcher->start(); }));
+  // The text roles' fonts load in idle turns a little after the first frame
+  // (the splash's content comes first) and again in the script of each
+  // language switched to, before the screens that use them are built.
+  const auto warmUpFonts = [this](int delayMs) {
+    const std::string language = localization_->currentLanguage();
+    QString sample = QStringLiteral("Ag0 ");
+    for (const kundali::AppLanguage& entry : kundali::kAppLanguages) {
+      if (entry.code == language) sample += localization_->getTranslation(std::string(entry.label));
+    }
+    FontWarmUp::start(sample, delayMs);
+  };
+  connect(this, &AppStartup::firstFramePainted, this, GuardedZone::guard([warmUpFonts] { warmUpFonts(200); }));
+  connect(localization_.get(), &localization::LocalizationLayer::changed, this,
+          GuardedZone::guard([warmUpFonts] { warmUpFonts(0); }));
   // Once the saved charts are read too (their boxes are read apart):
   const auto afterSavedCharts = [this](std::function<void()> then) {
     if (!personalKundalisRead_ || !pairKundalisRead_) return then();

@@ -1,3 +1,4 @@
+#include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QBoxLayout>
@@ -7,6 +8,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -20,6 +22,8 @@
 #include <cmath>
 
 #include "common_widgets/calendar_look.h"
+#include "common_widgets/card_list_view.h"
+#include "common_widgets/card_rows_model.h"
 #include "common_widgets/character_filter.h"
 #include "common_widgets/keyboard_focus.h"
 #include "common_widgets/styled_label.h"
@@ -917,6 +921,94 @@ QWidget* openBookingForm(providers::ProviderContainer& container, QWidget* conte
 
 // --- booking search
 
+namespace {
+
+// A booking the search found, as a card painted over the view's model: the
+// day and the time in a column at the start, the title with the client,
+// phone and place under it, and a chevron at the end. Every card has one
+// height, so 10,000 found bookings are laid out without asking for each.
+class FoundBookingDelegate : public QAbstractItemDelegate {
+ public:
+  FoundBookingDelegate(widgets::CardListView* view, std::function<void(int row)> onOpen)
+      : QAbstractItemDelegate(view), view_(view), onOpen_(std::move(onOpen)) {}
+
+  static QFont fontOf(const QWidget* view, int pointSize, bool bold) {
+    QFont f = view->font();
+    f.setPointSize(pointSize);
+    f.setBold(bold);
+    return f;
+  }
+  // Two lines of text in each column, between the card's paddings.
+  int cardHeight() const {
+    const int when = QFontMetrics(fontOf(view_, 9, true)).height() + QFontMetrics(fontOf(view_, 8, false)).height();
+    const int what = QFontMetrics(fontOf(view_, 10, true)).height() + QFontMetrics(fontOf(view_, 8, false)).height();
+    return 2 * kPad + std::max(when, what) + 4;
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return view_->cardSize(); }
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QPainter& p = *painter;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRect card = cardOf(option);
+    const bool focused = (option.state & QStyle::State_HasFocus) && view_->hasFocus();
+    p.setPen(QPen(focused ? styles::AppColors::brand() : styles::AppColors::cardBorder(), focused ? 2 : 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(card).adjusted(1, 1, -1, -1), 10, 10);
+
+    const QColor ink = view_->palette().color(QPalette::WindowText);
+    const QStringList when = index.data(widgets::CardRowsModel::LinesRole).toStringList();
+    const QString parts = index.data(widgets::CardRowsModel::NoteRole).toString();
+    const auto column = [&](const QRect& box, const QString& first, const QFont& firstFont, const QString& second) {
+      const QFont secondFont = fontOf(view_, 8, false);
+      const QFontMetrics a(firstFont), b(secondFont);
+      const int high = a.height() + (second.isEmpty() ? 0 : b.height() + 4);
+      int y = box.top() + (box.height() - high) / 2;
+      p.setFont(firstFont);
+      p.setPen(ink);
+      p.drawText(QRect(box.left(), y, box.width(), a.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                 a.elidedText(first, Qt::ElideRight, box.width()));
+      if (second.isEmpty()) return;
+      y += a.height() + 4;
+      p.setFont(secondFont);
+      p.setPen(muted());
+      p.drawText(QRect(box.left(), y, box.width(), b.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                 b.elidedText(second, Qt::ElideRight, box.width()));
+    };
+    const QRect inner = card.adjusted(kPad + 4, kPad, -kPad, -kPad);
+    column(QRect(inner.left(), inner.top(), kWhenWidth, inner.height()), when.value(0), fontOf(view_, 9, true),
+           when.value(1));
+    const QFont chevronFont = fontOf(view_, 12, false);
+    const int chevron = QFontMetrics(chevronFont).horizontalAdvance(QStringLiteral("›")) + 4;
+    const int left = inner.left() + kWhenWidth + 8;
+    column(QRect(left, inner.top(), std::max(0, inner.right() - chevron - 8 - left), inner.height()),
+           index.data(Qt::DisplayRole).toString(), fontOf(view_, 10, true), parts);
+    p.setFont(chevronFont);
+    p.setPen(muted());
+    p.drawText(QRect(inner.right() - chevron, inner.top(), chevron, inner.height()), Qt::AlignCenter, QStringLiteral("›"));
+    p.restore();
+  }
+
+  bool editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+    return widgets::takeCardClick(event, cardOf(option), QRect(), index.row(), view_, onOpen_, {});
+  }
+
+ private:
+  static constexpr int kPad = 10;
+  static constexpr int kWhenWidth = 92;
+
+  QRect cardOf(const QStyleOptionViewItem& option) const {
+    return {option.rect.topLeft(), QSize(std::min(option.rect.width(), view_->width()), view_->cardSize().height())};
+  }
+
+  widgets::CardListView* view_;
+  std::function<void(int)> onOpen_;
+};
+
+}  // namespace
+
 QWidget* showBookingSearchDialog(providers::ProviderContainer& container, QWidget* context,
                                  std::function<void(std::optional<PoojaBooking>)> onChosen) {
   auto chosen = std::make_shared<std::optional<PoojaBooking>>();
@@ -943,7 +1035,14 @@ QWidget* showBookingSearchDialog(providers::ProviderContainer& container, QWidge
   auto* list = new QVBoxLayout(results);
   list->setContentsMargins(0, 0, 0, 0);
   list->setSpacing(8);
-  column->addWidget(scrolling(results, body), 1);
+  QLabel* nothing = label(QString(), results, 9, false, muted());
+  nothing->setObjectName(QStringLiteral("searchNothingFound"));
+  list->addWidget(nothing);
+  QScrollArea* scroll = scrolling(results, body);
+  // Tab goes from the field straight to the cards; the lists keep their
+  // current card in sight as the keys move it.
+  scroll->setFocusPolicy(Qt::NoFocus);
+  column->addWidget(scroll, 1);
   auto* bottom = new QHBoxLayout();
   bottom->addStretch();
   QPushButton* close = linkButton(txt("close", body), body);
@@ -953,72 +1052,86 @@ QWidget* showBookingSearchDialog(providers::ProviderContainer& container, QWidge
   QPointer<widgets::DialogOverlay> guard(overlay);
   QObject::connect(close, &QPushButton::clicked, overlay, [guard] { if (guard) guard->closeWith(false); });
 
-  auto rebuild = [&container, query, summary, results, list, guard, chosen] {
-    while (QLayoutItem* item = list->takeAt(0)) {
-      if (QWidget* gone = item->widget()) {
-        gone->hide();
-        gone->deleteLater();
-      }
-      delete item;
-    }
+  // The found bookings of the two sections as shown; a card opens its own.
+  auto shown = std::make_shared<SplitBookings>();
+  struct Section {
+    QLabel* heading;
+    widgets::CardListView* view;
+    widgets::CardRowsModel* model;
+  };
+  const auto section = [&](const char* key, bool upcoming) {
+    QLabel* heading = label(txt(key, results).toUpper(), results, 8, true, muted());
+    heading->setObjectName(QStringLiteral("searchSection"));
+    list->addWidget(heading);
+    auto* view = new widgets::CardListView(results);
+    view->setObjectName(QStringLiteral("searchResults"));
+    view->setAccessibleName(txt(key, results));
+    auto* model = new widgets::CardRowsModel(view);
+    view->setModel(model);
+    const auto choose = [guard, chosen, shown, upcoming](int row) {
+      const BookingList& rows = upcoming ? shown->upcoming : shown->past;
+      if (row < 0 || static_cast<std::size_t>(row) >= rows.size()) return;
+      *chosen = rows[static_cast<std::size_t>(row)];
+      if (guard) guard->closeWith(true);
+    };
+    auto* delegate = new FoundBookingDelegate(view, choose);
+    view->setItemDelegate(delegate);
+    // One card across the width.
+    view->setCardSize(QSize(1 << 20, delegate->cardHeight()), 8);
+    QObject::connect(view, &QAbstractItemView::activated, view, [view, choose](const QModelIndex& index) {
+      // After the key is handled: choosing closes the dialog.
+      QTimer::singleShot(0, view, [choose, row = index.row()] { choose(row); });
+    });
+    list->addWidget(view);
+    return Section{heading, view, model};
+  };
+  const Section upcoming = section("appt_upcoming", true);
+  list->addSpacing(8);
+  const Section past = section("appt_past", false);
+  list->addStretch();
+  // The field, the found bookings in order, then the close button.
+  QWidget::setTabOrder(query, upcoming.view);
+  QWidget::setTabOrder(upcoming.view, past.view);
+  QWidget::setTabOrder(past.view, close);
+
+  auto rebuild = [&container, query, summary, nothing, results, shown, upcoming, past] {
     const BookingsValue& value = container.read(poojaBookingProvider);
     const BookingList all = value.valueOrNull() ? *value.valueOrNull() : BookingList{};
     const std::string text = query->text().toStdString();
     const BookingList found = searchBookings(all, text);
-    const SplitBookings split = splitByToday(found, today());
+    *shown = splitByToday(found, today());
     const bool typed = !query->text().trimmed().isEmpty();
-    const QString total = QString::number(all.size()), shown = QString::number(found.size());
+    const QString total = QString::number(all.size()), count = QString::number(found.size());
     if (typed) {
       summary->setText(found.empty() ? txt("appt_no_match", results)
                                      : txt(all.size() == 1 ? "appt_shown_of_bookings_one" : "appt_shown_of_bookings_other",
-                                           results, {{"shown", shown}, {"total", total}}));
+                                           results, {{"shown", count}, {"total", total}}));
     } else {
       summary->setText(all.empty() ? txt("appt_no_bookings_yet", results)
                                    : txt(all.size() == 1 ? "appt_diary_count_one" : "appt_diary_count_other", results,
                                          {{"count", total}}));
     }
-    if (found.empty()) {
-      list->addWidget(label(txt(typed ? "appt_search_no_match" : "appt_search_empty_hint", results), results, 9, false, muted()));
-      list->addStretch();
-      return;
-    }
-    const auto section = [&](const char* key, const BookingList& rows) {
-      if (rows.empty()) return;
-      QLabel* heading = label(txt(key, results).toUpper(), results, 8, true, muted());
-      heading->setObjectName(QStringLiteral("searchSection"));
-      list->addWidget(heading);
-      for (const PoojaBooking& b : rows) {
-        auto* row = new ClickCard(results);
-        row->setObjectName(QStringLiteral("searchResult"));
-        row->setStyleSheet(QStringLiteral("#searchResult{border:1px solid %1;border-radius:10px;}").arg(rgba(styles::AppColors::cardBorder())));
-        auto* line = new QHBoxLayout(row);
-        auto* when = new QVBoxLayout();
-        when->addWidget(label(dateText(b.date, QStringLiteral("d MMM yyyy"), results), row, 9, true));
-        when->addWidget(label(QString::fromStdString(b.time.label()), row, 8, false, muted()));
-        auto* whenBox = new QWidget(row);
-        whenBox->setFixedWidth(92);
-        whenBox->setLayout(when);
-        line->addWidget(whenBox);
-        auto* middle = new QVBoxLayout();
-        middle->addWidget(label(bookingTitle(b, results), row, 10, true));
+    nothing->setText(txt(typed ? "appt_search_no_match" : "appt_search_empty_hint", results));
+    nothing->setVisible(found.empty());
+    // A card's texts are composed when it is first drawn or read.
+    const QString appointment = txt("appt_appointment", results);
+    const auto fill = [results, appointment](const Section& s, const BookingList* rows) {
+      s.model->setRows(rows->size(), [results, appointment, rows](std::size_t row) -> widgets::CardTexts {
+        if (row >= rows->size()) return {};
+        const PoojaBooking& b = (*rows)[row];
         QStringList parts;
         for (const std::string* p : {&b.clientName, &b.phone, &b.location}) {
           if (!p->empty()) parts << QString::fromStdString(*p);
         }
-        if (!parts.isEmpty()) middle->addWidget(label(parts.join(QStringLiteral("  ·  ")), row, 8, false, muted()));
-        line->addLayout(middle, 1);
-        line->addWidget(label(QStringLiteral("›"), row, 12, false, muted()));
-        row->onClick = [guard, chosen, b] {
-          *chosen = b;
-          if (guard) guard->closeWith(true);
-        };
-        list->addWidget(row);
-      }
+        return {b.title.empty() ? appointment : QString::fromStdString(b.title),
+                {dateText(b.date, QStringLiteral("d MMM yyyy"), results), QString::fromStdString(b.time.label())},
+                parts.join(QStringLiteral("  ·  "))};
+      }, QString());
+      s.heading->setVisible(!rows->empty());
+      s.view->setVisible(!rows->empty());
     };
-    section("appt_upcoming", split.upcoming);
-    if (!split.upcoming.empty() && !split.past.empty()) list->addSpacing(8);
-    section("appt_past", split.past);
-    list->addStretch();
+    fill(upcoming, &shown->upcoming);
+    fill(past, &shown->past);
   };
   QObject::connect(query, &QLineEdit::textChanged, body, rebuild);
   container.listen(poojaBookingProvider, body, [rebuild](const BookingsValue&) { rebuild(); });

@@ -1,7 +1,7 @@
 #include "ui/saravo/orders_page.h"
 
+#include <QAbstractItemDelegate>
 #include <QCalendarWidget>
-#include <QGraphicsDropShadowEffect>
 #include <QTextDocumentFragment>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -10,6 +10,10 @@
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
@@ -17,11 +21,17 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 #include "common_widgets/calendar_look.h"
+#include "common_widgets/card_list_view.h"
+#include "common_widgets/card_rows_model.h"
+#include "common_widgets/text_paint.h"
 #include "common_widgets/glyphs.h"
 #include "common_widgets/translate.h"
 #include "providers/auth_providers/auth_providers.h"
 #include "providers/store/store_providers.h"
+#include "repos/saravo_repo/app_image_cache.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
 #include "styles/styles.h"
@@ -232,61 +242,172 @@ void OrdersFilter::refresh() {
 
 // ---------------------------------------------------------------------------
 
-OrderRow::OrderRow(const OrderModel& order, double s, std::function<void()> onOpen, QWidget* parent, bool phone)
-    : QFrame(parent), order_(order), onOpen_(std::move(onOpen)) {
-  setObjectName("orderRow");
-  setCursor(Qt::PointingHandCursor);
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(12, 12, 12, 12);
-  row->setSpacing(14);
-  auto* column = new QVBoxLayout();
-  column->setSpacing(4);
-  const QString id = withArg("ord_order_id", "id", QString::fromStdString(order_.id), this);
-  const QString count = withArg("ord_items_count", "count", QString::number(order_.items.size()), this);
-  const QString status = withArg("ord_status", "status", QString::fromStdString(order_.status), this);
-  QLabel* names;
-  if (phone) {
-    // A raised card.
-    setStyleSheet(QStringLiteral("#orderRow { background: %1; border-radius: 12px; }").arg(ordersTones().card));
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setBlurRadius(10);
-    shadow->setOffset(0, 2);
-    shadow->setColor(QColor(0, 0, 0, 50));
-    setGraphicsEffect(shadow);
-    row->addWidget(orderPicture(order_, 100, 120, this), 0, Qt::AlignTop);
-    const QColor ink = cardInk();
-    names = styled(productNames(order_), styles::AppText::label(this, ink).withWeight(700), this);
-    column->addWidget(names);
-    column->addWidget(styled(id, styles::AppText::chip(this, ink), this));
-    column->addWidget(styled(count, styles::AppText::body(this, ink), this));
-    column->addWidget(styled(status, styles::AppText::body(this, ink), this));
-    column->addWidget(styled(withArg("ord_ordered_on", "date",
-                                     QString::fromStdString(orderDateText(order_.createdAt, true)), this),
-                             styles::AppText::body(this, ink), this));
-    column->addStretch(1);
-  } else {
-    setStyleSheet(QStringLiteral("#orderRow { background: %1; border: 1px solid %2; border-radius: 10px; }")
-                      .arg(ordersTones().card, ordersTones().border));
-    row->addWidget(orderPicture(order_, static_cast<int>(90 * s), static_cast<int>(90 * s), this), 0, Qt::AlignTop);
-    names = text(productNames(order_), 10 * s, this, QFont::Bold);
-    column->addWidget(names);
-    column->addWidget(text(id, 8.5 * s, this, QFont::Medium));
-    column->addWidget(text(count, 8.5 * s, this));
-    column->addWidget(text(status, 8.5 * s, this));
-    column->addWidget(text(
-        withArg("ord_ordered_on", "date", QString::fromStdString(orderDateText(order_.createdAt, false) +
-                                                                  (formatDayMonth(order_.createdAt) ? " " : "")),
-                this),
-        8.5 * s, this));
-  }
-  names->setWordWrap(true);
-  names->setObjectName("names");
-  row->addLayout(column, 1);
-}
+// An order as a card over the orders list's model: the first picture of its
+// first product (grey with a picture sign when it has none), the names of
+// its products in two lines at most, then its id, item count, status and
+// the day it was placed. The desktop's card is outlined, the phone's raised.
+// Every card has one height, so a long history lays out without asking
+// for each; the pictures of the cards in sight are fetched as they are
+// drawn, and kept for the cards near them.
+class OrderCardDelegate : public QAbstractItemDelegate {
+ public:
+  OrderCardDelegate(bool phone, widgets::CardListView* view, std::function<QString(int row)> pictureOf,
+                    std::function<void(int row)> onOpen)
+      : QAbstractItemDelegate(view), phone_(phone), view_(view), pictureOf_(std::move(pictureOf)),
+        onOpen_(std::move(onOpen)) {}
 
-void OrderRow::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onOpen_) onOpen_();
-}
+  void setScale(double s) { scale_ = s; }
+
+  QSize pictureSize() const {
+    return phone_ ? QSize(100, 120) : QSize(int(90 * scale_), int(90 * scale_));
+  }
+  QFont namesFont() const {
+    if (phone_) return styles::AppText::label(view_).withWeight(700).font();
+    return sized(10 * scale_, QFont::Bold);
+  }
+  QFont lineFont(int line) const {
+    if (phone_) return line == 0 ? styles::AppText::chip(view_).font() : styles::AppText::body(view_).font();
+    return sized(8.5 * scale_, line == 0 ? QFont::Medium : QFont::Normal);
+  }
+  int cardHeight() const {
+    int texts = 2 * QFontMetrics(namesFont()).lineSpacing();
+    for (int line = 0; line < 4; ++line) texts += kGap + QFontMetrics(lineFont(line)).height();
+    return 2 * kPad + std::max(pictureSize().height(), texts);
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return view_->cardSize(); }
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QPainter& p = *painter;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRect card = cardOf(option);
+    const OrdersTones tones = ordersTones();
+    const int radius = phone_ ? 12 : 10;
+    if (phone_) {
+      // A soft shadow under the raised card.
+      for (int i = 3; i >= 1; --i) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 12));
+        p.drawRoundedRect(QRectF(card).adjusted(-i + 1, -i + 3, i - 1, i + 1), radius + i, radius + i);
+      }
+    }
+    p.setPen(phone_ ? QPen(Qt::NoPen) : QPen(QColor(tones.border), 1));
+    p.setBrush(QColor(tones.card));
+    p.drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    if ((option.state & QStyle::State_HasFocus) && view_->hasFocus()) {
+      // The card the keys act on.
+      p.setBrush(Qt::NoBrush);
+      p.setPen(QPen(styles::AppColors::brand(), 2));
+      p.drawRoundedRect(QRectF(card).adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+    }
+
+    const QRect picture(card.left() + kPad, card.top() + kPad, pictureSize().width(), pictureSize().height());
+    paintPicture(p, picture, pictureOf_ ? pictureOf_(index.row()) : QString());
+
+    const QColor ink = phone_ ? cardInk() : QColor(tones.ink);
+    const int left = picture.right() + 1 + 14;
+    const int width = std::max(0, card.right() + 1 - kPad - left);
+    widgets::WrappedText names;
+    names.text = index.data(Qt::DisplayRole).toString();
+    names.font = namesFont();
+    names.maxLines = 2;
+    p.setPen(ink);
+    const int namesHeight = std::min(2 * QFontMetrics(names.font).lineSpacing(), int(std::ceil(names.heightFor(width))));
+    names.paint(p, QRectF(left, card.top() + kPad, width, namesHeight));
+    int y = card.top() + kPad + namesHeight;
+    const QStringList lines = index.data(widgets::CardRowsModel::LinesRole).toStringList();
+    for (int i = 0; i < lines.size(); ++i) {
+      const QFont font = lineFont(i);
+      const QFontMetrics metrics(font);
+      y += kGap;
+      p.setFont(font);
+      p.drawText(QRect(left, y, width, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                 metrics.elidedText(lines[i], Qt::ElideRight, width));
+      y += metrics.height();
+    }
+    p.restore();
+  }
+
+  bool editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+    return widgets::takeCardClick(event, cardOf(option), QRect(), index.row(), view_, onOpen_, {});
+  }
+
+ private:
+  static constexpr int kPad = 12;
+  static constexpr int kGap = 4;
+
+  QFont sized(double pointSize, int weight) const {
+    QFont f = view_->font();
+    f.setPointSizeF(pointSize);
+    f.setWeight(QFont::Weight(weight));
+    return f;
+  }
+
+  QRect cardOf(const QStyleOptionViewItem& option) const {
+    return {option.rect.topLeft(), QSize(std::min(option.rect.width(), view_->width()), view_->cardSize().height())};
+  }
+
+  void paintPicture(QPainter& p, const QRect& box, const QString& url) const {
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(box), 8, 8);
+    p.save();
+    p.setClipPath(clip);
+    if (url.isEmpty()) {
+      p.fillRect(box, QColor(0xE0, 0xE0, 0xE0));
+      QFont f = view_->font();
+      f.setPointSize(20);
+      p.setFont(f);
+      p.setPen(QColor(0x75, 0x75, 0x75));
+      p.drawText(box, Qt::AlignCenter, QStringLiteral("🖼"));
+    } else if (const auto it = pictures_.constFind(url); it != pictures_.cend() && !it->isNull()) {
+      const QSizeF scaled = QSizeF(it->size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
+      p.drawImage(QRectF(box.center().x() + 0.5 - scaled.width() / 2, box.center().y() + 0.5 - scaled.height() / 2,
+                         scaled.width(), scaled.height()),
+                  *it);
+    } else if (it != pictures_.cend()) {
+      const qreal side = std::min<qreal>(32, std::min(box.width(), box.height()) / 2.0);
+      widgets::paintGlyph(p, widgets::Glyph::error,
+                          QRectF(box.center().x() - side / 2, box.center().y() - side / 2, side, side), storeRed());
+    } else {
+      p.fillRect(box, QColor(0xEE, 0xEE, 0xEE));
+      fetch(url);
+    }
+    p.restore();
+  }
+
+  void fetch(const QString& url) const {
+    if (fetching_.contains(url)) return;
+    fetching_.insert(url);
+    QPointer<widgets::CardListView> view(view_);
+    AppImageCache::instance().load(url, view_, [this, view, url](const QImage& image) {
+      if (!view) return;
+      fetching_.remove(url);
+      // The pictures of the cards drawn lately; the oldest are dropped.
+      if (pictures_.size() >= kKept) pictures_.clear();
+      pictures_.insert(url, image.isNull() ? QImage() : scaledFor(image));
+      view->viewport()->update();
+    });
+  }
+
+  // Small enough for the card at the screen's density.
+  QImage scaledFor(const QImage& image) const {
+    const QSize most = pictureSize() * 2;
+    if (image.width() <= most.width() && image.height() <= most.height()) return image;
+    return image.scaled(most, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+  }
+
+  static constexpr int kKept = 200;
+  bool phone_;
+  double scale_ = 1;
+  widgets::CardListView* view_;
+  std::function<QString(int)> pictureOf_;
+  std::function<void(int)> onOpen_;
+  mutable QHash<QString, QImage> pictures_;
+  mutable QSet<QString> fetching_;
+};
 
 // ---------------------------------------------------------------------------
 
@@ -364,11 +485,32 @@ OrdersPageMac::OrdersPageMac(providers::ProviderContainer& container, StoreNavig
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
-  list_ = new QWidget(scroll);
-  listLayout_ = new QVBoxLayout(list_);
+  auto* list = new QWidget(scroll);
+  auto* listLayout = new QVBoxLayout(list);
   // Room for the cards' shadows on the phone.
-  listLayout_->setContentsMargins(phone ? 16 : 0, phone ? 4 : 0, phone ? 16 : 0, phone ? 16 : 0);
-  scroll->setWidget(list_);
+  listLayout->setContentsMargins(phone ? 16 : 0, phone ? 4 : 0, phone ? 16 : 0, phone ? 16 : 0);
+  view_ = new widgets::CardListView(list);
+  view_->setObjectName("ordersList");
+  view_->setAccessibleName(ord("ord_my_orders", this));
+  model_ = new widgets::CardRowsModel(view_);
+  view_->setModel(model_);
+  delegate_ = new OrderCardDelegate(
+      phone, view_,
+      [this](int row) -> QString {
+        if (row < 0 || static_cast<std::size_t>(row) >= shown_.size()) return {};
+        const OrderModel& order = shown_[static_cast<std::size_t>(row)];
+        if (order.items.empty() || order.items.front().productId->images.empty()) return {};
+        return QString::fromStdString(order.items.front().productId->images.front());
+      },
+      [this](int row) { open(row); });
+  view_->setItemDelegate(delegate_);
+  // Opened after the key is handled: the details page takes this one's place.
+  connect(view_, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
+    QTimer::singleShot(0, this, [this, row = index.row()] { open(row); });
+  });
+  listLayout->addWidget(view_);
+  listLayout->addStretch(1);
+  scroll->setWidget(list);
   body_->addWidget(spinner_);
   body_->addWidget(empty_);
   body_->addWidget(scroll);
@@ -394,46 +536,68 @@ bool OrdersPageMac::showsSpinner() const { return body_->currentWidget() == spin
 
 void OrdersPageMac::rebuild() {
   MyOrdersNotifier& orders = container_.notifier(myOrdersProvider);
-  for (OrderRow* r : rows_) r->deleteLater();
-  rows_.clear();
-  while (QLayoutItem* item = listLayout_->takeAt(0)) delete item;
   if (orders.isLoading()) {
     body_->setCurrentWidget(spinner_);
     return;
   }
   if (orders.state().empty()) {
+    shown_.clear();
+    model_->setRows(0, {}, QString());
     body_->setCurrentWidget(empty_);
     return;
   }
+  fitCards();
+  shown_ = visibleOrders(orders.state(), searchText_, range_);
+  // A card's texts are composed when it is first drawn or read.
+  const bool phone = phone_;
+  model_->setRows(shown_.size(), [this, phone](std::size_t row) -> widgets::CardTexts {
+    if (row >= shown_.size()) return {};
+    const OrderModel& order = shown_[row];
+    const QString date = phone ? QString::fromStdString(orderDateText(order.createdAt, true))
+                               : QString::fromStdString(orderDateText(order.createdAt, false) +
+                                                        (formatDayMonth(order.createdAt) ? " " : ""));
+    return {productNames(order),
+            {withArg("ord_order_id", "id", QString::fromStdString(order.id), this),
+             withArg("ord_items_count", "count", QString::number(order.items.size()), this),
+             withArg("ord_status", "status", QString::fromStdString(order.status), this),
+             withArg("ord_ordered_on", "date", date, this)},
+            QString()};
+  }, QString());
+  view_->setVisible(!shown_.empty());
+  body_->setCurrentIndex(2);
+}
+
+void OrdersPageMac::fitCards() {
   const double s = phone_ ? 1.0 : ordersScale(window()->width());
+  if (s == scale_) return;
+  scale_ = s;
   if (!phone_) {
     QFont f = title_->font();
     f.setPointSizeF(14 * s * 0.72);
     title_->setFont(f);
   }
-  listLayout_->setSpacing(static_cast<int>(16 * s));
-  for (const OrderModel& order : visibleOrders(orders.state(), searchText_, range_)) {
-    QPointer<OrdersPageMac> self(this);
-    const bool phone = phone_;
-    auto* row = new OrderRow(order, s, [self, order, phone] {
-      if (!self) return;
-      providers::ProviderContainer* c = &self->container_;
-      StoreNavigation nav = self->nav_;
-      nav.pushPage([c, nav, order, phone](QWidget* parent) -> QWidget* {
-        if (phone) return new OrderDetailsPage(*c, nav, order, parent);
-        return new OrderDetailsPageMac(*c, nav, order, parent);
-      });
-    }, list_, phone_);
-    listLayout_->addWidget(row);
-    rows_.push_back(row);
-  }
-  listLayout_->addStretch(1);
-  body_->setCurrentIndex(2);
+  delegate_->setScale(s);
+  // One card across the width.
+  view_->setCardSize(QSize(1 << 20, delegate_->cardHeight()), static_cast<int>(16 * s));
+  view_->viewport()->update();
+}
+
+void OrdersPageMac::open(int row) {
+  if (row < 0 || static_cast<std::size_t>(row) >= shown_.size()) return;
+  const OrderModel order = shown_[static_cast<std::size_t>(row)];
+  providers::ProviderContainer* c = &container_;
+  StoreNavigation nav = nav_;
+  const bool phone = phone_;
+  nav.pushPage([c, nav, order, phone](QWidget* parent) -> QWidget* {
+    if (phone) return new OrderDetailsPage(*c, nav, order, parent);
+    return new OrderDetailsPageMac(*c, nav, order, parent);
+  });
 }
 
 void OrdersPageMac::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  rebuild();
+  // The cards follow the window's width; the orders stay as they are.
+  fitCards();
 }
 
 // ---------------------------------------------------------------------------

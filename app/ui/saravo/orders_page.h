@@ -26,7 +26,14 @@ class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 
+namespace tarvano::widgets {
+class CardListView;
+class CardRowsModel;
+}  // namespace tarvano::widgets
+
 namespace tarvano::store {
+
+class OrderCardDelegate;
 
 // 1.4 from 1024 wide, 1.6 from 600, else 1.
 APP_EXPORT double ordersScale(int windowWidth);
@@ -71,23 +78,6 @@ class APP_EXPORT OrdersFilter : public QWidget {
   QLabel* label_;
 };
 
-class APP_EXPORT OrderRow : public QFrame {
-  Q_OBJECT
-
- public:
-  // `phone`: the raised card of the phone's list, its date with the year.
-  OrderRow(const models::OrderModel& order, double scale, std::function<void()> onOpen, QWidget* parent = nullptr,
-           bool phone = false);
-  const models::OrderModel& order() const { return order_; }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override;
-
- private:
-  models::OrderModel order_;
-  std::function<void()> onOpen_;
-};
-
 class APP_EXPORT OrdersPageMac : public QWidget {
   Q_OBJECT
 
@@ -96,7 +86,10 @@ class APP_EXPORT OrdersPageMac : public QWidget {
       : OrdersPageMac(container, std::move(nav), false, parent) {}
   QLineEdit* searchField() const { return search_; }
   OrdersFilter* filter() const { return filter_; }
-  std::vector<OrderRow*> rows() const { return rows_; }
+  // The orders listed, in the list's order, and the list that shows them
+  // as cards (Return or a click opens one).
+  const std::vector<models::OrderModel>& shownOrders() const { return shown_; }
+  widgets::CardListView* ordersView() const { return view_; }
   QLabel* emptyLabel() const { return empty_; }
   QLabel* titleLabel() const { return title_; }
   QToolButton* backButton() const { return back_; }
@@ -108,6 +101,9 @@ class APP_EXPORT OrdersPageMac : public QWidget {
 
  private:
   void rebuild();
+  // The cards' size for the window's width.
+  void fitCards();
+  void open(int row);
   void back();
 
   providers::ProviderContainer& container_;
@@ -120,9 +116,11 @@ class APP_EXPORT OrdersPageMac : public QWidget {
   QStackedWidget* body_;
   StoreSpinner* spinner_;
   QLabel* empty_;
-  QWidget* list_;
-  QVBoxLayout* listLayout_;
-  std::vector<OrderRow*> rows_;
+  widgets::CardListView* view_;
+  widgets::CardRowsModel* model_;
+  OrderCardDelegate* delegate_;
+  std::vector<models::OrderModel> shown_;
+  double scale_ = 0;
   std::string searchText_;
   std::optional<DayRange> range_;
 };

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "../../calendar_crm/diary_test_support.h"
+#include "common_widgets/card_list_view.h"
 #include "extensions/app_assets.h"
 #include "localization/asset_reader.h"
 #include "localization/translations_manager.h"
@@ -43,6 +44,14 @@ inline void loadTexts() {
 inline void click(QWidget* w) {
   ASSERT_NE(w, nullptr);
   QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+// Clicks the first card of the shown card list of that name.
+inline void clickFirstCard(QWidget* root, const QString& listName) {
+  auto* list = find<widgets::CardListView>(root, listName);
+  ASSERT_NE(list, nullptr);
+  ASSERT_GT(list->model()->rowCount(), 0);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->cardRect(list->model()->index(0, 0)).center());
 }
 
 }  // namespace tarvano::calendar_crm::test

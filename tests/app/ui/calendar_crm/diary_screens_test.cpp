@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -125,7 +126,7 @@ TEST(DiaryScreens, ABookingIsCreatedEditedFoundAndDeletedThroughTheScreens) {
   click(find<QPushButton>(&d.window, "findBookingButton"));
   typeInto(&d.window, "bookingSearchField", "SHARMA 98-76");
   shot(&d.window, "diary_search.png");
-  click(find(&d.window, "searchResult"));
+  clickFirstCard(&d.window, "searchResults");
   ASSERT_NE(find(&d.window, "dayDetailPanel"), nullptr);
   typeInto(&d.window, "clientField", "Sharma family", true);
   click(find<QPushButton>(&d.window, "saveButton"));
@@ -144,6 +145,57 @@ TEST(DiaryScreens, ABookingIsCreatedEditedFoundAndDeletedThroughTheScreens) {
   EXPECT_NE(find(&d.window, "noBookingsOnDay"), nullptr);
 }
 
+TEST(DiaryScreens, TheSearchListsUpcomingAndPastBookingsForTheKeysAndAScreenReader) {
+  DesktopDiary d;
+  const DateTime now = SystemClock().now();
+  PoojaBooking coming = PoojaBooking::created(now);
+  coming.title = "Ganesh Puja";
+  coming.clientName = "Sharma";
+  coming.date = addDays(now, 2);
+  coming.time = {9, 0};
+  PoojaBooking gone = PoojaBooking::created(now);
+  gone.id = coming.id + "-past";
+  gone.title = "Griha Pravesh";
+  gone.date = addDays(now, -30);
+  gone.time = {16, 30};
+  d.h.container.notifier(poojaBookingProvider).add(coming);
+  d.h.container.notifier(poojaBookingProvider).add(gone);
+  click(find<QPushButton>(&d.window, "findBookingButton"));
+  QWidget* dialog = find(&d.window, "bookingSearchDialog");
+  ASSERT_NE(dialog, nullptr);
+  std::vector<widgets::CardListView*> lists;
+  for (auto* list : dialog->findChildren<widgets::CardListView*>(QStringLiteral("searchResults"))) {
+    if (list->isVisible()) lists.push_back(list);
+  }
+  // Upcoming first, then past, one card each; a reader reads the section
+  // and each card's title, day, time and client.
+  ASSERT_EQ(lists.size(), 2u);
+  EXPECT_EQ(lists[0]->accessibleName(), "Upcoming");
+  EXPECT_EQ(lists[1]->accessibleName(), "Past");
+  const auto readOut = [](widgets::CardListView* list) {
+    QAccessibleInterface* cards = QAccessible::queryAccessibleInterface(list);
+    return cards && cards->childCount() > 0 ? cards->child(0)->text(QAccessible::Name) : QString();
+  };
+  EXPECT_TRUE(readOut(lists[0]).startsWith(QStringLiteral("Ganesh Puja, "))) << readOut(lists[0]).toStdString();
+  EXPECT_TRUE(readOut(lists[0]).endsWith(QStringLiteral(", 9:00 AM, Sharma"))) << readOut(lists[0]).toStdString();
+  EXPECT_TRUE(readOut(lists[1]).startsWith(QStringLiteral("Griha Pravesh, "))) << readOut(lists[1]).toStdString();
+  EXPECT_TRUE(readOut(lists[1]).endsWith(QStringLiteral(", 4:30 PM"))) << readOut(lists[1]).toStdString();
+  // Tab from the field into the upcoming list, again into the past one;
+  // Return chooses the past booking and its day opens.
+  auto* field = find<QLineEdit>(dialog, "bookingSearchField");
+  d.window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&d.window));
+  field->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(field, Qt::Key_Tab);
+  ASSERT_TRUE(lists[0]->hasFocus());
+  QTest::keyClick(lists[0], Qt::Key_Tab);
+  ASSERT_TRUE(lists[1]->hasFocus());
+  lists[1]->setCurrentIndex(lists[1]->model()->index(0, 0));
+  QTest::keyClick(lists[1], Qt::Key_Return);
+  ASSERT_NE(find(&d.window, "dayDetailPanel"), nullptr);
+  EXPECT_NE(find(&d.window, "bookingTile"), nullptr);
+}
+
 TEST(DiaryScreens, ACancelledDeleteAndAClosedSearchChangeNothing) {
   DesktopDiary d;
   PoojaBooking b = PoojaBooking::created(SystemClock().now());
@@ -153,7 +205,7 @@ TEST(DiaryScreens, ACancelledDeleteAndAClosedSearchChangeNothing) {
   click(find<QPushButton>(&d.window, "closeSearchButton"));
   EXPECT_EQ(d.window.findChild<QWidget*>(QStringLiteral("dayDetailPanel")), nullptr);
   click(find<QPushButton>(&d.window, "findBookingButton"));
-  click(find(&d.window, "searchResult"));
+  clickFirstCard(&d.window, "searchResults");
   click(find<QPushButton>(&d.window, "deleteButton"));
   QWidget* confirm = find(&d.window, "confirmDeleteBooking");
   // A blank title reads as "this appointment"; no client, no "for".

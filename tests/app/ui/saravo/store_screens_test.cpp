@@ -168,17 +168,17 @@ TEST_F(StoreScreensTest, BrowseAddChangeRemoveAndFilterOrders) {
   }
   run.container.notifier(myOrdersProvider).fetchOrders();
   auto* orders = new OrdersPageMac(run.container, trail.nav(&window));
-  ASSERT_TRUE(waitUntil([&] { return orders->rows().size() == 3; }));
+  ASSERT_TRUE(waitUntil([&] { return orders->shownOrders().size() == 3; }));
   shoot(orders, "orders", 1440);
   orders->filter()->setPicker([](QWidget*) { return DayRange{{2024, 3, 10}, {2024, 3, 10}}; });
   QTest::mouseClick(orders->filter()->calendarButton(), Qt::LeftButton);
-  ASSERT_EQ(orders->rows().size(), 1u);
-  EXPECT_EQ(orders->rows()[0]->order().createdAt, "2024-03-10T12:00:00");
+  ASSERT_EQ(orders->shownOrders().size(), 1u);
+  EXPECT_EQ(orders->shownOrders()[0].createdAt, "2024-03-10T12:00:00");
   EXPECT_EQ(orders->filter()->rangeLabel()->text(), "10 Mar - 10 Mar");
   QTest::mouseClick(orders->filter()->clearButton(), Qt::LeftButton);
-  EXPECT_EQ(orders->rows().size(), 3u);
+  EXPECT_EQ(orders->shownOrders().size(), 3u);
   QTest::keyClicks(orders->searchField(), "nothing like it");
-  EXPECT_TRUE(orders->rows().empty());
+  EXPECT_TRUE(orders->shownOrders().empty());
   EXPECT_TRUE(orders->emptyLabel()->isHidden() || orders->emptyLabel()->parentWidget() == nullptr ||
               !orders->emptyLabel()->isVisible());
   shoot(orders, "orders", 500);

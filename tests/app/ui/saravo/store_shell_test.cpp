@@ -18,6 +18,7 @@
 
 #include "../../store/store_test_support.h"
 #include "checkout_test_support.h"
+#include "common_widgets/card_list_view.h"
 #include "common_widgets/payment_widgets.h"
 #include "common_widgets/progress_ring.h"
 #include "core/network/json_http.h"
@@ -151,6 +152,15 @@ class StoreShellTest : public ::testing::Test {
     QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(window.get(), at));
   }
 
+  // The card of the row, where it is drawn, as a person would click it.
+  void clickCardOnScreen(widgets::CardListView* list, int row) {
+    ASSERT_NE(list, nullptr);
+    settleEvents();
+    const QPoint at = list->viewport()->mapTo(window.get(), list->cardRect(list->model()->index(row, 0)).center());
+    ASSERT_EQ(window->childAt(at), list->viewport());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->viewport()->mapFrom(window.get(), at));
+  }
+
   bool drawerOpen() const {
     auto* frame = view->findChild<routing::ResponsiveNavigationRail*>();
     return frame && frame->isDrawerOpen();
@@ -193,9 +203,9 @@ TEST_F(StoreShellTest, EveryBackArrowOfTheStoreIsClickableBesideTheDrawerButton)
     clickOnScreen(store->ordersButton());
     auto* orders = front<OrdersPageMac>();
     ASSERT_NE(orders, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return orders->rows().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return orders->shownOrders().size() == 1; }));
     shot(QStringLiteral("store_shell_orders_%1.png").arg(width));
-    clickOnScreen(orders->rows()[0]);
+    clickCardOnScreen(orders->ordersView(), 0);
     auto* details = front<OrderDetailsPageMac>();
     ASSERT_NE(details, nullptr);
     shot(QStringLiteral("store_shell_order_details_%1.png").arg(width));
@@ -317,9 +327,9 @@ TEST_F(StoreShellTest, APhoneBrowsesBuysAndReadsItsOrders) {
   settingsPage->row("my_orders")->click();
   auto* orders = front<OrdersPage>();
   ASSERT_NE(orders, nullptr);
-  ASSERT_TRUE(waitUntil([&] { return orders->rows().size() == 2; }));
+  ASSERT_TRUE(waitUntil([&] { return orders->shownOrders().size() == 2; }));
   shot("store_phone_orders_390.png");
-  clickOnScreen(orders->rows()[0]);
+  clickCardOnScreen(orders->ordersView(), 0);
   auto* details = front<OrderDetailsPage>();
   ASSERT_NE(details, nullptr);
   shot("store_phone_order_details_390.png");

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include "app_export.h"
+
+namespace tarvano::startup {
+
+// The fonts of the app's text roles, loaded on the window's thread a few at
+// a time in idle turns and kept: a screen's first build otherwise matches
+// and opens every size and weight it uses on the spot (a third of the
+// kundali page's first turn). Font engines are cached per thread, so a
+// worker cannot do this. Nothing here is needed for correctness.
+class APP_EXPORT FontWarmUp {
+ public:
+  // Starts loading after `delayMs`, shaping `sample` (a few letters of the
+  // language's script) in each font; a later start replaces an unfinished
+  // one.
+  static void start(const QString& sample, int delayMs);
+};
+
+}  // namespace tarvano::startup
