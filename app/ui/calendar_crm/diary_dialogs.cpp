@@ -1096,14 +1096,17 @@ QWidget* showBookingSearchDialog(providers::ProviderContainer& container, QWidge
 
   auto rebuild = [&container, query, summary, nothing, results, shown, upcoming, past] {
     const BookingsValue& value = container.read(poojaBookingProvider);
-    const BookingList all = value.valueOrNull() ? *value.valueOrNull() : BookingList{};
+    // Read where it is held: a diary of years is not copied per keystroke.
+    static const BookingList kNone;
+    const BookingList& all = value.valueOrNull() ? *value.valueOrNull() : kNone;
     const std::string text = query->text().toStdString();
-    const BookingList found = searchBookings(all, text);
-    *shown = splitByToday(found, today());
+    BookingList found = searchBookings(all, text);
+    const std::size_t foundCount = found.size();
+    *shown = splitByToday(std::move(found), today());
     const bool typed = !query->text().trimmed().isEmpty();
-    const QString total = QString::number(all.size()), count = QString::number(found.size());
+    const QString total = QString::number(all.size()), count = QString::number(foundCount);
     if (typed) {
-      summary->setText(found.empty() ? txt("appt_no_match", results)
+      summary->setText(foundCount == 0 ? txt("appt_no_match", results)
                                      : txt(all.size() == 1 ? "appt_shown_of_bookings_one" : "appt_shown_of_bookings_other",
                                            results, {{"shown", count}, {"total", total}}));
     } else {
@@ -1112,7 +1115,7 @@ QWidget* showBookingSearchDialog(providers::ProviderContainer& container, QWidge
                                          {{"count", total}}));
     }
     nothing->setText(txt(typed ? "appt_search_no_match" : "appt_search_empty_hint", results));
-    nothing->setVisible(found.empty());
+    nothing->setVisible(foundCount == 0);
     // A card's texts are composed when it is first drawn or read.
     const QString appointment = txt("appt_appointment", results);
     const auto fill = [results, appointment](const Section& s, const BookingList* rows) {

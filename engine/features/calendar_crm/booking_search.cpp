@@ -1,6 +1,7 @@
 #include "features/calendar_crm/booking_search.h"
 
 #include <algorithm>
+#include <utility>
 #include <array>
 
 #include "text/unicode.h"
@@ -138,14 +139,15 @@ std::vector<PoojaBooking> searchBookings(const std::vector<PoojaBooking>& bookin
   return out;
 }
 
-SplitBookings splitByToday(const std::vector<PoojaBooking>& bookings, const DateTime& now) {
+SplitBookings splitByToday(std::vector<PoojaBooking> bookings, const DateTime& now) {
   const std::int64_t today = dayMicros(now);
   SplitBookings split;
-  for (const PoojaBooking& b : bookings) {
+  // Moved, not copied: a search's matches over a diary of years are many.
+  for (PoojaBooking& b : bookings) {
     if (dayMicros(b.date) >= today) {
-      split.upcoming.push_back(b);
+      split.upcoming.push_back(std::move(b));
     } else {
-      split.past.push_back(b);
+      split.past.push_back(std::move(b));
     }
   }
   std::reverse(split.past.begin(), split.past.end());

@@ -40,7 +40,7 @@ struct SplitBookings {
   std::vector<PoojaBooking> upcoming;  // today onwards, in input order
   std::vector<PoojaBooking> past;      // before today, latest first
 };
-SplitBookings splitByToday(const std::vector<PoojaBooking>& bookings, const DateTime& now);
+SplitBookings splitByToday(std::vector<PoojaBooking> bookings, const DateTime& now);
 
 // The calendar days shown for a month: from the Monday on or before its
 // first day, whole weeks (4 to 6 rows).
