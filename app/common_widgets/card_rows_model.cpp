@@ -1,5 +1,6 @@
 #include "common_widgets/card_rows_model.h"
 
+#include <stdexcept>
 #include <utility>
 
 namespace tarvano::widgets {
@@ -11,14 +12,16 @@ void CardRowsModel::setRows(std::size_t count, TextsOf textsOf, QString keysHint
   count_ = count;
   textsOf_ = std::move(textsOf);
   keysHint_ = std::move(keysHint);
-  composed_.assign(count, std::nullopt);
+  composed_.clear();
   endResetModel();
 }
 
 const CardTexts& CardRowsModel::texts(int row) const {
-  std::optional<CardTexts>& slot = composed_.at(static_cast<std::size_t>(row));
-  if (!slot) slot = textsOf_ ? textsOf_(static_cast<std::size_t>(row)) : CardTexts{};
-  return *slot;
+  const auto at = static_cast<std::size_t>(row);
+  if (at >= count_) throw std::out_of_range("no such card row");
+  auto it = composed_.find(at);
+  if (it == composed_.end()) it = composed_.emplace(at, textsOf_ ? textsOf_(at) : CardTexts{}).first;
+  return it->second;
 }
 
 int CardRowsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : static_cast<int>(count_); }

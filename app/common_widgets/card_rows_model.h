@@ -6,8 +6,7 @@
 
 #include <cstddef>
 #include <functional>
-#include <optional>
-#include <vector>
+#include <unordered_map>
 
 #include "app_export.h"
 
@@ -47,7 +46,9 @@ class APP_EXPORT CardRowsModel : public QAbstractListModel {
   std::size_t count_ = 0;
   TextsOf textsOf_;
   QString keysHint_;
-  mutable std::vector<std::optional<CardTexts>> composed_;
+  // Only the rows drawn or read so far: a new set of rows drops them at the
+  // cost of those, not of every row shown.
+  mutable std::unordered_map<std::size_t, CardTexts> composed_;
 };
 
 }  // namespace tarvano::widgets

@@ -99,7 +99,7 @@ void PoojaRealtimeChannel::send(const Json& message) {
 
 namespace {
 // The most one turn of the event loop spends reading messages.
-constexpr qint64 kReadSliceNs = 4'000'000;
+constexpr qint64 kReadSliceNs = 2'000'000;
 
 qint64 bytesOf(const QString& text) { return qint64(text.size()) * qint64(sizeof(QChar)); }
 }  // namespace

@@ -64,7 +64,7 @@ class APP_EXPORT PoojaDiaryStores {
     auto promise = std::make_shared<QPromise<R>>();
     promise->start();
     QFuture<R> future = promise->future();
-    post([this, promise, step]() mutable {
+    post([this, promise, step = std::move(step)]() mutable {
       auto outcome = std::make_shared<Outcome<R>>();
       try {
         if constexpr (std::is_void_v<R>) {
@@ -97,7 +97,7 @@ class APP_EXPORT PoojaDiaryStores {
     auto promise = std::make_shared<QPromise<R>>();
     promise->start();
     QFuture<R> future = promise->future();
-    post([this, promise, step]() mutable {
+    post([this, promise, step = std::move(step)]() mutable {
       try {
         if constexpr (std::is_void_v<R>) {
           step(lists_);

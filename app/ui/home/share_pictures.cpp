@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "common_widgets/common_snack_bar.h"
@@ -67,7 +68,10 @@ struct Paragraph {
   double height = 0;
 };
 
-Paragraph layParagraph(const QString& text, const QFont& font, double width, double lineHeight) {
+// Past `most` lines the layout stops: one line more says that the text
+// does not fit, and the rest of a long text is never broken into lines.
+Paragraph layParagraph(const QString& text, const QFont& font, double width, double lineHeight,
+                       int most = std::numeric_limits<int>::max()) {
   Paragraph para;
   para.layout = std::make_unique<QTextLayout>(text, font);
   QTextOption option(Qt::AlignHCenter);
@@ -76,7 +80,7 @@ Paragraph layParagraph(const QString& text, const QFont& font, double width, dou
   para.layout->setTextOption(option);
   para.layout->beginLayout();
   double y = 0;
-  while (true) {
+  while (para.layout->lineCount() <= most) {
     QTextLine line = para.layout->createLine();
     if (!line.isValid()) break;
     line.setLineWidth(width);
@@ -126,20 +130,22 @@ void drawParagraph(QPainter& p, const Paragraph& para, const QPointF& at, const 
     l.setPen(Qt::white);
     para.layout->draw(&l, QPointF(0, 0));
   }
-  const auto tinted = [&layer](const QColor& c) {
-    QImage out = layer;
-    QPainter t(&out);
+  // Tinted in place, dark for the shadows and then in the text's colour: a
+  // layer of a long text is many megabytes, and each copy of it cost as
+  // much as drawing it.
+  const auto tint = [&layer](const QColor& c) {
+    QPainter t(&layer);
     t.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    t.fillRect(out.rect(), c);
-    return out;
+    t.fillRect(layer.rect(), c);
   };
-  const QImage shade = tinted(Qt::black);
+  tint(Qt::black);
   for (const auto& [offset, opacity] : {std::pair{QPointF(0, 3), 0.28}, {QPointF(0, 1), 0.30}, {QPointF(1, 5), 0.14}}) {
     p.setOpacity(opacity);
-    p.drawImage(box.topLeft() + offset, shade);
+    p.drawImage(box.topLeft() + offset, layer);
   }
   p.setOpacity(1);
-  p.drawImage(box.topLeft(), tinted(colour));
+  tint(colour);
+  p.drawImage(box.topLeft(), layer);
 }
 
 // One centred line of text.
@@ -290,7 +296,8 @@ FittedHoroscope fitHoroscope(const QString& full) {
   const double room = kHoroscopeMaxHeight - kAboveText - kBelowText;
   FittedHoroscope fitted;
   for (double size = kHoroscopeTextSize;; size = std::max(kHoroscopeSmallestTextSize, size * 0.92)) {
-    fitted.paragraph = layParagraph(text, horoscopeFont(size), kContentWidth, size * kHoroscopeLineHeight);
+    const int most = std::max(1, int(std::floor(room / (size * kHoroscopeLineHeight) + 1e-9)));
+    fitted.paragraph = layParagraph(text, horoscopeFont(size), kContentWidth, size * kHoroscopeLineHeight, most);
     fitted.layout.textSize = size;
     if (fitted.paragraph.height <= room && text.size() == full.size()) break;
     if (size <= kHoroscopeSmallestTextSize) {
@@ -301,7 +308,12 @@ FittedHoroscope fitHoroscope(const QString& full) {
         // The lines that fit; the last one shows what of the rest fits and
         // ends in an ellipsis.
         const int start = laid.lineAt(std::min(lines, laid.lineCount()) - 1).textStart();
-        const QString rest = text.mid(start).simplified();
+        // More than one line can hold at the floor size, and no more: the
+        // eliding measures all it is given.
+        constexpr qsizetype kLineMost = 512;
+        qsizetype take = std::min<qsizetype>(kLineMost, text.size() - start);
+        if (start + take < text.size() && text.at(start + take - 1).isHighSurrogate()) --take;
+        const QString rest = text.mid(start, take).simplified();
         const QFontMetricsF metrics(horoscopeFont(size));
         QString tail = metrics.elidedText(rest, Qt::ElideRight, kContentWidth - 2);
         if (tail == rest) tail = metrics.elidedText(rest + QStringLiteral(" \u2026"), Qt::ElideRight, kContentWidth - 2);

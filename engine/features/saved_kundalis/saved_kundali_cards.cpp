@@ -44,8 +44,20 @@ std::string placeOf(const models::KundaliDetailModelPtr& details) {
 
 template <class List>
 List sortedNewestFirst(List list) {
-  std::stable_sort(list.begin(), list.end(),
-                   [](const auto& a, const auto& b) { return a->createdAt.compareTo(b->createdAt) > 0; });
+  const auto older = [](const auto& a, const auto& b) { return a->createdAt.compareTo(b->createdAt) < 0; };
+  // Charts are saved one after another, so a list usually comes oldest
+  // first: it is turned round in one pass instead of sorted, and each run of
+  // one moment turned back so that it keeps its order.
+  if (std::is_sorted(list.begin(), list.end(), older)) {
+    std::reverse(list.begin(), list.end());
+    for (auto run = list.begin(); run != list.end();) {
+      const auto end = std::find_if(run, list.end(), [&](const auto& e) { return older(e, *run); });
+      std::reverse(run, end);
+      run = end;
+    }
+    return list;
+  }
+  std::stable_sort(list.begin(), list.end(), [&older](const auto& a, const auto& b) { return older(b, a); });
   return list;
 }
 

@@ -74,7 +74,11 @@ TEST(SavedKundaliCards, NewestFirstKeepsTheOrderOfEqualMoments) {
   const auto b = entry(details("B", "05:30"), 3);
   const auto c = entry(details("C", "05:30"), 2);
   const auto d = entry(details("D", "05:30"), 3);
+  // Mixed, and saved oldest first as usual: the same order either way.
   EXPECT_EQ(newestFirst({a, b, c, d}), (PersonalKundalis{b, d, c, a}));
+  EXPECT_EQ(newestFirst({a, c, b, d}), (PersonalKundalis{b, d, c, a}));
+  EXPECT_EQ(newestFirst({b, d}), (PersonalKundalis{b, d}));
+  EXPECT_EQ(newestFirst(PersonalKundalis{}), PersonalKundalis{});
 }
 
 }  // namespace
