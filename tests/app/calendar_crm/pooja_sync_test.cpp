@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 
 #include "diary_test_support.h"
+#include "providers/load_recovery.h"
 #include "features/calendar_crm/sync_record.h"
 #include "prefs/kept_aside.h"
 
@@ -144,6 +145,26 @@ TEST(PoojaSync, ServerFailuresKeepTheDiaryAndItsPendingRecords) {
       EXPECT_EQ(pendingOf(stores->bookings.loadAll()).size(), 1u) << c.what;
     }
   }
+}
+
+// The server stopped, as a crashed one is: the pass fails and says so, and
+// the diary syncs again by itself once the server answers, with the
+// booking made meanwhile.
+TEST(PoojaSync, AFailedPassRunsAgainByItselfWhenTheServerReturns) {
+  DiaryHarness h;
+  h.container.read(providers::loadRecoveryProvider)->setProbeDelaysMs(50, 200);
+  h.backend.stop();
+  h.signIn();
+  h.controller();
+  ASSERT_TRUE(h.settle(PoojaSyncStatus::failed));
+  h.container.notifier(poojaBookingProvider).add(newBooking(h.clock->now(), "Made while away"));
+  ASSERT_TRUE(h.settle(PoojaSyncStatus::failed));
+  ASSERT_TRUE(h.backend.start());
+  ASSERT_TRUE(h.settle(PoojaSyncStatus::synced));
+  ASSERT_TRUE(waitUntil([&] { return h.tables.upserts >= 1; }));
+  const auto stores = h.container.read(poojaDiaryStoresProvider);
+  EXPECT_TRUE(pendingOf(stores->bookings.loadAll()).empty());
+  EXPECT_FALSE(h.container.read(providers::loadRecoveryProvider)->isWaiting(&h.controller()));
 }
 
 TEST(PoojaSync, OfflineEditsWaitAndGoOutWhenTheDeviceIsBack) {
