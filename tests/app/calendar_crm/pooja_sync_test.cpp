@@ -167,6 +167,25 @@ TEST(PoojaSync, AFailedPassRunsAgainByItselfWhenTheServerReturns) {
   EXPECT_FALSE(h.container.read(providers::loadRecoveryProvider)->isWaiting(&h.controller()));
 }
 
+// Another account signs in while a failed pass waits for the server: what
+// runs when it answers is the new account's sync, never the old one's.
+TEST(PoojaSync, AnAccountThatSignsInWhileAPassWaitsIsTheOneSyncedWhenTheServerReturns) {
+  DiaryHarness h;
+  h.container.read(providers::loadRecoveryProvider)->setProbeDelaysMs(50, 200);
+  h.tables.rows["pooja_bookings"]["a"] = DiaryHarness::bookingRow("a", "Of the first", "2025-03-09T00:00:00.000Z", "u1");
+  h.tables.rows["pooja_bookings"]["b"] = DiaryHarness::bookingRow("b", "Of the second", "2025-03-09T00:00:00.000Z", "u2");
+  h.backend.stop();
+  h.signIn();
+  h.controller();
+  ASSERT_TRUE(h.settle(PoojaSyncStatus::failed));
+  h.signIn(QStringLiteral("u2"));
+  ASSERT_TRUE(h.settle(PoojaSyncStatus::failed));
+  ASSERT_TRUE(h.backend.start());
+  ASSERT_TRUE(h.settle(PoojaSyncStatus::synced));
+  ASSERT_TRUE(waitUntil([&] { return !h.bookings().empty(); }));
+  EXPECT_EQ(titles(h.bookings()), std::vector<std::string>{"Of the second"});
+}
+
 TEST(PoojaSync, OfflineEditsWaitAndGoOutWhenTheDeviceIsBack) {
   DiaryHarness h;
   h.signIn();
