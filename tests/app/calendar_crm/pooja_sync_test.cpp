@@ -147,24 +147,42 @@ TEST(PoojaSync, ServerFailuresKeepTheDiaryAndItsPendingRecords) {
   }
 }
 
-// The server stopped, as a crashed one is: the pass fails and says so, and
-// the diary syncs again by itself once the server answers, with the
+// The server stopped, as a crashed one is, or the session refused in the
+// middle (a 401 until the session is renewed): the pass fails and says so,
+// and the diary syncs again by itself once the server answers, with the
 // booking made meanwhile.
 TEST(PoojaSync, AFailedPassRunsAgainByItselfWhenTheServerReturns) {
-  DiaryHarness h;
-  h.container.read(providers::loadRecoveryProvider)->setProbeDelaysMs(50, 200);
-  h.backend.stop();
-  h.signIn();
-  h.controller();
-  ASSERT_TRUE(h.settle(PoojaSyncStatus::failed));
-  h.container.notifier(poojaBookingProvider).add(newBooking(h.clock->now(), "Made while away"));
-  ASSERT_TRUE(h.settle(PoojaSyncStatus::failed));
-  ASSERT_TRUE(h.backend.start());
-  ASSERT_TRUE(h.settle(PoojaSyncStatus::synced));
-  ASSERT_TRUE(waitUntil([&] { return h.tables.upserts >= 1; }));
-  const auto stores = h.container.read(poojaDiaryStoresProvider);
-  EXPECT_TRUE(pendingOf(stores->bookings.loadAll()).empty());
-  EXPECT_FALSE(h.container.read(providers::loadRecoveryProvider)->isWaiting(&h.controller()));
+  struct Case {
+    const char* what;
+    std::function<void(DiaryHarness&)> breakIt;
+    std::function<void(DiaryHarness&)> mendIt;
+  };
+  const Case cases[] = {
+      {"server stopped", [](DiaryHarness& h) { h.backend.stop(); },
+       [](DiaryHarness& h) { ASSERT_TRUE(h.backend.start()); }},
+      {"session refused",
+       [](DiaryHarness& h) { h.tables.failWith = 401; },
+       [](DiaryHarness& h) {
+         h.token = QStringLiteral("tok2");
+         h.tables.failWith = 0;
+       }},
+  };
+  for (const Case& c : cases) {
+    DiaryHarness h;
+    h.container.read(providers::loadRecoveryProvider)->setProbeDelaysMs(50, 200);
+    c.breakIt(h);
+    h.signIn();
+    h.controller();
+    ASSERT_TRUE(h.settle(PoojaSyncStatus::failed)) << c.what;
+    h.container.notifier(poojaBookingProvider).add(newBooking(h.clock->now(), "Made while away"));
+    ASSERT_TRUE(h.settle(PoojaSyncStatus::failed)) << c.what;
+    c.mendIt(h);
+    ASSERT_TRUE(h.settle(PoojaSyncStatus::synced)) << c.what;
+    ASSERT_TRUE(waitUntil([&] { return h.tables.upserts >= 1; })) << c.what;
+    const auto stores = h.container.read(poojaDiaryStoresProvider);
+    EXPECT_TRUE(pendingOf(stores->bookings.loadAll()).empty()) << c.what;
+    EXPECT_FALSE(h.container.read(providers::loadRecoveryProvider)->isWaiting(&h.controller())) << c.what;
+  }
 }
 
 // Another account signs in while a failed pass waits for the server: what
