@@ -4,19 +4,34 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <mutex>
+
 namespace tarvano {
 
 namespace {
+
+// Workers read the root (chart pictures, PDF assets) while the window's
+// thread may set it (start-up, a benchmark's set-up for each case): a copy
+// of the text taken while another thread replaces it reads freed memory.
+std::mutex& rootMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
 
 QString& overriddenRoot() {
   static QString root;
   return root;
 }
 
+QString overridden() {
+  const std::lock_guard lock(rootMutex());
+  return overriddenRoot();
+}
+
 }  // namespace
 
 QString AppAssets::root() {
-  if (!overriddenRoot().isEmpty()) return overriddenRoot();
+  if (const QString set = overridden(); !set.isEmpty()) return set;
   const QString fromEnv = qEnvironmentVariable("TARVANO_ASSETS_DIR");
   if (!fromEnv.isEmpty()) return QDir::cleanPath(fromEnv);
   const QString beside = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../assets"));
@@ -24,7 +39,11 @@ QString AppAssets::root() {
   return QDir::cleanPath(QDir::currentPath() + QStringLiteral("/assets"));
 }
 
-void AppAssets::setRoot(const QString& folder) { overriddenRoot() = folder.isEmpty() ? QString() : QDir::cleanPath(folder); }
+void AppAssets::setRoot(const QString& folder) {
+  QString cleaned = folder.isEmpty() ? QString() : QDir::cleanPath(folder);
+  const std::lock_guard lock(rootMutex());
+  overriddenRoot() = std::move(cleaned);
+}
 
 QString AppAssets::path(const QString& assetPath) {
   QString rel = assetPath;

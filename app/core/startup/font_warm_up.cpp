@@ -19,7 +19,7 @@ using styles::TextStyle;
 
 // A handful per turn: each new size or weight costs a font match and the
 // opening of its face.
-constexpr std::size_t kFontsPerTurn = 3;
+constexpr std::size_t kFontsPerTurn = 2;
 
 std::vector<TextStyle> textRoles() {
   std::vector<TextStyle> roles;
@@ -36,6 +36,10 @@ std::vector<TextStyle> textRoles() {
         &theme.headlineSmall, &theme.titleLarge, &theme.titleMedium, &theme.titleSmall, &theme.bodyLarge,
         &theme.bodyMedium, &theme.bodySmall, &theme.labelLarge, &theme.labelMedium, &theme.labelSmall}) {
     roles.push_back(*role);
+  }
+  // The sizes and weights of the UI family that screens ask for by number.
+  for (const int size : {12, 13, 14, 15, 16}) {
+    for (const int weight : {400, 500, 600, 700}) roles.push_back(AppText::custom(nullptr, size, {}, false, weight));
   }
   return roles;
 }

@@ -14,6 +14,7 @@
 #include "features/calendar_crm/sync_record.h"
 #include "providers/auth_providers/account_cleanup.h"
 #include "providers/auth_providers/auth_providers.h"
+#include "providers/load_recovery.h"
 
 namespace tarvano::calendar_crm {
 
@@ -237,11 +238,33 @@ QFuture<void> PoojaSyncController::syncOnce(const QString& accountId) {
                                if (!stillCurrent()) return;
                                republish();
                                setStatus(ok ? PoojaSyncStatus::synced : PoojaSyncStatus::failed);
+                               awaitServer(ok);
                              });
   } catch (...) {
     qDebug().noquote() << QStringLiteral("pooja sync failed: ") + errorText(std::current_exception());
     setStatus(PoojaSyncStatus::failed);
     return async::done();
+  }
+}
+
+void PoojaSyncController::awaitServer(bool passed) {
+  if (disposed_ || !container_) return;
+  try {
+    const auto recovery = container_->read(providers::loadRecoveryProvider);
+    const PoojaBackendAccess access = container_->read(poojaBackendAccessProvider);
+    if (passed) {
+      recovery->forget(this);
+      recovery->succeeded(QUrl(access.url));
+      return;
+    }
+    if (!access.isConfigured()) return;
+    const bool online = container_->read(network::connectionProvider);
+    QPointer<PoojaSyncController> self(this);
+    recovery->reloadWhenBack(this, providers::LoadFailure::of(0, QUrl(access.url), online), [self] {
+      if (self && !self->disposed_) self->evaluate();
+    });
+  } catch (...) {
+    qDebug().noquote() << QStringLiteral("pooja sync failed: ") + errorText(std::current_exception());
   }
 }
 

@@ -77,6 +77,10 @@ class APP_EXPORT PoojaSyncController : public QObject {
   QFuture<void> runSync(const QString& accountId);
   QFuture<void> syncOnce(const QString& accountId);
   void republish();
+  // A failed pass runs again by itself once the server answers again or
+  // the device is back online (the app's one rule for failed loads); a
+  // pass that went through stops the wait.
+  void awaitServer(bool passed);
   void showMerged(PoojaMerged merged);
   void teardownChannel();
   void setStatus(PoojaSyncStatus status);

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 
 #include "diary_test_support.h"
+#include "providers/load_recovery.h"
 #include "features/calendar_crm/sync_record.h"
 #include "prefs/kept_aside.h"
 
@@ -144,6 +145,63 @@ TEST(PoojaSync, ServerFailuresKeepTheDiaryAndItsPendingRecords) {
       EXPECT_EQ(pendingOf(stores->bookings.loadAll()).size(), 1u) << c.what;
     }
   }
+}
+
+// The server stopped, as a crashed one is, or the session refused in the
+// middle (a 401 until the session is renewed): the pass fails and says so,
+// and the diary syncs again by itself once the server answers, with the
+// booking made meanwhile.
+TEST(PoojaSync, AFailedPassRunsAgainByItselfWhenTheServerReturns) {
+  struct Case {
+    const char* what;
+    std::function<void(DiaryHarness&)> breakIt;
+    std::function<void(DiaryHarness&)> mendIt;
+  };
+  const Case cases[] = {
+      {"server stopped", [](DiaryHarness& h) { h.backend.stop(); },
+       [](DiaryHarness& h) { ASSERT_TRUE(h.backend.start()); }},
+      {"session refused",
+       [](DiaryHarness& h) { h.tables.failWith = 401; },
+       [](DiaryHarness& h) {
+         h.token = QStringLiteral("tok2");
+         h.tables.failWith = 0;
+       }},
+  };
+  for (const Case& c : cases) {
+    DiaryHarness h;
+    h.container.read(providers::loadRecoveryProvider)->setProbeDelaysMs(50, 200);
+    c.breakIt(h);
+    h.signIn();
+    h.controller();
+    ASSERT_TRUE(h.settle(PoojaSyncStatus::failed)) << c.what;
+    h.container.notifier(poojaBookingProvider).add(newBooking(h.clock->now(), "Made while away"));
+    ASSERT_TRUE(h.settle(PoojaSyncStatus::failed)) << c.what;
+    c.mendIt(h);
+    ASSERT_TRUE(h.settle(PoojaSyncStatus::synced)) << c.what;
+    ASSERT_TRUE(waitUntil([&] { return h.tables.upserts >= 1; })) << c.what;
+    const auto stores = h.container.read(poojaDiaryStoresProvider);
+    EXPECT_TRUE(pendingOf(stores->bookings.loadAll()).empty()) << c.what;
+    EXPECT_FALSE(h.container.read(providers::loadRecoveryProvider)->isWaiting(&h.controller())) << c.what;
+  }
+}
+
+// Another account signs in while a failed pass waits for the server: what
+// runs when it answers is the new account's sync, never the old one's.
+TEST(PoojaSync, AnAccountThatSignsInWhileAPassWaitsIsTheOneSyncedWhenTheServerReturns) {
+  DiaryHarness h;
+  h.container.read(providers::loadRecoveryProvider)->setProbeDelaysMs(50, 200);
+  h.tables.rows["pooja_bookings"]["a"] = DiaryHarness::bookingRow("a", "Of the first", "2025-03-09T00:00:00.000Z", "u1");
+  h.tables.rows["pooja_bookings"]["b"] = DiaryHarness::bookingRow("b", "Of the second", "2025-03-09T00:00:00.000Z", "u2");
+  h.backend.stop();
+  h.signIn();
+  h.controller();
+  ASSERT_TRUE(h.settle(PoojaSyncStatus::failed));
+  h.signIn(QStringLiteral("u2"));
+  ASSERT_TRUE(h.settle(PoojaSyncStatus::failed));
+  ASSERT_TRUE(h.backend.start());
+  ASSERT_TRUE(h.settle(PoojaSyncStatus::synced));
+  ASSERT_TRUE(waitUntil([&] { return !h.bookings().empty(); }));
+  EXPECT_EQ(titles(h.bookings()), std::vector<std::string>{"Of the second"});
 }
 
 TEST(PoojaSync, OfflineEditsWaitAndGoOutWhenTheDeviceIsBack) {
