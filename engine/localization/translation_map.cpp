@@ -56,6 +56,12 @@ void TranslationMap::set(std::string_view key, std::string_view value) {
   merge(std::move(block), {{view.substr(0, key.size()), view.substr(key.size())}});
 }
 
+void TranslationMap::clear() {
+  slots_.clear();
+  entries_.clear();
+  blocks_.clear();
+}
+
 void TranslationMap::merge(std::string&& block, const std::vector<Entry>& members) {
   const char* const oldData = block.data();
   auto owned = std::make_unique<std::string>(std::move(block));

@@ -34,6 +34,8 @@ class TranslationMap {
   // which the map keeps. A key given twice keeps its first place and its
   // last text.
   void merge(std::string&& block, const std::vector<Entry>& members);
+  // Drops every entry and the blocks they point into.
+  void clear();
 
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }

@@ -312,6 +312,18 @@ TranslationsManager& TranslationsManager::shared() {
 
 const std::array<std::string_view, 12>& TranslationsManager::loadOrder() { return kLoadOrder; }
 
+void TranslationsManager::resetForTesting() {
+  for (Slot& slot : slots_) {
+    const std::lock_guard lock(slot.mutex);
+    slot.map.clear();
+    slot.decoded.store(false, std::memory_order_release);
+  }
+  lazyAssets_.reset();
+  dropEnglishTexts();
+  setDevLog({});
+  loaded_ = false;
+}
+
 void TranslationsManager::setDevLog(DevLog log) {
   const std::lock_guard lock(logMutex_);
   devLog_ = std::move(log);

@@ -48,6 +48,9 @@ class TranslationsManager {
 
   // The App's process-wide instance; tests build their own.
   static TranslationsManager& shared();
+  // Back to nothing loaded: a later load never removes entries, so tests
+  // that start the App more than once in a process begin from here.
+  void resetForTesting();
 
   // Where the load lines ("en ENTRIES : 12", "Error loading ...") go; none
   // by default. A language decoded later logs from the thread that asked

@@ -67,6 +67,8 @@ class AppStartupTest : public ::testing::Test {
     StartupTrace::resetForTesting(std::make_shared<SystemClock>());
     network::BackendClient::resetForTesting();
     updates::DesktopUpdater::resetForTesting();
+    // Earlier tests in the process leave their decoded languages behind.
+    localization::TranslationsManager::shared().resetForTesting();
     // One profile folder for the whole process: the ephemeris library takes
     // its data path once.
     const QString profile = QString::fromStdString(tarvano::test::sandboxDir()) + "/profile";
