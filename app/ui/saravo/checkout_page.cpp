@@ -608,6 +608,16 @@ bool CheckoutPageBase::awaitingConfirmation() const {
   return container_.notifier(pendingPaymentProvider).waitsFor(tokens.userId ? tokens.userId() : std::string());
 }
 
+void CheckoutPageBase::tellUnattendedOrders(std::function<void()> placed) {
+  placedUnattended_ = container_.read(pendingPaymentProvider).placedUnattended;
+  container_.listen(pendingPaymentProvider, this, [this, placed = std::move(placed)](const PendingPaymentState& s) {
+    // Only a count that grew is an order: a holder built afresh counts from 0.
+    const bool grew = s.placedUnattended > placedUnattended_;
+    placedUnattended_ = s.placedUnattended;
+    if (grew) placed();
+  });
+}
+
 void CheckoutPageBase::retryConfirmation() { (void)container_.notifier(pendingPaymentProvider).confirm(false); }
 
 bool CheckoutPageBase::hasChosenAddress() {
@@ -624,15 +634,7 @@ CheckoutPageMac::CheckoutPageMac(providers::ProviderContainer& container, StoreN
                                  std::string cartId, QWidget* parent)
     : CheckoutPageBase(container, std::move(nav), subtotal, std::move(cartId), 16, 40, parent) {
   container_.listen(checkoutControllerProvider, this, [this](const CheckoutState&) { rebuild(); });
-  // A kept payment confirmed by a try the page did not start: its order is
-  // placed, and the page says so as after a payment.
-  placedUnattended_ = container_.read(pendingPaymentProvider).placedUnattended;
-  container_.listen(pendingPaymentProvider, this, [this](const PendingPaymentState& s) {
-    // Only a count that grew is an order: a holder built afresh counts from 0.
-    const bool placed = s.placedUnattended > placedUnattended_;
-    placedUnattended_ = s.placedUnattended;
-    if (placed) showOrderPlaced();
-  });
+  tellUnattendedOrders([this] { showOrderPlaced(); });
   rebuild();
 }
 

@@ -165,6 +165,10 @@ class APP_EXPORT CheckoutPageBase : public QWidget {
   // no other payment is offered then, only a retry of the confirmation.
   bool awaitingConfirmation() const;
   virtual void retryConfirmation();
+  // Calls `placed` when a kept payment's order is placed by a try nobody
+  // waited for (the timer, the start, the connection back), for the buyer
+  // signed in: the page says so as after a payment.
+  void tellUnattendedOrders(std::function<void()> placed);
   void rebuild();
   void resizeEvent(QResizeEvent* event) override;
   // The pay action's check: without a chosen address it says so, shows
@@ -198,6 +202,7 @@ class APP_EXPORT CheckoutPageBase : public QWidget {
   widgets::PayNowButton* pay_;
   QWidget* confirming_;
   QPushButton* confirmRetry_;
+  std::int64_t placedUnattended_ = 0;
   std::function<bool(QWidget*)> confirm_;
   storage::BoxSubscription watch_;
 };
@@ -221,7 +226,6 @@ class APP_EXPORT CheckoutPageMac : public CheckoutPageBase {
  private:
   CheckoutUi checkoutUi();
   void showOrderPlaced();
-  std::int64_t placedUnattended_ = 0;
 };
 
 }  // namespace tarvano::store

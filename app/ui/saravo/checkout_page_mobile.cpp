@@ -49,16 +49,7 @@ CheckoutPageMobile::CheckoutPageMobile(providers::ProviderContainer& container, 
       snack(text("chk_external_wallet").replace("{wallet}", QString::fromStdString(event.walletName)), false);
     });
   }
-  // A kept payment confirmed by a try the page did not start (the timer,
-  // the start, the connection back): its order is placed, and the page says
-  // so as after a payment. Only the buyer's own orders are counted.
-  placedUnattended_ = container_.read(pendingPaymentProvider).placedUnattended;
-  container_.listen(pendingPaymentProvider, this, [this](const PendingPaymentState& s) {
-    // Only a count that grew is an order: a holder built afresh counts from 0.
-    const bool placed = s.placedUnattended > placedUnattended_;
-    placedUnattended_ = s.placedUnattended;
-    if (placed) showOrderPlaced();
-  });
+  tellUnattendedOrders([this] { showOrderPlaced(); });
   if (!container_.read(selectedAddressProvider).address) {
     const std::vector<KeyedAddress> saved = savedAddresses(*box());
     if (!saved.empty()) container_.notifier(selectedAddressProvider).setSelectedAddress(saved[0].first, saved[0].second);
@@ -309,7 +300,7 @@ void CheckoutPageMobile::retryConfirmation() { confirmKept(); }
 void CheckoutPageMobile::showOrderPlaced() {
   const StoreNavigation nav = nav_;
   auto* dialog = new widgets::OrderSuccessDialogMobile(
-      container_, [nav] { if (nav.go) nav.go("/kundali"); }, [nav] { if (nav.go) nav.go("/saravo"); }, window());
+      container_, [nav] { if (nav.go) nav.go("/home"); }, [nav] { if (nav.go) nav.go("/saravo"); }, window());
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->open();
 }

@@ -67,7 +67,6 @@ class APP_EXPORT CheckoutPageMobile : public CheckoutPageBase {
   std::optional<models::Address> kitAddress_;
   std::string payingUser_;
   bool paying_ = false;
-  std::int64_t placedUnattended_ = 0;
   bool overlayShown_ = false;
 };
 

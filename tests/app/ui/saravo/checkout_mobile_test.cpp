@@ -116,6 +116,24 @@ class PhoneCheckoutTest : public ::testing::Test {
     return page;
   }
 
+  // No payment waits, and retries wait longer than any case.
+  PendingPaymentNotifier& nothingKept() {
+    run->localCart->deleteKey(storage::BoxKey(kPendingPaymentKey));
+    run->container.invalidate(pendingPaymentProvider);
+    auto& kept = run->container.notifier(pendingPaymentProvider);
+    kept.setRetryDelaysMs(60000, 60000);
+    return kept;
+  }
+
+  // A scripted page with an address, paid for up to the kit.
+  void payIntoKit(CheckoutPageMobile*& page, ScriptedKit*& kit) {
+    page = openScripted(&kit);
+    if (page->shownStep() == CheckoutStep::addressForm) typeAddress(*page, "Pune");
+    toCheckout(*page);
+    QTest::mouseClick(page->payButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !kit->opened.empty(); })) << snackText().toStdString();
+  }
+
   void toCheckout(CheckoutPageBase& page) {
     QTest::mouseClick(page.continueButton(), Qt::LeftButton);
     ASSERT_EQ(page.shownStep(), CheckoutStep::checkout);
@@ -330,18 +348,12 @@ TEST_F(PhoneCheckoutTest, AConfirmationThatFailsKeepsThePaymentOrSaysItWasRefuse
                         Case{200, 500, "", "OrderCreationException: Failed to create order, original error: "}}) {
     SCOPED_TRACE(std::to_string(c.verifyStatus) + " " + std::to_string(c.orderStatus));
     // Each case starts with no payment waiting.
-    run->localCart->deleteKey(storage::BoxKey(kPendingPaymentKey));
-    run->container.invalidate(pendingPaymentProvider);
-    auto& kept = run->container.notifier(pendingPaymentProvider);
-    kept.setRetryDelaysMs(60000, 60000);
+    PendingPaymentNotifier& kept = nothingKept();
     server.backend.reply("POST /functions/v1/orders/payments/verify", c.verifyStatus, R"({"status":1})");
     server.backend.reply("POST /functions/v1/orders", c.orderStatus, R"({"status":1})");
     ScriptedKit* kit = nullptr;
-    CheckoutPageMobile* page = openScripted(&kit);
-    if (page->shownStep() == CheckoutStep::addressForm) typeAddress(*page, "Pune");
-    toCheckout(*page);
-    QTest::mouseClick(page->payButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !kit->opened.empty(); })) << snackText().toStdString();
+    CheckoutPageMobile* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(payIntoKit(page, kit));
     widgets::CommonSnackBar::dismiss();
     kit->succeed({std::string("pay_1"), std::string("order_gw_1"), std::string("sig_1")});
     ASSERT_TRUE(waitUntil([&] { return !kept.state().confirming && !widgets::PaymentProcessingOverlay::isShowing(); }));
@@ -425,17 +437,11 @@ TEST_F(PhoneCheckoutTest, TheOrderPlacedIsShownToItsBuyerOnly) {
     SCOPED_TRACE(static_cast<int>(t));
     run->userId = "u1";
     ASSERT_TRUE(finish(run->cart().fetchCartItems()));
-    run->localCart->deleteKey(storage::BoxKey(kPendingPaymentKey));
-    run->container.invalidate(pendingPaymentProvider);
-    auto& kept = run->container.notifier(pendingPaymentProvider);
-    kept.setRetryDelaysMs(60000, 60000);
+    PendingPaymentNotifier& kept = nothingKept();
     server.backend.reply("POST /functions/v1/orders/payments/verify", 500, R"({"msg":"down"})");
     ScriptedKit* kit = nullptr;
-    CheckoutPageMobile* page = openScripted(&kit);
-    if (page->shownStep() == CheckoutStep::addressForm) typeAddress(*page, "Pune");
-    toCheckout(*page);
-    QTest::mouseClick(page->payButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !kit->opened.empty(); })) << snackText().toStdString();
+    CheckoutPageMobile* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(payIntoKit(page, kit));
     kit->succeed({std::string("pay_1"), std::string("order_gw_1"), std::string("sig_1")});
     ASSERT_TRUE(waitUntil([&] { return kept.waitsFor("u1") && !kept.state().confirming; }));
     ASSERT_EQ(placedDialog(), nullptr);
@@ -463,7 +469,14 @@ TEST_F(PhoneCheckoutTest, TheOrderPlacedIsShownToItsBuyerOnly) {
       EXPECT_EQ(tried.result(), buyerHere ? ConfirmOutcome::placed : ConfirmOutcome::placedAway);
     }
     if (buyerHere) {
-      EXPECT_TRUE(waitUntil([] { return placedDialog() != nullptr; }));
+      ASSERT_TRUE(waitUntil([] { return placedDialog() != nullptr; }));
+      if (t == Try::retryButton) {
+        // "Go Home" goes home, as on the desktop.
+        gone.clear();
+        QTest::mouseClick(placedDialog()->goHomeButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !gone.empty(); }));
+        EXPECT_EQ(gone.back(), "/home");
+      }
     } else {
       QTest::qWait(100);
       EXPECT_EQ(placedDialog(), nullptr);
