@@ -1078,14 +1078,21 @@ TEST_F(HomePageTest, TheLastCardScrollsClearOfTheAskAiBar) {
         EXPECT_FALSE(shown.intersects(barArea)) << width << ": " << label->text().left(40).toStdString();
       }
     }
-    bar->setValue(bar->maximum());
-    QApplication::processEvents();
     const QStringList names = page->sectionNames();
     ASSERT_FALSE(names.isEmpty());
     QWidget* last = page->section(names.back());
     ASSERT_NE(last, nullptr);
-    const int lastBottom = last->mapTo(page, QPoint(0, last->height())).y();
-    EXPECT_LE(lastBottom, page->askAiBar()->geometry().top()) << width;
+    // Cards that arrive from the backend may still lengthen the page, so
+    // the end is scrolled to again until the page has settled.
+    int lastBottom = 0;
+    const bool clear = waitUntil([&] {
+      bar->setValue(bar->maximum());
+      QApplication::processEvents();
+      lastBottom = last->mapTo(page, QPoint(0, last->height())).y();
+      return lastBottom <= page->askAiBar()->geometry().top();
+    });
+    EXPECT_TRUE(clear) << width << ": the last card ends at " << lastBottom << ", the bar starts at "
+                       << page->askAiBar()->geometry().top();
   }
 }
 
