@@ -40,13 +40,30 @@ constexpr std::uint8_t kFieldCount = 20;
 
 PlanetsPtr Planets::create(PlanetsFields fields) { return std::make_shared<Planets>(Token{}, std::move(fields)); }
 
-Planets::Planets(Token, const PlanetsFields& fields, std::int64_t zodiacNumber, std::string_view zodiacSign,
+// Each field built once: the placement's three straight from it, the others
+// copied.
+Planets::Planets(Token, const PlanetsFields& f, std::int64_t zodiacNumber, std::string_view zodiacSign,
                  std::int64_t houseNumber)
-    : PlanetsFields(fields) {
-  this->zodiacNumber = zodiacNumber;
-  this->zodiacSign.emplace(zodiacSign);
-  this->houseNumber = houseNumber;
-}
+    : PlanetsFields{.id = f.id,
+                    .name = f.name,
+                    .zodiacSign = std::string(zodiacSign),
+                    .position = f.position,
+                    .nakshatra = f.nakshatra,
+                    .pada = f.pada,
+                    .houseNumber = houseNumber,
+                    .isRetrograde = f.isRetrograde,
+                    .houseSign = f.houseSign,
+                    .zodiacNumber = zodiacNumber,
+                    .rawPosition = f.rawPosition,
+                    .adjustedPosition = f.adjustedPosition,
+                    .adjustedHouseNumber = f.adjustedHouseNumber,
+                    .adjustedZodiacNumber = f.adjustedZodiacNumber,
+                    .nakshtraLord = f.nakshtraLord,
+                    .percentageTravelledInNakshatra = f.percentageTravelledInNakshatra,
+                    .nakshtraSubLord = f.nakshtraSubLord,
+                    .risingTime = f.risingTime,
+                    .setingTime = f.setingTime,
+                    .kpHouseNumber = f.kpHouseNumber} {}
 
 Planets::Planets(Token, const PlanetsFields& fields, std::int64_t houseNumber) : PlanetsFields(fields) {
   this->houseNumber = houseNumber;

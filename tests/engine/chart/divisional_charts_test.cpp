@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "chart/chart_math.h"
 #include "chart/divisional_charts.h"
 
@@ -99,6 +101,29 @@ TEST(DivisionalCharts, CopiesTakeTheirSignAndAHouseFromTheAscendantsSign) {
   EXPECT_EQ(d10.housesWithPlanets->at(3)->at(0), d10.dplanets->at(2));
   EXPECT_EQ(d10.housesWithPlanets->at(8)->at(0), d10.dplanets->at(3));
   EXPECT_TRUE(d10.housesWithPlanets->at(1)->empty());
+}
+
+TEST(DivisionalCharts, ACopyKeepsEveryFieldButItsSignAndHouse) {
+  // Every field set, so that one a copy leaves out shows.
+  const PlanetsPtr jupiter = Planets::create({.id = "id-7", .name = "Jupiter", .zodiacSign = "Gemini",
+                                              .position = "17:41:16", .nakshatra = "Uttara Bhadrapada",
+                                              .pada = "Pada 3", .houseNumber = 3, .isRetrograde = true,
+                                              .houseSign = "Gemini", .zodiacNumber = 3, .rawPosition = at(3, 17.688),
+                                              .adjustedPosition = 41.5, .adjustedHouseNumber = 4,
+                                              .adjustedZodiacNumber = 5, .nakshtraLord = "Saturn",
+                                              .percentageTravelledInNakshatra = "32.660775925902364",
+                                              .nakshtraSubLord = "Mars", .risingTime = "07:05 AM",
+                                              .setingTime = "05:26 PM", .kpHouseNumber = 2});
+  const PlanetsList list = {body("Ascendant", at(1, 2.0)), jupiter};
+  for (const int k : divisions) {
+    SCOPED_TRACE(k);
+    const PlanetsPtr copy = divisionalChart(k, list).dplanets->at(1);
+    nlohmann::ordered_json expected = list[1]->toJson();
+    expected["zodiacSign"] = *copy->zodiacSign;
+    expected["houseNumber"] = *copy->houseNumber;
+    expected["zodiacNumber"] = *copy->zodiacNumber;
+    EXPECT_EQ(copy->toJson(), expected);
+  }
 }
 
 TEST(DivisionalCharts, HouseListsLeaveOutRecordsWithoutAValidHouse) {
