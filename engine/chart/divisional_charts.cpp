@@ -47,23 +47,31 @@ models::HouseListsPtr housesOf(const std::shared_ptr<HouseBlock>& lists) {
 
 }  // namespace
 
-models::HouseListsPtr houseListsOf(const PlanetsList& planets, std::optional<std::int64_t> PlanetsFields::*house,
-                                   std::size_t from) {
-  // The index of a record's list, or 12 for none.
-  const auto listOf = [&](const Planets& p) -> std::size_t {
-    const std::optional<std::int64_t>& h = p.*house;
-    return h && *h >= 1 && *h <= 12 ? static_cast<std::size_t>(*h - 1) : 12;
-  };
-  // Each list's records allocated once, at its size.
+namespace {
+
+// Twelve lists of the records from `from` on, record i in list listOf(i)
+// (12 for none), each list allocated once, at its size.
+template <class ListOf>
+models::HouseListsPtr houseListsBy(const PlanetsList& planets, std::size_t from, ListOf&& listOf) {
   std::array<std::size_t, 13> counts{};
-  for (std::size_t i = from; i < planets.size(); ++i) ++counts[listOf(*planets[i])];
+  for (std::size_t i = from; i < planets.size(); ++i) ++counts[listOf(i)];
   const auto lists = std::make_shared<HouseBlock>();
   for (std::size_t h = 0; h < 12; ++h) (*lists)[h].reserve(counts[h]);
   for (std::size_t i = from; i < planets.size(); ++i) {
-    const std::size_t h = listOf(*planets[i]);
+    const std::size_t h = listOf(i);
     if (h < 12) (*lists)[h].push_back(planets[i]);
   }
   return housesOf(lists);
+}
+
+}  // namespace
+
+models::HouseListsPtr houseListsOf(const PlanetsList& planets, std::optional<std::int64_t> PlanetsFields::*house,
+                                   std::size_t from) {
+  return houseListsBy(planets, from, [&](std::size_t i) -> std::size_t {
+    const std::optional<std::int64_t>& h = (*planets[i]).*house;
+    return h && *h >= 1 && *h <= 12 ? static_cast<std::size_t>(*h - 1) : 12;
+  });
 }
 
 namespace {
@@ -177,7 +185,9 @@ DivisionResult divisionalChart(int division, const PlanetsList& ascendantPlanets
   }
   const auto copies = std::make_shared<const PlanetsList>(Planets::withSigns(ascendantPlanets, placements));
   DivisionResult result;
-  result.housesWithPlanets = houseListsOf(*copies, &PlanetsFields::houseNumber);
+  // The houses as placed (always 1 to 12), not read back from the copies.
+  result.housesWithPlanets = houseListsBy(
+      *copies, 0, [&](std::size_t i) { return static_cast<std::size_t>(placements[i].houseNumber - 1); });
   result.houseNumber = houseSignsFrom(firstSign);
   result.dplanets = std::move(copies);
   return result;
