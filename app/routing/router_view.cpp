@@ -182,7 +182,7 @@ void NavigatorView::rebuildForLanguage() {
   if (refreshTop()) place();
 }
 
-bool NavigatorView::refreshTop() {
+bool NavigatorView::topIsStale() {
   if (slots_.empty()) return false;
   Slot& slot = slots_.back();
   if (!slot.widget) return false;
@@ -192,11 +192,25 @@ bool NavigatorView::refreshTop() {
     slot.language = language;
     return false;
   }
+  return true;
+}
+
+bool NavigatorView::refreshTop() {
+  if (!topIsStale()) return false;
+  Slot& slot = slots_.back();
   finishTransition();
   QWidget* old = slot.widget;
   buildSlot(slot);
   discard(old);
   return true;
+}
+
+void NavigatorView::setVisible(bool visible) {
+  // A stack coming back into view after a language switch: its top page,
+  // built in the old language, is not shown and laid out once more only to
+  // be built again by showEvent.
+  if (visible && isHidden() && !rebuildPending_ && topIsStale()) slots_.back().widget->hide();
+  QWidget::setVisible(visible);
 }
 
 void NavigatorView::showEvent(QShowEvent* event) {

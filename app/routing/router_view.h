@@ -56,6 +56,7 @@ class APP_EXPORT NavigatorView : public QWidget {
   bool isAnimating() const;
   // Ends a running transition at once.
   void finishTransition();
+  void setVisible(bool visible) override;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -74,6 +75,9 @@ class APP_EXPORT NavigatorView : public QWidget {
   };
   QWidget* buildSlot(Slot& slot);
   void rebuildForLanguage();
+  // Whether the top page was built in another language and must be built
+  // again (a page that translates itself only takes the new language).
+  bool topIsStale();
   // Builds the top page again when it was built in another language.
   bool refreshTop();
   void place();

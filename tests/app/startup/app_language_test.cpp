@@ -14,6 +14,9 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include <memory>
 #include <string>
@@ -253,6 +256,63 @@ TEST_F(AppLanguageTest, EveryScreenOfTheRailInHindiAndTamilShowsNoEnglish) {
         run.window.grab().save(folder + "/" + QString::fromStdString(name).replace(' ', '_') + ".png");
       }
     }
+  }
+}
+
+// The faces a label's text is drawn in, as Qt lays it out in its font.
+QSet<QString> facesOf(const QLabel* label) {
+  QTextLayout layout(label->text(), label->font());
+  layout.beginLayout();
+  while (layout.createLine().isValid()) {
+  }
+  layout.endLayout();
+  QSet<QString> faces;
+  for (const QGlyphRun& run : layout.glyphRuns()) faces.insert(run.rawFont().familyName());
+  return faces;
+}
+
+// A language of another script picked once the start-up's fonts are loaded:
+// the page in view and a page shown again afterwards read in that script's
+// own face, not a face tried before it.
+TEST_F(AppLanguageTest, AScriptPickedAfterTheFontsLoadedIsDrawnInItsOwnFace) {
+  AppRun run(support, prefs);
+  ASSERT_EQ(run.startup->state(), startup::AppStartup::State::runningApp);
+  run.tap(HomeScreen::panchang);
+  run.tap(HomeScreen::kundali);
+  QTest::qWait(1500);  // the fonts load in idle turns after the first frame
+  const struct {
+    const char* code;
+    QChar::Script script;
+    const char* face;
+  } cases[] = {{"ta", QChar::Script_Tamil, "Noto Sans Tamil"},
+               {"bn", QChar::Script_Bengali, "Noto Sans Bengali"},
+               {"hi", QChar::Script_Devanagari, "Poppins"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    auto* page = run.branchPage<kundali::KundaliPage>("/kundali");
+    ASSERT_TRUE(page);
+    pickLanguageCode(page->header()->languageSelector(), c.code);
+    ASSERT_EQ(run.startup->localization()->currentLanguage(), c.code);
+    // The page in view is built anew in the language.
+    page = run.branchPage<kundali::KundaliPage>("/kundali");
+    ASSERT_TRUE(page);
+    // A label of the page in view in the language's script.
+    const QLabel* shown = nullptr;
+    for (const QLabel* l : page->findChildren<QLabel*>()) {
+      if (!shown && l->isVisible() && !l->text().isEmpty() && l->text().front().script() == c.script) shown = l;
+    }
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(facesOf(shown).contains(QString::fromLatin1(c.face))) << shown->text().toStdString();
+    run.tap(HomeScreen::panchang);
+    settle();
+    auto* panchang = run.branchPage<panchang::PanchangPage>("/panchang");
+    ASSERT_TRUE(panchang);
+    QLabel* title = panchang->findChild<QLabel*>(QStringLiteral("panchangTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), QString::fromStdString(localization::TranslationsManager::shared().getTranslation(
+                                 "panchang_page", c.code)));
+    EXPECT_TRUE(facesOf(title).contains(QString::fromLatin1(c.face))) << title->text().toStdString();
+    run.tap(HomeScreen::kundali);
   }
 }
 
