@@ -1,10 +1,15 @@
 #include "common_widgets/glass_morphism.h"
 
+#include <QFutureWatcher>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPromise>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 #include "common_widgets/image_blur.h"
 
@@ -16,6 +21,33 @@ namespace {
 QWidget::RenderFlags backgroundFlag(const QWidget* w) {
   return w->isWindow() || w->autoFillBackground() ? QWidget::RenderFlags(QWidget::DrawWindowBackground)
                                                   : QWidget::RenderFlags();
+}
+
+QImage clearCanvas(const QSize& pixels, qreal ratio) {
+  QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  return image;
+}
+
+// Runs `job` on a pooled worker and hands its picture to `done` on the
+// context's thread, unless the context has gone by then. The picture is
+// moved, not shared, so painting into it does not copy it.
+template <class Job, class Done>
+void onWorker(QObject* context, Job job, Done done) {
+  auto promise = std::make_shared<QPromise<QImage>>();
+  promise->start();
+  auto* watcher = new QFutureWatcher<QImage>(context);
+  QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done = std::move(done)]() mutable {
+    watcher->deleteLater();
+    QFuture<QImage> finished = watcher->future();
+    done(finished.takeResult());
+  });
+  watcher->setFuture(promise->future());
+  QThreadPool::globalInstance()->start([promise, job = std::move(job)]() mutable {
+    promise->addResult(job());
+    promise->finish();
+  });
 }
 
 }  // namespace
@@ -31,10 +63,12 @@ GlassMorphism::GlassMorphism(QWidget* child, double startOpacity, double endOpac
 }
 
 QImage GlassMorphism::grabBehind() const {
-  const qreal dpr = devicePixelRatioF();
-  QImage image(size() * dpr, QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(dpr);
-  image.fill(Qt::transparent);
+  QImage image = clearCanvas(size() * devicePixelRatioF(), devicePixelRatioF());
+  paintBehind(image);
+  return image;
+}
+
+void GlassMorphism::paintBehind(QImage& image) const {
   QPainter p(&image);
   const QWidget* top = window();
   const QRect here(mapTo(top, QPoint(0, 0)), size());
@@ -64,18 +98,45 @@ QImage GlassMorphism::grabBehind() const {
     }
     level = next;
   }
-  return image;
 }
 
 void GlassMorphism::refreshBackdrop() {
   refreshPending_ = false;
   if (!isVisible() || size().isEmpty()) return;
-  QImage blurred = blurImage(grabBehind(), look_.blurSigma * devicePixelRatioF());
-  blurred.setDevicePixelRatio(devicePixelRatioF());
-  if (blurred == backdrop_) return;
-  backdrop_ = std::move(blurred);
-  update();
+  // Only the grab needs the widgets and stays here. The fresh canvas of a
+  // window-sized panel (its first touch faults in every page) and the blur
+  // (tens of milliseconds) are made on workers. A later refresh supersedes
+  // one on its way.
+  const std::uint64_t generation = ++blurGeneration_;
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = size() * ratio;
+  blurring_ = true;
+  onWorker(this, [pixels, ratio] { return clearCanvas(pixels, ratio); }, [this, generation, ratio](QImage canvas) {
+    if (generation != blurGeneration_) return;
+    if (!isVisible() || canvas.size() != size() * devicePixelRatioF()) {
+      // Hidden or resized meanwhile: the next show or resize asks again.
+      blurring_ = false;
+      return;
+    }
+    paintBehind(canvas);
+    onWorker(
+        this,
+        [behind = std::move(canvas), sigma = look_.blurSigma * ratio, ratio] {
+          QImage blurred = blurImage(behind, sigma);
+          blurred.setDevicePixelRatio(ratio);
+          return blurred;
+        },
+        [this, generation](QImage blurred) {
+          if (generation != blurGeneration_) return;
+          blurring_ = false;
+          if (blurred == backdrop_) return;
+          backdrop_ = std::move(blurred);
+          update();
+        });
+  });
 }
+
+bool GlassMorphism::hasBackdrop() const { return !backdrop_.isNull() && backdrop_.size() == size() * devicePixelRatioF(); }
 
 void GlassMorphism::scheduleRefresh() {
   if (refreshPending_) return;
@@ -105,12 +166,12 @@ void GlassMorphism::paintEvent(QPaintEvent*) {
   panel.addRoundedRect(QRectF(rect()), look_.radius, look_.radius);
   // The blur fills the rectangle (or the panel); the rounded panel lies
   // over it.
-  if (backdrop_.size() == size() * devicePixelRatioF()) {
+  if (hasBackdrop()) {
     p.save();
     if (look_.clipToPanel) p.setClipPath(panel);
     p.drawImage(QPointF(0, 0), backdrop_);
     p.restore();
-  } else {
+  } else if (!blurring_) {
     scheduleRefresh();
   }
   if (look_.underlay.alpha() > 0) p.fillPath(panel, look_.underlay);

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <cstdint>
+
 #include "app_export.h"
 
 namespace tarvano::widgets {
@@ -40,8 +42,11 @@ class APP_EXPORT GlassMorphism : public QWidget {
   // What lies behind the panel, unblurred: the ancestors' own painting and
   // the siblings below it (in this widget's coordinates, device pixels).
   QImage grabBehind() const;
-  // Grabs and blurs the backdrop again now; repaints when it changed.
+  // Grabs the backdrop again now and blurs it on a worker; repaints once
+  // the blur is back, when it changed.
   void refreshBackdrop();
+  // A blurred backdrop of the panel's current size is there to paint.
+  bool hasBackdrop() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -51,8 +56,14 @@ class APP_EXPORT GlassMorphism : public QWidget {
 
  private:
   void scheduleRefresh();
+  // Paints what lies behind the panel into a clear picture of its size.
+  void paintBehind(QImage& image) const;
   QImage backdrop_;
   bool refreshPending_ = false;
+  // A blur on its way; a later refresh counts up and the earlier result is
+  // dropped.
+  bool blurring_ = false;
+  std::uint64_t blurGeneration_ = 0;
   QWidget* child_;
   double start_;
   double end_;

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "features/panchang/muhurta_panchang_engine.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/place_providers.h"
+#include "repos/background_work.h"
 #include "core/state/provider_container.h"
 #include "storage/box.h"
 #include "storage/memory_box.h"
@@ -173,8 +175,14 @@ namespace {
 DateTime wallClock(const PanchangPlaceDate& d, int hour) { return DateTime::utc(d.year, d.month, d.day, hour); }
 
 // The extras of one ephemeris share an engine, so the date after the one
-// shown reuses its next sunrise and its nakshatra crossings. Read on the
-// window's thread only; a new ephemeris gets a new engine.
+// shown reuses its next sunrise and its nakshatra crossings. Its caches are
+// not shared between threads: read by the workers one at a time, under
+// extrasEngineMutex(); a new ephemeris gets a new engine.
+std::mutex& extrasEngineMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 const MuhurtaPanchangEngine& extrasEngine(const std::shared_ptr<ephemeris::Ephemeris>& eph) {
   static std::weak_ptr<ephemeris::Ephemeris> owner;
   static std::optional<MuhurtaPanchangEngine> engine;
@@ -190,15 +198,19 @@ const MuhurtaPanchangEngine& extrasEngine(const std::shared_ptr<ephemeris::Ephem
 ExtrasValue PanchangExtrasNotifier::build() {
   const int generation = ++generation_;
   std::shared_ptr<ephemeris::Ephemeris> eph = ref().read(kundali::ephemerisProvider);
-  // One turn of the event loop first, so the page shows its loading state
-  // before the ephemeris is asked.
-  QTimer::singleShot(0, this, [this, generation, eph, key = key_] {
-    if (generation != generation_) return;
-    const MuhurtaPanchangEngine& engine = extrasEngine(eph);
-    setState(ExtrasValue::guard([&] {
-      return panchangExtrasFor(engine, wallClock(key, 0), key.latitude, key.longitude, key.tzName);
-    }));
-  });
+  // The day's sunrises, nakshatra crossings and bands take tens of
+  // milliseconds: a worker computes them while the page shows its loading
+  // state.
+  using Extras = std::optional<PanchangExtras>;
+  repos::whenSettled<Extras>(
+      repos::runInBackground<Extras>([eph, key = key_] {
+        const std::lock_guard<std::mutex> lock(extrasEngineMutex());
+        return panchangExtrasFor(extrasEngine(eph), wallClock(key, 0), key.latitude, key.longitude, key.tzName);
+      }),
+      this, [this, generation](std::exception_ptr error, std::optional<Extras> extras) {
+        if (generation != generation_) return;
+        setState(error || !extras ? ExtrasValue::error(error) : ExtrasValue::data(std::move(*extras)));
+      });
   return ExtrasValue::loading();
 }
 

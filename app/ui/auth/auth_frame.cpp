@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
@@ -10,6 +11,7 @@
 #include <QPromise>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QVBoxLayout>
@@ -40,17 +42,52 @@ void AuthNavigation::leaveTo(AuthDestination destination, const QString& locatio
 // ---------------------------------------------------------------------------
 // Background
 
+namespace {
+
+// The picture is large (1920 x 1200): decoded once, on a worker, so the first
+// sign-in page shows its fill at once and the picture when it is there.
+QFuture<QImage> pictureLoad() {
+  static const QFuture<QImage> load = [] {
+    auto promise = std::make_shared<QPromise<QImage>>();
+    promise->start();
+    QFuture<QImage> future = promise->future();
+    const QString file = AppAssets::path(QStringLiteral("assets/images/background.jpg"));
+    QThreadPool::globalInstance()->start([promise, file] {
+      QImage image;
+      if (!file.isEmpty() && image.load(file)) {
+        // The raster painter's own format: else each paint converts it.
+        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+      }
+      promise->addResult(std::move(image));
+      promise->finish();
+    });
+    return future;
+  }();
+  return load;
+}
+
+}  // namespace
+
 Background::Background(QWidget* child, bool cover, QWidget* parent) : QWidget(parent), child_(child), cover_(cover) {
   if (child_) child_->setParent(this);
+  const QFuture<QImage> load = pictureLoad();
+  if (load.isFinished()) return;
+  auto* watcher = new QFutureWatcher<QImage>(this);
+  connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+    watcher->deleteLater();
+    update();
+    // The frosted panels above blurred the fill alone.
+    // (GlassMorphism has no meta-object of its own: findChildren cannot pick
+    // it out.)
+    for (QWidget* w : findChildren<QWidget*>()) {
+      if (auto* glass = dynamic_cast<widgets::GlassMorphism*>(w)) glass->refreshBackdrop();
+    }
+  });
+  watcher->setFuture(load);
 }
 
 const QImage& Background::picture() {
-  static QImage image;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    image.load(AppAssets::path(QStringLiteral("assets/images/background.jpg")));
-  }
+  static const QImage image = pictureLoad().result();
   return image;
 }
 
@@ -62,6 +99,7 @@ void Background::resizeEvent(QResizeEvent* event) {
 void Background::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), fillColor());
+  if (!pictureLoad().isFinished()) return;
   const QImage& image = picture();
   if (image.isNull() || width() <= 0 || height() <= 0) return;
   p.setRenderHint(QPainter::SmoothPixmapTransform);

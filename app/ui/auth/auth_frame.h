@@ -50,8 +50,9 @@ class APP_EXPORT Background : public QWidget {
   explicit Background(QWidget* child, bool cover = false, QWidget* parent = nullptr);
   QWidget* child() const { return child_; }
   static QColor fillColor() { return QColor(0x63, 0x1A, 0x25); }
-  // The picture, loaded once; null when it cannot be read (the fill alone
-  // then shows).
+  // The picture, decoded once on a worker (this waits for it); null when it
+  // cannot be read. Until it is decoded, and when it cannot be read, the
+  // fill alone shows.
   static const QImage& picture();
 
  protected:

@@ -162,6 +162,29 @@ QLabel* sectionTitle(const QString& title, QWidget* parent) {
   return label;
 }
 
+// The band's quality as a round dot 8 across. Painted rather than styled:
+// a style sheet on each of the day's fifty-odd rows costs the page's first
+// build tens of milliseconds.
+class QualityDot : public QWidget {
+ public:
+  QualityDot(const QColor& color, QWidget* parent) : QWidget(parent), color_(color) {
+    setObjectName(QStringLiteral("bandDot"));
+    setFixedSize(8, 8);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color_);
+    p.drawEllipse(QRectF(rect()));
+  }
+
+ private:
+  QColor color_;
+};
+
 // The dot, the label in a column 142 wide, and the times in semi-bold.
 QWidget* bandRow(const PanchangBand& band, const QString& label, QWidget* parent) {
   auto* row = new QWidget(parent);
@@ -169,10 +192,7 @@ QWidget* bandRow(const PanchangBand& band, const QString& label, QWidget* parent
   auto* l = new QHBoxLayout(row);
   l->setContentsMargins(8, 4, 8, 4);
   l->setSpacing(10);
-  auto* dot = new QWidget(row);
-  dot->setObjectName(QStringLiteral("bandDot"));
-  dot->setFixedSize(8, 8);
-  dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(qualityColor(band.quality).name()));
+  auto* dot = new QualityDot(qualityColor(band.quality), row);
   l->addWidget(dot, 0, Qt::AlignVCenter);
   QLabel* name = styledLabel(label, AppText::body(parent), row);
   name->setObjectName(QStringLiteral("bandLabel"));

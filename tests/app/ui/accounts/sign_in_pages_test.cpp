@@ -1,7 +1,11 @@
 // The sign-in, sign-up and reset pages driven through their widgets against
 // the fake backend on 127.0.0.1.
 
+#include <QPainter>
+
 #include "accounts_ui_support.h"
+#include "common_widgets/glass_morphism.h"
+#include "ui/auth/auth_frame.h"
 #include "core/network/json_http.h"
 #include "ui/auth/login_page.h"
 #include "ui/auth/sign_up_page.h"
@@ -21,6 +25,59 @@ class SignInPages : public ScreensFixture {
   LoginFormWidget* loginForm() { return findShown<LoginFormWidget>("LoginFormWidget"); }
   std::size_t tokenRequests() { return inst.backend.to("/auth/v1/token").size(); }
 };
+
+// The panel's own painting (its backdrop under the white veil), without the
+// form on it.
+QImage panelPainting(widgets::GlassMorphism* glass) {
+  QImage image(glass->size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  glass->render(&p, QPoint(), QRegion(), QWidget::RenderFlags());
+  return image;
+}
+
+// The picture is decoded and the panel blurred on workers: the page shows
+// at once, and its panel ends up over the blurred picture, not over the
+// plain fill it first had behind it.
+TEST_F(SignInPages, TheFrostedPanelEndsUpOverTheBlurredPicture) {
+  AuthWrapper* w = wrapper();
+  auto* frame = dynamic_cast<AuthPageFrame*>(w->page());
+  ASSERT_NE(frame, nullptr);
+  widgets::GlassMorphism* glass = frame->panel();
+  if (Background::picture().isNull()) GTEST_SKIP() << "this tree has no background picture";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return glass->hasBackdrop(); }, 5000));
+  settle();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return glass->hasBackdrop(); }, 5000));
+
+  // The same panel over the fill alone.
+  QWidget plain;
+  plain.resize(glass->size());
+  plain.setAutoFillBackground(true);
+  QPalette pal = plain.palette();
+  pal.setColor(QPalette::Window, Background::fillColor());
+  plain.setPalette(pal);
+  auto* overFill = new widgets::GlassMorphism(nullptr, kGlassStartOpacity, kGlassEndOpacity, &plain);
+  overFill->setGeometry(plain.rect());
+  plain.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return overFill->hasBackdrop(); }, 5000));
+
+  const QImage shown = panelPainting(glass);
+  const QImage fillOnly = panelPainting(overFill);
+  int samples = 0;
+  int differing = 0;
+  for (int y = 40; y < shown.height() - 40; y += 40) {
+    for (int x = 40; x < shown.width() - 40; x += 40) {
+      ++samples;
+      const QColor a = shown.pixelColor(x, y);
+      const QColor b = fillOnly.pixelColor(x, y);
+      if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 12) {
+        ++differing;
+      }
+    }
+  }
+  ASSERT_GT(samples, 20);
+  EXPECT_GT(differing, samples / 4) << differing << " of " << samples;
+}
 
 TEST_F(SignInPages, SignInChecksItsFieldsShowsTheBackendsFailureAndLeavesOnce) {
   wrapper();

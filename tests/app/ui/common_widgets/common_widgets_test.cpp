@@ -639,6 +639,8 @@ TEST_F(WidgetTest, GlassPanelBlursWhatLiesBehindIt) {
   EXPECT_EQ(behind.pixelColor(10, 50).rgb(), QColor(0xFFD03030).rgb()) << "the sibling below";
   EXPECT_EQ(behind.pixelColor(90, 50).rgb(), QColor(0xFFF6F6F6).rgb()) << "the window's background";
 
+  // The blur comes back from a worker; until then the veil shows alone.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return glass->hasBackdrop(); }, 5000));
   const QImage shown = window->grab(glass->geometry()).toImage();
   const QColor left = shown.pixelColor(5, 50);
   const QColor middle = shown.pixelColor(50, 50);
