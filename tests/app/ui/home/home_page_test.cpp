@@ -1082,12 +1082,11 @@ TEST_F(HomePageTest, TheLastCardScrollsClearOfTheAskAiBar) {
     ASSERT_FALSE(names.isEmpty());
     QWidget* last = page->section(names.back());
     ASSERT_NE(last, nullptr);
-    // Cards that arrive from the backend may still lengthen the page, so
-    // the end is scrolled to again until the page has settled.
+    // Cards that arrive from the backend may still lengthen the page
+    // between turns, so each look scrolls to the end as it is then.
     int lastBottom = 0;
     const bool clear = waitUntil([&] {
       bar->setValue(bar->maximum());
-      QApplication::processEvents();
       lastBottom = last->mapTo(page, QPoint(0, last->height())).y();
       return lastBottom <= page->askAiBar()->geometry().top();
     });
