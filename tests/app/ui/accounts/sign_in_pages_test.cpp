@@ -45,9 +45,6 @@ TEST_F(SignInPages, TheFrostedPanelEndsUpOverTheBlurredPicture) {
   ASSERT_NE(frame, nullptr);
   widgets::GlassMorphism* glass = frame->panel();
   if (Background::picture().isNull()) GTEST_SKIP() << "this tree has no background picture";
-  ASSERT_TRUE(QTest::qWaitFor([&] { return glass->hasBackdrop(); }, 5000));
-  settle();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return glass->hasBackdrop(); }, 5000));
 
   // The same panel over the fill alone.
   QWidget plain;
@@ -60,23 +57,31 @@ TEST_F(SignInPages, TheFrostedPanelEndsUpOverTheBlurredPicture) {
   overFill->setGeometry(plain.rect());
   plain.show();
   ASSERT_TRUE(QTest::qWaitFor([&] { return overFill->hasBackdrop(); }, 5000));
-
-  const QImage shown = panelPainting(glass);
   const QImage fillOnly = panelPainting(overFill);
+
+  // The panel may first be blurred over the fill alone; the blur over the
+  // picture follows on workers.
   int samples = 0;
   int differing = 0;
-  for (int y = 40; y < shown.height() - 40; y += 40) {
-    for (int x = 40; x < shown.width() - 40; x += 40) {
-      ++samples;
-      const QColor a = shown.pixelColor(x, y);
-      const QColor b = fillOnly.pixelColor(x, y);
-      if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 12) {
-        ++differing;
+  const auto compare = [&] {
+    samples = differing = 0;
+    if (!glass->hasBackdrop()) return false;
+    const QImage shown = panelPainting(glass);
+    for (int y = 40; y < shown.height() - 40; y += 40) {
+      for (int x = 40; x < shown.width() - 40; x += 40) {
+        ++samples;
+        const QColor a = shown.pixelColor(x, y);
+        const QColor b = fillOnly.pixelColor(x, y);
+        if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 12) {
+          ++differing;
+        }
       }
     }
-  }
-  ASSERT_GT(samples, 20);
-  EXPECT_GT(differing, samples / 4) << differing << " of " << samples;
+    return samples > 20 && differing > samples / 4;
+  };
+  EXPECT_TRUE(QTest::qWaitFor(compare, 10000)) << differing << " of " << samples;
+  settle();
+  EXPECT_TRUE(compare()) << differing << " of " << samples;
 }
 
 TEST_F(SignInPages, SignInChecksItsFieldsShowsTheBackendsFailureAndLeavesOnce) {
