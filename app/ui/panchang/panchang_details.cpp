@@ -3,6 +3,7 @@
 #include <QScrollArea>
 #include <QStyle>
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -22,7 +23,9 @@
 #include "core/observability/uncaught.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
+#include "common_widgets/charts/chart_paint_support.h"
 #include "common_widgets/charts/kundali_chart_widget.h"
+#include "common_widgets/progress_ring.h"
 #include "common_widgets/shown_animation.h"
 #include "features/kundali_details/detail_blocks.h"
 
@@ -353,15 +356,38 @@ void PanchangExtrasSections::show(const ExtrasValue& value) {
 
 namespace {
 
-charts::KundaliChartWidget* ascendantChart(const models::KundaliModel& chart, QWidget* parent) {
+// The ascendant chart in a box of its own size. A first paint while the
+// chart's picture decodes would hold the window until the worker is done:
+// until then the chart stays hidden, its room kept, a progress ring in it.
+QWidget* ascendantChart(const models::KundaliModel& chart, QWidget* parent) {
+  auto* box = new QWidget(parent);
+  box->setObjectName(QStringLiteral("ascendantChartBox"));
+  auto* grid = new QGridLayout(box);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(0);
   charts::KundaliChartWidget::Config config;
   config.title = tx(QStringLiteral("ascendantChart"), parent);
   if (chart.ascendantHouseNumbers) config.data = *chart.ascendantHouseNumbers;
   if (chart.ascedantHouses) config.planets = *chart.ascedantHouses;
   config.allowAscendantOverride = false;
-  auto* widget = new charts::KundaliChartWidget(std::move(config), parent);
+  auto* widget = new charts::KundaliChartWidget(std::move(config), box);
   widget->setObjectName(QStringLiteral("ascendantChart"));
-  return widget;
+  box->setSizePolicy(widget->sizePolicy());
+  grid->addWidget(widget, 0, 0);
+  const std::optional<QString>& picture = widget->chartStyle();
+  if (!picture || charts::assetImageReady(*picture)) return box;
+  QSizePolicy kept = widget->sizePolicy();
+  kept.setRetainSizeWhenHidden(true);
+  widget->setSizePolicy(kept);
+  widget->hide();
+  auto* ring = new widgets::ProgressRing(36, AppColors::brand(), box);
+  ring->setObjectName(QStringLiteral("ascendantChartProgress"));
+  grid->addWidget(ring, 0, 0, Qt::AlignCenter);
+  charts::whenAssetImageReady(*picture, widget, [widget, ring] {
+    dropWidget(ring);
+    widget->show();
+  });
+  return box;
 }
 
 }  // namespace

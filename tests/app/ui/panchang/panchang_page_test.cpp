@@ -6,6 +6,7 @@
 #include "panchang_test_support.h"
 #include "features/panchang/lunar_calendar.h"
 #include "repos/background_work.h"
+#include "common_widgets/charts/chart_paint_support.h"
 #include "common_widgets/charts/kundali_chart_widget.h"
 
 namespace tarvano::panchang::test {
@@ -437,6 +438,62 @@ TEST_F(PanchangPageTest, InHindiAndTamilTheDaysNamesAreTranslated) {
         saveShot(QStringLiteral("panchang_desktop_%1_%2").arg(code).arg(offset));
       }
     }
+  }
+}
+
+// While the chart's picture decodes the chart is hidden with its room kept
+// and a ring in its place; then it shows, and the details look as those of
+// a page that found the picture decoded.
+TEST_F(PanchangPageTest, TheChartShowsOnceItsPictureIsDecodedAsWhenItWasReady) {
+  for (const PanchangPage::Layout layout : {PanchangPage::Layout::desktop, PanchangPage::Layout::phone}) {
+    SCOPED_TRACE(layout == PanchangPage::Layout::phone ? "phone" : "desktop");
+    window = std::make_unique<QWidget>();
+    auto* host = new QVBoxLayout(window.get());
+    host->setContentsMargins(0, 0, 0, 0);
+    window->resize(1400, 900);
+    showPage(layout);
+    if (layout == PanchangPage::Layout::desktop) setUpPanchang(*container, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownChart() != nullptr && page->details(); }, 20000));
+    const auto chartOf = [&] {
+      return page->details()->findChild<charts::KundaliChartWidget*>(QStringLiteral("ascendantChart"));
+    };
+    ASSERT_NE(chartOf(), nullptr);
+    if (auto* ring = page->details()->findChild<QWidget*>(QStringLiteral("ascendantChartProgress"))) {
+      EXPECT_TRUE(ring->isVisibleTo(page->details()));
+      EXPECT_FALSE(chartOf()->isVisibleTo(page->details()));
+      EXPECT_GE(ring->parentWidget()->height(), chartOf()->canvas()->height());
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          return chartOf()->isVisible() &&
+                 !page->details()->findChild<QWidget*>(QStringLiteral("ascendantChartProgress"));
+        },
+        20000));
+    const auto settled = [&] {
+      if (!waitForExtras()) return false;
+      // The phone's lunar month comes on later turns.
+      if (auto* phone = dynamic_cast<PanchangDetailsMobile*>(page->details())) {
+        if (!QTest::qWaitFor([&] { return phone->maasa() != QStringLiteral("\u2014"); }, 20000)) return false;
+      }
+      QTest::qWait(100);
+      settle();
+      return true;
+    };
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(chartOf()->chartStyle());
+    EXPECT_TRUE(charts::assetImageReady(*chartOf()->chartStyle()));
+    const QImage deferred = page->details()->grab().toImage();
+
+    // The same panchang again: built with the picture at hand.
+    const QWidget* before = page->details();
+    container->notifier(panchangDetailsProvider).setState(makePanchangChart(*container, page->formData()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->details() && page->details() != before; }, 20000));
+    EXPECT_TRUE(chartOf()->isVisibleTo(page->details()));
+    EXPECT_EQ(page->details()->findChild<QWidget*>(QStringLiteral("ascendantChartProgress")), nullptr);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(page->details()->grab().toImage(), deferred);
+    window.reset();
+    settle();
   }
 }
 
