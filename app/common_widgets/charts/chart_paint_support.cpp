@@ -7,12 +7,14 @@
 #include <QPixmap>
 #include <QThreadPool>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <mutex>
 
 #include "common_widgets/translate.h"
 #include "extensions/app_assets.h"
+#include "repos/background_work.h"
 #include "styles/styles.h"
 
 namespace tarvano::charts {
@@ -46,6 +48,8 @@ namespace {
 struct DecodedAsset {
   std::once_flag once;
   QImage image;
+  // Set once the decode (or the finding that the file is missing) is over.
+  std::atomic<bool> done{false};
 };
 
 std::mutex& cacheMutex() {
@@ -100,6 +104,7 @@ QImage decoded(const QString& assetPath, const std::shared_ptr<DecodedAsset>& en
         image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     }
   });
+  entry->done.store(true, std::memory_order_release);
   if (entry->image.isNull()) {
     // Missing files are looked up again next time: the generator may not
     // have run yet.
@@ -124,6 +129,25 @@ void preloadAssetImages(const QStringList& assetPaths) {
     std::shared_ptr<DecodedAsset> entry = entryFor(path);
     QThreadPool::globalInstance()->start([path, entry] { decoded(path, entry); });
   }
+}
+
+bool assetImageReady(const QString& assetPath) {
+  const std::lock_guard<std::mutex> lock(cacheMutex());
+  const auto it = imageCache().constFind(assetPath);
+  return it != imageCache().constEnd() && (*it)->done.load(std::memory_order_acquire);
+}
+
+void whenAssetImageReady(const QString& assetPath, QObject* context, std::function<void()> then) {
+  if (assetImageReady(assetPath)) {
+    then();
+    return;
+  }
+  // The worker joins a decode already under way rather than start another.
+  repos::whenSettled<bool>(repos::runInBackground<bool>([assetPath] {
+                             assetImage(assetPath);
+                             return true;
+                           }),
+                           context, [then = std::move(then)](std::exception_ptr, std::optional<bool>) { then(); });
 }
 
 bool drawAssetImage(QPainter& painter, const QRectF& target, const QString& assetPath, bool contain) {

@@ -16,6 +16,7 @@
 #include "styles/text_style.h"
 #include "utils/translate_fn.h"
 
+class QObject;
 class QPainter;
 class QPaintDevice;
 class QWidget;
@@ -54,6 +55,12 @@ APP_EXPORT QImage assetImage(const QString& assetPath);
 // paint that needs one finds it ready (or waits for that decode rather
 // than decoding again). Large chart pictures take tens of milliseconds.
 APP_EXPORT void preloadAssetImages(const QStringList& assetPaths);
+// Whether a paint of the asset would find it decoded (or known missing)
+// rather than wait for its decode.
+APP_EXPORT bool assetImageReady(const QString& assetPath);
+// Decodes the asset on a worker if it is not ready and calls `then` in
+// context's thread once it is; never once context is gone.
+APP_EXPORT void whenAssetImageReady(const QString& assetPath, QObject* context, std::function<void()> then);
 
 // "Exalted" -> exalted, "Debilitated" -> debilitated, "Combust" ->
 // combust, anything else none.

@@ -3,6 +3,7 @@
 #include <QScrollArea>
 #include <QStyle>
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -22,9 +23,12 @@
 #include "core/observability/uncaught.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
+#include "common_widgets/charts/chart_paint_support.h"
 #include "common_widgets/charts/kundali_chart_widget.h"
+#include "common_widgets/progress_ring.h"
 #include "common_widgets/shown_animation.h"
 #include "features/kundali_details/detail_blocks.h"
+#include "features/kundali_details/later_steps.h"
 
 namespace tarvano::panchang {
 
@@ -255,8 +259,14 @@ void PanchangExtrasSections::clear() {
 }
 
 void PanchangExtrasSections::show(const ExtrasValue& value) {
-  clear();
+  // Sections still queued for the day this replaces are never built.
+  delete later_;
+  later_ = nullptr;
   loading_ = value.isLoading();
+  const std::optional<PanchangExtras>* extras = value.valueOrNull();
+  const bool shown = !loading_ && !value.isError() && extras && extras->has_value();
+  // The ring stays until the first section replaces it.
+  if (!shown) clear();
   if (loading_) {
     auto* box = new QWidget(this);
     auto* l = new QHBoxLayout(box);
@@ -267,9 +277,13 @@ void PanchangExtrasSections::show(const ExtrasValue& value) {
     column_->addWidget(box);
     return;
   }
-  const std::optional<PanchangExtras>* extras = value.valueOrNull();
-  if (value.isError() || !extras || !extras->has_value()) return;
-  const PanchangExtras& x = **extras;
+  if (!shown) return;
+  // The fifty-odd rows are built on the turns after the result's, a section
+  // a step, so the window turns between them; the page counts as loading
+  // until the last is in.
+  loading_ = true;
+  later_ = new kundali_details::LaterSteps(this);
+  const auto x = std::make_shared<const PanchangExtras>(**extras);
 
   const auto bands = [this](const char* title, const std::vector<PanchangBand>& list, bool expanded,
                             const QString& suffix = {}) {
@@ -283,9 +297,26 @@ void PanchangExtrasSections::show(const ExtrasValue& value) {
     column_->addWidget(section);
   };
 
-  bands("Auspicious Timings", x.auspicious, true);
-  bands("Inauspicious Timings", x.inauspicious, true);
+  later_->add([this, bands, x] {
+    clear();
+    bands("Auspicious Timings", x->auspicious, true);
+  });
+  later_->add([bands, x] { bands("Inauspicious Timings", x->inauspicious, true); });
 
+  later_->add([this, x] { showTarabalam(*x); });
+  later_->add([this, x] { showAlmanac(*x); });
+  later_->add([bands, x] { bands("Varjyam", x->varjyam, true); });
+  later_->add([bands, x] { bands("Amrit Kalam", x->amritKalam, true); });
+  later_->add([bands, x] { bands("Dur Muhurtam", x->durMuhurtam, true); });
+  later_->add([bands, x] { bands("Choghadiya (Day)", x->dayChoghadiya, true); });
+  later_->add([bands, x] { bands("Choghadiya (Night)", x->nightChoghadiya, true); });
+  later_->add([this, bands, x] {
+    bands("Hora", x->hora, false, tx(QStringLiteral("Hora"), this));
+    loading_ = false;
+  });
+}
+
+void PanchangExtrasSections::showTarabalam(const PanchangExtras& x) {
   if (!x.tarabalam.empty()) {
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("tarabalamSection"));
@@ -304,7 +335,9 @@ void PanchangExtrasSections::show(const ExtrasValue& value) {
     l->addWidget(line);
     column_->addWidget(box);
   }
+}
 
+void PanchangExtrasSections::showAlmanac(const PanchangExtras& x) {
   {
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("almanacSection"));
@@ -340,28 +373,44 @@ void PanchangExtrasSections::show(const ExtrasValue& value) {
     }
     column_->addWidget(box);
   }
-
-  bands("Varjyam", x.varjyam, true);
-  bands("Amrit Kalam", x.amritKalam, true);
-  bands("Dur Muhurtam", x.durMuhurtam, true);
-  bands("Choghadiya (Day)", x.dayChoghadiya, true);
-  bands("Choghadiya (Night)", x.nightChoghadiya, true);
-  bands("Hora", x.hora, false, tx(QStringLiteral("Hora"), this));
 }
 
 // --- PanchangDetails
 
 namespace {
 
-charts::KundaliChartWidget* ascendantChart(const models::KundaliModel& chart, QWidget* parent) {
+// The ascendant chart in a box of its own size. A first paint while the
+// chart's picture decodes would hold the window until the worker is done:
+// until then the chart stays hidden, its room kept, a progress ring in it.
+QWidget* ascendantChart(const models::KundaliModel& chart, QWidget* parent) {
+  auto* box = new QWidget(parent);
+  box->setObjectName(QStringLiteral("ascendantChartBox"));
+  auto* grid = new QGridLayout(box);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(0);
   charts::KundaliChartWidget::Config config;
   config.title = tx(QStringLiteral("ascendantChart"), parent);
   if (chart.ascendantHouseNumbers) config.data = *chart.ascendantHouseNumbers;
   if (chart.ascedantHouses) config.planets = *chart.ascedantHouses;
   config.allowAscendantOverride = false;
-  auto* widget = new charts::KundaliChartWidget(std::move(config), parent);
+  auto* widget = new charts::KundaliChartWidget(std::move(config), box);
   widget->setObjectName(QStringLiteral("ascendantChart"));
-  return widget;
+  box->setSizePolicy(widget->sizePolicy());
+  grid->addWidget(widget, 0, 0);
+  const std::optional<QString>& picture = widget->chartStyle();
+  if (!picture || charts::assetImageReady(*picture)) return box;
+  QSizePolicy kept = widget->sizePolicy();
+  kept.setRetainSizeWhenHidden(true);
+  widget->setSizePolicy(kept);
+  widget->hide();
+  auto* ring = new widgets::ProgressRing(36, AppColors::brand(), box);
+  ring->setObjectName(QStringLiteral("ascendantChartProgress"));
+  grid->addWidget(ring, 0, 0, Qt::AlignCenter);
+  charts::whenAssetImageReady(*picture, widget, [widget, ring] {
+    dropWidget(ring);
+    widget->show();
+  });
+  return box;
 }
 
 }  // namespace

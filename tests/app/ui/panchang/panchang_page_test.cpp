@@ -6,6 +6,7 @@
 #include "panchang_test_support.h"
 #include "features/panchang/lunar_calendar.h"
 #include "repos/background_work.h"
+#include "common_widgets/charts/chart_paint_support.h"
 #include "common_widgets/charts/kundali_chart_widget.h"
 
 namespace tarvano::panchang::test {
@@ -400,17 +401,7 @@ TEST_F(PanchangPageTest, DesktopDetailsOfAChartWithoutPlanetsShowDashes) {
 TEST_F(PanchangPageTest, InHindiAndTamilTheDaysNamesAreTranslated) {
   const auto& translations = localization::TranslationsManager::shared();
   for (const auto& [language, code] : {std::pair{QLocale::Hindi, "hi"}, std::pair{QLocale::Tamil, "ta"}}) {
-    window.reset();
-    settle();
-    window = std::make_unique<QWidget>();
-    window->resize(1280, 800);
-    window->setLocale(QLocale(language, QLocale::India));
-    auto* l = new QVBoxLayout(window.get());
-    l->setContentsMargins(0, 0, 0, 0);
-    showPage();
-    setUpPanchang(*container, {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shownChart() != nullptr; }, 20000));
-    ASSERT_TRUE(waitForExtras());
+    ASSERT_TRUE(showSetUpPageIn(language));
     const models::Panchang& p = *shownChart()->panchang;
     const auto rows = cardRows(card("avakadaCard"));
     const auto valueOf = [&](const std::string& key) {
@@ -438,6 +429,121 @@ TEST_F(PanchangPageTest, InHindiAndTamilTheDaysNamesAreTranslated) {
       }
     }
   }
+}
+
+// While the chart's picture decodes the chart is hidden with its room kept
+// and a ring in its place; then it shows, and the details look as those of
+// a page that found the picture decoded.
+TEST_F(PanchangPageTest, TheChartShowsOnceItsPictureIsDecodedAsWhenItWasReady) {
+  for (const PanchangPage::Layout layout : {PanchangPage::Layout::desktop, PanchangPage::Layout::phone}) {
+    SCOPED_TRACE(layout == PanchangPage::Layout::phone ? "phone" : "desktop");
+    window = std::make_unique<QWidget>();
+    auto* host = new QVBoxLayout(window.get());
+    host->setContentsMargins(0, 0, 0, 0);
+    window->resize(1400, 900);
+    showPage(layout);
+    if (layout == PanchangPage::Layout::desktop) setUpPanchang(*container, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownChart() != nullptr && page->details(); }, 20000));
+    const auto chartOf = [&] {
+      return page->details()->findChild<charts::KundaliChartWidget*>(QStringLiteral("ascendantChart"));
+    };
+    ASSERT_NE(chartOf(), nullptr);
+    if (auto* ring = page->details()->findChild<QWidget*>(QStringLiteral("ascendantChartProgress"))) {
+      EXPECT_TRUE(ring->isVisibleTo(page->details()));
+      EXPECT_FALSE(chartOf()->isVisibleTo(page->details()));
+      EXPECT_GE(ring->parentWidget()->height(), chartOf()->canvas()->height());
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          return chartOf()->isVisible() &&
+                 !page->details()->findChild<QWidget*>(QStringLiteral("ascendantChartProgress"));
+        },
+        20000));
+    const auto settled = [&] {
+      if (!waitForExtras()) return false;
+      // The phone's lunar month comes on later turns.
+      if (auto* phone = dynamic_cast<PanchangDetailsMobile*>(page->details())) {
+        if (!QTest::qWaitFor([&] { return phone->maasa() != QStringLiteral("\u2014"); }, 20000)) return false;
+      }
+      QTest::qWait(100);
+      settle();
+      return true;
+    };
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(chartOf()->chartStyle());
+    EXPECT_TRUE(charts::assetImageReady(*chartOf()->chartStyle()));
+    const QImage deferred = page->details()->grab().toImage();
+
+    // The same panchang again: built with the picture at hand.
+    const QWidget* before = page->details();
+    container->notifier(panchangDetailsProvider).setState(makePanchangChart(*container, page->formData()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->details() && page->details() != before; }, 20000));
+    EXPECT_TRUE(chartOf()->isVisibleTo(page->details()));
+    EXPECT_EQ(page->details()->findChild<QWidget*>(QStringLiteral("ascendantChartProgress")), nullptr);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(page->details()->grab().toImage(), deferred);
+    window.reset();
+    settle();
+  }
+}
+
+// The day's sections come on the turns after the extras arrive: once the
+// page is no longer loading they are all there, in their order, in the
+// page's language, and Tab goes from the get-panchang button through their
+// headers in that order.
+TEST_F(PanchangPageTest, TheSectionsBuiltOnLaterTurnsEndUpCompleteInOrderAndReachableByTab) {
+  ASSERT_TRUE(showSetUpPageIn(QLocale::Hindi));
+  auto* extras = widgetsOf<PanchangExtrasSections>(page->details()).front();
+  EXPECT_EQ(extras->findChild<QWidget*>(QStringLiteral("extrasProgress")), nullptr);
+
+  const std::optional<PanchangExtras> x = engineExtras(2026, 3, 2, kPuneLat, kPuneLon, "Asia/Kolkata");
+  ASSERT_TRUE(x);
+  std::vector<QString> expected;
+  for (const auto& [title, list] : std::initializer_list<std::pair<const char*, const std::vector<PanchangBand>*>>{
+           {"Auspicious Timings", &x->auspicious},
+           {"Inauspicious Timings", &x->inauspicious},
+           {"Varjyam", &x->varjyam},
+           {"Amrit Kalam", &x->amritKalam},
+           {"Dur Muhurtam", &x->durMuhurtam},
+           {"Choghadiya (Day)", &x->dayChoghadiya},
+           {"Choghadiya (Night)", &x->nightChoghadiya},
+           {"Hora", &x->hora}}) {
+    if (!list->empty()) expected.push_back(widgets::translated(QString::fromUtf8(title), page));
+  }
+  ASSERT_FALSE(expected.empty());
+  EXPECT_NE(expected.front(), QStringLiteral("Auspicious Timings"));
+
+  // In the column's order: the band sections with the tarabalam and the
+  // almanac after the first two.
+  std::vector<QString> titles;
+  std::vector<QString> blocks;
+  for (int i = 0; i < extras->layout()->count(); ++i) {
+    QWidget* w = extras->layout()->itemAt(i)->widget();
+    ASSERT_NE(w, nullptr);
+    blocks.push_back(w->objectName());
+    if (auto* section = dynamic_cast<CollapsibleSection*>(w)) titles.push_back(section->title());
+  }
+  EXPECT_EQ(titles, expected);
+  ASSERT_GE(blocks.size(), 4u);
+  EXPECT_EQ(blocks[2], QStringLiteral("tarabalamSection"));
+  EXPECT_EQ(blocks[3], QStringLiteral("almanacSection"));
+  EXPECT_EQ(extras->findChildren<QLabel*>(QStringLiteral("almanacValue")).size(), 8);
+
+  // Tab from the button reaches each header, in the column's order.
+  std::vector<QString> reached;
+  QWidget* at = page->getPanchangButton();
+  at->setFocus(Qt::TabFocusReason);
+  for (int step = 0; step < 400 && reached.size() < expected.size(); ++step) {
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : at, Qt::Key_Tab);
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused) break;
+    if (auto* section = dynamic_cast<CollapsibleSection*>(focused->parentWidget());
+        section && focused == section->header()) {
+      reached.push_back(section->title());
+    }
+    if (focused == at) break;
+  }
+  EXPECT_EQ(reached, expected);
 }
 
 TEST_F(PanchangPageTest, Screenshots) {
