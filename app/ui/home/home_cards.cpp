@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 
+#include "common_widgets/colour_dot.h"
 #include "common_widgets/translate.h"
 #include "extensions/app_assets.h"
 #include "features/home/gita_repo.h"
@@ -58,34 +59,7 @@ QVBoxLayout* column(QWidget* w, int spacing = 8) {
   return c;
 }
 
-class Dot : public QWidget {
- public:
-  Dot(QColor colour, int size, QWidget* parent, std::optional<QColor> ring = std::nullopt)
-      : QWidget(parent), colour_(std::move(colour)), ring_(ring) {
-    setFixedSize(size, size);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    if (ring_) {
-      p.setBrush(*ring_);
-      p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-      p.setBrush(colour_);
-      const double r = width() * 0.22;
-      p.drawEllipse(QRectF(rect()).center(), r, r);
-    } else {
-      p.setBrush(colour_);
-      p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-    }
-  }
-
- private:
-  QColor colour_;
-  std::optional<QColor> ring_;
-};
+using widgets::ColourDot;
 
 // A swatch: a filled circle with a thin border.
 class Swatch : public QWidget {
@@ -491,7 +465,7 @@ QWidget* windowRow(const home::TimeWindow& w, const WindowRow& r, QWidget* paren
   const QColor text = r.brand ? AppColors::brand() : QColor(AppColors::isDark() ? r.darkText : r.text);
   const QColor ring = r.brand ? AppColors::gold() : QColor(r.ring);
   const QColor dot = r.brand ? AppColors::brand() : QColor(r.dot);
-  h->addWidget(new Dot(dot, 22, row, ring), 0, Qt::AlignTop);
+  h->addWidget(new ColourDot(dot, 22, row, ring), 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout();
   texts->setSpacing(1);
   texts->addWidget(textLabel(qs(home::formatTimeWindow(w.start, w.end)), AppText::label(parent).withWeight(600), row, false,
@@ -632,13 +606,13 @@ HomeCard* buildDailyRemedyCard(const home::DailyRemedy& remedy, QWidget* parent)
 
   auto* action = new QHBoxLayout();
   action->setSpacing(10);
-  action->addWidget(new Dot(accent, 6, card), 0, Qt::AlignTop);
+  action->addWidget(new ColourDot(accent, 6, card), 0, Qt::AlignTop);
   action->addWidget(textLabel(trk(std::string(remedy.actionKey), parent), AppText::body(parent), card, true, "remedyAction"), 1);
   card->body()->addLayout(action);
 
   auto* colour = new QHBoxLayout();
   colour->setSpacing(10);
-  colour->addWidget(new Dot(accent, 6, card));
+  colour->addWidget(new ColourDot(accent, 6, card));
   colour->addWidget(textLabel(trk(QStringLiteral("home_lucky_color"), parent), AppText::bodySmall(parent), card));
   colour->addWidget(new Swatch(QColor(QRgb(home::luckyColorSwatch(remedy.colorKey))), card));
   colour->addWidget(textLabel(trk(std::string(remedy.colorKey), parent), AppText::bodySmall(parent).withWeight(600), card));

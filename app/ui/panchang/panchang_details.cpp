@@ -13,6 +13,7 @@
 
 #include <cmath>
 
+#include "common_widgets/colour_dot.h"
 #include "common_widgets/translate.h"
 #include "common_widgets/window_size_watcher.h"
 #include "extensions/build_context_ex.h"
@@ -166,29 +167,6 @@ QLabel* sectionTitle(const QString& title, QWidget* parent) {
   return label;
 }
 
-// The band's quality as a round dot 8 across. Painted rather than styled:
-// a style sheet on each of the day's fifty-odd rows costs the page's first
-// build tens of milliseconds.
-class QualityDot : public QWidget {
- public:
-  QualityDot(const QColor& color, QWidget* parent) : QWidget(parent), color_(color) {
-    setObjectName(QStringLiteral("bandDot"));
-    setFixedSize(8, 8);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(color_);
-    p.drawEllipse(QRectF(rect()));
-  }
-
- private:
-  QColor color_;
-};
-
 // The dot, the label in a column 142 wide, and the times in semi-bold.
 QWidget* bandRow(const PanchangBand& band, const QString& label, QWidget* parent) {
   auto* row = new QWidget(parent);
@@ -196,7 +174,8 @@ QWidget* bandRow(const PanchangBand& band, const QString& label, QWidget* parent
   auto* l = new QHBoxLayout(row);
   l->setContentsMargins(8, 4, 8, 4);
   l->setSpacing(10);
-  auto* dot = new QualityDot(qualityColor(band.quality), row);
+  auto* dot = new widgets::ColourDot(qualityColor(band.quality), 8, row);
+  dot->setObjectName(QStringLiteral("bandDot"));
   l->addWidget(dot, 0, Qt::AlignVCenter);
   QLabel* name = styledLabel(label, AppText::body(parent), row);
   name->setObjectName(QStringLiteral("bandLabel"));
