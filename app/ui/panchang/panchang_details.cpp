@@ -29,7 +29,6 @@
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/shown_animation.h"
 #include "features/kundali_details/detail_blocks.h"
-#include "features/kundali_details/later_steps.h"
 
 namespace tarvano::panchang {
 
@@ -238,14 +237,8 @@ void PanchangExtrasSections::clear() {
 }
 
 void PanchangExtrasSections::show(const ExtrasValue& value) {
-  // Sections still queued for the day this replaces are never built.
-  delete later_;
-  later_ = nullptr;
+  clear();
   loading_ = value.isLoading();
-  const std::optional<PanchangExtras>* extras = value.valueOrNull();
-  const bool shown = !loading_ && !value.isError() && extras && extras->has_value();
-  // The ring stays until the first section replaces it.
-  if (!shown) clear();
   if (loading_) {
     auto* box = new QWidget(this);
     auto* l = new QHBoxLayout(box);
@@ -256,13 +249,9 @@ void PanchangExtrasSections::show(const ExtrasValue& value) {
     column_->addWidget(box);
     return;
   }
-  if (!shown) return;
-  // The fifty-odd rows are built on the turns after the result's, a section
-  // a step, so the window turns between them; the page counts as loading
-  // until the last is in.
-  loading_ = true;
-  later_ = new kundali_details::LaterSteps(this);
-  const auto x = std::make_shared<const PanchangExtras>(**extras);
+  const std::optional<PanchangExtras>* extras = value.valueOrNull();
+  if (value.isError() || !extras || !extras->has_value()) return;
+  const PanchangExtras& x = **extras;
 
   const auto bands = [this](const char* title, const std::vector<PanchangBand>& list, bool expanded,
                             const QString& suffix = {}) {
@@ -276,26 +265,9 @@ void PanchangExtrasSections::show(const ExtrasValue& value) {
     column_->addWidget(section);
   };
 
-  later_->add([this, bands, x] {
-    clear();
-    bands("Auspicious Timings", x->auspicious, true);
-  });
-  later_->add([bands, x] { bands("Inauspicious Timings", x->inauspicious, true); });
+  bands("Auspicious Timings", x.auspicious, true);
+  bands("Inauspicious Timings", x.inauspicious, true);
 
-  later_->add([this, x] { showTarabalam(*x); });
-  later_->add([this, x] { showAlmanac(*x); });
-  later_->add([bands, x] { bands("Varjyam", x->varjyam, true); });
-  later_->add([bands, x] { bands("Amrit Kalam", x->amritKalam, true); });
-  later_->add([bands, x] { bands("Dur Muhurtam", x->durMuhurtam, true); });
-  later_->add([bands, x] { bands("Choghadiya (Day)", x->dayChoghadiya, true); });
-  later_->add([bands, x] { bands("Choghadiya (Night)", x->nightChoghadiya, true); });
-  later_->add([this, bands, x] {
-    bands("Hora", x->hora, false, tx(QStringLiteral("Hora"), this));
-    loading_ = false;
-  });
-}
-
-void PanchangExtrasSections::showTarabalam(const PanchangExtras& x) {
   if (!x.tarabalam.empty()) {
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("tarabalamSection"));
@@ -314,9 +286,7 @@ void PanchangExtrasSections::showTarabalam(const PanchangExtras& x) {
     l->addWidget(line);
     column_->addWidget(box);
   }
-}
 
-void PanchangExtrasSections::showAlmanac(const PanchangExtras& x) {
   {
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("almanacSection"));
@@ -352,6 +322,13 @@ void PanchangExtrasSections::showAlmanac(const PanchangExtras& x) {
     }
     column_->addWidget(box);
   }
+
+  bands("Varjyam", x.varjyam, true);
+  bands("Amrit Kalam", x.amritKalam, true);
+  bands("Dur Muhurtam", x.durMuhurtam, true);
+  bands("Choghadiya (Day)", x.dayChoghadiya, true);
+  bands("Choghadiya (Night)", x.nightChoghadiya, true);
+  bands("Hora", x.hora, false, tx(QStringLiteral("Hora"), this));
 }
 
 // --- PanchangDetails

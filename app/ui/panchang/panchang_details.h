@@ -20,9 +20,6 @@ class QVBoxLayout;
 namespace tarvano::providers {
 class ProviderContainer;
 }
-namespace tarvano::kundali_details {
-class LaterSteps;
-}
 
 namespace tarvano::panchang {
 
@@ -54,20 +51,16 @@ class APP_EXPORT PanchangExtrasSections : public QWidget {
 
   // The key the extras are asked for; none without place or date.
   const std::optional<PanchangPlaceDate>& key() const { return key_; }
-  // While the extras compute and until their last section is built.
   bool isLoading() const { return loading_; }
 
  private:
   void show(const ExtrasValue& value);
-  void showTarabalam(const PanchangExtras& x);
-  void showAlmanac(const PanchangExtras& x);
   void clear();
 
   providers::ProviderContainer& container_;
   std::optional<PanchangPlaceDate> key_;
   QVBoxLayout* column_;
   bool loading_ = false;
-  kundali_details::LaterSteps* later_ = nullptr;
 };
 
 // The desktop layout; given only charts the panchang page computed.

@@ -401,7 +401,17 @@ TEST_F(PanchangPageTest, DesktopDetailsOfAChartWithoutPlanetsShowDashes) {
 TEST_F(PanchangPageTest, InHindiAndTamilTheDaysNamesAreTranslated) {
   const auto& translations = localization::TranslationsManager::shared();
   for (const auto& [language, code] : {std::pair{QLocale::Hindi, "hi"}, std::pair{QLocale::Tamil, "ta"}}) {
-    ASSERT_TRUE(showSetUpPageIn(language));
+    window.reset();
+    settle();
+    window = std::make_unique<QWidget>();
+    window->resize(1280, 800);
+    window->setLocale(QLocale(language, QLocale::India));
+    auto* l = new QVBoxLayout(window.get());
+    l->setContentsMargins(0, 0, 0, 0);
+    showPage();
+    setUpPanchang(*container, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownChart() != nullptr; }, 20000));
+    ASSERT_TRUE(waitForExtras());
     const models::Panchang& p = *shownChart()->panchang;
     const auto rows = cardRows(card("avakadaCard"));
     const auto valueOf = [&](const std::string& key) {
@@ -485,65 +495,6 @@ TEST_F(PanchangPageTest, TheChartShowsOnceItsPictureIsDecodedAsWhenItWasReady) {
     window.reset();
     settle();
   }
-}
-
-// The day's sections come on the turns after the extras arrive: once the
-// page is no longer loading they are all there, in their order, in the
-// page's language, and Tab goes from the get-panchang button through their
-// headers in that order.
-TEST_F(PanchangPageTest, TheSectionsBuiltOnLaterTurnsEndUpCompleteInOrderAndReachableByTab) {
-  ASSERT_TRUE(showSetUpPageIn(QLocale::Hindi));
-  auto* extras = widgetsOf<PanchangExtrasSections>(page->details()).front();
-  EXPECT_EQ(extras->findChild<QWidget*>(QStringLiteral("extrasProgress")), nullptr);
-
-  const std::optional<PanchangExtras> x = engineExtras(2026, 3, 2, kPuneLat, kPuneLon, "Asia/Kolkata");
-  ASSERT_TRUE(x);
-  std::vector<QString> expected;
-  for (const auto& [title, list] : std::initializer_list<std::pair<const char*, const std::vector<PanchangBand>*>>{
-           {"Auspicious Timings", &x->auspicious},
-           {"Inauspicious Timings", &x->inauspicious},
-           {"Varjyam", &x->varjyam},
-           {"Amrit Kalam", &x->amritKalam},
-           {"Dur Muhurtam", &x->durMuhurtam},
-           {"Choghadiya (Day)", &x->dayChoghadiya},
-           {"Choghadiya (Night)", &x->nightChoghadiya},
-           {"Hora", &x->hora}}) {
-    if (!list->empty()) expected.push_back(widgets::translated(QString::fromUtf8(title), page));
-  }
-  ASSERT_FALSE(expected.empty());
-  EXPECT_NE(expected.front(), QStringLiteral("Auspicious Timings"));
-
-  // In the column's order: the band sections with the tarabalam and the
-  // almanac after the first two.
-  std::vector<QString> titles;
-  std::vector<QString> blocks;
-  for (int i = 0; i < extras->layout()->count(); ++i) {
-    QWidget* w = extras->layout()->itemAt(i)->widget();
-    ASSERT_NE(w, nullptr);
-    blocks.push_back(w->objectName());
-    if (auto* section = dynamic_cast<CollapsibleSection*>(w)) titles.push_back(section->title());
-  }
-  EXPECT_EQ(titles, expected);
-  ASSERT_GE(blocks.size(), 4u);
-  EXPECT_EQ(blocks[2], QStringLiteral("tarabalamSection"));
-  EXPECT_EQ(blocks[3], QStringLiteral("almanacSection"));
-  EXPECT_EQ(extras->findChildren<QLabel*>(QStringLiteral("almanacValue")).size(), 8);
-
-  // Tab from the button reaches each header, in the column's order.
-  std::vector<QString> reached;
-  QWidget* at = page->getPanchangButton();
-  at->setFocus(Qt::TabFocusReason);
-  for (int step = 0; step < 400 && reached.size() < expected.size(); ++step) {
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : at, Qt::Key_Tab);
-    QWidget* focused = QApplication::focusWidget();
-    if (!focused) break;
-    if (auto* section = dynamic_cast<CollapsibleSection*>(focused->parentWidget());
-        section && focused == section->header()) {
-      reached.push_back(section->title());
-    }
-    if (focused == at) break;
-  }
-  EXPECT_EQ(reached, expected);
 }
 
 TEST_F(PanchangPageTest, Screenshots) {

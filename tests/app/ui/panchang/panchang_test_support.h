@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -204,21 +203,6 @@ class PanchangUiTest : public ::testing::Test {
           return !sections.empty() && !sections.front()->isLoading();
         },
         20000);
-  }
-
-  // A new window of 1280 by 800 in the language with the desktop page set
-  // up as from the rail; false unless its chart and extras come.
-  bool showSetUpPageIn(QLocale::Language language) {
-    window.reset();
-    settle();
-    window = std::make_unique<QWidget>();
-    window->resize(1280, 800);
-    window->setLocale(QLocale(language, QLocale::India));
-    auto* l = new QVBoxLayout(window.get());
-    l->setContentsMargins(0, 0, 0, 0);
-    showPage();
-    setUpPanchang(*container, {});
-    return QTest::qWaitFor([&] { return shownChart() != nullptr; }, 20000) && waitForExtras();
   }
 
   // The label and value texts of a card, in order.
