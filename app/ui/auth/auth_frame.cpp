@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
@@ -11,7 +10,6 @@
 #include <QPromise>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QThreadPool>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QVBoxLayout>
@@ -23,6 +21,7 @@
 #include "extensions/app_assets.h"
 #include "extensions/build_context_ex.h"
 #include "providers/auth_providers/auth_providers.h"
+#include "repos/background_work.h"
 #include "styles/app_text.h"
 #include "styles/styles.h"
 
@@ -47,22 +46,15 @@ namespace {
 // The picture is large (1920 x 1200): decoded once, on a worker, so the first
 // sign-in page shows its fill at once and the picture when it is there.
 QFuture<QImage> pictureLoad() {
-  static const QFuture<QImage> load = [] {
-    auto promise = std::make_shared<QPromise<QImage>>();
-    promise->start();
-    QFuture<QImage> future = promise->future();
-    const QString file = AppAssets::path(QStringLiteral("assets/images/background.jpg"));
-    QThreadPool::globalInstance()->start([promise, file] {
-      QImage image;
-      if (!file.isEmpty() && image.load(file)) {
-        // The raster painter's own format: else each paint converts it.
-        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-      }
-      promise->addResult(std::move(image));
-      promise->finish();
-    });
-    return future;
-  }();
+  static const QFuture<QImage> load =
+      repos::runInBackground<QImage>([file = AppAssets::path(QStringLiteral("assets/images/background.jpg"))] {
+        QImage image;
+        if (!file.isEmpty() && image.load(file)) {
+          // The raster painter's own format: else each paint converts it.
+          image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        }
+        return image;
+      });
   return load;
 }
 
@@ -72,9 +64,7 @@ Background::Background(QWidget* child, bool cover, QWidget* parent) : QWidget(pa
   if (child_) child_->setParent(this);
   const QFuture<QImage> load = pictureLoad();
   if (load.isFinished()) return;
-  auto* watcher = new QFutureWatcher<QImage>(this);
-  connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-    watcher->deleteLater();
+  repos::whenSettled<QImage>(load, this, [this](std::exception_ptr, std::optional<QImage>) {
     update();
     // The frosted panels above blurred the fill alone.
     // (GlassMorphism has no meta-object of its own: findChildren cannot pick
@@ -83,7 +73,6 @@ Background::Background(QWidget* child, bool cover, QWidget* parent) : QWidget(pa
       if (auto* glass = dynamic_cast<widgets::GlassMorphism*>(w)) glass->refreshBackdrop();
     }
   });
-  watcher->setFuture(load);
 }
 
 const QImage& Background::picture() {
