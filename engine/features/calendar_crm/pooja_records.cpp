@@ -33,9 +33,19 @@ std::string text(const Json& object, const char* key, std::size_t limit = 0) {
 
 // A record is known by its id: one without a usable id cannot be told from
 // another (an edit of one would replace both) and is read as unreadable.
-std::string recordId(const Json& object, std::size_t limit = 0) {
-  std::string id = text(object, "id", limit);
+std::string recordId(const Json& object) {
+  std::string id = text(object, "id");
   if (trimUnicode(id).empty()) throw PoojaDecodeError("A diary record has no id");
+  return id;
+}
+
+// A row's id as it was sent: cut, it would name another record (the echo
+// of a pushed booking would show beside it).
+std::string rowId(const Json& row) {
+  std::string id = recordId(row);
+  if (idTooLong(id)) {
+    throw PoojaDecodeError("A diary row's id is longer than " + std::to_string(kMaxIdLength) + " characters");
+  }
   return id;
 }
 
@@ -125,6 +135,8 @@ bool sameDay(const DateTime& a, const DateTime& b) {
 
 std::string utcIso(const DateTime& instant) { return instant.toUtc().toIso8601String(); }
 
+bool idTooLong(std::string_view id) { return utf16Length(id) > kMaxIdLength; }
+
 PoojaBooking PoojaBooking::created(const DateTime& now) {
   PoojaBooking b;
   b.id = std::to_string(now.microsecondsSinceEpoch());
@@ -207,7 +219,7 @@ DateTime updatedFromRow(const Json& row) {
 PoojaBooking PoojaBooking::fromRow(const Json& row, const DateTime& now) {
   if (!row.is_object()) throw PoojaDecodeError("A diary row is not an object");
   PoojaBooking b;
-  b.id = recordId(row, kMaxShortText);
+  b.id = rowId(row);
   b.title = text(row, "pooja_name", kMaxShortText);
   b.clientName = text(row, "client_family_name", kMaxShortText);
   b.phone = text(row, "phone_number", kMaxShortText);
@@ -262,7 +274,7 @@ Json PoojaName::toRow(const std::string& accountId) const {
 PoojaName PoojaName::fromRow(const Json& row, const DateTime& now) {
   if (!row.is_object()) throw PoojaDecodeError("A diary row is not an object");
   PoojaName n;
-  n.id = recordId(row, kMaxShortText);
+  n.id = rowId(row);
   n.name = text(row, "name", kMaxShortText);
   n.isDeleted = flag(row, "is_deleted", false);
   n.createdAt = createdFromRow(row, now);

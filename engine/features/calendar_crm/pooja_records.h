@@ -34,6 +34,13 @@ class PoojaDecodeError : public std::runtime_error {
 inline constexpr std::size_t kMaxShortText = 200;
 inline constexpr std::size_t kMaxNotesText = 4000;
 
+// The longest id a record has, in UTF-16 units, on its way to the backend
+// and on its way back. An id is never cut (a cut id would name another
+// record): a row with a longer one is unreadable, and a stored record with
+// one is given a new id before it is sent (see withDistinctIds).
+inline constexpr std::size_t kMaxIdLength = 200;
+bool idTooLong(std::string_view id);
+
 struct TimeOfDayValue {
   int hour = 9;
   int minute = 0;
@@ -76,7 +83,7 @@ struct PoojaBooking {
   static PoojaBooking fromJson(const Json& object);
   Json toRow(const std::string& accountId) const;
   // `now` stands in for an unreadable "created_at". Row texts are cut to
-  // the limits above.
+  // the limits above; the id is read whole or not at all.
   static PoojaBooking fromRow(const Json& row, const DateTime& now);
 };
 

@@ -55,7 +55,9 @@ template <class R>
 DecodedList<R> SyncedPrefsStore<R>::read() const {
   const std::optional<std::string> text = prefs_->getString(key_);
   if (!text || text->empty()) return {};
-  return decodeList<R>(*text);
+  DecodedList<R> decoded = decodeList<R>(*text);
+  decoded.records = withDistinctIds(std::move(decoded.records));
+  return decoded;
 }
 
 template <class R>
@@ -83,6 +85,10 @@ std::vector<PoojaBooking> PoojaBookingStore::upsert(const PoojaBooking& booking)
   // Saved by id: without one it would stand for every other booking
   // without one.
   if (trimUnicode(booking.id).empty()) throw PoojaDecodeError("A booking without an id cannot be saved");
+  if (idTooLong(booking.id)) {
+    throw PoojaDecodeError("A booking whose id is longer than " + std::to_string(kMaxIdLength) +
+                           " characters cannot be saved");
+  }
   const DateTime now = clock_->now();
   PoojaBooking saved = booking;
   saved.updatedAt = now;
@@ -234,8 +240,12 @@ HeldRecords readHeld(const prefs::PrefsStore& prefs, const std::string& accountI
   if (!stored) return out;
   const std::optional<Json> held = text::parseBoundedJson(*stored);
   if (!held || !held->is_object()) return out;
-  if (const auto it = held->find("bookings"); it != held->end()) out.bookings = decodeList<PoojaBooking>(it->dump()).records;
-  if (const auto it = held->find("names"); it != held->end()) out.names = decodeList<PoojaName>(it->dump()).records;
+  if (const auto it = held->find("bookings"); it != held->end()) {
+    out.bookings = withDistinctIds(decodeList<PoojaBooking>(it->dump()).records);
+  }
+  if (const auto it = held->find("names"); it != held->end()) {
+    out.names = withDistinctIds(decodeList<PoojaName>(it->dump()).records);
+  }
   return out;
 }
 

@@ -38,6 +38,8 @@ class SyncedPrefsStore {
   SyncedPrefsStore(prefs::PrefsStore& prefs, std::string key) : prefs_(&prefs), key_(std::move(key)) {}
 
   // Every readable stored record; missing or empty text reads as none.
+  // Records that cannot keep their stored id are read with the new one
+  // withDistinctIds gives them, and written with it at the next change.
   std::vector<R> loadAll() const;
   // Applies `change` to the stored list and writes the result; returns it.
   // Elements that could not be read are kept aside under the key followed
@@ -68,6 +70,7 @@ class PoojaBookingStore {
   std::vector<PoojaBooking> loadAll() const { return store_.loadAll(); }
   std::vector<PoojaBooking> load() const;
   // Saves with updatedAt now and pending; replaces a record with its id.
+  // An id that is blank or longer than kMaxIdLength throws PoojaDecodeError.
   std::vector<PoojaBooking> upsert(const PoojaBooking& booking);
   // Turns the booking into a pending tombstone.
   std::vector<PoojaBooking> remove(const std::string& id);

@@ -5,6 +5,8 @@
 // websocket (join, heartbeat, change messages), plus a container wired to
 // them with an in-memory preferences store and a fixed clock.
 
+#include <gtest/gtest.h>
+
 #include <QNetworkAccessManager>
 #include <QThread>
 #include <QWebSocket>
@@ -326,5 +328,13 @@ struct DiaryHarness {
                 {"updated_at", updated}};
   }
 };
+
+// Signed in as "u1", the first pass done and the channel joined.
+inline void joinedAndSynced(DiaryHarness& h) {
+  h.signIn();
+  h.controller();
+  ASSERT_TRUE(h.settle(PoojaSyncStatus::synced));
+  ASSERT_TRUE(waitUntil([&] { return h.controller().hasChannel() && !h.realtime.topics().empty(); }));
+}
 
 }  // namespace tarvano::calendar_crm::test

@@ -17,14 +17,6 @@
 namespace tarvano::calendar_crm::test {
 namespace {
 
-// Signed in as "u1", the first pass done and the channel joined.
-void joinedAndSynced(DiaryHarness& h) {
-  h.signIn();
-  h.controller();
-  ASSERT_TRUE(h.settle(PoojaSyncStatus::synced));
-  ASSERT_TRUE(waitUntil([&] { return h.controller().hasChannel() && !h.realtime.topics().empty(); }));
-}
-
 bool shows(DiaryHarness& h, const std::string& title) {
   for (const PoojaBooking& b : h.bookings()) {
     if (b.title == title) return true;

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QGuiApplication>
+
+#include <algorithm>
+#include <set>
 
 #include "diary_test_support.h"
 #include "providers/load_recovery.h"
 #include "features/calendar_crm/sync_record.h"
 #include "prefs/kept_aside.h"
+#include "sandbox.h"
+#include "text/utf16.h"
 
 namespace tarvano::calendar_crm::test {
 namespace {
@@ -286,6 +292,153 @@ TEST(PoojaSync, AnUnreadableStoredBookingIsKeptAsideAndTheOthersArePushed) {
   const std::vector<std::string> aside = prefs::keptAside(reread, "pooja_bookings_unreadable");
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_NE(aside[0].find("Booking 0"), std::string::npos);
+}
+
+std::string fixture(const std::string& name) {
+  QFile file(QString::fromStdString(tarvano::test::sourceDir() + "/tests/fixtures/calendar_crm/" + name));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll().toStdString();
+}
+
+std::multiset<std::string> clients(const BookingList& list) {
+  std::multiset<std::string> out;
+  for (const auto& b : list) out.insert(b.clientName);
+  return out;
+}
+
+std::multiset<std::string> backendClients(DiaryHarness& h) {
+  std::multiset<std::string> out;
+  for (const Json& row : h.tables.live("pooja_bookings")) out.insert(row.value("client_family_name", std::string()));
+  return out;
+}
+
+const Json* backendRowOf(DiaryHarness& h, const std::string& client) {
+  for (const auto& [id, row] : h.tables.rows["pooja_bookings"]) {
+    if (row.value("client_family_name", std::string()) == client) return &row;
+  }
+  return nullptr;
+}
+
+// A restored settings file holds two bookings under one id. Meena's, the
+// newer, keeps the id, Ravi's is given one of its own and sent: both reach
+// the backend, and neither is lost to an edit, to a row from elsewhere or
+// to the echo of the push.
+TEST(PoojaSync, TwoStoredBookingsWithOneIdBothReachTheBackendAndStay) {
+  const std::string stored = fixture("two_bookings_one_id.json");
+  ASSERT_FALSE(stored.empty());
+  const struct {
+    const char* what;
+    std::function<void(DiaryHarness&)> change;
+    std::multiset<std::string> shown;
+  } cases[] = {
+      {"the echo of the push",
+       [](DiaryHarness& h) {
+         for (const auto& [id, row] : h.tables.rows["pooja_bookings"]) {
+           h.realtime.change("pooja_bookings", "UPDATE", row);
+         }
+         // Sent after the echoes, shown after them.
+         const Json after = DiaryHarness::bookingRow("r9", "Jaap", "2025-03-10T08:00:00.000Z");
+         h.tables.rows["pooja_bookings"]["r9"] = after;
+         h.realtime.change("pooja_bookings", "INSERT", after);
+         ASSERT_TRUE(waitUntil([&] { return clients(h.bookings()).count("Iyer") == 1; }));
+       },
+       {"Iyer", "Meena", "Ravi"}},
+      {"an unrelated row from elsewhere",
+       [](DiaryHarness& h) {
+         Json row = DiaryHarness::bookingRow("r9", "Griha Pravesh", "2025-03-10T08:00:00.000Z");
+         h.tables.rows["pooja_bookings"]["r9"] = row;
+         h.realtime.change("pooja_bookings", "INSERT", row);
+         ASSERT_TRUE(waitUntil([&] { return clients(h.bookings()).count("Iyer") == 1; }));
+       },
+       {"Iyer", "Meena", "Ravi"}},
+      {"an edit of each",
+       [](DiaryHarness& h) {
+         for (const char* client : {"Meena", "Ravi"}) {
+           PoojaBooking b;
+           for (const PoojaBooking& shown : h.bookings()) {
+             if (shown.clientName == client) b = shown;
+           }
+           b.notes = "edited";
+           h.clock->advance(Duration::seconds(1));
+           ASSERT_EQ(h.container.notifier(poojaBookingProvider).add(b), nullptr) << client;
+         }
+         ASSERT_TRUE(waitUntil([&] {
+           const Json* meena = backendRowOf(h, "Meena");
+           const Json* ravi = backendRowOf(h, "Ravi");
+           return meena && ravi && (*meena)["notes"] == "edited" && (*ravi)["notes"] == "edited";
+         }));
+       },
+       {"Meena", "Ravi"}},
+  };
+  for (const auto& c : cases) {
+    DiaryHarness h;
+    auto file = std::make_shared<FilePrefs>();
+    file->setString(kBookingsKey, stored);
+    h.prefs = file;
+    // The backend holds the id's newest booking, as pushed from this file before.
+    for (const PoojaBooking& b : decodeList<PoojaBooking>(stored).records) {
+      if (b.clientName == "Meena") h.tables.rows["pooja_bookings"][b.id] = b.toRow("u1");
+    }
+    joinedAndSynced(h);
+    EXPECT_EQ(backendClients(h), (std::multiset<std::string>{"Meena", "Ravi"})) << c.what;
+    c.change(h);
+    ASSERT_TRUE(h.settle(PoojaSyncStatus::synced)) << c.what;
+    EXPECT_EQ(clients(h.bookings()), c.shown) << c.what;
+    EXPECT_EQ(backendClients(h), c.shown) << c.what;
+    EXPECT_EQ(backendRowOf(h, "Meena")->value("id", std::string()), "1740816000000000") << c.what;
+    // The file holds each under its own id, nothing pending.
+    const prefs::SettingsPrefsStore reread(file->path);
+    const std::vector<PoojaBooking> kept = decodeList<PoojaBooking>(*reread.getString(kBookingsKey)).records;
+    std::set<std::string> ids;
+    for (const PoojaBooking& b : kept) {
+      if (b.isDeleted) continue;
+      ids.insert(b.id);
+      EXPECT_FALSE(b.pendingSync) << c.what << " " << b.clientName;
+    }
+    EXPECT_EQ(ids.size(), c.shown.size()) << c.what;
+  }
+}
+
+// An id as long as the limit goes out and comes back whole, so the echo of
+// the push is the booking itself; a longer stored one is given an id the
+// backend takes before it is sent. Each shows once, and the next pull
+// reads every row.
+TEST(PoojaSync, ALongIdComesBackWholeAndTheEchoShowsOnce) {
+  std::string atLimit;
+  for (std::size_t i = 0; i < kMaxIdLength / 2; ++i) atLimit += "\U0001F338";  // 2 units each
+  const std::string overLimit(kMaxIdLength + 40, '7');
+  DiaryHarness h;
+  auto stores = h.container.read(poojaDiaryStoresProvider);
+  PoojaBooking whole = newBooking(h.clock->now(), "Havan");
+  whole.id = atLimit;
+  stores->bookings.upsert(whole);
+  // The longer id can only come from a stored file.
+  PoojaBooking longer = newBooking(h.clock->now(), "Katha");
+  longer.id = overLimit;
+  longer.pendingSync = true;
+  h.prefs->setString(kBookingsKey, encodeList(std::vector<PoojaBooking>{stores->bookings.loadAll().at(0), longer}));
+  joinedAndSynced(h);
+  const auto& rows = h.tables.rows["pooja_bookings"];
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_TRUE(rows.count(atLimit));
+  for (const auto& [id, row] : rows) {
+    EXPECT_LE(text::utf16Length(id), kMaxIdLength);
+    h.realtime.change("pooja_bookings", "UPDATE", row);
+  }
+  h.realtime.change("pooja_bookings", "INSERT", DiaryHarness::bookingRow("r9", "Jaap", "2025-03-10T08:00:00.000Z"));
+  // Sent after the echoes, shown after them.
+  ASSERT_TRUE(waitUntil([&] {
+    const std::vector<std::string> shown = titles(h.bookings());
+    return std::find(shown.begin(), shown.end(), "Jaap") != shown.end();
+  }));
+  EXPECT_EQ(h.bookings().size(), 3u);
+  h.tables.rows["pooja_bookings"]["r9"] = DiaryHarness::bookingRow("r9", "Jaap", "2025-03-10T08:00:00.000Z");
+  h.controller().syncNow();
+  ASSERT_TRUE(h.settle(PoojaSyncStatus::synced));
+  std::vector<std::string> shown = titles(h.bookings());
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown, (std::vector<std::string>{"Havan", "Jaap", "Katha"}));
+  EXPECT_TRUE(pendingOf(stores->bookings.loadAll()).empty());
 }
 
 // The backend refuses one booking: the others still reach it, and the one

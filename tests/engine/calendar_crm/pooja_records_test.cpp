@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <tuple>
+
 #include "features/calendar_crm/booking_search.h"
 #include "features/calendar_crm/pooja_records.h"
 #include "features/calendar_crm/pooja_stores.h"
 #include "features/calendar_crm/sync_record.h"
 #include "prefs/kept_aside.h"
 #include "prefs/prefs_store.h"
+#include "sandbox.h"
 #include "time/clock.h"
 
 namespace tarvano::calendar_crm {
@@ -161,6 +168,9 @@ TEST(PoojaRecords, BookingsWithoutAUsableIdAreKeptAsideAndNeitherIsErased) {
   PoojaBooking noId = edited;
   noId.id = "";
   EXPECT_THROW(store.upsert(noId), PoojaDecodeError);
+  PoojaBooking longId = edited;
+  longId.id = std::string(kMaxIdLength + 1, '7');
+  EXPECT_THROW(store.upsert(longId), PoojaDecodeError);
   EXPECT_EQ(store.load().size(), 1u);
 }
 
@@ -200,6 +210,42 @@ TEST(PoojaRecords, RowsReadDatesAndClampOversizedTexts) {
   EXPECT_EQ(read(R"({"pooja_name":")" + longTitle + "\"}").title.size(), kMaxShortText);
   EXPECT_THROW(read(R"({"booking_hour":"nine"})"), PoojaDecodeError);
   EXPECT_THROW(PoojaBooking::fromRow(Json::array(), now), PoojaDecodeError);
+}
+
+std::string repeated(const std::string& piece, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// An id goes out and comes back whole, counted in UTF-16 units as the
+// limit is; one over the limit is refused, never cut into another id.
+TEST(PoojaRecords, AnIdIsReadBackWholeUpToTheLimitAndRefusedBeyondIt) {
+  const DateTime now(2025, 6, 1);
+  const struct {
+    std::string id;
+    bool readable;
+  } cases[] = {
+      {repeated("7", kMaxIdLength), true},
+      {repeated("\u0950", kMaxIdLength), true},          // 3 bytes, 1 unit each
+      {repeated("\U0001F338", kMaxIdLength / 2), true},  // 4 bytes, 2 units each
+      {repeated("7", kMaxIdLength + 1), false},
+      {repeated("\U0001F338", kMaxIdLength / 2) + "7", false},
+  };
+  for (const auto& c : cases) {
+    PoojaBooking b = PoojaBooking::created(now);
+    b.id = c.id;
+    PoojaName n;
+    n.id = c.id;
+    n.name = "Havan";
+    if (c.readable) {
+      EXPECT_EQ(PoojaBooking::fromRow(b.toRow("acct"), now).id, c.id) << c.id.size();
+      EXPECT_EQ(PoojaName::fromRow(n.toRow("acct"), now).id, c.id) << c.id.size();
+    } else {
+      EXPECT_THROW(PoojaBooking::fromRow(b.toRow("acct"), now), PoojaDecodeError) << c.id.size();
+      EXPECT_THROW(PoojaName::fromRow(n.toRow("acct"), now), PoojaDecodeError) << c.id.size();
+    }
+  }
 }
 
 // --- merge and stores
@@ -363,6 +409,166 @@ TEST_F(StoreFixture, AnotherAccountFindsAnEmptyDiaryAndTheUnsentRecordsWaitForTh
   bookings.clear();
   EXPECT_TRUE(claimDiaryFor(prefs, "b"));
   EXPECT_EQ(pendingOf(bookings.loadAll()).size(), 1u);
+}
+
+// Two bookings under one id, as a restored or merged settings file can
+// hold them: Meena's, the newer, keeps the id; Ravi's is given one of its own.
+std::string twoUnderOneId() {
+  std::ifstream in(test::sourceDir() + "/tests/fixtures/calendar_crm/two_bookings_one_id.json");
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+constexpr const char* kSharedId = "1740816000000000";
+
+const PoojaBooking& ofClient(const std::vector<PoojaBooking>& list, const std::string& client) {
+  const auto it = std::find_if(list.begin(), list.end(), [&](const PoojaBooking& b) { return b.clientName == client; });
+  if (it == list.end()) throw std::runtime_error("no booking of " + client);
+  return *it;
+}
+
+PoojaBooking echoOf(const PoojaBooking& pushed, const DateTime& now) {
+  return PoojaBooking::fromRow(pushed.toRow("acct"), now);
+}
+
+// An edit of the client's booking, a second later.
+std::function<void(PoojaBookingStore&, FixedClock&)> editOf(const std::string& client) {
+  return [client](PoojaBookingStore& store, FixedClock& clock) {
+    PoojaBooking b = ofClient(store.load(), client);
+    b.notes = "edited";
+    clock.advance(Duration::seconds(1));
+    store.upsert(b);
+  };
+}
+
+TEST_F(StoreFixture, TwoStoredBookingsWithOneIdStayTwoThroughEveryChange) {
+  const struct {
+    const char* what;
+    std::function<void(PoojaBookingStore&, FixedClock&)> change;
+  } cases[] = {
+      {"only read", [](PoojaBookingStore&, FixedClock&) {}},
+      {"edit of the one that keeps the id", editOf("Meena")},
+      {"edit of the other", editOf("Ravi")},
+      {"delete of the other",
+       [](PoojaBookingStore& store, FixedClock&) { store.remove(ofClient(store.load(), "Ravi").id); }},
+      {"merge of an unrelated remote row",
+       [](PoojaBookingStore& store, FixedClock& clock) {
+         PoojaBooking other = PoojaBooking::created(clock.now());
+         other.id = "r9";
+         other.clientName = "Iyer";
+         store.mergeRemote({echoOf(other, clock.now())});
+       }},
+      {"a newer version of the id from elsewhere",
+       [](PoojaBookingStore& store, FixedClock& clock) {
+         PoojaBooking moved = ofClient(store.load(), "Meena");
+         moved.notes = "moved on another device";
+         moved.updatedAt = DateTime(2025, 3, 2);
+         store.mergeRemote({echoOf(moved, clock.now())});
+       }},
+      {"push and its echo",
+       [](PoojaBookingStore& store, FixedClock& clock) {
+         PushedTimes sent;
+         std::vector<PoojaBooking> echoes;
+         for (const PoojaBooking& b : pendingOf(store.loadAll())) {
+           sent[b.id] = b.updatedAt.microsecondsSinceEpoch();
+           echoes.push_back(echoOf(b, clock.now()));
+         }
+         store.markPushed(sent);
+         store.mergeRemote(echoes);
+       }},
+  };
+  for (const auto& c : cases) {
+    prefs::MemoryPrefsStore stored;
+    const std::string fixture = twoUnderOneId();
+    ASSERT_FALSE(fixture.empty());
+    stored.setString(kBookingsKey, fixture);
+    FixedClock at(clock.now());
+    PoojaBookingStore store(stored, at);
+    c.change(store, at);
+    const std::vector<PoojaBooking> shown = store.load();
+    const bool deleted = std::string(c.what) == "delete of the other";
+    ASSERT_NO_THROW(ofClient(shown, "Meena")) << c.what;
+    EXPECT_EQ(ofClient(shown, "Meena").id, kSharedId) << c.what;
+    if (!deleted) {
+      ASSERT_NO_THROW(ofClient(shown, "Ravi")) << c.what;
+      EXPECT_EQ(ofClient(shown, "Ravi").id, std::string(kSharedId) + "-2") << c.what;
+    }
+    // What is stored, read as it is, holds each booking under its own id;
+    // a read alone writes nothing.
+    const std::vector<PoojaBooking> raw = decodeList<PoojaBooking>(*stored.getString(kBookingsKey)).records;
+    if (std::string(c.what) == "only read") {
+      EXPECT_EQ(*stored.getString(kBookingsKey), fixture);
+    } else {
+      EXPECT_EQ(ofClient(raw, "Ravi").id, std::string(kSharedId) + "-2") << c.what;
+      EXPECT_EQ(ofClient(raw, "Meena").id, kSharedId) << c.what;
+    }
+    // The booking given a new id waits to be sent until a push took it.
+    const bool pushed = std::string(c.what) == "push and its echo";
+    EXPECT_EQ(ofClient(store.loadAll(), "Ravi").pendingSync, !pushed) << c.what;
+  }
+}
+
+// What a list holds after it is read, each record as (id, client, pending).
+TEST_F(StoreFixture, RecordsThatCannotKeepTheirIdAreGivenNewOnesAndCopiesGo) {
+  const std::string longId(kMaxIdLength + 50, '9');
+  const std::string cut = longId.substr(0, kMaxIdLength - 2);
+  // Stamps in microseconds after the clock's now, so no tombstone is old enough to prune.
+  const std::int64_t base = clock.now().microsecondsSinceEpoch();
+  const auto rec = [base](const std::string& id, const std::string& client, std::int64_t updated, bool pending = false,
+                          bool deleted = false) {
+    PoojaBooking b = at(id, base + updated, pending, deleted);
+    b.clientName = client;
+    return b;
+  };
+  using Row = std::tuple<std::string, std::string, bool>;
+  const struct {
+    const char* what;
+    std::vector<PoojaBooking> stored;
+    std::vector<Row> read;
+  } cases[] = {
+      {"the newer keeps the id where it first stood",
+       {rec("a", "Ravi", 100), rec("b", "Das", 100), rec("a", "Meena", 200)},
+       {{"a", "Meena", false}, {"a-2", "Ravi", true}, {"b", "Das", false}}},
+      {"equal times: the first keeps it",
+       {rec("a", "Ravi", 100), rec("a", "Meena", 100), rec("a", "Iyer", 50)},
+       {{"a", "Ravi", false}, {"a-2", "Meena", true}, {"a-3", "Iyer", true}}},
+      {"a new id already taken is passed over",
+       {rec("a", "Ravi", 100), rec("a-2", "Das", 100), rec("a", "Meena", 50)},
+       {{"a", "Ravi", false}, {"a-2", "Das", false}, {"a-3", "Meena", true}}},
+      {"a copy goes, and its pending flag stays",
+       {rec("a", "Ravi", 100, true), rec("a", "Ravi", 200)},
+       {{"a", "Ravi", true}}},
+      {"a copy of the renamed one goes too",
+       {rec("a", "Ravi", 300), rec("a", "Meena", 100), rec("a", "Meena", 200)},
+       {{"a", "Ravi", false}, {"a-2", "Meena", true}}},
+      {"an older tombstone goes",
+       {rec("a", "Ravi", 100, true, true), rec("a", "Meena", 200)},
+       {{"a", "Meena", false}}},
+      {"a newer tombstone keeps the id, the live one stays",
+       {rec("a", "Ravi", 100), rec("a", "Meena", 200, true, true)},
+       {{"a", "Meena", true}, {"a-2", "Ravi", true}}},
+      {"an id too long to send",
+       {rec(longId, "Ravi", 100), rec(longId + "0", "Meena", 100)},
+       {{cut + "-2", "Ravi", true}, {cut + "-3", "Meena", true}}},
+  };
+  for (const auto& c : cases) {
+    prefs::MemoryPrefsStore stored;
+    stored.setString(kBookingsKey, encodeList(c.stored));
+    PoojaBookingStore store(stored, clock);
+    std::vector<Row> read;
+    for (const PoojaBooking& b : store.loadAll()) read.emplace_back(b.id, b.clientName, b.pendingSync);
+    EXPECT_EQ(read, c.read) << c.what;
+    // Written as read by the next change, and pushed under those ids.
+    store.mergeRemote({});
+    std::vector<Row> written;
+    for (const PoojaBooking& b : decodeList<PoojaBooking>(*stored.getString(kBookingsKey)).records) {
+      written.emplace_back(b.id, b.clientName, b.pendingSync);
+    }
+    EXPECT_EQ(written, read) << c.what;
+    PushedTimes sent;
+    for (const PoojaBooking& b : pendingOf(store.loadAll())) sent[b.id] = b.updatedAt.microsecondsSinceEpoch();
+    store.markPushed(sent);
+    EXPECT_TRUE(pendingOf(store.loadAll()).empty()) << c.what;
+    EXPECT_EQ(store.loadAll().size(), read.size()) << c.what;
+  }
 }
 
 TEST_F(StoreFixture, AFailedWriteLeavesTheStoredTextAsItWas) {
