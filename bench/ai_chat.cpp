@@ -5,14 +5,21 @@
 // reads and draws them as a reopened chat does. Below them, the work of an
 // answer before the screen: retrieval over a book index of 10,000 passages
 // of 768 components (20 ms), one streamed chunk read, and the answer's
-// system prompt of a real chart with its five-year transit timeline.
+// system prompt of a real chart with its five-year transit timeline. Last,
+// one answer flooded with tiny pieces by a local server, read to its cap.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
 
 #include <filesystem>
 #include <memory>
@@ -26,9 +33,12 @@
 #include "features/ai_chat/book_index.h"
 #include "features/ai_chat/sse_reader.h"
 #include "features/transits/transit_timeline.h"
+#include "process_memory.h"
 #include "providers/ai/ai_settings_providers.h"
 #include "providers/ai/kundali_chat_provider.h"
 #include "qt_bench_main.h"
+#include "services/ai/ai_errors.h"
+#include "services/ai/ai_function_request.h"
 #include "ui/ai_chat/kundali_chat_screen.h"
 
 namespace {
@@ -242,6 +252,97 @@ void BM_AnswerSystemPrompt(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AnswerSystemPrompt)->Unit(benchmark::kMicrosecond);
+
+// An AI server on a thread of its own that answers with one-character
+// pieces as fast as the socket takes them, for as long as anyone listens.
+class FloodingAiServer : public QObject {
+ public:
+  FloodingAiServer() {
+    const QByteArray piece = "data: {\"type\":\"content_block_delta\",\"delta\":{\"text\":\"x\"}}\n\n";
+    while (burst_.size() < 64 * 1024) burst_ += piece;
+    server_.listen(QHostAddress::LocalHost, 0);
+    port = server_.serverPort();
+    QObject::connect(&server_, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+          socket->readAll();
+          if (socket->property("answering").toBool()) return;
+          socket->setProperty("answering", true);
+          socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nConnection: close\r\n\r\n");
+          // The server keeps a little written ahead, so what piles up is the
+          // client's.
+          const auto more = [this, socket] {
+            while (socket->bytesToWrite() < 256 * 1024) socket->write(burst_);
+          };
+          QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+          more();
+        });
+      }
+    });
+  }
+  quint16 port = 0;
+
+ private:
+  QTcpServer server_;
+  QByteArray burst_;
+};
+
+// One answer of one-character pieces against that server, read to the
+// default size cap of 4 MiB. Reported: the time until the cap's sentence,
+// the growth of the process's peak memory (memory_mb: a small multiple of
+// the cap, however fast the server sends), the most the request held
+// unread (held_kb) and the text handed on (text_kb).
+void BM_FloodedAnswerToItsCap(benchmark::State& state) {
+  QThread serverThread;
+  serverThread.start();
+  FloodingAiServer* server = nullptr;
+  {
+    // Made on its thread, so its sockets live there.
+    QObject maker;
+    maker.moveToThread(&serverThread);
+    QMetaObject::invokeMethod(&maker, [&server] { server = new FloodingAiServer; }, Qt::BlockingQueuedConnection);
+  }
+  QNetworkAccessManager http;
+  const QUrl url(QStringLiteral("http://127.0.0.1:%1/functions/v1/ai_report").arg(server->port));
+  bench::resetPeakResident();
+  const double before = bench::residentMb();
+  qint64 held = 0;
+  std::size_t text = 0;
+  bool capped = true;
+  for (auto _ : state) {
+    bool ended = false;
+    ai::AiFunctionRequest::Listener listener;
+    listener.onPiece = [&text](const std::string& piece) { text += piece.size(); };
+    listener.onDone = [&ended, &capped] {
+      ended = true;
+      capped = false;
+    };
+    listener.onError = [&ended, &capped](std::exception_ptr error) {
+      ended = true;
+      capped = capped && ai::AiError::from(error).kind == ai::AiErrorKind::tooLong;
+    };
+    QPointer<ai::AiFunctionRequest> request =
+        new ai::AiFunctionRequest(&http, url, std::nullopt, ai_chat::Json{{"stream", true}}, {}, std::move(listener));
+    request->start();
+    QElapsedTimer waited;
+    waited.start();
+    while (!ended && waited.elapsed() < 20000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      if (request) held = std::max(held, request->heldBytes());
+    }
+    if (request && !ended) request->cancel();
+    capped = capped && ended;
+  }
+  if (!capped) state.SkipWithError("an answer ended otherwise than at its cap");
+  state.counters["memory_mb"] = bench::peakResidentMb() - before;
+  state.counters["held_kb"] = double(held) / 1024.0;
+  state.counters["text_kb"] = benchmark::Counter(double(text) / 1024.0, benchmark::Counter::kAvgIterations);
+  QMetaObject::invokeMethod(server, &QObject::deleteLater);
+  serverThread.quit();
+  serverThread.wait();
+}
+BENCHMARK(BM_FloodedAnswerToItsCap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 

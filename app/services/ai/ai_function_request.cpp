@@ -5,6 +5,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <algorithm>
+
 #include "services/ai/ai_errors.h"
 
 namespace tarvano::ai {
@@ -12,8 +14,8 @@ namespace tarvano::ai {
 namespace {
 
 // Qt stops reading the socket when this much waits unread, so a server
-// faster than the reader does not fill the memory.
-constexpr qint64 kReadBuffer = 1024 * 1024;
+// faster than the reader waits for it instead of filling the memory.
+constexpr qint64 kReadBuffer = 64 * 1024;
 
 }  // namespace
 
@@ -62,14 +64,11 @@ void AiFunctionRequest::start() {
   request.setTransferTimeout(0);
   reply_ = http_->post(request, payload_);
   reply_->setReadBufferSize(kReadBuffer);
-  connect(reply_, &QNetworkReply::readyRead, this, [this] {
-    idle_.start();
-    if (overCap()) {
-      fail(std::make_exception_ptr(AiLimitError("The answer grew larger than an answer may: the request was stopped")));
-      return;
-    }
-    pump();
-  });
+  // A request with a body starts on the next turn of the loop, and Qt's
+  // network thread never hears of a buffer size set before that start: it
+  // is set again once the request is under way, before any answer comes.
+  QTimer::singleShot(0, reply_, [reply = reply_.data()] { reply->setReadBufferSize(kReadBuffer); });
+  connect(reply_, &QNetworkReply::readyRead, this, &AiFunctionRequest::pump);
   connect(reply_, &QNetworkReply::finished, this, &AiFunctionRequest::onFinished);
   connect(reply_, &QNetworkReply::metaDataChanged, this, [this] {
     if (reply_) status_ = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -102,11 +101,8 @@ void AiFunctionRequest::onFinished() {
   pump();
 }
 
-bool AiFunctionRequest::overCap() const {
-  // What waits unread in the reply counts as held too: a server faster
-  // than the reader must not grow the memory past the cap.
-  const qint64 waiting = reply_ ? reply_->bytesAvailable() : 0;
-  return status_ == 200 && received_ + waiting > limits_.maxAnswerBytes;
+qint64 AiFunctionRequest::heldBytes() const {
+  return (reply_ ? reply_->bytesAvailable() : 0) + qint64(reader_.bufferedBytes());
 }
 
 void AiFunctionRequest::pump() {
@@ -124,13 +120,26 @@ void AiFunctionRequest::pump() {
   // call: a piece then costs the reader's microseconds, not a turn of the
   // window's loop, so reading keeps up with the network.
   std::string text;
+  const auto handOn = [this, &text] {
+    if (!text.empty() && listener_.onPiece) listener_.onPiece(text);
+  };
   bool more = false;
   while (!ended_ && reply_ && !reader_.sawStop()) {
-    if (overCap()) {
-      fail(std::make_exception_ptr(AiLimitError("The answer grew larger than an answer may: the request was stopped")));
-      return;
+    qint64 slice = kSliceBytes;
+    if (status_ == 200) {
+      // The answer is read up to its cap and what it says until there is
+      // handed on; a byte beyond the cap ends it.
+      const qint64 room = limits_.maxAnswerBytes - received_;
+      if (room <= 0) {
+        if (reply_->bytesAvailable() <= 0) break;
+        handOn();
+        fail(std::make_exception_ptr(
+            AiLimitError("The answer grew larger than an answer may: the request was stopped")));
+        return;
+      }
+      slice = std::min(slice, room);
     }
-    const QByteArray bytes = reply_->read(kSliceBytes);
+    const QByteArray bytes = reply_->read(slice);
     if (bytes.isEmpty()) break;
     // Bytes waiting in the reply's buffer came from the server too.
     idle_.start();
@@ -147,9 +156,15 @@ void AiFunctionRequest::pump() {
         for (const std::string& piece : reader_.feed(std::string_view(bytes.constData(), std::size_t(bytes.size())))) {
           text += piece;
         }
+      } catch (const ai_chat::SseError& e) {
+        // What was read before the fault, in this slice too, stays with the
+        // listener.
+        for (const std::string& piece : e.piecesBefore()) text += piece;
+        handOn();
+        fail(std::current_exception());
+        return;
       } catch (...) {
-        // What was read before the fault stays with the listener.
-        if (!text.empty() && listener_.onPiece) listener_.onPiece(text);
+        handOn();
         fail(std::current_exception());
         return;
       }
@@ -159,7 +174,7 @@ void AiFunctionRequest::pump() {
       break;
     }
   }
-  if (!text.empty() && listener_.onPiece) listener_.onPiece(text);
+  handOn();
   if (ended_ || !reply_) return;
   // The stop event ends the answer, whether or not the server closes.
   if (reader_.sawStop()) {

@@ -33,12 +33,12 @@ struct APP_EXPORT AiRequestLimits {
 // request is cancelled first; pieces arrive in order before either. The
 // stop event completes the answer and closes the connection. A connection
 // that brings no byte for the idle time fails with a time-out; one that
-// runs past the whole deadline or the size cap fails with AiLimitError (the
-// text received so far stays with the listener). The cap counts what the
-// reply holds unread too, so memory stays near the cap however fast the
-// server sends. The body is read in slices, a few milliseconds of work per
-// turn of the event loop, and the text of one turn is handed on in one
-// piece.
+// runs past the whole deadline or the size cap fails with AiLimitError; the
+// text received until then, and until an in-band error, is handed on
+// first. The reply holds little unread, and the network waits while it is
+// full, so memory stays near the cap however fast the server sends. The
+// body is read in slices, a few milliseconds of work per turn of the event
+// loop, and the text of one turn is handed on in one piece.
 class APP_EXPORT AiFunctionRequest : public QObject {
   Q_OBJECT
 
@@ -63,13 +63,14 @@ class APP_EXPORT AiFunctionRequest : public QObject {
   void start();
   // Aborts without telling the listener anything more.
   void cancel();
+  // Bytes of the answer held and not yet read into text: what waits in the
+  // reply and the reader's unfinished line or event.
+  qint64 heldBytes() const;
 
  private:
   void onFinished();
   // Reads and hands on what has come, within one turn's budget.
   void pump();
-  // The answer read and waiting unread is over the size cap.
-  bool overCap() const;
   void conclude();
   void complete();
   void fail(std::exception_ptr error);

@@ -24,13 +24,36 @@ std::string plainServerText(std::string_view text) {
   return text::utf16Clamp(text::trimUnicode(out), 300);
 }
 
+// What an error event's data says in words: its error's message, an error
+// given as text, or a message of its own.
+std::string errorWords(const nlohmann::json& event) {
+  const auto error = event.find("error");
+  if (error != event.end()) {
+    if (error->is_string()) return error->get<std::string>();
+    if (error->is_object()) {
+      const auto message = error->find("message");
+      if (message != error->end() && message->is_string()) return message->get<std::string>();
+    }
+  }
+  const auto message = event.find("message");
+  if (message != event.end() && message->is_string()) return message->get<std::string>();
+  return {};
+}
+
+[[noreturn]] void failWithServerWords(std::string_view words) {
+  std::string message = "The AI service reported an error";
+  const std::string said = plainServerText(words);
+  if (!said.empty()) message += ": " + said;
+  fail(SseError::Kind::errorEvent, message);
+}
+
 }  // namespace
 
-void SseReader::validate(std::string_view bytes) {
-  for (const char ch : bytes) {
-    const auto b = static_cast<std::uint8_t>(ch);
+std::size_t SseReader::validPrefix(std::string_view bytes) {
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    const auto b = static_cast<std::uint8_t>(bytes[at]);
     if (continuation_ > 0) {
-      if (b < lowBound_ || b > highBound_) fail(SseError::Kind::malformedUtf8, "The answer is not valid UTF-8 text");
+      if (b < lowBound_ || b > highBound_) return at;
       lowBound_ = 0x80;
       highBound_ = 0xBF;
       --continuation_;
@@ -48,9 +71,10 @@ void SseReader::validate(std::string_view bytes) {
       if (b == 0xF0) lowBound_ = 0x90;
       if (b == 0xF4) highBound_ = 0x8F;
     } else {
-      fail(SseError::Kind::malformedUtf8, "The answer is not valid UTF-8 text");
+      return at;
     }
   }
+  return bytes.size();
 }
 
 std::vector<std::string> SseReader::feed(std::string_view bytes) {
@@ -58,7 +82,21 @@ std::vector<std::string> SseReader::feed(std::string_view bytes) {
   // A finished answer takes nothing more, whatever the connection still
   // brings.
   if (stopped_) return pieces;
-  validate(bytes);
+  // The events that end before a fault are read, so their text is not lost
+  // with the rest of the chunk.
+  const std::size_t valid = validPrefix(bytes);
+  try {
+    read(bytes.substr(0, valid), pieces);
+  } catch (const SseError& e) {
+    throw SseError(e.kind(), e.what(), std::move(pieces));
+  }
+  if (valid < bytes.size() && !stopped_) {
+    throw SseError(SseError::Kind::malformedUtf8, "The answer is not valid UTF-8 text", std::move(pieces));
+  }
+  return pieces;
+}
+
+void SseReader::read(std::string_view bytes, std::vector<std::string>& pieces) {
   std::size_t start = 0;
   if (skipLf_ && !bytes.empty()) {
     if (bytes.front() == '\n') start = 1;
@@ -94,7 +132,6 @@ std::vector<std::string> SseReader::feed(std::string_view bytes) {
   const std::string_view rest = bytes.substr(start);
   if (pending_.size() + rest.size() > maxLine_) fail(SseError::Kind::lineTooLong, "An event line of the answer is too long");
   pending_.append(rest);
-  return pieces;
 }
 
 void SseReader::handleLine(std::string_view line, std::vector<std::string>& pieces, bool& stopHere) {
@@ -111,8 +148,13 @@ void SseReader::handleLine(std::string_view line, std::vector<std::string>& piec
   const std::string_view field = line.substr(0, colon);
   std::string_view value = colon == std::string_view::npos ? std::string_view() : line.substr(colon + 1);
   if (!value.empty() && value.front() == ' ') value.remove_prefix(1);
-  // "event", "id" and "retry" say nothing the JSON does not; other fields
-  // are not the standard's and are skipped as it asks.
+  // The event's name matters only for an error, which a server may send
+  // without a "type"; "id" and "retry" say nothing the JSON does not; other
+  // fields are not the standard's and are skipped as it asks.
+  if (field == "event") {
+    eventName_.assign(value);
+    return;
+  }
   if (field != "data") return;
   if (data_.size() + value.size() + 1 > maxLine_) fail(SseError::Kind::lineTooLong, "An event of the answer is too long");
   data_.append(value);
@@ -120,16 +162,24 @@ void SseReader::handleLine(std::string_view line, std::vector<std::string>& piec
 }
 
 void SseReader::dispatch(std::vector<std::string>& pieces, bool& stopHere) {
+  const bool namedError = eventName_ == "error";
+  eventName_.clear();
   if (data_.empty()) return;
   data_.pop_back();  // the last line's LF
   const std::string payload = text::trimUnicode(data_);
   data_.clear();
   if (payload.empty() || payload == "[DONE]") return;
   const nlohmann::json event = nlohmann::json::parse(payload, nullptr, false);
-  // An event that cannot be read would lose text silently.
-  if (!event.is_object()) fail(SseError::Kind::unreadableEvent, "An event of the answer could not be read");
+  if (!event.is_object()) {
+    // An error's words are kept in whatever form they came.
+    if (namedError) failWithServerWords(payload);
+    // An event that cannot be read would lose text silently.
+    fail(SseError::Kind::unreadableEvent, "An event of the answer could not be read");
+  }
   const auto type = event.find("type");
-  if (type == event.end() || !type->is_string()) return;
+  const bool typed = type != event.end() && type->is_string();
+  if (namedError || (typed && type->get_ref<const std::string&>() == "error")) failWithServerWords(errorWords(event));
+  if (!typed) return;
   const std::string& kind = type->get_ref<const std::string&>();
   if (kind == "content_block_delta") {
     const auto delta = event.find("delta");
@@ -141,14 +191,6 @@ void SseReader::dispatch(std::vector<std::string>& pieces, bool& stopHere) {
   } else if (kind == "message_stop") {
     stopped_ = true;
     stopHere = true;
-  } else if (kind == "error") {
-    std::string message = "The AI service reported an error";
-    const auto error = event.find("error");
-    if (error != event.end() && error->is_object() && error->contains("message") && (*error)["message"].is_string()) {
-      const std::string said = plainServerText((*error)["message"].get_ref<const std::string&>());
-      if (!said.empty()) message += ": " + said;
-    }
-    fail(SseError::Kind::errorEvent, message);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "../accounts/fake_backend.h"
+#include "ai_stream_test_support.h"
 #include "features/ai_chat/ai_store.h"
 #include "features/ai_chat/report_section_parser.h"
 #include "sandbox.h"
@@ -27,10 +28,8 @@ using accounts::test::FakeReply;
 using accounts::test::FakeRequest;
 using accounts::test::waitUntil;
 
-QByteArray delta(const std::string& text) {
-  return QByteArray::fromStdString("data: {\"type\":\"content_block_delta\",\"delta\":{\"text\":\"" + text + "\"}}\n\n");
-}
-const QByteArray kStop = "data: {\"type\":\"message_stop\"}\n\n";
+using stream_test::delta;
+using stream_test::kStop;
 
 std::vector<QByteArray> cut(const QByteArray& all, int size) {
   std::vector<QByteArray> chunks;

@@ -167,6 +167,51 @@ TEST(SseReader, BrokenStreamsFail) {
   }
 }
 
+// A body fed whole, with its fault after some text: the fault is reported
+// with the text of the events before it, and an error event says the
+// server's words whatever form its data takes.
+TEST(SseReader, TheTextBeforeAFaultIsKept) {
+  struct Case {
+    const char* name;
+    std::string fault;
+    SseError::Kind kind;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"typed error", "data: {\"type\":\"error\",\"error\":{\"message\":\"Overloaded\"}}\n\n", SseError::Kind::errorEvent,
+       "The AI service reported an error: Overloaded"},
+      {"named error without a type", "event: error\ndata: {\"error\":{\"message\":\"Overloaded\"}}\n\n",
+       SseError::Kind::errorEvent, "The AI service reported an error: Overloaded"},
+      {"named error, its error as text", "event:error\r\ndata: {\"error\":\"Overloaded\"}\r\n\r\n",
+       SseError::Kind::errorEvent, "The AI service reported an error: Overloaded"},
+      {"named error, a message of its own", "event: error\ndata: {\"message\":\"Overloaded\"}\n\n",
+       SseError::Kind::errorEvent, "The AI service reported an error: Overloaded"},
+      {"named error in plain words", "event: error\ndata: Overloaded\n\n", SseError::Kind::errorEvent,
+       "The AI service reported an error: Overloaded"},
+      {"named error without words", "event: error\ndata: {}\n\n", SseError::Kind::errorEvent,
+       "The AI service reported an error"},
+      {"stray byte", "data: \xff\n\n", SseError::Kind::malformedUtf8, "The answer is not valid UTF-8 text"},
+      {"not JSON", "data: {\"type\"\n\n", SseError::Kind::unreadableEvent, "An event of the answer could not be read"},
+  };
+  for (const Case& c : cases) {
+    SseReader reader;
+    try {
+      reader.feed("event: content_block_delta\n" + delta("kept ") + delta("text") + c.fault + delta("after"));
+      ADD_FAILURE() << c.name << " did not fail";
+    } catch (const SseError& e) {
+      EXPECT_EQ(e.kind(), c.kind) << c.name;
+      EXPECT_STREQ(e.what(), c.message) << c.name;
+      EXPECT_EQ(joined(e.piecesBefore()), "kept text") << c.name;
+    }
+  }
+  // The name belongs to its own event only.
+  SseReader named;
+  EXPECT_EQ(joined(named.feed("event: error\n\n" + delta("fine"))), "fine");
+  // Nothing after the stop is read, a fault neither.
+  SseReader stopped;
+  EXPECT_EQ(joined(stopped.feed(delta("whole") + "data: {\"type\":\"message_stop\"}\n\n\xff")), "whole");
+}
+
 // The server's message of an in-band error is its own text: controls, bidi
 // overrides and markup come out before it reaches a log or a screen.
 TEST(SseReader, InBandErrorTextsAreCleaned) {
