@@ -71,8 +71,8 @@ TEST_F(AiTextTest, TheChatShowsTheChartsNameAndPlaceTheQuestionAndTheAnswerAsTex
   EXPECT_TRUE(showsAsText(chat, markup("Asha")));
   EXPECT_TRUE(showsAsText(chat, markup("Delhi")));
   KundaliChatState s;
-  s.messages = {ChatMessage(markup("Question").toStdString(), "user", DateTime(2026, 3, 2, 9, 0)),
-                ChatMessage(markup("Answer").toStdString(), "assistant", DateTime(2026, 3, 2, 9, 1))};
+  s.messages = {ai_chat::ChatMessage(markup("Question").toStdString(), "user", DateTime(2026, 3, 2, 9, 0)),
+                ai_chat::ChatMessage(markup("Answer").toStdString(), "assistant", DateTime(2026, 3, 2, 9, 1))};
   chat->notifier().setState(std::move(s));
   test::settle();
   EXPECT_TRUE(showsAsText(chat, markup("Question")));

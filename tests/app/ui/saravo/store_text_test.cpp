@@ -93,6 +93,8 @@ TEST_F(StoreTextTest, AProductsNameDescriptionAndCategoryShowAsSent) {
 
 TEST_F(StoreTextTest, TheCartAndThePriceCardsShowTheProductsNameAsSent) {
   StoreRun run(server);
+  run.sessionToken = "access-1";
+  run.userToken = "access-1";
   settleAuth(run.container, accounts::AuthState::authenticated);
   auto* cart = new CartPage(run.container, nowhere(), [](double, const std::string&) {});
   front(cart);
