@@ -153,5 +153,20 @@ TEST_F(StoreTextTest, AnOrdersLinesAndAddressShowAsSent) {
   }
 }
 
+TEST_F(StoreTextTest, ThePlacedOrdersIdAndStatusShowAsSent) {
+  StoreRun run(server);
+  run.sessionToken = "access-1";
+  run.userToken = "access-1";
+  server.orders = Json::array({{{"_id", markup("o1").toStdString()},
+                                {"status", markup("Placed").toStdString()},
+                                {"createdAt", "2024-03-05T10:00:00Z"},
+                                {"items", {{{"productId", productObject(server.products[0])}, {"quantity", 1}, {"price", 450}}}}}});
+  run.container.notifier(myOrdersProvider).fetchOrders();
+  ASSERT_TRUE(waitUntil([&] { return !run.container.read(myOrdersProvider).empty(); }));
+  widgets::OrderSuccessDialog dialog(run.container, {}, &window);
+  EXPECT_TRUE(showsAsText(&dialog, "Order ID: " + markup("o1")));
+  EXPECT_TRUE(showsAsText(&dialog, "Status: " + markup("Placed")));
+}
+
 }  // namespace
 }  // namespace tarvano::store::test
