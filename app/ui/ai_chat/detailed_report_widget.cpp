@@ -155,7 +155,7 @@ DetailedReportWidget::DetailedReportWidget(providers::ProviderContainer& contain
   bannerText->addWidget(bannerTail_);
   bannerRow->addLayout(bannerText, 1);
   c->addWidget(bannerBox_);
-  error_ = new QLabel(content_);
+  error_ = widgets::plainLabel(QString(), content_);
   error_->setObjectName(QStringLiteral("detailedReportError"));
   error_->setWordWrap(true);
   error_->setStyleSheet(QStringLiteral("background:#FFEBEE; color:#C62828; border-radius:8px; padding:10px;"));
