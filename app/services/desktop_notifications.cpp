@@ -96,7 +96,8 @@ void FreedesktopNotifications::show(int id, const QString& title, const QString&
   hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("veltrana"));
   // A server that reads markup in the body would draw a horoscope's or a
   // verse's "<b>" as bold and drop a bare "&": the body goes as text.
-  call << QString::fromLatin1(kAppName) << replaces << QString() << title << (readsMarkup_ ? body.toHtmlEscaped() : body)
+  call << QString::fromLatin1(kAppName) << replaces << QString() << title
+       << (readsMarkup_ ? body.toHtmlEscaped() : body)
        << QStringList{QStringLiteral("default"), QStringLiteral("Open")} << hints << qint32(-1);
   auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, kCallTimeoutMs), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, id, payload] {

@@ -326,7 +326,8 @@ KundaliChatScreen::KundaliChatScreen(providers::ProviderContainer& container, ai
   }
   QVBoxLayout* column = widgets::pageColumnUnder(bar, this);
 
-  QLabel* subtitle = widgets::plainLabel(q(kundali_.birthDatetime + " | " + kundali_.birthPlace + " | " + kundali_.lagna), this);
+  QLabel* subtitle =
+      widgets::plainLabel(q(kundali_.birthDatetime + " | " + kundali_.birthPlace + " | " + kundali_.lagna), this);
   subtitle->setStyleSheet(QStringLiteral("color:#666; font-size:12px; padding:0 16px;"));
   column->addWidget(subtitle);
 

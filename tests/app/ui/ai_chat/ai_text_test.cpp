@@ -34,14 +34,15 @@ class AiTextTest : public ::testing::Test {
   void SetUp() override {
     test::prepareUi();
     const QString url = backend.url();
-    container.overrideWith(aiServiceConfigProvider, providers::Provider<AiServiceConfig>("c", [this, url](providers::Ref& ref) {
-                             AiServiceConfig c;
-                             c.backendUrl = url;
-                             c.http = &http;
-                             c.clock = std::make_shared<SystemClock>();
-                             c.usageBox = ref.read(aiUsageBoxProvider);
-                             return c;
-                           }));
+    const auto config = [this, url](providers::Ref& ref) {
+      AiServiceConfig c;
+      c.backendUrl = url;
+      c.http = &http;
+      c.clock = std::make_shared<SystemClock>();
+      c.usageBox = ref.read(aiUsageBoxProvider);
+      return c;
+    };
+    container.overrideWith(aiServiceConfigProvider, providers::Provider<AiServiceConfig>("c", config));
     container.notifier(aiEnabledProvider).setEnabled(true);
     window->resize(900, 900);
   }

@@ -62,7 +62,9 @@ TEST(DiaryText, ABookingsFieldsShowAsTypedInTheDayPanelAndThePhoneList) {
     QTest::mouseClick(month, Qt::LeftButton, {}, month->cellRect(localDay(SystemClock().now())).center());
     QWidget* tile = find(&window, "bookingTile");
     ASSERT_NE(tile, nullptr);
-    for (const TypedField& f : kBookingFields) EXPECT_TRUE(showsAsText(tile, markup(f.name))) << "day panel, " << f.name;
+    for (const TypedField& f : kBookingFields) {
+      EXPECT_TRUE(showsAsText(tile, markup(f.name))) << "day panel, " << f.name;
+    }
   }
   {
     DiaryHarness h;
@@ -75,7 +77,9 @@ TEST(DiaryText, ABookingsFieldsShowAsTypedInTheDayPanelAndThePhoneList) {
     settle();
     QWidget* card = find(&window, "bookingCard");
     ASSERT_NE(card, nullptr);
-    for (const TypedField& f : kBookingFields) EXPECT_TRUE(showsAsText(card, markup(f.name))) << "phone list, " << f.name;
+    for (const TypedField& f : kBookingFields) {
+      EXPECT_TRUE(showsAsText(card, markup(f.name))) << "phone list, " << f.name;
+    }
   }
 }
 

@@ -77,8 +77,8 @@ TEST_F(HomeTextTest, TheDaysHoroscopeAndVerseShowAsSentOnTheirCardsAndFullScreen
   QApplication::processEvents();
   EXPECT_TRUE(showsAsText(full, kHoroscope));
   full->close();
-  full = openWisdomFullScreen(page, run.container,
-                              home::GitaVerse{2, 47, kSanskrit.toStdString(), std::nullopt, kTranslation.toStdString(), "T"});
+  const home::GitaVerse verse{2, 47, kSanskrit.toStdString(), std::nullopt, kTranslation.toStdString(), "T"};
+  full = openWisdomFullScreen(page, run.container, verse);
   QApplication::processEvents();
   EXPECT_TRUE(showsAsText(full, kSanskrit));
   EXPECT_TRUE(showsAsText(full, kTranslation));

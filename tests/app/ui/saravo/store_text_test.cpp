@@ -77,17 +77,18 @@ TEST_F(StoreTextTest, AProductsNameDescriptionAndCategoryShowAsSent) {
   const models::ProductPtr product = page->visibleCards()[0]->product();
   const std::vector<std::pair<const char*, QWidget*>> screens = {
       {"desktop card", page->visibleCards()[0]},
-      {"phone card", new ProductCardMobile(run.container, product, {}, stack)},
-      {"desktop page", new SaravoProductDetail(run.container, nowhere(), product, stack)},
-      {"phone page", new SaravoProductDetailMobile(run.container, nowhere(), product, stack)},
+      {"phone card", new ProductCardMobile(run.container, product, {})},
+      {"desktop page", new SaravoProductDetail(run.container, nowhere(), product)},
+      {"phone page", new SaravoProductDetailMobile(run.container, nowhere(), product)},
   };
   for (const auto& [screen, widget] : screens) {
-    front(widget);
+    if (widget != screens.front().second) front(widget);
     EXPECT_TRUE(showsAsText(widget, kName)) << screen;
     EXPECT_TRUE(showsAsText(widget, kDescription)) << screen;
   }
-  for (const auto& [screen, widget] : std::vector<std::pair<const char*, QWidget*>>(screens.begin() + 2, screens.end())) {
-    EXPECT_TRUE(showsAsText(widget, kCategory)) << screen;
+  // The category stands on the product's pages only.
+  for (std::size_t i = 2; i < screens.size(); ++i) {
+    EXPECT_TRUE(showsAsText(screens[i].second, kCategory)) << screens[i].first;
   }
 }
 
@@ -138,8 +139,11 @@ TEST_F(StoreTextTest, AnOrdersLinesAndAddressShowAsSent) {
                 {"createdAt", "2024-03-05T10:00:00Z"},
                 {"totalAmount", 531},
                 {"address",
-                 {{"name", markup("Asha").toStdString()}, {"phone", "98"}, {"addressTitle", markup("Home").toStdString()},
-                  {"addressLine1", markup("Road").toStdString()}, {"city", "Pune"}}},
+                 {{"name", markup("Asha").toStdString()},
+                  {"phone", "98"},
+                  {"addressTitle", markup("Home").toStdString()},
+                  {"addressLine1", markup("Road").toStdString()},
+                  {"city", "Pune"}}},
                 {"items", {{{"productId", productObject(server.products[0])}, {"quantity", 1}, {"price", 450}}}}};
   const models::OrderModel model = models::OrderModel::fromJson(order);
   for (const bool phone : {false, true}) {
@@ -157,10 +161,11 @@ TEST_F(StoreTextTest, ThePlacedOrdersIdAndStatusShowAsSent) {
   StoreRun run(server);
   run.sessionToken = "access-1";
   run.userToken = "access-1";
+  const Json line = {{"productId", productObject(server.products[0])}, {"quantity", 1}, {"price", 450}};
   server.orders = Json::array({{{"_id", markup("o1").toStdString()},
                                 {"status", markup("Placed").toStdString()},
                                 {"createdAt", "2024-03-05T10:00:00Z"},
-                                {"items", {{{"productId", productObject(server.products[0])}, {"quantity", 1}, {"price", 450}}}}}});
+                                {"items", Json::array({line})}}});
   run.container.notifier(myOrdersProvider).fetchOrders();
   ASSERT_TRUE(waitUntil([&] { return !run.container.read(myOrdersProvider).empty(); }));
   widgets::OrderSuccessDialog dialog(run.container, {}, &window);
