@@ -7,6 +7,7 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include "common_widgets/styled_label.h"
 #include "common_widgets/translate.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
@@ -31,7 +32,7 @@ LoadFailureView::LoadFailureView(const std::exception_ptr& error, std::function<
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(compact ? 12 : 24, compact ? 10 : 20, compact ? 12 : 24, compact ? 10 : 20);
   column->setSpacing(compact ? 8 : 12);
-  sentence_ = new QLabel(sentenceFor(error, this), this);
+  sentence_ = widgets::plainLabel(sentenceFor(error, this), this);
   sentence_->setObjectName(QStringLiteral("loadFailureSentence"));
   sentence_->setWordWrap(true);
   sentence_->setAlignment(Qt::AlignHCenter);

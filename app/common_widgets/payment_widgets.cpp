@@ -10,6 +10,7 @@
 
 #include "common_widgets/dialogs.h"
 #include "common_widgets/progress_ring.h"
+#include "common_widgets/styled_label.h"
 #include "common_widgets/translate.h"
 #include "features/store/store_logic.h"
 #include "providers/store/store_providers.h"
@@ -265,7 +266,7 @@ void OrderSuccessDialog::rebuild() {
   auto* title = new QLabel(QStringLiteral("✔ Order Placed Successfully!"), body_);
   title->setStyleSheet("color: #2E7D32; font-size: 16pt; font-weight: 700;");
   column->addWidget(title);
-  column->addWidget(new QLabel("Order ID: " + QString::fromStdString(order.id), body_));
+  column->addWidget(widgets::plainLabel("Order ID: " + QString::fromStdString(order.id), body_));
   auto* row = new QHBoxLayout();
   auto* picture = new QLabel(body_);
   picture->setFixedSize(pictureSide_, pictureSide_);
@@ -285,7 +286,7 @@ void OrderSuccessDialog::rebuild() {
   row->addWidget(picture);
   auto* lines = new QVBoxLayout();
   lines->addWidget(new QLabel("Items: " + QString::number(order.items.size()), body_));
-  lines->addWidget(new QLabel("Status: " + QString::fromStdString(order.status), body_));
+  lines->addWidget(widgets::plainLabel("Status: " + QString::fromStdString(order.status), body_));
   const bool parses = DateTime::tryParse(order.createdAt).has_value();
   lines->addWidget(new QLabel(
       "Ordered on: " + (parses ? formatDate(QString::fromStdString(order.createdAt)) : QStringLiteral("N/A")), body_));

@@ -13,11 +13,17 @@ QFont spacedFont(const styles::TextStyle& style, double spacing, const QWidget* 
   return font;
 }
 
+QLabel* plainLabel(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setText(text);
+  return label;
+}
+
 QLabel* styledLabel(const QString& text, const styles::TextStyle& style, const QString& objectName, QWidget* parent,
                     bool wrap) {
-  auto* label = new QLabel(text, parent);
+  QLabel* label = plainLabel(text, parent);
   label->setObjectName(objectName);
-  label->setTextFormat(Qt::PlainText);
   label->setFont(style.font());
   QPalette pal = label->palette();
   pal.setColor(QPalette::WindowText, style.color);

@@ -14,6 +14,10 @@ namespace tarvano::widgets {
 APP_EXPORT bool isEnglishUi(const QWidget* context);
 // The style's font, letter-spaced by `spacing` in English.
 APP_EXPORT QFont spacedFont(const styles::TextStyle& style, double spacing, const QWidget* context);
+// A label that shows its text as it is. What a person typed or a server
+// sent goes into such a label: left to guess, Qt draws a text that looks
+// like markup ("<h1>Ganesh</h1> Puja") as markup.
+APP_EXPORT QLabel* plainLabel(const QString& text, QWidget* parent);
 // A plain-text label in the style; wrapping unless told otherwise.
 APP_EXPORT QLabel* styledLabel(const QString& text, const styles::TextStyle& style, const QString& objectName,
                                QWidget* parent, bool wrap = true);

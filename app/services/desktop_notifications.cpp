@@ -52,6 +52,7 @@ void FreedesktopNotifications::probe() {
     if (reply.isValid() && reply.value()) {
       available_ = true;
       probing_ = false;
+      askCapabilities();
       return;
     }
     if (reply.isError()) {
@@ -72,14 +73,31 @@ void FreedesktopNotifications::probe() {
   });
 }
 
+void FreedesktopNotifications::askCapabilities() {
+  if (capabilitiesAsked_ || !bus_.isConnected()) return;
+  capabilitiesAsked_ = true;
+  QDBusMessage ask = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities"));
+  auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(ask, kProbeTimeoutMs), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
+    watcher->deleteLater();
+    const QDBusPendingReply<QStringList> capabilities = *watcher;
+    // No answer: the server may still read markup, so the body stays escaped.
+    if (capabilities.isValid()) readsMarkup_ = capabilities.value().contains(QStringLiteral("body-markup"));
+  });
+}
+
 void FreedesktopNotifications::show(int id, const QString& title, const QString& body, const QString& payload) {
   if (!bus_.isConnected()) throw std::runtime_error("no session bus to reach the notification server");
+  askCapabilities();
   QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
   const auto known = serverIds_.find(id);
   const uint replaces = known == serverIds_.end() ? 0u : known->second;
   QVariantMap hints;
   hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("veltrana"));
-  call << QString::fromLatin1(kAppName) << replaces << QString() << title << body
+  // A server that reads markup in the body would draw a horoscope's or a
+  // verse's "<b>" as bold and drop a bare "&": the body goes as text.
+  call << QString::fromLatin1(kAppName) << replaces << QString() << title
+       << (readsMarkup_ ? body.toHtmlEscaped() : body)
        << QStringList{QStringLiteral("default"), QStringLiteral("Open")} << hints << qint32(-1);
   auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, kCallTimeoutMs), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, id, payload] {

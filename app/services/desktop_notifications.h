@@ -65,11 +65,15 @@ class APP_EXPORT FreedesktopNotifications final : public NotificationPresenter {
  private:
   void forget(uint serverId);
   void probe();
+  // Whether the server reads markup in a body, asked once.
+  void askCapabilities();
 
   QDBusConnection bus_;
   bool subscribed_ = false;
   bool available_ = false;
   bool probing_ = false;
+  bool capabilitiesAsked_ = false;
+  bool readsMarkup_ = true;
   std::map<int, uint> serverIds_;   // our identifier -> the server's
   std::map<uint, int> ourIds_;      // the server's -> ours
   std::map<uint, QString> payloads_;

@@ -90,6 +90,10 @@ class FakeNotificationServer : public QDBusVirtualObject {
       connection.send(message.createReply(QVariantList{QVariant::fromValue<uint>(n.id)}));
       return true;
     }
+    if (message.member() == QLatin1String("GetCapabilities")) {
+      connection.send(message.createReply(QVariantList{capabilities}));
+      return true;
+    }
     if (message.member() == QLatin1String("CloseNotification") && args.size() == 1) {
       closed.push_back(args[0].toUInt());
       connection.send(message.createReply());
@@ -111,6 +115,8 @@ class FakeNotificationServer : public QDBusVirtualObject {
 
   std::vector<Shown> shown;
   std::vector<uint> closed;
+  // What it says it can do: most desktops read markup in a body.
+  QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body"), QStringLiteral("body-markup")};
 
  private:
   QDBusConnection connection_;

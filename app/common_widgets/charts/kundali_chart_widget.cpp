@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "common_widgets/accessibility.h"
+#include "common_widgets/styled_label.h"
 #include "common_widgets/text_paint.h"
 #include "common_widgets/window_size_watcher.h"
 #include "drawing/chart_metrics.h"
@@ -316,7 +317,7 @@ KundaliChartWidget::KundaliChartWidget(Config config, QWidget* parent)
   layout_ = new QVBoxLayout(this);
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(0);
-  title_ = new QLabel(this);
+  title_ = widgets::plainLabel(QString(), this);
   canvas_ = new KundaliChartCanvas(this);
   layout_->addWidget(title_);
   layout_->addSpacing(10);

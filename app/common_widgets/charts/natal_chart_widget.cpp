@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common_widgets/glyphs.h"
+#include "common_widgets/styled_label.h"
 #include "common_widgets/svg_icon.h"
 #include "common_widgets/window_size_watcher.h"
 #include "extensions/build_context_ex.h"
@@ -216,12 +217,7 @@ class WheelCanvas : public QWidget {
 };
 
 QLabel* styledLabel(const QString& text, const styles::TextStyle& style, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setFont(style.font());
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, style.color);
-  label->setPalette(palette);
-  return label;
+  return widgets::styledLabel(text, style, QString(), parent, false);
 }
 
 // A rounded box painted behind its children.

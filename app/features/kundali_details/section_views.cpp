@@ -1,5 +1,6 @@
 #include "features/kundali_details/section_views.h"
 
+#include "common_widgets/styled_label.h"
 #include "providers/chart_type/chart_type_provider.h"
 #include "common_widgets/charts/chart_paint_support.h"
 #include "common_widgets/charts/kundali_chart_widget.h"
@@ -33,7 +34,7 @@ QWidget* withChartStyle(QWidget* view, providers::ProviderContainer& container) 
 }
 
 QWidget* plainText(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
+  QLabel* label = widgets::plainLabel(text, parent);
   label->setObjectName("sectionPlainText");
   label->setWordWrap(true);
   return label;

@@ -21,6 +21,7 @@
 
 #include "common_widgets/common_button.h"
 #include "common_widgets/dialogs.h"
+#include "common_widgets/styled_label.h"
 #include "core/network/resilient_http.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/custom_place_provider.h"
@@ -190,7 +191,7 @@ AddCustomPlaceDialog::AddCustomPlaceDialog(providers::ProviderContainer& contain
   progress_->hide();
   column->addWidget(progress_);
 
-  searchMessage_ = new QLabel(content);
+  searchMessage_ = widgets::plainLabel(QString(), content);
   searchMessage_->setObjectName(QStringLiteral("placeSearchMessage"));
   searchMessage_->setWordWrap(true);
   QPalette mp = searchMessage_->palette();
@@ -252,7 +253,7 @@ AddCustomPlaceDialog::AddCustomPlaceDialog(providers::ProviderContainer& contain
   zone_ = new CustomTextBox(zone, content);
   column->addWidget(zone_);
 
-  error_ = new QLabel(content);
+  error_ = widgets::plainLabel(QString(), content);
   error_->setObjectName(QStringLiteral("customPlaceError"));
   error_->setWordWrap(true);
   QPalette ep = error_->palette();

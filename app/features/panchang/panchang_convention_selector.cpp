@@ -8,6 +8,7 @@
 #include <QVariantAnimation>
 
 #include "common_widgets/accessibility.h"
+#include "common_widgets/styled_label.h"
 #include "common_widgets/translate.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/glyphs.h"
@@ -32,12 +33,7 @@ constexpr const char* kPurnimantaRegions = "UP, MP, Bihar, Rajasthan, Punjab";
 QString explanationText() { return QStringLiteral("panchang_convention_explanation"); }
 
 QLabel* styledLabel(const QString& text, const styles::TextStyle& style, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setFont(style.font());
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, style.color);
-  label->setPalette(p);
-  return label;
+  return widgets::styledLabel(text, style, QString(), parent, false);
 }
 
 // The information glyph in a round hit area.

@@ -11,6 +11,7 @@
 #include "common_widgets/charts/mini_kundali_charts.h"
 #include "common_widgets/feather_pen_loader.h"
 #include "common_widgets/progress_ring.h"
+#include "common_widgets/styled_label.h"
 #include "common_widgets/translate.h"
 #include "common_widgets/wrap_layout.h"
 #include "features/ai_content_report/report_ai_content_sheet.h"
@@ -94,7 +95,7 @@ DetailedReportWidget::DetailedReportWidget(providers::ProviderContainer& contain
   auto* header = new QHBoxLayout();
   auto* titles = new QVBoxLayout();
   titles->addWidget(new QLabel(QStringLiteral("<b>Detailed AI Report</b>"), content_));
-  titles->addWidget(new QLabel(q("For " + kundali_.name), content_));
+  titles->addWidget(widgets::plainLabel(q("For " + kundali_.name), content_));
   header->addLayout(titles, 1);
   flagSlot_ = new QHBoxLayout();
   flagSlot_->setContentsMargins(0, 0, 0, 0);
@@ -154,7 +155,7 @@ DetailedReportWidget::DetailedReportWidget(providers::ProviderContainer& contain
   bannerText->addWidget(bannerTail_);
   bannerRow->addLayout(bannerText, 1);
   c->addWidget(bannerBox_);
-  error_ = new QLabel(content_);
+  error_ = widgets::plainLabel(QString(), content_);
   error_->setObjectName(QStringLiteral("detailedReportError"));
   error_->setWordWrap(true);
   error_->setStyleSheet(QStringLiteral("background:#FFEBEE; color:#C62828; border-radius:8px; padding:10px;"));
@@ -259,7 +260,7 @@ QWidget* DetailedReportWidget::sectionCard(const ai_chat::ReportSectionView& sec
                                      "border-radius: 10px; }"));
   auto* v = new QVBoxLayout(card);
   auto* titleRow = new QHBoxLayout();
-  auto* title = new QLabel(q(section.title), card);
+  QLabel* title = widgets::plainLabel(q(section.title), card);
   title->setObjectName(QStringLiteral("detailedReportSectionTitle"));
   title->setWordWrap(true);
   title->setStyleSheet(QStringLiteral("font-weight:600; font-size:16px; letter-spacing:0.5px;"));
@@ -311,9 +312,8 @@ QWidget* DetailedReportWidget::sectionCard(const ai_chat::ReportSectionView& sec
     v->addWidget(line);
   }
   if (!section.body.empty()) {
-    auto* body = new QLabel(q(section.body), card);
+    QLabel* body = widgets::plainLabel(q(section.body), card);
     body->setWordWrap(true);
-    body->setTextFormat(Qt::PlainText);
     body->setTextInteractionFlags(Qt::TextSelectableByMouse);
     v->addWidget(body);
   }

@@ -19,6 +19,7 @@
 #include "common_widgets/common_app_bar.h"
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/progress_ring.h"
+#include "common_widgets/styled_label.h"
 #include "features/ai_chat/ai_store.h"
 #include "features/ai_content_report/report_ai_content_sheet.h"
 #include "providers/engagement/engagement_hooks.h"
@@ -325,7 +326,8 @@ KundaliChatScreen::KundaliChatScreen(providers::ProviderContainer& container, ai
   }
   QVBoxLayout* column = widgets::pageColumnUnder(bar, this);
 
-  auto* subtitle = new QLabel(q(kundali_.birthDatetime + " | " + kundali_.birthPlace + " | " + kundali_.lagna), this);
+  QLabel* subtitle =
+      widgets::plainLabel(q(kundali_.birthDatetime + " | " + kundali_.birthPlace + " | " + kundali_.lagna), this);
   subtitle->setStyleSheet(QStringLiteral("color:#666; font-size:12px; padding:0 16px;"));
   column->addWidget(subtitle);
 
@@ -352,7 +354,7 @@ KundaliChatScreen::KundaliChatScreen(providers::ProviderContainer& container, ai
   disclaimerMargin->addWidget(disclaimerRow_);
   column->addLayout(disclaimerMargin);
 
-  empty_ = new QLabel(q("Ask anything about " + kundali_.name + "'s kundali"), this);
+  empty_ = widgets::plainLabel(q("Ask anything about " + kundali_.name + "'s kundali"), this);
   empty_->setAlignment(Qt::AlignCenter);
   column->addWidget(empty_, 1);
   scroll_ = new QScrollArea(this);

@@ -20,6 +20,7 @@
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/glyphs.h"
 #include "common_widgets/progress_ring.h"
+#include "common_widgets/styled_label.h"
 #include "common_widgets/translate.h"
 #include "common_widgets/window_size_watcher.h"
 #include "core/async/future_steps.h"
@@ -383,7 +384,7 @@ ErrorView::ErrorView(const QString& message, const styles::TextStyle& style, QWi
   setObjectName(QStringLiteral("ErrorView"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 16, 16, 16);
-  label_ = new QLabel(message, this);
+  label_ = widgets::plainLabel(message, this);
   label_->setWordWrap(true);
   label_->setAlignment(Qt::AlignCenter);
   applyStyle(label_, style);

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 
+#include "common_widgets/styled_label.h"
 #include "common_widgets/translate.h"
 #include "features/calendar_crm/pooja_records.h"
 #include "time/clock.h"
@@ -46,7 +47,7 @@ QString rgba(const QColor& c) {
 }
 
 QLabel* label(const QString& text, QWidget* parent, int pointSize, bool bold, QColor color) {
-  auto* l = new QLabel(text, parent);
+  QLabel* l = widgets::plainLabel(text, parent);
   QFont f = l->font();
   if (pointSize > 0) f.setPointSize(pointSize);
   f.setBold(bold);

@@ -40,6 +40,7 @@ QColor danger();
 QColor good();
 QString rgba(const QColor& c);
 
+// A label showing its text as it is: what was typed shows as typed.
 QLabel* label(const QString& text, QWidget* parent, int pointSize = 0, bool bold = false, QColor color = {});
 // A push button of the diary: primary (accent fill, white) or plain.
 QPushButton* button(const QString& text, QWidget* parent, bool primary = false);

@@ -1,3 +1,4 @@
+#include "common_widgets/styled_label.h"
 #include "ui/funnel/funnel_card.h"
 
 #include <QLabel>
@@ -7,7 +8,7 @@
 namespace tarvano::funnel {
 
 QLabel* funnelLabel(const QString& content, int pixelSize, const QColor& color, QWidget* parent, int weight) {
-  auto* l = new QLabel(content, parent);
+  QLabel* l = widgets::plainLabel(content, parent);
   l->setWordWrap(true);
   QFont f = l->font();
   f.setPixelSize(pixelSize);

@@ -13,6 +13,7 @@
 
 #include "chart/chart_settings.h"
 #include "chart/create_kundli_repo.h"
+#include "common_widgets/styled_label.h"
 #include "common_widgets/translate.h"
 #include "common_widgets/common_app_bar.h"
 #include "common_widgets/glyphs.h"
@@ -68,7 +69,7 @@ class ErrorIcon final : public QWidget {
 };
 
 QLabel* label(const QString& text, int size, int weight, const QColor& color, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
+  QLabel* l = widgets::plainLabel(text, parent);
   l->setWordWrap(true);
   QFont font = l->font();
   font.setPixelSize(size);

@@ -19,6 +19,7 @@
 #include "common_widgets/common_app_bar.h"
 #include "common_widgets/common_button.h"
 #include "common_widgets/dialogs.h"
+#include "common_widgets/styled_label.h"
 #include "common_widgets/translate.h"
 #include "extensions/build_context_ex.h"
 #include "features/kundali_form/birth_form_rules.h"
@@ -45,12 +46,7 @@ constexpr int kPersonalFormMaxWidth = 520;
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 QLabel* styledLabel(const QString& text, const styles::TextStyle& style, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setFont(style.font());
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, style.color);
-  label->setPalette(p);
-  return label;
+  return widgets::styledLabel(text, style, QString(), parent, false);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "common_widgets/colour_dot.h"
+#include "common_widgets/styled_label.h"
 #include "common_widgets/translate.h"
 #include "common_widgets/window_size_watcher.h"
 #include "extensions/build_context_ex.h"
@@ -65,12 +66,7 @@ QColor accent() { return QColor::fromRgba(kPanchangAccent); }
 QString tx(const QString& keyOrText, const QWidget* context) { return widgets::translated(keyOrText, context); }
 
 QLabel* styledLabel(const QString& text, const styles::TextStyle& style, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setFont(style.font());
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, style.color);
-  label->setPalette(p);
-  return label;
+  return widgets::styledLabel(text, style, QString(), parent, false);
 }
 
 std::vector<kundali_details::Info> infosOf(const std::vector<PanchangDetailRow>& rows, const QWidget* context) {

@@ -20,6 +20,7 @@
 #include "common_widgets/common_text_form_field.h"
 #include "common_widgets/places_auto_complete_widget.h"
 #include "common_widgets/progress_ring.h"
+#include "common_widgets/styled_label.h"
 #include "common_widgets/translate.h"
 #include "features/panchang/panchang_convention_selector.h"
 #include "features/panchang/panchang_providers.h"
@@ -46,12 +47,7 @@ namespace {
 QString tx(const QString& key, const QWidget* context) { return widgets::translated(key, context); }
 
 QLabel* styledLabel(const QString& text, const styles::TextStyle& style, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setFont(style.font());
-  QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, style.color);
-  label->setPalette(p);
-  return label;
+  return widgets::styledLabel(text, style, QString(), parent, false);
 }
 
 

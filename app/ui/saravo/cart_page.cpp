@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "common_widgets/common_snack_bar.h"
+#include "common_widgets/styled_label.h"
 #include "core/async/future_steps.h"
 #include "providers/auth_providers/auth_providers.h"
 #include "providers/store/store_providers.h"
@@ -62,7 +63,7 @@ CartRow::CartRow(providers::ProviderContainer& container, const CartLine& line, 
   image->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   row->addWidget(image, 1);
   auto* texts = new QVBoxLayout();
-  auto* name = new QLabel(QString::fromStdString(product_->name), this);
+  QLabel* name = widgets::plainLabel(QString::fromStdString(product_->name), this);
   name->setWordWrap(true);
   name->setStyleSheet(QStringLiteral("color: white; font-size: %1pt;").arg(scaled(11)));
   name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 * 2);

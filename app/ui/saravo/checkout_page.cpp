@@ -20,6 +20,7 @@
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/payment_web_view.h"
 #include "common_widgets/payment_widgets.h"
+#include "common_widgets/styled_label.h"
 #include "common_widgets/translate.h"
 #include "providers/store/checkout_controller.h"
 #include "styles/app_text.h"
@@ -63,7 +64,7 @@ constexpr std::array<std::string Address::*, kAddressFieldCount> kMembers = {
 QString whiteStyle(int pt) { return QStringLiteral("color: white; font-size: %1pt; background: transparent;").arg(pt); }
 
 QLabel* label(const QString& text, int pt, QWidget* parent, bool bold = false) {
-  auto* l = new QLabel(text, parent);
+  QLabel* l = widgets::plainLabel(text, parent);
   l->setStyleSheet(whiteStyle(pt) + (bold ? " font-weight: 700;" : ""));
   l->setWordWrap(true);
   return l;
@@ -361,7 +362,7 @@ QWidget* shippingDetailsMac(const CartLines& lines, double gst, double sgst, dou
 QWidget* shippingDetails(const CartLines& lines, double gst, double sgst, double total, double shipping,
                          QWidget* parent) {
   const auto sized = [](const QString& t, const styles::TextStyle& style, bool bold, QWidget* p) {
-    auto* l = new QLabel(t, p);
+    QLabel* l = widgets::plainLabel(t, p);
     QFont f = style.font();
     if (bold) f.setWeight(QFont::Bold);
     l->setFont(f);

@@ -26,6 +26,7 @@
 #include "common_widgets/calendar_look.h"
 #include "common_widgets/card_list_view.h"
 #include "common_widgets/card_rows_model.h"
+#include "common_widgets/styled_label.h"
 #include "common_widgets/text_paint.h"
 #include "common_widgets/glyphs.h"
 #include "common_widgets/translate.h"
@@ -72,7 +73,7 @@ QString withArg(const char* key, const char* name, const QString& value, const Q
 
 QLabel* text(const QString& value, double pointSize, QWidget* parent, int weight = QFont::Normal,
              const QString& colour = ordersTones().ink) {
-  auto* label = new QLabel(value, parent);
+  QLabel* label = widgets::plainLabel(value, parent);
   QFont f = label->font();
   f.setPointSizeF(pointSize);
   f.setWeight(QFont::Weight(weight));
@@ -128,7 +129,7 @@ QIcon glyphIcon(widgets::Glyph glyph, const QColor& colour) {
 }
 
 QLabel* styled(const QString& value, const styles::TextStyle& style, QWidget* parent) {
-  auto* label = new QLabel(value, parent);
+  QLabel* label = widgets::plainLabel(value, parent);
   label->setFont(style.font());
   label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(style.color.name(QColor::HexArgb)));
   return label;

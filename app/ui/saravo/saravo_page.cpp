@@ -1,5 +1,6 @@
 #include "ui/saravo/saravo_page.h"
 
+#include "common_widgets/styled_label.h"
 #include "common_widgets/text_paint.h"
 
 #include <QDebug>
@@ -44,7 +45,7 @@ QString amberButtonStyle(int pointSize) {
 }
 
 QLabel* whiteLabel(const QString& text, int pointSize, QWidget* parent, bool bold = false) {
-  auto* label = new QLabel(text, parent);
+  QLabel* label = widgets::plainLabel(text, parent);
   QFont f = label->font();
   f.setPointSize(pointSize);
   f.setBold(bold);

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "common_widgets/glyphs.h"
+#include "common_widgets/styled_label.h"
 #include "repos/saravo_repo/app_image_cache.h"
 #include "text/number_text.h"
 
@@ -308,7 +309,7 @@ StoreBar::StoreBar(const QString& title, std::function<void()> onBack, QWidget* 
     connect(back_, &QToolButton::clicked, this, [onBack] { onBack(); });
     row_->addWidget(back_);
   }
-  title_ = new QLabel(title, this);
+  title_ = widgets::plainLabel(title, this);
   title_->setStyleSheet("color: white; background: transparent;");
   QFont f = title_->font();
   f.setPointSize(16);

@@ -16,6 +16,7 @@
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/search_widget.h"
+#include "common_widgets/styled_label.h"
 #include "common_widgets/translate.h"
 #include "extensions/build_context_ex.h"
 #include "features/kundali_form/birth_form_rules.h"
@@ -95,7 +96,7 @@ SavedKundaliList::SavedKundaliList(providers::ProviderContainer& container, Save
   progress_->setFixedSize(120, 4);
   column->addWidget(progress_, 0, Qt::AlignHCenter);
 
-  error_ = new QLabel(this);
+  error_ = widgets::plainLabel(QString(), this);
   error_->setObjectName(QStringLiteral("savedKundalisError"));
   error_->setAlignment(Qt::AlignCenter);
   error_->setWordWrap(true);

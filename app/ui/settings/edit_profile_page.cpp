@@ -21,6 +21,7 @@
 #include "common_widgets/dialogs.h"
 #include "common_widgets/keyboard_focus.h"
 #include "common_widgets/places_auto_complete_widget.h"
+#include "common_widgets/styled_label.h"
 #include "common_widgets/translate.h"
 #include "features/kundali/kundali_form_data.h"
 #include "models/user_kundali.h"
@@ -157,7 +158,7 @@ EditProfilePage::EditProfilePage(providers::ProviderContainer& container, EditPr
   form->addWidget(help);
   column->addWidget(card);
 
-  error_ = new QLabel;
+  error_ = widgets::plainLabel(QString(), nullptr);
   error_->setObjectName(QStringLiteral("errorLabel"));
   error_->setWordWrap(true);
   error_->setFont(AppText::bodySmall(this).font());

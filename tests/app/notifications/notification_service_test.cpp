@@ -223,5 +223,31 @@ TEST(DesktopNotificationsTest, ShowsReplacesClosesAndHearsClicksOverTheSessionBu
   EXPECT_EQ(server.closed[0], server.shown[0].id);
 }
 
+// A body from the server (a horoscope, a verse) goes as text: escaped for
+// a server that reads markup in it, as it is for one that does not.
+TEST(DesktopNotificationsTest, ABodyGoesAsTextWhetherOrNotTheServerReadsMarkup) {
+  const QString sent = QStringLiteral("<b>Calm</b> & steady");
+  const struct {
+    bool markup;
+    QString body;
+  } servers[] = {{true, QStringLiteral("&lt;b&gt;Calm&lt;/b&gt; &amp; steady")}, {false, sent}};
+  for (const auto& s : servers) {
+    SCOPED_TRACE(s.markup);
+    tarvano::test::SessionBus bus;
+    ASSERT_TRUE(bus.isUp());
+    tarvano::test::FakeNotificationServer server(bus.connect("server"));
+    if (!s.markup) server.capabilities.removeAll(QStringLiteral("body-markup"));
+    ASSERT_TRUE(server.registerOnBus());
+    FreedesktopNotifications client(bus.connect("client"));
+    ASSERT_EVENTUALLY(client.isAvailable());
+    client.show(1004, "Daily Horoscope", "First", "horoscope");
+    ASSERT_EVENTUALLY(client.isShown(1004));
+    client.show(1004, "Daily Horoscope", sent, "horoscope");
+    ASSERT_EVENTUALLY_EQ(server.shown.size(), std::size_t(2));
+    EXPECT_EQ(server.shown[1].body, s.body);
+    EXPECT_EQ(server.shown[1].summary, "Daily Horoscope");
+  }
+}
+
 }  // namespace
 }  // namespace tarvano::notifications

@@ -25,6 +25,7 @@
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/glyphs.h"
 #include "common_widgets/dialogs.h"
+#include "common_widgets/styled_label.h"
 #include "features/pdf/export/multilingual_comment_field.h"
 #include "features/pdf/export/report_language_picker.h"
 #include "common_widgets/translate.h"
@@ -292,13 +293,13 @@ CreateReportWidget::CreateReportWidget(providers::ProviderContainer& ref, std::v
   comment_ = commentField_->editor();
   col->addWidget(commentField_);
 
-  error_ = new QLabel(panel);
+  error_ = widgets::plainLabel(QString(), panel);
   error_->setObjectName(QStringLiteral("errorLabel"));
   error_->setWordWrap(true);
   error_->setStyleSheet(QStringLiteral("color: #F44336;"));
   error_->hide();
   col->addWidget(error_);
-  notice_ = new QLabel(panel);
+  notice_ = widgets::plainLabel(QString(), panel);
   notice_->setObjectName(QStringLiteral("noticeLabel"));
   notice_->setWordWrap(true);
   notice_->hide();

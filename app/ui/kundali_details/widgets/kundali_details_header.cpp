@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "common_widgets/keyboard_focus.h"
+#include "common_widgets/styled_label.h"
 #include "common_widgets/translate.h"
 #include "core/state/provider_container.h"
 #include "providers/saved_kundali_providers/saved_kundali_providers.h"
@@ -107,7 +108,7 @@ class HeaderActionButton : public QAbstractButton {
 };
 
 QLabel* errorText(QWidget* parent) {
-  auto* label = new QLabel(parent);
+  QLabel* label = widgets::plainLabel(QString(), parent);
   label->setObjectName("detailsHeaderError");
   label->setAlignment(Qt::AlignCenter);
   label->setWordWrap(true);

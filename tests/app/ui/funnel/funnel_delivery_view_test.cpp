@@ -14,6 +14,7 @@
 #include "providers/funnel_session_provider.h"
 #include "core/state/provider_container.h"
 #include "sandbox.h"
+#include "shown_as_text.h"
 #include "styles/styles.h"
 #include "ui/funnel/funnel_delivery_view.h"
 #include "ui/funnel/funnel_pdf_service.h"
@@ -89,6 +90,19 @@ TEST_F(FunnelDeliveryViewTest, TheChartLineLeavesOutWhatIsMissing) {
   none.name = "---";
   container.read(kundali::createKundaliProvider)->updateKundaliDetailModel(models::KundaliDetailModel::create(none));
   EXPECT_TRUE(chartLineOf(container).name.isEmpty());
+}
+
+// The chart's name and place, as typed in the form, show as typed.
+TEST_F(FunnelDeliveryViewTest, TheChartLineShowsTheTypedNameAndPlaceAsText) {
+  container.notifier(funnelSessionProvider).setState(FunnelSession{"L"});
+  models::KundaliDetailModelFields f;
+  f.name = test::markup("Asha").toStdString();
+  f.dob = "14/05/1990";
+  f.city = test::markup("Mumbai").toStdString();
+  container.read(kundali::createKundaliProvider)->updateKundaliDetailModel(models::KundaliDetailModel::create(f));
+  open(700);
+  EXPECT_TRUE(test::showsAsText(bar(), test::markup("Asha")));
+  EXPECT_TRUE(test::showsAsText(bar(), test::markup("Mumbai")));
 }
 
 TEST_F(FunnelDeliveryViewTest, OneDownloadAtATimeInTheChosenLanguage) {

@@ -19,6 +19,7 @@
 #include "models/kundali_detail_model.h"
 #include "core/state/provider_container.h"
 #include "sandbox.h"
+#include "shown_as_text.h"
 #include "styles/app_fonts.h"
 #include "time/clock.h"
 #include "common_widgets/charts/kundali_chart_widget.h"
@@ -194,6 +195,24 @@ TEST_F(MatchMakingWidgetsTest, BasicDetailsOfBothPersons) {
   EXPECT_TRUE(allTexts(*phone).contains("---"));
   saveShot(window, "match_basic_phone");
   delete window;
+}
+
+// The partners' names as typed show as typed: in their details and in the
+// sentence over each one's chart.
+TEST_F(MatchMakingWidgetsTest, TheTypedNamesShowAsText) {
+  const QString boy = test::markup("Ravi");
+  const QString girl = test::markup("Meera");
+  const auto first = compute(boy.toUtf8().constData(), 1990, 1, 5, 4.5, 28.6139, 77.2090);
+  const auto second = compute(girl.toUtf8().constData(), 1992, 8, 17, 13.25, 19.0760, 72.8777);
+  for (const bool phone : {false, true}) {
+    SCOPED_TRACE(phone);
+    kundali_details::MatchMakingBasicDetailsWidget details(first, second, phone);
+    kundali_details::MatchMakingManglikWidget manglik(first, second, phone);
+    for (const QString& name : {boy, girl}) {
+      EXPECT_TRUE(test::showsAsText(&details, name)) << name.toStdString();
+      EXPECT_TRUE(test::showsAsText(&manglik, name)) << name.toStdString();
+    }
+  }
 }
 
 TEST_F(MatchMakingWidgetsTest, ManglikChartsHighlightTheHouseOfMars) {

@@ -1,0 +1,52 @@
+#pragma once
+
+// Whether a screen shows what a person typed or a server sent as text:
+// every label holding it draws it as plain text, or holds it escaped
+// within rich text of the app's own.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+namespace tarvano::test {
+
+// Markup to put into a field: drawn as markup, it would be a heading.
+inline QString markup(const char* word) {
+  return QStringLiteral("<h1>%1</h1> x").arg(QString::fromUtf8(word));
+}
+
+inline const char* formatName(Qt::TextFormat format) {
+  switch (format) {
+    case Qt::PlainText: return "plain text";
+    case Qt::RichText: return "rich text";
+    case Qt::AutoText: return "automatic text";
+    default: return "markdown";
+  }
+}
+
+// Some label under root (or root itself) shows typed, and each that holds
+// it holds it as plain text, or escaped in rich text.
+inline ::testing::AssertionResult showsAsText(const QWidget* root, const QString& typed) {
+  if (root == nullptr) return ::testing::AssertionFailure() << "no screen";
+  QList<const QLabel*> labels = root->findChildren<const QLabel*>();
+  if (const auto* self = qobject_cast<const QLabel*>(root)) labels.prepend(self);
+  int shown = 0;
+  for (const QLabel* label : labels) {
+    const QString text = label->text();
+    const bool raw = text.contains(typed);
+    if (!raw && !text.contains(typed.toHtmlEscaped())) continue;
+    const Qt::TextFormat wanted = raw ? Qt::PlainText : Qt::RichText;
+    if (label->textFormat() != wanted) {
+      return ::testing::AssertionFailure() << "the label \"" << label->objectName().toStdString() << "\" holds \""
+                                           << text.toStdString() << "\" as " << formatName(label->textFormat());
+    }
+    ++shown;
+  }
+  if (shown == 0) return ::testing::AssertionFailure() << "no label shows \"" << typed.toStdString() << "\"";
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace tarvano::test
