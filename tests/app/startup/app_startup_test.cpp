@@ -222,7 +222,9 @@ TEST_F(AppStartupTest, StagesOnTurnsShowTheBrandsGroundFirstThenFinishEveryStep)
   EXPECT_EQ(startup.currentStep(), 23);
   EXPECT_EQ(homeBuilds, 1);
   EXPECT_NE(qobject_cast<QLabel*>(window.centralWidget()), nullptr);
-  EXPECT_EQ(startup.storeBoot()->openedBoxes().size(), storage::kStoreBoxes.size() + 1);
+  // A box read apart on a worker is taken in on a later turn.
+  EXPECT_TRUE(waitUntil([&] { return startup.storeBoot()->openedBoxes().size() == storage::kStoreBoxes.size() + 1; }))
+      << startup.storeBoot()->openedBoxes().size();
   EXPECT_EQ(DateTime::deviceZoneName(), "Asia/Kolkata");
   EXPECT_EQ(window.minimumSize(), QSize(1000, 600));
   EXPECT_EQ(sink->startingWith("App initialized successfully").size(), 1u);
