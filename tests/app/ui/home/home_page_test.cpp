@@ -723,18 +723,24 @@ TEST_F(HomePhotoTest, StartedWithTheServerDownTheHoroscopeAndItsPhotoComeBackByT
   EXPECT_NE(shownPhoto(card), nullptr);
 }
 
-// Opening home asks for the day's horoscope once.
+// Opening home asks for the day's horoscope once, the chart published
+// again (saved, then computed) while it opens included.
 TEST_F(HomePageTest, OpeningHomeAsksForTheDaysHoroscopeOnce) {
+  const auto today = [&] {
+    int n = 0;
+    for (const auto& r : backend.to("/functions/v1/horoscope/day")) n += r.query.queryItemValue("day") == "today";
+    return n;
+  };
   run.saveOwnChart();
   open(1100);
+  run.saveOwnChart();
   ASSERT_TRUE(waitUntil([&] {
     auto* card = find<DailyHoroscopeCard>("dailyHoroscopeCard");
     return card && card->shown() == DailyHoroscopeCard::Shown::horoscope;
   }));
   QTest::qWait(200);
-  int today = 0;
-  for (const auto& r : backend.to("/functions/v1/horoscope/day")) today += r.query.queryItemValue("day") == "today";
-  EXPECT_EQ(today, 1);
+  EXPECT_EQ(today(), 1);
+  EXPECT_EQ(find<DailyHoroscopeCard>("dailyHoroscopeCard")->shown(), DailyHoroscopeCard::Shown::horoscope);
 }
 
 // After a long outage the card is back within seconds of the server's

@@ -312,7 +312,9 @@ TEST_F(StoreScreensTest, AfterALongOutageTheCatalogueIsBackSoonAfterTheServer) {
   EXPECT_TRUE(waitUntil([&] { return page->visibleCards().size() == 3; }, 10000));
 }
 
-// Opening the cart and the orders asks the server once each.
+// Opening the cart and the orders asks the server once each, also when
+// another holder starts the same load at once (a sign-in's sync as the
+// cart is first read; an order's confirmation as the orders are).
 TEST_F(StoreScreensTest, TheCartAndTheOrdersAreAskedForOnceWhenTheyOpen) {
   StoreRun run(server);
   run.sessionToken = "access-1";
@@ -320,6 +322,8 @@ TEST_F(StoreScreensTest, TheCartAndTheOrdersAreAskedForOnceWhenTheyOpen) {
   settleAuth(run.container, accounts::AuthState::authenticated);
   server.cart = {{"p1", 1}};
   Trail trail;
+  (void)run.container.notifier(cartProvider).syncLocalCartWithRemote();
+  (void)run.container.notifier(myOrdersProvider).fetchOrders();
   auto* cart = new CartPage(run.container, trail.nav(&window), [](double, const std::string&) {});
   front(cart);
   ASSERT_TRUE(waitUntil([&] { return cart->rows().size() == 1; }));
