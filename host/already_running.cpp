@@ -58,10 +58,6 @@ bool notifyDesktop(const QString& sentence) {
   return reply.type() == QDBusMessage::ReplyMessage;
 }
 
-}  // namespace
-
-namespace {
-
 std::unique_ptr<QMessageBox> noticeBox(const QString& sentence) {
   auto box = std::make_unique<QMessageBox>(QMessageBox::Information, QStringLiteral("Tarvano Astrology"), sentence,
                                            QMessageBox::Ok);
