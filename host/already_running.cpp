@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QMessageBox>
+#include <QProcess>
 #include <QSettings>
 #include <QTimer>
 
@@ -57,6 +58,21 @@ bool notifyDesktop(const QString& sentence) {
   return reply.type() == QDBusMessage::ReplyMessage;
 }
 
+std::unique_ptr<QMessageBox> noticeBox(const QString& sentence) {
+  auto box = std::make_unique<QMessageBox>(QMessageBox::Information, QStringLiteral("Tarvano Astrology"), sentence,
+                                           QMessageBox::Ok);
+  box->setTextFormat(Qt::PlainText);
+  // A session that ends closes it as it would the window; nobody clicking
+  // it closes it too, so nothing is left behind.
+  closeOnTerminationSignals(box.get());
+  return box;
+}
+
+void showForAWhile(QMessageBox& box) {
+  QTimer::singleShot(kNoticeBoxMs, &box, [&box] { box.done(QMessageBox::Ok); });
+  box.exec();
+}
+
 }  // namespace
 
 void tellAlreadyRunning() {
@@ -66,16 +82,29 @@ void tellAlreadyRunning() {
   const std::optional<std::string> language =
       saved.isValid() ? std::optional<std::string>(saved.toString().toStdString()) : std::nullopt;
   const QString sentence = alreadyRunningSentence(hostAssetsFolder(), language, QLocale::system().name());
-  QMessageBox box(QMessageBox::Information, QStringLiteral("Tarvano Astrology"), sentence, QMessageBox::Ok);
-  // A session that ends closes it as it would the window (from here on,
-  // the notification's call included); nobody clicking it closes it too,
-  // so no launch is left behind.
-  closeOnTerminationSignals(&box);
+  // From here on (the notification's call included) a termination signal
+  // ends the launch as it would close the window.
+  const std::unique_ptr<QMessageBox> box = noticeBox(sentence);
   std::fprintf(stderr, "%s\n", kAlreadyRunningText);
   std::fflush(stderr);
   if (notifyDesktop(sentence)) return;
-  QTimer::singleShot(kNoticeBoxMs, &box, [&box] { box.done(QMessageBox::Ok); });
-  box.exec();
+  // The box stays for seconds, longer than a launch should take: another
+  // process shows it. Its output goes nowhere, so whoever reads this
+  // launch's output is not kept waiting for it either.
+  QProcess notice;
+  notice.setProgram(QCoreApplication::applicationFilePath());
+  notice.setArguments({QString::fromLatin1(kNoticeArgument), sentence});
+  notice.setStandardInputFile(QProcess::nullDevice());
+  notice.setStandardOutputFile(QProcess::nullDevice());
+  notice.setStandardErrorFile(QProcess::nullDevice());
+  if (notice.startDetached()) return;
+  showForAWhile(*box);
+}
+
+int showAlreadyRunningNotice(const QString& sentence) {
+  const std::unique_ptr<QMessageBox> box = noticeBox(sentence);
+  showForAWhile(*box);
+  return 0;
 }
 
 }  // namespace veltrana

@@ -24,14 +24,21 @@ QString alreadyRunningSentence(const QString& assetsFolder, const std::optional<
 
 // How long the desktop's notification service may take to take the
 // notice, and how long the box shown without one stays before it closes
-// itself: no launch stays behind waiting for a click.
+// itself: no process stays behind waiting for a click.
 inline constexpr int kNotifyTimeoutMs = 400;
 inline constexpr int kNoticeBoxMs = 6000;
 
-// Tells the user (and the log) and returns: in a desktop notification when
-// the session has a notification service, else in a box that closes itself
-// after kNoticeBoxMs (or at a termination signal). Needs the application
-// object.
+// Tells the user (and the log) and returns at once: in a desktop
+// notification when the session has a notification service, else in a box
+// that a process of its own shows (this program, given kNoticeArgument and
+// the sentence), so the launch the desktop waits for ends all the same.
+// Needs the application object.
 void tellAlreadyRunning();
+
+// The box of tellAlreadyRunning's own process: "<program> kNoticeArgument
+// <sentence>" shows the sentence until it is closed, kNoticeBoxMs pass or a
+// termination signal comes, and ends.
+inline constexpr const char* kNoticeArgument = "--already-running-notice";
+int showAlreadyRunningNotice(const QString& sentence);
 
 }  // namespace veltrana

@@ -54,11 +54,12 @@ class IncomingLinks : public QObject {
   static constexpr std::chrono::milliseconds kIdleTimeout{5000};
   // An instance that does not answer a hand-over within this is hung or
   // still starting.
-  static constexpr int kAnswerTimeoutMs = 1000;
+  static constexpr int kAnswerTimeoutMs = 800;
   // How long a launch keeps trying to reach an instance known to be alive
   // (its lock is held) before it tells the user and ends: with the first
-  // hand-over and the notice, the user hears within 3 s.
-  static constexpr int kLiveInstanceWaitMs = 1400;
+  // hand-over, the notice and the program's own start, the launch has ended
+  // within 3 s.
+  static constexpr int kLiveInstanceWaitMs = 1200;
 
   enum class HandOver {
     Delivered,   // the running instance took the links and shows its window

@@ -27,6 +27,11 @@ int main(int argc, char** argv) {
   veltrana::HostApplication application(argc, argv);
   application.setApplicationVersion(QStringLiteral(VELTRANA_VERSION));
   application.setDesktopFileName(QStringLiteral(VELTRANA_DESKTOP_ID));
+  // The box of a launch that could not reach the running instance.
+  const QStringList arguments = application.arguments();
+  if (arguments.size() == 3 && arguments.at(1) == QLatin1String(veltrana::kNoticeArgument)) {
+    return veltrana::showAlreadyRunningNotice(arguments.at(2));
+  }
   // Closing the window ends the program.
   application.setQuitOnLastWindowClosed(true);
 
@@ -38,9 +43,10 @@ int main(int argc, char** argv) {
   // boxes, and its socket would take the name from the live one. Only the
   // socket of an instance that is gone (it crashed) is replaced.
   using veltrana::IncomingLinks;
-  // A launch that cannot reach a live instance tells the user within 3 s.
-  static_assert(IncomingLinks::kAnswerTimeoutMs + IncomingLinks::kLiveInstanceWaitMs + veltrana::kNotifyTimeoutMs <= 2900);
-  const QStringList links = IncomingLinks::linksFromArguments(application.arguments().mid(1));
+  // A launch that cannot reach a live instance tells the user and ends
+  // within 3 s, its own start included.
+  static_assert(IncomingLinks::kAnswerTimeoutMs + IncomingLinks::kLiveInstanceWaitMs + veltrana::kNotifyTimeoutMs <= 2400);
+  const QStringList links = IncomingLinks::linksFromArguments(arguments.mid(1));
   const QString serverName = IncomingLinks::defaultServerName();
   if (IncomingLinks::handOver(serverName, links) == IncomingLinks::HandOver::Delivered) return 0;
   veltrana::InstanceLock instance(veltrana::HostApplication::dataFolder());

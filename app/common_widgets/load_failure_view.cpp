@@ -27,7 +27,7 @@ QString LoadFailureView::sentenceFor(const std::exception_ptr& error, const QWid
 
 LoadFailureView::LoadFailureView(const std::exception_ptr& error, std::function<void()> retry, QWidget* parent,
                                  bool compact)
-    : QWidget(parent), retryFn_(std::move(retry)) {
+    : QWidget(parent), retryFn_(std::move(retry)), failure_(providers::loadFailureOf(error)) {
   setObjectName(QStringLiteral("loadFailureView"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(compact ? 12 : 24, compact ? 10 : 20, compact ? 12 : 24, compact ? 10 : 20);
@@ -65,8 +65,20 @@ void LoadFailureView::setOnDarkGround() {
                             .arg(styles::AppColors::brand().name()));
 }
 
+void LoadFailureView::probeWhileShown(providers::ProviderContainer& container) {
+  if (!failure_) return;
+  recovery_ = container.read(providers::loadRecoveryProvider).get();
+  if (isVisible()) tellRecovery(true);
+}
+
+void LoadFailureView::tellRecovery(bool shown) {
+  if (recovery_ && failure_) recovery_->failureOnView(this, failure_->server, shown);
+}
+
 void LoadFailureView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // Spontaneous too: a window shown again from the taskbar is looked at.
+  tellRecovery(true);
   if (event->spontaneous()) return;
   const bool again = shownBefore_ && hiddenSince_;
   shownBefore_ = true;
@@ -81,6 +93,7 @@ void LoadFailureView::showEvent(QShowEvent* event) {
 
 void LoadFailureView::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
+  tellRecovery(false);
   if (!event->spontaneous() && shownBefore_) hiddenSince_ = true;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 #include "app_export.h"
 #include "providers/load_recovery.h"
@@ -30,6 +32,9 @@ class APP_EXPORT LoadFailureView : public QWidget {
 
   // For a dark or brand-coloured ground: light text and a light button.
   void setOnDarkGround();
+  // While shown, the server that failed is probed at a short pause, so the
+  // load comes back soon after the server does.
+  void probeWhileShown(providers::ProviderContainer& container);
 
   QLabel* sentence() const { return sentence_; }
   QPushButton* retryButton() const { return retry_; }
@@ -39,7 +44,11 @@ class APP_EXPORT LoadFailureView : public QWidget {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  void tellRecovery(bool shown);
+
   std::function<void()> retryFn_;
+  std::optional<providers::LoadFailure> failure_;
+  QPointer<providers::LoadRecovery> recovery_;
   QLabel* sentence_ = nullptr;
   QPushButton* retry_ = nullptr;
   bool shownBefore_ = false;

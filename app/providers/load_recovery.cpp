@@ -101,9 +101,38 @@ void LoadRecovery::succeeded(const QUrl& server) {
   if (it != servers_.end()) it->second.step = 0;
 }
 
-void LoadRecovery::setProbeDelaysMs(int first, int longest) {
+void LoadRecovery::failureOnView(QObject* view, const QUrl& server, bool shown) {
+  onView_.erase(std::remove_if(onView_.begin(), onView_.end(),
+                               [view](const OnView& v) { return v.view.isNull() || v.view.data() == view; }),
+                onView_.end());
+  const QString origin = originOf(server);
+  if (!view || !shown || !server.isValid() || origin.isEmpty()) return;
+  onView_.push_back({view, origin});
+  // A probe due later than a person should wait is brought forward.
+  const auto it = servers_.find(origin);
+  if (it != servers_.end() && it->second.timer && it->second.timer->isActive() &&
+      it->second.timer->remainingTime() > onViewMs_) {
+    it->second.timer->start(onViewMs_);
+  }
+}
+
+void LoadRecovery::setProbeDelaysMs(int first, int longest, int onView) {
   firstMs_ = std::max(1, first);
   longestMs_ = std::max(firstMs_, longest);
+  onViewMs_ = std::max(1, onView);
+  for (const auto& [origin, s] : servers_) {
+    if (s.timer && s.timer->isActive()) s.timer->start(pauseMs(origin, s.step));
+  }
+}
+
+bool LoadRecovery::onView(const QString& origin) const {
+  return std::any_of(onView_.begin(), onView_.end(),
+                     [&](const OnView& v) { return !v.view.isNull() && v.origin == origin; });
+}
+
+int LoadRecovery::pauseMs(const QString& origin, int step) const {
+  const qint64 growing = std::min<qint64>(qint64(firstMs_) << std::min(step, 20), longestMs_);
+  return int(onView(origin) ? std::min<qint64>(growing, onViewMs_) : growing);
 }
 
 void LoadRecovery::schedule(const QString& origin) {
@@ -114,8 +143,7 @@ void LoadRecovery::schedule(const QString& origin) {
     s.timer->setSingleShot(true);
     connect(s.timer, &QTimer::timeout, this, [this, origin] { probe(origin); });
   }
-  const qint64 delay = std::min<qint64>(qint64(firstMs_) << std::min(s.step, 20), longestMs_);
-  s.timer->start(int(delay));
+  s.timer->start(pauseMs(origin, s.step));
 }
 
 void LoadRecovery::probe(const QString& origin) {

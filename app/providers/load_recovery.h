@@ -12,7 +12,10 @@
 // answers runs the reloads waiting for it, and a device that comes back
 // online runs them all. Each reload runs once: a load that fails again
 // registers again, and the pause goes on growing until a load of that
-// server succeeds. Nothing here retries in a loop.
+// server succeeds. While a failure of a server is on view (see
+// failureOnView), its pause stays within kOnViewProbeMs, so a screen that
+// says it failed comes back within a few seconds of the server's return.
+// Nothing here retries in a loop.
 
 #include <QObject>
 #include <QPointer>
@@ -76,6 +79,8 @@ class APP_EXPORT LoadRecovery : public QObject {
   static constexpr int kFirstProbeMs = 2000;
   static constexpr int kLongestProbeMs = 120000;
   static constexpr int kProbeTimeoutMs = 10000;
+  // The longest pause while a person looks at the failure.
+  static constexpr int kOnViewProbeMs = 3000;
 
   explicit LoadRecovery(ProviderContainer& container, QObject* parent = nullptr);
   ~LoadRecovery() override;
@@ -90,13 +95,18 @@ class APP_EXPORT LoadRecovery : public QObject {
   // A load from `server` got its answer: its probes start again from the
   // shortest pause.
   void succeeded(const QUrl& server);
+  // `view` shows (or no longer shows) a failure of `server`: while any such
+  // view is shown, that server's probes wait at most the on-view pause, a
+  // probe already waiting longer included. Forgotten when `view` is
+  // destroyed.
+  void failureOnView(QObject* view, const QUrl& server, bool shown);
 
   bool isWaiting(QObject* owner) const;
   int waitingCount() const { return int(waiting_.size()); }
   // Probes sent so far (tests).
   int probesSent() const { return probes_; }
-  // Tests: shorter pauses.
-  void setProbeDelaysMs(int first, int longest);
+  // Tests: shorter pauses, a probe already waiting included.
+  void setProbeDelaysMs(int first, int longest, int onView = kOnViewProbeMs);
 
  private:
   struct Waiting {
@@ -110,7 +120,14 @@ class APP_EXPORT LoadRecovery : public QObject {
     bool probing = false;
   };
 
+  struct OnView {
+    QPointer<QObject> view;
+    QString origin;
+  };
+
   static QString originOf(const QUrl& url);
+  bool onView(const QString& origin) const;
+  int pauseMs(const QString& origin, int step) const;
   void schedule(const QString& origin);
   void probe(const QString& origin);
   void answered(const QString& origin, int status);
@@ -121,8 +138,10 @@ class APP_EXPORT LoadRecovery : public QObject {
   QNetworkAccessManager* http_;
   std::vector<Waiting> waiting_;
   std::map<QString, Server> servers_;
+  std::vector<OnView> onView_;
   int firstMs_ = kFirstProbeMs;
   int longestMs_ = kLongestProbeMs;
+  int onViewMs_ = kOnViewProbeMs;
   int probes_ = 0;
   bool online_ = true;
 };

@@ -62,6 +62,7 @@ class ProgramLifetime : public ::testing::Test {
       process->kill();
       process->waitForFinished(10000);
     }
+    for (const pid_t notice : noticesShown()) ::kill(notice, SIGTERM);
   }
 
   QString socketName() const { return QDir(root_).filePath(QStringLiteral("runtime/veltrana-links")); }
@@ -130,6 +131,37 @@ class ProgramLifetime : public ::testing::Test {
       if (mapped.contains(library)) found.emplace_back(library);
     }
     return found;
+  }
+
+  // The notice boxes shown now by this test's programs: started detached,
+  // they are found by their arguments and their profile.
+  std::vector<pid_t> noticesShown() const {
+    std::vector<pid_t> found;
+    const QByteArray home = "HOME=" + QFile::encodeName(QDir(root_).filePath(QStringLiteral("home")));
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+      bool number = false;
+      const pid_t pid = pid_t(entry.toInt(&number));
+      if (!number || !runs(pid)) continue;
+      QFile command(QStringLiteral("/proc/%1/cmdline").arg(entry));
+      QFile environment(QStringLiteral("/proc/%1/environ").arg(entry));
+      if (!command.open(QIODevice::ReadOnly) || !environment.open(QIODevice::ReadOnly)) continue;
+      const QList<QByteArray> arguments = command.readAll().split('\0');
+      const QList<QByteArray> variables = environment.readAll().split('\0');
+      if (arguments.size() >= 3 && arguments.at(1) == kNoticeArgument && arguments.at(2) == kAlreadyRunningText &&
+          variables.contains(home)) {
+        found.push_back(pid);
+      }
+    }
+    return found;
+  }
+
+  // Alive: neither gone nor a zombie nobody reaped yet.
+  static bool runs(pid_t pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close >= 0 && close + 2 < line.size() && line.at(close + 2) != 'Z';
   }
 
   QString root_;
@@ -250,9 +282,9 @@ TEST_F(ProgramLifetime, ClosingWhileTheNotificationsArePlannedEndsTheProgram) {
 
 // A running instance that hangs still holds its boxes: a second App could
 // open none of them. The launch says so in a sentence (a desktop
-// notification, or a box that closes itself without one) and ends by
-// itself; the socket stays the running instance's, so it takes links again
-// once it is back.
+// notification, or without one a box that a process of its own shows) and
+// ends by itself, before a box would have closed; the socket stays the
+// running instance's, so it takes links again once it is back.
 TEST_F(ProgramLifetime, ALaunchWhileTheRunningInstanceHangsSaysSoEndsAndLeavesItsSocket) {
   tarvano::test::SessionBus bus;
   ASSERT_TRUE(bus.isUp());
@@ -271,9 +303,10 @@ TEST_F(ProgramLifetime, ALaunchWhileTheRunningInstanceHangsSaysSoEndsAndLeavesIt
     const std::size_t shownBefore = notifications.shown.size();
     QProcess& next = start({kLink});
     QByteArray output;
-    // Nobody closes anything: the launch ends by itself (the events of this
-    // process are served meanwhile, the notification server among them).
-    ASSERT_TRUE(QTest::qWaitFor([&] { return next.state() == QProcess::NotRunning; }, 60000));
+    // Nobody closes anything: the launch ends by itself, sooner than its
+    // box closes (the events of this process are served meanwhile, the
+    // notification server among them).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return next.state() == QProcess::NotRunning; }, kNoticeBoxMs));
     output += next.readAll();
     EXPECT_TRUE(output.contains(kAlreadyRunningText)) << output.toStdString();
     EXPECT_EQ(next.exitStatus(), QProcess::NormalExit);
@@ -282,6 +315,14 @@ TEST_F(ProgramLifetime, ALaunchWhileTheRunningInstanceHangsSaysSoEndsAndLeavesIt
     EXPECT_EQ(notifications.shown.size(), shownBefore + (withNotifications ? 1 : 0));
     if (withNotifications && !notifications.shown.empty()) {
       EXPECT_EQ(notifications.shown.back().body, QLatin1String(kAlreadyRunningText));
+    }
+    // Without the service the box stands in a process of its own, which a
+    // session that ends closes too.
+    const std::vector<pid_t> notices = noticesShown();
+    EXPECT_EQ(notices.size(), withNotifications ? 0u : 1u);
+    for (const pid_t notice : notices) {
+      ::kill(notice, SIGTERM);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !runs(notice); }, 30000));
     }
     EXPECT_EQ(inodeOf(socketName()), socket);
   }

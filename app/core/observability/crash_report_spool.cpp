@@ -56,15 +56,53 @@ void replaceAll(std::string& text, const std::string& what, const std::string& w
   text = changed.replace(needle, QString::fromStdString(with), Qt::CaseInsensitive).toStdString();
 }
 
+// The same, where `what` stands as a word of its own: a known name goes
+// from "Asha Kumari opened" and "?q=Asha%20Kumari", not from inside
+// another word.
+void replaceWords(std::string& text, const std::string& what, const std::string& with) {
+  if (what.empty() || text.size() < what.size()) return;
+  QString changed = QString::fromStdString(text);
+  const QString needle = QString::fromStdString(what);
+  if (!changed.contains(needle, Qt::CaseInsensitive)) return;
+  const QString replacement = QString::fromStdString(with);
+  const auto partOfWord = [](QChar c) { return c.isLetterOrNumber() || c.isMark(); };
+  // In a link the word before may end in an escape: "%22Asha%20Kumari%22".
+  const auto hex = [](QChar c) {
+    const char16_t u = c.toLower().unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f');
+  };
+  const auto afterEscape = [&](qsizetype at) {
+    return at >= 3 && changed[at - 3] == QLatin1Char('%') && hex(changed[at - 2]) && hex(changed[at - 1]);
+  };
+  for (qsizetype at = changed.indexOf(needle, 0, Qt::CaseInsensitive); at >= 0;
+       at = changed.indexOf(needle, at, Qt::CaseInsensitive)) {
+    const qsizetype end = at + needle.size();
+    const bool alone = (at == 0 || !partOfWord(changed[at - 1]) || afterEscape(at)) &&
+                       (end == changed.size() || !partOfWord(changed[end]));
+    if (!alone) {
+      ++at;
+      continue;
+    }
+    changed.replace(at, needle.size(), replacement);
+    at += replacement.size();
+  }
+  text = changed.toStdString();
+}
+
 constexpr const char* kRedacted = "[REDACTED]";
 
 // Anything shaped like an address, also percent-encoded once or twice
-// (user%40example.com in a link), known or not.
+// (user%40example.com in a link), known or not; letters of any script, as
+// in an address at a domain like bücher.de (its bytes percent-encoded in a
+// link: b%C3%BCcher.de).
 void scrubAddresses(std::string& text) {
   if (text.find('@') == std::string::npos && text.find('%') == std::string::npos) return;
   static const QRegularExpression address(
-      QStringLiteral(R"([A-Za-z0-9._%+\-]+(?:@|%40|%2540)[A-Za-z0-9\-]+(?:\.[A-Za-z0-9\-]+)*\.[A-Za-z]{2,})"),
-      QRegularExpression::CaseInsensitiveOption);
+      QStringLiteral(R"((?:[\p{L}\p{M}\p{N}._%+\-])+(?:@|%40|%2540))"
+                     R"((?:[\p{L}\p{M}\p{N}\-]|%(?:25)?[89A-F][0-9A-F])+)"
+                     R"((?:\.(?:[\p{L}\p{M}\p{N}\-]|%(?:25)?[89A-F][0-9A-F])+)*)"
+                     R"(\.(?:[\p{L}\p{M}]|%(?:25)?[89A-F][0-9A-F]){2,})"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
   QString changed = QString::fromStdString(text);
   if (!changed.contains(address)) return;
   text = changed.replace(address, QString::fromLatin1(kRedacted)).toStdString();
@@ -171,6 +209,7 @@ std::string CrashReportSpool::withoutNameOrEmail(SpoolKind kind, const std::stri
 
 void CrashReportSpool::scrubKnown(Json& item) const {
   eachString(item, [this](std::string& text) {
+    // A label keeps its id.
     for (const std::string& name : knownNames_) {
       for (const std::string& form : quotedForms(name)) replaceAll(text, form + "<", "<");
     }
@@ -178,6 +217,13 @@ void CrashReportSpool::scrubKnown(Json& item) const {
       for (const std::string& form : quotedForms(email)) replaceAll(text, form, kRedacted);
     }
     scrubAddresses(text);
+    // After the addresses, so a name that is an address's first part leaves
+    // no "[REDACTED]@domain" behind. One letter alone is any "A" in a
+    // sentence.
+    for (const std::string& name : knownNames_) {
+      if (QString::fromStdString(name).trimmed().size() < 2) continue;
+      for (const std::string& form : quotedForms(name)) replaceWords(text, form, kRedacted);
+    }
   });
 }
 

@@ -47,6 +47,18 @@ HoroscopeRepository::HoroscopeRepository(HomeBackend backend, QObject* parent)
     : QObject(parent), backend_(std::move(backend)) {}
 
 QFuture<std::string> HoroscopeRepository::getHoroscope(const std::string& sign, const char* day) {
+  // A text on its way is not asked for again: holders that start at once
+  // (a screen built twice as it opens) share its answer.
+  const std::string key = sign + "/" + day;
+  if (const auto going = underWay_.find(key); going != underWay_.end() && !going->second.isFinished()) {
+    return going->second;
+  }
+  QFuture<std::string> asked = askHoroscope(sign, day);
+  underWay_[key] = asked;
+  return asked;
+}
+
+QFuture<std::string> HoroscopeRepository::askHoroscope(const std::string& sign, const char* day) {
   network::JsonRequest request;
   request.url = QUrl(functionAddress(backend_, QStringLiteral("horoscope/day")) + QStringLiteral("?sign=") +
                      QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(sign))) +
@@ -116,15 +128,21 @@ const providers::StateProvider<int> horoscopeTabProvider("horoscopeTabProvider",
 
 providers::AsyncValue<std::optional<DailyHoroscope>> DailyHoroscopeNotifier::build() {
   using Value = providers::AsyncValue<std::optional<DailyHoroscope>>;
-  const std::uint64_t generation = ++generation_;
   const models::PlanetsPtr moon = ref().watch(user_kundali::userMoonPlanetProvider);
   std::string sign = moon && moon->zodiacSign ? *moon->zodiacSign : std::string();
   while (!sign.empty() && std::isspace(static_cast<unsigned char>(sign.back()))) sign.pop_back();
   while (!sign.empty() && std::isspace(static_cast<unsigned char>(sign.front()))) sign.erase(sign.begin());
   const std::optional<int> number = signNumberOf(sign);
-  if (!number) return Value::data(std::nullopt);
-  const std::shared_ptr<HoroscopeRepository> repo = ref().read(horoscopeRepositoryProvider);
   const std::shared_ptr<const Clock> clock = ref().read(kundali::clockProvider);
+  const std::pair<int, LocalDate> asking{number.value_or(0), localDateOf(clock->now())};
+  // A failure is asked again (the retry, the recovery); anything else for
+  // this sign and day stands, a fetch on its way going on.
+  if (number && asked_ == asking && hasState() && !state().isError()) return state();
+  const std::uint64_t generation = ++generation_;
+  asked_.reset();
+  if (!number) return Value::data(std::nullopt);
+  asked_ = asking;
+  const std::shared_ptr<HoroscopeRepository> repo = ref().read(horoscopeRepositoryProvider);
   const std::string text = std::to_string(*number);
   QPointer<DailyHoroscopeNotifier> self(this);
   const auto publish = [self, generation, sign](std::string shown) {

@@ -8,9 +8,11 @@
 #include <QFuture>
 #include <QObject>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app_export.h"
 #include "features/home/daily_content.h"
@@ -39,7 +41,11 @@ class APP_EXPORT HoroscopeRepository : public QObject {
   const HomeBackend& backend() const { return backend_; }
 
  private:
+  QFuture<std::string> askHoroscope(const std::string& sign, const char* day);
+
   HomeBackend backend_;
+  // By sign and day ("5/today"); finished ones are asked again.
+  std::map<std::string, QFuture<std::string>> underWay_;
 };
 
 extern APP_EXPORT const providers::Provider<std::shared_ptr<HoroscopeRepository>> horoscopeRepositoryProvider;
@@ -76,7 +82,9 @@ struct APP_EXPORT DailyHoroscope {
 // without a server set up or for an empty text. A fetch that found no
 // connection, no answer or a server error is the error state
 // (providers::LoadFailedError) and loads again by itself when the
-// connection or the server is back. Dropped when unwatched.
+// connection or the server is back. Dropped when unwatched. The chart
+// published again (saved, then computed) with the same Moon sign on the
+// same day asks nothing again: the text fetched, or on its way, stands.
 class APP_EXPORT DailyHoroscopeNotifier : public providers::Notifier<providers::AsyncValue<std::optional<DailyHoroscope>>> {
   Q_OBJECT
 
@@ -85,6 +93,8 @@ class APP_EXPORT DailyHoroscopeNotifier : public providers::Notifier<providers::
 
  private:
   std::uint64_t generation_ = 0;
+  // The sign and day of the last fetch.
+  std::optional<std::pair<int, LocalDate>> asked_;
 };
 
 extern APP_EXPORT const providers::NotifierProvider<DailyHoroscopeNotifier> dailyHoroscopeProvider;

@@ -233,6 +233,20 @@ void ProductDataNotifier::reload() {
 const providers::NotifierProvider<ProductDataNotifier> productDataProvider("productDataProvider");
 
 // ---------------------------------------------------------------------------
+// Loads under way
+
+std::optional<QFuture<void>> LoadUnderWay::joinable(const std::optional<QString>& token) const {
+  if (!load_ || load_->isFinished() || token_ != token) return std::nullopt;
+  return load_;
+}
+
+QFuture<void> LoadUnderWay::keep(QFuture<void> load, std::optional<QString> token) {
+  load_ = load;
+  token_ = std::move(token);
+  return load;
+}
+
+// ---------------------------------------------------------------------------
 // Cart
 
 CartLines CartNotifier::build() {
@@ -304,6 +318,12 @@ void CartNotifier::takeCartId(const Json& body, const char* line) {
 }
 
 QFuture<void> CartNotifier::fetchCartItems() {
+  const std::optional<QString> now = token();
+  if (auto going = loading_.joinable(now)) return *going;
+  return loading_.keep(loadCartItems(), now);
+}
+
+QFuture<void> CartNotifier::loadCartItems() {
   const auto finish = [this] {
     isLoading_ = false;
     setState(CartLines(state()));
@@ -585,9 +605,19 @@ std::vector<models::OrderModel> MyOrdersNotifier::build() {
   return {};
 }
 
-QFuture<void> MyOrdersNotifier::fetchOrders(int retryCount) {
+std::optional<QString> MyOrdersNotifier::token() {
   auto lookup = ref().read(storeTokensProvider).cachedUser;
-  const auto token = lookup ? lookup() : std::nullopt;
+  return lookup ? lookup() : std::nullopt;
+}
+
+QFuture<void> MyOrdersNotifier::fetchOrders(int retryCount) {
+  const std::optional<QString> now = token();
+  if (auto going = loading_.joinable(now)) return *going;
+  return loading_.keep(loadOrders(retryCount), now);
+}
+
+QFuture<void> MyOrdersNotifier::loadOrders(int retryCount) {
+  const auto token = this->token();
   if (!token) {
     storeLog("🚨 No Auth Token Found! Cannot fetch orders.");
     isLoading_ = false;
@@ -631,7 +661,7 @@ QFuture<void> MyOrdersNotifier::fetchOrders(int retryCount) {
             auto promise = std::make_shared<QPromise<void>>();
             promise->start();
             QTimer::singleShot(retryDelayMs_, this, [this, retryCount, promise] {
-              async::then<void>(fetchOrders(retryCount - 1), this, [promise](QFuture<void>) { promise->finish(); });
+              async::then<void>(loadOrders(retryCount - 1), this, [promise](QFuture<void>) { promise->finish(); });
             });
             return promise->future();
           }

@@ -94,6 +94,20 @@ class APP_EXPORT ProductDataNotifier : public providers::Notifier<ProductDataVal
 };
 extern APP_EXPORT const providers::NotifierProvider<ProductDataNotifier> productDataProvider;
 
+// A load on its way and the sign-in it is for: asked again for the same
+// sign-in meanwhile (the first read and a sign-in's sync at once), the
+// load already going answers both, so the server is asked once.
+class APP_EXPORT LoadUnderWay {
+ public:
+  // The load on its way for `token`, if there is one.
+  std::optional<QFuture<void>> joinable(const std::optional<QString>& token) const;
+  QFuture<void> keep(QFuture<void> load, std::optional<QString> token);
+
+ private:
+  std::optional<QFuture<void>> load_;
+  std::optional<QString> token_;
+};
+
 // The cart: products with quantities in insertion order, on the server
 // for a user with a token, in "localCartBox" otherwise.
 class APP_EXPORT CartNotifier : public providers::Notifier<CartLines> {
@@ -125,9 +139,11 @@ class APP_EXPORT CartNotifier : public providers::Notifier<CartLines> {
   void publishWithout(const std::string& productId);
   void takeCartId(const nlohmann::ordered_json& body, const char* line);
   QFuture<void> pushLocalLines(std::shared_ptr<std::vector<std::pair<std::string, std::int64_t>>> pending);
+  QFuture<void> loadCartItems();
 
   bool isLoading_ = true;
   std::optional<std::string> cartId_;
+  LoadUnderWay loading_;
 };
 extern APP_EXPORT const providers::NotifierProvider<CartNotifier> cartProvider;
 
@@ -144,8 +160,12 @@ class APP_EXPORT MyOrdersNotifier : public providers::Notifier<std::vector<model
   void setRetryDelayMs(int ms) { retryDelayMs_ = ms; }
 
  private:
+  std::optional<QString> token();
+  QFuture<void> loadOrders(int retryCount);
+
   bool isLoading_ = true;
   int retryDelayMs_ = kRetryDelayMs;
+  LoadUnderWay loading_;
 };
 extern APP_EXPORT const providers::NotifierProvider<MyOrdersNotifier> myOrdersProvider;
 

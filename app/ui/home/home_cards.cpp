@@ -819,8 +819,10 @@ void DailyHoroscopeCard::refresh() {
     shown_ = Shown::failure;
     auto* card = new HomeCard(Surface::plain, this);
     providers::ProviderContainer* container = &container_;
-    card->body()->addWidget(new widgets::LoadFailureView(
-        providers::errorIn(value), [container] { container->invalidate(home::dailyHoroscopeProvider); }, card, true));
+    auto* failure = new widgets::LoadFailureView(
+        providers::errorIn(value), [container] { container->invalidate(home::dailyHoroscopeProvider); }, card, true);
+    failure->probeWhileShown(container_);
+    card->body()->addWidget(failure);
     inner_ = card;
   } else if (value.isError() || !value.hasValue() || !value.value()) {
     shown_ = Shown::nothing;

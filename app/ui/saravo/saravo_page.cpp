@@ -527,6 +527,7 @@ void SaravoPage::rebuild() {
         container->notifier(productDataProvider).reload();
       }, area_);
       failure_->setOnDarkGround();
+      failure_->probeWhileShown(container_);
       area_->addWidget(failure_);
     }
     message_->setText(failure_->sentence()->text());

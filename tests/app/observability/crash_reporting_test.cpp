@@ -221,6 +221,48 @@ TEST_F(CrashReportingTest, TheSpoolScrubsEveryFormAndForgetsAUserWhoSignedOut) {
   EXPECT_EQ(later.pending(SpoolKind::log).size(), 1u);
 }
 
+// A known name goes wherever it stands as a word (alone, percent-encoded
+// in a link), not only as a label; an address goes in any script. Words
+// that merely hold a name stay.
+TEST_F(CrashReportingTest, TheSpoolScrubsANameStandingAloneAndAnAddressInAnyScript) {
+  CrashReportSpool spool(dir.path(), 50, true);
+  spool.write(SpoolKind::event, R"({"user":{"id":"user-7f3a9c21","name":"Asha Kumari"},"tags":{"user_name":"Ravi"}})");
+  struct Case {
+    const char* text;
+    const char* gone;  // empty: the text stays as it is
+  };
+  const Case cases[] = {
+      {"Opened the chart of Asha Kumari", "Asha Kumari"},
+      {"asha kumari: sync failed", "asha kumari"},
+      {"Ravi", "Ravi"},
+      {"https://api.example/find?q=Asha%20Kumari&page=2", "Asha%20Kumari"},
+      {"https://api.example/find?q=%22Asha%20Kumari%22", "Asha%20Kumari"},
+      {"https://api.example/find?q=Asha+Kumari", "Asha+Kumari"},
+      {"Mail to asha@bücher.de bounced", "bücher"},
+      {"Mail to ravi@उदाहरण.भारत bounced", "उदाहरण"},
+      {"https://api.example/rows?owner=asha%40b%C3%BCcher.de", "b%C3%BCcher"},
+      {"https://api.example/rows?owner=ravi%2540%E0%A4%89.%E0%A4%AD%E0%A4%BE", "%E0%A4%89"},
+      {"Ravindra Jadeja and Ashadha month", ""},
+      {"mail.example.com is down", ""},
+  };
+  for (const Case& c : cases) spool.write(SpoolKind::event, nlohmann::json{{"message", c.text}}.dump());
+  const std::vector<std::string> items = spool.pending(SpoolKind::event);
+  ASSERT_EQ(items.size(), std::size(cases) + 1);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const std::string kept = nlohmann::json::parse(items[i + 1])["message"].get<std::string>();
+    if (*c.gone) {
+      EXPECT_EQ(kept.find(c.gone), std::string::npos) << c.text << " -> " << kept;
+      EXPECT_NE(kept.find("[REDACTED]"), std::string::npos) << c.text << " -> " << kept;
+    } else {
+      EXPECT_EQ(kept, c.text);
+    }
+  }
+  // The label keeps its id.
+  spool.write(SpoolKind::log, R"({"body":"[Asha Kumari<user-7f3a9c21>] Opened","attributes":{}})");
+  EXPECT_EQ(nlohmann::json::parse(spool.pending(SpoolKind::log).back())["body"], "[<user-7f3a9c21>] Opened");
+}
+
 // The whole road: a sign-out through the logger forgets the user in the
 // spool it writes to.
 TEST_F(CrashReportingTest, ClearingTheUserForgetsItInTheSpool) {

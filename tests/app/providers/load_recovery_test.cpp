@@ -81,6 +81,39 @@ TEST(LoadRecovery, AReloadWaitsForTheServerAndRunsOnce) {
   EXPECT_EQ(r.recovery->probesSent(), probes);
 }
 
+// While a failure is on view its server is probed at the short pause, a
+// probe that was due much later brought forward; hidden again, the pause
+// goes back to growing.
+TEST(LoadRecovery, AFailureOnViewIsProbedAtAShortPause) {
+  FakeBackend backend;
+  backend.stop();
+  Recovery r;
+  // Unseen, the first probe waits ten minutes.
+  r.recovery->setProbeDelaysMs(600000, 600000, 40);
+  const LoadFailure failure = LoadFailure::of(0, QUrl(backend.url() + "/rest/v1/products"), true);
+  r.wait(failure);
+  QTest::qWait(100);
+  EXPECT_EQ(r.recovery->probesSent(), 0);
+  QObject view;
+  r.recovery->failureOnView(&view, failure.server, true);
+  ASSERT_TRUE(waitUntil([&] { return r.recovery->probesSent() >= 5; }));
+  EXPECT_EQ(r.reloads, 0);
+  ASSERT_TRUE(backend.start());
+  ASSERT_TRUE(waitUntil([&] { return r.reloads == 1; }));
+  // Failed again with nothing on view: the long pause.
+  backend.stop();
+  r.recovery->failureOnView(&view, failure.server, false);
+  r.wait(failure);
+  const int hidden = r.recovery->probesSent();
+  QTest::qWait(400);
+  EXPECT_EQ(r.recovery->probesSent(), hidden);
+  // A view of another server's failure changes nothing here.
+  r.recovery->failureOnView(&view, QUrl(QStringLiteral("http://127.0.0.1:1")), true);
+  QTest::qWait(400);
+  EXPECT_EQ(r.recovery->probesSent(), hidden);
+  EXPECT_EQ(r.reloads, 1);
+}
+
 // A server error is over only when the server answers below 500.
 TEST(LoadRecovery, AServerErrorWaitsForAWorkingAnswer) {
   FakeBackend backend;

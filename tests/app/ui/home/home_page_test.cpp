@@ -41,6 +41,7 @@
 #include "providers/auth_providers/auth_providers.h"
 #include "providers/engagement/engagement_hooks.h"
 #include "providers/load_recovery.h"
+#include "../../providers/outage_support.h"
 #include "styles/theme_mode.h"
 #include "styles/app_colors.h"
 #include "styles/styles.h"
@@ -720,6 +721,54 @@ TEST_F(HomePhotoTest, StartedWithTheServerDownTheHoroscopeAndItsPhotoComeBackByT
     return card && card->shown() == DailyHoroscopeCard::Shown::horoscope;
   }));
   EXPECT_NE(shownPhoto(card), nullptr);
+}
+
+// Opening home asks for the day's horoscope once, the chart published
+// again (saved, then computed) while it opens included.
+TEST_F(HomePageTest, OpeningHomeAsksForTheDaysHoroscopeOnce) {
+  const auto today = [&] {
+    int n = 0;
+    for (const auto& r : backend.to("/functions/v1/horoscope/day")) n += r.query.queryItemValue("day") == "today";
+    return n;
+  };
+  run.saveOwnChart();
+  open(1100);
+  run.saveOwnChart();
+  ASSERT_TRUE(waitUntil([&] {
+    auto* card = find<DailyHoroscopeCard>("dailyHoroscopeCard");
+    return card && card->shown() == DailyHoroscopeCard::Shown::horoscope;
+  }));
+  QTest::qWait(200);
+  EXPECT_EQ(today(), 1);
+  EXPECT_EQ(find<DailyHoroscopeCard>("dailyHoroscopeCard")->shown(), DailyHoroscopeCard::Shown::horoscope);
+}
+
+// After a long outage the card is back within seconds of the server's
+// return, not a minute later: the failure is on view, so the probes do not
+// space out past the short pause.
+TEST_F(HomePageTest, AfterALongOutageTheHoroscopeCardIsBackSoonAfterTheServer) {
+  auto recovery = run.container.read(providers::loadRecoveryProvider);
+  run.saveOwnChart();
+  backend.stop();
+  open(1100);
+  ASSERT_TRUE(waitUntil([&] {
+    auto* card = find<DailyHoroscopeCard>("dailyHoroscopeCard");
+    auto* failure = card && card->shown() == DailyHoroscopeCard::Shown::failure
+                        ? card->findChild<widgets::LoadFailureView*>()
+                        : nullptr;
+    return failure && failure->isVisible();
+  }));
+  ASSERT_TRUE(providers::test::outlastAtSpeed(*recovery));
+  const std::size_t asked = backend.to("/functions/v1/horoscope/day").size();
+  ASSERT_TRUE(backend.start());
+  // From the moment the server answers.
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        auto* card = find<DailyHoroscopeCard>("dailyHoroscopeCard");
+        return card && card->shown() == DailyHoroscopeCard::Shown::horoscope;
+      },
+      10000));
+  EXPECT_GT(backend.to("/functions/v1/horoscope/day").size(), asked);
 }
 
 // The photo's address failed with a server error while the horoscope

@@ -12,6 +12,7 @@
 
 #include "common_widgets/load_failure_view.h"
 #include "providers/load_recovery.h"
+#include "../../providers/outage_support.h"
 #include "../../store/store_test_support.h"
 #include "checkout_test_support.h"
 #include "common_widgets/common_snack_bar.h"
@@ -294,13 +295,53 @@ TEST_F(StoreScreensTest, TheCatalogueComesBackByItselfWhenTheServerReturns) {
   EXPECT_FALSE(run.container.read(providers::loadRecoveryProvider)->isWaiting(&run.container.notifier(productDataProvider)));
 }
 
+// After a long outage the catalogue is back within seconds of the
+// server's return: while it says it failed, the probes keep to the short
+// pause.
+TEST_F(StoreScreensTest, AfterALongOutageTheCatalogueIsBackSoonAfterTheServer) {
+  StoreRun run(server);
+  server.backend.stop();
+  Trail trail;
+  auto* page = new SaravoPage(run.container, trail.nav(&window));
+  front(page);
+  ASSERT_TRUE(waitUntil([&] { return page->failureView() && page->failureView()->isVisible(); }));
+  ASSERT_TRUE(providers::test::outlastAtSpeed(*run.container.read(providers::loadRecoveryProvider)));
+  EXPECT_TRUE(page->failureView()->isVisible());
+  ASSERT_TRUE(server.backend.start());
+  // From the moment the server answers.
+  EXPECT_TRUE(waitUntil([&] { return page->visibleCards().size() == 3; }, 10000));
+}
+
+// Opening the cart and the orders asks the server once each, also when
+// another holder starts the same load at once (a sign-in's sync as the
+// cart is first read; an order's confirmation as the orders are).
+TEST_F(StoreScreensTest, TheCartAndTheOrdersAreAskedForOnceWhenTheyOpen) {
+  StoreRun run(server);
+  run.sessionToken = "access-1";
+  run.userToken = "cached-1";
+  settleAuth(run.container, accounts::AuthState::authenticated);
+  server.cart = {{"p1", 1}};
+  Trail trail;
+  (void)run.container.notifier(cartProvider).syncLocalCartWithRemote();
+  (void)run.container.notifier(myOrdersProvider).fetchOrders();
+  auto* cart = new CartPage(run.container, trail.nav(&window), [](double, const std::string&) {});
+  front(cart);
+  ASSERT_TRUE(waitUntil([&] { return cart->rows().size() == 1; }));
+  auto* orders = new OrdersPageMac(run.container, trail.nav(&window));
+  front(orders);
+  ASSERT_TRUE(waitUntil([&] { return !orders->showsSpinner(); }));
+  QTest::qWait(200);
+  EXPECT_EQ(server.backend.to("/functions/v1/cart").size(), 1u);
+  EXPECT_EQ(server.backend.to("/functions/v1/orders").size(), 1u);
+}
+
 // A server error waits for the user's retry, or for the page to be shown
 // again: each asks for the catalogue once more.
 TEST_F(StoreScreensTest, RetryAndComingBackToTheStoreLoadTheCatalogueAgain) {
   server.backend.reply("GET /rest/v1/products", 503, "{}");
   StoreRun run(server);
   // The probes wait far longer than this test does.
-  run.container.read(providers::loadRecoveryProvider)->setProbeDelaysMs(600000, 600000);
+  run.container.read(providers::loadRecoveryProvider)->setProbeDelaysMs(600000, 600000, 600000);
   Trail trail;
   auto* page = new SaravoPage(run.container, trail.nav(&window));
   front(page);
