@@ -483,6 +483,7 @@ void AppStartup::bodyServices() {
   // A payment that went through in an earlier run and still waits for its
   // order is confirmed again from the start.
   (void)container_->read(store::pendingPaymentProvider);
+  store::tellOrdersFromKeptPayments(*container_, env_.window);
   // Every language control switches the language through the layer, which
   // saves the choice for the next start and tells the screens.
   localization::LocalizationLayer* layer = localization_.get();

@@ -4,6 +4,9 @@
 
 #include <memory>
 
+#include "common_widgets/common_snack_bar.h"
+#include "common_widgets/translate.h"
+#include "providers/store/pending_payment.h"
 #include "routing/app_router.h"
 #include "routing/route_pages.h"
 #include "ui/saravo/cart_page.h"
@@ -82,6 +85,21 @@ void registerSaravoPages(routing::RoutePages& pages) {
   });
   pages.setBuilder("OrdersPage", [](const routing::PageBuildContext& c) -> QWidget* {
     return new OrdersPage(c.container, navigationOf(c), c.parent);
+  });
+}
+
+void tellOrdersFromKeptPayments(providers::ProviderContainer& container, QWidget* window) {
+  auto told = std::make_shared<std::int64_t>(container.read(pendingPaymentProvider).placedUnattended);
+  QPointer<QWidget> shown(window);
+  container.listen(pendingPaymentProvider, window, [told, shown](const PendingPaymentState& s) {
+    // Only a count that grew is an order: a holder built afresh counts from 0.
+    const bool grew = s.placedUnattended > *told;
+    *told = s.placedUnattended;
+    if (!grew || !shown) return;
+    for (const CheckoutPageBase* checkout : shown->findChildren<CheckoutPageBase*>()) {
+      if (checkout->isVisible()) return;
+    }
+    widgets::CommonSnackBar::show(shown, widgets::translated(QStringLiteral("keptPaymentOrderPlaced"), shown));
   });
 }
 

@@ -18,4 +18,9 @@ APP_EXPORT void registerSaravoPages(routing::RoutePages& pages);
 APP_EXPORT CartPage::OpenCheckout checkoutOpener(providers::ProviderContainer& container, StoreNavigation nav,
                                                  bool phone);
 
+// Says over `window`, in a sentence, each order placed from a kept payment
+// by a try nobody waited for (the start's, the timer's); a checkout in
+// front says it with its own order-placed dialog instead.
+APP_EXPORT void tellOrdersFromKeptPayments(providers::ProviderContainer& container, QWidget* window);
+
 }  // namespace tarvano::store

@@ -73,9 +73,9 @@ APP_EXPORT void reportCleanupFailures(providers::ProviderContainer& container, c
                                       const char* textKey);
 
 // The sign-out's part of the account's data on the device: empties the
-// boxes of the AI conversations, the saved AI reports and the delivery
-// addresses (with the chosen one), and has every holder that showed them
-// start afresh. Returns the steps that failed.
+// boxes of the AI conversations, the saved AI reports, the AI usage
+// counters and the delivery addresses (with the chosen one), and has every
+// holder that showed them start afresh. Returns the steps that failed.
 APP_EXPORT std::vector<std::string> clearSignedOutAccountData(providers::ProviderContainer& container);
 // The holders of the account's conversations, reports, addresses and
 // orders start afresh: their running streams stop and nothing they showed

@@ -67,18 +67,19 @@ PendingPaymentState PendingPaymentNotifier::build() {
   }
   if (initial.pending) {
     storeLog("💳 Payment " + initial.pending->paymentId + " waits for its order; confirming it again.");
-    trySoon(kStartTryMs);
   }
   QTimer::singleShot(0, this, [this] {
     // The connection back, or the signed-in user known at last: try now.
     ref().container().listen(network::connectionProvider, this, [this](const bool& online) {
-      if (online && state().pending) trySoon(0);
+      if (online) tryOnceSessionSettles();
     });
     ref().container().listen(accounts::astrologyUserProvider, this, [this](const models::AstrologyUserPtr&) {
       takeUpSetAside();
-      if (state().pending && waitsFor(currentUserId())) trySoon(0);
+      tryOnceSessionSettles();
     });
     takeUpSetAside();
+    // The buyer's kept session may be back already.
+    tryOnceSessionSettles();
   });
   return initial;
 }
@@ -86,6 +87,17 @@ PendingPaymentState PendingPaymentNotifier::build() {
 std::string PendingPaymentNotifier::currentUserId() {
   const StoreTokens tokens = ref().read(storeTokensProvider);
   return tokens.userId ? tokens.userId() : std::string();
+}
+
+void PendingPaymentNotifier::tryOnceSessionSettles() {
+  if (!state().pending) return;
+  // A kept session restored at the start is refreshed behind it: a try with
+  // its old token would be refused and refresh it a second time.
+  const StoreTokens tokens = ref().read(storeTokensProvider);
+  const QFuture<void> settled = tokens.sessionSettled ? tokens.sessionSettled() : async::done();
+  async::then<void>(settled, this, [this](QFuture<void>) {
+    if (state().pending && waitsFor(currentUserId())) trySoon(0);
+  });
 }
 
 bool PendingPaymentNotifier::waitsFor(const std::string& userId) const {
@@ -276,6 +288,14 @@ QFuture<ConfirmOutcome> PendingPaymentNotifier::run(PendingPayment payment) {
       writeAt(keyOf(payment), std::nullopt);
     } catch (const std::exception& e) {
       storeLog("❌ Could not forget payment " + payment.paymentId + " on the device: " + e.what());
+    }
+    // The order exists: its buyer's name, address and phone leave the file
+    // too, with every earlier copy of the record. A failed rewrite is tried
+    // again by the box's own compaction.
+    try {
+      ref().read(localCartBoxProvider)->compact();
+    } catch (const std::exception& e) {
+      storeLog(std::string("❌ Could not rewrite the local cart after an order: ") + e.what());
     }
     failures_ = 0;
   };

@@ -4,9 +4,9 @@
 // is kept on the device (in "localCartBox", written through to the disk)
 // from that moment until its order exists, and confirmed again and again
 // with the same payment id and the same order: at once, after failures
-// with a growing pause, on the next start, when the connection comes back
-// and when the user asks. While one waits for a user, that user is offered
-// no other payment.
+// with a growing pause, on the next start as soon as the buyer's kept
+// session is back, when the connection comes back and when the user asks.
+// While one waits for a user, that user is offered no other payment.
 
 #include <QFuture>
 #include <QTimer>
@@ -49,8 +49,6 @@ class APP_EXPORT PendingPaymentNotifier : public providers::Notifier<PendingPaym
  public:
   static constexpr int kFirstRetryMs = 5000;
   static constexpr int kMaxRetryMs = 10 * 60 * 1000;
-  // The first try after a start, once the session had a moment to settle.
-  static constexpr int kStartTryMs = 1500;
 
   PendingPaymentState build() override;
 
@@ -85,6 +83,8 @@ class APP_EXPORT PendingPaymentNotifier : public providers::Notifier<PendingPaym
   storage::BoxKey keyOf(const PendingPayment& payment) const;
   void scheduleRetry();
   void trySoon(int ms);
+  // Tries once the session at hand has settled, when it is the buyer's.
+  void tryOnceSessionSettles();
   std::string currentUserId();
 
   QTimer retry_;

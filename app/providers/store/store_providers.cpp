@@ -107,9 +107,17 @@ const providers::Provider<StoreTokens> storeTokensProvider("storeTokensProvider"
     const models::AstrologyUserPtr& user = container->read(accounts::astrologyUserProvider);
     return user ? user->id : std::string();
   };
+  tokens.sessionSettled = [container]() -> QFuture<void> {
+    network::BackendClient* backend = container->read(accounts::backendClientProvider);
+    return backend ? backend->auth().refreshSettled() : async::done();
+  };
   tokens.refreshSession = [container]() -> QFuture<void> {
     network::BackendClient* backend = container->read(accounts::backendClientProvider);
     if (!backend) return async::done();
+    // A refresh under way gives the new session; a second one beside it
+    // would spend the same refresh token twice.
+    const QFuture<void> running = backend->auth().refreshSettled();
+    if (!running.isFinished()) return running;
     return async::then<void>(backend->auth().refreshSession(), &backend->auth(), [](QFuture<network::BackendSession> done) {
       try {
         done.waitForFinished();

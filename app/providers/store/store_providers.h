@@ -58,6 +58,9 @@ struct StoreTokens {
   std::function<std::string()> userId;
   // A new session after the backend refused the token; never fails.
   std::function<QFuture<void>()> refreshSession;
+  // Finishes once a refresh of the session under way has ended, at once
+  // when none runs; never fails. Unset: nothing to wait for.
+  std::function<QFuture<void>()> sessionSettled;
 };
 extern APP_EXPORT const providers::Provider<StoreTokens> storeTokensProvider;
 

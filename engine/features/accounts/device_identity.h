@@ -52,10 +52,12 @@ struct PurgeTargets {
 };
 
 // The per-user boxes whose content belongs to the signed-in account and is
-// never shown to another: a sign-out empties them (the AI conversations and
-// saved AI reports, the delivery addresses). The rest stays on the device
-// for whoever uses it next, as the sign-out always left it.
-inline constexpr std::array<std::string_view, 3> kSignOutBoxes = {"chat_history", "saved_chat_reports", "addresses"};
+// never shown to another: a sign-out empties them (the AI conversations,
+// saved AI reports and AI usage counters, the delivery addresses). The rest
+// stays on the device for whoever uses it next, as the sign-out always left
+// it.
+inline constexpr std::array<std::string_view, 4> kSignOutBoxes = {"chat_history", "saved_chat_reports", "ai_usage",
+                                                                  "addresses"};
 
 // Empties (and flushes) each named box, or deletes its files when it is not
 // open. Never throws: a box that cannot be purged is logged as

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QPromise>
 #include <QTest>
 #include <QUrlQuery>
@@ -338,46 +339,120 @@ TEST(PaymentAcrossARestartTest, OnePaymentBecomesOneOrderAfterFailuresAndARestar
   }
 }
 
+// A store whose orders fail until `ordersWork` is set; its verification
+// passes.
+struct OrdersDownServer : StoreBackend {
+  OrdersDownServer() {
+    products = {productRow("p1", "Mala", 500, 450)};
+    cart = {{"p1", 1}};
+    hasCart = true;
+    backend.reply("POST /functions/v1/orders/verify-payment-app", 200, R"({"status":1})");
+    backend.on("POST /functions/v1/orders", [this](const FakeRequest& r) {
+      if (!ordersWork) return FakeReply{500, R"({"msg":"down"})"};
+      orders.push_back(r.json());
+      return FakeReply{201, R"({"status":1})"};
+    });
+  }
+  bool ordersWork = false;
+};
+
+// One start with `user` signed in; retries far off, so only the start's
+// own try and the test's run.
+void startAs(StoreRun& run, const char* user) {
+  run.userId = user;
+  run.sessionToken = "access-1";
+  run.userToken = "access-1";
+  run.container.overrideWith(storeSiteUrlProvider, providers::Provider<QString>("s", [](providers::Ref&) {
+                               return QString("https://site.example");
+                             }));
+  run.container.notifier(pendingPaymentProvider).setRetryDelaysMs(60000, 60000);
+  QTest::qWait(0);
+}
+
+// A start in which `user` pays for the cart, to `address`, once; the order
+// is not placed yet.
+void payAs(StoreBackend& server, const std::shared_ptr<storage::Box>& cartBox,
+           const std::shared_ptr<storage::Box>& addressBox, const char* user, const char* paymentId,
+           const models::AddressPtr& address) {
+  StoreRun run(server, cartBox, addressBox);
+  startAs(run, user);
+  run.container.notifier(selectedAddressProvider).setSelectedAddress(run.addresses->add(storage::Value(address)), address);
+  run.loadedCart();
+  FakeUi fake;
+  fake.result = QStringLiteral("https://site.example/done?paymentStatus=success&paymentId=") + paymentId;
+  ASSERT_TRUE(finish(run.container.notifier(checkoutControllerProvider).payNow(fake.ui(), 500)));
+  EXPECT_EQ(fake.urls.size(), 1u) << user;
+  EXPECT_TRUE(run.container.notifier(pendingPaymentProvider).waitsFor(user)) << user;
+}
+
+models::AddressPtr addressOf(const char* name, const char* street, const char* phone) {
+  auto a = std::make_shared<models::Address>();
+  a->name = name;
+  a->addressLine1 = street;
+  a->phone = phone;
+  a->townOrCity = "Pune";
+  a->state = "Maharashtra";
+  return a;
+}
+
+// Once its order exists, nothing of a payment's buyer stays in the local
+// cart's file: not the record, not an earlier copy of it (before its
+// verification, before it moved aside for another account's payment). A
+// payment still waiting for its order keeps its own.
+TEST(PaymentRecordOnDiskTest, APlacedOrderLeavesNoAddressInTheFile) {
+  struct Case {
+    const char* what;
+    bool anotherAccountPaid;
+  };
+  int round = 0;
+  for (const Case c : {Case{"the buyer's own payment", false}, Case{"another account paid meanwhile", true}}) {
+    SCOPED_TRACE(c.what);
+    OrdersDownServer server;
+    const QString folder = QDir::home().filePath(QStringLiteral("record-boxes-%1").arg(++round));
+    storage::Store disk;
+    disk.registerAdapter(models::storeRecordAdapter(0));
+    disk.init(folder.toStdString());
+    const auto cartBox = disk.openBox(kLocalCartBox);
+    const auto addressBox = disk.openBox(kAddressesBox, storage::BoxKind::record(0));
+    const auto fileBytes = [&] {
+      QFile file(QDir(folder).filePath(QString::fromStdString(storage::Store::normalizeBoxName(kLocalCartBox)) +
+                                       QStringLiteral(".hive")));
+      return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    payAs(server, cartBox, addressBox, "u1", "pay_A", addressOf("Asha Rao", "12 Temple Street", "9000000001"));
+    if (c.anotherAccountPaid) {
+      payAs(server, cartBox, addressBox, "u2", "pay_B", addressOf("Bala Iyer", "7 Lake Road", "9000000002"));
+    }
+    // Waiting, the record keeps the address: only it can place the order.
+    ASSERT_TRUE(fileBytes().contains("12 Temple Street"));
+
+    server.ordersWork = true;
+    {
+      StoreRun run(server, cartBox, addressBox);
+      startAs(run, "u1");
+      auto& kept = run.container.notifier(pendingPaymentProvider);
+      ASSERT_TRUE(waitUntil([&] { return server.orders.size() == 1 && !kept.waitsFor("u1"); }));
+      EXPECT_EQ(server.orders[0]["paymentId"], "pay_A");
+    }
+    const QByteArray bytes = fileBytes();
+    for (const char* trace : {"Asha Rao", "12 Temple Street", "9000000001", "pay_A"}) {
+      EXPECT_FALSE(bytes.contains(trace)) << trace;
+    }
+    // The other account's payment still waits, with its address.
+    EXPECT_EQ(bytes.contains("7 Lake Road"), c.anotherAccountPaid);
+  }
+}
+
 // Two accounts on one device, each with a payment whose order could not be
 // placed yet: neither payment writes over the other, and each becomes its
 // order when its own buyer is signed in again. A kept record that cannot be
 // read is set aside as it was, not written over.
 TEST(PaymentAcrossAccountsTest, EachAccountsWaitingPaymentBecomesItsOwnOrder) {
-  StoreBackend server;
-  server.products = {productRow("p1", "Mala", 500, 450)};
-  server.cart = {{"p1", 1}};
-  server.hasCart = true;
-  server.backend.reply("POST /functions/v1/orders/verify-payment-app", 200, R"({"status":1})");
-  bool ordersWork = false;
-  server.backend.on("POST /functions/v1/orders", [&](const FakeRequest& r) {
-    if (!ordersWork) return FakeReply{500, R"({"msg":"down"})"};
-    server.orders.push_back(r.json());
-    return FakeReply{201, R"({"status":1})"};
-  });
+  OrdersDownServer server;
   auto box = storage::makeMemoryBox(kLocalCartBox, storage::BoxKind::any(), addressRegistry());
   box->put(storage::BoxKey(kPendingPaymentKey), storage::Value(std::string("{not a payment")));
-  const auto start = [&](StoreRun& run, const char* user) {
-    run.userId = user;
-    run.sessionToken = "access-1";
-    run.userToken = "access-1";
-    run.container.overrideWith(storeSiteUrlProvider, providers::Provider<QString>("s", [](providers::Ref&) {
-                                 return QString("https://site.example");
-                               }));
-    run.container.notifier(pendingPaymentProvider).setRetryDelaysMs(60000, 60000);
-    QTest::qWait(0);
-  };
   const auto payAs = [&](const char* user, const char* paymentId) {
-    StoreRun run(server, box);
-    start(run, user);
-    auto a = std::make_shared<models::Address>();
-    a->townOrCity = "Pune";
-    run.container.notifier(selectedAddressProvider).setSelectedAddress(run.addresses->add(storage::Value(a)), a);
-    run.loadedCart();
-    FakeUi fake;
-    fake.result = QStringLiteral("https://site.example/done?paymentStatus=success&paymentId=") + paymentId;
-    ASSERT_TRUE(finish(run.container.notifier(checkoutControllerProvider).payNow(fake.ui(), 500)));
-    EXPECT_EQ(fake.urls.size(), 1u) << user;
-    EXPECT_TRUE(run.container.notifier(pendingPaymentProvider).waitsFor(user)) << user;
+    store::test::payAs(server, box, nullptr, user, paymentId, addressOf("", "", ""));
   };
   payAs("u1", "pay_A");
   payAs("u2", "pay_B");
@@ -390,10 +465,10 @@ TEST(PaymentAcrossAccountsTest, EachAccountsWaitingPaymentBecomesItsOwnOrder) {
   EXPECT_EQ(unreadable, 1);
   EXPECT_TRUE(server.orders.empty());
 
-  ordersWork = true;
+  server.ordersWork = true;
   for (const char* user : {"u1", "u2"}) {
     StoreRun run(server, box);
-    start(run, user);
+    startAs(run, user);
     auto& kept = run.container.notifier(pendingPaymentProvider);
     ASSERT_TRUE(waitUntil([&] { return kept.waitsFor(user); })) << user;
     ASSERT_TRUE(finish(kept.confirm()));

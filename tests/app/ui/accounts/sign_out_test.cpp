@@ -25,6 +25,7 @@
 #include "providers/store/store_providers.h"
 #include "storage/memory_box.h"
 #include "time/clock.h"
+#include "ui/ai_chat/ai_usage_page.h"
 #include "ui/ai_chat/kundali_chat_screen.h"
 #include "ui/ai_chat/saved_report_screens.h"
 
@@ -227,6 +228,14 @@ TEST_F(SignOutTest, NothingOfTheFirstAccountReachesTheNext) {
                                                  kundali, [] {}, &window);
   viewer->hide();
   ASSERT_TRUE(viewer->shownText().contains("2027"));
+  // The AI settings page counts A's answers and their cost.
+  auto* usage = new ai::AiUsagePage(run.container, [] {}, &window);
+  usage->hide();
+  // Its re-sync of the profile, started as it is built, ends first.
+  ai::test::settle();
+  ASSERT_TRUE(waitUntil([&] { return !usage->isRefreshing(); }));
+  ASSERT_NE(usage->rowTexts().value(0), "Chat answers: 0");
+  ASSERT_NE(usage->totalText(), "₹0.00");
 
   run.auth().logout();
   ASSERT_TRUE(run.signedOut());
@@ -250,6 +259,12 @@ TEST_F(SignOutTest, NothingOfTheFirstAccountReachesTheNext) {
     // Readable in the stores: nothing.
     EXPECT_TRUE(run.box(ai::chatHistoryBoxProvider)->isEmpty());
     EXPECT_TRUE(run.box(ai::savedChatReportsBoxProvider)->isEmpty());
+    EXPECT_TRUE(run.box(ai::aiUsageBoxProvider)->isEmpty());
+    // The AI settings page shows none of A's usage.
+    EXPECT_EQ(usage->rowTexts().value(0), "Chat answers: 0");
+    EXPECT_EQ(usage->rowTexts().value(1), "Detailed reports: 0");
+    EXPECT_EQ(usage->totalText(), "₹0.00");
+    EXPECT_EQ(usage->lastUseText(), "No AI calls yet");
     EXPECT_FALSE(run.box(store::localCartBoxProvider)->containsKey(storage::BoxKey(store::kSelectedAddressKey)));
     EXPECT_EQ(device.userBox->containsKey(storage::BoxKey(kProfileKey)), signedIn);
     EXPECT_EQ(run.container.read(astrologyUserProvider)->id, signedIn ? "ub" : "");

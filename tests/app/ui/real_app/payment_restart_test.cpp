@@ -54,6 +54,20 @@ class PaymentRestartTest : public RealAppTest {
                              providers::Provider<QString>("site", [url](providers::Ref&) { return url; }));
   }
 
+  // From the cart through the checkout, to Pune, to the payment page.
+  void payFromTheCart() {
+  go("/cart");
+  auto* cart = dynamic_cast<store::CartPage*>(page());
+  ASSERT_NE(cart, nullptr) << router().location().toStdString();
+  ASSERT_TRUE(waitUntil([&] { return cart->checkoutButton()->isVisible(); }));
+  QTest::mouseClick(cart->checkoutButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return shown<store::CheckoutPageMac>() != nullptr; }));
+  store::CheckoutPageMac* checkout = shown<store::CheckoutPageMac>();
+  store::test::typeAddress(*checkout, "Pune");
+  QTest::mouseClick(checkout->continueButton(), Qt::LeftButton);
+  QTest::mouseClick(checkout->payButton(), Qt::LeftButton);
+  }
+
   bool signedIn() {
     const accounts::AuthValue& s = container().read(accounts::authProvider);
     return !s.isLoading() && s.valueOrNull() && *s.valueOrNull() == accounts::AuthState::authenticated;
@@ -79,16 +93,7 @@ TEST_F(PaymentRestartTest, APaymentWhoseConfirmationFailedBecomesOneOrderAfterAR
   ASSERT_TRUE(waitUntil([&] { return signedIn(); }));
   auto& kept = container().notifier(store::pendingPaymentProvider);
   kept.setRetryDelaysMs(100, 400);
-  go("/cart");
-  auto* cart = dynamic_cast<store::CartPage*>(page());
-  ASSERT_NE(cart, nullptr) << router().location().toStdString();
-  ASSERT_TRUE(waitUntil([&] { return cart->checkoutButton()->isVisible(); }));
-  QTest::mouseClick(cart->checkoutButton(), Qt::LeftButton);
-  ASSERT_TRUE(waitUntil([&] { return shown<store::CheckoutPageMac>() != nullptr; }));
-  store::CheckoutPageMac* checkout = shown<store::CheckoutPageMac>();
-  store::test::typeAddress(*checkout, "Pune");
-  QTest::mouseClick(checkout->continueButton(), Qt::LeftButton);
-  QTest::mouseClick(checkout->payButton(), Qt::LeftButton);
+  ASSERT_NO_FATAL_FAILURE(payFromTheCart());
 
   // Refused, failed, dropped: still kept, no order.
   ASSERT_TRUE(waitUntil([&] { return verifications >= 3 && !kept.state().confirming; }, 60000))
@@ -111,6 +116,70 @@ TEST_F(PaymentRestartTest, APaymentWhoseConfirmationFailedBecomesOneOrderAfterAR
   for (const FakeRequest& r : server.backend.to("/functions/v1/orders/verify-payment-app")) {
     EXPECT_EQ(r.body, "paymentId=pay_1&userId=u1");
   }
+}
+
+// The buyer's session is kept, and near its end at the next start: the
+// start refreshes it once, places the kept payment's order with the new
+// token without a sign-in, and says that the order was placed.
+TEST_F(PaymentRestartTest, AKeptSessionsPaymentBecomesItsOrderAtTheNextStartAndIsSaid) {
+  server.products = {store::test::productRow("p1", "Rudraksha Mala", 500, 450)};
+  server.cart = {{"p1", 1}};
+  server.hasCart = true;
+  server.backend.expiresIn = 30;
+  bool serverBack = false;
+  server.backend.on("POST /functions/v1/orders/verify-payment-app", [&](const FakeRequest&) {
+    return serverBack ? FakeReply{200, R"({"status":1})"} : FakeReply{503, R"({"msg":"down"})"};
+  });
+  server.backend.on("POST /functions/v1/orders", [&](const FakeRequest& r) {
+    if (r.header("authorization") != "Bearer " + server.backend.validToken) {
+      return FakeReply{401, R"({"msg":"JWT expired"})"};
+    }
+    server.orders.push_back(r.json());
+    return FakeReply{201, R"({"status":1})"};
+  });
+  const auto grants = [&](const char* grant) {
+    std::size_t n = 0;
+    for (const FakeRequest& r : server.backend.to("/auth/v1/token")) {
+      if (r.query.queryItemValue("grant_type") == QLatin1String(grant)) ++n;
+    }
+    return n;
+  };
+
+  startOnSite();
+  finishFirstRun();
+  container().notifier(accounts::authProvider).login("a@b.com", "secret1");
+  ASSERT_TRUE(waitUntil([&] { return signedIn(); }));
+  auto& kept = container().notifier(store::pendingPaymentProvider);
+  kept.setRetryDelaysMs(60000, 60000);
+  ASSERT_NO_FATAL_FAILURE(payFromTheCart());
+  ASSERT_TRUE(waitUntil([&] { return kept.waitsFor("u1") && !kept.state().confirming && kept.retryDueInMs() >= 0; },
+                        60000));
+  EXPECT_TRUE(server.orders.empty());
+  stop();
+
+  // The session's token has run out meanwhile; only a refreshed one passes.
+  serverBack = true;
+  server.backend.validToken = "access-2";
+  server.backend.expiresIn = 3600;
+  const std::size_t signIns = grants("password");
+  const std::size_t refreshes = grants("refresh_token");
+  startOnSite();
+  const QString said = QStringLiteral("Your order from an earlier payment has been placed.");
+  ASSERT_TRUE(waitUntil([&] { return store::test::snackText() == said; }, 15000))
+      << server.orders.size() << " " << store::test::snackText().toStdString();
+  EXPECT_TRUE(signedIn());
+  ASSERT_EQ(server.orders.size(), 1u);
+  EXPECT_EQ(server.orders[0]["paymentId"], "pay_1");
+  EXPECT_FALSE(container().read(store::pendingPaymentProvider).pending);
+  EXPECT_EQ(grants("password"), signIns);
+  EXPECT_EQ(grants("refresh_token"), refreshes + 1);
+  // One order request, with the refreshed token: none was refused first.
+  std::vector<FakeRequest> asked;
+  for (const FakeRequest& r : server.backend.to("/functions/v1/orders")) {
+    if (r.method == "POST") asked.push_back(r);
+  }
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].header("authorization"), "Bearer access-2");
 }
 
 }  // namespace
