@@ -34,6 +34,9 @@ ALIVE_AFTER = 10.0
 # What Qt writes when an object is used from a thread it does not live on.
 THREAD_WARNINGS = ("different thread", "another thread", "Cannot set parent", "Timers cannot be stopped")
 CHART_NAME = "Asha"
+# A screen's mean luminance (0 to 1) below which it is dark: Home measures
+# about 0.8 in the light theme and 0.16 in the dark one.
+DARK_BELOW = 0.45
 BOOKING_NAME = "Griha Pravesh Puja"
 OWN_NAME = "Meera"
 # Home's card that asks for one's own birth details (English in every language).
@@ -71,6 +74,8 @@ class Restarts:
             raise AssertionError("after %s the second start ended with status %s within %.0f s" % (
                 state, self.s.program.returncode, ALIVE_AFTER))
         self.on_home(state)
+        # What Home shows, for a person and for the theme's check.
+        self.home_picture = self.shot(state)
         self.check_log(state, None)
         self.checked.append(state)
 
@@ -142,7 +147,8 @@ class Restarts:
         for pill in ("prof_select_date", "prof_select_time"):
             self.w.press(self.w.t(pill))
             self.s.wait_for_text(self.w.t("OK"))
-            self.w.press(self.w.t("OK"))
+            self.tab_out_of_sections(self.w.t("OK"))
+            self.s.key("Return")
             wait_for("the picker to close", lambda: self.s.find(name=self.w.t("OK")) is None)
         self.s.tab_to(lambda a: a.getRoleName() == "text" and self.s.labelled_name(a) not in (
             self.w.t("prof_your_name"),), "the place field")
@@ -153,6 +159,19 @@ class Restarts:
         wait_for("the suggestions to close", lambda: self.s.find(role="list item") is None)
         self.w.press(self.w.t("prof_save_button"))
         self.s.wait_for_text(self.w.t("a11y_remedy_done"))
+
+    def tab_out_of_sections(self, name, limit=8):
+        """Tabs from a date or time editor, whose Tab steps through its
+        sections before it leaves (with no focus event on the way), to the
+        button named name."""
+        for _ in range(limit):
+            self.s.key("Tab")
+            try:
+                return wait_for(repr(name), lambda: (f := self.s.focused()) is not None and f.name == name and f,
+                                deadline=1.0)
+            except TimeoutError:
+                pass
+        raise AssertionError("Tab never left the picker's editor for %r" % name)
 
     def details_kept(self, state):
         greeting = self.s.find(contains=", " + OWN_NAME)
@@ -180,7 +199,7 @@ class Restarts:
     def dark(self):
         self.w.settings()
         self.w.press(self.w.t("set_theme_dark"))
-        wait_for("the dark theme", lambda: self.luminance(self.shot("dark set")) < 0.35)
+        wait_for("the dark theme", lambda: self.luminance(self.shot("dark set")) < DARK_BELOW)
 
     def hindi(self):
         self.w.settings()
@@ -192,17 +211,28 @@ class Restarts:
         self.s.wait_for_text(self.w.t("settings_check_for_updates"))
 
     def theme_kept(self, state, dark):
-        level = self.luminance(self.shot(state))
-        if (level < 0.35) != dark:
+        level = self.luminance(self.home_picture)
+        if (level < DARK_BELOW) != dark:
             self.fail(state, "Home is shown %s (mean luminance %.2f), not %s" % (
-                "dark" if level < 0.35 else "light", level, "dark" if dark else "light"))
+                "dark" if level < DARK_BELOW else "light", level, "dark" if dark else "light"))
 
     def language_kept(self, state):
         # The drawer's Home entry in the kept language, and not in English.
-        if self.s.find(name=self.w.t("home"), role="push button") is None or self.s.find(
-                name=self.w.english["home"], role="push button") is not None:
+        english = self.w.lang != "en" and self.s.find(name=self.w.english["home"], role="push button")
+        if self.s.find(name=self.w.t("home"), role="push button") is None or english:
             self.fail(state, "the drawer does not read in %s: %s" % (
                 self.w.lang, " | ".join(t[:30] for t in self.s.texts()[:30])))
+
+    def signed_out_kept(self, state):
+        # Nothing here signs in: the drawer offers to log in.
+        if self.s.find(name=self.w.t("login"), role="push button") is None:
+            self.fail(state, "the drawer offers no %r: %s" % (
+                self.w.t("login"), " | ".join(t[:30] for t in self.s.texts()[:30])))
+
+    def as_first_run_left(self, state):
+        self.language_kept(state)
+        self.theme_kept(state, dark=False)
+        self.signed_out_kept(state)
 
     @staticmethod
     def luminance(picture):
@@ -217,27 +247,28 @@ class Restarts:
 
 
 def read_xwd(path):
-    """Width, height and RGB bytes of a TrueColor X window dump."""
+    """Width, height and RGB bytes of a TrueColor X window dump of 24 or 32
+    bits a pixel with 8 bits a colour."""
     with open(path, "rb") as f:
         data = f.read()
     fields = struct.unpack(">25I", data[:100])
     header_size, width, height = fields[0], fields[4], fields[5]
     byte_order, bits, stride = fields[7], fields[11], fields[12]
     masks, colours = fields[14:17], fields[19]
-    if bits != 32:
-        raise AssertionError("the screen dump has %d bits a pixel; 32 were expected" % bits)
+    if bits not in (24, 32) or sorted(masks) != [0xFF, 0xFF00, 0xFF0000]:
+        raise AssertionError("the screen dump has %d bits a pixel, masks %s" % (bits, [hex(m) for m in masks]))
+    step = bits // 8
+    # Where each colour's byte sits in a pixel, by the byte order.
+    offsets = [((m.bit_length() - 1) // 8) for m in masks]
+    if byte_order != 0:
+        offsets = [step - 1 - o for o in offsets]
     pixels = data[header_size + 12 * colours:]
-    shifts = [(m & -m).bit_length() - 1 for m in masks]
-    order = "<" if byte_order == 0 else ">"
     rgb = bytearray(width * height * 3)
     for y in range(height):
-        row = struct.unpack_from("%s%dI" % (order, width), pixels, y * stride)
+        row = pixels[y * stride:y * stride + width * step]
         at = y * width * 3
-        for x, p in enumerate(row):
-            rgb[at] = (p & masks[0]) >> shifts[0]
-            rgb[at + 1] = (p & masks[1]) >> shifts[1]
-            rgb[at + 2] = (p & masks[2]) >> shifts[2]
-            at += 3
+        for channel, offset in enumerate(offsets):
+            rgb[at + channel:at + width * 3:3] = row[offset::step]
     return width, height, bytes(rgb)
 
 
@@ -283,19 +314,19 @@ def main(argv):
     # Each step leaves a state on the HOME of the first run; the restart
     # after it finds that state kept. The states add up, as a user's do.
     steps = [
-        ("first run", r.first_run, None),
+        ("first run", r.first_run, r.as_first_run_left),
         ("a saved chart", r.save_chart, r.chart_kept),
         ("My Details", r.my_details, r.details_kept),
         ("a booking", r.book, r.booking_kept),
         ("the dark theme", r.dark, lambda state: r.theme_kept(state, dark=True)),
-        ("Hindi", r.hindi, lambda state: (r.language_kept(state), r.theme_kept(state, dark=True))),
+        ("Hindi", r.hindi, lambda state: (r.language_kept(state), r.theme_kept(state, dark=True),
+                                          r.signed_out_kept(state))),
     ]
     try:
         if fixture:
             state = "the returning-home fixture"
             r.settle(state, t0)
-            r.shot(state)
-            r.theme_kept(state, dark=False)
+            r.as_first_run_left(state)
             print("%-28s %5.1f s" % (state, time.monotonic() - t0), flush=True)
             r.quit(state)
             session.start_program(os.path.join(session.root, "home"))
@@ -303,10 +334,7 @@ def main(argv):
             t0 = time.monotonic()
             leave()
             r.restart(state)
-            if kept is not None:
-                kept(state)
-            else:
-                r.shot(state)
+            kept(state)
             print("%-28s %5.1f s" % (state, time.monotonic() - t0), flush=True)
         r.quit("the last run")
     except Exception as e:  # a step that could not be taken ends the walk
