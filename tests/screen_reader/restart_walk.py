@@ -1,10 +1,14 @@
 #!/usr/bin/python3
 """Starts the real program again on the HOME an earlier run left behind,
 after each state a user leaves: a finished first run (as the app wrote it,
-and as this walk goes through it), a saved chart, My Details, a booking in the diary,
-the dark theme, Hindi. Each second start must be alive 10 s after launch,
-on Home, with what was kept in view and nothing in its log about objects
-of one thread used from another.
+and as this walk goes through it), a saved chart, My Details, a booking in
+the diary, the dark theme, Hindi. Each second start must be alive 10 s
+after launch, on Home, with what was kept in view and nothing in its log
+about objects of one thread used from another. Each program ends as the
+window's close ends it (SIGTERM closes the window).
+
+No secret service runs on the walk's session bus: every start reads the
+kept session through the keychain's failure path.
 
     restart_walk.py PROGRAM ASSETS_DIR [FIXTURE_HOME]
 
@@ -18,7 +22,6 @@ import os
 import shutil
 import stat
 import struct
-import subprocess
 import sys
 import tempfile
 import time
