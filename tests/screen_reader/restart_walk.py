@@ -27,6 +27,8 @@ import tempfile
 import time
 import zlib
 
+# The walk's modules are read from the source tree; nothing is written there.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from reader_session import Session, wait_for  # noqa: E402
