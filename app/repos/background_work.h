@@ -6,6 +6,7 @@
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
+#include <QPointer>
 #include <QPromise>
 #include <QThreadPool>
 
@@ -16,6 +17,8 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+
+#include "core/async/context_thread.h"
 
 namespace tarvano::repos {
 
@@ -38,33 +41,39 @@ QFuture<T> runInBackground(std::function<T()> job) {
   return future;
 }
 
-// Calls onDone(error, value) in context's thread once the future has ended:
-// error is null on success. Nothing is called when context is destroyed
-// first. Any number of callers may wait on one future this way (a QFuture
-// keeps only one continuation, so then() cannot be used for shared loads).
+// Calls onDone(error, value) on context's thread once the future has ended,
+// by the same rule as async::then: error is null on success. Nothing is
+// called when context is destroyed first. Any number of callers may wait on
+// one future this way (a QFuture keeps only one continuation, so then()
+// cannot be used for shared loads).
 template <class T>
 void whenSettled(const QFuture<T>& future, QObject* context,
                  std::function<void(std::exception_ptr, std::optional<T>)> onDone) {
-  auto* watcher = new QFutureWatcher<T>(context);
-  QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, onDone = std::move(onDone)]() {
-    QFuture<T> done = watcher->future();
-    // The callback may hold the last reference to context: once it has run,
-    // the watcher must not be a child that context's end deletes again while
-    // the watcher's own end is letting go of that callback.
-    watcher->setParent(nullptr);
-    watcher->deleteLater();
-    std::optional<T> value;
-    std::exception_ptr error;
-    try {
-      done.waitForFinished();  // rethrows the work's exception
-      if (done.resultCount() == 0) throw std::runtime_error("the work was cancelled");
-      value.emplace(done.result());
-    } catch (...) {
-      error = std::current_exception();
-    }
-    onDone(error, std::move(value));
+  const QPointer<QObject> guard(context);
+  // The watcher belongs to context, so it is made on context's thread.
+  async::onThread(context ? context->thread() : nullptr, guard, [future, guard, onDone = std::move(onDone)]() {
+    if (!guard) return;
+    auto* watcher = new QFutureWatcher<T>(guard.data());
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, onDone]() {
+      QFuture<T> done = watcher->future();
+      // The callback may hold the last reference to context: once it has
+      // run, the watcher must not be a child that context's end deletes
+      // again while the watcher's own end is letting go of that callback.
+      watcher->setParent(nullptr);
+      watcher->deleteLater();
+      std::optional<T> value;
+      std::exception_ptr error;
+      try {
+        done.waitForFinished();  // rethrows the work's exception
+        if (done.resultCount() == 0) throw std::runtime_error("the work was cancelled");
+        value.emplace(done.result());
+      } catch (...) {
+        error = std::current_exception();
+      }
+      onDone(error, std::move(value));
+    });
+    watcher->setFuture(future);
   });
-  watcher->setFuture(future);
 }
 
 // The what() of an exception, for log lines.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "core/async/context_thread.h"
 #include "extensions/build_context_ex.h"
 #include "observability/app_logger.h"
 #include "routing/app_redirect.h"
@@ -216,6 +217,7 @@ void AppRouter::applyPush(const Resolved& target) {
 }
 
 void AppRouter::go(const QString& location, std::any extra) {
+  TARVANO_REQUIRE_WINDOW_THREAD("AppRouter::go");
   const auto before = frontInfo();
   const auto chain = frontChain();
   apply(resolve(location, std::move(extra)));
@@ -223,6 +225,7 @@ void AppRouter::go(const QString& location, std::any extra) {
 }
 
 void AppRouter::push(const QString& location, std::any extra) {
+  TARVANO_REQUIRE_WINDOW_THREAD("AppRouter::push");
   const auto before = frontInfo();
   const auto chain = frontChain();
   applyPush(resolve(location, std::move(extra)));
@@ -230,6 +233,7 @@ void AppRouter::push(const QString& location, std::any extra) {
 }
 
 void AppRouter::pushPage(PlainPageBuilder build) {
+  TARVANO_REQUIRE_WINDOW_THREAD("AppRouter::pushPage");
   const RouteEntry* current = currentEntry();
   if (!current || !build) return;
   const auto before = frontInfo();
@@ -256,6 +260,7 @@ bool AppRouter::canPop() const {
 }
 
 void AppRouter::pop() {
+  TARVANO_REQUIRE_WINDOW_THREAD("AppRouter::pop");
   if (!canPop()) return;
   const auto before = frontInfo();
   const auto chain = frontChain();
@@ -291,6 +296,7 @@ bool AppRouter::popToBranchRoot() {
 }
 
 void AppRouter::goBranch(int index) {
+  TARVANO_REQUIRE_WINDOW_THREAD("AppRouter::goBranch");
   if (index < 0 || index >= kBranchCount) return;
   const auto& stack = branches_[std::size_t(index)];
   if (stack.empty() || !shellInRoot()) {
@@ -315,6 +321,7 @@ void AppRouter::goBranch(int index) {
 }
 
 void AppRouter::refresh() {
+  TARVANO_REQUIRE_WINDOW_THREAD("AppRouter::refresh");
   const RouteEntry* current = currentEntry();
   if (!current) return;
   const RouteLocation here = current->location;

@@ -429,6 +429,20 @@ def plan(walk):
     return [("en", english), ("hi", hindi)]
 
 
+# Qt's words when an object is used from a thread it does not belong to.
+THREAD_WARNING = re.compile(r"different thread|another thread|outside the GUI thread|must be created in the GUI thread")
+
+
+def thread_warnings(session, program):
+    """The lines of the program's log in which Qt warned of a thread fault."""
+    path = os.path.join(session.root, os.path.basename(program) + ".log")
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return [line.strip() for line in f if THREAD_WARNING.search(line)]
+    except OSError:
+        return []
+
+
 def main(argv):
     if len(argv) < 3:
         print(__doc__)
@@ -457,7 +471,13 @@ def main(argv):
         except Exception as why:
             print("could not read the screen: %s" % why)
     finally:
+        # The log is read once the program has ended: its teardown speaks too.
+        keep, session.keep = session.keep, True
         session.close()
+        thread_faults = thread_warnings(session, program)
+        if not keep:
+            shutil.rmtree(session.root, ignore_errors=True)
+        session.keep = keep
 
     met = set()
     failures = []
@@ -481,6 +501,9 @@ def main(argv):
     for entry in PENDING if error is None else []:
         if entry not in met:
             print("met      %s: %s (%s): no longer fails; take it off PENDING" % entry)
+    for line in thread_faults:
+        failures.append(line)
+        print("FAIL     the program warned of a thread fault: " + line)
     print("screens read: " + ", ".join(walk.screens))
     print("took %.1f s" % (time.monotonic() - started))
     if error is not None:

@@ -1,18 +1,21 @@
 #pragma once
 
 // Small steps over QFuture for code that waits on one call after another on
-// the UI thread: map a finished future (its result or its exception) into
-// the next one, and futures that are finished already.
+// the window's thread: map a finished future (its result or its exception)
+// into the next one, and futures that are finished already.
 
 #include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QPromise>
+#include <QThread>
 
 #include <exception>
 #include <memory>
 #include <type_traits>
 #include <utility>
+
+#include "core/async/context_thread.h"
 
 namespace tarvano::async {
 
@@ -55,18 +58,21 @@ bool cancelledWithoutFailure(QFuture<T>& finished) {
 }
 
 // Runs step(finished input) once `input` finished (also when it failed:
-// reading its result rethrows), on the thread that finished it (all our
-// futures finish on the UI thread), at once when it has finished already.
-// The returned future holds what step returns, or what it throws. A step
-// whose result is a future is followed to that future's end. When `context`
-// has gone by then, or the input was cancelled, the step does not run and
-// the returned future is cancelled.
+// reading its result rethrows), always on context's thread: at once when the
+// input finished there already, otherwise queued to that thread (the
+// keychain and the workers finish their futures on threads of their own).
+// The returned future holds what step returns, or what it throws, and
+// finishes on context's thread too, so whatever continues it runs there. A
+// step whose result is a future is followed to that future's end. When
+// `context` has gone by then, or the input was cancelled, the step does not
+// run and the returned future is cancelled.
 template <class T, class In, class Step>
 QFuture<T> then(QFuture<In> input, QObject* context, Step step) {
   auto promise = std::make_shared<QPromise<T>>();
   promise->start();
   QPointer<QObject> guard(context);
-  input.then([promise, guard, step = std::move(step)](QFuture<In> finished) mutable {
+  QThread* home = context ? context->thread() : nullptr;
+  auto run = [promise, guard, home, step = std::move(step)](QFuture<In> finished) mutable {
     if (!guard || cancelledWithoutFailure(finished)) {
       promise->future().cancel();
       promise->finish();
@@ -76,22 +82,24 @@ QFuture<T> then(QFuture<In> input, QObject* context, Step step) {
       using R = std::invoke_result_t<Step&, QFuture<In>>;
       if constexpr (std::is_same_v<R, QFuture<T>>) {
         QFuture<T> next = step(finished);
-        next.then([promise](QFuture<T> last) {
-          if (cancelledWithoutFailure(last)) {
-            promise->future().cancel();
-            promise->finish();
-            return;
-          }
-          try {
-            if constexpr (std::is_void_v<T>) {
-              last.waitForFinished();
-            } else {
-              promise->addResult(last.result());
+        next.then([promise, guard, home](QFuture<T> last) {
+          onThread(home, guard, [promise, last]() mutable {
+            if (cancelledWithoutFailure(last)) {
+              promise->future().cancel();
+              promise->finish();
+              return;
             }
-          } catch (...) {
-            promise->setException(std::current_exception());
-          }
-          promise->finish();
+            try {
+              if constexpr (std::is_void_v<T>) {
+                last.waitForFinished();
+              } else {
+                promise->addResult(last.result());
+              }
+            } catch (...) {
+              promise->setException(std::current_exception());
+            }
+            promise->finish();
+          });
         });
         return;
       } else if constexpr (std::is_void_v<T>) {
@@ -103,6 +111,9 @@ QFuture<T> then(QFuture<In> input, QObject* context, Step step) {
       promise->setException(std::current_exception());
     }
     promise->finish();
+  };
+  input.then([home, guard, run = std::move(run)](QFuture<In> finished) mutable {
+    onThread(home, guard, [run, finished]() mutable { run(finished); });
   });
   return promise->future();
 }

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/async/context_thread.h"
+
 namespace tarvano::providers {
 
 namespace detail {
@@ -123,6 +125,7 @@ struct ProviderContainer::Impl {
   // A new value replaced the old one: observers, then stale dependents,
   // then listeners and changed(), then the dependents that rebuild at once.
   void publish(Node& n, const ProviderValue& previous, const ProviderValue& next) {
+    TARVANO_REQUIRE_WINDOW_THREAD("ProviderContainer publish");
     for (ProviderObserver* o : observers) o->didUpdateProvider(*n.provider, previous, next, *self);
     std::vector<Node*> marked;
     const std::vector<Node*> dependents = n.dependents;

@@ -72,6 +72,11 @@ bool holds(const std::exception_ptr& error) {
   }
 }
 
+// What an answer of a session that ended before it came is taken as.
+struct SessionEnded : std::runtime_error {
+  SessionEnded() : std::runtime_error("the session ended before its answer came") {}
+};
+
 void capture(const std::exception_ptr& error, const char* hint) {
   observability::LoggedError logged{"Exception", errorText(error)};
   AppLogger::unawaitedCapture([logged, hint] {
@@ -263,13 +268,21 @@ void AuthNotifier::restore() {
     if (!cached || !active || active->isEmpty()) {
       // Without a cached profile the start waits for the network anyway:
       // first for a refresh of a kept session, then for the profile.
-      return async::then<void>(sessionRefreshed(), this, [this](QFuture<void>) {
-        return async::then<void>(syncUser(), this, [this](QFuture<AuthState> done) { setAuth(done.result()); });
+      const quint64 session = session_;
+      return async::then<void>(sessionRefreshed(), this, [this, session](QFuture<void>) {
+        if (!sessionStands(session)) return async::done();
+        return async::then<void>(syncUser(), this, [this, session](QFuture<AuthState> done) {
+          // A sign-in or sign-out meanwhile has said how the start ends.
+          if (sessionStands(session)) setAuth(done.result());
+        });
       });
     }
     setAuth(AuthState::authenticated);
     const QString activeToken = *active;
-    QTimer::singleShot(0, this, [this, cached, activeToken] { publish(cached->copyWith(activeToken.toStdString())); });
+    const quint64 session = session_;
+    QTimer::singleShot(0, this, [this, cached, activeToken, session] {
+      if (sessionStands(session)) publish(cached->copyWith(activeToken.toStdString()));
+    });
     QTimer::singleShot(0, this, [this] { refreshSessionInBackground(); });
     return async::done();
   });
@@ -282,9 +295,17 @@ QFuture<void> AuthNotifier::sessionRefreshed() {
 
 void AuthNotifier::refreshSessionInBackground() {
   // A kept session that was near its end is being refreshed: the profile
-  // call waits for the new token rather than failing with the old one.
-  async::then<void>(async::then<AuthState>(sessionRefreshed(), this, [this](QFuture<void>) { return syncUser(); }),
-                    this, [this](QFuture<AuthState> done) {
+  // call waits for the new token rather than failing with the old one. A
+  // sign-out (or another sign-in) meanwhile ends this refresh unheard.
+  const quint64 session = session_;
+  async::then<void>(async::then<AuthState>(sessionRefreshed(), this,
+                                           [this, session](QFuture<void>) -> QFuture<AuthState> {
+                                             if (!sessionStands(session)) return async::failed<AuthState>(
+                                                 std::make_exception_ptr(SessionEnded()));
+                                             return syncUser();
+                                           }),
+                    this, [this, session](QFuture<AuthState> done) {
+    if (!sessionStands(session)) return;
     try {
       const AuthState result = done.result();
       const AuthState* shown = state().valueOrNull();
@@ -313,6 +334,7 @@ QFuture<AuthState> AuthNotifier::syncUser() {
 QFuture<void> AuthNotifier::refreshProfile() {
   return async::then<void>(syncProfile(), this, [this](QFuture<SyncOutcome> done) {
     const SyncOutcome outcome = done.result();
+    if (outcome.failure && holds<SessionEnded>(outcome.failure)) return;
     // A session the backend ended is over on every screen, not only on the
     // emptied profile.
     if (outcome.state == AuthState::unauthenticated) setAuth(AuthState::unauthenticated);
@@ -347,11 +369,19 @@ QFuture<AuthNotifier::SyncOutcome> AuthNotifier::syncProfile() {
   }
   QElapsedTimer* clock = new QElapsedTimer();
   clock->start();
+  const quint64 session = session_;
   return async::then<SyncOutcome>(
       repository().getUser(token), this,
-      [this, token, hadCache = static_cast<bool>(cached), clock](QFuture<AstrologyUserPtr> done) -> QFuture<SyncOutcome> {
+      [this, token, hadCache = static_cast<bool>(cached), clock, session](QFuture<AstrologyUserPtr> done) -> QFuture<SyncOutcome> {
         StartupTrace::mark("auth: getUser took " + std::to_string(clock->elapsed()) + "ms");
         delete clock;
+        // The answer of a session that has ended since: neither its profile
+        // nor its refusal may touch what the user has now.
+        if (!sessionStands(session)) {
+          const AuthState* now = state().valueOrNull();
+          return async::ready(SyncOutcome{now ? *now : AuthState::unauthenticated,
+                                          std::make_exception_ptr(SessionEnded())});
+        }
         try {
           const AstrologyUserPtr user = done.result()->copyWith(token.toStdString());
           publish(user);
@@ -362,8 +392,8 @@ QFuture<AuthNotifier::SyncOutcome> AuthNotifier::syncProfile() {
           const std::exception_ptr error = std::current_exception();
           if (holds<AuthExpiredException>(error)) {
             AppLogger::d("Token expired (401) — clearing session", kTag);
-            return async::then<SyncOutcome>(signOutBackend(), this, [this, error](QFuture<void>) {
-              cleanUp();
+            return async::then<SyncOutcome>(signOutBackend(), this, [this, error, session](QFuture<void>) {
+              if (sessionStands(session)) cleanUp();
               return SyncOutcome{AuthState::unauthenticated, error};
             });
           }
@@ -391,7 +421,10 @@ QFuture<void> AuthNotifier::getUser(const QString& token) { return profileStep(t
 
 QFuture<void> AuthNotifier::profileStep(const QString& token, bool endSessionOnFailure) {
   setLoading();
-  return async::then<void>(repository().getUser(token), this, [this, token, endSessionOnFailure](QFuture<AstrologyUserPtr> done) {
+  const quint64 session = session_;
+  return async::then<void>(repository().getUser(token), this, [this, token, endSessionOnFailure, session](QFuture<AstrologyUserPtr> done) {
+    // Signed out (or in as someone else) while the profile was on its way.
+    if (!sessionStands(session)) return;
     try {
       const AstrologyUserPtr user = done.result()->copyWith(token.toStdString());
       storeProfile(user);
@@ -488,6 +521,7 @@ void AuthNotifier::finishSignOut(std::vector<std::string> failed, const char* te
 
 QFuture<void> AuthNotifier::logout() {
   Telemetry::addBreadcrumb("Logout initiated", kTag);
+  beginSession();
   setLoading();
   // Diary edits not yet sent get one last push while the session lasts.
   const QFuture<void> flushed = runHook(ref().read(accountHooksProvider).flushPoojaDiary);
@@ -529,6 +563,7 @@ QFuture<void> AuthNotifier::afterProfileStep(std::function<QFuture<void>()> next
 
 QFuture<void> AuthNotifier::login(const QString& email, const QString& password) {
   Telemetry::addBreadcrumb("Login attempt started", kTag);
+  beginSession();
   setLoading();
   return async::then<void>(
       repository().loginWithSupabase(email, password), this, [this](QFuture<QString> signedIn) -> QFuture<void> {
@@ -566,6 +601,7 @@ QFuture<void> AuthNotifier::sendOTP(const QString& email) {
 
 QFuture<void> AuthNotifier::verifyOTP(const QString& email, const QString& otp, const QString& password,
                                       const QString& name) {
+  beginSession();
   setLoading();
   return async::then<void>(
       repository().verifyOTP(email, otp), this,
@@ -628,6 +664,7 @@ QFuture<void> AuthNotifier::loginWithOAuth(const QString& label, bool google) {
   };
   auto waiter = std::make_shared<Waiter>();
   waiter->token.start();
+  beginSession();
   setLoading();
   network::BackendClient* client = backend();
   if (client) {
@@ -694,6 +731,7 @@ QFuture<void> AuthNotifier::loginWithOAuth(const QString& label, bool google) {
 }
 
 QFuture<void> AuthNotifier::deleteAccount() {
+  beginSession();
   setLoading();
   const auto fail = [this](const std::exception_ptr& error) {
     AppLogger::d("Delete Account Error: " + errorText(error), kTag);

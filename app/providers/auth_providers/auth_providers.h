@@ -187,8 +187,14 @@ class APP_EXPORT AuthNotifier : public providers::Notifier<AuthValue> {
   // said, and make the outcome an error.
   void finishSignOut(std::vector<std::string> failed, const char* textKey);
 
+  // Starts a new session (a sign-in, a sign-out, a deletion): whatever an
+  // answer of an earlier one brings is dropped.
+  quint64 beginSession() { return ++session_; }
+  bool sessionStands(quint64 session) const { return session == session_; }
+
   std::optional<QString> cachedToken_;
   int oauthEventWaitMs_ = kOAuthEventWaitMs;
+  quint64 session_ = 0;
 };
 
 // The account page's refresh: runs syncUser and waits for it.

@@ -11,6 +11,7 @@
 #include "core/network/resilient_http.h"
 #include "core/secrets/secret_store.h"
 #include "fake_backend.h"
+#include "keychain_like_store.h"
 #include "models/user_records.h"
 #include "providers/auth_providers/auth_providers.h"
 #include "core/state/provider_container.h"
@@ -38,7 +39,7 @@ struct Installation {
   network::ResilientNetworkAccessManager http{false};
   std::shared_ptr<storage::Box> userBox = storage::makeMemoryBox("astrologyUserBox", storage::BoxKind::any(), userRegistry());
   std::shared_ptr<storage::Box> localProfileBox = storage::makeMemoryBox("user_box", storage::BoxKind::any(), userRegistry());
-  std::shared_ptr<secrets::MemorySecretStore> keychain = std::make_shared<secrets::MemorySecretStore>();
+  std::shared_ptr<tarvano::test::KeychainLikeSecretStore> keychain = std::make_shared<tarvano::test::KeychainLikeSecretStore>();
   std::vector<std::string> hookCalls;
 };
 

@@ -61,6 +61,8 @@ struct FakeReply {
   bool drop = false;
   // Sent as the answer's Location header (a redirect's target).
   QByteArray location;
+  // The whole answer is held back this long, as a slow server holds it.
+  int delayMs = 0;
 };
 
 class FakeBackend {
@@ -185,6 +187,19 @@ class FakeBackend {
     const auto it = routes_.find(request.method.toStdString() + " " + request.path.toStdString());
     const FakeReply reply = it == routes_.end() ? FakeReply{404, R"({"msg":"no such function"})"} : it->second(request);
     if (reply.hang) return;
+    if (reply.delayMs > 0) {
+      FakeReply now = reply;
+      now.delayMs = 0;
+      QTimer::singleShot(reply.delayMs, socket, [this, socket, now] {
+        answer(socket, now);
+        ++lateAnswers;
+      });
+      return;
+    }
+    answer(socket, reply);
+  }
+
+  void answer(QTcpSocket* socket, const FakeReply& reply) {
     if (reply.drop) {
       socket->abort();
       return;
@@ -222,6 +237,12 @@ class FakeBackend {
 
   QTcpServer server_;
   quint16 port_ = 0;
+
+ public:
+  // Answers held back by delayMs and sent since.
+  int lateAnswers = 0;
+
+ private:
   std::vector<QPointer<QTcpSocket>> open_;
   std::map<std::string, Handler> routes_;
 };

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 #include "accounts_test_support.h"
 #include "core/network/json_http.h"
@@ -146,6 +147,103 @@ TEST_F(SessionTest, AStartWithANearlyExpiredSessionDoesNotWaitForTheNetwork) {
   // The refresh runs behind the kept session.
   ASSERT_TRUE(waitUntil([&] { return refreshRequests() == 1; }));
   EXPECT_EQ(auth().accessToken(), std::optional<QString>("access-1"));
+}
+
+// A sign-out is final: an answer of the session it ended that lands after it
+// (the start's profile, a refresh of a kept session) changes nothing, now
+// or at the next start. A second account's sign-in is not overwritten by
+// the first account's late answer either.
+TEST(SignOutIsFinal, AnswersOfTheEndedSessionThatLandAfterwardsChangeNothing) {
+  struct Case {
+    const char* name;
+    int expiresIn;
+    const char* slowRoute;
+  };
+  const Case cases[] = {
+      {"the start's profile answer", 3600, "GET /functions/v1/auth/profile"},
+      {"a refresh of the kept session", 20, "POST /auth/v1/token"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Installation inst;
+    inst.backend.expiresIn = c.expiresIn;
+    auto run = std::make_unique<AppRun>(inst);
+    run->settled();
+    run->auth().login("a@b.com", "secret1");
+    ASSERT_TRUE(run->is(AuthState::authenticated));
+    run.reset();
+
+    // The next start's call is answered a second late (within the
+    // installation's deadline), as a slow network does.
+    const std::string route = c.slowRoute;
+    const auto path = QString::fromStdString(route.substr(route.find(' ') + 1));
+    const std::size_t before = inst.backend.to(path).size();
+    inst.backend.on(route, [&inst, route](const FakeRequest& r) {
+      FakeReply reply;
+      if (route.rfind("GET", 0) == 0) {
+        reply = r.header("authorization") == "Bearer " + inst.backend.validToken
+                    ? FakeReply{200, inst.backend.profile}
+                    : FakeReply{401, R"({"msg":"expired"})"};
+      } else {
+        reply = FakeReply{200, R"({"access_token":"access-1","expires_in":3600,"refresh_token":"refresh-2","user":{"id":"u1"}})"};
+      }
+      reply.delayMs = 1000;
+      return reply;
+    });
+    run = std::make_unique<AppRun>(inst);
+    run->container.read(authProvider);
+    ASSERT_TRUE(waitUntil([&] { return inst.backend.to(path).size() > before; })) << "the start asks for it";
+
+    ASSERT_TRUE(finish(run->auth().logout()));
+    ASSERT_TRUE(run->is(AuthState::unauthenticated));
+    ASSERT_TRUE(waitUntil([&] { return inst.backend.lateAnswers >= 1; }, 10000));
+    // Whatever the late answer sets off has run by now.
+    QTest::qWait(300);
+    EXPECT_TRUE(run->is(AuthState::unauthenticated));
+    EXPECT_TRUE(run->published()->id.empty());
+    EXPECT_FALSE(run->container.read(isLoggedInProvider));
+    EXPECT_TRUE(inst.userBox->get(kProfileKey).isNull()) << "the profile is not back in its box";
+    EXPECT_EQ(inst.keychain->items().count(kTokenItem), 0u) << "the token is not back in the credential store";
+    EXPECT_EQ(inst.keychain->items().count(network::BackendAuth::kSessionItem), 0u);
+
+    run.reset();
+    run = std::make_unique<AppRun>(inst);
+    run->container.read(authProvider);
+    EXPECT_TRUE(run->is(AuthState::unauthenticated)) << "the next start is signed out too";
+    EXPECT_TRUE(run->published()->id.empty());
+  }
+}
+
+TEST(SignOutIsFinal, TheEarlierAccountsLateProfileDoesNotReplaceTheNextAccount) {
+  Installation inst;
+  auto run = std::make_unique<AppRun>(inst);
+  run->settled();
+  run->auth().login("a@b.com", "secret1");
+  ASSERT_TRUE(run->is(AuthState::authenticated));
+  run.reset();
+
+  // A's profile comes a second late at the next start; B signs in
+  // meanwhile.
+  int asked = 0;
+  inst.backend.on("GET /functions/v1/auth/profile", [&inst, &asked](const FakeRequest& r) {
+    if (r.header("authorization") != "Bearer " + inst.backend.validToken) return FakeReply{401, R"({"msg":"expired"})"};
+    FakeReply reply{200, inst.backend.profile};
+    if (asked++ == 0) reply.delayMs = 1000;
+    return reply;
+  });
+  run = std::make_unique<AppRun>(inst);
+  run->container.read(authProvider);
+  ASSERT_TRUE(waitUntil([&] { return asked == 1; }));
+  ASSERT_TRUE(finish(run->auth().logout()));
+  inst.backend.profile = R"({"_id":"u2","email":"b@c.com","displayName":"Bina","key":"k2"})";
+  inst.backend.email = "b@c.com";
+  ASSERT_TRUE(finish(run->auth().login("b@c.com", "secret1")));
+  ASSERT_TRUE(run->is(AuthState::authenticated));
+  ASSERT_EQ(run->published()->id, "u2");
+  ASSERT_TRUE(waitUntil([&] { return inst.backend.lateAnswers >= 1; }, 10000));
+  QTest::qWait(300);
+  EXPECT_EQ(run->published()->id, "u2");
+  EXPECT_EQ(run->published()->email, "b@c.com");
 }
 
 // The user box as a real file: what sign-out leaves in its bytes.

@@ -16,6 +16,7 @@
 #include "core/startup/guarded_zone.h"
 #include "core/updates/desktop_updater.h"
 #include "prefs/prefs_store.h"
+#include "keychain_like_store.h"
 #include "sandbox.h"
 #include "shell/app_startup.h"
 #include "time/date_time.h"
@@ -36,6 +37,8 @@ inline StartupEnvironment sandboxedEnvironment(QMainWindow* window, const QStrin
   env.backend = {QString(), QString()};
   env.devLog = [](const std::string&, const std::string&) {};
   env.installErrorHooks = false;
+  // As the desktop's keychain answers: later, from a thread of its own.
+  env.secrets = std::make_shared<tarvano::test::KeychainLikeSecretStore>();
   return env;
 }
 

@@ -11,6 +11,7 @@
 #include "../../store/store_test_support.h"
 #include "../saravo/checkout_test_support.h"
 #include "core/secrets/secret_store.h"
+#include "keychain_like_store.h"
 #include "providers/store/checkout_controller.h"
 #include "providers/store/pending_payment.h"
 #include "real_app_fixture.h"
@@ -60,7 +61,7 @@ class PaymentRestartTest : public RealAppTest {
 
   store::test::StoreBackend server;
   FakeBackend site;
-  std::shared_ptr<secrets::MemorySecretStore> keychain = std::make_shared<secrets::MemorySecretStore>();
+  std::shared_ptr<tarvano::test::KeychainLikeSecretStore> keychain = std::make_shared<tarvano::test::KeychainLikeSecretStore>();
 };
 
 TEST_F(PaymentRestartTest, APaymentWhoseConfirmationFailedBecomesOneOrderAfterARestart) {
