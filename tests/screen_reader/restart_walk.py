@@ -32,12 +32,10 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from reader_session import Session, wait_for  # noqa: E402
-from screen_reader_walk import SAVED_NOTICE, Walk  # noqa: E402
+from screen_reader_walk import SAVED_NOTICE, THREAD_WARNING, Walk  # noqa: E402
 
 # How long a second start must stay up before it counts as started.
 ALIVE_AFTER = 10.0
-# What Qt writes when an object is used from a thread it does not live on.
-THREAD_WARNINGS = ("different thread", "another thread", "Cannot set parent", "Timers cannot be stopped")
 CHART_NAME = "Asha"
 # A screen's mean luminance (0 to 1) below which it is dark: Home measures
 # about 0.8 in the light theme and 0.16 in the dark one.
@@ -94,7 +92,7 @@ class Restarts:
 
     def check_log(self, state, status):
         with open(self.s.program_log, encoding="utf-8", errors="replace") as f:
-            lines = [line.rstrip() for line in f if any(w in line for w in THREAD_WARNINGS)]
+            lines = [line.rstrip() for line in f if THREAD_WARNING.search(line)]
         if lines:
             self.fail(state, "%d lines of the log about threads, the first: %s" % (len(lines), lines[0]))
         if status not in (None, 0):
