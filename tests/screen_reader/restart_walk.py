@@ -107,6 +107,8 @@ class Restarts:
         os.makedirs(self.shots, exist_ok=True)
         dump = os.path.join(self.s.root, "screen.xwd")
         self.s.screenshot(dump)
+        if os.path.getsize(dump) < 100:
+            raise AssertionError("no screen dump was made (xwd, from x11-apps, is needed)")
         width, height, rgb = read_xwd(dump)
         write_png(os.path.join(self.shots, name.replace(" ", "_") + ".png"), width, height, rgb)
         return width, height, rgb
