@@ -44,37 +44,48 @@ def wait_for(what, probe, deadline=DEADLINE):
 class Session:
     """Display, buses, window manager and program; `close` ends them all."""
 
-    def __init__(self, program, extra_env=None, keep=False):
+    def __init__(self, program, extra_env=None, keep=False, home=None):
+        """home: a folder that holds what an earlier run left (its .config
+        and .local/share); a fresh one when None."""
         self.procs = []
         self.keep = keep
+        self.runs = 0
+        self.program = None
         self.root = tempfile.mkdtemp(prefix="tarvano-reader-")
         try:
-            self._start(program, extra_env or {})
+            self._start(program, extra_env or {}, home)
         except BaseException:
             self.close()
             raise
 
     # --- start-up ---------------------------------------------------------
 
-    def _spawn(self, args, env=None, stdout=None, **kw):
-        log = open(os.path.join(self.root, os.path.basename(args[0]) + ".log"), "ab")
+    def _spawn(self, args, env=None, stdout=None, log_name=None, **kw):
+        log = open(os.path.join(self.root, log_name or os.path.basename(args[0]) + ".log"), "ab")
         proc = subprocess.Popen(args, env=env, stdout=stdout or log, stderr=log,
                                 stdin=subprocess.DEVNULL, start_new_session=True, **kw)
         self.procs.append(proc)
         return proc
 
-    def _start(self, program, extra_env):
-        home = os.path.join(self.root, "home")
-        runtime = os.path.join(self.root, "run")
-        for d in (home, runtime):
-            os.makedirs(d, mode=0o700)
+    def _home_env(self, home):
         env = {
-            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": home,
             "XDG_CONFIG_HOME": os.path.join(home, ".config"),
             "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
             "XDG_CACHE_HOME": os.path.join(home, ".cache"),
             "XDG_STATE_HOME": os.path.join(home, ".local", "state"),
+        }
+        for k in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"):
+            os.makedirs(env[k], mode=0o700, exist_ok=True)
+        return env
+
+    def _start(self, program, extra_env, home):
+        home = home or os.path.join(self.root, "home")
+        runtime = os.path.join(self.root, "run")
+        for d in (home, runtime):
+            os.makedirs(d, mode=0o700, exist_ok=True)
+        env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "XDG_RUNTIME_DIR": runtime,
             "TMPDIR": runtime,
             "LANG": "C.UTF-8",
@@ -82,8 +93,7 @@ class Session:
             # built without a backend address, so it runs offline.
             "no_proxy": "*",
         }
-        for k in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"):
-            os.makedirs(env[k], mode=0o700, exist_ok=True)
+        env.update(self._home_env(home))
 
         # A display of our own: Xvfb picks a free number and writes it.
         read_end, write_end = os.pipe()
@@ -116,12 +126,8 @@ class Session:
         os.environ.update({k: env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
         wait_for("the window manager", self._wm_running)
 
-        app_env = dict(env)
-        app_env.update({"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-                        "QT_ACCESSIBILITY": "1"})
-        app_env.update(extra_env)
-        self.program = self._spawn([program], env=app_env)
-        self.app_env = app_env
+        self.program_path = program
+        self.extra_env = extra_env
 
         import pyatspi  # only now: it reads the bus address from the environment
 
@@ -133,6 +139,24 @@ class Session:
         self.announced = []  # (role, name) of windows and dialogs as they came
         pyatspi.Registry.registerEventListener(self._on_event, "object:state-changed:focused",
                                                "window:activate", "window:create")
+        self.start_program()
+
+    def start_program(self, home=None):
+        """Starts the program (again) on this display and bus; on another
+        HOME when home is given. Its output goes to program_log."""
+        if home is not None:
+            self.env.update(self._home_env(home))
+        app_env = dict(self.env)
+        app_env.update({"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+                        "QT_ACCESSIBILITY": "1"})
+        app_env.update(self.extra_env)
+        self.runs += 1
+        name = os.path.basename(self.program_path)
+        log_name = name + ".log" if self.runs == 1 else "%s-%d.log" % (name, self.runs)
+        self.program_log = os.path.join(self.root, log_name)
+        self.program = self._spawn([self.program_path], env=app_env, log_name=log_name)
+        self.app_env = app_env
+        self._focus = None
         self.app = wait_for("the program on the accessibility bus", self._find_app)
         self.window = wait_for("the program's window", self._find_window)
         # The window fills the 1440 x 900 screen and has the keyboard.
@@ -143,6 +167,15 @@ class Session:
         self._xdotool("windowsize", self.xid, "1440", "900")
         self._xdotool("windowactivate", "--sync", self.xid, check=False)
         wait_for("the window to be active", lambda: self.has_state(self.window, "active"))
+
+    def quit_program(self, deadline=DEADLINE):
+        """Ends the program as the window's close does (SIGTERM closes the
+        window) and returns its exit status."""
+        os.kill(self.program.pid, signal.SIGTERM)
+        try:
+            return self.program.wait(timeout=deadline)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("the program did not end within %d s of SIGTERM" % deadline)
 
     def _wm_running(self):
         out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
@@ -155,9 +188,16 @@ class Session:
         desktop = self.pyatspi.Registry.getDesktop(0)
         for i in range(desktop.childCount):
             app = desktop.getChildAtIndex(i)
-            if app is not None and app.name == "Veltrana":
+            if app is not None and app.name == "Veltrana" and self._app_pid(app) == self.program.pid:
                 return app
         return None
+
+    def _app_pid(self, app):
+        # The bus may still list an earlier run of the program for a moment.
+        try:
+            return app.get_process_id()
+        except Exception:
+            return None
 
     def _find_window(self):
         for i in range(self.app.childCount):
