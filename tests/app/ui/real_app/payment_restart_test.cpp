@@ -157,10 +157,17 @@ TEST_F(PaymentRestartTest, AKeptSessionsPaymentBecomesItsOrderAtTheNextStartAndI
   EXPECT_TRUE(server.orders.empty());
   stop();
 
-  // The session's token has run out meanwhile; only a refreshed one passes.
+  // The session's token has run out meanwhile; only a refreshed one passes,
+  // and the refresh takes its time.
   serverBack = true;
   server.backend.validToken = "access-2";
-  server.backend.expiresIn = 3600;
+  server.backend.on("POST /auth/v1/token", [](const FakeRequest&) {
+    FakeReply slow;
+    slow.chunks = {" ", R"({"access_token":"access-2","token_type":"bearer","expires_in":3600,)"
+                        R"("refresh_token":"refresh-2","user":{"id":"u1"}})"};
+    slow.chunkIntervalMs = 600;
+    return slow;
+  });
   const std::size_t signIns = grants("password");
   const std::size_t refreshes = grants("refresh_token");
   startOnSite();
