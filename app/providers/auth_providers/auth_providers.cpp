@@ -393,7 +393,10 @@ QFuture<AuthNotifier::SyncOutcome> AuthNotifier::syncProfile() {
           if (holds<AuthExpiredException>(error)) {
             AppLogger::d("Token expired (401) — clearing session", kTag);
             return async::then<SyncOutcome>(signOutBackend(), this, [this, error, session](QFuture<void>) {
-              if (sessionStands(session)) cleanUp();
+              if (sessionStands(session)) {
+                cleanUp();
+                forgetAccountData();
+              }
               return SyncOutcome{AuthState::unauthenticated, error};
             });
           }
@@ -485,6 +488,16 @@ void AuthNotifier::forgetProfile() {
   cachedToken_.reset();
   ref().read(secretStoreProvider)->remove(QString::fromLatin1(kTokenItem));
   publish(nullptr);
+}
+
+void AuthNotifier::forgetAccountData() {
+  // A session the backend ended is a sign-out: the next account to sign in
+  // finds nothing of this one's (conversations, reports, usage, addresses).
+  const AccountHooks hooks = ref().read(accountHooksProvider);
+  if (hooks.clearCart) hooks.clearCart(ref().container());
+  if (!hooks.clearAccountData) return;
+  const std::vector<std::string> failed = hooks.clearAccountData(ref().container());
+  if (!failed.empty()) reportCleanupFailures(ref().container(), failed, kCleanupFailedText);
 }
 
 void AuthNotifier::cleanUp() {

@@ -175,6 +175,9 @@ class APP_EXPORT AuthNotifier : public providers::Notifier<AuthValue> {
   // Deletes the cached profile (rewriting the box file) and its token item,
   // and publishes the empty profile.
   void forgetProfile();
+  // What a sign-out clears of the account besides its profile, for a
+  // session the backend ended.
+  void forgetAccountData();
   QFuture<void> signOutBackend();
   QFuture<void> loginWithOAuth(const QString& label, bool google);
   QFuture<void> afterProfileStep(std::function<QFuture<void>()> next);

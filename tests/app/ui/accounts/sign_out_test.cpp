@@ -283,6 +283,23 @@ TEST_F(SignOutTest, NothingOfTheFirstAccountReachesTheNext) {
   EXPECT_TRUE(run.container.read(pendingCleanupBoxProvider)->isEmpty());
 }
 
+// A session the backend ends (its token refused) is a sign-out too: what
+// the account left on the device goes before anyone else signs in.
+TEST_F(SignOutTest, ASessionTheBackendEndsLeavesNothingOfTheAccount) {
+  Start run(device);
+  ASSERT_TRUE(run.signIn("ua", "asha@example.com", "Asha"));
+  run.box(ai::chatHistoryBoxProvider)->put(storage::BoxKey("conversation"), storage::Value("When will I marry?"));
+  run.box(ai::aiUsageBoxProvider)->put(storage::BoxKey("usage"), storage::Value("3 answers"));
+  // The server no longer takes the token.
+  device.backend.validToken = "another";
+  ASSERT_TRUE(test::finish(refreshAccountData(run.container)));
+  ASSERT_TRUE(run.signedOut());
+  ai::test::settle();
+  EXPECT_TRUE(run.box(ai::chatHistoryBoxProvider)->isEmpty());
+  EXPECT_TRUE(run.box(ai::aiUsageBoxProvider)->isEmpty());
+  EXPECT_TRUE(run.container.read(astrologyUserProvider)->id.empty());
+}
+
 TEST_F(SignOutTest, AFailedDiaryClearIsSaidHiddenAndDoneAtTheNextStart) {
   struct Case {
     const char* what;
