@@ -26,11 +26,7 @@ MainWindow::MainWindow(IncomingLinks* links, QWidget* parent)
   if (links_) {
     // A second launch hands over only while this window is shown.
     links_->setWindow(this);
-    connect(links_, &IncomingLinks::handedOver, this, [this] {
-      if (isMinimized()) showNormal();
-      raise();
-      activateWindow();
-    });
+    connect(links_, &IncomingLinks::handedOver, this, [this] { bringWindowBack(this); });
   }
 }
 
@@ -38,6 +34,12 @@ MainWindow::~MainWindow() {
   // The channels go before the messenger they live on.
   if (links_) links_->detach();
   registry_.reset();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && !isMinimized())
+    setProperty(kStateBeforeMinimisedProperty, int(windowState() & ~Qt::WindowActive));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -40,6 +40,9 @@ class MainWindow : public QMainWindow {
  protected:
   // Closing this window ends the program, whatever other window is left.
   void closeEvent(QCloseEvent* event) override;
+  // Keeps the state the window had before it was minimised: some window
+  // managers report a minimised window as minimised alone.
+  void changeEvent(QEvent* event) override;
   bool event(QEvent* event) override;
 
  private:

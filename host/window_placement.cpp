@@ -1,6 +1,7 @@
 #include "window_placement.h"
 
 #include <QScreen>
+#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
@@ -41,6 +42,19 @@ void placeOnScreen(QWidget* window, QSize preferred) {
   // move() places the frame's corner, wherever the window manager puts
   // the client inside it.
   window->move(placed.topLeft() - QPoint(frame.left(), frame.top()));
+}
+
+void bringWindowBack(QWidget* window) {
+  if (window->isMinimized()) {
+    // Not showNormal(): that drops a maximised or full-screen state.
+    const QVariant kept = window->property(kStateBeforeMinimisedProperty);
+    const Qt::WindowStates before = kept.isValid() ? Qt::WindowStates(kept.toInt())
+                                                   : window->windowState() & ~Qt::WindowMinimized;
+    window->setWindowState(before | Qt::WindowActive);
+  }
+  window->show();
+  window->raise();
+  window->activateWindow();
 }
 
 }  // namespace veltrana

@@ -23,4 +23,11 @@ void placeOnScreen(QWidget* window, QSize preferred = kPreferredWindowSize);
 // The frame the window manager put around `window`, or none yet.
 QMargins frameOf(const QWidget* window);
 
+// Brings `window` to the front, out of the task bar if it was minimised, in
+// the state it had before (maximised or full screen stays so): the one kept
+// in the window's property below, or else the one the minimised window
+// still reports.
+void bringWindowBack(QWidget* window);
+inline constexpr const char* kStateBeforeMinimisedProperty = "stateBeforeMinimised";
+
 }  // namespace veltrana

@@ -216,7 +216,9 @@ void NotificationBootstrap::goHome() {
 
 void NotificationBootstrap::bringWindowForward() {
   if (!window_) return;
-  if (window_->isMinimized()) window_->showNormal();
+  // A maximised window comes back maximised: showNormal() would drop that.
+  if (window_->isMinimized())
+    window_->setWindowState((window_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
   window_->show();
   window_->raise();
   window_->activateWindow();

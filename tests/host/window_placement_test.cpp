@@ -50,5 +50,22 @@ TEST(WindowPlacementOnScreen, TheHostWindowOpensInsideItsScreen) {
   EXPECT_EQ(window.size(), kPreferredWindowSize.boundedTo(available.size()));
 }
 
+// A second launch brings the window back as it was left: a maximised
+// window that was minimised comes back maximised, not at its normal size.
+TEST(WindowBroughtBack, AMinimisedWindowComesBackInTheStateItHadBefore) {
+  for (const Qt::WindowState before : {Qt::WindowMaximized, Qt::WindowNoState, Qt::WindowFullScreen}) {
+    SCOPED_TRACE(int(before));
+    MainWindow window;
+    window.setWindowState(before);
+    window.show();
+    window.setWindowState(window.windowState() | Qt::WindowMinimized);
+    ASSERT_TRUE(window.isMinimized());
+    bringWindowBack(&window);
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_EQ(window.windowState() & ~Qt::WindowActive, before);
+    EXPECT_TRUE(window.isVisible());
+  }
+}
+
 }  // namespace
 }  // namespace veltrana
