@@ -395,7 +395,10 @@ TEST_F(PanchangPageTest, SteppedDatesGetTheMonthsAFreshCalendarGives) {
     const auto settled = [&](const PanchangLunarKey& k) {
       return !container->read(panchangLunarMonthProvider(k)).isLoading();
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(key) && (i % 10 != 0 || settled(beside)); }, 20000));
+    // Turn by turn: the jobs search one day per turn.
+    const auto bothSettled = [&] { return settled(key) && (i % 10 != 0 || settled(beside)); };
+    for (int turn = 0; turn < 10000 && !bothSettled(); ++turn) QCoreApplication::processEvents();
+    ASSERT_TRUE(bothSettled());
     const LunarMonthValue& value = container->read(panchangLunarMonthProvider(key));
     expectFresh(key, value);
     if (i % 10 == 0) expectFresh(beside, container->read(panchangLunarMonthProvider(beside)));
