@@ -58,19 +58,23 @@ void BM_YearOfDays(benchmark::State& state) {
 BENCHMARK(BM_YearOfDays)->Unit(benchmark::kMillisecond);
 
 // A date as the panchang page shows it, stepping one day at a time as a
-// user does: the snapshot, the extras and the lunar month, the new moons
-// kept for the place in one cache. The first date of the run searches the
-// new moons around it; every later one only the day it adds.
+// user does: the snapshot, the extras and the lunar month, read from one
+// calendar kept for the place. The first date of the run searches the new
+// moons around it; a later one searches only when it lies past the new
+// moons the calendar holds, about once a month.
 void BM_PageDateStepping(benchmark::State& state) {
   const MuhurtaPanchangEngine engine(ephemerisForBench());
   AmavasyaCache cache;
+  LunarCalendar calendar(kZone, kLat, kLon, engine, &cache);
   int d = 0;
   const auto showDate = [&](const DateTime& date) {
     const LocalFields f = date.fields();
     const PanchangSnapshot s = engine.snapshotAt(DateTime::utc(f.year, f.month, f.day, 6), kZone);
     benchmark::DoNotOptimize(panchangExtrasFor(engine, date, kLat, kLon, kZone));
-    benchmark::DoNotOptimize(
-        panchangLunarMonth(engine, DateTime::utc(f.year, f.month, f.day, 12), kLat, kLon, s.tithiNumber, kZone, &cache));
+    const DateTime noon = DateTime::utc(f.year, f.month, f.day, 12);
+    if (!calendar.knowsMonthOf(noon)) calendar.prepare(noon, noon);
+    benchmark::DoNotOptimize(calendar.amantaMonthFor(noon, s.tithiNumber));
+    benchmark::DoNotOptimize(calendar.purnimantaMonthFor(noon, s.tithiNumber));
   };
   showDate(DateTime::utc(2026, 3, 1));
   for (auto _ : state) showDate(DateTime::utc(2026, 3, 2 + d++));

@@ -4,10 +4,12 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "chart/chart_settings.h"
 #include "chart/create_kundli_repo.h"
@@ -214,19 +216,56 @@ ExtrasValue PanchangExtrasNotifier::build() {
   return ExtrasValue::loading();
 }
 
-struct PanchangLunarMonthNotifier::Job {
-  std::shared_ptr<ephemeris::Ephemeris> eph;
+namespace {
+
+// The lunar months of one place and ephemeris: one engine and one calendar
+// kept across dates, so the next date shown reads the new moons the last
+// one found and searches only when it lies past them. The jobs of several
+// dates may share one; each of their steps holds its mutex.
+struct LunarPlace {
+  std::weak_ptr<ephemeris::Ephemeris> owner;
+  std::string placeKey;
+  std::mutex mutex;
   MuhurtaPanchangEngine engine;
   LunarCalendar calendar;
+  LunarPlace(const std::shared_ptr<ephemeris::Ephemeris>& eph, const PanchangPlaceDate& place)
+      : owner(eph),
+        placeKey(AmavasyaCache::placeKey(place.tzName, place.latitude, place.longitude)),
+        engine(*eph),
+        calendar(place.tzName, place.latitude, place.longitude, engine) {}
+};
+
+// The places asked for last, the latest first; the rest are dropped (a job
+// still stepping keeps its own).
+constexpr std::size_t kKeptLunarPlaces = 8;
+
+std::shared_ptr<LunarPlace> lunarPlaceFor(const std::shared_ptr<ephemeris::Ephemeris>& eph,
+                                          const PanchangPlaceDate& place) {
+  static std::mutex mutex;
+  static std::vector<std::shared_ptr<LunarPlace>> kept;
+  const std::string key = AmavasyaCache::placeKey(place.tzName, place.latitude, place.longitude);
+  const std::lock_guard<std::mutex> lock(mutex);
+  std::erase_if(kept, [](const std::shared_ptr<LunarPlace>& p) { return p->owner.expired(); });
+  auto it = std::find_if(kept.begin(), kept.end(), [&](const std::shared_ptr<LunarPlace>& p) {
+    return p->placeKey == key && p->owner.lock() == eph;
+  });
+  std::shared_ptr<LunarPlace> found = it != kept.end() ? *it : std::make_shared<LunarPlace>(eph, place);
+  if (it != kept.end()) kept.erase(it);
+  kept.insert(kept.begin(), found);
+  if (kept.size() > kKeptLunarPlaces) kept.resize(kKeptLunarPlaces);
+  return found;
+}
+
+}  // namespace
+
+struct PanchangLunarMonthNotifier::Job {
+  std::shared_ptr<ephemeris::Ephemeris> eph;  // the place's engine reads it
+  std::shared_ptr<LunarPlace> place;
   std::optional<LunarPreparation> preparation;
   DateTime date;
   int tithi;
   Job(std::shared_ptr<ephemeris::Ephemeris> e, const PanchangLunarKey& key)
-      : eph(std::move(e)),
-        engine(*eph),
-        calendar(key.place.tzName, key.place.latitude, key.place.longitude, engine),
-        date(wallClock(key.place, 12)),
-        tithi(key.tithi) {}
+      : eph(std::move(e)), place(lunarPlaceFor(eph, key.place)), date(wallClock(key.place, 12)), tithi(key.tithi) {}
 };
 
 PanchangLunarMonthNotifier::PanchangLunarMonthNotifier(PanchangLunarKey key) : key_(std::move(key)) {}
@@ -242,19 +281,33 @@ LunarMonthValue PanchangLunarMonthNotifier::build() {
 void PanchangLunarMonthNotifier::step(int generation) {
   if (generation != generation_ || !job_) return;
   const std::shared_ptr<Job> job = job_;
+  std::optional<LunarMonthPair> months;
   try {
-    if (!job->preparation) job->preparation.emplace(job->calendar.startPreparation(job->date, job->date));
-    if (!job->preparation->step()) {
+    {
+      const std::lock_guard<std::mutex> lock(job->place->mutex);
+      LunarCalendar& calendar = job->place->calendar;
+      // Another job may have prepared the calendar since this one began.
+      if (calendar.knowsMonthOf(job->date)) {
+        job->preparation.reset();
+      } else if (!job->preparation) {
+        job->preparation.emplace(calendar.startPreparation(job->date, job->date));
+      }
+      if (!job->preparation || job->preparation->step())
+        months = LunarMonthPair{calendar.amantaMonthFor(job->date, job->tithi),
+                                calendar.purnimantaMonthFor(job->date, job->tithi)};
+    }
+    if (!months) {
       QTimer::singleShot(0, this, [this, generation] { step(generation); });
       return;
     }
-    job_.reset();
-    setState(LunarMonthValue::data(LunarMonthPair{job->calendar.amantaMonthFor(job->date, job->tithi),
-                                                  job->calendar.purnimantaMonthFor(job->date, job->tithi)}));
   } catch (...) {
     job_.reset();
     setState(LunarMonthValue::error(std::current_exception()));
+    return;
   }
+  // Published outside the lock: a listener may start the job of another date.
+  job_.reset();
+  setState(LunarMonthValue::data(std::move(*months)));
 }
 
 const providers::ProviderFamily<providers::NotifierProvider<PanchangExtrasNotifier>, PanchangPlaceDate>

@@ -219,6 +219,7 @@ void LunarPreparation::finish() {
   std::stable_sort(events.begin(), events.end(),
                    [](const LunarEvent& a, const LunarEvent& b) { return a.time.isBefore(b.time); });
   c.events_ = std::move(events);
+  c.searched_.emplace(from_, to_);
   done_ = true;
 }
 
@@ -234,6 +235,14 @@ const LunarEvent* LunarCalendar::_eventAfter(const DateTime& wallClock) const {
   const auto it = std::upper_bound(events_.begin(), events_.end(), wallClock,
                                    [](const DateTime& t, const LunarEvent& e) { return t.isBefore(e.time); });
   return it == events_.end() ? nullptr : &*it;
+}
+
+bool LunarCalendar::knowsMonthOf(const DateTime& date) const {
+  if (!searched_) return false;
+  const DateTime wall = _wallClock(date);
+  const LunarEvent* before = _eventBefore(wall);
+  const LunarEvent* after = _eventAfter(wall);
+  return before && after && !before->time.isBefore(searched_->first) && !after->time.isAfter(searched_->second);
 }
 
 LunarMonth LunarCalendar::amantaMonthFor(const DateTime& date, int tithiNumber) const {

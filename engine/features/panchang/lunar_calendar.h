@@ -146,6 +146,11 @@ class LunarCalendar {
 
   bool isReady() const { return !events_.empty(); }
   const std::vector<LunarEvent>& events() const { return events_; }
+  // True when the new moons in place are the ones on both sides of the
+  // date: both fall within the span the last preparation searched, so a
+  // calendar kept across dates reads the date's months without preparing
+  // again, and reads what a calendar prepared for the date alone would.
+  bool knowsMonthOf(const DateTime& date) const;
 
   // tithiNumber: the date's snapshot tithi (1..30), supplied by the caller.
   LunarMonth amantaMonthFor(const DateTime& date, int tithiNumber) const;
@@ -179,6 +184,9 @@ class LunarCalendar {
   const MuhurtaPanchangEngine* engine_;
   AmavasyaCache* cache_;
   std::vector<LunarEvent> events_;
+  // The padded span of the last finished preparation: every new moon in it
+  // is among events_.
+  std::optional<std::pair<DateTime, DateTime>> searched_;
 };
 
 // The amanta and purnimanta months of one date at one place (the lunar-month

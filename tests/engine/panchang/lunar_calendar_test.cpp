@@ -310,6 +310,52 @@ TEST_F(LunarCalendarTest, StepwisePreparationRunsOneDayPerStep) {
   EXPECT_EQ(cache.entry(AmavasyaCache::placeKey(kKolkata, kUjjainLat, kUjjainLon))->to, DateTime::utc(2024, 5, 19));
 }
 
+// A calendar kept across dates prepares again only when a date lies past
+// the new moons it holds, and reads for each date the months a calendar
+// prepared for that date alone reads. One calendar serves every run here,
+// the far jump between them included.
+TEST_F(LunarCalendarTest, AKeptCalendarReadsTheMonthsAFreshOnePerDateReads) {
+  struct Run {
+    DateTime first;
+    int days;
+    int direction;
+  };
+  const Run runs[] = {
+      {DateTime::utc(2026, 5, 1, 12), 60, +1},   // Vaishakha, Adhik Jyeshtha, Nija Jyeshtha
+      {DateTime::utc(2023, 9, 10, 12), 60, -1},  // back from Bhadrapada through Adhik Shravan
+  };
+  LunarCalendar kept = calendar(kKolkata);
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.first.toIso8601String());
+    int preparations = 0;
+    bool sawAdhik = false;
+    bool sawNija = false;
+    for (int i = 0; i < run.days; ++i) {
+      const DateTime date = run.first.add(Duration::days(i * run.direction));
+      SCOPED_TRACE(date.toIso8601String());
+      const int tithi = tithiAt(date, kKolkata);
+      if (!kept.knowsMonthOf(date)) {
+        kept.prepare(date, date);
+        ++preparations;
+      }
+      ASSERT_TRUE(kept.knowsMonthOf(date));
+      AmavasyaCache own;
+      const LunarMonthPair fresh = panchangLunarMonth(engine, date, kUjjainLat, kUjjainLon, tithi, kKolkata, &own);
+      const LunarMonth amanta = kept.amantaMonthFor(date, tithi);
+      EXPECT_EQ(amanta, fresh.amanta);
+      EXPECT_EQ(kept.purnimantaMonthFor(date, tithi), fresh.purnimanta);
+      (amanta.isAdhik ? sawAdhik : sawNija) = true;
+    }
+    EXPECT_TRUE(sawAdhik);
+    EXPECT_TRUE(sawNija);
+    // A preparation holds at least the next ten days: the first new moon
+    // after them falls within its forty days of padding.
+    EXPECT_LE(preparations, run.days / 10);
+  }
+  // A calendar not prepared knows no month.
+  EXPECT_FALSE(calendar(kKolkata).knowsMonthOf(DateTime::utc(2026, 5, 1, 12)));
+}
+
 TEST_F(LunarCalendarTest, LunarMonthOfADate) {
   const DateTime date = DateTime::utc(2023, 8, 10, 12);
   const LunarMonthPair pair = panchangLunarMonth(engine, date, kUjjainLat, kUjjainLon, 24, kKolkata, &cache);

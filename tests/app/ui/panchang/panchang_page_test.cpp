@@ -363,6 +363,50 @@ TEST_F(PanchangPageTest, PhonePageComputesTodayAtPuneAndNamesTheMonthInTheChosen
   EXPECT_EQ(went, std::vector<QString>{"/services"});
 }
 
+// Stepping day after day, as the page does, each date's months are those a
+// calendar prepared for that date alone gives. Every tenth date a second
+// job, two years back at the same place, runs beside it on the place's kept
+// calendar.
+TEST_F(PanchangPageTest, SteppedDatesGetTheMonthsAFreshCalendarGives) {
+  ephemeris::SwissEphemeris eph;
+  const MuhurtaPanchangEngine engine(eph);
+  const std::string zone = "Asia/Kolkata";
+  const auto keyOf = [&](const DateTime& date) {
+    const int tithi = engine.snapshotAt(date, zone).tithiNumber;
+    return PanchangLunarKey{PanchangPlaceDate{date.year(), date.month(), date.day(), kPuneLat, kPuneLon, zone}, tithi};
+  };
+  const auto expectFresh = [&](const PanchangLunarKey& key, const LunarMonthValue& value) {
+    const DateTime noon = DateTime::utc(key.place.year, key.place.month, key.place.day, 12);
+    SCOPED_TRACE(noon.toIso8601String());
+    ASSERT_TRUE(value.hasValue());
+    AmavasyaCache own;
+    const LunarMonthPair fresh = panchangLunarMonth(engine, noon, kPuneLat, kPuneLon, key.tithi, zone, &own);
+    EXPECT_EQ(value.value().amanta, fresh.amanta);
+    EXPECT_EQ(value.value().purnimanta, fresh.purnimanta);
+  };
+  bool sawAdhik = false;
+  for (int i = 0; i < 60; ++i) {
+    const PanchangLunarKey key = keyOf(DateTime::utc(2026, 5, 1, 12).add(Duration::days(i)));
+    const PanchangLunarKey beside = keyOf(DateTime::utc(2024, 5, 1, 12).add(Duration::days(i)));
+    QObject watcher;
+    QObject besideWatcher;
+    watchPanchangLunarMonth(*container, key, &watcher, [](const LunarMonthValue&) {});
+    if (i % 10 == 0) watchPanchangLunarMonth(*container, beside, &besideWatcher, [](const LunarMonthValue&) {});
+    const auto settled = [&](const PanchangLunarKey& k) {
+      return !container->read(panchangLunarMonthProvider(k)).isLoading();
+    };
+    // Turn by turn: the jobs search one day per turn.
+    const auto bothSettled = [&] { return settled(key) && (i % 10 != 0 || settled(beside)); };
+    for (int turn = 0; turn < 10000 && !bothSettled(); ++turn) QCoreApplication::processEvents();
+    ASSERT_TRUE(bothSettled());
+    const LunarMonthValue& value = container->read(panchangLunarMonthProvider(key));
+    expectFresh(key, value);
+    if (i % 10 == 0) expectFresh(beside, container->read(panchangLunarMonthProvider(beside)));
+    sawAdhik = sawAdhik || (value.hasValue() && value.value().amanta.isAdhik);
+  }
+  EXPECT_TRUE(sawAdhik);  // Adhik Jyeshtha, 17 May to 15 June 2026
+}
+
 TEST_F(PanchangPageTest, PhoneDetailsOfAChartWithoutPlanetsSayDataIsMissing) {
   showPage(PanchangPage::Layout::phone);
   ASSERT_TRUE(QTest::qWaitFor([&] { return shownChart() != nullptr; }, 20000));
