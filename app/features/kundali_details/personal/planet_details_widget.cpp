@@ -134,7 +134,7 @@ PlanetDetailsWidget::PlanetDetailsWidget(models::KundaliModelPtr chart, QWidget*
 
 PlanetDetailsWidget::PlanetDetailsWidget(models::PlanetsListPtr planets, QWidget* parent) : QWidget(parent) {
   setObjectName("planetDetailsWidget");
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new BoundedWidthColumn(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(10);
   layout->addWidget(sectionHeading(trText(QStringLiteral("planetDetails"), this), this));
