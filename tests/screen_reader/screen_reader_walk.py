@@ -45,7 +45,6 @@ PENDING = [
     ("settings", "no selected state", "theme"),
     ("panchang", "no selected state", "panchang system"),
     ("panchang", "named by format", "*"),
-    ("muhurta", "no selected state", "events"),
     ("saved charts", "no name", "text"),
     # The date picker's month arrows, its year and its days.
     ("date picker", "no name", "*"),
