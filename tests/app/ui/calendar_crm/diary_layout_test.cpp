@@ -555,5 +555,54 @@ TEST(DiaryLayout, ThePoojaNameListAddsRenamesAndRemovesAndKeepsARenameThroughRel
   shot(&window, "diary_name_page.png");
 }
 
+// A removal that takes the list down to where the page shows no search
+// takes the typed search with the field: every name left is shown again.
+TEST(DiaryLayout, ARemovalThatHidesTheSearchShowsEveryNameLeft) {
+  loadTexts();
+  DiaryHarness h;
+  for (int i = 1; i <= 9; ++i) h.container.notifier(poojaNameProvider).add("Katha " + std::to_string(i));
+  QWidget window;
+  window.resize(1300, 860);
+  window.show();
+  showPoojaNameListPage(h.container, &window);
+  QWidget* pageOverlay = find(&window, "poojaNameListPageOverlay");
+  ASSERT_NE(pageOverlay, nullptr);
+  auto* search = find<QLineEdit>(pageOverlay, "nameSearchField");
+  ASSERT_NE(search, nullptr);
+  QTest::keyClicks(search, "katha 4");
+  settleDeletes();
+  ASSERT_EQ(nameRows(pageOverlay), QStringList{"Katha 4"});
+  click(rowButton(pageOverlay, "Katha 4", "removeName"));
+  click(find<QAbstractButton>(&window, "confirmButton"));
+  settleDeletes();
+  EXPECT_FALSE(search->isVisible());
+  EXPECT_EQ(nameRows(pageOverlay).size(), 8) << nameRows(pageOverlay).join(", ").toStdString();
+  EXPECT_FALSE(find<QLabel>(pageOverlay, "nameCount")->text().contains(QStringLiteral(" of ")));
+}
+
+// The booking form's suggestions match what is typed without its spaces at
+// either end.
+TEST(DiaryLayout, TheNameSuggestionsIgnoreSpacesAroundWhatIsTyped) {
+  loadTexts();
+  DiaryHarness h;
+  h.container.notifier(poojaNameProvider).add("Ganesh Puja");
+  h.container.notifier(poojaNameProvider).add("Havan");
+  QWidget window;
+  ASSERT_NE(openNewBookingForm(h, window), nullptr);
+  settleDeletes();
+  auto* name = find<QLineEdit>(&window, "poojaNameField");
+  ASSERT_NE(name, nullptr);
+  ASSERT_NE(name->completer(), nullptr);
+  for (const char* typed : {"puja ", "  puja", " havan  "}) {
+    SCOPED_TRACE(typed);
+    name->clear();
+    QTest::keyClicks(name, QString::fromLatin1(typed));
+    settleDeletes();
+    EXPECT_EQ(name->completer()->completionCount(), 1);
+    EXPECT_TRUE(name->completer()->popup()->isVisible());
+    name->completer()->popup()->hide();
+  }
+}
+
 }  // namespace
 }  // namespace tarvano::calendar_crm::test
