@@ -27,7 +27,8 @@ MainWindow::MainWindow(IncomingLinks* links, QWidget* parent)
     // A second launch hands over only while this window is shown.
     links_->setWindow(this);
     connect(links_, &IncomingLinks::handedOver, this, [this] {
-      if (isMinimized()) showNormal();
+      // Back as it was before it was minimised: maximised stays maximised.
+      if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
       raise();
       activateWindow();
     });
