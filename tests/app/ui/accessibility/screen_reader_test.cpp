@@ -626,6 +626,8 @@ TEST_F(ScreenReaderTest, EachDialogAndSheetIsADialogWithItsTitleAndItsOpeningIsH
 // to the tile when it closes.
 TEST_F(ScreenReaderTest, TheHoroscopeDialogIsNamedInTheScreensLanguageAndKeepsTabInside) {
   start("hi");
+  // The dialog stands on the window, which holds the language in the app.
+  host.setLocale(shell->locale());
   go("/horoscope");
   QWidget* tile = visibleNamed(&host, "signTile_leo");
   ASSERT_NE(tile, nullptr);

@@ -48,7 +48,7 @@ class DetailsTablesTest : public RealAppTest {
 
 TEST_F(DetailsTablesTest, EveryRowOfEveryTableOfTheDetailsPageIsInsideItsTable) {
   std::ostringstream out;
-  for (const int width : {1000, 1280, 1366, 1440}) {
+  for (const int width : {1000, 1160, 1280, 1366, 1440}) {
     start(width, 900);
     finishFirstRun();
     giveChart();
@@ -60,8 +60,10 @@ TEST_F(DetailsTablesTest, EveryRowOfEveryTableOfTheDetailsPageIsInsideItsTable) 
       QTest::qWait(150);
       settle();
       int seen = 0;
-      for (auto* table : page()->findChildren<kundali_details::DetailTable*>()) {
-        if (!table->isVisible()) continue;
+      // (dynamic_cast: the table classes declare no meta-object of their own.)
+      for (QWidget* w : page()->findChildren<QWidget*>()) {
+        auto* table = dynamic_cast<kundali_details::DetailTable*>(w);
+        if (!table || !table->isVisible()) continue;
         ++seen;
         const QString where = QStringLiteral("%1 px, section %2, %3").arg(width).arg(s).arg(detail::describe(table, window.get()));
         check(table, table->rowCount(), [&](int r) {
@@ -70,8 +72,9 @@ TEST_F(DetailsTablesTest, EveryRowOfEveryTableOfTheDetailsPageIsInsideItsTable) 
           return row;
         }, where, out);
       }
-      for (auto* table : page()->findChildren<kundali_details::PaintedTable*>()) {
-        if (!table->isVisible()) continue;
+      for (QWidget* w : page()->findChildren<QWidget*>()) {
+        auto* table = dynamic_cast<kundali_details::PaintedTable*>(w);
+        if (!table || !table->isVisible()) continue;
         ++seen;
         const QString where = QStringLiteral("%1 px, section %2, %3").arg(width).arg(s).arg(detail::describe(table, window.get()));
         // Its height is its rows' (fixed); only what holds it can cut it.
