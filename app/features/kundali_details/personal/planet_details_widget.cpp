@@ -145,6 +145,8 @@ PlanetDetailsWidget::PlanetDetailsWidget(models::PlanetsListPtr planets, QWidget
   }
   table_ = new DetailTable(this);
   table_->setObjectName("planetDetailsTable");
+  // A reader names the table as the heading above it does.
+  table_->setAccessibleName(trText(QStringLiteral("planetDetails"), this));
   // The name and the nakshatra names are the longest texts.
   const int stretches[] = {13, 11, 10, 9, 14, 5, 12, 13, 10};
   for (int c = 0; c < 9; ++c) table_->setColumnStretch(c, stretches[c]);
