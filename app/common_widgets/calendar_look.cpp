@@ -1,5 +1,6 @@
 #include "common_widgets/calendar_look.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QIcon>
 #include <QPainter>
@@ -50,15 +51,26 @@ void nameNavigation(QCalendarWidget* calendar) {
   name("qt_calendar_nextmonth", "a11y_next_month");
   name("qt_calendar_yearedit", "a11y_year");
   auto* year = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
-  if (!year) return;
+  auto* days = calendar->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview"));
+  if (!year || !days) return;
   const auto nameYear = [calendar, year] {
     year->setAccessibleName(translated(QStringLiteral("a11y_year"), calendar) + QStringLiteral(", ") +
                             QString::number(calendar->yearShown()));
   };
+  // The grid of days (and the calendar that passes its focus to it) is
+  // named by the month it shows.
+  const auto nameDays = [calendar, days] {
+    const QString month = calendar->locale().standaloneMonthName(calendar->monthShown()) + QStringLiteral(" ") +
+                          QString::number(calendar->yearShown());
+    days->setAccessibleName(month);
+    calendar->setAccessibleName(month);
+  };
   nameYear();
+  nameDays();
   if (calendar->property(kNamedProperty).toBool()) return;
   calendar->setProperty(kNamedProperty, true);
   QObject::connect(calendar, &QCalendarWidget::currentPageChanged, year, nameYear);
+  QObject::connect(calendar, &QCalendarWidget::currentPageChanged, days, nameDays);
 }
 
 }  // namespace

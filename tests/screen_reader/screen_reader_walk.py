@@ -40,20 +40,8 @@ PENDING = [
     ("*", "no name", "filler"),
     # The drawer's current entry carries no selected state.
     ("*", "no selected state", "drawer"),
-    # Dialogs and sheets on the shared overlay are unnamed fillers.
-    ("*", "dialog not announced", "*"),
-    ("settings", "no selected state", "theme"),
-    ("panchang", "no selected state", "panchang system"),
-    ("panchang", "named by format", "*"),
-    ("saved charts", "no name", "text"),
-    # The date picker's month arrows, its year and its days.
-    ("date picker", "no name", "*"),
-    ("date picker", "named by value", "*"),
-    ("pdf sheet", "no name", "text"),
-    # The date and time of a booking are named only by their values.
-    ("new booking", "named by value", "*"),
-    ("mantra sheet", "no name", "*"),
-    ("new booking", "no name", "*"),
+    # The PDF choices inside the sheet are named by the sheet's title.
+    ("pdf sheet", "dialog not announced", "*"),
 ]
 
 
@@ -273,8 +261,8 @@ class Walk:
         self.close_dialog(self.t("save_as_pdf"))
         # Saved, for the screens that read saved charts; a notice says so.
         self.press(self.t("saveKundali"))
-        self.open_dialog("saved notice", SAVED_NOTICE, None)
-        self.close_dialog(SAVED_NOTICE)
+        self.open_dialog("saved notice", self.t("kundaliSavedMessage"), None)
+        self.close_dialog(self.t("kundaliSavedMessage"))
 
     def kundali_again(self):
         """The Kundali entry again: the chart form, in the new language."""
@@ -405,7 +393,6 @@ DRAWER = ["home", "kundali", "horoscope", "panchang", "muhurta_title", "appt_cal
           "numerology_service_title", "jaap_mantra_title", "services", "saved_kundalis", "saravo",
           "account", "notifications_title", "settings"]
 # The notice after a save reads the same in every language.
-SAVED_NOTICE = "Kundali has been saved successfully"
 LANGUAGE_NAMES = {"en": "english", "hi": "hindi"}
 FIELD_KEYS = {"Name": "name", "Day of birth": "a11y_birth_day", "Month of birth": "a11y_birth_month",
               "Year of birth": "a11y_birth_year", "Hour of birth": "a11y_birth_hour",

@@ -28,8 +28,7 @@ void showFailure(QWidget* context, const std::string& message) {
 
 void showSaved(QWidget* context, QWidget* pressed) {
   widgets::DialogOverlay* dialog = widgets::showCustomDialog(
-      context, QStringLiteral("OK"), QStringLiteral("Kundali has been saved successfully"), {},
-      QStringLiteral("Kundali Saved"));
+      context, QStringLiteral("OK"), QStringLiteral("kundaliSavedMessage"), {}, QStringLiteral("kundaliSavedTitle"));
   // The header hides its buttons while the saved list reloads, so the
   // focus was elsewhere when the dialog opened; it goes back to the button.
   widgets::returnFocusTo(dialog, pressed);

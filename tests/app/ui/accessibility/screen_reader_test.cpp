@@ -567,9 +567,14 @@ TEST_F(ScreenReaderTest, EachDialogAndSheetIsADialogWithItsTitleAndItsOpeningIsH
   calendar->setCurrentPage(calendar->yearShown(), 1);
   const int shownYear = calendar->yearShown();
   EXPECT_EQ(readerName(year), text("a11y_year") + ", " + QString::number(shownYear));
+  // The grid of days is named by its month.
+  auto* days = picker->findChild<QWidget*>(QStringLiteral("qt_calendar_calendarview"));
+  ASSERT_NE(days, nullptr);
+  EXPECT_EQ(readerName(days), calendar->locale().standaloneMonthName(1) + " " + QString::number(shownYear));
   QTest::mouseClick(previous, Qt::LeftButton, {}, previous->rect().center());
   EXPECT_EQ(calendar->yearShown(), shownYear - 1);
   EXPECT_EQ(readerName(year), text("a11y_year") + ", " + QString::number(shownYear - 1));
+  EXPECT_EQ(readerName(days), calendar->locale().standaloneMonthName(12) + " " + QString::number(shownYear - 1));
   QTest::keyClick(picker, Qt::Key_Escape);
   settleFor(300);
 
