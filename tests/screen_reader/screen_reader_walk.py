@@ -40,8 +40,6 @@ PENDING = [
     ("*", "no name", "filler"),
     # The drawer's current entry carries no selected state.
     ("*", "no selected state", "drawer"),
-    # The PDF choices inside the sheet are named by the sheet's title.
-    ("pdf sheet", "dialog not announced", "*"),
 ]
 
 
@@ -257,7 +255,7 @@ class Walk:
         self.check_one_selected("details", "sections", sections)
         # The PDF sheet.
         self.press(self.t("createReport"))
-        self.open_dialog("pdf sheet", self.t("save_as_pdf"), self.t("report_language"))
+        self.open_dialog("pdf sheet", self.t("save_as_pdf"), self.t("createPdfTitle"))
         self.close_dialog(self.t("save_as_pdf"))
         # Saved, for the screens that read saved charts; a notice says so.
         self.press(self.t("saveKundali"))
