@@ -252,9 +252,17 @@ QString labelTexts(const QWidget* widget) {
   return parts.join(QStringLiteral(", "));
 }
 
+constexpr char kExpandedProperty[] = "accessibleExpanded";
+
 // The chosen one of a row of choices is selected and checked: readers say
-// one or the other depending on the role they take the control for.
+// one or the other depending on the role they take the control for. A
+// section header says whether its section is open.
 void addSelectedState(const QWidget* widget, QAccessible::State& state) {
+  if (const QVariant expanded = widget->property(kExpandedProperty); expanded.isValid()) {
+    state.expandable = true;
+    state.expanded = expanded.toBool();
+    state.collapsed = !expanded.toBool();
+  }
   const QVariant selected = widget->property(kSelectedProperty);
   if (!selected.isValid()) return;
   state.selectable = true;
@@ -557,19 +565,36 @@ void markAsDialog(QWidget* overlay) {
   new DialogAnnouncer(overlay);
 }
 
-void setAccessibleSelected(QWidget* control, bool selected) {
+namespace {
+
+// Stores a yes/no state a reader is told of and tells of its change.
+// Told whether or not a reader listens, as Qt tells of its own widgets:
+// the app then meets the same order of questions without a reader as
+// with one.
+void setToldState(QWidget* control, const char* property, bool value,
+                  const QAccessible::State& changed) {
   if (!control) return;
-  const QVariant before = control->property(kSelectedProperty);
-  control->setProperty(kSelectedProperty, selected);
-  if (before.isValid() && before.toBool() == selected) return;
-  // Told whether or not a reader listens, as Qt tells of its own widgets:
-  // the app then meets the same order of questions without a reader as
-  // with one.
+  const QVariant before = control->property(property);
+  control->setProperty(property, value);
+  if (before.isValid() && before.toBool() == value) return;
+  QAccessibleStateChangeEvent event(control, changed);
+  QAccessible::updateAccessibility(&event);
+}
+
+}  // namespace
+
+void setAccessibleSelected(QWidget* control, bool selected) {
   QAccessible::State changed;
   changed.selected = true;
   changed.checked = true;
-  QAccessibleStateChangeEvent event(control, changed);
-  QAccessible::updateAccessibility(&event);
+  setToldState(control, kSelectedProperty, selected, changed);
+}
+
+void setAccessibleExpanded(QWidget* control, bool expanded) {
+  QAccessible::State changed;
+  changed.expanded = true;
+  changed.collapsed = true;
+  setToldState(control, kExpandedProperty, expanded, changed);
 }
 
 void setDrawnText(QAbstractButton* button, const QString& text) {
