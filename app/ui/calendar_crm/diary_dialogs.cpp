@@ -542,10 +542,12 @@ class BookingForm : public QFrame {
       column->addWidget(chips_);
     }
     refreshSuggestions();
+    // A picked suggestion sets the text without an edit: it hides the
+    // choice to save the name as well, or the next Tab would stop on it.
+    connect(name_, &QLineEdit::textChanged, this, [this] { updateSaveToList(); });
     connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
       nameError_ = false;
       name_->setStyleSheet(fieldStyle(false));
-      updateSaveToList();
       // After the field's own completion step, which hides the list for
       // an empty text.
       if (text.isEmpty()) QTimer::singleShot(0, this, [this] {

@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <functional>
 #include <set>
 
 #include "diary_screen_support.h"
@@ -580,19 +581,27 @@ TEST(DiaryLayout, ARemovalThatHidesTheSearchShowsEveryNameLeft) {
   EXPECT_FALSE(find<QLabel>(pageOverlay, "nameCount")->text().contains(QStringLiteral(" of ")));
 }
 
+// The new booking form on the desktop with two saved names.
+class SuggestedNames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    loadTexts();
+    h.container.notifier(poojaNameProvider).add("Ganesh Puja");
+    h.container.notifier(poojaNameProvider).add("Havan");
+    ASSERT_NE(openNewBookingForm(h, window), nullptr);
+    settleDeletes();
+    name = find<QLineEdit>(&window, "poojaNameField");
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(name->completer(), nullptr);
+  }
+  DiaryHarness h;
+  QWidget window;
+  QLineEdit* name = nullptr;
+};
+
 // The booking form's suggestions match what is typed without its spaces at
 // either end.
-TEST(DiaryLayout, TheNameSuggestionsIgnoreSpacesAroundWhatIsTyped) {
-  loadTexts();
-  DiaryHarness h;
-  h.container.notifier(poojaNameProvider).add("Ganesh Puja");
-  h.container.notifier(poojaNameProvider).add("Havan");
-  QWidget window;
-  ASSERT_NE(openNewBookingForm(h, window), nullptr);
-  settleDeletes();
-  auto* name = find<QLineEdit>(&window, "poojaNameField");
-  ASSERT_NE(name, nullptr);
-  ASSERT_NE(name->completer(), nullptr);
+TEST_F(SuggestedNames, TheSuggestionsIgnoreSpacesAroundWhatIsTyped) {
   for (const char* typed : {"puja ", "  puja", " havan  "}) {
     SCOPED_TRACE(typed);
     name->clear();
@@ -601,6 +610,41 @@ TEST(DiaryLayout, TheNameSuggestionsIgnoreSpacesAroundWhatIsTyped) {
     EXPECT_EQ(name->completer()->completionCount(), 1);
     EXPECT_TRUE(name->completer()->popup()->isVisible());
     name->completer()->popup()->hide();
+  }
+}
+
+// A suggestion picked with the keys or the pointer fills the name, leaves
+// the focus in it and takes away the choice to save the name, a saved one
+// now: the next Tab goes to the client's name.
+TEST_F(SuggestedNames, APickedOneLeavesTheFocusInTheNameField) {
+  auto* client = find<QLineEdit>(&window, "clientField");
+  ASSERT_NE(client, nullptr);
+  QAbstractItemView* popup = name->completer()->popup();
+  const std::vector<std::pair<const char*, std::function<void()>>> picks = {
+      {"Return on the highlighted name",
+       [&] {
+         QTest::keyClick(popup, Qt::Key_Down);
+         QTest::keyClick(popup, Qt::Key_Return);
+       }},
+      {"a click on the name", [&] {
+         const QRect row = popup->visualRect(popup->model()->index(0, 0));
+         QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, row.center());
+       }}};
+  for (const auto& [how, pick] : picks) {
+    SCOPED_TRACE(how);
+    name->setFocus(Qt::OtherFocusReason);
+    name->clear();
+    QTest::keyClicks(name, "gan");
+    settleDeletes();
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_TRUE(window.findChild<QCheckBox*>("saveToListCheckbox")->isVisible()) << "gan is no saved name";
+    pick();
+    settleDeletes();
+    EXPECT_EQ(name->text(), "Ganesh Puja");
+    EXPECT_EQ(QApplication::focusWidget(), name);
+    EXPECT_FALSE(window.findChild<QCheckBox*>("saveToListCheckbox")->isVisible()) << "the name is a saved one";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), client) << QApplication::focusWidget()->objectName().toStdString();
   }
 }
 
