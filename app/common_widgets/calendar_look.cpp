@@ -18,25 +18,6 @@ namespace {
 
 using styles::AppColors;
 
-QIcon chevron(bool forward, const QColor& color) {
-  constexpr int kSide = 24;
-  QPixmap pixmap(kSide * 2, kSide * 2);
-  pixmap.setDevicePixelRatio(2);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  QPainterPath path;
-  const double x = forward ? 10 : 14;
-  const double tip = forward ? 15 : 9;
-  path.moveTo(x, 7);
-  path.lineTo(tip, 12);
-  path.lineTo(x, 17);
-  p.drawPath(path);
-  p.end();
-  return QIcon(pixmap);
-}
-
 constexpr char kNamedProperty[] = "_calendarNamed";
 
 // The navigation bar's buttons show arrows and a bare number: a reader hears
@@ -75,6 +56,25 @@ void nameNavigation(QCalendarWidget* calendar) {
 
 }  // namespace
 
+QIcon chevronIcon(bool forward, const QColor& color) {
+  constexpr int kSide = 24;
+  QPixmap pixmap(kSide * 2, kSide * 2);
+  pixmap.setDevicePixelRatio(2);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  QPainterPath path;
+  const double x = forward ? 10 : 14;
+  const double tip = forward ? 15 : 9;
+  path.moveTo(x, 7);
+  path.lineTo(tip, 12);
+  path.lineTo(x, 17);
+  p.drawPath(path);
+  p.end();
+  return QIcon(pixmap);
+}
+
 void applyCalendarLook(QCalendarWidget* calendar) {
   if (!calendar) return;
   calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
@@ -98,11 +98,11 @@ void applyCalendarLook(QCalendarWidget* calendar) {
           .arg(brand.name(), onBrand.name(), brand.darker(130).name(), ground.name(), ink.name(),
                AppColors::textMuted().name()));
   if (auto* previous = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_prevmonth"))) {
-    previous->setIcon(chevron(false, onBrand));
+    previous->setIcon(chevronIcon(false, onBrand));
     previous->setIconSize(QSize(24, 24));
   }
   if (auto* next = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth"))) {
-    next->setIcon(chevron(true, onBrand));
+    next->setIcon(chevronIcon(true, onBrand));
     next->setIconSize(QSize(24, 24));
   }
   nameNavigation(calendar);

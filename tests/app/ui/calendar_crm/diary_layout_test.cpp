@@ -28,6 +28,7 @@
 #include "localization/asset_reader.h"
 #include "localization/translations_manager.h"
 #include "sandbox.h"
+#include "styles/app_colors.h"
 #include "styles/styles.h"
 #include "ui/calendar_crm/diary_screens.h"
 
@@ -103,6 +104,24 @@ TEST(DiaryLayout, TheHeaderFitsBesideTheOpenDayPanelAtEveryWidth) {
         if (!qobject_cast<QPushButton*>(w)) continue;
         for (const QRect& other : boxes) EXPECT_FALSE(box.intersects(other)) << w->objectName().toStdString();
         boxes.push_back(box);
+      }
+      // The month steps are 40 square targets whose chevron reads at 4.5
+      // to 1 on the header, as painted.
+      const QImage painted = window.grab().toImage();
+      for (const char* step : {"previousPeriod", "nextPeriod"}) {
+        QWidget* b = find(&window, step);
+        ASSERT_NE(b, nullptr) << step;
+        EXPECT_GE(b->width(), 40) << step;
+        EXPECT_GE(b->height(), 40) << step;
+        const QRect r = inWindow(b);
+        const QColor ground = painted.pixelColor(r.topLeft() + QPoint(1, 1));
+        double ink = 1;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+          for (int x = r.left(); x <= r.right(); ++x) {
+            ink = std::max(ink, styles::AppColors::contrast(painted.pixelColor(x, y), ground));
+          }
+        }
+        EXPECT_GE(ink, 4.5) << step;
       }
       shot(&window, QStringLiteral("diary_panel_%1%2.png").arg(width).arg(dark ? "_dark" : ""));
     }
