@@ -252,9 +252,17 @@ QString labelTexts(const QWidget* widget) {
   return parts.join(QStringLiteral(", "));
 }
 
+constexpr char kExpandedProperty[] = "accessibleExpanded";
+
 // The chosen one of a row of choices is selected and checked: readers say
-// one or the other depending on the role they take the control for.
+// one or the other depending on the role they take the control for. A
+// section header says whether its section is open.
 void addSelectedState(const QWidget* widget, QAccessible::State& state) {
+  if (const QVariant expanded = widget->property(kExpandedProperty); expanded.isValid()) {
+    state.expandable = true;
+    state.expanded = expanded.toBool();
+    state.collapsed = !expanded.toBool();
+  }
   const QVariant selected = widget->property(kSelectedProperty);
   if (!selected.isValid()) return;
   state.selectable = true;
@@ -483,6 +491,17 @@ bool isClickable(const QWidget* w) {
          !w->isWindow();
 }
 
+bool readAsDialog(QWidget* widget) {
+  if (isMarkedDialog(widget)) return true;
+  auto* dialog = qobject_cast<QDialog*>(widget);
+  return dialog && !dialog->isWindow();
+}
+
+// Whether the factory reads the widget as a clickable card.
+bool readAsClickable(QWidget* widget) {
+  return !qobject_cast<QAbstractButton*>(widget) && !readAsDialog(widget) && isClickable(widget) && !sourceOf(widget);
+}
+
 // Asked once per class of the object's ancestry, most derived first; the
 // app's controls are answered at their first class, before Qt's own
 // interfaces of the same classes.
@@ -496,16 +515,39 @@ QAccessibleInterface* controlFactory(const QString&, QObject* object) {
     }
     return new AppButton(button);
   }
-  if (isMarkedDialog(widget)) return new OverlayDialog(widget);
-  if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && !dialog->isWindow()) return new OverlayDialog(widget);
-  if (isClickable(widget) && !sourceOf(widget)) return new ClickableWidget(widget);
+  if (readAsDialog(widget)) return new OverlayDialog(widget);
+  if (readAsClickable(widget)) return new ClickableWidget(widget);
   return nullptr;
 }
+
+// Qt makes a widget's interface the first time anything asks (a reader, or
+// any accessibility event about it, such as its selected state being set)
+// and keeps it. A card whose pointing hand is set after that would stay a
+// nameless filler, so a change of cursor drops an interface of the wrong
+// kind and the next question gets the right one, whatever the order in
+// which the card was made.
+class CursorWatcher : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::CursorChange && watched->isWidgetType()) {
+      auto* widget = static_cast<QWidget*>(watched);
+      QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+      if (iface && (dynamic_cast<ClickableWidget*>(iface) != nullptr) != readAsClickable(widget)) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+      }
+    }
+    return false;
+  }
+};
 
 void installFactories() {
   static const bool installed = [] {
     QAccessible::installFactory(paintedTableFactory);
     QAccessible::installFactory(controlFactory);
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(new CursorWatcher(app));
     return true;
   }();
   (void)installed;
@@ -523,18 +565,36 @@ void markAsDialog(QWidget* overlay) {
   new DialogAnnouncer(overlay);
 }
 
-void setAccessibleSelected(QWidget* control, bool selected) {
+namespace {
+
+// Stores a yes/no state a reader is told of and tells of its change.
+// Told whether or not a reader listens, as Qt tells of its own widgets:
+// the app then meets the same order of questions without a reader as
+// with one.
+void setToldState(QWidget* control, const char* property, bool value,
+                  const QAccessible::State& changed) {
   if (!control) return;
-  const QVariant before = control->property(kSelectedProperty);
-  control->setProperty(kSelectedProperty, selected);
-  if (before.isValid() && before.toBool() == selected) return;
-  if (QAccessible::isActive()) {
-    QAccessible::State changed;
-    changed.selected = true;
-    changed.checked = true;
-    QAccessibleStateChangeEvent event(control, changed);
-    QAccessible::updateAccessibility(&event);
-  }
+  const QVariant before = control->property(property);
+  control->setProperty(property, value);
+  if (before.isValid() && before.toBool() == value) return;
+  QAccessibleStateChangeEvent event(control, changed);
+  QAccessible::updateAccessibility(&event);
+}
+
+}  // namespace
+
+void setAccessibleSelected(QWidget* control, bool selected) {
+  QAccessible::State changed;
+  changed.selected = true;
+  changed.checked = true;
+  setToldState(control, kSelectedProperty, selected, changed);
+}
+
+void setAccessibleExpanded(QWidget* control, bool expanded) {
+  QAccessible::State changed;
+  changed.expanded = true;
+  changed.collapsed = true;
+  setToldState(control, kExpandedProperty, expanded, changed);
 }
 
 void setDrawnText(QAbstractButton* button, const QString& text) {

@@ -24,6 +24,9 @@ APP_EXPORT void installAccessibility();
 // a reader (selectable and checkable; selected and checked when chosen);
 // the control's own painting shows it to the eye.
 APP_EXPORT void setAccessibleSelected(QWidget* control, bool selected);
+// Marks a control that opens and closes a part of the screen below it (a
+// section header) as expanded or collapsed, for a reader.
+APP_EXPORT void setAccessibleExpanded(QWidget* control, bool expanded);
 // Sets the text of a button that draws its text itself, as it reads: an
 // "&" in it ("Guru & Saints") is a character, not a keyboard shortcut.
 APP_EXPORT void setDrawnText(QAbstractButton* button, const QString& text);

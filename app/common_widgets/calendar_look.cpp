@@ -1,5 +1,6 @@
 #include "common_widgets/calendar_look.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QIcon>
 #include <QPainter>
@@ -17,7 +18,45 @@ namespace {
 
 using styles::AppColors;
 
-QIcon chevron(bool forward, const QColor& color) {
+constexpr char kNamedProperty[] = "_calendarNamed";
+
+// The navigation bar's buttons show arrows and a bare number: a reader hears
+// what each one is, and the year with its value as the pages turn.
+void nameNavigation(QCalendarWidget* calendar) {
+  const auto name = [calendar](const char* objectName, const char* key) {
+    if (auto* w = calendar->findChild<QWidget*>(QLatin1String(objectName))) {
+      w->setAccessibleName(translated(QLatin1String(key), calendar));
+    }
+  };
+  name("qt_calendar_prevmonth", "a11y_previous_month");
+  name("qt_calendar_nextmonth", "a11y_next_month");
+  name("qt_calendar_yearedit", "a11y_year");
+  auto* year = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+  auto* days = calendar->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview"));
+  if (!year || !days) return;
+  const auto nameYear = [calendar, year] {
+    year->setAccessibleName(translated(QStringLiteral("a11y_year"), calendar) + QStringLiteral(", ") +
+                            QString::number(calendar->yearShown()));
+  };
+  // The grid of days (and the calendar that passes its focus to it) is
+  // named by the month it shows.
+  const auto nameDays = [calendar, days] {
+    const QString month = calendar->locale().standaloneMonthName(calendar->monthShown()) + QStringLiteral(" ") +
+                          QString::number(calendar->yearShown());
+    days->setAccessibleName(month);
+    calendar->setAccessibleName(month);
+  };
+  nameYear();
+  nameDays();
+  if (calendar->property(kNamedProperty).toBool()) return;
+  calendar->setProperty(kNamedProperty, true);
+  QObject::connect(calendar, &QCalendarWidget::currentPageChanged, year, nameYear);
+  QObject::connect(calendar, &QCalendarWidget::currentPageChanged, days, nameDays);
+}
+
+}  // namespace
+
+QIcon chevronIcon(bool forward, const QColor& color) {
   constexpr int kSide = 24;
   QPixmap pixmap(kSide * 2, kSide * 2);
   pixmap.setDevicePixelRatio(2);
@@ -35,33 +74,6 @@ QIcon chevron(bool forward, const QColor& color) {
   p.end();
   return QIcon(pixmap);
 }
-
-constexpr char kNamedProperty[] = "_calendarNamed";
-
-// The navigation bar's buttons show arrows and a bare number: a reader hears
-// what each one is, and the year with its value as the pages turn.
-void nameNavigation(QCalendarWidget* calendar) {
-  const auto name = [calendar](const char* objectName, const char* key) {
-    if (auto* w = calendar->findChild<QWidget*>(QLatin1String(objectName))) {
-      w->setAccessibleName(translated(QLatin1String(key), calendar));
-    }
-  };
-  name("qt_calendar_prevmonth", "a11y_previous_month");
-  name("qt_calendar_nextmonth", "a11y_next_month");
-  name("qt_calendar_yearedit", "a11y_year");
-  auto* year = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
-  if (!year) return;
-  const auto nameYear = [calendar, year] {
-    year->setAccessibleName(translated(QStringLiteral("a11y_year"), calendar) + QStringLiteral(", ") +
-                            QString::number(calendar->yearShown()));
-  };
-  nameYear();
-  if (calendar->property(kNamedProperty).toBool()) return;
-  calendar->setProperty(kNamedProperty, true);
-  QObject::connect(calendar, &QCalendarWidget::currentPageChanged, year, nameYear);
-}
-
-}  // namespace
 
 void applyCalendarLook(QCalendarWidget* calendar) {
   if (!calendar) return;
@@ -86,11 +98,11 @@ void applyCalendarLook(QCalendarWidget* calendar) {
           .arg(brand.name(), onBrand.name(), brand.darker(130).name(), ground.name(), ink.name(),
                AppColors::textMuted().name()));
   if (auto* previous = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_prevmonth"))) {
-    previous->setIcon(chevron(false, onBrand));
+    previous->setIcon(chevronIcon(false, onBrand));
     previous->setIconSize(QSize(24, 24));
   }
   if (auto* next = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth"))) {
-    next->setIcon(chevron(true, onBrand));
+    next->setIcon(chevronIcon(true, onBrand));
     next->setIconSize(QSize(24, 24));
   }
   nameNavigation(calendar);

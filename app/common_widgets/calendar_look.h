@@ -3,6 +3,8 @@
 #include "app_export.h"
 
 class QCalendarWidget;
+class QColor;
+class QIcon;
 
 namespace tarvano::widgets {
 
@@ -12,5 +14,7 @@ namespace tarvano::widgets {
 // chevrons instead of the style's stock arrows, and the selected day in the
 // brand colour. Applied again after a theme switch by calling it again.
 APP_EXPORT void applyCalendarLook(QCalendarWidget* calendar);
+// The chevron of those bars, 24 square, pointing forward (right) or back.
+APP_EXPORT QIcon chevronIcon(bool forward, const QColor& color);
 
 }  // namespace tarvano::widgets

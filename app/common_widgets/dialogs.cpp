@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -185,10 +186,13 @@ int cardWidthFor(const QWidget* window, int maxWidth) {
 }
 
 // A scrolling part that asks for its content's height and gives it up
-// first when the card is too low.
+// first when the card is too low. It is a Tab stop only while it has
+// something to scroll: a message that shows whole leaves the dialog's
+// first stop to its buttons.
 class FitScrollArea : public QScrollArea {
  public:
   explicit FitScrollArea(QWidget* content, QWidget* parent) : QScrollArea(parent) {
+    setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
@@ -205,6 +209,18 @@ class FitScrollArea : public QScrollArea {
   }
   QSize sizeHint() const override { return {widget()->sizeHint().width(), heightForWidth(width())}; }
   QSize minimumSizeHint() const override { return {0, 0}; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QScrollArea::resizeEvent(event);
+    const bool scrolls = heightForWidth(viewport()->width()) > viewport()->height();
+    const Qt::FocusPolicy policy = scrolls ? Qt::StrongFocus : Qt::NoFocus;
+    if (scrolls == bool(focusPolicy() & Qt::ClickFocus)) return;
+    setFocusPolicy(policy);
+    // The keyboard's rule for scroll areas looks again: one whose content
+    // holds controls lets Tab go to them.
+    if (scrolls) QCoreApplication::postEvent(widget(), new QEvent(QEvent::LayoutRequest));
+  }
 };
 
 }  // namespace

@@ -272,6 +272,12 @@ class FocusScope : public QObject {
   }
   ~FocusScope() override { closed(); }
 
+  void pin(QWidget* target) {
+    pinned_ = target;
+    pinnedName_ = target->objectName();
+    pinnedCentre_ = target->mapToGlobal(target->rect().center());
+  }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == scope_) {
@@ -328,13 +334,15 @@ class FocusScope : public QObject {
     open_ = false;
     openScopes.erase(std::remove(openScopes.begin(), openScopes.end(), this), openScopes.end());
     qApp->removeEventFilter(this);
-    const QPointer<QWidget> back = returnTo_;
+    const bool pinned = pinned_ || !pinnedName_.isEmpty();
+    const QPointer<QWidget> back = pinned ? pinned_ : returnTo_;
+    const QString name = pinned ? pinnedName_ : returnName_;
+    const QPoint centre = pinned ? pinnedCentre_ : returnCentre_;
     returnTo_ = nullptr;
     const QPointer<QWidget> window = scope_ ? scope_->window() : nullptr;
-    if (!back && returnName_.isEmpty()) return;
+    if (!back && name.isEmpty()) return;
     const Qt::FocusReason reason = returnWithRing_ ? Qt::TabFocusReason : Qt::PopupFocusReason;
-    QTimer::singleShot(0, window ? static_cast<QObject*>(window.data()) : qApp, [back, window, name = returnName_, centre = returnCentre_,
-                                                          reason] {
+    QTimer::singleShot(0, window ? static_cast<QObject*>(window.data()) : qApp, [back, window, name, centre, reason] {
       // The opener, or the control that took its place while the dialog
       // was open (a list rebuilt after a save).
       QWidget* target = back && back->isVisible() && back->isEnabled() ? back.data() : standIn(window, name, centre);
@@ -386,6 +394,9 @@ class FocusScope : public QObject {
   QPointer<QWidget> returnTo_;
   QString returnName_;
   QPoint returnCentre_;
+  QPointer<QWidget> pinned_;
+  QString pinnedName_;
+  QPoint pinnedCentre_;
   bool returnWithRing_ = false;
   bool open_ = false;
 };
@@ -498,6 +509,13 @@ bool isPressable(const QWidget* w) {
 
 void keepFocusInside(QWidget* scope, std::function<QWidget*()> preferred) {
   if (scope) new FocusScope(scope, std::move(preferred));
+}
+
+void returnFocusTo(QWidget* scope, QWidget* target) {
+  if (!scope || !target) return;
+  for (QObject* child : scope->children()) {
+    if (auto* kept = dynamic_cast<FocusScope*>(child)) kept->pin(target);
+  }
 }
 
 void tabInOrder(std::initializer_list<QWidget*> blocks) {

@@ -68,6 +68,12 @@ APP_EXPORT bool isPressable(const QWidget* w);
 // round inside it, and the focus goes back where it was when it closes.
 // Works whether or not KeyboardFocus is installed.
 APP_EXPORT void keepFocusInside(QWidget* scope, std::function<QWidget*()> preferred = {});
+// The control the focus goes back to when scope (kept by keepFocusInside)
+// closes, in place of the one focused when it opened, or the control of the
+// same name that took its place: a dialog that reports how an action went
+// gives the focus back to the action's control, even when that control was
+// hidden for a moment while the action ran.
+APP_EXPORT void returnFocusTo(QWidget* scope, QWidget* target);
 
 // Tab follows reading order: the controls under each block come after those
 // of the block before it, in the order given, each block keeping its own

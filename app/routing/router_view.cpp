@@ -24,6 +24,7 @@
 #include "routing/route_pages.h"
 #include "core/observability/uncaught.h"
 #include "styles/app_fonts.h"
+#include "styles/styles.h"
 
 namespace tarvano::routing {
 
@@ -105,6 +106,7 @@ void NavigatorView::sync(const std::vector<Page>& pages) {
         kept[i] = true;
         slot.widget = old[i].widget;
         slot.language = old[i].language;
+        slot.brightness = old[i].brightness;
         break;
       }
     }
@@ -158,23 +160,28 @@ QWidget* NavigatorView::buildSlot(Slot& slot) {
   if (w->parentWidget() != this) w->setParent(this);
   slot.widget = w;
   slot.language = styles::AppFonts::languageOf(this);
+  slot.brightness = styles::Styles::current().brightness;
   return w;
 }
 
 void NavigatorView::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() != QEvent::LocaleChange || rebuildPending_) return;
-  // On the next turn: the control that switched the language may be on a
-  // page, and a view that is only passing between frames comes back to the
-  // language its pages were built in.
+  const QEvent::Type type = event->type();
+  // A new theme reaches every widget as a new application palette.
+  const bool switched =
+      type == QEvent::LocaleChange || type == QEvent::PaletteChange || type == QEvent::ApplicationPaletteChange;
+  if (!switched || rebuildPending_) return;
+  // On the next turn: the control that switched the language or theme may
+  // be on a page, and a view that is only passing between frames comes back
+  // to the language its pages were built in.
   rebuildPending_ = true;
   QTimer::singleShot(0, this, [this] {
     rebuildPending_ = false;
-    runGuarded([this] { rebuildForLanguage(); });
+    runGuarded([this] { rebuildStaleTop(); });
   });
 }
 
-void NavigatorView::rebuildForLanguage() {
+void NavigatorView::rebuildStaleTop() {
   // Only what is in view: a covered page, or the pages of a hidden stack,
   // are built again when they come into view (refreshTop from sync or
   // showEvent), one page at a time.
@@ -187,9 +194,11 @@ bool NavigatorView::topIsStale() {
   Slot& slot = slots_.back();
   if (!slot.widget) return false;
   const std::string language = styles::AppFonts::languageOf(this);
-  if (slot.language == language) return false;
+  const styles::Brightness brightness = styles::Styles::current().brightness;
+  if (slot.language == language && slot.brightness == brightness) return false;
   if (slot.widget->property(widgets::kTranslatesItselfProperty).toBool()) {
     slot.language = language;
+    slot.brightness = brightness;
     return false;
   }
   return true;

@@ -17,6 +17,7 @@
 #include "app_export.h"
 #include "routing/route_entry.h"
 #include "routing/route_table.h"
+#include "styles/app_colors.h"
 
 class QVariantAnimation;
 
@@ -30,11 +31,12 @@ class AppRouter;
 
 // A stack of pages: the top one is shown, the covered ones are kept hidden.
 // A new page in front slides in with its transition; a page that leaves
-// while the one beneath stays plays it backwards. When the app language
-// changes, a page is built again from its state (its texts are looked up
-// when it is built), in its place in the stack, unless it carries
-// widgets::kTranslatesItselfProperty: the page in view at once, every other
-// one when it next comes into view, so a switch costs one page's build.
+// while the one beneath stays plays it backwards. When the app language or
+// the theme changes, a page is built again from its state (its texts and
+// colours are looked up when it is built), in its place in the stack,
+// unless it carries widgets::kTranslatesItselfProperty: the page in view at
+// once, every other one when it next comes into view, so a switch costs one
+// page's build.
 class APP_EXPORT NavigatorView : public QWidget {
   Q_OBJECT
 
@@ -72,13 +74,15 @@ class APP_EXPORT NavigatorView : public QWidget {
     QPointer<QWidget> widget;
     std::function<QWidget*(QWidget* parent)> build;
     std::string language;  // the language the page was built in
+    styles::Brightness brightness = styles::Brightness::light;  // and the theme
   };
   QWidget* buildSlot(Slot& slot);
-  void rebuildForLanguage();
-  // Whether the top page was built in another language and must be built
-  // again (a page that translates itself only takes the new language).
+  void rebuildStaleTop();
+  // Whether the top page was built in another language or theme and must
+  // be built again (a page that translates itself only takes the new ones).
   bool topIsStale();
-  // Builds the top page again when it was built in another language.
+  // Builds the top page again when it was built in another language or
+  // theme.
   bool refreshTop();
   void place();
   void animate(QWidget* page, PageTransitionKind kind, bool forward, std::function<void()> done);

@@ -25,6 +25,7 @@
 #include "channel/standard_codec.h"
 #include "host_messenger.h"
 #include "incoming_links.h"
+#include "main_window.h"
 #include "sandbox.h"
 #include "storage/store.h"
 #include "storage/store_boot.h"
@@ -139,6 +140,25 @@ TEST(IncomingLinks, ASecondLaunchHandsItsLinksToTheRunningInstance) {
   EXPECT_EQ(heard, QStringList{kLink});
   EXPECT_TRUE(running.pendingLinks().isEmpty());
   EXPECT_TRUE(QTest::qWaitFor([&] { return running.peerCount() == 0; }, 30000));
+}
+
+// A second launch brings the window back as it was before it was
+// minimised: a maximised window comes back maximised, a normal one normal.
+TEST(IncomingLinks, AHandOverBringsAMinimisedWindowBackAsItWas) {
+  for (const bool maximised : {true, false}) {
+    SCOPED_TRACE(maximised ? "maximised" : "normal");
+    IncomingLinks running;
+    MainWindow window(&running);
+    window.show();
+    if (maximised) window.setWindowState(Qt::WindowMaximized);
+    ASSERT_TRUE(running.listen(serverIn(maximised ? "links-max" : "links-normal")));
+    window.setWindowState(window.windowState() | Qt::WindowMinimized);
+    ASSERT_TRUE(window.isMinimized());
+    EXPECT_EQ(handOverAside(serverIn(maximised ? "links-max" : "links-normal"), {}), HandOver::Delivered);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isMinimized(); }, 10000));
+    EXPECT_EQ(window.isMaximized(), maximised);
+    running.close();
+  }
 }
 
 // An instance whose window is gone (or never came) cannot show a link: the

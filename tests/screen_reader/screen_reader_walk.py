@@ -40,21 +40,6 @@ PENDING = [
     ("*", "no name", "filler"),
     # The drawer's current entry carries no selected state.
     ("*", "no selected state", "drawer"),
-    # Dialogs and sheets on the shared overlay are unnamed fillers.
-    ("*", "dialog not announced", "*"),
-    ("settings", "no selected state", "theme"),
-    ("panchang", "no selected state", "panchang system"),
-    ("panchang", "named by format", "*"),
-    ("muhurta", "no selected state", "events"),
-    ("saved charts", "no name", "text"),
-    # The date picker's month arrows, its year and its days.
-    ("date picker", "no name", "*"),
-    ("date picker", "named by value", "*"),
-    ("pdf sheet", "no name", "text"),
-    # The date and time of a booking are named only by their values.
-    ("new booking", "named by value", "*"),
-    ("mantra sheet", "no name", "*"),
-    ("new booking", "no name", "*"),
 ]
 
 
@@ -270,12 +255,12 @@ class Walk:
         self.check_one_selected("details", "sections", sections)
         # The PDF sheet.
         self.press(self.t("createReport"))
-        self.open_dialog("pdf sheet", self.t("save_as_pdf"), self.t("report_language"))
+        self.open_dialog("pdf sheet", self.t("save_as_pdf"), self.t("createPdfTitle"))
         self.close_dialog(self.t("save_as_pdf"))
         # Saved, for the screens that read saved charts; a notice says so.
         self.press(self.t("saveKundali"))
-        self.open_dialog("saved notice", SAVED_NOTICE, None)
-        self.close_dialog(SAVED_NOTICE)
+        self.open_dialog("saved notice", self.t("kundaliSavedMessage"), None)
+        self.close_dialog(self.t("kundaliSavedMessage"))
 
     def kundali_again(self):
         """The Kundali entry again: the chart form, in the new language."""
@@ -406,7 +391,6 @@ DRAWER = ["home", "kundali", "horoscope", "panchang", "muhurta_title", "appt_cal
           "numerology_service_title", "jaap_mantra_title", "services", "saved_kundalis", "saravo",
           "account", "notifications_title", "settings"]
 # The notice after a save reads the same in every language.
-SAVED_NOTICE = "Kundali has been saved successfully"
 LANGUAGE_NAMES = {"en": "english", "hi": "hindi"}
 FIELD_KEYS = {"Name": "name", "Day of birth": "a11y_birth_day", "Month of birth": "a11y_birth_month",
               "Year of birth": "a11y_birth_year", "Hour of birth": "a11y_birth_hour",

@@ -326,9 +326,12 @@ KundaliChatScreen::KundaliChatScreen(providers::ProviderContainer& container, ai
   }
   QVBoxLayout* column = widgets::pageColumnUnder(bar, this);
 
-  QLabel* subtitle =
-      widgets::plainLabel(q(kundali_.birthDatetime + " | " + kundali_.birthPlace + " | " + kundali_.lagna), this);
-  subtitle->setStyleSheet(QStringLiteral("color:#666; font-size:12px; padding:0 16px;"));
+  QLabel* subtitle = widgets::plainLabel(q(kundali_.birthDatetime + " | " + kundali_.birthPlace + " | " + kundali_.lagna), this);
+  subtitle->setObjectName(QStringLiteral("chatChartLine"));
+  subtitle->setStyleSheet(QStringLiteral("color:%1; font-size:12px; padding:0 16px;")
+                              .arg(styles::AppColors::readableOn(styles::AppColors::textSecondary(),
+                                                                 styles::AppColors::background())
+                                       .name()));
   column->addWidget(subtitle);
 
   const QColor brown(0x5D, 0x40, 0x37);
@@ -448,13 +451,18 @@ KundaliChatScreen::KundaliChatScreen(providers::ProviderContainer& container, ai
   {
     // A filled field: a soft ground, no outline, fully rounded.
     const bool dark = styles::AppColors::isDark();
-    input_->setStyleSheet(QStringLiteral("QLineEdit#chatInput { background:%1; color:%2; border:1px solid transparent;"
+    const QColor ground = dark ? QColor(0x2B, 0x2B, 0x2B) : QColor(0xF1, 0xF1, 0xF4);
+    // The colours go in the palette: a colour in the style sheet would
+    // draw the hint in it at half strength, too faint to read.
+    QPalette colours = input_->palette();
+    colours.setColor(QPalette::Text, styles::AppColors::textPrimary());
+    colours.setColor(QPalette::Disabled, QPalette::Text, styles::AppColors::textMuted());
+    colours.setColor(QPalette::PlaceholderText, styles::AppColors::readableOn(styles::AppColors::textMuted(), ground));
+    input_->setPalette(colours);
+    input_->setStyleSheet(QStringLiteral("QLineEdit#chatInput { background:%1; border:1px solid transparent;"
                                          " border-radius:22px; padding:0 16px; }"
-                                         "QLineEdit#chatInput:focus { border-color:%3; }"
-                                         "QLineEdit#chatInput:disabled { color:%4; }")
-                              .arg(dark ? QStringLiteral("#2B2B2B") : QStringLiteral("#F1F1F4"),
-                                   styles::AppColors::textPrimary().name(), control.name(),
-                                   styles::AppColors::textMuted().name()));
+                                         "QLineEdit#chatInput:focus { border-color:%2; }")
+                              .arg(ground.name(), control.name()));
   }
   send_ = new QPushButton(this);
   send_->setObjectName(QStringLiteral("chatSendButton"));

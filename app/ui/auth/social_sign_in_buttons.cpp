@@ -25,8 +25,10 @@ namespace {
 // A 1-unit line, "or", a second line; the lines share the rest equally.
 class OrDivider : public QWidget {
  public:
-  explicit OrDivider(QWidget* parent) : QWidget(parent) {
+  explicit OrDivider(QWidget* parent) : QWidget(parent), word_(widgets::translated(QStringLiteral("auth_or"), parent)) {
     setObjectName(QStringLiteral("orDivider"));
+    // A reader hears the word between the two ways in, as the eye sees it.
+    setAccessibleName(word_);
     setFixedHeight(12 + QFontMetrics(style().font()).height());
   }
 
@@ -40,7 +42,7 @@ class OrDivider : public QWidget {
     QPainter p(this);
     const styles::TextStyle s = style();
     p.setFont(s.font());
-    const QString word = QStringLiteral("or");
+    const QString& word = word_;
     const double wordW = QFontMetricsF(s.font()).horizontalAdvance(word) + 24;
     const double lineW = std::max(0.0, (width() - wordW) / 2);
     QColor line(Qt::white);
@@ -51,6 +53,9 @@ class OrDivider : public QWidget {
     p.setPen(s.color);
     p.drawText(QRectF(lineW, 0, wordW, height()), Qt::AlignCenter, word);
   }
+
+ private:
+  QString word_;
 };
 
 // The Google image, or none when it cannot be read.

@@ -386,6 +386,14 @@ QWidget* dayHeader(const DateTime& day, QWidget* parent, std::function<void()> o
   return header;
 }
 
+// Suggests the names holding what is typed, its spaces at either end left
+// out: "puja " still finds "Ganesh Puja".
+class TrimmedCompleter : public QCompleter {
+ public:
+  using QCompleter::QCompleter;
+  QStringList splitPath(const QString& path) const override { return {path.trimmed()}; }
+};
+
 QScrollArea* scrolling(QWidget* content, QWidget* parent) {
   auto* scroll = new QScrollArea(parent);
   scroll->setWidgetResizable(true);
@@ -507,7 +515,7 @@ class BookingForm : public QFrame {
     column->addWidget(name_);
     suggestionsModel_ = new QStringListModel(this);
     if (!phone_) {
-      auto* completer = new QCompleter(suggestionsModel_, this);
+      auto* completer = new TrimmedCompleter(suggestionsModel_, this);
       completer->setCaseSensitivity(Qt::CaseInsensitive);
       completer->setFilterMode(Qt::MatchContains);
       completer->setCompletionMode(QCompleter::PopupCompletion);
@@ -534,10 +542,12 @@ class BookingForm : public QFrame {
       column->addWidget(chips_);
     }
     refreshSuggestions();
+    // A picked suggestion sets the text without an edit: it hides the
+    // choice to save the name as well, or the next Tab would stop on it.
+    connect(name_, &QLineEdit::textChanged, this, [this] { updateSaveToList(); });
     connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
       nameError_ = false;
       name_->setStyleSheet(fieldStyle(false));
-      updateSaveToList();
       // After the field's own completion step, which hides the list for
       // an empty text.
       if (text.isEmpty()) QTimer::singleShot(0, this, [this] {
@@ -1264,8 +1274,16 @@ class NameListScreen : public QWidget {
     }
     const NamesValue& value = container_.read(poojaNameProvider);
     const NameList all = value.valueOrNull() ? *value.valueOrNull() : NameList{};
+    if (search_) {
+      search_->setVisible(all.size() > 8);
+      // A hidden field filters nothing: what it held goes with it, or the
+      // names it hides could not be shown again.
+      if (search_->isHidden() && !search_->text().isEmpty()) {
+        const QSignalBlocker quiet(search_);
+        search_->clear();
+      }
+    }
     const QString query = search_ ? search_->text().trimmed().toLower() : QString();
-    if (search_) search_->setVisible(all.size() > 8);
     std::vector<PoojaName> shown;
     for (const PoojaName& n : all) {
       if (query.isEmpty() || QString::fromStdString(n.name).trimmed().toLower().contains(query)) shown.push_back(n);

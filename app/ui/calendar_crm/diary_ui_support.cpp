@@ -1,8 +1,10 @@
 #include "ui/calendar_crm/diary_ui_support.h"
 
+#include <QIcon>
 #include <QLocale>
 #include <QMouseEvent>
 
+#include "common_widgets/calendar_look.h"
 #include "common_widgets/styled_label.h"
 #include "common_widgets/translate.h"
 #include "features/calendar_crm/pooja_records.h"
@@ -77,6 +79,15 @@ QPushButton* linkButton(const QString& text, QWidget* parent, QColor color) {
   b->setCursor(Qt::PointingHandCursor);
   b->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;color:%1;padding:4px 6px;}")
                        .arg(rgba(color.isValid() ? color : accent())));
+  return b;
+}
+
+QPushButton* stepButton(bool forward, const QString& accessibleName, QWidget* parent) {
+  QPushButton* b = linkButton(QString(), parent, styles::AppColors::textPrimary());
+  b->setIcon(widgets::chevronIcon(forward, styles::AppColors::textPrimary()));
+  b->setIconSize(QSize(24, 24));
+  b->setFixedSize(40, 40);
+  b->setAccessibleName(accessibleName);
   return b;
 }
 

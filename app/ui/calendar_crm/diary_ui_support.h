@@ -45,6 +45,9 @@ QLabel* label(const QString& text, QWidget* parent, int pointSize = 0, bool bold
 // A push button of the diary: primary (accent fill, white) or plain.
 QPushButton* button(const QString& text, QWidget* parent, bool primary = false);
 QPushButton* linkButton(const QString& text, QWidget* parent, QColor color = {});
+// The previous or next month (or week) button: a chevron in the text
+// colour on a 40 square target, named for a reader by accessibleName.
+QPushButton* stepButton(bool forward, const QString& accessibleName, QWidget* parent);
 // The outlined field style; red border for an error, brand when focused.
 QString fieldStyle(bool error);
 

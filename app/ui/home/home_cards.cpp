@@ -31,6 +31,7 @@
 #include "time/date_time.h"
 #include "ui/home/zodiac_emblem.h"
 #include "utils/ac_helpers.h"
+#include "utils/name_translation.h"
 
 namespace tarvano::home_ui {
 
@@ -201,13 +202,12 @@ HomeCard* buildSetYourDetailsCard(std::function<void()> action, QWidget* parent)
   row->addWidget(icon, 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout();
   texts->setSpacing(6);
-  // The card's three texts are the same English texts in every language.
-  texts->addWidget(textLabel(QStringLiteral("Set your birth details"), AppText::subheading(card), card, true,
-                             "setDetailsTitle"));
-  texts->addWidget(textLabel(QStringLiteral("Your home, daily insights and kundali are generic until we know when and "
-                                            "where you were born. Tap to add them now \u2014 it only takes a minute."),
-                             AppText::bodySmall(card), card, true, "setDetailsBody"));
-  auto* pill = new PillButton(HomeIcon::chevron, QStringLiteral("ADD MY DETAILS"), Qt::white, AppColors::brand(), card, 1);
+  texts->addWidget(textLabel(trk(QStringLiteral("home_set_details_title"), parent), AppText::subheading(card), card,
+                             true, "setDetailsTitle"));
+  texts->addWidget(textLabel(trk(QStringLiteral("home_set_details_body"), parent), AppText::bodySmall(card), card, true,
+                             "setDetailsBody"));
+  auto* pill = new PillButton(HomeIcon::chevron, trk(QStringLiteral("home_set_details_action"), parent), Qt::white,
+                              AppColors::brand(), card, 1);
   pill->setAttribute(Qt::WA_TransparentForMouseEvents);
   texts->addWidget(pill, 0, Qt::AlignLeft);
   row->addLayout(texts, 1);
@@ -440,8 +440,12 @@ ExpandableCard* buildKnowYourMantraCard(const std::optional<std::string>& lagnaS
 QString cellValue(const std::optional<std::string>& value, const QWidget* context) {
   if (!value || value->empty() || *value == "---") return QStringLiteral("\u2014");
   // The engine's names (tithi, nakshatra, planets) in the screen's language;
-  // times pass through unchanged.
-  return trk(*value, context);
+  // times on the language's clock.
+  return clockValue(trk(*value, context).toStdString(), context);
+}
+
+QString clockValue(const std::string& text, const QWidget* context) {
+  return qs(utils::translateDayHalves(text, widgets::translatorFor(context)));
 }
 
 namespace {
@@ -468,7 +472,7 @@ QWidget* windowRow(const home::TimeWindow& w, const WindowRow& r, QWidget* paren
   h->addWidget(new ColourDot(dot, 22, row, ring), 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout();
   texts->setSpacing(1);
-  texts->addWidget(textLabel(qs(home::formatTimeWindow(w.start, w.end)), AppText::label(parent).withWeight(600), row, false,
+  texts->addWidget(textLabel(clockValue(home::formatTimeWindow(w.start, w.end), parent), AppText::label(parent).withWeight(600), row, false,
                              "muhuratTime"));
   texts->addWidget(textLabel(trk(QString::fromLatin1(r.key), parent), AppText::caption(parent).withColor(text), row, true));
   h->addLayout(texts, 1);
@@ -525,7 +529,7 @@ QWidget* buildMuhuratPanchangSection(bool wide, const home::HomeData& data, std:
                                 AppText::labelSmall(parent, AppColors::brandStrong()).withWeight(700), warning,
                                 letterSpacing(parent, 1.5)),
                  1);
-    h->addWidget(textLabel(qs(home::formatTimeWindow(data.rahuKaal->start, data.rahuKaal->end)),
+    h->addWidget(textLabel(clockValue(home::formatTimeWindow(data.rahuKaal->start, data.rahuKaal->end), parent),
                            AppText::labelSmall(parent, AppColors::brandStrong()).withWeight(600), warning));
     expandedColumn->addWidget(warning);
   }

@@ -278,7 +278,7 @@ widgets::BottomSheetOverlay* showTodayPanchangSheet(QWidget* context, providers:
            {"Abhijit Muhurat", d.abhijitMuhurat},
            {"Vijaya Muhurat", d.vijayaMuhurat},
            {"Godhuli", d.godhuliWindow}}) {
-    if (w) good.push_back({QString::fromLatin1(label), qs(home::formatTimeWindow(w->start, w->end)), green});
+    if (w) good.push_back({QString::fromLatin1(label), clockValue(home::formatTimeWindow(w->start, w->end), body), green});
   }
   if (!good.empty()) {
     QWidget* auspicious = sectionTitled(QStringLiteral("Auspicious Timings"), body);
@@ -326,7 +326,7 @@ widgets::BottomSheetOverlay* showTodayPanchangSheet(QWidget* context, providers:
     } else if (data.rahuKaal) {
       QWidget* s = sectionTitled(QStringLiteral("Inauspicious Timings"), extras);
       s->layout()->addWidget(timingRows({{trk(QStringLiteral("home_rahu_kaal"), extras),
-                                          qs(home::formatTimeWindow(data.rahuKaal->start, data.rahuKaal->end)),
+                                          clockValue(home::formatTimeWindow(data.rahuKaal->start, data.rahuKaal->end), extras),
                                           qualityColour(panchang::PanchangQuality::bad)}},
                                         extras));
       extrasColumn->addWidget(s);

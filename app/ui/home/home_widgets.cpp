@@ -800,9 +800,12 @@ void PhotoBackedCard::paintEvent(QPaintEvent*) {
   // ground.
   p.fillRect(card, Qt::black);
   if (!photo_.isNull() && opacity_ > 0) {
-    // Covering the card, centred, the overflow cropped by the card's shape:
-    // a portrait photo fitted by height would leave a strip in the middle.
-    const QSizeF fitted = QSizeF(photo_.size()).scaled(card.size(), Qt::KeepAspectRatioByExpanding);
+    // Centred and scaled down to fit inside the card, never cropped: the
+    // black ground shows wherever the photo does not reach.
+    QSizeF fitted = QSizeF(photo_.size()) / photo_.devicePixelRatio();
+    if (fitted.width() > card.width() || fitted.height() > card.height()) {
+      fitted = fitted.scaled(card.size(), Qt::KeepAspectRatio);
+    }
     const QRectF target(card.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
     p.setOpacity(opacity_);
     p.drawImage(target, photo_);

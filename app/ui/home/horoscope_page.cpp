@@ -15,10 +15,12 @@
 #include <array>
 #include <cmath>
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/charts/chart_paint_support.h"
 #include "common_widgets/common_app_bar.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/image_blur.h"
+#include "common_widgets/keyboard_focus.h"
 #include "common_widgets/translate.h"
 #include "common_widgets/wrap_layout.h"
 #include "core/network/connectivity.h"
@@ -349,8 +351,18 @@ void HoroscopeDetails::retry() {
 HoroscopeDialog::HoroscopeDialog(QWidget* window, HoroscopeDetails* details)
     : QWidget(window), window_(window), details_(details) {
   setObjectName(QStringLiteral("horoscopeDialog"));
-  setAccessibleName(QStringLiteral("Dialog"));
+  // Read as a dialog named by its sign's title; Tab goes round inside it
+  // while it is open and the focus goes back to the sign when it closes.
+  widgets::markAsDialog(this);
+  setAccessibleName(titleOf(details_->sign(), window));
   setFocusPolicy(Qt::StrongFocus);
+  widgets::keepFocusInside(this, [this]() -> QWidget* {
+    const std::vector<QAbstractButton*> tabs = details_ ? details_->tabs() : std::vector<QAbstractButton*>{};
+    for (QAbstractButton* tab : tabs) {
+      if (auto* chip = qobject_cast<ChoiceChip*>(tab); chip && chip->isChosen()) return chip;
+    }
+    return nullptr;
+  });
   // What lies behind, before this covers it.
   grabBackdrop();
   details_->setParent(this);
@@ -363,7 +375,6 @@ HoroscopeDialog::HoroscopeDialog(QWidget* window, HoroscopeDetails* details)
   show();
   raise();
   details_->show();
-  setFocus();
 }
 
 void HoroscopeDialog::grabBackdrop() {

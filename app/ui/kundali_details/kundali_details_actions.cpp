@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "common_widgets/dialogs.h"
+#include "common_widgets/keyboard_focus.h"
 #include "common_widgets/translate.h"
 #include "observability/logged_error.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
@@ -25,16 +26,19 @@ void showFailure(QWidget* context, const std::string& message) {
                             widgets::translated(QStringLiteral("kundaliSaveFailed"), context));
 }
 
-void showSaved(QWidget* context) {
-  widgets::showCustomDialog(context, QStringLiteral("OK"), QStringLiteral("Kundali has been saved successfully"), {},
-                            QStringLiteral("Kundali Saved"));
+void showSaved(QWidget* context, QWidget* pressed) {
+  widgets::DialogOverlay* dialog = widgets::showCustomDialog(
+      context, QStringLiteral("OK"), QStringLiteral("kundaliSavedMessage"), {}, QStringLiteral("kundaliSavedTitle"));
+  // The header hides its buttons while the saved list reloads, so the
+  // focus was elsewhere when the dialog opened; it goes back to the button.
+  widgets::returnFocusTo(dialog, pressed);
 }
 
 // After a save returned: the failure goes to the dialog only, so the header
 // and the saved lists stay as they were.
-void reportWrite(const std::exception_ptr& failure, QWidget* context) {
+void reportWrite(const std::exception_ptr& failure, QWidget* context, QWidget* pressed) {
   if (!failure) {
-    showSaved(context);
+    showSaved(context, pressed);
     return;
   }
   const observability::LoggedError error = observability::LoggedError::fromException(failure);
@@ -70,13 +74,14 @@ bool currentKundaliSaved(providers::ProviderContainer& container) {
                                                                                : entries.pairSaved;
 }
 
-void saveKundali(providers::ProviderContainer& container, QWidget* context) {
+void saveKundali(providers::ProviderContainer& container, QWidget* context, QWidget* pressed) {
   // The chart is the one on screen now; whether it is saved already, and the
   // write, wait for the saved charts start-up may still be reading.
   const SaveEntries entries = saveEntriesFor(container);
   const QPointer<QWidget> where(context);
-  const auto report = [where](const std::exception_ptr& failure) {
-    if (where) reportWrite(failure, where);
+  const QPointer<QWidget> from(pressed);
+  const auto report = [where, from](const std::exception_ptr& failure) {
+    if (where) reportWrite(failure, where, from);
   };
   if (container.read(kundali::kundaliTypeProvider) == KundaliType::personal) {
     if (!entries.personal) return;

@@ -31,8 +31,9 @@ APP_EXPORT bool currentKundaliSaved(providers::ProviderContainer& container);
 
 // Saves the chart of the current kind unless it is saved already (then
 // nothing happens). After the store has written it shows "Kundali Saved",
-// or, when the write failed, the failure.
-APP_EXPORT void saveKundali(providers::ProviderContainer& container, QWidget* context);
+// or, when the write failed, the failure; the focus goes back to `pressed`
+// (the save button) when "Kundali Saved" closes.
+APP_EXPORT void saveKundali(providers::ProviderContainer& container, QWidget* context, QWidget* pressed = nullptr);
 
 // Offers the PDF pages of the chart (getPDFTypes) all checked, in the desktop
 // or phone dialog.

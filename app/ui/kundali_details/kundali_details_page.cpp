@@ -317,7 +317,7 @@ void KundaliDetailsPageMobile::build() {
   bar->addWidget(save_);
   bar->addWidget(pdf_);
   column_->addWidget(appBar_);
-  connect(save_, &QAbstractButton::clicked, this, [this] { saveKundali(container_, this); });
+  connect(save_, &QAbstractButton::clicked, this, [this] { saveKundali(container_, this, save_); });
   connect(pdf_, &QAbstractButton::clicked, this, [this] { createReport(container_, this, true); });
 
   auto* headerBox = new QWidget(this);

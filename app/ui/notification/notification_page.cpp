@@ -198,7 +198,13 @@ void ChannelTile::show(bool value, bool active, std::optional<TimeOfDay> time, b
   switch_->setChecked(active && value);
   if (time_) {
     time_->setVisible(time.has_value());
-    if (time) time_->setText(formatDeliveryTime(*time));
+    if (time) {
+      time_->setText(formatDeliveryTime(*time));
+      // A reader hears what the time is for before the time, then what the
+      // button does, as it is drawn.
+      time_->setAccessibleName(title_->text() + QStringLiteral(", ") + time_->text() + QStringLiteral(", ") +
+                               keyText("notifications_change", this));
+    }
     time_->setEnabled(active);
     time_->updateGeometry();
     moved_->setVisible(time.has_value() && moved);

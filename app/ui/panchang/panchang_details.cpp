@@ -13,6 +13,7 @@
 
 #include <cmath>
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/colour_dot.h"
 #include "common_widgets/styled_label.h"
 #include "common_widgets/translate.h"
@@ -130,6 +131,7 @@ class SectionHeader : public QAbstractButton {
   }
   void setExpanded(bool expanded) {
     expanded_ = expanded;
+    widgets::setAccessibleExpanded(this, expanded);
     update();
   }
   QSize sizeHint() const override {

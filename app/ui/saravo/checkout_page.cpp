@@ -338,7 +338,8 @@ QWidget* priceRows(const CartLines& lines, double gst, double sgst, double total
     row(QString::fromStdString(product->name) + " (" + QString::number(quantity) + ")",
         rupees(static_cast<double>(product->unitPrice() * quantity)));
   }
-  row("Shipping", rupees(shipping));
+  // The shipping amount in its shortest form: 150 shows as "150.0".
+  row("Shipping", QStringLiteral("₹") + QString::fromStdString(text::numberToText(shipping)));
   row("GST (9%)", rupees(gst));
   row("SGST (9%)", rupees(sgst));
   auto* divider = new QFrame(card);

@@ -459,7 +459,7 @@ void JaapCounterScreen::rebuildChips() {
     // A bare number says nothing to a reader: the chip is read as the goal
     // it sets.
     chip->setAccessibleName(
-        txt("jaap_goal_summary", this, {{"malas", QString::number(v)}, {"total", QString::number(v * kBeads)}}));
+        goalSummary(v, v * kBeads, this));
     chipRow_->addWidget(chip);
   }
   auto* custom = new PillChip(txt("jaap_goal_custom", this), [this] { openGoalCalculator(); }, host);
@@ -472,8 +472,7 @@ void JaapCounterScreen::rebuildChips() {
 
 void JaapCounterScreen::refresh() {
   const std::int64_t goal = goalCount();
-  summary_->setText(txt("jaap_goal_summary", this,
-                       {{"malas", QString::number(goalMalas_)}, {"total", QString::number(goal)}}));
+  summary_->setText(goalSummary(goalMalas_, goal, this));
   dial_->setBeads(int(count_ % kBeads));
   overall_->setText(QStringLiteral("%1 / %2").arg(count_).arg(goal));
   complete_->setVisible(goalReached());

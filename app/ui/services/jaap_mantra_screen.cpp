@@ -425,9 +425,7 @@ QWidget* JaapMantraScreen::rowWidget(const JaapRow& row) {
       auto* goal = new QHBoxLayout;
       goal->setSpacing(6);
       goal->addWidget(iconWidget(widgets::lineIcons::repeat, AppColors::brand(), 14, card));
-      goal->addWidget(styledLabel(txt("jaap_goal_summary", this,
-                                     {{"malas", QString::number(mantra.goalMalas)},
-                                      {"total", QString::number(mantra.goalMalas * jaap::kBeadsPerMala)}}),
+      goal->addWidget(styledLabel(goalSummary(mantra.goalMalas, mantra.goalMalas * jaap::kBeadsPerMala, this),
                                   AppText::chip(this, AppColors::brand()), "customGoal", card, false));
       goal->addStretch(1);
       column->addLayout(goal);

@@ -120,8 +120,7 @@ void MalaGoalField::onTotal(const QString& text) {
 
 void MalaGoalField::refreshSummary() {
   const std::int64_t shown = std::max<std::int64_t>(1, malas_);
-  summary_->setText(txt("jaap_goal_summary", this,
-                       {{"malas", QString::number(shown)}, {"total", QString::number(shown * kBeadsPerMala)}}));
+  summary_->setText(goalSummary(shown, shown * kBeadsPerMala, this));
 }
 
 void showMalaGoalSheet(QWidget* context, std::int64_t goal, std::function<void(std::optional<std::int64_t>)> onResult) {

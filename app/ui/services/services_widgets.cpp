@@ -26,6 +26,11 @@ QString txt(const char* key, const QWidget* context, std::initializer_list<std::
 
 QString txt(const QString& key, const QWidget* context) { return widgets::translated(key, context); }
 
+QString goalSummary(std::int64_t malas, std::int64_t beads, const QWidget* context) {
+  return txt(malas == 1 ? "jaap_goal_summary_one" : "jaap_goal_summary", context,
+             {{"malas", QString::number(malas)}, {"total", QString::number(beads)}});
+}
+
 QColor alpha(QColor color, double opacity) {
   color.setAlphaF(float(std::clamp(opacity, 0.0, 1.0)));
   return color;

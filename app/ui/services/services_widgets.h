@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QString>
 
+#include <cstdint>
+
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -26,6 +28,9 @@ namespace tarvano::services {
 APP_EXPORT QString txt(const char* key, const QWidget* context,
            std::initializer_list<std::pair<const char*, QString>> named = {});
 APP_EXPORT QString txt(const QString& key, const QWidget* context);
+// "Goal: 3 malas · 324 beads" (one mala in the singular) in the language of
+// `context`.
+APP_EXPORT QString goalSummary(std::int64_t malas, std::int64_t beads, const QWidget* context);
 
 using widgets::fillWithBackground;
 using widgets::spacedFont;

@@ -134,7 +134,7 @@ PlanetDetailsWidget::PlanetDetailsWidget(models::KundaliModelPtr chart, QWidget*
 
 PlanetDetailsWidget::PlanetDetailsWidget(models::PlanetsListPtr planets, QWidget* parent) : QWidget(parent) {
   setObjectName("planetDetailsWidget");
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new BoundedWidthColumn(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(10);
   layout->addWidget(sectionHeading(trText(QStringLiteral("planetDetails"), this), this));
@@ -145,6 +145,8 @@ PlanetDetailsWidget::PlanetDetailsWidget(models::PlanetsListPtr planets, QWidget
   }
   table_ = new DetailTable(this);
   table_->setObjectName("planetDetailsTable");
+  // A reader names the table as the heading above it does.
+  table_->setAccessibleName(trText(QStringLiteral("planetDetails"), this));
   // The name and the nakshatra names are the longest texts.
   const int stretches[] = {13, 11, 10, 9, 14, 5, 12, 13, 10};
   for (int c = 0; c < 9; ++c) table_->setColumnStretch(c, stretches[c]);

@@ -55,9 +55,22 @@ QLabel* unavailableMessage(const QString& key, QWidget* parent) {
 
 // ---------------------------------------------------------------------------
 
+BoundedWidthColumn::BoundedWidthColumn(QWidget* holder) : QVBoxLayout(holder) {}
+
+int BoundedWidthColumn::heightForWidth(int width) const {
+  if (const QWidget* holder = parentWidget()) {
+    // What the layout is asked for is the holder's width less its margins.
+    const QMargins m = holder->contentsMargins();
+    const int side = m.left() + m.right();
+    if (holder->maximumWidth() < QWIDGETSIZE_MAX) width = std::min(width, holder->maximumWidth() - side);
+    width = std::max(width, holder->minimumWidth() - side);
+  }
+  return QVBoxLayout::heightForWidth(width);
+}
+
 WindowWidthBox::WindowWidthBox(QWidget* child, Fraction fraction, QWidget* parent)
     : QWidget(parent), child_(child), fraction_(std::move(fraction)) {
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new BoundedWidthColumn(this);
   layout->setContentsMargins(0, 0, 0, 0);
   child_->setParent(this);
   layout->addWidget(child_);

@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QList>
 #include <QString>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <functional>
@@ -36,6 +37,17 @@ APP_EXPORT QLabel* sectionHeading(const QString& text, QWidget* parent, int size
 // The one centred message a section shows instead of its content when the
 // chart lacks what it needs.
 APP_EXPORT QLabel* unavailableMessage(const QString& key, QWidget* parent);
+
+// The column of a widget whose width is bounded (a fixed-width block): a
+// layout around it asks its height for the width the layout has, not for
+// the widget's own, and wrapping content at that wider width needs fewer
+// lines, so the block came out short and cut its last rows. This column
+// answers for the width the widget will really get.
+class APP_EXPORT BoundedWidthColumn : public QVBoxLayout {
+ public:
+  explicit BoundedWidthColumn(QWidget* holder);
+  int heightForWidth(int width) const override;
+};
 
 // Holds one child at the window's width times a fraction (which may
 // depend on the window width), following the window as it is resized.

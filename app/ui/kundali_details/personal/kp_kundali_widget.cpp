@@ -20,6 +20,7 @@
 #include "time/clock.h"
 #include "common_widgets/charts/kundali_chart_widget.h"
 #include "features/kundali_details/personal/planet_details_widget.h"
+#include "features/kundali_details/personal/section_support.h"
 #include "ui/kundali_details/personal/section_parts.h"
 #include "features/kundali_details/section_views.h"
 #include "features/kundali_details/detail_blocks.h"
@@ -184,7 +185,7 @@ KpCuspalTable::KpCuspalTable(models::KundaliModelPtr chart, int width, QWidget* 
                                  "kpRulingHeading", this));
     column->addSpacing(12);
     QFrame* box = borderedBox("kpRulingBox", width, this);
-    auto* inner = new QVBoxLayout(box);
+    auto* inner = new BoundedWidthColumn(box);
     inner->setContentsMargins(12, 4, 12, 4);
     rulingTable_ = new DetailTable(box);
     rulingTable_->setObjectName("kpRulingTable");
@@ -218,7 +219,7 @@ KpCuspalTable::KpCuspalTable(models::KundaliModelPtr chart, int width, QWidget* 
   }
   column->addSpacing(12);
   QFrame* box = borderedBox("kpCuspBox", width, this);
-  auto* inner = new QVBoxLayout(box);
+  auto* inner = new BoundedWidthColumn(box);
   inner->setContentsMargins(12, 4, 12, 4);
   cuspTable_ = new DetailTable(box);
   cuspTable_->setObjectName("kpCuspTable");

@@ -262,7 +262,7 @@ KundaliDetailsHeader::KundaliDetailsHeader(providers::ProviderContainer& contain
   };
   connect(back_, &QAbstractButton::clicked, this, [this] { step(-1); });
   connect(forward_, &QAbstractButton::clicked, this, [this] { step(1); });
-  connect(save_, &QAbstractButton::clicked, this, [this] { kundali_details::saveKundali(container_, this); });
+  connect(save_, &QAbstractButton::clicked, this, [this] { kundali_details::saveKundali(container_, this, save_); });
   connect(createReport_, &QAbstractButton::clicked, this,
           [this] { kundali_details::createReport(container_, this, false); });
   connect(askAi_, &QAbstractButton::clicked, this, [this] { kundali_details::askAi(container_, this); });

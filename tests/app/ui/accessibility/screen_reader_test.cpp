@@ -567,9 +567,14 @@ TEST_F(ScreenReaderTest, EachDialogAndSheetIsADialogWithItsTitleAndItsOpeningIsH
   calendar->setCurrentPage(calendar->yearShown(), 1);
   const int shownYear = calendar->yearShown();
   EXPECT_EQ(readerName(year), text("a11y_year") + ", " + QString::number(shownYear));
+  // The grid of days is named by its month.
+  auto* days = picker->findChild<QWidget*>(QStringLiteral("qt_calendar_calendarview"));
+  ASSERT_NE(days, nullptr);
+  EXPECT_EQ(readerName(days), calendar->locale().standaloneMonthName(1) + " " + QString::number(shownYear));
   QTest::mouseClick(previous, Qt::LeftButton, {}, previous->rect().center());
   EXPECT_EQ(calendar->yearShown(), shownYear - 1);
   EXPECT_EQ(readerName(year), text("a11y_year") + ", " + QString::number(shownYear - 1));
+  EXPECT_EQ(readerName(days), calendar->locale().standaloneMonthName(12) + " " + QString::number(shownYear - 1));
   QTest::keyClick(picker, Qt::Key_Escape);
   settleFor(300);
 
@@ -618,6 +623,35 @@ TEST_F(ScreenReaderTest, EachDialogAndSheetIsADialogWithItsTitleAndItsOpeningIsH
   go("/kundali/kundali-details");
   expectAnnouncedDialog(&host, [&] { clickMiddle(visibleNamed(&host, "detailsCreateReportButton")); },
                         [&](QWidget*) { return text("createPdfTitle"); }, "PDF sheet");
+}
+
+// A sign's horoscope opened from the keyboard (Return on its tile) is a
+// dialog named by the sign in the screen's language; Tab goes round inside
+// it while it is open and never to the page behind, and the focus goes back
+// to the tile when it closes.
+TEST_F(ScreenReaderTest, TheHoroscopeDialogIsNamedInTheScreensLanguageAndKeepsTabInside) {
+  start("hi");
+  // The dialog stands on the window, which holds the language in the app.
+  host.setLocale(shell->locale());
+  go("/horoscope");
+  QWidget* tile = visibleNamed(&host, "signTile_leo");
+  ASSERT_NE(tile, nullptr);
+  const QString title = widgets::translated(QStringLiteral("leo"), shell);
+  ASSERT_NE(title, QStringLiteral("Leo"));
+  tile->setFocus(Qt::TabFocusReason);
+  QWidget* dialog = expectAnnouncedDialog(&host, [&] { QTest::keyClick(tile, Qt::Key_Return); },
+                                          [&](QWidget*) { return title; }, "horoscope dialog", false);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->objectName(), QStringLiteral("horoscopeDialog"));
+  for (int i = 0; i < 8; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), i % 3 == 2 ? Qt::Key_Backtab : Qt::Key_Tab);
+    settleFor(30);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused && (focused == dialog || dialog->isAncestorOf(focused)))
+        << "Tab " << i << " left the dialog for " << (focused ? pathOf(focused, &host).toStdString() : "nothing");
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == tile; })) << "the focus did not go back to the sign";
 }
 
 // Without a chart of one's own, Ask AI says so in a notice, read as a dialog
@@ -682,6 +716,12 @@ TEST_F(ScreenReaderTest, TheChosenOneOfEachRowOfChoicesSaysSo) {
   const QStringList chip{"muhurtaEventChip"};
   std::vector<QWidget*> chips = shownNamed(&host, chip);
   ASSERT_GT(chips.size(), 3u);
+  // A chip is made, marked chosen or not, and only then made pressable: it
+  // is still a button named by its text.
+  for (QWidget* c : chips) {
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(c)->role(), QAccessible::Button) << pathOf(c, &host).toStdString();
+    EXPECT_TRUE(hasWords(readerName(c))) << pathOf(c, &host).toStdString();
+  }
   const QStringList before = chosenOf(chips);
   ASSERT_EQ(before.size(), 1) << before.join(", ").toStdString();
   QWidget* other = nullptr;

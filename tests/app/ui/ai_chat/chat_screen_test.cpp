@@ -16,6 +16,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <functional>
+
 #include "../../accounts/fake_backend.h"
 #include "ai_chat_ui_support.h"
 #include "core/network/backend_client.h"
@@ -28,6 +31,7 @@
 #include "providers/ai/kundali_chat_provider.h"
 #include "providers/ai/saved_chat_reports_provider.h"
 #include "common_widgets/common_snack_bar.h"
+#include "styles/app_colors.h"
 #include "ui/ai_chat/chat_controls.h"
 #include "providers/engagement/engagement_hooks.h"
 #include "styles/styles.h"
@@ -86,6 +90,20 @@ class ChatScreenTest : public ::testing::Test {
     test::settle();
   }
   void TearDown() override { window.reset(); }
+  // Runs check on a new screen in the light theme, then in the dark one,
+  // and leaves the light theme in force.
+  void inBothThemes(const std::function<void(bool dark)>& check) {
+    struct Restore {
+      ~Restore() { styles::Styles::apply(styles::Styles().setWhiteTheme("en")); }
+    } restore;
+    for (const bool dark : {false, true}) {
+      SCOPED_TRACE(dark ? "dark" : "light");
+      styles::Styles::apply(dark ? styles::Styles().setDarkTheme("en") : styles::Styles().setWhiteTheme("en"));
+      openScreen();
+      check(dark);
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  }
 
   void show(std::vector<ChatMessage> messages, bool loading = false, bool streaming = false) {
     KundaliChatState s;
@@ -458,13 +476,7 @@ TEST_F(ChatScreenTest, AWrappedAnswerShowsItsLastLineAndBubblesFollowTheWindow) 
 // speaker's side is sharp (4) while the other is round (16), and the text
 // runs at 1.4 lines.
 TEST_F(ChatScreenTest, BubblesTakeTheThemesColoursAndPointAtTheirSpeaker) {
-  struct Restore {
-    ~Restore() { styles::Styles::apply(styles::Styles().setWhiteTheme("en")); }
-  } restore;
-  for (const bool dark : {false, true}) {
-    SCOPED_TRACE(dark ? "dark" : "light");
-    styles::Styles::apply(dark ? styles::Styles().setDarkTheme("en") : styles::Styles().setWhiteTheme("en"));
-    openScreen();
+  inBothThemes([&](bool dark) {
     show({message("user", "How is my career?"),
           message("assistant", "Saturn steadies your work.\nJupiter widens it.\nPatience pays.")});
     const QColor secondary = styles::Styles::current().colorScheme.secondary;
@@ -505,7 +517,30 @@ TEST_F(ChatScreenTest, BubblesTakeTheThemesColoursAndPointAtTheirSpeaker) {
     const double ratio = double(answer->heightForWidth(600)) / plain.heightForWidth(600);
     EXPECT_GT(ratio, 1.3);
     EXPECT_LT(ratio, 1.5);
-  }
+  });
+}
+
+// The chart's line under the title and the question field's hint read at
+// 4.5 to 1 on their grounds in both themes, as painted: the ground is the
+// pixel left of the text, the ink the pixel farthest from it.
+TEST_F(ChatScreenTest, TheChartLineAndTheFieldsHintReadInBothThemes) {
+  inBothThemes([&](bool) {
+    const QImage shot = window->grab().toImage();
+    for (const char* name : {"chatChartLine", "chatInput"}) {
+      SCOPED_TRACE(name);
+      auto* w = chat->findChild<QWidget*>(QString::fromLatin1(name));
+      ASSERT_NE(w, nullptr);
+      const QRect r(w->mapTo(window.get(), QPoint(0, 0)), w->size());
+      const QColor ground = shot.pixelColor(r.left() + 6, r.center().y());
+      double best = 1;
+      for (int y = r.top() + 2; y < r.bottom() - 1; ++y) {
+        for (int x = r.left() + 6; x < std::min(r.right(), r.left() + 260); ++x) {
+          best = std::max(best, styles::AppColors::contrast(shot.pixelColor(x, y), ground));
+        }
+      }
+      EXPECT_GE(best, 4.5);
+    }
+  });
 }
 
 TEST_F(ChatScreenTest, TheSavedChipFollowsTheStoreAndEachChipShowsItsWork) {

@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <functional>
 #include <set>
 
 #include "diary_screen_support.h"
@@ -27,6 +28,7 @@
 #include "localization/asset_reader.h"
 #include "localization/translations_manager.h"
 #include "sandbox.h"
+#include "styles/app_colors.h"
 #include "styles/styles.h"
 #include "ui/calendar_crm/diary_screens.h"
 
@@ -102,6 +104,24 @@ TEST(DiaryLayout, TheHeaderFitsBesideTheOpenDayPanelAtEveryWidth) {
         if (!qobject_cast<QPushButton*>(w)) continue;
         for (const QRect& other : boxes) EXPECT_FALSE(box.intersects(other)) << w->objectName().toStdString();
         boxes.push_back(box);
+      }
+      // The month steps are 40 square targets whose chevron reads at 4.5
+      // to 1 on the header, as painted.
+      const QImage painted = window.grab().toImage();
+      for (const char* step : {"previousPeriod", "nextPeriod"}) {
+        QWidget* b = find(&window, step);
+        ASSERT_NE(b, nullptr) << step;
+        EXPECT_GE(b->width(), 40) << step;
+        EXPECT_GE(b->height(), 40) << step;
+        const QRect r = inWindow(b);
+        const QColor ground = painted.pixelColor(r.topLeft() + QPoint(1, 1));
+        double ink = 1;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+          for (int x = r.left(); x <= r.right(); ++x) {
+            ink = std::max(ink, styles::AppColors::contrast(painted.pixelColor(x, y), ground));
+          }
+        }
+        EXPECT_GE(ink, 4.5) << step;
       }
       shot(&window, QStringLiteral("diary_panel_%1%2.png").arg(width).arg(dark ? "_dark" : ""));
     }
@@ -553,6 +573,98 @@ TEST(DiaryLayout, ThePoojaNameListAddsRenamesAndRemovesAndKeepsARenameThroughRel
   EXPECT_TRUE(nameRows(pageOverlay).isEmpty());
   EXPECT_EQ(h.container.read(poojaNameSuggestionsProvider).size(), 9u);
   shot(&window, "diary_name_page.png");
+}
+
+// A removal that takes the list down to where the page shows no search
+// takes the typed search with the field: every name left is shown again.
+TEST(DiaryLayout, ARemovalThatHidesTheSearchShowsEveryNameLeft) {
+  loadTexts();
+  DiaryHarness h;
+  for (int i = 1; i <= 9; ++i) h.container.notifier(poojaNameProvider).add("Katha " + std::to_string(i));
+  QWidget window;
+  window.resize(1300, 860);
+  window.show();
+  showPoojaNameListPage(h.container, &window);
+  QWidget* pageOverlay = find(&window, "poojaNameListPageOverlay");
+  ASSERT_NE(pageOverlay, nullptr);
+  auto* search = find<QLineEdit>(pageOverlay, "nameSearchField");
+  ASSERT_NE(search, nullptr);
+  QTest::keyClicks(search, "katha 4");
+  settleDeletes();
+  ASSERT_EQ(nameRows(pageOverlay), QStringList{"Katha 4"});
+  click(rowButton(pageOverlay, "Katha 4", "removeName"));
+  click(find<QAbstractButton>(&window, "confirmButton"));
+  settleDeletes();
+  EXPECT_FALSE(search->isVisible());
+  EXPECT_EQ(nameRows(pageOverlay).size(), 8) << nameRows(pageOverlay).join(", ").toStdString();
+  EXPECT_FALSE(find<QLabel>(pageOverlay, "nameCount")->text().contains(QStringLiteral(" of ")));
+}
+
+// The new booking form on the desktop with two saved names.
+class SuggestedNames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    loadTexts();
+    h.container.notifier(poojaNameProvider).add("Ganesh Puja");
+    h.container.notifier(poojaNameProvider).add("Havan");
+    ASSERT_NE(openNewBookingForm(h, window), nullptr);
+    settleDeletes();
+    name = find<QLineEdit>(&window, "poojaNameField");
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(name->completer(), nullptr);
+  }
+  DiaryHarness h;
+  QWidget window;
+  QLineEdit* name = nullptr;
+};
+
+// The booking form's suggestions match what is typed without its spaces at
+// either end.
+TEST_F(SuggestedNames, TheSuggestionsIgnoreSpacesAroundWhatIsTyped) {
+  for (const char* typed : {"puja ", "  puja", " havan  "}) {
+    SCOPED_TRACE(typed);
+    name->clear();
+    QTest::keyClicks(name, QString::fromLatin1(typed));
+    settleDeletes();
+    EXPECT_EQ(name->completer()->completionCount(), 1);
+    EXPECT_TRUE(name->completer()->popup()->isVisible());
+    name->completer()->popup()->hide();
+  }
+}
+
+// A suggestion picked with the keys or the pointer fills the name, leaves
+// the focus in it and takes away the choice to save the name, a saved one
+// now: the next Tab goes to the client's name.
+TEST_F(SuggestedNames, APickedOneLeavesTheFocusInTheNameField) {
+  auto* client = find<QLineEdit>(&window, "clientField");
+  ASSERT_NE(client, nullptr);
+  QAbstractItemView* popup = name->completer()->popup();
+  const std::vector<std::pair<const char*, std::function<void()>>> picks = {
+      {"Return on the highlighted name",
+       [&] {
+         QTest::keyClick(popup, Qt::Key_Down);
+         QTest::keyClick(popup, Qt::Key_Return);
+       }},
+      {"a click on the name", [&] {
+         const QRect row = popup->visualRect(popup->model()->index(0, 0));
+         QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, row.center());
+       }}};
+  for (const auto& [how, pick] : picks) {
+    SCOPED_TRACE(how);
+    name->setFocus(Qt::OtherFocusReason);
+    name->clear();
+    QTest::keyClicks(name, "gan");
+    settleDeletes();
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_TRUE(window.findChild<QCheckBox*>("saveToListCheckbox")->isVisible()) << "gan is no saved name";
+    pick();
+    settleDeletes();
+    EXPECT_EQ(name->text(), "Ganesh Puja");
+    EXPECT_EQ(QApplication::focusWidget(), name);
+    EXPECT_FALSE(window.findChild<QCheckBox*>("saveToListCheckbox")->isVisible()) << "the name is a saved one";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), client) << QApplication::focusWidget()->objectName().toStdString();
+  }
 }
 
 }  // namespace

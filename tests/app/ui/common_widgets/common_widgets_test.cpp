@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -490,6 +491,56 @@ TEST_F(WidgetTest, DialogsCloseWithEscapeAndReturnPressesTheirButton) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_EQ(results, std::vector<bool>{false}) << "Return presses the focused button, here Cancel";
   flushDeletes();
+}
+
+// A confirmation opens with the focus on a button, not on its message; the
+// message is a Tab stop of its own only when it is too long to show whole,
+// so the arrows can scroll it.
+TEST_F(WidgetTest, AConfirmationOpensOnItsButtonsAndItsMessageIsAStopOnlyWhenItScrolls) {
+  KeyboardFocus::install();
+  QApplication::setActiveWindow(window.get());
+  struct Case {
+    const char* how;
+    int height;
+    int paragraphs;
+    bool messageIsStop;
+  };
+  const std::vector<Case> cases = {
+      {"a short message that shows whole", 700, 1, false},
+      {"a long message in a low window", 420, 40, true},
+  };
+  for (const Case& k : cases) {
+    resizeWindow(1000, k.height);
+    QStringList lines;
+    for (int i = 0; i < k.paragraphs; ++i) lines << QStringLiteral("This chart and its notes go for good.");
+    DialogOverlay* d = showConfirmDialog(window.get(), "Cancel", "Delete", lines.join('\n'), Glyph::deleteOutline,
+                                         "Delete chart", [](bool) {});
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+    QWidget* cancel = d->findChild<QWidget*>("cancelButton");
+    QWidget* confirm = d->findChild<QWidget*>("confirmButton");
+    QWidget* message = d->findChild<QWidget*>("dialogMessage");
+    ASSERT_TRUE(cancel && confirm && message) << k.how;
+    ASSERT_TRUE(QApplication::focusWidget()) << k.how;
+    // The stops met going round once with Tab from where it opened.
+    std::vector<QWidget*> stops;
+    for (int i = 0; i < 4; ++i) {
+      QWidget* at = QApplication::focusWidget();
+      if (std::find(stops.begin(), stops.end(), at) == stops.end()) stops.push_back(at);
+      QTest::keyClick(at, Qt::Key_Tab);
+    }
+    const bool messageStop = std::any_of(stops.begin(), stops.end(), [&](QWidget* w) {
+      return w != cancel && w != confirm && w->isAncestorOf(message);
+    });
+    EXPECT_EQ(messageStop, k.messageIsStop) << k.how;
+    EXPECT_NE(std::find(stops.begin(), stops.end(), cancel), stops.end()) << k.how;
+    EXPECT_NE(std::find(stops.begin(), stops.end(), confirm), stops.end()) << k.how;
+    if (!k.messageIsStop) {
+      EXPECT_EQ(stops.size(), 2u) << k.how << ": only the two buttons";
+      EXPECT_EQ(stops.front(), cancel) << k.how << ": it opens on Cancel";
+    }
+    d->closeWith(false);
+    flushDeletes();
+  }
 }
 
 // A plain widget that a screen makes pressable by its mouse handlers and

@@ -658,8 +658,9 @@ TEST_F(HomePhotoTest, TheHoroscopeAndVerseReadOnTheDayPhoto) {
 
 // The day photo is downloaded once: the two cards that show it at once and
 // a rebuilt page read the copy kept in the app's own cache folder. A
-// portrait photo covers each wide card instead of standing in a strip.
-TEST_F(HomePhotoTest, TheDayPhotoIsDownloadedOnceKeptAndCoversItsCards) {
+// portrait photo is fitted whole inside each wide card, centred, on the
+// card's black ground: nothing of it is cropped.
+TEST_F(HomePhotoTest, TheDayPhotoIsDownloadedOnceKeptAndFitsInsideItsCards) {
   servePhoto("/photos/kept.jpg", brightPhotoJpeg(QSize(600, 900)));
   run.saveOwnChart();
   open(1100);
@@ -671,9 +672,13 @@ TEST_F(HomePhotoTest, TheDayPhotoIsDownloadedOnceKeptAndCoversItsCards) {
     ASSERT_NE(photo, nullptr) << name;
     ASSERT_GT(photo->width(), photo->height()) << name;
     const QImage shot = photo->grab().toImage();
-    // Near both side edges the veiled photo shows, not the black ground.
+    // Near both side edges the black ground shows; in the middle the
+    // veiled photo, from its top to its bottom.
     for (const int x : {16, shot.width() - 17}) {
-      EXPECT_GT(luminance(shot.pixel(x, shot.height() / 2)), 40) << name << " at " << x;
+      EXPECT_LT(luminance(shot.pixel(x, shot.height() / 2)), 12) << name << " at " << x;
+    }
+    for (const int y : {12, shot.height() / 2, shot.height() - 16}) {
+      EXPECT_GT(luminance(shot.pixel(shot.width() / 2, y)), 40) << name << " at y " << y;
     }
   }
 

@@ -296,6 +296,35 @@ TEST_F(SectionsTest, KpCuspsRulingPlanetsAndDashaLordsAgreeWithTheEngines) {
   }
 }
 
+// The KP blocks stand at a fixed share of the window, narrower than the
+// section's column: each table keeps every row inside it and inside its
+// block, although the header wraps at the block's width and not at the
+// column's (the planet table once lost Ketu so).
+TEST_F(SectionsTest, KpTablesHoldEveryRowWhereTheirBlocksAreNarrowerThanTheColumn) {
+  for (const int width : {1160, 1366, 1440}) {
+    SCOPED_TRACE(width);
+    auto* widget = show<KPKundaliWidget>(width, [&](QWidget* p) { return new KPKundaliWidget(test::delhiChart(), clock_, nullptr, p); });
+    ASSERT_LT(widget->blockWidth(), widget->width());
+    int tables = 0;
+    for (QWidget* w : widget->findChildren<QWidget*>()) {
+      auto* table = dynamic_cast<DetailTable*>(w);
+      if (!table || !table->isVisible()) continue;
+      ++tables;
+      const int last = table->rowCount() - 1;
+      const QRect row = table->cellRect(last, 0);
+      EXPECT_LE(row.bottom(), table->height() - 1) << table->objectName().toStdString() << ": the last row ends at "
+                                                   << row.bottom() << " in a table " << table->height() << " high";
+      QRect r(table->mapTo(widget, QPoint()), table->size());
+      EXPECT_LE(r.bottom(), widget->height() - 1) << table->objectName().toStdString();
+      for (QWidget* up = table->parentWidget(); up && up != widget; up = up->parentWidget()) {
+        EXPECT_GE(up->height(), table->mapTo(up, QPoint(0, table->height())).y())
+            << table->objectName().toStdString() << " is cut by " << up->objectName().toStdString();
+      }
+    }
+    EXPECT_GE(tables, 3);
+  }
+}
+
 TEST_F(SectionsTest, KpPhoneHasNoCuspalTableAndAChartWithoutPlanetsDoesNotCrash) {
   auto* phone = show<KPKundaliWidgetMobile>(
       390, [&](QWidget* p) { return new KPKundaliWidgetMobile(test::delhiChart(), clock_, nullptr, p); });

@@ -49,6 +49,15 @@ TEST_F(NotificationPageTest, ShowsPlannedTimesAndMarksTheMovedChannel) {
   EXPECT_FALSE(page->tileFor(C::geeta)->movedNote()->isVisible());
   // The horoscope is never planned locally: its own time shows.
   EXPECT_EQ(page->tileFor(C::horoscope)->timeButton()->text(), "9:00 AM");
+  // A reader hears what each time is for before the time.
+  EXPECT_TRUE(chart->timeButton()->accessibleName().startsWith(chart->titleLabel()->text() + ", 9:45 AM, "))
+      << chart->timeButton()->accessibleName().toStdString();
+  for (const ChannelInfo& info : kChannels) {
+    ChannelTile* tile = page->tileFor(info.channel);
+    if (!tile || !tile->timeButton() || !tile->timeButton()->isVisible()) continue;
+    EXPECT_TRUE(tile->timeButton()->accessibleName().startsWith(tile->titleLabel()->text() + ", "))
+        << tile->timeButton()->accessibleName().toStdString();
+  }
 }
 
 TEST_F(NotificationPageTest, MasterOffDimsEveryRowAndKeepsTheirFlags) {

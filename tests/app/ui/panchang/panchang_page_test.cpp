@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QCalendarWidget>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -73,6 +74,14 @@ TEST_F(PanchangPageTest, RailSetUpShowsTodayAtPuneAsTheEngineComputesIt) {
   ASSERT_EQ(bands.count("Hora"), 1u);
   for (auto* s : widgetsOf<CollapsibleSection>(page->details())) {
     EXPECT_EQ(s->isExpanded(), s->title() != "Hora") << s->title().toStdString();
+    // A reader hears whether each section is open, and follows a press.
+    for (int press = 0; press < 3; ++press) {
+      const QAccessible::State state = QAccessible::queryAccessibleInterface(s->header())->state();
+      EXPECT_TRUE(state.expandable) << s->title().toStdString();
+      EXPECT_EQ(state.expanded, s->isExpanded()) << s->title().toStdString();
+      EXPECT_EQ(state.collapsed, !s->isExpanded()) << s->title().toStdString();
+      if (press < 2) s->header()->click();
+    }
   }
   const auto almanac = page->details()->findChildren<QLabel*>(QStringLiteral("almanacValue"));
   ASSERT_EQ(almanac.size(), 8);

@@ -114,6 +114,38 @@ TEST_F(DarkThemeTest, EveryRoutePageReadsInDark) {
   EXPECT_EQ(failures, 0) << "text below " << kMinimumContrast << ":1 in dark:" << out.str();
 }
 
+// A theme switched while the app runs reaches the page in view at once,
+// both ways: every route page is opened in light, switched to dark and
+// read, then switched back to light and read again (the kundali form once
+// stayed a white card with light text until a language switch rebuilt it).
+TEST_F(DarkThemeTest, EveryRoutePageFollowsALiveSwitchAtOnce) {
+  start();
+  const RouteWalk walk = routePagesToWalk();
+  std::ostringstream out;
+  int failures = 0;
+  const auto switchBothWays = [&](const QString& location) {
+    setDark();
+    QTest::qWait(100);
+    collectScrolling(location + QStringLiteral(" switched to dark"), out, failures);
+    container().notifier(styles::themeModeProvider).setMode(styles::ThemeMode::light);
+    settle();
+    QTest::qWait(100);
+    collectScrolling(location + QStringLiteral(" switched back to light"), out, failures);
+  };
+  for (const QString& location : walk.firstRun) {
+    go(location);
+    switchBothWays(location);
+  }
+  finishFirstRun();
+  giveChart();
+  for (const QString& location : walk.afterFirstRun) {
+    go(location);
+    QTest::qWait(150);
+    switchBothWays(location);
+  }
+  EXPECT_EQ(failures, 0) << "text below " << kMinimumContrast << ":1 after a live switch:" << out.str();
+}
+
 // The rail keeps its maroon ground and light title in dark: after a restart
 // (it once came back rose), after a live switch and after a language switch
 // (the title once turned dark).

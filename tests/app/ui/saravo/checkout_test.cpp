@@ -219,6 +219,18 @@ TEST_F(CheckoutTest, TheCardsGrowByAFifthFrom600) {
   const auto rows = phone->findChildren<QLabel*>();
   ASSERT_GT(rows.size(), 2);
   EXPECT_EQ(rows[1]->font().pixelSize(), styles::AppText::body(phone.get()).font().pixelSize());
+
+  // The shipping amount reads in its shortest form, the others with paise.
+  for (const double shipping : {150.0, 0.0, 300.0}) {
+    std::unique_ptr<QWidget> card(shippingDetails(lines, 10, 10, 120, shipping, nullptr));
+    QStringList texts;
+    for (QLabel* l : card->findChildren<QLabel*>()) texts << l->text();
+    const int at = int(texts.indexOf(QStringLiteral("Shipping")));
+    ASSERT_GE(at, 0) << texts.join(" | ").toStdString();
+    ASSERT_LT(at + 1, texts.size());
+    EXPECT_EQ(texts[at + 1], QStringLiteral("₹") + QString::number(int(shipping)) + QStringLiteral(".0"));
+    EXPECT_TRUE(texts.contains(QStringLiteral("₹120.00")));
+  }
 }
 
 TEST_F(CheckoutTest, FailureAndCancelEachSayWhyAndKeepTheCart) {

@@ -46,7 +46,7 @@ class JaapCounterTest : public ServicesFixture {
 TEST_F(JaapCounterTest, TheMalaThatReachesTheGoalGivesAllThreeImpacts) {
   open(1);
   EXPECT_EQ(text("counterEyebrow"), "LORD GANESH");
-  EXPECT_EQ(text("goalSummary"), "Goal: 1 malas · 108 beads");
+  EXPECT_EQ(text("goalSummary"), "Goal: 1 mala · 108 beads");
   tapArea(107);
   EXPECT_EQ(counter->dial()->shownBeads(), 107);
   EXPECT_TRUE(visible(counter, "goalComplete").empty());
@@ -225,9 +225,9 @@ TEST_F(MalaGoalFieldTest, KeepsMalasAndBeadsInStep) {
   const std::vector<Case> cases{
       {false, "3", "3", "324", "Goal: 3 malas · 324 beads", 3},
       {true, "200", "2", "200", "Goal: 2 malas · 216 beads", 2},
-      {true, "54", "1", "54", "Goal: 1 malas · 108 beads", 1},
-      {true, "53", "0", "53", "Goal: 1 malas · 108 beads", 1},
-      {false, "", "", "0", "Goal: 1 malas · 108 beads", 1},
+      {true, "54", "1", "54", "Goal: 1 mala · 108 beads", 1},
+      {true, "53", "0", "53", "Goal: 1 mala · 108 beads", 1},
+      {false, "", "", "0", "Goal: 1 mala · 108 beads", 1},
       // Nine nines of malas: a twelve-digit total the input could not take typed.
       {false, "999999999", "999999999", "107999999892", "Goal: 999999999 malas · 107999999892 beads", 999999999},
   };
