@@ -32,7 +32,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from reader_session import Session, wait_for  # noqa: E402
-from screen_reader_walk import SAVED_NOTICE, THREAD_WARNING, Walk  # noqa: E402
+from screen_reader_walk import THREAD_WARNING, Walk  # noqa: E402
 
 # How long a second start must stay up before it counts as started.
 ALIVE_AFTER = 10.0
@@ -124,9 +124,10 @@ class Restarts:
         self.w.press(self.w.t("report_general_title"))
         self.s.wait_for_text(self.w.t("saveKundali"))
         self.w.press(self.w.t("saveKundali"))
-        self.s.wait_for_text(SAVED_NOTICE)
+        notice = self.w.t("kundaliSavedMessage")
+        self.s.wait_for_text(notice)
         self.s.key("Escape")
-        wait_for("the notice to close", lambda: self.s.find(name=SAVED_NOTICE) is None)
+        wait_for("the notice to close", lambda: self.s.find(name=notice) is None)
 
     def chart_kept(self, state):
         self.listed(state, "saved_kundalis", "personal_kundalis", CHART_NAME, "the saved charts")

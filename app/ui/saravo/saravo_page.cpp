@@ -225,6 +225,9 @@ SaravoProductDetail::SaravoProductDetail(providers::ProviderContainer& container
     image->setObjectName("productPictures");
     image->setAttribute(Qt::WA_StyledBackground);
     image->setStyleSheet("background: black;");
+    // Each picture whole on the black ground, never cut or drawn out of its
+    // proportions to fill the column's height.
+    image->image()->setFitsWhole(true);
     image->setMinimumSize(240, 240);
     columns->addWidget(image, 2);
     auto* right = new QVBoxLayout();

@@ -61,6 +61,13 @@ void NetworkImage::timerEvent(QTimerEvent*) {
   update();
 }
 
+QRectF NetworkImage::pictureRect() const {
+  if (image_.isNull()) return {};
+  const QSizeF scaled =
+      QSizeF(image_.size()).scaled(size(), fitsWhole_ ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
+  return QRectF((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(), scaled.height());
+}
+
 void NetworkImage::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
@@ -69,10 +76,7 @@ void NetworkImage::paintEvent(QPaintEvent*) {
   clip.addRoundedRect(QRectF(rect()), radius_, radius_);
   p.setClipPath(clip);
   if (!image_.isNull()) {
-    const QSizeF scaled = QSizeF(image_.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
-    const QRectF target((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(),
-                        scaled.height());
-    p.drawImage(target, image_);
+    p.drawImage(pictureRect(), image_);
   } else if (loading_) {
     paintRing(p, rect(), storeAmber(), phase_, std::min(28, std::min(width(), height()) / 2), 3);
   } else if (failed_) {

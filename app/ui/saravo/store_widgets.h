@@ -51,6 +51,14 @@ class APP_EXPORT NetworkImage : public QWidget {
   explicit NetworkImage(QWidget* parent = nullptr);
   void setUrl(const QString& url, bool emptyIsError = true);
   void setRadius(int radius) { radius_ = radius; }
+  // Whole: the picture is fitted inside, in its own proportions, with the
+  // ground showing around it; otherwise it covers the area, cut to fit.
+  void setFitsWhole(bool whole) {
+    fitsWhole_ = whole;
+    update();
+  }
+  // Where the picture is drawn, in this widget's coordinates.
+  QRectF pictureRect() const;
   bool isLoading() const { return loading_; }
   bool hasFailed() const { return failed_; }
   const QImage& image() const { return image_; }
@@ -65,6 +73,7 @@ class APP_EXPORT NetworkImage : public QWidget {
   bool loading_ = false;
   bool failed_ = false;
   int radius_ = 8;
+  bool fitsWhole_ = false;
   int phase_ = 0;
   int timer_ = 0;
   int request_ = 0;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -239,6 +241,57 @@ TEST_F(StoreScreensTest, CardsEllipsisPicturesAndDarkOrders) {
     const QPoint inHeader = header->mapTo(orders, QPoint(header->width() / 2, 3));
     EXPECT_EQ(shot.pixelColor(inHeader).lightness() < 100, dark);
     EXPECT_EQ(orders->backButton()->styleSheet().contains(styles::AppColors::textPrimary().name()), dark);
+  }
+}
+
+// A picture of the size: its fill inside a frame 16 pixels wide, as PNG.
+QByteArray framedPicture(QSize size, const QColor& fill, const QColor& frame) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(frame);
+  QPainter(&image).fillRect(QRect(QPoint(), size).adjusted(16, 16, -16, -16), fill);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return png;
+}
+
+bool near(const QColor& a, const QColor& b) {
+  return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
+}
+
+// The desktop product page shows its picture whole in its own proportions
+// on the black ground: a square picture is not drawn out into the column's
+// tall box, and its frame, which cutting would lose, shows on all sides.
+TEST_F(StoreScreensTest, TheProductPageShowsItsPictureWholeInItsOwnProportions) {
+  const QByteArray png = framedPicture({200, 200}, Qt::red, Qt::green);
+  server.backend.on("GET /pictures/square.png", [png](const FakeRequest&) { return FakeReply{200, png, false, "image/png"}; });
+  server.products[0]["images"] = Json::array({server.backend.url().toStdString() + "/pictures/square.png"});
+  StoreRun run(server);
+  Trail trail;
+  auto* page = new SaravoProductDetail(run.container, trail.nav(&window), models::Product::fromTable(server.products[0]));
+  auto* carousel = page->findChild<ImageCarousel*>(QStringLiteral("productPictures"));
+  ASSERT_NE(carousel, nullptr);
+  NetworkImage* picture = carousel->image();
+  for (const int width : {1440, 1000}) {
+    SCOPED_TRACE(width);
+    window.resize(width, 900);
+    front(page);
+    ASSERT_TRUE(waitUntil([&] { return !picture->image().isNull(); }));
+    QTest::qWait(50);
+    const QImage shot = page->grab().toImage();
+    saveShot(shot, QStringLiteral("store_product_picture_%1.png").arg(width));
+    const QRectF drawn = picture->pictureRect();
+    const QRect at(picture->mapTo(page, drawn.topLeft().toPoint()), drawn.size().toSize());
+    ASSERT_TRUE(page->rect().contains(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+    EXPECT_GE(at.width(), 150);
+    EXPECT_NEAR(double(at.width()) / at.height(), 1.0, 0.03);
+    EXPECT_TRUE(near(shot.pixelColor(at.center()), Qt::red));
+    for (const QPoint edge : {QPoint(at.left() + 3, at.center().y()), QPoint(at.right() - 3, at.center().y()),
+                              QPoint(at.center().x(), at.top() + 3), QPoint(at.center().x(), at.bottom() - 3)}) {
+      EXPECT_TRUE(near(shot.pixelColor(edge), Qt::green))
+          << edge.x() << "," << edge.y() << " " << shot.pixelColor(edge).name().toStdString();
+    }
   }
 }
 
