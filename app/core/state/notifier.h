@@ -20,8 +20,6 @@
 #include "app_export.h"
 #include "core/state/provider.h"
 
-#include "core/async/context_thread.h"
-
 namespace tarvano::providers {
 
 class APP_EXPORT NotifierBase : public QObject {
@@ -69,7 +67,6 @@ class Notifier : public NotifierBase {
   }
 
   void setState(S next) {
-    TARVANO_REQUIRE_WINDOW_THREAD("Notifier::setState");
     std::optional<S> previous = std::move(state_);
     state_.reset();
     state_.emplace(std::move(next));

@@ -327,6 +327,8 @@ Ref& NotifierBase::ref() const {
 }
 
 void NotifierBase::publishReplaced(const ProviderValue& previous, const ProviderValue& next) {
+  // Every setState comes through here: checked once, out of the header.
+  TARVANO_REQUIRE_WINDOW_THREAD("Notifier::setState");
   if (ref_) {
     // The container emits changed() itself, in its order of notifications.
     ref_->container_->stateReplaced(ref_->node_, previous, next);
