@@ -1,5 +1,5 @@
 // A conversation of 500 messages on the chat screen: opening it (budget
-// 100 ms), one streamed piece appended to the last bubble without laying
+// 100 ms; 5,000 messages within 50 ms), one streamed piece appended to the last bubble without laying
 // out the earlier ones again (4 ms), and a scrolled frame (16 ms). The
 // messages go into the chat's store as a stored conversation, so opening
 // reads and draws them as a reopened chat does. Below them, the work of an
@@ -56,10 +56,10 @@ ai_chat::KundaliData kundali() {
   return k;
 }
 
-// 250 questions and their answers of a few lines, some with bold spans.
-std::vector<ai_chat::ChatMessage> conversation() {
+// `pairs` questions and their answers of a few lines, some with bold spans.
+std::vector<ai_chat::ChatMessage> conversation(int pairs) {
   std::vector<ai_chat::ChatMessage> list;
-  for (int i = 0; i < 250; ++i) {
+  for (int i = 0; i < pairs; ++i) {
     list.emplace_back("How is my career in year " + std::to_string(2026 + i % 20) + "?", "user", kNow);
     list.emplace_back("Your **tenth house** is strong this year. Saturn steadies work, Jupiter widens it.\n"
                       "Expect a change of role around the middle of the year; **patience** pays.",
@@ -69,7 +69,7 @@ std::vector<ai_chat::ChatMessage> conversation() {
 }
 
 struct Chat {
-  Chat() {
+  explicit Chat(int messages = 500) {
     bench::setUpApp();
     container.overrideWith(ai::aiServiceConfigProvider, providers::Provider<ai::AiServiceConfig>("c", [](providers::Ref& ref) {
                              ai::AiServiceConfig c;
@@ -79,7 +79,7 @@ struct Chat {
                            }));
     container.notifier(ai::aiEnabledProvider).setEnabled(true);
     ai_chat::saveChatHistory(*container.read(ai::chatHistoryBoxProvider),
-                             ai_chat::kundaliKeyFor(kundali().name, kundali().birthDatetime), conversation());
+                             ai_chat::kundaliKeyFor(kundali().name, kundali().birthDatetime), conversation(messages / 2));
   }
   std::unique_ptr<ai::KundaliChatScreen> open() {
     auto screen = std::make_unique<ai::KundaliChatScreen>(container, kundali(), std::nullopt, ai::ChatScreenHooks{});
@@ -93,8 +93,11 @@ struct Chat {
   providers::ProviderContainer container;
 };
 
-void BM_OpenChatOf500Messages(benchmark::State& state) {
-  Chat chat;
+// The time from building the screen to its first frame: the stored
+// conversation read and its newest messages laid out and painted. All of it
+// runs on the window's thread in one go, so it is also the longest block.
+void openChat(benchmark::State& state, int messages) {
+  Chat chat(messages);
   for (auto _ : state) {
     auto screen = chat.open();
     benchmark::DoNotOptimize(screen.get());
@@ -104,7 +107,12 @@ void BM_OpenChatOf500Messages(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+
+void BM_OpenChatOf500Messages(benchmark::State& state) { openChat(state, 500); }
 BENCHMARK(BM_OpenChatOf500Messages)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_OpenChatOf5000Messages(benchmark::State& state) { openChat(state, 5000); }
+BENCHMARK(BM_OpenChatOf5000Messages)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_StreamedPieceIntoTheLastBubble(benchmark::State& state) {
   Chat chat;
