@@ -447,7 +447,9 @@ HeldFocus held;
 // Keys and clicks so far: one that comes while the focus waits for a stand-in
 // is the person's own move, and the waiting ends.
 quint64 inputs = 0;
-constexpr int kStandInTries = 40;
+// Up to 10 s: a page built again in another language on a busy machine
+// takes seconds, and the wait ends anyway at the person's next key or click.
+constexpr int kStandInTries = 200;
 constexpr int kStandInPollMs = 50;
 // A stand-in is awaited. The focus that Qt passes on from a hidden control
 // may land on one the same rebuild hides next: the first control lost, the
