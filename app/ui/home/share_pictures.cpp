@@ -1,7 +1,6 @@
 #include "ui/home/share_pictures.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QDate>
 #include <QDesktopServices>
@@ -32,6 +31,7 @@
 #include "styles/app_fonts.h"
 #include "ui/home/card_tones.h"
 #include "ui/home/home_widgets.h"
+#include "ui/home/share_png.h"
 #include "ui/home/zodiac_emblem.h"
 
 namespace tarvano::home_ui {
@@ -484,14 +484,8 @@ struct Written {
 // Encodes and writes the picture beside its target, private to the user,
 // then renames it into place.
 Written encodeAndWrite(QImage image, const QString& path) {
-  QByteArray png;
-  {
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    // A light compression: a tall picture encodes in a fraction of the
-    // default's time for a slightly larger file.
-    if (!image.save(&buffer, "PNG", 80)) return {QImage(), QStringLiteral("home_share_encode_failed")};
-  }
+  const QByteArray png = encodeSharePng(image);
+  if (png.isEmpty()) return {QImage(), QStringLiteral("home_share_encode_failed")};
   QSaveFile file(path);
   bool ok = file.open(QIODevice::WriteOnly);
   if (ok) ok = file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
