@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <latch>
 #include <vector>
@@ -126,6 +127,34 @@ void putChunk(QByteArray& out, const char* type, std::initializer_list<Bytes> pi
   out.append(reinterpret_cast<const char*>(word), 4);
 }
 
+// Runs work(0) to work(count - 1) at once on the strips' threads and the
+// caller's, and returns when all have ended.
+void forEachStrip(int count, const std::function<void(int)>& work) {
+  // The caller takes strips too, so the work ends even when no helper gets
+  // a thread.
+  std::atomic<int> next = 0;
+  const auto take = [&] {
+    for (int i = next++; i < count; i = next++) {
+      // A strip that fails (no memory) leaves its part undone, which its
+      // caller sees; nothing escapes into the pool's thread.
+      try {
+        work(i);
+      } catch (...) {
+      }
+    }
+  };
+  const int helpers = std::clamp(count - 1, 0, stripPool().maxThreadCount());
+  std::latch helped(helpers);
+  for (int h = 0; h < helpers; ++h) {
+    stripPool().start([&] {
+      take();
+      helped.count_down();
+    });
+  }
+  take();
+  helped.wait();
+}
+
 }  // namespace
 
 QByteArray encodeSharePng(const QImage& source) {
@@ -141,29 +170,7 @@ QByteArray encodeSharePng(const QImage& source) {
     strips[std::size_t(i)].first = int(std::int64_t(height) * i / pieces);
     strips[std::size_t(i)].end = int(std::int64_t(height) * (i + 1) / pieces);
   }
-  // The caller takes strips too, so the encoding ends even when no helper
-  // gets a thread.
-  std::atomic<int> next = 0;
-  const auto work = [&] {
-    for (int i = next++; i < pieces; i = next++) {
-      // A strip that fails (no memory) stays not done: the whole encoding
-      // then fails, and nothing escapes into the pool's thread.
-      try {
-        encodeStrip(image, alpha, i == pieces - 1, strips[std::size_t(i)]);
-      } catch (...) {
-      }
-    }
-  };
-  const int helpers = std::min(pieces - 1, stripPool().maxThreadCount());
-  std::latch helped(helpers);
-  for (int h = 0; h < helpers; ++h) {
-    stripPool().start([&] {
-      work();
-      helped.count_down();
-    });
-  }
-  work();
-  helped.wait();
+  forEachStrip(pieces, [&](int i) { encodeStrip(image, alpha, i == pieces - 1, strips[std::size_t(i)]); });
 
   QByteArray png;
   std::size_t total = 0;

@@ -1278,6 +1278,10 @@ TEST(SharePictures, ThePhotoTurnsThePictureDark) {
   const QImage light = renderHoroscopeShareCard(shareCard("Leo", "A calm day."));
   EXPECT_LT(luminance(dark.pixel(40, 40)), 60);
   EXPECT_GT(luminance(light.pixel(40, 40)), 200);
+  // The text, drawn apart on the photo, stands in its band.
+  const QRectF box = horoscopeShareTextBox("A calm day.");
+  const QRect band = QRectF(box.left() * 2, box.top() * 2, box.width() * 2, box.height() * 2).toRect();
+  EXPECT_TRUE(hasInk(dark, band, dark.pixel(20, band.center().y())));
 }
 
 // Per row of a picture, the best WCAG contrast that a pixel reaches
