@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStackedWidget>
@@ -26,6 +25,7 @@
 #include "ui/home/home_sheets.h"
 #include "ui/home/home_widgets.h"
 #include "ui/home/share_pictures.h"
+#include "ui/home/share_png.h"
 
 namespace {
 
@@ -202,10 +202,7 @@ void BM_SharePicture2160(benchmark::State& state) {
   int height = 0;
   for (auto _ : state) {
     const QImage picture = home_ui::renderHoroscopeShareCard(card);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG", 80);
+    const QByteArray png = home_ui::encodeSharePng(picture);
     height = picture.height();
     benchmark::DoNotOptimize(png.size());
   }

@@ -1,7 +1,6 @@
 #include "ui/home/share_pictures.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QDate>
 #include <QDesktopServices>
@@ -19,8 +18,10 @@
 
 #include <array>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <memory>
+#include <system_error>
 
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/translate.h"
@@ -32,6 +33,7 @@
 #include "styles/app_fonts.h"
 #include "ui/home/card_tones.h"
 #include "ui/home/home_widgets.h"
+#include "ui/home/share_png.h"
 #include "ui/home/zodiac_emblem.h"
 
 namespace tarvano::home_ui {
@@ -109,18 +111,12 @@ void withShadows(QPainter& p, bool onPhoto, const std::function<void(QPainter&, 
   draw(p, nullptr);
 }
 
-void drawParagraph(QPainter& p, const Paragraph& para, const QPointF& at, const QColor& colour, bool onPhoto) {
-  if (!onPhoto) {
-    p.setPen(colour);
-    para.layout->draw(&p, at);
-    return;
-  }
-  // Glyphs this large are drawn as outlines, not from the glyph cache: the
-  // paragraph is drawn once into a layer, and its shadows are that layer
-  // tinted dark, so a long text is not outlined once per shadow.
-  const double dpr = p.device()->devicePixelRatioF();
-  const QRectF box(at, QSizeF(kContentWidth, para.height));
-  QImage layer((box.size() * dpr).toSize() + QSize(2, 2), QImage::Format_ARGB32_Premultiplied);
+// The paragraph's letters in white on a clear layer: glyphs this large are
+// drawn as outlines, not from the glyph cache, so the paragraph is drawn
+// once and its shadows are that layer tinted dark, and a long text is not
+// outlined once per shadow.
+QImage paragraphLayer(const Paragraph& para, double dpr) {
+  QImage layer((QSizeF(kContentWidth, para.height) * dpr).toSize() + QSize(2, 2), QImage::Format_ARGB32_Premultiplied);
   layer.setDevicePixelRatio(dpr);
   layer.fill(Qt::transparent);
   {
@@ -130,6 +126,19 @@ void drawParagraph(QPainter& p, const Paragraph& para, const QPointF& at, const 
     l.setPen(Qt::white);
     para.layout->draw(&l, QPointF(0, 0));
   }
+  return layer;
+}
+
+// `layer`: the paragraph's layer when it was drawn beforehand.
+void drawParagraph(QPainter& p, const Paragraph& para, const QPointF& at, const QColor& colour, bool onPhoto,
+                   QImage layer = {}) {
+  if (!onPhoto) {
+    p.setPen(colour);
+    para.layout->draw(&p, at);
+    return;
+  }
+  const QRectF box(at, QSizeF(kContentWidth, para.height));
+  if (layer.isNull()) layer = paragraphLayer(para, p.device()->devicePixelRatioF());
   // Tinted in place, dark for the shadows and then in the text's colour: a
   // layer of a long text is many megabytes, and each copy of it cost as
   // much as drawing it.
@@ -272,6 +281,9 @@ void drawPhotoOrCream(QPainter& p, const QRectF& canvas, const QImage& photo) {
 struct FittedHoroscope {
   Paragraph paragraph;
   HoroscopeShareLayout layout;
+  // What lays the same paragraph again: its text as set and its line limit.
+  QString laidText;
+  int most = std::numeric_limits<int>::max();
 };
 
 QFont horoscopeFont(double size) {
@@ -299,6 +311,8 @@ FittedHoroscope fitHoroscope(const QString& full) {
     const int most = std::max(1, int(std::floor(room / (size * kHoroscopeLineHeight) + 1e-9)));
     fitted.paragraph = layParagraph(text, horoscopeFont(size), kContentWidth, size * kHoroscopeLineHeight, most);
     fitted.layout.textSize = size;
+    fitted.laidText = text;
+    fitted.most = most;
     if (fitted.paragraph.height <= room && text.size() == full.size()) break;
     if (size <= kHoroscopeSmallestTextSize) {
       const double lineHeight = size * kHoroscopeLineHeight;
@@ -317,7 +331,9 @@ FittedHoroscope fitHoroscope(const QString& full) {
         const QFontMetricsF metrics(horoscopeFont(size));
         QString tail = metrics.elidedText(rest, Qt::ElideRight, kContentWidth - 2);
         if (tail == rest) tail = metrics.elidedText(rest + QStringLiteral(" \u2026"), Qt::ElideRight, kContentWidth - 2);
-        fitted.paragraph = layParagraph(text.left(start) + tail, horoscopeFont(size), kContentWidth, lineHeight);
+        fitted.laidText = text.left(start) + tail;
+        fitted.most = std::numeric_limits<int>::max();
+        fitted.paragraph = layParagraph(fitted.laidText, horoscopeFont(size), kContentWidth, lineHeight);
         fitted.layout.cut = true;
       }
       break;
@@ -345,11 +361,27 @@ QImage renderHoroscopeShareCard(const HoroscopeShareCard& card) {
   const Paragraph& text = fitted.paragraph;
   const QRectF textBox = fitted.layout.textBox;
   const double height = fitted.layout.height;
+  const bool onPhoto = !card.photo.isNull();
+  // On the photo the paragraph's layer, the costliest single part, is drawn
+  // on a thread of its own while the ground and the headings are drawn here,
+  // from a layout of its own (a layout and its fonts serve one thread).
+  std::future<QImage> layer;
+  if (onPhoto) {
+    try {
+      layer = std::async(std::launch::async, [&fitted] {
+        const double size = fitted.layout.textSize;
+        const Paragraph own = layParagraph(fitted.laidText, horoscopeFont(size), kContentWidth,
+                                           size * kHoroscopeLineHeight, fitted.most);
+        return paragraphLayer(own, 2);
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had: the layer is drawn here, in its turn.
+    }
+  }
   QImage image = shareCanvas(height);
+  const QRectF canvas(0, 0, kShareWidth, height);
   QPainter p(&image);
   prepare(p);
-  const QRectF canvas(0, 0, kShareWidth, height);
-  const bool onPhoto = !card.photo.isNull();
   drawPhotoOrCream(p, canvas, card.photo);
   if (onPhoto) {
     QLinearGradient dark(canvas.topLeft(), canvas.bottomLeft());
@@ -398,7 +430,8 @@ QImage renderHoroscopeShareCard(const HoroscopeShareCard& card) {
   drawOrnament(p, y + 7, accent);
   y += 14 + 16;
   drawLine(p, card.dateLine, bodyFont(28, 500, card.english ? 1.5 : 0), y, 40, withOpacity(accent, 0.9), onPhoto);
-  drawParagraph(p, text, textBox.topLeft(), onPhoto ? withOpacity(Qt::white, 0.94) : tones::ink(), onPhoto);
+  drawParagraph(p, text, textBox.topLeft(), onPhoto ? withOpacity(Qt::white, 0.94) : tones::ink(), onPhoto,
+                layer.valid() ? layer.get() : QImage());
   const double ruleY = height - kBelowText;
   drawFooter(p, ruleY, card.settings.handle, onPhoto);
   drawLine(p, card.settings.address, bodyFont(30, 600, 2), ruleY + 1 + 32 + 44 + 12, 48, withOpacity(accent, 0.85), onPhoto);
@@ -484,14 +517,8 @@ struct Written {
 // Encodes and writes the picture beside its target, private to the user,
 // then renames it into place.
 Written encodeAndWrite(QImage image, const QString& path) {
-  QByteArray png;
-  {
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    // A light compression: a tall picture encodes in a fraction of the
-    // default's time for a slightly larger file.
-    if (!image.save(&buffer, "PNG", 80)) return {QImage(), QStringLiteral("home_share_encode_failed")};
-  }
+  const QByteArray png = encodeSharePng(image);
+  if (png.isEmpty()) return {QImage(), QStringLiteral("home_share_encode_failed")};
   QSaveFile file(path);
   bool ok = file.open(QIODevice::WriteOnly);
   if (ok) ok = file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 #include <stdexcept>
 
@@ -50,6 +51,7 @@
 #include "ui/home/home_page.h"
 #include "ui/home/home_sheets.h"
 #include "ui/home/home_widgets.h"
+#include "ui/home/share_png.h"
 #include "ui/home/zodiac_emblem.h"
 
 namespace tarvano::home_ui {
@@ -1281,6 +1283,10 @@ TEST(SharePictures, ThePhotoTurnsThePictureDark) {
   const QImage light = renderHoroscopeShareCard(shareCard("Leo", "A calm day."));
   EXPECT_LT(luminance(dark.pixel(40, 40)), 60);
   EXPECT_GT(luminance(light.pixel(40, 40)), 200);
+  // The text, drawn apart on the photo, stands in its band.
+  const QRectF box = horoscopeShareTextBox("A calm day.");
+  const QRect band = QRectF(box.left() * 2, box.top() * 2, box.width() * 2, box.height() * 2).toRect();
+  EXPECT_TRUE(hasInk(dark, band, dark.pixel(20, band.center().y())));
 }
 
 // Per row of a picture, the best WCAG contrast that a pixel reaches
@@ -1338,6 +1344,37 @@ TEST(SharePictures, OnCreamEveryTextReadsAtFourAndAHalfToOne) {
   const auto lines = inkedLines(verse, 200, verse.height() - 2 * 160);
   EXPECT_GE(lines.size(), 4u);
   for (const auto& [top, c] : lines) EXPECT_GE(c, 4.5) << "line at " << top;
+}
+
+// The picture's file decodes to the very pixels drawn: the tallest
+// picture on a photo (many strips, each compressed apart) and a picture
+// with see-through parts, which keeps its alpha.
+TEST(SharePictures, ThePngFileHoldsExactlyThePixelsDrawn) {
+  QImage photo;
+  photo.loadFromData(brightPhotoJpeg());
+  const QImage tall = renderHoroscopeShareCard(shareCard("Leo", longHoroscope(4000), photo));
+  ASSERT_GT(tall.height(), 3700);  // near the tallest, 3840
+  QImage clear(301, 97, QImage::Format_ARGB32);
+  for (int y = 0; y < clear.height(); ++y) {
+    for (int x = 0; x < clear.width(); ++x) clear.setPixel(x, y, qRgba(x % 256, (y * 7) % 256, (x ^ y) % 256, (x + y) % 256));
+  }
+  for (const QImage& drawn : {tall, clear}) {
+    SCOPED_TRACE(drawn.height());
+    const QByteArray png = encodeSharePng(drawn);
+    QImage decoded;
+    ASSERT_TRUE(decoded.loadFromData(png, "PNG"));
+    ASSERT_EQ(decoded.size(), drawn.size());
+    EXPECT_EQ(decoded.hasAlphaChannel(), drawn.hasAlphaChannel());
+    const QImage::Format format = drawn.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    const QImage a = drawn.convertToFormat(format);
+    const QImage b = decoded.convertToFormat(format);
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+      differing += std::memcmp(a.constScanLine(y), b.constScanLine(y), std::size_t(a.width()) * 4) != 0;
+    }
+    EXPECT_EQ(differing, 0) << "rows differ";
+  }
+  EXPECT_TRUE(encodeSharePng(QImage()).isEmpty());
 }
 
 class SharePicturesSaving : public ::testing::Test {
