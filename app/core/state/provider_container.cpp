@@ -285,7 +285,9 @@ bool ProviderContainer::hasListener(const ProviderBase* provider, std::uint64_t 
 }
 
 void ProviderContainer::removeListenerWith(QObject* context, const ProviderBase& provider, std::uint64_t id) {
-  if (!context) return;
+  // The container as its own context: its end drops every listener anyway,
+  // and its destroyed() comes after its state has gone.
+  if (!context || context == this) return;
   const ProviderBase* key = &provider;
   connect(context, &QObject::destroyed, this, [this, key, id] { removeListener(key, id); });
 }

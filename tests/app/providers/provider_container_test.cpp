@@ -177,6 +177,20 @@ TEST_F(ProviderContainerTest, SetStateReplacesTheStateEmitsChangedAndCallsListen
   EXPECT_EQ(heard.size(), 2u);
 }
 
+// A listener kept for as long as the container itself lives: the
+// container's end drops it with everything else and reads no state of its
+// own after it has gone (this read freed memory under valgrind).
+TEST_F(ProviderContainerTest, AListenerWhoseContextIsTheContainerGoesWithIt) {
+  std::vector<int> heard;
+  {
+    auto c = std::make_unique<ProviderContainer>();
+    c->listen(counterProvider, c.get(), [&](const int& v) { heard.push_back(v); });
+    c->notifier(counterProvider).increment();
+    c.reset();
+  }
+  EXPECT_EQ(heard, std::vector<int>{1});
+}
+
 TEST_F(ProviderContainerTest, StateProviderSetsAnyValue) {
   ProviderContainer c;
   EXPECT_EQ(c.read(nameProvider), "Asha");
