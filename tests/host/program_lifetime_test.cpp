@@ -20,6 +20,7 @@
 #include "incoming_links.h"
 #include "sandbox.h"
 #include "session_bus.h"
+#include "signal_process.h"
 #include "storage/store.h"
 
 namespace veltrana {
@@ -58,11 +59,11 @@ class ProgramLifetime : public ::testing::Test {
   void TearDown() override {
     for (auto& process : processes_) {
       if (process->state() == QProcess::NotRunning) continue;
-      ::kill(pid_t(process->processId()), SIGCONT);
+      tarvano::test::signalProcess(process->processId(), SIGCONT);
       process->kill();
       process->waitForFinished(10000);
     }
-    for (const pid_t notice : noticesShown()) ::kill(notice, SIGTERM);
+    for (const pid_t notice : noticesShown()) tarvano::test::signalProcess(notice, SIGTERM);
   }
 
   QString socketName() const { return QDir(root_).filePath(QStringLiteral("runtime/veltrana-links")); }
@@ -184,7 +185,7 @@ TEST_F(ProgramLifetime, ClosingTheWindowEndsTheProgramEveryTime) {
     EXPECT_TRUE(endsCleanly(second));
     EXPECT_EQ(program.state(), QProcess::Running);
 
-    ::kill(pid_t(program.processId()), SIGTERM);
+    tarvano::test::signalProcess(program.processId(), SIGTERM);
     EXPECT_TRUE(endsCleanly(program));
     EXPECT_FALSE(QFile::exists(socketName()));
     EXPECT_EQ(IncomingLinks::handOver(socketName(), {}), HandOver::NoInstance);
@@ -199,7 +200,7 @@ TEST_F(ProgramLifetime, TheWindowComesUpWithoutTheLibrariesOfFirstUse) {
   EXPECT_EQ(mappedOf(program, {"libApp.so"}).size(), 1u);
   EXPECT_EQ(mappedOf(program, {"libQt6WebEngineCore", "libqpdf", "libQt6PrintSupport", "libQt6Pdf"}),
             std::vector<std::string>{});
-  ::kill(pid_t(program.processId()), SIGTERM);
+  tarvano::test::signalProcess(program.processId(), SIGTERM);
   EXPECT_TRUE(endsCleanly(program));
 }
 
@@ -226,7 +227,7 @@ TEST_F(ProgramLifetime, OnAnXDisplayTheWindowComesUpWithoutTheGlStack) {
   ASSERT_TRUE(windowAnswers());
   EXPECT_EQ(mappedOf(program, {"libQt6WebEngineCore", "libLLVM", "swrast_dri", "libgallium"}),
             std::vector<std::string>{});
-  ::kill(pid_t(program.processId()), SIGTERM);
+  tarvano::test::signalProcess(program.processId(), SIGTERM);
   EXPECT_TRUE(endsCleanly(program));
   server.terminate();
   server.waitForFinished(10000);
@@ -237,7 +238,7 @@ TEST_F(ProgramLifetime, OnAnXDisplayTheWindowComesUpWithoutTheGlStack) {
 TEST_F(ProgramLifetime, WorkThatNeverEndsDoesNotKeepTheProgram) {
   QProcess& program = start({}, QStringLiteral(TARVANO_BUSY_PROGRAM));
   ASSERT_TRUE(windowAnswers());
-  ::kill(pid_t(program.processId()), SIGTERM);
+  tarvano::test::signalProcess(program.processId(), SIGTERM);
   EXPECT_TRUE(endsCleanly(program));
   EXPECT_FALSE(QFile::exists(socketName()));
 }
@@ -248,7 +249,7 @@ TEST_F(ProgramLifetime, WorkThatNeverEndsDoesNotKeepTheProgram) {
 TEST_F(ProgramLifetime, ATeardownThatNeverEndsDoesNotKeepTheProgram) {
   QProcess& program = start({}, QStringLiteral(TARVANO_BUSY_PROGRAM), {QStringLiteral("TARVANO_BUSY_TEARDOWN")});
   ASSERT_TRUE(windowAnswers());
-  ::kill(pid_t(program.processId()), SIGTERM);
+  tarvano::test::signalProcess(program.processId(), SIGTERM);
   EXPECT_TRUE(endsCleanly(program));
   EXPECT_FALSE(QFile::exists(socketName()));
 }
@@ -262,7 +263,7 @@ TEST_F(ProgramLifetime, ClosingAfterALinksChartEndsTheProgram) {
   QByteArray output;
   // The PDF fonts and the chart pictures are prepared on workers then.
   ASSERT_TRUE(writes(program, "scheduleSeries daily_nudge", output));
-  ::kill(pid_t(program.processId()), SIGTERM);
+  tarvano::test::signalProcess(program.processId(), SIGTERM);
   EXPECT_TRUE(endsCleanly(program, 5000));
   EXPECT_FALSE(QFile::exists(socketName()));
 }
@@ -275,7 +276,7 @@ TEST_F(ProgramLifetime, ClosingWhileTheNotificationsArePlannedEndsTheProgram) {
   ASSERT_TRUE(windowAnswers());
   QByteArray output;
   ASSERT_TRUE(writes(program, "scheduleSeries daily_nudge", output));
-  ::kill(pid_t(program.processId()), SIGTERM);
+  tarvano::test::signalProcess(program.processId(), SIGTERM);
   EXPECT_TRUE(endsCleanly(program));
   EXPECT_FALSE(QFile::exists(socketName()));
 }
@@ -293,7 +294,7 @@ TEST_F(ProgramLifetime, ALaunchWhileTheRunningInstanceHangsSaysSoEndsAndLeavesIt
   QProcess& hung = start();
   ASSERT_TRUE(windowAnswers());
   const ino_t socket = inodeOf(socketName());
-  ::kill(pid_t(hung.processId()), SIGSTOP);
+  tarvano::test::signalProcess(hung.processId(), SIGSTOP);
 
   for (const bool withNotifications : {true, false}) {
     SCOPED_TRACE(withNotifications ? "a desktop notification" : "a box that closes itself");
@@ -321,17 +322,17 @@ TEST_F(ProgramLifetime, ALaunchWhileTheRunningInstanceHangsSaysSoEndsAndLeavesIt
     const std::vector<pid_t> notices = noticesShown();
     EXPECT_EQ(notices.size(), withNotifications ? 0u : 1u);
     for (const pid_t notice : notices) {
-      ::kill(notice, SIGTERM);
+      tarvano::test::signalProcess(notice, SIGTERM);
       EXPECT_TRUE(QTest::qWaitFor([&] { return !runs(notice); }, 30000));
     }
     EXPECT_EQ(inodeOf(socketName()), socket);
   }
   environmentOverrides_.clear();
 
-  ::kill(pid_t(hung.processId()), SIGCONT);
+  tarvano::test::signalProcess(hung.processId(), SIGCONT);
   EXPECT_TRUE(windowAnswers(30000));
   EXPECT_EQ(inodeOf(socketName()), socket);
-  ::kill(pid_t(hung.processId()), SIGTERM);
+  tarvano::test::signalProcess(hung.processId(), SIGTERM);
   EXPECT_TRUE(endsCleanly(hung));
 }
 
@@ -342,16 +343,16 @@ TEST_F(ProgramLifetime, ALaunchWaitsForARunningInstanceThatIsSlowToAnswer) {
   QProcess& slow = start();
   ASSERT_TRUE(windowAnswers());
   const ino_t socket = inodeOf(socketName());
-  ::kill(pid_t(slow.processId()), SIGSTOP);
+  tarvano::test::signalProcess(slow.processId(), SIGSTOP);
   QProcess& next = start({kLink});
   // Longer than a single hand-over waits for its answer.
   QTest::qWait(IncomingLinks::kAnswerTimeoutMs * 2);
   EXPECT_EQ(next.state(), QProcess::Running);
-  ::kill(pid_t(slow.processId()), SIGCONT);
+  tarvano::test::signalProcess(slow.processId(), SIGCONT);
   EXPECT_TRUE(endsCleanly(next));
   EXPECT_EQ(inodeOf(socketName()), socket);
   EXPECT_TRUE(windowAnswers(30000));
-  ::kill(pid_t(slow.processId()), SIGTERM);
+  tarvano::test::signalProcess(slow.processId(), SIGTERM);
   EXPECT_TRUE(endsCleanly(slow));
 }
 
@@ -369,7 +370,7 @@ TEST_F(ProgramLifetime, IdleConnectionsDoNotShutALaunchOut) {
   QProcess& next = start({kLink});
   EXPECT_TRUE(endsCleanly(next));
   EXPECT_EQ(program.state(), QProcess::Running);
-  ::kill(pid_t(program.processId()), SIGTERM);
+  tarvano::test::signalProcess(program.processId(), SIGTERM);
   EXPECT_TRUE(endsCleanly(program));
 }
 
@@ -385,13 +386,13 @@ TEST_F(ProgramLifetime, ALaunchThatFindsTheBoxesOpenStartsNoSecondApp) {
     QByteArray output;
     EXPECT_TRUE(writes(next, kAlreadyRunningText, output));
     EXPECT_FALSE(QFile::exists(socketName()));
-    ::kill(pid_t(next.processId()), SIGTERM);
+    tarvano::test::signalProcess(next.processId(), SIGTERM);
     ASSERT_TRUE(next.waitForFinished(30000));
     EXPECT_EQ(next.exitCode(), 1);
   }
   QProcess& program = start();
   ASSERT_TRUE(windowAnswers());
-  ::kill(pid_t(program.processId()), SIGTERM);
+  tarvano::test::signalProcess(program.processId(), SIGTERM);
   EXPECT_TRUE(endsCleanly(program));
 }
 
@@ -416,7 +417,7 @@ TEST_F(ProgramLifetime, TheSettingsLiveInTheAppsOwnPrivateFolder) {
 
   QProcess& program = start();
   ASSERT_TRUE(windowAnswers());
-  ::kill(pid_t(program.processId()), SIGTERM);
+  tarvano::test::signalProcess(program.processId(), SIGTERM);
   EXPECT_TRUE(endsCleanly(program));
 
   const QString own = config + QStringLiteral("/Veltrana/Veltrana.conf");

@@ -809,6 +809,7 @@ TEST_F(FileBoxTest, AKilledWriterLosesNoAcknowledgedRecord) {
   close(acks[1]);
   std::uint32_t acknowledged = 0, last = 0;
   while (acknowledged < 40 && read(acks[0], &last, sizeof last) == sizeof last) acknowledged = last + 1;
+  ASSERT_GT(child, 0);
   ASSERT_EQ(kill(child, SIGKILL), 0);
   ASSERT_EQ(waitpid(child, nullptr, 0), child);
   while (read(acks[0], &last, sizeof last) == sizeof last) acknowledged = last + 1;

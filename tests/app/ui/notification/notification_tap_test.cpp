@@ -15,6 +15,7 @@
 #include "prefs/prefs_store.h"
 #include "shell/notification_bootstrap.h"
 #include "session_bus.h"
+#include "signal_process.h"
 
 namespace tarvano::notifications {
 namespace {
@@ -179,10 +180,10 @@ TEST_F(NotificationTapTest, AskingWhetherAServerIsThereNeverWaitsOnTheBus) {
   ASSERT_EVENTUALLY(client->isAvailable());
   // A bus that stops answering: the question is answered at once with what
   // the bus said last, not after the bus's own time-out.
-  ASSERT_EQ(::kill(static_cast<pid_t>(bus.pid()), SIGSTOP), 0);
+  ASSERT_TRUE(tarvano::test::signalProcess(bus.pid(), SIGSTOP));
   const bool answer = client->isAvailable();
   const bool again = client->isAvailable();
-  ::kill(static_cast<pid_t>(bus.pid()), SIGCONT);
+  tarvano::test::signalProcess(bus.pid(), SIGCONT);
   EXPECT_TRUE(answer);
   EXPECT_TRUE(again);
 }
