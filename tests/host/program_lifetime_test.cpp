@@ -115,7 +115,7 @@ class ProgramLifetime : public ::testing::Test {
   // `withinMs`: a bound on ending, generous beside the second or so a
   // close takes, for the cases that once took several.
   static ::testing::AssertionResult endsCleanly(QProcess& process, int withinMs = 60000) {
-    const bool ended = process.waitForFinished(withinMs);
+    const bool ended = process.state() == QProcess::NotRunning || process.waitForFinished(withinMs);
     if (ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
       return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << (ended ? "the program failed: " : "the program did not end by itself: ")
@@ -386,8 +386,9 @@ TEST_F(ProgramLifetime, ALaunchThatFindsTheBoxesOpenStartsNoSecondApp) {
     QByteArray output;
     EXPECT_TRUE(writes(next, kAlreadyRunningText, output));
     EXPECT_FALSE(QFile::exists(socketName()));
+    // It may have ended by itself already (waitForFinished then says false).
     tarvano::test::signalProcess(next.processId(), SIGTERM);
-    ASSERT_TRUE(next.waitForFinished(30000));
+    ASSERT_TRUE(next.state() == QProcess::NotRunning || next.waitForFinished(30000));
     EXPECT_EQ(next.exitCode(), 1);
   }
   QProcess& program = start();
