@@ -1,6 +1,7 @@
 #include "shell/notification_bootstrap.h"
 
 #include <QGuiApplication>
+#include <QVariant>
 #include <QTimer>
 #include <QWidget>
 
@@ -217,8 +218,14 @@ void NotificationBootstrap::goHome() {
 void NotificationBootstrap::bringWindowForward() {
   if (!window_) return;
   // A maximised window comes back maximised: showNormal() would drop that.
-  if (window_->isMinimized())
-    window_->setWindowState((window_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  // The host's window keeps its state from before it was minimised in this
+  // property, as some window managers report a minimised window as that alone.
+  if (window_->isMinimized()) {
+    const QVariant kept = window_->property("stateBeforeMinimised");
+    const Qt::WindowStates before = kept.isValid() ? Qt::WindowStates(kept.toInt())
+                                                   : window_->windowState() & ~Qt::WindowMinimized;
+    window_->setWindowState(before | Qt::WindowActive);
+  }
   window_->show();
   window_->raise();
   window_->activateWindow();
