@@ -1,11 +1,13 @@
 // The in-app web view as a policy page opens it from the settings: the
 // page's frame, then the web engine and the page. The first page of a
-// process starts the engine (its libraries, its processes, its profile);
-// a later one finds it running. Each figure is the longest time the
-// window's thread went without turning (longest_block_ms, also the case's
-// time), beside the time until the page had loaded (done_ms) and until the
-// page's frame was first painted (frame_ms). The page is the shipped copy
-// of the privacy policy, so no network is asked. Runs off screen.
+// process starts the engine in its helper program (its libraries, its
+// processes, its profile); a later one finds it running. Each figure is the
+// longest time the window's thread went without turning (longest_block_ms,
+// also the case's time), beside the time until the page had loaded
+// (done_ms), until the page's frame was first painted (frame_ms), and what
+// the app's own process grew by while the page opened (growth_mb). The
+// page is the shipped copy of the privacy policy, so no network is asked.
+// Runs off screen.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -15,6 +17,7 @@
 
 #include <cstdlib>
 
+#include "process_memory.h"
 #include "qt_bench_main.h"
 #include "shell_bench_support.h"
 #include "ui/settings/common_web_view_page.h"
@@ -58,9 +61,11 @@ void openPage(benchmark::State& state) {
   const QString copy = settings::CommonWebViewPage::localCopyFor(QStringLiteral("/privacy-policy"));
   bench::Blocks blocks;
   double frame = -1;
+  double growth = 0;
   for (auto _ : state) {
     QPointer<settings::CommonWebViewPage> page;
     FirstPaint painted;
+    const double before = bench::residentMb();
     blocks = bench::watchBlocks(
         [&] {
           painted.clock.start();
@@ -72,6 +77,7 @@ void openPage(benchmark::State& state) {
         },
         [&] { return page && page->progress() >= 1.0; }, 60000);
     frame = painted.at;
+    growth = bench::residentMb() - before;
     if (!page || page->progress() < 1.0) {
       state.SkipWithError("the page did not load");
       break;
@@ -83,6 +89,7 @@ void openPage(benchmark::State& state) {
   state.counters["longest_block_ms"] = blocks.longestMs;
   state.counters["done_ms"] = blocks.doneMs;
   state.counters["frame_ms"] = frame;
+  state.counters["growth_mb"] = growth;
 }
 
 void BM_FirstWebPage(benchmark::State& state) { openPage(state); }

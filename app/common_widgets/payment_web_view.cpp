@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -115,6 +116,7 @@ RazorpayWebView::RazorpayWebView(const QString& url, Finished finished, QWidget*
       engine_->ring->hide();
     }
   };
+  setup.engineLost = [this] { engineLost(); };
   QString unavailable;
   engine_->web = createWebView(setup, this, &unavailable);
   engine_->view = engine_->web ? engine_->web->widget() : new QWidget(this);
@@ -125,6 +127,12 @@ RazorpayWebView::RazorpayWebView(const QString& url, Finished finished, QWidget*
   error_->hide();
   column->addWidget(engine_->view, 1);
   column->addWidget(error_, 1);
+  auto* again = new QPushButton(translated(QStringLiteral("home_try_again"), this), this);
+  retry_ = again;
+  retry_->hide();
+  connect(again, &QPushButton::clicked, this, [this] { retry(); });
+  // Under the sentence, both in the middle of the page.
+  column->addWidget(retry_, 1, Qt::AlignHCenter | Qt::AlignTop);
   engine_->ring = new ProgressRing(engine_->view);
   engine_->ring->hide();
 
@@ -194,6 +202,31 @@ bool RazorpayWebView::acceptRequest(const WebRequest& request) {
   // Not from inside the engine's own call: finishing stops the view.
   QTimer::singleShot(0, this, [this] { finish(result_); });
   return false;
+}
+
+void RazorpayWebView::engineLost() {
+  if (done_ || !engine_->ring) return;
+  qDebug().noquote() << "The payment page's web engine ended";
+  hasError_ = true;
+  isLoading_ = false;
+  engine_->ring->hide();
+  engine_->view->hide();
+  error_->setText(translated(QStringLiteral("web_page_could_not_open"), this));
+  error_->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+  error_->show();
+  retry_->show();
+}
+
+// The page again, from its start: whatever was entered is gone with the
+// engine.
+void RazorpayWebView::retry() {
+  if (done_ || !engine_->web) return;
+  hasError_ = false;
+  retry_->hide();
+  error_->hide();
+  error_->setAlignment(Qt::AlignCenter);
+  engine_->view->show();
+  engine_->web->load(page_);
 }
 
 // A result already read wins over Back pressed before it was handed on.

@@ -44,6 +44,8 @@ class APP_EXPORT RazorpayWebView : public QWidget {
   bool handled() const { return handled_; }
   QAbstractButton* backButton() const { return back_; }
   QLabel* errorLabel() const { return error_; }
+  // Shown when the web engine ended under the page: it opens the page again.
+  QAbstractButton* retryButton() const { return retry_; }
   // The web view's own widget (for tests that need to wait on it).
   QWidget* view() const;
 
@@ -61,6 +63,8 @@ class APP_EXPORT RazorpayWebView : public QWidget {
  private:
   struct Engine;
   void finish(const std::optional<QString>& url);
+  void engineLost();
+  void retry();
 
   std::unique_ptr<Engine> engine_;
   QUrl page_;
@@ -68,6 +72,7 @@ class APP_EXPORT RazorpayWebView : public QWidget {
   Finished finished_;
   QAbstractButton* back_;
   QLabel* error_;
+  QAbstractButton* retry_ = nullptr;
   bool isLoading_ = false;
   double progress_ = 0;
   bool hasError_ = false;

@@ -1,12 +1,15 @@
 #pragma once
 
-// The in-app web view. Qt WebEngine is a large library whose loading alone
-// costs the start-up more than a bare window takes to show, so it lives in
-// a module of its own (AppWebView, beside App) loaded when the first web
-// view is made. Only the module sees the web engine's headers; this header
-// is all both sides share, so it stays inline.
+// The in-app web view. Qt WebEngine takes long to start (its libraries,
+// its processes, its profile) and stays large, so it runs in a helper
+// program of its own (VeltranaWebView, beside App), started with each web
+// view: the window's thread only sends it what the view is told and
+// answers its questions, in short turns. On X11 the helper's window is
+// shown inside the view's widget. Only the helper sees the web engine's
+// headers; this header is all both sides share, so it stays inline.
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 
@@ -68,6 +71,10 @@ struct WebViewSetup {
   std::function<void(int percent)> loadProgress;
   std::function<void(bool ok)> loadFinished;
   std::function<void(WebLoadStatus status, const QUrl& url, int errorCode)> loadingChanged;
+  // The engine ended under the view (its helper crashed or its channel
+  // dropped); the next load() starts it again. Empty: the load that was
+  // running is told as failed.
+  std::function<void()> engineLost;
 };
 
 class WebView {
@@ -82,13 +89,14 @@ class WebView {
   virtual void setZoomFactor(double factor) = 0;
 };
 
-// The module's entry point, resolved by name.
-using CreateWebViewFunction = WebView* (*)(const WebViewSetup* setup, QWidget* parent);
-inline constexpr const char* kCreateWebViewEntry = "tarvano_create_web_view";
-
-// Loads the module on first use. Null, with the reason in `error`, when it
-// cannot be loaded.
+// A view whose engine starts in its helper program; it returns at once and
+// the page shows once the helper has started. Null, with the reason in
+// `error`, when the helper cannot be run.
 APP_EXPORT std::unique_ptr<WebView> createWebView(const WebViewSetup& setup, QWidget* parent, QString* error = nullptr);
+
+// The program later views run in place of the helper (empty: the helper
+// again); tests give a stand-in that speaks the helper's protocol.
+APP_EXPORT void setWebViewHelperProgram(const QString& program, const QStringList& arguments = {});
 
 // Whether the web engine cannot run for this user: as root its sandbox
 // refuses to start and the engine ends the whole program. Unless the
@@ -96,7 +104,8 @@ APP_EXPORT std::unique_ptr<WebView> createWebView(const WebViewSetup& setup, QWi
 // --no-sandbox for the engine), createWebView then makes no view.
 APP_EXPORT bool webViewUnavailableForUser();
 
-// Whether the module is in the process yet (the start-up must not load it).
+// Whether a web view has started the engine's helper yet (the start-up
+// must not start it).
 APP_EXPORT bool webViewModuleLoaded();
 
 }  // namespace tarvano::widgets

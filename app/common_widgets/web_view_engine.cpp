@@ -1,5 +1,5 @@
-// The AppWebView module: the in-app web view on Qt WebEngine. It links
-// nothing of App; App reaches it through the entry point below.
+// The in-app web view on Qt WebEngine, inside the helper program
+// (web_view_helper.cpp). It links nothing of App.
 
 #include <QDebug>
 #include <QPointer>

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -51,6 +52,9 @@ widgets::WebViewSetup pageSetup(std::function<CommonWebViewPage*()> target) {
   };
   setup.loadFinished = [target](bool ok) {
     if (CommonWebViewPage* p = target()) p->loadEnded(ok);
+  };
+  setup.engineLost = [target] {
+    if (CommonWebViewPage* p = target()) p->engineLost();
   };
   return setup;
 }
@@ -210,6 +214,41 @@ void CommonWebViewPage::loadEnded(bool ok) {
   }
   progress_ = 1;
   ring_->hide();
+}
+
+void CommonWebViewPage::engineLost() {
+  if (!engine_) return;
+  qDebug().noquote() << "The web page's engine ended";
+  if (!lost_) {
+    lost_ = new QWidget(this);
+    auto* column = new QVBoxLayout(lost_);
+    auto* notice = new QLabel(widgets::translated(QStringLiteral("web_page_could_not_open"), lost_), lost_);
+    notice->setAlignment(Qt::AlignCenter);
+    notice->setWordWrap(true);
+    auto* again = new QPushButton(widgets::translated(QStringLiteral("home_try_again"), lost_), lost_);
+    retry_ = again;
+    connect(again, &QPushButton::clicked, this, [this] { retry(); });
+    column->addStretch(1);
+    column->addWidget(notice);
+    column->addWidget(again, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    column_->addWidget(lost_, 1);
+  }
+  awaitingCopy_ = false;
+  progress_ = 1;
+  ring_->hide();
+  view_->hide();
+  lost_->show();
+}
+
+void CommonWebViewPage::retry() {
+  if (!engine_) return;
+  lost_->hide();
+  view_->show();
+  loadAsked_ = true;
+  showsLocalCopy_ = false;
+  setProgressPercent(0);
+  engine_->load(requestUrl(address_));
 }
 
 void CommonWebViewPage::resizeEvent(QResizeEvent*) { placeRing(); }

@@ -14,6 +14,7 @@ class CommonAppBar;
 class WebView;
 }
 
+class QAbstractButton;
 class QVBoxLayout;
 
 namespace tarvano::settings {
@@ -51,6 +52,10 @@ class APP_EXPORT CommonWebViewPage : public QWidget {
   // without a network.
   void setProgressPercent(int percent);
   void loadEnded(bool ok);
+  // The web engine ended under the page: it says the page could not open
+  // and offers to open it again (retryButton).
+  void engineLost();
+  QAbstractButton* retryButton() const { return retry_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -59,6 +64,7 @@ class APP_EXPORT CommonWebViewPage : public QWidget {
  private:
   void placeRing();
   void startEngine();
+  void retry();
 
   QString localCopy_;
   QString address_;
@@ -72,6 +78,8 @@ class APP_EXPORT CommonWebViewPage : public QWidget {
   std::unique_ptr<widgets::WebView> own_;
   QWidget* view_ = nullptr;
   QWidget* ring_ = nullptr;
+  QWidget* lost_ = nullptr;
+  QAbstractButton* retry_ = nullptr;
   double progress_ = 0;
   bool showsLocalCopy_ = false;
   bool awaitingCopy_ = false;

@@ -53,8 +53,8 @@ TEST(PolicyPage, AnUnreachableSiteShowsTheShippedCopyAndTheRingFollowsTheLoad) {
   const quint16 port = probe.serverPort();
   probe.close();
   const QString copy = CommonWebViewPage::localCopyFor(QStringLiteral("/privacy-policy"));
-  // The web engine, and the shared GL context it draws with, come with the
-  // first web view, not with App.
+  // The web engine, and the shared GL context it draws with, run in the web
+  // view's helper program, never in App's process.
   EXPECT_FALSE(webEngineMapped());
   EXPECT_FALSE(widgets::webViewModuleLoaded());
   EXPECT_EQ(QOpenGLContext::globalShareContext(), nullptr);
@@ -68,14 +68,15 @@ TEST(PolicyPage, AnUnreachableSiteShowsTheShippedCopyAndTheRingFollowsTheLoad) {
   EXPECT_TRUE(page.progressIndicator()->isVisible());
   ASSERT_TRUE(waitUntil([&] { return page.hasEngine(); }));
   EXPECT_TRUE(widgets::webViewModuleLoaded());
-  EXPECT_TRUE(webEngineMapped());
-  EXPECT_NE(QOpenGLContext::globalShareContext(), nullptr);
   EXPECT_LT(page.progress(), 1.0);
   EXPECT_TRUE(page.progressIndicator()->isVisible());
   ASSERT_TRUE(waitUntil([&] { return page.currentUrl() == QUrl::fromLocalFile(copy) && page.progress() >= 1.0; }));
   EXPECT_TRUE(page.showsLocalCopy());
   EXPECT_EQ(page.currentUrl(), QUrl::fromLocalFile(copy)) << page.currentUrl().toString().toStdString();
   EXPECT_FALSE(page.progressIndicator()->isVisible());
+  // The page was drawn by the helper.
+  EXPECT_FALSE(webEngineMapped());
+  EXPECT_EQ(QOpenGLContext::globalShareContext(), nullptr);
 
   // A later load (a followed link) shows the ring again until it ends; a
   // report of 100 % hides it before the end-of-load notice.

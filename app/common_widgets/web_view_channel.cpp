@@ -1,0 +1,107 @@
+#include "common_widgets/web_view_channel.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+#include <array>
+#include <initializer_list>
+#include <utility>
+
+namespace tarvano::widgets::webchannel {
+
+namespace {
+
+struct Kind {
+  const char* name;
+  std::initializer_list<std::pair<const char*, QJsonValue::Type>> fields;
+};
+
+using T = QJsonValue::Type;
+
+// Every frame either side sends, with the fields it must carry.
+const std::array<Kind, 17> kKinds = {{
+    // App to the helper.
+    {"setup",
+     {{"errorPage", T::Bool},
+      {"privateProfile", T::Bool},
+      {"requestSeen", T::Bool},
+      {"navigation", T::Bool},
+      {"request", T::Bool},
+      {"newWindows", T::Bool},
+      {"handler", T::String},
+      {"embed", T::Bool}}},
+    {"load", {{"url", T::String}}},
+    {"stop", {}},
+    {"zoom", {{"factor", T::Double}}},
+    {"size", {{"width", T::Double}, {"height", T::Double}}},
+    {"show", {}},
+    {"answer", {{"id", T::Double}, {"ok", T::Bool}}},
+    // The helper to App.
+    {"ready", {{"window", T::String}}},
+    {"started", {}},
+    {"progress", {{"percent", T::Double}}},
+    {"finished", {{"ok", T::Bool}}},
+    {"loading", {{"status", T::String}, {"url", T::String}, {"code", T::Double}}},
+    {"url", {{"url", T::String}}},
+    {"seen", {{"url", T::String}}},
+    {"navigation", {{"id", T::Double}, {"url", T::String}, {"main", T::Bool}, {"type", T::Double}}},
+    {"request",
+     {{"id", T::Double}, {"url", T::String}, {"initiator", T::String}, {"main", T::Bool}, {"type", T::Double}}},
+    {"log", {{"text", T::String}}},
+}};
+
+}  // namespace
+
+QByteArray frameLine(const QJsonObject& frame) { return QJsonDocument(frame).toJson(QJsonDocument::Compact) + '\n'; }
+
+std::optional<QJsonObject> readFrame(const QByteArray& line) {
+  if (line.size() > kMaxLine) return std::nullopt;
+  QJsonParseError error;
+  const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+  if (error.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
+  QJsonObject frame = document.object();
+  const QString kind = frame.value(QLatin1String("t")).toString();
+  for (const Kind& k : kKinds) {
+    if (kind != QLatin1String(k.name)) continue;
+    for (const auto& [field, type] : k.fields) {
+      if (frame.value(QLatin1String(field)).type() != type) return std::nullopt;
+    }
+    return frame;
+  }
+  return std::nullopt;
+}
+
+void LineBuffer::append(const QByteArray& bytes) { buffer_ += bytes; }
+
+std::optional<QByteArray> LineBuffer::next() {
+  while (true) {
+    const qsizetype end = buffer_.indexOf('\n');
+    if (skipping_) {
+      if (end < 0) {
+        buffer_.clear();
+        return std::nullopt;
+      }
+      buffer_.remove(0, end + 1);
+      skipping_ = false;
+      continue;
+    }
+    if (end < 0) {
+      if (buffer_.size() > kMaxLine) {
+        ++refused_;
+        skipping_ = true;
+        buffer_.clear();
+      }
+      return std::nullopt;
+    }
+    if (end > kMaxLine) {
+      ++refused_;
+      buffer_.remove(0, end + 1);
+      continue;
+    }
+    QByteArray line = buffer_.left(end);
+    buffer_.remove(0, end + 1);
+    return line;
+  }
+}
+
+}  // namespace tarvano::widgets::webchannel

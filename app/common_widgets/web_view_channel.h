@@ -1,0 +1,46 @@
+#pragma once
+
+// The line protocol between App and the web view's helper program (the
+// program that runs the web engine beside the window), over a socket pair
+// of their own. Each frame is one
+// JSON object on a line of its own, its kind under "t". Both sides read
+// every line through readFrame: a line that is not a frame they know, with
+// the fields of that kind, is refused and nothing acts on it.
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+#include "app_export.h"
+
+namespace tarvano::widgets::webchannel {
+
+// The helper's end of the channel, a stream socket, as its descriptor.
+inline constexpr int kChannelDescriptor = 3;
+
+// The longest line either side takes; a longer one is refused.
+inline constexpr qsizetype kMaxLine = 1 << 20;
+
+// The frame as a line, its end included.
+APP_EXPORT QByteArray frameLine(const QJsonObject& frame);
+// The frame of one line (its end left off), or none when it is malformed.
+APP_EXPORT std::optional<QJsonObject> readFrame(const QByteArray& line);
+
+// Splits what a channel delivers into lines. A line past kMaxLine is
+// dropped whole, up to its end, and counted as refused.
+class APP_EXPORT LineBuffer {
+ public:
+  void append(const QByteArray& bytes);
+  // The next whole line, without its end; none until one has come.
+  std::optional<QByteArray> next();
+  int refused() const { return refused_; }
+
+ private:
+  QByteArray buffer_;
+  bool skipping_ = false;
+  int refused_ = 0;
+};
+
+}  // namespace tarvano::widgets::webchannel

@@ -1,0 +1,231 @@
+// The web view's side of its helper program: the line protocol, and what
+// the pages do when the helper misbehaves, ends or drops its channel. A
+// small shell script stands in for the helper and speaks the protocol.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonObject>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <optional>
+#include <vector>
+
+#include "common_widgets/payment_web_view.h"
+#include "common_widgets/web_view.h"
+#include "common_widgets/web_view_channel.h"
+#include "localization/asset_reader.h"
+#include "localization/translations_manager.h"
+#include "sandbox.h"
+#include "ui/settings/common_web_view_page.h"
+
+namespace tarvano::widgets {
+namespace {
+
+namespace wc = webchannel;
+
+bool waitUntil(const std::function<bool()>& condition, int limitMs = 20000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition() && timer.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return condition();
+}
+
+TEST(WebViewChannel, OnlyKnownFramesWithTheirFieldsAreRead) {
+  struct Case {
+    QByteArray line;
+    bool read;
+  };
+  const std::vector<Case> cases = {
+      {R"({"t":"progress","percent":40})", true},
+      {R"({"t":"navigation","id":2,"url":"https://a/","main":true,"type":1})", true},
+      {R"({"t":"ready","window":"12"})", true},
+      {"", false},
+      {"not json", false},
+      {R"(["t","progress"])", false},
+      {R"({"percent":40})", false},
+      {R"({"t":"unknown"})", false},
+      {R"({"t":"progress"})", false},
+      {R"({"t":"progress","percent":"40"})", false},
+      {R"({"t":"navigation","id":2,"url":"https://a/","main":"yes","type":1})", false},
+      {R"({"t":"request","id":1,"url":"https://a/","main":true,"type":1})", false},  // no initiator
+      {R"({"t":"finished","ok":true)", false},                                        // cut short
+  };
+  for (const Case& c : cases) EXPECT_EQ(wc::readFrame(c.line).has_value(), c.read) << c.line.constData();
+  const QJsonObject frame{{"t", "log"}, {"text", "two\nlines"}};
+  const QByteArray line = wc::frameLine(frame);
+  EXPECT_EQ(line.count('\n'), 1);
+  EXPECT_EQ(wc::readFrame(line.chopped(1)), frame);
+}
+
+TEST(WebViewChannel, LinesComeWholeAndAnOverlongOneIsDroppedToItsEnd) {
+  wc::LineBuffer lines;
+  lines.append("one\ntw");
+  EXPECT_EQ(lines.next(), QByteArray("one"));
+  EXPECT_FALSE(lines.next());
+  lines.append("o\n");
+  EXPECT_EQ(lines.next(), QByteArray("two"));
+  // Longer than any frame, arriving in pieces: nothing of it is read, and
+  // the line after it is.
+  lines.append(QByteArray(wc::kMaxLine, 'x'));
+  lines.append("xxxx");
+  EXPECT_FALSE(lines.next());
+  lines.append(QByteArray(100, 'x') + "\nthree\n");
+  EXPECT_EQ(lines.next(), QByteArray("three"));
+  EXPECT_EQ(lines.refused(), 1);
+}
+
+// A stand-in helper: `script` runs under sh with the channel on its
+// descriptor 3; "$0" is a file in a fresh folder it may write to.
+class HelperStandIn : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    // The sandbox check lets root through only with the sandbox off.
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    static const bool loaded = [] {
+      localization::TranslationsManager::shared().loadAllTranslations(
+          localization::FolderAssetReader(tarvano::test::assetsDir()));
+      return true;
+    }();
+    (void)loaded;
+  }
+  void TearDown() override { setWebViewHelperProgram({}); }
+
+  void helperRuns(const QString& script) {
+    setWebViewHelperProgram(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, record()});
+  }
+  QString record() const { return folder.filePath(QStringLiteral("record")); }
+  QByteArray recorded() const {
+    QFile file(record());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  QTemporaryDir folder;
+};
+
+// Every frame the app sends goes to the record, until the app closes the
+// channel.
+const QString kRecordAll = QStringLiteral("while read -r line <&3; do printf '%s\\n' \"$line\" >> \"$0\"; done");
+
+TEST_F(HelperStandIn, MalformedFramesAreRefusedAndWellFormedOnesStillAct) {
+  helperRuns(
+      "read -r setup <&3; printf '%s\\n' \"$setup\" > \"$0\"; "
+      "printf '%s\\n' 'garbage' '{\"t\":\"progress\"}' '{\"t\":\"progress\",\"percent\":\"40\"}' "
+      "'{\"t\":\"loading\",\"status\":\"weird\",\"url\":\"x\",\"code\":1}' "
+      "'{\"t\":\"request\",\"id\":1,\"url\":\"https://evil.example/\",\"main\":true,\"type\":1}' "
+      "'{\"t\":\"ready\",\"window\":\"not a number\"}' "
+      "'{\"t\":\"progress\",\"percent\":40}' "
+      "'{\"t\":\"navigation\",\"id\":2,\"url\":\"https://evil.example/\",\"main\":true,\"type\":0}' >&3; " +
+      kRecordAll);
+  std::vector<int> progress;
+  std::vector<QUrl> navigations;
+  int requests = 0;
+  int loadings = 0;
+  WebViewSetup setup;
+  setup.privateProfile = true;
+  setup.newWindows = false;
+  setup.loadProgress = [&](int p) { progress.push_back(p); };
+  setup.loadingChanged = [&](WebLoadStatus, const QUrl&, int) { ++loadings; };
+  setup.acceptNavigation = [&](const WebNavigation& n) {
+    navigations.push_back(n.url);
+    return false;
+  };
+  setup.acceptRequest = [&](const WebRequest&) {
+    ++requests;
+    return true;
+  };
+  QWidget parent;
+  QString error;
+  std::unique_ptr<WebView> view = createWebView(setup, &parent, &error);
+  ASSERT_TRUE(view) << error.toStdString();
+  ASSERT_TRUE(waitUntil([&] { return recorded().contains("\"answer\""); }));
+  // What the helper is told of the page: its profile, its checks, no windows.
+  const std::optional<QJsonObject> told = wc::readFrame(recorded().split('\n').value(0));
+  ASSERT_TRUE(told);
+  EXPECT_EQ(told->value("t").toString(), "setup");
+  EXPECT_TRUE(told->value("privateProfile").toBool());
+  EXPECT_TRUE(told->value("navigation").toBool());
+  EXPECT_TRUE(told->value("request").toBool());
+  EXPECT_FALSE(told->value("newWindows").toBool());
+  EXPECT_EQ(progress, std::vector<int>{40});
+  EXPECT_EQ(loadings, 0);
+  EXPECT_EQ(requests, 0);
+  ASSERT_EQ(navigations.size(), 1u);
+  EXPECT_EQ(navigations[0], QUrl("https://evil.example/"));
+  // The malformed question got no answer (the helper refuses it after its
+  // wait); the well-formed one was refused by the check.
+  EXPECT_FALSE(recorded().contains("\"id\":1"));
+  EXPECT_TRUE(recorded().contains(R"({"id":2,"ok":false,"t":"answer"})")) << recorded().constData();
+}
+
+// The helper ends under the payment page: the page says it could not open
+// and opens again on Try again, in a new helper, with no result handed back.
+TEST_F(HelperStandIn, APaymentPageWhoseEngineEndsOffersToTryAgain) {
+  struct Case {
+    const char* name;
+    QString script;
+  };
+  const std::vector<Case> cases = {
+      {"it crashes", QStringLiteral("read -r setup <&3; kill -SEGV $$")},
+      {"it exits", QStringLiteral("read -r setup <&3; exit 3")},
+      {"its channel drops", QStringLiteral("read -r setup <&3; exec 3>&-; sleep 30")},
+      {"it cannot start", QString()},
+  };
+  for (const Case& c : cases) {
+    if (c.script.isEmpty()) {
+      setWebViewHelperProgram(folder.filePath(QStringLiteral("missing-helper")));
+    } else {
+      helperRuns(c.script);
+    }
+    int answers = 0;
+    RazorpayWebView page(QStringLiteral("https://pay.example/order-pay/u1?amount=1.00"),
+                         [&](const std::optional<QString>& result) {
+                           ++answers;
+                           EXPECT_FALSE(result) << c.name;
+                         });
+    page.resize(600, 500);
+    page.show();
+    ASSERT_TRUE(waitUntil([&] { return page.hasError(); })) << c.name;
+    EXPECT_EQ(page.errorLabel()->text(), "The page could not open.") << c.name;
+    EXPECT_TRUE(page.retryButton()->isVisible()) << c.name;
+    EXPECT_FALSE(page.view()->isVisible()) << c.name;
+    EXPECT_FALSE(page.isLoading()) << c.name;
+
+    QFile::remove(record());
+    helperRuns("printf '%s\\n' '{\"t\":\"ready\",\"window\":\"\"}' '{\"t\":\"started\"}' >&3; " + kRecordAll);
+    page.retryButton()->click();
+    EXPECT_FALSE(page.hasError()) << c.name;
+    EXPECT_FALSE(page.retryButton()->isVisible()) << c.name;
+    EXPECT_TRUE(page.view()->isVisible()) << c.name;
+    ASSERT_TRUE(waitUntil([&] { return page.isLoading() && recorded().contains("\"load\""); })) << c.name;
+    EXPECT_TRUE(recorded().contains("https://pay.example/order-pay/u1?amount=1.00")) << c.name;
+    EXPECT_EQ(answers, 0) << c.name;
+  }
+}
+
+TEST_F(HelperStandIn, APolicyPageWhoseEngineEndsOffersToTryAgain) {
+  helperRuns(QStringLiteral("read -r setup <&3; read -r load <&3; exit 3"));
+  settings::CommonWebViewPage page(QStringLiteral("https://example.com/privacy-policy"), QStringLiteral("Privacy Policy"),
+                                   {});
+  page.resize(800, 600);
+  page.show();
+  ASSERT_TRUE(waitUntil([&] { return page.retryButton() && page.retryButton()->isVisible(); }));
+  EXPECT_FALSE(page.view()->isVisible());
+  EXPECT_FALSE(page.progressIndicator()->isVisible());
+  helperRuns(kRecordAll);
+  page.retryButton()->click();
+  EXPECT_FALSE(page.retryButton()->isVisible());
+  EXPECT_TRUE(page.view()->isVisible());
+  EXPECT_TRUE(page.progressIndicator()->isVisible());
+  ASSERT_TRUE(waitUntil([&] { return recorded().contains("\"load\""); }));
+  EXPECT_TRUE(recorded().contains("https://example.com/privacy-policy"));
+  EXPECT_EQ(page.currentUrl(), QUrl("https://example.com/privacy-policy"));
+}
+
+}  // namespace
+}  // namespace tarvano::widgets
