@@ -11,7 +11,6 @@
 #include <QProcess>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
@@ -73,6 +72,14 @@ class HelperWebView : public WebView {
     area_->setObjectName(QStringLiteral("webViewArea"));
     auto* layout = new QVBoxLayout(area_);
     layout->setContentsMargins(0, 0, 0, 0);
+    if (embeds()) {
+      // The window the helper puts the page's window in; only it is made
+      // native, not the page around it.
+      host_ = new QWidget(area_);
+      host_->setAttribute(Qt::WA_DontCreateNativeAncestors);
+      host_->setAttribute(Qt::WA_NativeWindow);
+      layout->addWidget(host_);
+    }
     sizes_ = new SizeWatch(this);
     area_->installEventFilter(sizes_);
     start();
@@ -180,7 +187,7 @@ class HelperWebView : public WebView {
           {"request", bool(setup_.acceptRequest)},
           {"newWindows", setup_.newWindows},
           {"handler", setup_.messageHandlerName},
-          {"embed", embeds()}});
+          {"parent", host_ ? QString::number(host_->winId()) : QString()}});
     if (zoom_) send({{"t", "zoom"}, {"factor", *zoom_}});
     sendSize();
   }
@@ -190,13 +197,12 @@ class HelperWebView : public WebView {
   }
 
   void sendSize() {
-    if (!embeds()) send({{"t", "size"}, {"width", area_->width()}, {"height", area_->height()}});
+    send({{"t", "size"}, {"width", area_->width()}, {"height", area_->height()}});
   }
 
   // The helper goes without waiting for it: told by its channel closing,
   // and ended if it does not go by itself.
   void end() {
-    delete container_.data();
     if (channel_) {
       QObject::disconnect(channel_, nullptr, area_, nullptr);
       channel_->abort();
@@ -263,8 +269,6 @@ class HelperWebView : public WebView {
     const QString t = frame.value("t").toString();
     if (t == QLatin1String("navigation") || t == QLatin1String("request")) {
       answer(frame);
-    } else if (t == QLatin1String("ready")) {
-      embed(frame.value("window").toString());
     } else if (t == QLatin1String("url")) {
       url_ = QUrl(frame.value("url").toString());
     } else if (t == QLatin1String("log")) {
@@ -310,23 +314,9 @@ class HelperWebView : public WebView {
     if (*alive) send({{"t", "answer"}, {"id", id}, {"ok", ok}});
   }
 
-  void embed(const QString& window) {
-    if (!embeds() || window.isEmpty() || container_) return;
-    bool number = false;
-    const WId id = window.toULongLong(&number);
-    if (!number || !id) {
-      qWarning().noquote() << "A malformed frame from the web view's helper was refused";
-      return;
-    }
-    QWindow* page = QWindow::fromWinId(id);
-    container_ = QWidget::createWindowContainer(page, area_);
-    area_->layout()->addWidget(container_);
-    send({{"t", "show"}});
-  }
-
   WebViewSetup setup_;
   QPointer<QWidget> area_;
-  QPointer<QWidget> container_;
+  QWidget* host_ = nullptr;  // on X11
   SizeWatch* sizes_ = nullptr;
   QProcess* process_ = nullptr;
   QLocalSocket* channel_ = nullptr;

@@ -19,7 +19,7 @@ struct Kind {
 using T = QJsonValue::Type;
 
 // Every frame either side sends, with the fields it must carry.
-const std::array<Kind, 17> kKinds = {{
+const std::array<Kind, 15> kKinds = {{
     // App to the helper.
     {"setup",
      {{"errorPage", T::Bool},
@@ -29,15 +29,13 @@ const std::array<Kind, 17> kKinds = {{
       {"request", T::Bool},
       {"newWindows", T::Bool},
       {"handler", T::String},
-      {"embed", T::Bool}}},
+      {"parent", T::String}}},
     {"load", {{"url", T::String}}},
     {"stop", {}},
     {"zoom", {{"factor", T::Double}}},
     {"size", {{"width", T::Double}, {"height", T::Double}}},
-    {"show", {}},
     {"answer", {{"id", T::Double}, {"ok", T::Bool}}},
     // The helper to App.
-    {"ready", {{"window", T::String}}},
     {"started", {}},
     {"progress", {{"percent", T::Double}}},
     {"finished", {{"ok", T::Bool}}},

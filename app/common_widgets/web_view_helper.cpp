@@ -8,18 +8,23 @@
 // answer. It ends when the app closes the channel.
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWebEngineView>
+#include <QWindow>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <memory>
 #include <mutex>
 
@@ -121,7 +126,8 @@ class Helper {
       return false;
     }
     const QJsonObject& s = *setupFrame;
-    embed_ = s.value("embed").toBool();
+    bool embedded = false;
+    const WId parent = s.value("parent").toString().toULongLong(&embedded);
     WebViewSetup setup;
     setup.errorPage = s.value("errorPage").toBool();
     setup.privateProfile = s.value("privateProfile").toBool();
@@ -163,12 +169,13 @@ class Helper {
     if (auto* engineView = qobject_cast<QWebEngineView*>(view)) {
       QObject::connect(engineView, &QWebEngineView::urlChanged, engineView, [this] { sendUrl(); });
     }
-    if (embed_) {
-      // Shown once the app has taken the window into its own.
-      send({{"t", "ready"}, {"window", QString::number(view->winId())}});
+    // On X11 the view's window goes inside the app's window (the app names
+    // a window of its own for it); elsewhere it runs without being shown.
+    if (embedded && parent) {
+      parent_ = parent;
+      embedWhenDrawn(view);
     } else {
       view->show();
-      send({{"t", "ready"}, {"window", QString()}});
     }
     notifier_ = std::make_unique<QSocketNotifier>(channel_.socket(), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readCommands(); });
@@ -225,6 +232,41 @@ class Helper {
     return answer.value_or(false);
   }
 
+  // The engine adds the widget it draws in with the first page; only then
+  // has the window the kind it keeps (one the engine can draw into), and
+  // it is made, put inside the app's window and shown. Made any earlier,
+  // it would be made again as a window of its own when the engine's widget
+  // came, outside the app's.
+  void embedWhenDrawn(QWidget* view) {
+    class Drawn : public QObject {
+     public:
+      Drawn(QWidget* view, std::function<void()> embed) : QObject(view), embed_(std::move(embed)) {
+        view->installEventFilter(this);
+      }
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(event)->child()->isWidgetType() && embed_) {
+          QTimer::singleShot(0, parent(), std::exchange(embed_, {}));
+        }
+        return false;
+      }
+
+     private:
+      std::function<void()> embed_;
+    };
+    auto embed = [this, view] {
+      if (view->windowHandle() && view->isVisible()) return;
+      view->winId();
+      view->windowHandle()->setParent(QWindow::fromWinId(parent_));
+      view->move(0, 0);
+      view->show();
+    };
+    if (!view->findChildren<QWidget*>().isEmpty()) {
+      embed();
+      return;
+    }
+    new Drawn(view, embed);
+  }
+
   void readCommands() {
     while (!waiting_.empty()) {
       const QJsonObject frame = waiting_.front();
@@ -246,9 +288,7 @@ class Helper {
     } else if (t == QLatin1String("zoom")) {
       web_->setZoomFactor(frame.value("factor").toDouble());
     } else if (t == QLatin1String("size")) {
-      if (!embed_) view->resize(frame.value("width").toInt(), frame.value("height").toInt());
-    } else if (t == QLatin1String("show")) {
-      view->show();
+      view->resize(std::max(1, frame.value("width").toInt()), std::max(1, frame.value("height").toInt()));
     }
   }
 
@@ -257,7 +297,7 @@ class Helper {
   std::unique_ptr<QSocketNotifier> notifier_;
   std::deque<QJsonObject> waiting_;
   int lastQuestion_ = 0;
-  bool embed_ = false;
+  WId parent_ = 0;
 };
 
 }  // namespace

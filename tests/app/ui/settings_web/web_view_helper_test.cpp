@@ -43,7 +43,7 @@ TEST(WebViewChannel, OnlyKnownFramesWithTheirFieldsAreRead) {
   const std::vector<Case> cases = {
       {R"({"t":"progress","percent":40})", true},
       {R"({"t":"navigation","id":2,"url":"https://a/","main":true,"type":1})", true},
-      {R"({"t":"ready","window":"12"})", true},
+      {R"({"t":"url","url":"https://a/"})", true},
       {"", false},
       {"not json", false},
       {R"(["t","progress"])", false},
@@ -118,7 +118,7 @@ TEST_F(HelperStandIn, MalformedFramesAreRefusedAndWellFormedOnesStillAct) {
       "printf '%s\\n' 'garbage' '{\"t\":\"progress\"}' '{\"t\":\"progress\",\"percent\":\"40\"}' "
       "'{\"t\":\"loading\",\"status\":\"weird\",\"url\":\"x\",\"code\":1}' "
       "'{\"t\":\"request\",\"id\":1,\"url\":\"https://evil.example/\",\"main\":true,\"type\":1}' "
-      "'{\"t\":\"ready\",\"window\":\"not a number\"}' "
+      "'{\"t\":\"finished\",\"ok\":1}' "
       "'{\"t\":\"progress\",\"percent\":40}' "
       "'{\"t\":\"navigation\",\"id\":2,\"url\":\"https://evil.example/\",\"main\":true,\"type\":0}' >&3; " +
       kRecordAll);
@@ -197,7 +197,7 @@ TEST_F(HelperStandIn, APaymentPageWhoseEngineEndsOffersToTryAgain) {
     EXPECT_FALSE(page.isLoading()) << c.name;
 
     QFile::remove(record());
-    helperRuns("printf '%s\\n' '{\"t\":\"ready\",\"window\":\"\"}' '{\"t\":\"started\"}' >&3; " + kRecordAll);
+    helperRuns("printf '%s\\n' '{\"t\":\"started\"}' >&3; " + kRecordAll);
     page.retryButton()->click();
     EXPECT_FALSE(page.hasError()) << c.name;
     EXPECT_FALSE(page.retryButton()->isVisible()) << c.name;
