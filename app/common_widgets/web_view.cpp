@@ -97,7 +97,7 @@ class HelperWebView : public WebView {
   void load(const QUrl& url) override {
     url_ = url;
     if (!channel_) start();
-    send({{"t", "load"}, {"url", url.toString()}});
+    send({{"t", "load"}, {"url", wc::urlText(url)}});
   }
 
   QUrl url() const override { return url_; }
@@ -270,11 +270,11 @@ class HelperWebView : public WebView {
     if (t == QLatin1String("navigation") || t == QLatin1String("request")) {
       answer(frame);
     } else if (t == QLatin1String("url")) {
-      url_ = QUrl(frame.value("url").toString());
+      url_ = wc::urlOf(frame.value("url"));
     } else if (t == QLatin1String("log")) {
       qDebug().noquote() << frame.value("text").toString().left(1000);
     } else if (t == QLatin1String("seen")) {
-      if (setup_.requestSeen) setup_.requestSeen(QUrl(frame.value("url").toString()));
+      if (setup_.requestSeen) setup_.requestSeen(wc::urlOf(frame.value("url")));
     } else if (t == QLatin1String("started")) {
       if (setup_.loadStarted) setup_.loadStarted();
     } else if (t == QLatin1String("progress")) {
@@ -286,7 +286,7 @@ class HelperWebView : public WebView {
       if (!status) {
         qWarning().noquote() << "A malformed frame from the web view's helper was refused";
       } else if (setup_.loadingChanged) {
-        setup_.loadingChanged(*status, QUrl(frame.value("url").toString()), frame.value("code").toInt());
+        setup_.loadingChanged(*status, wc::urlOf(frame.value("url")), frame.value("code").toInt());
       }
     }
     // Frames of the app's own kinds mean nothing here.
@@ -295,7 +295,7 @@ class HelperWebView : public WebView {
   // The helper waits for this answer: it is sent before anything else.
   void answer(const QJsonObject& question) {
     const int id = question.value("id").toInt();
-    const QUrl url(question.value("url").toString());
+    const QUrl url = wc::urlOf(question.value("url"));
     const bool main = question.value("main").toBool();
     const WebNavigationType type = navigationTypeOf(question.value("type"));
     bool ok = false;
@@ -305,8 +305,7 @@ class HelperWebView : public WebView {
     } else {
       WebRequest request;
       request.url = url;
-      const QString initiator = question.value("initiator").toString();
-      if (!initiator.isEmpty()) request.initiator = QUrl(initiator);
+      request.initiator = wc::urlOf(question.value("initiator"));
       request.isMainFrame = main;
       request.type = type;
       ok = !setup_.acceptRequest || setup_.acceptRequest(request);

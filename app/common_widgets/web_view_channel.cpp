@@ -69,6 +69,10 @@ std::optional<QJsonObject> readFrame(const QByteArray& line) {
   return std::nullopt;
 }
 
+QString urlText(const QUrl& url) { return QString::fromLatin1(url.toEncoded()); }
+
+QUrl urlOf(const QJsonValue& text) { return QUrl::fromEncoded(text.toString().toLatin1()); }
+
 void LineBuffer::append(const QByteArray& bytes) { buffer_ += bytes; }
 
 std::optional<QByteArray> LineBuffer::next() {

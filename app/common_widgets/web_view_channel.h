@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -27,6 +28,11 @@ inline constexpr qsizetype kMaxLine = 1 << 20;
 APP_EXPORT QByteArray frameLine(const QJsonObject& frame);
 // The frame of one line (its end left off), or none when it is malformed.
 APP_EXPORT std::optional<QJsonObject> readFrame(const QByteArray& line);
+
+// An address as a frame carries it: fully encoded, so that it arrives as
+// it was, byte for byte; an empty address stays empty.
+APP_EXPORT QString urlText(const QUrl& url);
+APP_EXPORT QUrl urlOf(const QJsonValue& text);
 
 // Splits what a channel delivers into lines. A line past kMaxLine is
 // dropped whole, up to its end, and counted as refused.

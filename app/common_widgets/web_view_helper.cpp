@@ -134,12 +134,12 @@ class Helper {
     setup.newWindows = s.value("newWindows").toBool();
     setup.messageHandlerName = s.value("handler").toString();
     if (s.value("requestSeen").toBool()) {
-      setup.requestSeen = [this](const QUrl& url) { send({{"t", "seen"}, {"url", url.toString()}}); };
+      setup.requestSeen = [this](const QUrl& url) { send({{"t", "seen"}, {"url", wc::urlText(url)}}); };
     }
     if (s.value("navigation").toBool()) {
       setup.acceptNavigation = [this](const WebNavigation& n) {
         return ask({{"t", "navigation"},
-                    {"url", n.url.toString()},
+                    {"url", wc::urlText(n.url)},
                     {"main", n.isMainFrame},
                     {"type", static_cast<int>(n.type)}});
       };
@@ -147,8 +147,8 @@ class Helper {
     if (s.value("request").toBool()) {
       setup.acceptRequest = [this](const WebRequest& r) {
         return ask({{"t", "request"},
-                    {"url", r.url.toString()},
-                    {"initiator", r.initiator.toString()},
+                    {"url", wc::urlText(r.url)},
+                    {"initiator", wc::urlText(r.initiator)},
                     {"main", r.isMainFrame},
                     {"type", static_cast<int>(r.type)}});
       };
@@ -161,7 +161,7 @@ class Helper {
     };
     setup.loadingChanged = [this](WebLoadStatus status, const QUrl& url, int code) {
       static const char* const names[] = {"started", "stopped", "succeeded", "failed"};
-      send({{"t", "loading"}, {"status", names[static_cast<int>(status)]}, {"url", url.toString()}, {"code", code}});
+      send({{"t", "loading"}, {"status", names[static_cast<int>(status)]}, {"url", wc::urlText(url)}, {"code", code}});
     };
     web_.reset(tarvano_create_web_view(&setup, nullptr));
     QWidget* view = web_->widget();
@@ -196,7 +196,7 @@ class Helper {
   }
 
   void sendUrl() {
-    if (web_) send({{"t", "url"}, {"url", web_->url().toString()}});
+    if (web_) send({{"t", "url"}, {"url", wc::urlText(web_->url())}});
   }
 
   // The engine holds the navigation or request until this returns; what
@@ -282,7 +282,7 @@ class Helper {
     QWidget* view = web_ ? web_->widget() : nullptr;
     if (!view) return;
     if (t == QLatin1String("load")) {
-      web_->load(QUrl(frame.value("url").toString()));
+      web_->load(wc::urlOf(frame.value("url")));
     } else if (t == QLatin1String("stop")) {
       web_->stop();
     } else if (t == QLatin1String("zoom")) {
