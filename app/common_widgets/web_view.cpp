@@ -75,10 +75,14 @@ class HelperWebView : public WebView {
     if (embeds()) {
       // The window the helper puts the page's window in; only it is made
       // native, not the page around it.
+      // It stays hidden until the helper's first page has loaded: a window
+      // of another program always lies over what the page draws itself,
+      // and the page's progress ring shows over its own ground meanwhile.
       host_ = new QWidget(area_);
       host_->setAttribute(Qt::WA_DontCreateNativeAncestors);
       host_->setAttribute(Qt::WA_NativeWindow);
       layout->addWidget(host_);
+      host_->hide();
     }
     sizes_ = new SizeWatch(this);
     area_->installEventFilter(sizes_);
@@ -203,6 +207,7 @@ class HelperWebView : public WebView {
   // The helper goes without waiting for it: told by its channel closing,
   // and ended if it does not go by itself.
   void end() {
+    if (host_) host_->hide();
     if (channel_) {
       QObject::disconnect(channel_, nullptr, area_, nullptr);
       channel_->abort();
@@ -280,6 +285,7 @@ class HelperWebView : public WebView {
     } else if (t == QLatin1String("progress")) {
       if (setup_.loadProgress) setup_.loadProgress(std::clamp(frame.value("percent").toInt(), 0, 100));
     } else if (t == QLatin1String("finished")) {
+      if (host_) host_->show();
       if (setup_.loadFinished) setup_.loadFinished(frame.value("ok").toBool());
     } else if (t == QLatin1String("loading")) {
       const std::optional<WebLoadStatus> status = loadStatusOf(frame.value("status").toString());
@@ -315,7 +321,7 @@ class HelperWebView : public WebView {
 
   WebViewSetup setup_;
   QPointer<QWidget> area_;
-  QWidget* host_ = nullptr;  // on X11
+  QPointer<QWidget> host_;  // on X11
   SizeWatch* sizes_ = nullptr;
   QProcess* process_ = nullptr;
   QLocalSocket* channel_ = nullptr;
