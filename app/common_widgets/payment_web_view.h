@@ -11,6 +11,8 @@
 // top) is refused, whatever address it names. Leaving by the back arrow,
 // or the view going without an answer, hands back none. The result is only
 // the page's claim: the backend's verification decides whether it paid.
+// When the web engine ends under the page, the page says it could not open
+// and offers to open it again from its start.
 
 #include <QString>
 #include <QUrl>

@@ -23,10 +23,10 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
-#include <optional>
-#include <utility>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>

@@ -136,9 +136,9 @@ CommonWebViewPage::CommonWebViewPage(const QString& address, const QString& titl
 }
 
 void CommonWebViewPage::paintEvent(QPaintEvent*) {
-  // The first web view of a process starts the web engine, which holds the
-  // window's thread for a long moment: the title bar and the ring are drawn
-  // first, and the engine starts in a turn of its own.
+  // The first web view of a process starts the web engine's helper program
+  // (it starts beside the window): the title bar and the ring are drawn
+  // first, and the helper is started in a turn of its own.
   if (engineAsked_) return;
   engineAsked_ = true;
   QTimer::singleShot(0, this, [this] { startEngine(); });

@@ -22,10 +22,12 @@ namespace tarvano::settings {
 // One web page in the in-app web view under a title bar, with a progress
 // ring over it while a load runs. The web view is made once the page has
 // first been drawn (the title bar and the ring show while the engine
-// starts), and the page is asked for in the turn after. The view and its
-// profile are made once and kept: a later page takes the same view. When the address
-// cannot be reached the local copy (when one is given) is shown instead, so
-// a policy page never ends on an error screen.
+// starts beside the window), and the page is asked for in the turn after.
+// The view and its profile are made once and kept: a later page takes the
+// same view. When the address cannot be reached the local copy (when one
+// is given) is shown instead, so a policy page never ends on an error
+// screen. When the engine ends under the page, the page says it could not
+// open and offers to open it again.
 class APP_EXPORT CommonWebViewPage : public QWidget {
  public:
   CommonWebViewPage(const QString& address, const QString& title, std::function<void()> onBack,
