@@ -18,6 +18,7 @@
 #include <array>
 
 #include "common_widgets/measured_label.h"
+#include "common_widgets/styled_label.h"
 #include "styles/app_text.h"
 #include "styles/styles.h"
 #include "utils/string_extension.h"
@@ -530,14 +531,9 @@ int labelColumnWidth(const QStringList& labels, const QFont& font, int least) {
   // label longer than that wraps between words, and a single word longer
   // than the column is never cut ("மேற்கத்திய" in Tamil).
   const QFontMetrics metrics(font);
-  int widest = 0;
+  int widest = widgets::longestWordWidth(labels, font);
   for (const QString& label : labels) {
-    const int whole = metrics.horizontalAdvance(label.simplified()) + 2;
-    int longestWord = 0;
-    for (const QString& word : label.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-      longestWord = std::max(longestWord, metrics.horizontalAdvance(word) + 2);
-    }
-    widest = std::max({widest, std::min(whole, 2 * least), longestWord});
+    widest = std::max(widest, std::min(metrics.horizontalAdvance(label.simplified()) + 2, 2 * least));
   }
   return std::max(widest, least);
 }
