@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QToolButton>
 #include <QWidget>
 
@@ -69,14 +70,27 @@ inline QRect buttonTextRect(const QAbstractButton* button, QString& why) {
   // the widget's own font.
   if (dynamic_cast<const widgets::CommonButton*>(button)) font = styles::AppText::subheading(button).font();
   const QFontMetrics metrics(font);
-  QSize need(metrics.horizontalAdvance(button->text()), metrics.height());
+  // The laid-out text: a fallback font's lines may be lower than the
+  // button font's own.
+  QSize need = metrics.size(Qt::TextShowMnemonic, button->text());
   if (!button->icon().isNull()) need.rwidth() += button->iconSize().width() + 4;
   if (qobject_cast<const QCheckBox*>(button) || qobject_cast<const QRadioButton*>(button)) {
     need.rwidth() += button->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button);
   }
-  if (need.width() > box.width() + kSlack || need.height() > box.height() + kSlack)
-    why = QStringLiteral("needs %1, the box is %2").arg(sizeText(need), sizeText(box.size()));
-  return QStyle::alignedRect(button->layoutDirection(), Qt::AlignCenter, need.boundedTo(box.size()), box);
+  QRect room = box;
+  if (const auto* push = qobject_cast<const QPushButton*>(button)) {
+    // The style's padding (a style sheet's too) is not the text's.
+    QStyleOptionButton option;
+    option.initFrom(push);
+    option.text = push->text();
+    option.icon = push->icon();
+    option.iconSize = push->iconSize();
+    if (push->isFlat()) option.features |= QStyleOptionButton::Flat;
+    room = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push);
+  }
+  if (need.width() > room.width() + kSlack || need.height() > room.height() + kSlack)
+    why = QStringLiteral("needs %1, the room for it is %2").arg(sizeText(need), sizeText(room.size()));
+  return QStyle::alignedRect(button->layoutDirection(), Qt::AlignCenter, need.boundedTo(room.size()), room);
 }
 
 // The first box around the widget that clips its text, or nothing.

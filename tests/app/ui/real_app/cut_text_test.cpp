@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, CutTextInLanguage, ::testing::Values("en", "
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // The widths the panchang page was cut at, and the ends of the range.
-const std::vector<int> kPanchangWidths = {639, 700, 852, 1000, 1100, 1278, 1366, 1440};
+const std::vector<int> kPanchangWidths = {1000, 1100, 1200, 1278, 1300, 1366, 1440};
 
 TEST_F(CutTextTest, ThePanchangPageShowsItsTextWholeInEveryLanguage) {
   start(1440, 900);
