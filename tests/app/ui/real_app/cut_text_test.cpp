@@ -104,6 +104,28 @@ TEST_P(CutTextInLanguage, EveryRoutePageShowsItsTextWhole) {
   EXPECT_TRUE(cuts().empty()) << "cut text:" << cuts();
 }
 
+// The details page shows one section at a time: each of them, in light
+// (the themes share one layout; the walk above reads both).
+TEST_P(CutTextInLanguage, EveryDetailsSectionShowsItsTextWhole) {
+  const QString language = QLatin1String(GetParam());
+  start(1440, 900);
+  setLanguage(GetParam());
+  finishFirstRun();
+  giveChart();
+  go(QStringLiteral("/kundali/kundali-details"));
+  for (const int width : {1000, 1280, 1440}) {
+    resizeTo(width);
+    for (int s = int(kundali::KundaliDetailsType::basic); s <= int(kundali::KundaliDetailsType::remedies); ++s) {
+      container().notifier(kundali::kundaliDetailsTypeProvider).setState(kundali::KundaliDetailsType(s));
+      settle();
+      // Sections that compute on a worker show their content shortly after.
+      QTest::qWait(150);
+      collect(QStringLiteral("/kundali/kundali-details#%1 %2 %3 px").arg(s).arg(language).arg(width));
+    }
+  }
+  EXPECT_TRUE(cuts().empty()) << "cut text:" << cuts();
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, CutTextInLanguage, ::testing::Values("en", "hi", "ta", "de"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
