@@ -1,8 +1,8 @@
 // Nothing is cut on any page of the route table: every route page opened
 // through the running app at 1,000, 1,280 and 1,440 pixels, in the light
 // and the dark theme, shows every label and button whole (cut_text.h says
-// what counts as cut). One language per test, so each runs in a process of
-// its own. The panchang page, whose rows and header are the tightest, is
+// what counts as cut), and so does each section of the details page. One
+// language per test, so each runs in a process of its own. The panchang page, whose rows and header are the tightest, is
 // also read in every language at more widths, and at the screen scales of
 // 1.5 and 2 (Qt takes the scale once, before the application starts, so
 // those run in a process of their own, started by the test).
