@@ -146,14 +146,16 @@ void MyNumberCard::rebuild() {
                                 AppColors::successGreen(), card));
   column->addSpacing(14);
   const std::vector<int> own{r.moolank, r.bhagyank};
-  column->addWidget(new NumberSetRow(txt("my_number_lucky", this), r.moolankProfile.friendly, NumerologyTone::lucky(),
-                                     own, card));
+  const QString lucky = txt("my_number_lucky", this), neutral = txt("my_number_neutral", this),
+                unluckyLabel = txt("my_number_unlucky", this);
+  const int labelWidth = NumberSetRow::labelWidthFor({lucky, neutral, unluckyLabel}, this);
+  column->addWidget(new NumberSetRow(lucky, r.moolankProfile.friendly, NumerologyTone::lucky(), own, labelWidth, card));
   column->addSpacing(8);
-  column->addWidget(new NumberSetRow(txt("my_number_neutral", this), r.moolankProfile.neutral, NumerologyTone::neutral(),
-                                     own, card));
+  column->addWidget(
+      new NumberSetRow(neutral, r.moolankProfile.neutral, NumerologyTone::neutral(), own, labelWidth, card));
   column->addSpacing(8);
-  column->addWidget(new NumberSetRow(txt("my_number_unlucky", this), r.moolankProfile.unlucky,
-                                     NumerologyTone::unlucky(), own, card));
+  column->addWidget(
+      new NumberSetRow(unluckyLabel, r.moolankProfile.unlucky, NumerologyTone::unlucky(), own, labelWidth, card));
   const auto& unlucky = r.moolankProfile.unlucky;
   if (std::find(unlucky.begin(), unlucky.end(), r.bhagyank) != unlucky.end()) {
     column->addSpacing(12);

@@ -170,8 +170,12 @@ void NumberChip::paintEvent(QPaintEvent*) {
   p.drawText(rect(), Qt::AlignCenter, QString::number(number_));
 }
 
+int NumberSetRow::labelWidthFor(const QStringList& labels, const QWidget* context) {
+  return std::max(84, longestWordWidth(labels, AppText::footnoteStrong(context).font()));
+}
+
 NumberSetRow::NumberSetRow(const QString& labelText, const std::vector<int>& numbers, NumerologyTone tone,
-                           const std::vector<int>& ownNumbers, QWidget* parent)
+                           const std::vector<int>& ownNumbers, int labelWidth, QWidget* parent)
     : QWidget(parent) {
   setObjectName("numberSetRow");
   auto* row = new QHBoxLayout(this);
@@ -182,7 +186,7 @@ NumberSetRow::NumberSetRow(const QString& labelText, const std::vector<int>& num
     return;
   }
   QLabel* l = styledLabel(labelText, AppText::footnoteStrong(this), "numberSetRowLabel", this);
-  l->setFixedWidth(84);
+  l->setFixedWidth(labelWidth);
   row->addWidget(l, 0, Qt::AlignVCenter);
   row->addWidget(chips(numbers, tone, ownNumbers, this), 1);
 }

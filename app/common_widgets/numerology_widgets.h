@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -64,11 +65,15 @@ class APP_EXPORT NumberChip : public QWidget {
   bool own_;
 };
 
-// A labelled row of chips; nothing when the list is empty.
+// A labelled row of chips; nothing when the list is empty. The label's
+// column is labelWidth wide (labelWidthFor: rows under one another line
+// their chips up).
 class APP_EXPORT NumberSetRow : public QWidget {
  public:
   NumberSetRow(const QString& label, const std::vector<int>& numbers, NumerologyTone tone,
-               const std::vector<int>& ownNumbers, QWidget* parent = nullptr);
+               const std::vector<int>& ownNumbers, int labelWidth, QWidget* parent = nullptr);
+  // At least 84, and wide enough for the longest word of the labels.
+  static int labelWidthFor(const QStringList& labels, const QWidget* context);
 };
 
 // A tinted block: the label and the chips, the note, and an optional warning.

@@ -1,5 +1,9 @@
 #include "common_widgets/styled_label.h"
 
+#include <QFontMetrics>
+
+#include <algorithm>
+
 #include "styles/app_colors.h"
 #include "styles/app_fonts.h"
 
@@ -30,6 +34,17 @@ QLabel* styledLabel(const QString& text, const styles::TextStyle& style, const Q
   label->setPalette(pal);
   label->setWordWrap(wrap);
   return label;
+}
+
+int longestWordWidth(const QStringList& texts, const QFont& font) {
+  const QFontMetrics metrics(font);
+  int widest = 0;
+  for (const QString& text : texts) {
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+      widest = std::max(widest, metrics.horizontalAdvance(word) + 2);
+    }
+  }
+  return widest;
 }
 
 void fillWithBackground(QWidget* page) {

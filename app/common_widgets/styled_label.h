@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QString>
+#include <QStringList>
 
 #include "app_export.h"
 #include "styles/text_style.h"
@@ -21,6 +22,9 @@ APP_EXPORT QLabel* plainLabel(const QString& text, QWidget* parent);
 // A plain-text label in the style; wrapping unless told otherwise.
 APP_EXPORT QLabel* styledLabel(const QString& text, const styles::TextStyle& style, const QString& objectName,
                                QWidget* parent, bool wrap = true);
+// The widest single word of the texts in the font, with 2 pixels to spare:
+// the least a wrapping label of them can be without cutting a word.
+APP_EXPORT int longestWordWidth(const QStringList& texts, const QFont& font);
 // A full page on the app's background colour.
 APP_EXPORT void fillWithBackground(QWidget* page);
 

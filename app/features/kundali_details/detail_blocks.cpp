@@ -8,6 +8,8 @@
 #include <QStyle>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
+#include <QList>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -16,6 +18,7 @@
 #include <array>
 
 #include "common_widgets/measured_label.h"
+#include "common_widgets/styled_label.h"
 #include "styles/app_text.h"
 #include "styles/styles.h"
 #include "utils/string_extension.h"
@@ -381,15 +384,100 @@ void DetailTable::paintEvent(QPaintEvent* event) {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+int heightAt(const QWidget* w, int width) {
+  const int h = w->hasHeightForWidth() ? w->heightForWidth(width) : -1;
+  return h >= 0 ? h : w->sizeHint().height();
+}
+
+// The label in its column with the value beside it; where the value's
+// longest word would not fit beside the label (a narrow card in a language
+// of long words), the label takes the row and the value goes under it.
+class LabelValueLayout : public QLayout {
+ public:
+  LabelValueLayout(QWidget* parent, int labelWidth, int spacing)
+      : QLayout(parent), labelWidth_(labelWidth), spacing_(spacing) {}
+  ~LabelValueLayout() override {
+    while (QLayoutItem* item = takeAt(0)) delete item;
+  }
+
+  void addItem(QLayoutItem* item) override { items_.append(item); }
+  int count() const override { return int(items_.size()); }
+  QLayoutItem* itemAt(int index) const override { return items_.value(index); }
+  QLayoutItem* takeAt(int index) override {
+    return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
+  }
+  Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+  QSize sizeHint() const override {
+    if (items_.size() < 2) return {};
+    const QMargins m = contentsMargins();
+    const int width = m.left() + labelWidth_ + spacing_ + value()->sizeHint().width() + m.right();
+    return {width, heightForWidth(width)};
+  }
+  QSize minimumSize() const override {
+    if (items_.size() < 2) return {};
+    const QMargins m = contentsMargins();
+    const int width =
+        m.left() + std::max(label()->minimumSizeHint().width(), value()->minimumSizeHint().width()) + m.right();
+    const int line = std::max(label()->minimumSizeHint().height(), value()->minimumSizeHint().height());
+    return {width, m.top() + line + m.bottom()};
+  }
+  void setGeometry(const QRect& rect) override {
+    QLayout::setGeometry(rect);
+    arrange(rect, true);
+  }
+
+ private:
+  QWidget* label() const { return items_[0]->widget(); }
+  QWidget* value() const { return items_[1]->widget(); }
+
+  // The height the row takes at the rectangle's width; places the two when
+  // asked to.
+  int arrange(const QRect& rect, bool apply) const {
+    if (items_.size() < 2) return 0;
+    const QMargins m = contentsMargins();
+    const QRect inner = rect.marginsRemoved(m);
+    const int width = std::max(0, inner.width());
+    const int beside = width - labelWidth_ - spacing_;
+    int height = 0;
+    if (beside >= value()->minimumSizeHint().width()) {
+      const int labelHeight = heightAt(label(), labelWidth_);
+      const int valueHeight = heightAt(value(), beside);
+      if (apply) {
+        label()->setGeometry(inner.x(), inner.y(), labelWidth_, labelHeight);
+        value()->setGeometry(inner.x() + labelWidth_ + spacing_, inner.y(), beside, valueHeight);
+      }
+      height = std::max(labelHeight, valueHeight);
+    } else {
+      const int labelHeight = heightAt(label(), width);
+      const int valueHeight = heightAt(value(), width);
+      if (apply) {
+        label()->setGeometry(inner.x(), inner.y(), width, labelHeight);
+        value()->setGeometry(inner.x(), inner.y() + labelHeight + kStackedGap, width, valueHeight);
+      }
+      height = labelHeight + kStackedGap + valueHeight;
+    }
+    return m.top() + height + m.bottom();
+  }
+
+  static constexpr int kStackedGap = 2;
+  QList<QLayoutItem*> items_;
+  int labelWidth_;
+  int spacing_;
+};
+
+}  // namespace
+
 UserDetailWidget::UserDetailWidget(const QString& label, const QString& value, int labelWidth, QWidget* parent)
     : QWidget(parent) {
   setObjectName("userDetailWidget");
-  auto* row = new QHBoxLayout(this);
+  auto* row = new LabelValueLayout(this, labelWidth, 8);
   row->setContentsMargins(8, 8, 8, 8);
-  row->setSpacing(8);
   QLabel* labelText = styledLabel(label, AppText::subheading(this).withSize(16), this);
   labelText->setObjectName("userDetailLabel");
-  labelText->setFixedWidth(labelWidth);
   labelText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   QLabel* valueText = styledLabel(value, AppText::subheading(this).withSize(14).withWeight(500), this);
   valueText->setObjectName("userDetailValue");
@@ -397,8 +485,8 @@ UserDetailWidget::UserDetailWidget(const QString& label, const QString& value, i
   QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   valueText->setSizePolicy(policy);
-  row->addWidget(labelText, 0, Qt::AlignTop);
-  row->addWidget(valueText, 1, Qt::AlignTop);
+  row->addWidget(labelText);
+  row->addWidget(valueText);
 }
 
 UserDetailWidgetMobile::UserDetailWidgetMobile(const QString& label, const QString& value, QWidget* parent)
@@ -427,7 +515,6 @@ QVBoxLayout* infoColumn(const QString& title, QWidget* owner) {
   auto* column = new QVBoxLayout(owner);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  column->setAlignment(Qt::AlignTop);
   QLabel* heading = styledLabel(title, AppText::value(owner, styles::accentColor()), owner);
   heading->setObjectName("kundaliInfoTitle");
   heading->setContentsMargins(8, 8, 8, 8);
@@ -438,27 +525,31 @@ QVBoxLayout* infoColumn(const QString& title, QWidget* owner) {
 
 }  // namespace
 
+int labelColumnWidth(const QStringList& labels, const QFont& font, int least) {
+  // A label reads on one line ("Western Day", not "Western" over "Day"):
+  // the column widens to the longest label, up to twice its width; only a
+  // label longer than that wraps between words, and a single word longer
+  // than the column is never cut ("மேற்கத்திய" in Tamil).
+  const QFontMetrics metrics(font);
+  int widest = widgets::longestWordWidth(labels, font);
+  for (const QString& label : labels) {
+    widest = std::max(widest, std::min(metrics.horizontalAdvance(label.simplified()) + 2, 2 * least));
+  }
+  return std::max(widest, least);
+}
+
 KundaliInfoWidget::KundaliInfoWidget(const QString& title, const std::vector<Info>& infos, int labelWidth,
                                      QWidget* parent)
     : QWidget(parent) {
   setObjectName("kundaliInfoWidget");
   QVBoxLayout* column = infoColumn(title, this);
-  // A label reads on one line ("Western Day", not "Western" over "Day"):
-  // the column widens to the longest label, up to twice its width; only a
-  // label longer than that wraps between words, and a single word longer
-  // than the column is never cut ("மேற்கத்திய" in Tamil).
-  const QFontMetrics metrics(AppText::subheading(this).withSize(16).font());
-  int widest = 0;
-  for (const Info& info : infos) {
-    const int whole = metrics.horizontalAdvance(info.label.simplified()) + 2;
-    int longestWord = 0;
-    for (const QString& word : info.label.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-      longestWord = std::max(longestWord, metrics.horizontalAdvance(word) + 2);
-    }
-    widest = std::max({widest, std::min(whole, 2 * labelWidth), longestWord});
-  }
-  const int width = std::clamp(widest, labelWidth, 2 * labelWidth);
+  QStringList labels;
+  for (const Info& info : infos) labels << info.label;
+  const int width = labelColumnWidth(labels, AppText::subheading(this).withSize(16).font(), labelWidth);
   for (const Info& info : infos) column->addWidget(new UserDetailWidget(info.label, info.value, width, this));
+  // Rows at the top (not a layout alignment: that would size the rows at
+  // their one-line heights, cutting a value that wraps).
+  column->addStretch(1);
 }
 
 KundaliInfoWidgetMobile::KundaliInfoWidgetMobile(const QString& title, const std::vector<Info>& infos,
@@ -467,6 +558,7 @@ KundaliInfoWidgetMobile::KundaliInfoWidgetMobile(const QString& title, const std
   setObjectName("kundaliInfoWidgetMobile");
   QVBoxLayout* column = infoColumn(title, this);
   for (const Info& info : infos) column->addWidget(new UserDetailWidgetMobile(info.label, info.value, this));
+  column->addStretch(1);
 }
 
 }  // namespace tarvano::kundali_details

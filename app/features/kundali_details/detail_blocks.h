@@ -164,7 +164,9 @@ struct Info {
 };
 
 // The label (subheading, 16) in a box exactly labelWidth wide, 8 units, the
-// value (subheading, 14, weight 500) wrapping in the rest; padded 8.
+// value (subheading, 14, weight 500) wrapping in the rest; padded 8. Where
+// the rest is narrower than the value's longest word, the value goes under
+// the label, both across the row.
 class APP_EXPORT UserDetailWidget : public QWidget {
  public:
   UserDetailWidget(const QString& label, const QString& value, int labelWidth, QWidget* parent = nullptr);
@@ -175,6 +177,11 @@ class APP_EXPORT UserDetailWidgetMobile : public QWidget {
  public:
   UserDetailWidgetMobile(const QString& label, const QString& value, QWidget* parent = nullptr);
 };
+
+// The width of a column of labels in the font: the longest label on one
+// line, at least `least` and at most twice it, and never narrower than the
+// longest word.
+APP_EXPORT int labelColumnWidth(const QStringList& labels, const QFont& font, int least);
 
 // The title (value style, accent colour, padded 8), then one row per Info.
 class APP_EXPORT KundaliInfoWidget : public QWidget {

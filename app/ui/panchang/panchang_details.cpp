@@ -164,8 +164,9 @@ QLabel* sectionTitle(const QString& title, QWidget* parent) {
   return label;
 }
 
-// The dot, the label in a column 142 wide, and the times in semi-bold.
-QWidget* bandRow(const PanchangBand& band, const QString& label, QWidget* parent) {
+// The dot, the label in its column (at least 142 wide, wrapping), and the
+// times in semi-bold.
+QWidget* bandRow(const PanchangBand& band, const QString& label, int labelWidth, QWidget* parent) {
   auto* row = new QWidget(parent);
   row->setObjectName(QStringLiteral("bandRow"));
   auto* l = new QHBoxLayout(row);
@@ -176,11 +177,13 @@ QWidget* bandRow(const PanchangBand& band, const QString& label, QWidget* parent
   l->addWidget(dot, 0, Qt::AlignVCenter);
   QLabel* name = styledLabel(label, AppText::body(parent), row);
   name->setObjectName(QStringLiteral("bandLabel"));
-  name->setFixedWidth(142);
+  name->setWordWrap(true);
+  name->setFixedWidth(labelWidth);
   l->addWidget(name);
   QLabel* times = styledLabel(qs(bandSpanText(band.start, band.end, widgets::translatorFor(parent))),
                               AppText::body(parent).withWeight(600), row);
   times->setObjectName(QStringLiteral("bandTimes"));
+  times->setWordWrap(true);
   l->addWidget(times, 1);
   return row;
 }
@@ -255,10 +258,15 @@ void PanchangExtrasSections::show(const ExtrasValue& value) {
                             const QString& suffix = {}) {
     if (list.empty()) return;
     auto* section = new CollapsibleSection(tx(QString::fromUtf8(title), this), expanded, this);
+    QStringList labels;
     for (const PanchangBand& band : list) {
       QString label = tx(qs(band.label), this);
       if (!suffix.isEmpty()) label += QStringLiteral(" ") + suffix;
-      section->body()->addWidget(bandRow(band, label, section));
+      labels << label;
+    }
+    const int labelWidth = kundali_details::labelColumnWidth(labels, AppText::body(this).font(), 142);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      section->body()->addWidget(bandRow(list[i], labels[qsizetype(i)], labelWidth, section));
     }
     column_->addWidget(section);
   };
@@ -303,18 +311,24 @@ void PanchangExtrasSections::show(const ExtrasValue& value) {
         {"Madhyahna", qs(bandClockText(a.midday, widgets::translatorFor(this)))},
         {"Disha Shool", tx(qs(x.dishaShool), this)},
     };
-    for (const auto& [label, text] : rows) {
+    QStringList labels;
+    for (const auto& row : rows) labels << tx(QString::fromUtf8(row.first), this);
+    const int labelWidth = kundali_details::labelColumnWidth(labels, AppText::body(this).font(), 150);
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+      const QString& text = rows[i].second;
       auto* row = new QWidget(box);
       row->setObjectName(QStringLiteral("almanacRow"));
       auto* rl = new QHBoxLayout(row);
       rl->setContentsMargins(8, 4, 8, 4);
       rl->setSpacing(10);
-      QLabel* name = styledLabel(tx(QString::fromUtf8(label), this), AppText::body(this), row);
+      QLabel* name = styledLabel(labels[i], AppText::body(this), row);
       name->setObjectName(QStringLiteral("almanacLabel"));
-      name->setFixedWidth(150);
+      name->setWordWrap(true);
+      name->setFixedWidth(labelWidth);
       rl->addWidget(name);
       QLabel* valueLabel = styledLabel(text, AppText::body(this).withWeight(600), row);
       valueLabel->setObjectName(QStringLiteral("almanacValue"));
+      valueLabel->setWordWrap(true);
       rl->addWidget(valueLabel, 1);
       l->addWidget(row);
     }

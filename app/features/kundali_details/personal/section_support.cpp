@@ -83,10 +83,15 @@ void WindowWidthBox::showEvent(QShowEvent* event) {
   follow();
 }
 
+QSize WindowWidthBox::sizeHint() const { return {maximumWidth(), QWidget::sizeHint().height()}; }
+
 void WindowWidthBox::follow() {
   const int window = BuildContextEx::width(this);
   if (window <= 0) return;
-  setFixedWidth(std::max(1, static_cast<int>(window * fraction_(window))));
+  // The most it takes: a narrower column narrows it (its height follows its
+  // real width).
+  setMaximumWidth(std::max(1, static_cast<int>(window * fraction_(window))));
+  updateGeometry();
 }
 
 // ---------------------------------------------------------------------------

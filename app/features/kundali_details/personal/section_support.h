@@ -50,12 +50,15 @@ class APP_EXPORT BoundedWidthColumn : public QVBoxLayout {
 };
 
 // Holds one child at the window's width times a fraction (which may
-// depend on the window width), following the window as it is resized.
+// depend on the window width), following the window as it is resized; never
+// wider than the column it stands in gives it (85% of a 1,000-wide window
+// is more than the page beside the rail).
 class APP_EXPORT WindowWidthBox : public QWidget {
  public:
   using Fraction = std::function<double(int windowWidth)>;
   WindowWidthBox(QWidget* child, Fraction fraction, QWidget* parent = nullptr);
   QWidget* child() const { return child_; }
+  QSize sizeHint() const override;
 
  protected:
   void showEvent(QShowEvent* event) override;

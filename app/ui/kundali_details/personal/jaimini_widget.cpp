@@ -1,5 +1,6 @@
 #include "ui/kundali_details/personal/jaimini_widget.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "features/jaimini/jaimini_chart.h"
@@ -42,7 +43,14 @@ QWidget* labelledChart(const JaiminiChartPanel& chart, providers::ProviderContai
                                     styles::AppText::bodySmall(box, styles::AppTextTone::secondary, analysis::muted()),
                                     "jaiminiChartCaption", box, Qt::AlignHCenter);
   caption->setMaximumWidth(320);
-  layout->addWidget(caption, 0, Qt::AlignHCenter);
+  // Centred between stretches, not by an item alignment: an aligned label
+  // is given its height for the box's width, not for its own narrower one,
+  // and loses the lines it wraps into.
+  auto* captionRow = new QHBoxLayout();
+  captionRow->addStretch(1);
+  captionRow->addWidget(caption, 100);
+  captionRow->addStretch(1);
+  layout->addLayout(captionRow);
   return box;
 }
 

@@ -50,7 +50,7 @@ QFrame* borderedBox(const char* name, int width, QWidget* parent) {
   box->setObjectName(QString::fromLatin1(name));
   box->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid %2; border-radius: 8px; }")
                          .arg(QString::fromLatin1(name), AppColors::divider().name(QColor::HexArgb)));
-  if (width > 0) box->setFixedWidth(width);
+  if (width > 0) box->setMaximumWidth(width);
   return box;
 }
 
@@ -62,10 +62,12 @@ QWidget* divider(QWidget* parent) {
 }
 
 // The block width of the desktop: 70 % of a desktop-wide window, else 85 %.
+double blockFraction(int window) { return Responsive::isDesktopWidth(window) ? 0.7 : 0.85; }
+
 int blockWidthFor(const QWidget* context) {
   int window = BuildContextEx::width(context);
   if (window <= 0) window = 1300;
-  return static_cast<int>(std::lround(window * (Responsive::isDesktopWidth(window) ? 0.7 : 0.85)));
+  return static_cast<int>(std::lround(window * blockFraction(window)));
 }
 
 struct ChartPanel {
@@ -103,10 +105,22 @@ std::vector<charts::KundaliChartWidget*> addCharts(const models::KundaliModelPtr
 
 // ---------------------------------------------------------------------------
 
+// Its width when the column allows: the most it may take.
+QSize KpDashaLordsWidget::sizeHint() const {
+  const QSize natural = QWidget::sizeHint();
+  return {maximumWidth() < QWIDGETSIZE_MAX ? maximumWidth() : natural.width(), natural.height()};
+}
+
+QSize KpCuspalTable::sizeHint() const {
+  const QSize natural = QWidget::sizeHint();
+  return {maximumWidth() < QWIDGETSIZE_MAX ? maximumWidth() : natural.width(), natural.height()};
+}
+
 KpDashaLordsWidget::KpDashaLordsWidget(models::KundaliModelPtr chart, const Clock& clock, int width, QWidget* parent)
     : QWidget(parent) {
   setObjectName("kpDashaLordsWidget");
-  if (width > 0) setFixedWidth(width);
+  // At most the width: a narrower column narrows it.
+  if (width > 0) setMaximumWidth(width);
   const auto translate = widgets::translatorFor(this);
   const DateTime now = clock.now();
   const dashas::DashaTimelinePtr timeline = chart ? dashas::DashaTimeline::from(*chart) : dashas::DashaTimeline::empty();
@@ -162,6 +176,7 @@ KpDashaLordsWidget::KpDashaLordsWidget(models::KundaliModelPtr chart, const Cloc
 
 KpCuspalTable::KpCuspalTable(models::KundaliModelPtr chart, int width, QWidget* parent) : QWidget(parent) {
   setObjectName("kpCuspalTable");
+  if (width > 0) setMaximumWidth(width);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -249,13 +264,11 @@ KPKundaliWidget::KPKundaliWidget(models::KundaliModelPtr chart, const Clock& clo
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  column->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-  auto* planets = chart ? new PlanetDetailsWidget(chart, this) : nullptr;
-  if (planets) {
-    planets->setFixedWidth(blockWidth_);
-    column->addWidget(planets, 0, Qt::AlignLeft);
-  }
+  // Each block at most the block width, narrower where the column is (85%
+  // of a 1,000-wide window is more than the page beside the rail); the
+  // stretch at the end keeps them at the top.
+  if (chart) column->addWidget(new WindowWidthBox(new PlanetDetailsWidget(chart, this), blockFraction, this), 0, Qt::AlignLeft);
   column->addSpacing(20);
   column->addWidget(new KpDashaLordsWidget(chart, clock, blockWidth_, this), 0, Qt::AlignLeft);
   column->addSpacing(24);

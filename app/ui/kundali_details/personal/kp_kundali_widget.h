@@ -30,6 +30,7 @@ class APP_EXPORT KpDashaLordsWidget : public QWidget {
   // Heading first, then per lord "MDL", label, lord and dates; or the
   // unavailable text.
   const QStringList& shownTexts() const { return texts_; }
+  QSize sizeHint() const override;
 
  private:
   QStringList texts_;
@@ -47,6 +48,7 @@ class APP_EXPORT KpCuspalTable : public QWidget {
   // The weekday line, empty without ruling planets.
   QString dayLine() const { return dayLine_; }
   QStringList notes() const { return notes_; }
+  QSize sizeHint() const override;
 
  private:
   DetailTable* cuspTable_ = nullptr;

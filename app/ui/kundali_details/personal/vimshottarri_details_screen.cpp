@@ -28,6 +28,7 @@
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "core/state/provider_container.h"
 #include "common_widgets/measured_label.h"
+#include "common_widgets/styled_label.h"
 #include "common_widgets/translate.h"
 
 namespace tarvano::kundali_details {
@@ -211,6 +212,8 @@ QLabel* weightedCell(const QString& text, const TextStyle& style, const char* na
   QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   cell->setSizePolicy(policy);
+  // Its share never cuts a word ("செவ்வாய்" in Tamil at 1,000 wide).
+  cell->setMinimumWidth(widgets::longestWordWidth({text}, style.font()));
   return cell;
 }
 

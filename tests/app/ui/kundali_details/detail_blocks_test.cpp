@@ -80,6 +80,44 @@ TEST(DetailBlocksTest, LongValueWrapsBesideTheLabel) {
   EXPECT_GT(value->height(), 2 * label->fontMetrics().height());
 }
 
+// A row too narrow for the value's longest word beside the label puts the
+// value under the label, both across the row, and the card gives the row
+// the height of both; a wide row keeps them side by side.
+TEST(DetailBlocksTest, AValueThatCannotWrapBesideTheLabelGoesUnderIt) {
+  for (const int width : {220, 600}) {
+    SCOPED_TRACE(width);
+    QWidget host;
+    host.setAttribute(Qt::WA_DontShowOnScreen);
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* card = new kundali_details::KundaliInfoWidget(
+        "Avakahada", {{"Moon Phase Angle", "Uttarabhadrapada Pada 3"}, {"Tithi", "Navami"}}, 150);
+    layout->addWidget(card);
+    layout->addStretch();
+    host.resize(width, 600);
+    host.show();
+    QApplication::processEvents();
+    const QList<QWidget*> rows = card->findChildren<QWidget*>("userDetailWidget");
+    ASSERT_EQ(rows.size(), 2);
+    auto* label = rows[0]->findChild<QLabel*>("userDetailLabel");
+    auto* value = rows[0]->findChild<QLabel*>("userDetailValue");
+    const bool under = width < 300;
+    if (under) {
+      EXPECT_EQ(value->x(), label->x());
+      EXPECT_GE(value->y(), label->y() + label->height());
+    } else {
+      EXPECT_GE(value->x(), label->x() + label->width() + 8);
+      EXPECT_EQ(value->y(), label->y());
+    }
+    // Nothing of the value is cut: it is as wide as its longest word and
+    // as tall as its text at its width, inside its row.
+    EXPECT_GE(value->width(), value->minimumSizeHint().width());
+    EXPECT_GE(value->height(), value->heightForWidth(value->width()));
+    EXPECT_LE(value->geometry().bottom(), rows[0]->rect().bottom());
+    EXPECT_LE(rows[0]->geometry().bottom(), rows[1]->geometry().top());
+  }
+}
+
 TEST(DetailBlocksTest, InfoCardHasTitleThenOneRowPerInfo) {
   kundali_details::KundaliInfoWidget card("User Details", {{"Name", "Asha"}, {"City", "Delhi"}}, 100);
   EXPECT_EQ(card.findChild<QLabel*>("kundaliInfoTitle")->text(), "User Details");
