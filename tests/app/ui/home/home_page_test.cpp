@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QVariantAnimation>
@@ -143,8 +144,38 @@ double darkShare(const QImage& image, QRect area, double limit) {
   return all ? double(dark) / all : 0;
 }
 
+// Qt's painter warnings while a test runs: two painters on one device,
+// a painter used after its end. Each is a fault of a paint routine.
+class PainterWarnings {
+ public:
+  PainterWarnings() : previous_(qInstallMessageHandler(&PainterWarnings::note)) { active_ = this; }
+  ~PainterWarnings() {
+    qInstallMessageHandler(previous_);
+    active_ = nullptr;
+  }
+  const QStringList& seen() const { return seen_; }
+
+ private:
+  static void note(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (PainterWarnings* self = active_) {
+      if (type != QtDebugMsg && type != QtInfoMsg &&
+          (message.startsWith(QLatin1String("QPainter")) || message.contains(QLatin1String("paint device")) ||
+           message.contains(QLatin1String("Painter not active")))) {
+        self->seen_ << message;
+      }
+      if (self->previous_) self->previous_(type, context, message);
+    }
+  }
+  static inline PainterWarnings* active_ = nullptr;
+  QtMessageHandler previous_;
+  QStringList seen_;
+};
+
 class HomePageTest : public ::testing::Test {
  protected:
+  void TearDown() override {
+    EXPECT_TRUE(painterWarnings.seen().isEmpty()) << painterWarnings.seen().join(QLatin1Char('\n')).toStdString();
+  }
   void SetUp() override {
     localization::TranslationsManager::shared().loadAllTranslations(
         localization::FolderAssetReader(tarvano::test::assetsDir()));
@@ -173,6 +204,7 @@ class HomePageTest : public ::testing::Test {
   // Screenshots of every width and theme into the folder.
   void shoot(const QString& folder, const QString& look);
 
+  PainterWarnings painterWarnings;
   FakeBackend backend;
   HomeRun run{&backend, DateTime(2025, 6, 2, 9, 30)};
   Roads roads;
@@ -919,6 +951,127 @@ TEST_F(HomePageTest, TheMantraSheetFollowsTheChartAndMarksOnlyTheChosenScript) {
   QApplication::processEvents();
 }
 
+// Whether the picture holds a pixel near the colour (the antialiased edges
+// of a stroke blend with the ground; its middle is the colour itself).
+bool holdsColour(const QImage& image, const QColor& colour) {
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) + std::abs(c.blue() - colour.blue()) < 40)
+        return true;
+    }
+  }
+  return false;
+}
+
+// The mantra sheet's look in both themes and in a spaced and an unspaced
+// language: without a chart the brand's sparkles over the sentence; with
+// it each section's label in a pill with the sign line beside it on one
+// line, every caption in the brand colour (spaced in English only), and
+// the how-to-chant box's header with its icon over four dotted steps.
+TEST_F(HomePageTest, TheMantraSheetMarksItsCaptionsBadgesAndStepsInTheBrandColour) {
+  for (const bool dark : {false, true}) {
+    for (const char* language : {"en", "hi"}) {
+      SCOPED_TRACE(std::string(dark ? "dark " : "light ") + language);
+      styles::Styles::apply(dark ? styles::Styles().setDarkTheme(language) : styles::Styles().setWhiteTheme(language));
+      run.container.notifier(user_kundali::userKundaliProvider).clear();
+      const QLocale before;
+      QLocale::setDefault(std::string(language) == "en" ? QLocale(QLocale::English) : QLocale(QLocale::Hindi, QLocale::India));
+      open(1100);
+      QLocale::setDefault(before);
+      const QColor brand = styles::AppColors::brand();
+      showKnowYourMantraSheet(page, run.container, {});
+      ASSERT_NE(sheet(), nullptr);
+      IconView* sparkles = nullptr;
+      ASSERT_TRUE(waitUntil([&] {
+        return (sparkles = dynamic_cast<IconView*>(sheet()->findChild<QWidget*>("mantraNoChartIcon"))) != nullptr;
+      }));
+      EXPECT_EQ(sparkles->icon(), HomeIcon::sparklesOutline);
+      EXPECT_TRUE(holdsColour(sparkles->grab().toImage(), brand));
+      if (!qEnvironmentVariableIsEmpty("HOME_SHOTS")) {
+        QTest::qWait(300);
+        window->grab().save(qEnvironmentVariable("HOME_SHOTS") +
+                            QStringLiteral("/sheet_mantra_no_chart_%1_%2.png").arg(dark ? "dark" : "light", language));
+      }
+
+      run.saveOwnChart();
+      ASSERT_TRUE(waitUntil([&] {
+        return sheet() && !sheet()->findChildren<QWidget*>("mantraSection").isEmpty() &&
+               sheet()->findChild<QWidget*>("mantraNoChart") == nullptr;
+      }));
+      QApplication::processEvents();
+      const bool english = std::string(language) == "en";
+      for (QWidget* section : sheet()->findChildren<QWidget*>("mantraSection")) {
+        auto* badge = section->findChild<QWidget*>("mantraSectionBadge");
+        auto* lord = section->findChild<ElidedText*>("mantraSignLord");
+        ASSERT_NE(badge, nullptr);
+        ASSERT_NE(lord, nullptr);
+        const QRect b(badge->mapTo(section, QPoint(0, 0)), badge->size());
+        const QRect l(lord->mapTo(section, QPoint(0, 0)), lord->size());
+        // Side by side, on one line.
+        EXPECT_GE(l.left(), b.right()) << lord->fullText().toStdString();
+        EXPECT_LT(std::abs(l.center().y() - b.center().y()), 4);
+        EXPECT_LT(lord->height(), 2 * lord->fontMetrics().height());
+        // A pill: its rounded end is filled, its corner is the card's.
+        const QImage pill = badge->grab().toImage();
+        const double r = pill.devicePixelRatio();
+        EXPECT_NE(pill.pixelColor(QPoint(int(5 * r), int(badge->height() / 2 * r))), pill.pixelColor(0, 0));
+      }
+      const QList<QLabel*> captions = sheet()->findChildren<QLabel*>("mantraCaption");
+      // The script's, and per section the seed mantra's, the meaning's and
+      // the benefit's.
+      ASSERT_GE(captions.size(), 4);
+      QList<QLabel*> spaced = captions;
+      spaced << sheet()->findChildren<QLabel*>("mantraSectionLabel") << sheet()->findChild<QLabel*>("mantraHowToChantTitle");
+      for (QLabel* caption : spaced) {
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->palette().color(QPalette::WindowText), brand) << caption->text().toStdString();
+        if (english) {
+          EXPECT_GT(caption->font().letterSpacing(), 0) << caption->text().toStdString();
+        } else {
+          EXPECT_EQ(caption->font().letterSpacing(), 0) << caption->text().toStdString();
+        }
+      }
+      auto* howTo = sheet()->findChild<QWidget*>("mantraHowToChant");
+      ASSERT_NE(howTo, nullptr);
+      // (IconView has no meta-object of its own: found by its C++ type.)
+      std::vector<IconView*> icons;
+      for (QWidget* w : howTo->findChildren<QWidget*>()) {
+        if (auto* icon = dynamic_cast<IconView*>(w)) icons.push_back(icon);
+      }
+      ASSERT_EQ(icons.size(), 1u);
+      EXPECT_EQ(icons[0]->icon(), HomeIcon::meditation);
+      const QList<QLabel*> steps = howTo->findChildren<QLabel*>("mantraStep");
+      const QList<QWidget*> dots = howTo->findChildren<QWidget*>("mantraStepDot");
+      ASSERT_EQ(steps.size(), 4);
+      ASSERT_EQ(dots.size(), 4);
+      for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(steps[i]->text().startsWith(QChar(0x2022))) << steps[i]->text().toStdString();
+        EXPECT_TRUE(holdsColour(dots[i]->grab().toImage(), brand));
+        // Each dot level with its step's first line and left of it.
+        const QRect dot(dots[i]->mapTo(howTo, QPoint(0, 0)), dots[i]->size());
+        const QRect text(steps[i]->mapTo(howTo, QPoint(0, 0)), steps[i]->size());
+        EXPECT_LT(dot.right(), text.left());
+        EXPECT_LT(std::abs(dot.center().y() - (text.top() + steps[i]->fontMetrics().height() / 2)), 3);
+      }
+      if (!qEnvironmentVariableIsEmpty("HOME_SHOTS")) {
+        QTest::qWait(300);
+        window->grab().save(qEnvironmentVariable("HOME_SHOTS") +
+                            QStringLiteral("/sheet_mantra_look_%1_%2.png").arg(dark ? "dark" : "light", language));
+        if (auto* scroll = sheet()->findChild<QScrollArea*>()) {
+          scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+          QApplication::processEvents();
+          window->grab().save(qEnvironmentVariable("HOME_SHOTS") +
+                              QStringLiteral("/sheet_mantra_look_lower_%1_%2.png").arg(dark ? "dark" : "light", language));
+        }
+      }
+      sheet()->close();
+      QApplication::processEvents();
+    }
+  }
+  styles::Styles::apply(styles::Styles().setWhiteTheme("en"));
+}
+
 // A card the user opened stays open when the day is built again: after a
 // reload (the ring in between) and after a change of width, the mantra
 // card shows its body, not only its header.
@@ -1149,6 +1302,62 @@ TEST_F(HomePageTest, TheLastCardScrollsClearOfTheAskAiBar) {
     EXPECT_TRUE(clear) << width << ": the last card ends at " << lastBottom << ", the bar starts at "
                        << page->askAiBar()->geometry().top();
   }
+}
+
+// What the window shows: the pixels flushed to the screen, not a fresh
+// drawing of the widgets, so paint a scroll left behind is in it.
+QImage onScreen(QWidget* window) {
+  return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The pixels of two pictures of one area that differ by more than a little.
+int differingPixels(const QImage& a, const QImage& b, QRect area) {
+  int differing = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 24) ++differing;
+    }
+  }
+  return differing;
+}
+
+// Scrolled to its end step by step as a wheel does, in both themes, the
+// page on screen is the page drawn afresh: no card leaves copies of its
+// parts under the others, and no painter warning is logged.
+TEST_F(HomePageTest, ScrolledToItsEndTheScreenShowsThePageAsDrawnAfresh) {
+  run.saveOwnChart();
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    styles::Styles::apply(dark ? styles::Styles().setDarkTheme("en") : styles::Styles().setWhiteTheme("en"));
+    open(1280);
+    ASSERT_TRUE(waitUntil([&] {
+      auto* h = find<DailyHoroscopeCard>("dailyHoroscopeCard");
+      auto* w = find<DailyWisdomCard>("dailyWisdomCard");
+      return h && w && h->shown() == DailyHoroscopeCard::Shown::horoscope && w->shown() == DailyWisdomCard::Shown::verse;
+    }));
+    // The stars stand still, so two looks at one moment agree.
+    page->background()->setRunning(false);
+    QScrollBar* bar = page->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    QWidget* viewport = page->scrollArea()->viewport();
+    const QRect seen(viewport->mapTo(window.get(), QPoint(0, 0)), viewport->size());
+    while (bar->value() < bar->maximum()) {
+      bar->setValue(std::min(bar->maximum(), bar->value() + 120));
+      QTest::qWait(16);
+    }
+    QTest::qWait(100);
+    const QImage screen = onScreen(window.get());
+    const QImage fresh = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(screen.size(), fresh.size());
+    const int differing = differingPixels(screen, fresh, seen);
+    if (differing > 0 && !qEnvironmentVariableIsEmpty("HOME_SHOTS")) {
+      screen.save(qEnvironmentVariable("HOME_SHOTS") + QStringLiteral("/scrolled_screen_%1.png").arg(dark ? "dark" : "light"));
+      fresh.save(qEnvironmentVariable("HOME_SHOTS") + QStringLiteral("/scrolled_fresh_%1.png").arg(dark ? "dark" : "light"));
+    }
+    EXPECT_EQ(differing, 0);
+  }
+  styles::Styles::apply(styles::Styles().setWhiteTheme("en"));
 }
 
 // The expandable card folds with an animated height.
