@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScreen>
 #include <QScrollBar>
@@ -728,6 +729,41 @@ TEST_F(HomePhotoTest, TheDayPhotoIsDownloadedOnceKeptAndFitsInsideItsCards) {
   EXPECT_FALSE(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
 
+// The day photo is decoded once: the two cards that show it share one
+// decoded image, and the cards of a rebuilt page take that image at once
+// (no second read, no second decode, no fade as for a photo on its way);
+// a narrower window gets its own decode at its own width.
+TEST_F(HomePhotoTest, TheDayPhotoIsDecodedOnceAndKeptForTheCardsBuiltLater) {
+  run.saveOwnChart();
+  open(1100);
+  PhotoBackedCard* horoscope = shownPhoto(find("dailyHoroscopeCard"));
+  PhotoBackedCard* verse = shownPhoto(find("dailyWisdomCard"));
+  ASSERT_NE(horoscope, nullptr);
+  ASSERT_NE(verse, nullptr);
+  const qint64 decoded = horoscope->photo().cacheKey();
+  EXPECT_EQ(verse->photo().cacheKey(), decoded);
+
+  const QPointer<PhotoBackedCard> old(horoscope);
+  page->refresh();
+  ASSERT_TRUE(waitUntil([&] { return page->shown() == HomePage::Shown::dashboard; }));
+  PhotoBackedCard* rebuilt = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    rebuilt = find("dailyHoroscopeCard") ? find("dailyHoroscopeCard")->findChild<PhotoBackedCard*>() : nullptr;
+    return !old && rebuilt && !rebuilt->photo().isNull();
+  }));
+  EXPECT_EQ(rebuilt->photo().cacheKey(), decoded);
+  EXPECT_EQ(rebuilt->photoOpacity(), 1.0);
+  EXPECT_EQ(backend.to("/photos/day.jpg").size(), 1u);
+
+  window->resize(700, 900);
+  page->refresh();
+  ASSERT_TRUE(waitUntil([&] { return page->shown() == HomePage::Shown::dashboard; }));
+  PhotoBackedCard* narrow = shownPhoto(find("dailyHoroscopeCard"));
+  ASSERT_NE(narrow, nullptr);
+  EXPECT_NE(narrow->photo().cacheKey(), decoded);
+  EXPECT_EQ(narrow->photo().width(), photoDecodeWidth(700, narrow->devicePixelRatioF()));
+}
+
 const QString kNoAnswerText =
     QStringLiteral("The server is not answering right now. This loads again by itself as soon as it answers.");
 
@@ -1325,7 +1361,15 @@ int differingPixels(const QImage& a, const QImage& b, QRect area) {
 // Scrolled to its end step by step as a wheel does, in both themes, the
 // page on screen is the page drawn afresh: no card leaves copies of its
 // parts under the others, and no painter warning is logged.
-TEST_F(HomePageTest, ScrolledToItsEndTheScreenShowsThePageAsDrawnAfresh) {
+TEST_F(HomePhotoTest, ScrolledToItsEndTheScreenShowsThePageAsDrawnAfresh) {
+  run.container.overrideWith(home::homeCardBuildersProvider,
+                             providers::Provider<home::HomeCardBuilders>("homeCardBuildersProvider", [](providers::Ref&) {
+                               home::HomeCardBuilders builders;
+                               builders.myNumber = [](providers::ProviderContainer& c, QWidget* parent) -> QWidget* {
+                                 return new widgets::MyNumberCard(c, parent);
+                               };
+                               return builders;
+                             }));
   run.saveOwnChart();
   for (const bool dark : {false, true}) {
     SCOPED_TRACE(dark ? "dark" : "light");
@@ -1334,8 +1378,11 @@ TEST_F(HomePageTest, ScrolledToItsEndTheScreenShowsThePageAsDrawnAfresh) {
     ASSERT_TRUE(waitUntil([&] {
       auto* h = find<DailyHoroscopeCard>("dailyHoroscopeCard");
       auto* w = find<DailyWisdomCard>("dailyWisdomCard");
-      return h && w && h->shown() == DailyHoroscopeCard::Shown::horoscope && w->shown() == DailyWisdomCard::Shown::verse;
+      return h && w && h->shown() == DailyHoroscopeCard::Shown::horoscope &&
+             w->shown() == DailyWisdomCard::Shown::verse && shownPhoto(h) && shownPhoto(w);
     }));
+    ASSERT_NE(find("myNumberCard"), nullptr);
+    ASSERT_TRUE(find("myNumberCard")->isVisible());
     // The stars stand still, so two looks at one moment agree.
     page->background()->setRunning(false);
     QScrollBar* bar = page->scrollArea()->verticalScrollBar();
@@ -1351,7 +1398,7 @@ TEST_F(HomePageTest, ScrolledToItsEndTheScreenShowsThePageAsDrawnAfresh) {
     const QImage fresh = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(screen.size(), fresh.size());
     const int differing = differingPixels(screen, fresh, seen);
-    if (differing > 0 && !qEnvironmentVariableIsEmpty("HOME_SHOTS")) {
+    if (!qEnvironmentVariableIsEmpty("HOME_SHOTS")) {
       screen.save(qEnvironmentVariable("HOME_SHOTS") + QStringLiteral("/scrolled_screen_%1.png").arg(dark ? "dark" : "light"));
       fresh.save(qEnvironmentVariable("HOME_SHOTS") + QStringLiteral("/scrolled_fresh_%1.png").arg(dark ? "dark" : "light"));
     }
