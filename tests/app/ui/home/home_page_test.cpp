@@ -723,6 +723,19 @@ TEST_F(HomePhotoTest, TheDayPhotoIsDownloadedOnceKeptAndFitsInsideItsCards) {
   ASSERT_NE(shownPhoto(find("dailyWisdomCard")), nullptr);
   EXPECT_EQ(backend.to("/photos/kept.jpg").size(), 1u) << "a rebuilt page reads the kept copy";
 
+  // A later start of the app (a container of its own, nothing decoded yet)
+  // reads the copy kept on disk: no second download.
+  HomeRun later{&backend, DateTime(2025, 6, 2, 9, 30)};
+  later.saveOwnChart();
+  QMainWindow second;
+  second.resize(1100, 900);
+  auto* again = new HomePage(later.container, roads.hooks(), &second);
+  second.setCentralWidget(again);
+  second.show();
+  ASSERT_TRUE(waitUntil([&] { return again->shown() == HomePage::Shown::dashboard; }));
+  ASSERT_NE(shownPhoto(second.findChild<QWidget*>("dailyHoroscopeCard")), nullptr);
+  EXPECT_EQ(backend.to("/photos/kept.jpg").size(), 1u) << "a later start reads the kept copy";
+
   const QString folder = home::UnsplashRepo::photoCacheFolder();
   EXPECT_TRUE(folder.startsWith(AppFolders::cache()));
   EXPECT_EQ(QFile::permissions(folder) & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther), 0);
