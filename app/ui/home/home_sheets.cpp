@@ -521,6 +521,8 @@ void fillMantraSheet(QVBoxLayout* col, QWidget* body, providers::ProviderContain
                                     .replace(QStringLiteral("{planet}"), trk(entry.sanskritKey, body)),
                                 AppText::subheading(body), section);
     lord->setObjectName(QStringLiteral("mantraSignLord"));
+    // Heard whole, also when the line is cut.
+    lord->setAccessibleName(lord->fullText());
     top->addWidget(lord, 1, Qt::AlignVCenter);
     c->addLayout(top);
     c->addSpacing(4);
