@@ -16,10 +16,12 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QGraphicsDropShadowEffect>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QVariantAnimation>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +57,8 @@
 #include "ui/home/home_widgets.h"
 #include "ui/home/share_png.h"
 #include "ui/home/zodiac_emblem.h"
+#include "routing/router_view.h"
+#include "routing/page_transition.h"
 
 namespace tarvano::home_ui {
 namespace {
@@ -1418,6 +1422,50 @@ TEST_F(HomePhotoTest, ScrolledToItsEndTheScreenShowsThePageAsDrawnAfresh) {
     EXPECT_EQ(differing, 0);
   }
   styles::Styles::apply(styles::Styles().setWhiteTheme("en"));
+}
+
+// Home under the window's page transitions: a page pushed over it and
+// taken away again fades out from full opacity while its widgets that
+// carry their own effect (a soft shadow) draw; home, shown again, draws
+// whole. No painter is opened twice on one device.
+TEST_F(HomePageTest, APageFadingOutOverHomeDrawsItsOwnShadowsWithoutPainterWarnings) {
+  run.saveOwnChart();
+  window = std::make_unique<QMainWindow>();
+  window->resize(1100, 900);
+  auto* navigator = new routing::NavigatorView(window.get());
+  window->setCentralWidget(navigator);
+  const routing::NavigatorView::Page home{QStringLiteral("home"), QStringLiteral("/home"),
+                                          routing::PageTransitionKind::custom, [this](QWidget* parent) -> QWidget* {
+                                            page = new HomePage(run.container, roads.hooks(), parent);
+                                            return page;
+                                          }};
+  const routing::NavigatorView::Page counter{
+      QStringLiteral("counter"), QStringLiteral("/counter"), routing::PageTransitionKind::custom, [](QWidget* parent) {
+        auto* shown = new QWidget(parent);
+        auto* column = new QVBoxLayout(shown);
+        auto* label = new QLabel(QStringLiteral("Om"), shown);
+        auto* shadow = new QGraphicsDropShadowEffect(label);
+        shadow->setBlurRadius(12);
+        label->setGraphicsEffect(shadow);
+        column->addWidget(label);
+        return shown;
+      }};
+  navigator->sync({home});
+  window->show();
+  ASSERT_TRUE(waitUntil([&] { return page && page->shown() == HomePage::Shown::dashboard; }));
+  navigator->sync({home, counter});
+  ASSERT_TRUE(waitUntil([&] { return !navigator->isAnimating(); }));
+  navigator->sync({home});
+  // The first frames of the fade, drawn while the page still stands at
+  // full opacity.
+  for (int i = 0; i < 3 && navigator->isAnimating(); ++i) {
+    window->repaint();
+    QTest::qWait(5);
+  }
+  ASSERT_TRUE(waitUntil([&] { return !navigator->isAnimating(); }));
+  QTest::qWait(50);
+  // The fixture fails the test on any painter warning.
+  EXPECT_TRUE(page->isVisible());
 }
 
 // The expandable card folds with an animated height.
