@@ -1856,6 +1856,35 @@ void HomePageTest::shoot(const QString& folder, const QString& look) {
   styles::Styles::apply(styles::Styles().setWhiteTheme("en"));
 }
 
+// A full-screen card with a long text scrolled step by step: its ground
+// (the photo under its veil, drawn where the page stands) stays in place on
+// screen while the text moves over it.
+TEST_F(HomePhotoTest, AScrolledFullScreenCardShowsItsGroundAsDrawnAfresh) {
+  run.saveOwnChart();
+  open(1100);
+  QWidget* full = openHoroscopeFullScreen(page, run.container, home::DailyHoroscope{"Leo", longHoroscope(4000).toStdString()});
+  ASSERT_NE(full, nullptr);
+  // The photo in and every piece entered.
+  QTest::qWait(1500);
+  auto* scroll = full->findChild<QScrollArea*>();
+  ASSERT_NE(scroll, nullptr);
+  QScrollBar* bar = scroll->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  while (bar->value() < bar->maximum()) {
+    bar->setValue(std::min(bar->maximum(), bar->value() + 120));
+    QTest::qWait(16);
+  }
+  QTest::qWait(100);
+  const QImage screen = onScreen(window.get());
+  const QImage fresh = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRect seen(scroll->viewport()->mapTo(window.get(), QPoint(0, 0)), scroll->viewport()->size());
+  if (!qEnvironmentVariableIsEmpty("HOME_SHOTS")) {
+    screen.save(qEnvironmentVariable("HOME_SHOTS") + QStringLiteral("/full_scrolled_screen.png"));
+    fresh.save(qEnvironmentVariable("HOME_SHOTS") + QStringLiteral("/full_scrolled_fresh.png"));
+  }
+  EXPECT_EQ(differingPixels(screen, fresh, seen), 0);
+}
+
 TEST_F(HomePageTest, Screenshots) {
   if (qEnvironmentVariableIsEmpty("HOME_SHOTS")) GTEST_SKIP() << "set HOME_SHOTS to a folder";
   shoot(qEnvironmentVariable("HOME_SHOTS"), QStringLiteral("none"));
