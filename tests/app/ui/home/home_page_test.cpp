@@ -149,38 +149,8 @@ double darkShare(const QImage& image, QRect area, double limit) {
   return all ? double(dark) / all : 0;
 }
 
-// Qt's painter warnings while a test runs: two painters on one device,
-// a painter used after its end. Each is a fault of a paint routine.
-class PainterWarnings {
- public:
-  PainterWarnings() : previous_(qInstallMessageHandler(&PainterWarnings::note)) { active_ = this; }
-  ~PainterWarnings() {
-    qInstallMessageHandler(previous_);
-    active_ = nullptr;
-  }
-  const QStringList& seen() const { return seen_; }
-
- private:
-  static void note(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (PainterWarnings* self = active_) {
-      if (type != QtDebugMsg && type != QtInfoMsg &&
-          (message.startsWith(QLatin1String("QPainter")) || message.contains(QLatin1String("paint device")) ||
-           message.contains(QLatin1String("Painter not active")))) {
-        self->seen_ << message;
-      }
-      if (self->previous_) self->previous_(type, context, message);
-    }
-  }
-  static inline PainterWarnings* active_ = nullptr;
-  QtMessageHandler previous_;
-  QStringList seen_;
-};
-
 class HomePageTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    EXPECT_TRUE(painterWarnings.seen().isEmpty()) << painterWarnings.seen().join(QLatin1Char('\n')).toStdString();
-  }
   void SetUp() override {
     localization::TranslationsManager::shared().loadAllTranslations(
         localization::FolderAssetReader(tarvano::test::assetsDir()));
@@ -209,7 +179,6 @@ class HomePageTest : public ::testing::Test {
   // Screenshots of every width and theme into the folder.
   void shoot(const QString& folder, const QString& look);
 
-  PainterWarnings painterWarnings;
   FakeBackend backend;
   HomeRun run{&backend, DateTime(2025, 6, 2, 9, 30)};
   Roads roads;
@@ -1464,7 +1433,7 @@ TEST_F(HomePageTest, APageFadingOutOverHomeDrawsItsOwnShadowsWithoutPainterWarni
   }
   ASSERT_TRUE(waitUntil([&] { return !navigator->isAnimating(); }));
   QTest::qWait(50);
-  // The fixture fails the test on any painter warning.
+  // (Every app test fails on a painter warning.)
   EXPECT_TRUE(page->isVisible());
 }
 
