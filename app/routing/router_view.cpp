@@ -263,7 +263,12 @@ void NavigatorView::animate(QWidget* page, PageTransitionKind kind, bool forward
   const QPointer<QWidget> target(page);
   const auto pose = [this, target, kind, effect](double t) {
     if (!target) return;
-    effect->setOpacity(PageTransition::opacityAt(t));
+    const double opacity = PageTransition::opacityAt(t);
+    effect->setOpacity(opacity);
+    // Fully opaque, the effect would hand the page its own painter, and a
+    // widget of the page with an effect of its own (a shadow) would open a
+    // second one on the same device: it is off while there is nothing to fade.
+    effect->setEnabled(opacity < 1.0);
     target->setGeometry(QRect(QPoint(int(PageTransition::offsetAt(kind, t) * width()), 0), size()));
   };
   pose(forward ? 0.0 : 1.0);

@@ -1,5 +1,7 @@
 #include "features/home/unsplash_repo.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -13,6 +15,8 @@
 #include <QNetworkCacheMetaData>
 #include <QNetworkDiskCache>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "core/async/future_steps.h"
@@ -98,6 +102,46 @@ QNetworkDiskCache* UnsplashRepo::photoCache() {
   return photoCache_;
 }
 
+namespace {
+
+// The kept copy of a photo, read through a disk cache of the worker's own:
+// Qt's disk cache is not to be shared across threads, and each photo the
+// window's thread keeps is written aside and then renamed into place, so
+// this reader finds a photo whole or not at all.
+OptionalBytes readKeptPhoto(const QString& folder, const QUrl& url) {
+  if (folder.isEmpty() || !QDir(folder).exists()) return std::nullopt;
+  QNetworkDiskCache reader;
+  reader.setCacheDirectory(folder);
+  const std::unique_ptr<QIODevice> kept{reader.data(url)};
+  if (!kept) return std::nullopt;
+  QByteArray bytes = kept->readAll();
+  if (bytes.isEmpty() || bytes.size() > UnsplashRepo::kPhotoCap) return std::nullopt;
+  return bytes;
+}
+
+template <class T>
+void settle(const std::shared_ptr<QPromise<T>>& promise, T value) {
+  promise->addResult(std::move(value));
+  promise->finish();
+}
+
+}  // namespace
+
+QImage decodePhotoAtWidth(const QByteArray& bytes, int width) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setAutoTransform(true);
+  const QSize full = reader.size();
+  if (full.isValid() && full.width() > width && width > 0) {
+    // The decoder scales while it reads (JPEG at a power of two, then the
+    // rest), so the full-size photo is never held.
+    reader.setScaledSize(QSize(width, std::max(1, int(std::lround(double(full.height()) * width / full.width())))));
+  }
+  return reader.read();
+}
+
 QFuture<OptionalBytes> UnsplashRepo::downloadBytes(const QString& address) {
   const QUrl url(address);
   if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")) ||
@@ -105,16 +149,33 @@ QFuture<OptionalBytes> UnsplashRepo::downloadBytes(const QString& address) {
     return async::ready<OptionalBytes>(std::nullopt);
   }
   if (const auto running = downloading_.find(address); running != downloading_.end()) return running->second;
-  if (QNetworkDiskCache* cache = photoCache()) {
-    if (const std::unique_ptr<QIODevice> kept{cache->data(url)}) {
-      const QByteArray bytes = kept->readAll();
-      if (!bytes.isEmpty() && bytes.size() <= kPhotoCap) return async::ready<OptionalBytes>(bytes);
-    }
-  }
   auto promise = std::make_shared<QPromise<OptionalBytes>>();
   promise->start();
   downloading_[address] = promise->future();
-  QNetworkRequest request(url);
+  // Made here, on the window's thread, with the folder's permissions.
+  const QString folder = photoCache() ? photoCacheFolder() : QString();
+  QPointer<UnsplashRepo> self(this);
+  repos::whenSettled<OptionalBytes>(
+      repos::runInBackground<OptionalBytes>([folder, url] { return readKeptPhoto(folder, url); }), this,
+      [self, address, promise](std::exception_ptr, std::optional<OptionalBytes> kept) {
+        if (kept && *kept) {
+          self->downloading_.erase(address);
+          settle(promise, std::move(*kept));
+          return;
+        }
+        repos::whenSettled<OptionalBytes>(self->fetchBytes(address), self,
+                                          [self, address, promise](std::exception_ptr, std::optional<OptionalBytes> bytes) {
+                                            self->downloading_.erase(address);
+                                            settle(promise, bytes ? std::move(*bytes) : std::nullopt);
+                                          });
+      });
+  return promise->future();
+}
+
+QFuture<OptionalBytes> UnsplashRepo::fetchBytes(const QString& address) {
+  auto promise = std::make_shared<QPromise<OptionalBytes>>();
+  promise->start();
+  QNetworkRequest request{QUrl(address)};
   request.setTransferTimeout(kPhotoTimeoutMs);
   QNetworkReply* reply = backend_.http->get(request);
   auto bytes = std::make_shared<QByteArray>();
@@ -129,7 +190,6 @@ QFuture<OptionalBytes> UnsplashRepo::downloadBytes(const QString& address) {
   QPointer<UnsplashRepo> self(this);
   QObject::connect(reply, &QNetworkReply::finished, reply, [self, address, reply, bytes, tooLarge, promise] {
     reply->deleteLater();
-    if (self) self->downloading_.erase(address);
     if (reply->isOpen() && !*tooLarge) bytes->append(reply->readAll());
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     OptionalBytes result;
@@ -150,9 +210,48 @@ QFuture<OptionalBytes> UnsplashRepo::downloadBytes(const QString& address) {
         }
       }
     }
-    promise->addResult(std::move(result));
-    promise->finish();
+    settle(promise, std::move(result));
   });
+  return promise->future();
+}
+
+std::optional<QImage> UnsplashRepo::keptPhoto(const QString& url, int width) const {
+  for (const auto& [key, image] : decoded_) {
+    if (key.first == url && key.second == width) return image;
+  }
+  return std::nullopt;
+}
+
+QFuture<QImage> UnsplashRepo::photo(const QString& url, int width) {
+  if (std::optional<QImage> kept = keptPhoto(url, width)) return async::ready<QImage>(*kept);
+  const PhotoKey key{url, width};
+  if (const auto running = decoding_.find(key); running != decoding_.end()) return running->second;
+  auto promise = std::make_shared<QPromise<QImage>>();
+  promise->start();
+  decoding_[key] = promise->future();
+  QPointer<UnsplashRepo> self(this);
+  repos::whenSettled<OptionalBytes>(
+      downloadBytes(url), this, [self, key, promise](std::exception_ptr, std::optional<OptionalBytes> bytes) {
+        if (!bytes || !*bytes) {
+          self->decoding_.erase(key);
+          settle(promise, QImage());
+          return;
+        }
+        const QByteArray data = std::move(**bytes);
+        const int width = key.second;
+        repos::whenSettled<QImage>(
+            repos::runInBackground<QImage>([data, width] { return decodePhotoAtWidth(data, width); }), self,
+            [self, key, promise](std::exception_ptr, std::optional<QImage> image) {
+              QImage decoded = image ? std::move(*image) : QImage();
+              self->decoding_.erase(key);
+              // A photo that failed is asked for afresh next time.
+              if (!decoded.isNull()) {
+                if (self->decoded_.size() >= kDecodedPhotos) self->decoded_.erase(self->decoded_.begin());
+                self->decoded_.emplace_back(key, decoded);
+              }
+              settle(promise, std::move(decoded));
+            });
+      });
   return promise->future();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QFuture>
+#include <QImage>
 #include <QObject>
 #include <QString>
 
@@ -13,6 +14,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app_export.h"
 #include "features/home/home_backend.h"
@@ -28,6 +31,11 @@ namespace tarvano::home {
 using OptionalText = std::optional<QString>;
 using OptionalBytes = std::optional<QByteArray>;
 
+// Decodes encoded photo bytes straight at `width` pixels wide (never wider
+// than the photo itself), so a large photo is never held whole; null when
+// the bytes are not an image.
+APP_EXPORT QImage decodePhotoAtWidth(const QByteArray& bytes, int width);
+
 class APP_EXPORT UnsplashRepo : public QObject {
   Q_OBJECT
 
@@ -36,6 +44,8 @@ class APP_EXPORT UnsplashRepo : public QObject {
   static constexpr int kPhotoTimeoutMs = 15000;
   // A portrait photo of the size asked for is a few hundred kilobytes.
   static constexpr qint64 kPhotoCap = 12 * 1024 * 1024;
+  // The decoded photos held in memory: the day's two, each at a width or two.
+  static constexpr std::size_t kDecodedPhotos = 4;
   // The kept photos: a few weeks of days.
   static constexpr qint64 kPhotoCacheBytes = 40 * 1024 * 1024;
 
@@ -46,9 +56,16 @@ class APP_EXPORT UnsplashRepo : public QObject {
   // the answer). Fails with HomeFetchError when no answer or an error came.
   QFuture<OptionalText> fetchPhotoUrl(const std::string& query);
   // The photo's bytes, or none; only http and https addresses are fetched.
-  // A photo once fetched is read from Qt's disk cache in the app's own
-  // cache folder, and asks made while it downloads share that download.
+  // A photo once fetched is read, on a worker, from Qt's disk cache in the
+  // app's own cache folder; asks made while it is read or downloaded share
+  // that read or download.
   QFuture<OptionalBytes> downloadBytes(const QString& url);
+  // The photo decoded `width` pixels wide, or a null image when it cannot
+  // be fetched or decoded. It is decoded once per address and width, on a
+  // worker, and kept: later asks get the same image.
+  QFuture<QImage> photo(const QString& url, int width);
+  // The decoded photo already kept for the address and width, if any.
+  std::optional<QImage> keptPhoto(const QString& url, int width) const;
   const HomeBackend& backend() const { return backend_; }
 
   // Where fetched photos are kept.
@@ -57,10 +74,15 @@ class APP_EXPORT UnsplashRepo : public QObject {
  private:
   // The kept photos (null when the folder cannot be made).
   QNetworkDiskCache* photoCache();
+  QFuture<OptionalBytes> fetchBytes(const QString& address);
 
   HomeBackend backend_;
   QNetworkDiskCache* photoCache_ = nullptr;
   std::map<QString, QFuture<OptionalBytes>> downloading_;
+  using PhotoKey = std::pair<QString, int>;
+  std::map<PhotoKey, QFuture<QImage>> decoding_;
+  // The latest last.
+  std::vector<std::pair<PhotoKey, QImage>> decoded_;
   std::shared_ptr<prefs::PrefsStore> store_;
   std::shared_ptr<const Clock> clock_;
 };

@@ -421,26 +421,16 @@ class FullScreenScaffold : public QWidget {
       self->failed_ = true;
       if (wasDark) self->rebuild();
     };
-    repos::whenSettled<home::OptionalBytes>(
-        repo->downloadBytes(*url_), this, [self, generation, width, repo, fail](std::exception_ptr, std::optional<home::OptionalBytes> bytes) {
-          if (!self || generation != self->generation_) return;
-          if (!bytes || !*bytes) {
-            fail();
-            return;
-          }
-          const QByteArray data = **bytes;
-          repos::whenSettled<QImage>(
-              repos::runInBackground<QImage>([data, width] { return decodePhotoAtWidth(data, width); }), self,
-              [self, generation, fail](std::exception_ptr, std::optional<QImage> image) {
-                if (!self || generation != self->generation_) return;
-                if (!image || image->isNull()) {
-                  fail();
-                  return;
-                }
-                self->photo_ = *image;
-                self->update();
-              });
-        });
+    repos::whenSettled<QImage>(repo->photo(*url_, width), this,
+                               [self, generation, repo, fail](std::exception_ptr, std::optional<QImage> image) {
+                                 if (!self || generation != self->generation_) return;
+                                 if (!image || image->isNull()) {
+                                   fail();
+                                   return;
+                                 }
+                                 self->photo_ = *image;
+                                 self->update();
+                               });
   }
 
   void rebuild() {

@@ -354,6 +354,11 @@ void HomePage::rebuild() {
     }
   }
   scroll_->setWidget(content_);
+  // After setWidget, which turns the fill on: a filled content counts as
+  // opaque, so a scroll would shift its pixels and repaint nothing under
+  // it, yet it paints no ground of its own (the backdrop shows through).
+  // The gaps between the cards would keep what stood there before.
+  content_->setAutoFillBackground(false);
   scroll_->verticalScrollBar()->setValue(scrollTop);
   layoutBar();
   // The Ask bar floats at the foot of the page: Tab reaches it after the cards.

@@ -28,6 +28,7 @@
 #include "common_widgets/bottom_sheet.h"
 #include "common_widgets/charts/kundali_chart_widget.h"
 #include "common_widgets/charts/kundali_index_widget.h"
+#include "common_widgets/colour_dot.h"
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/translate.h"
 #include "features/home/home_backend.h"
@@ -369,24 +370,44 @@ namespace {
 
 constexpr std::array<const char*, 7> kScriptLabels{"English", "देवनागरी", "বাংলা", "ગુજરાતી", "தமிழ்", "తెలుగు", "ಕನ್ನಡ"};
 
+// A pill lightly tinted with the brand colour and ringed in a faint brand
+// line; it holds the metadata chips' and the section badges' contents.
+class BrandPill : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(tinted(AppColors::brand(), 70), 1));
+    p.setBrush(tinted(AppColors::brand(), 14));
+    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+  }
+};
+
+// A small caption in the brand colour, spaced in English only.
+QLabel* brandCaption(const QString& text, double spacing, QWidget* context, QWidget* parent, const char* name = nullptr) {
+  return textLabel(text, AppText::labelSmall(context, AppColors::brand()).withWeight(700), parent, false, name,
+                   letterSpacing(context, spacing));
+}
+
+// A section's label in a pill, as wide as the label.
+QWidget* sectionBadge(const QString& label, QWidget* context, QWidget* parent) {
+  auto* badge = new BrandPill(parent);
+  badge->setObjectName(QStringLiteral("mantraSectionBadge"));
+  auto* row = new QHBoxLayout(badge);
+  row->setContentsMargins(10, 4, 10, 4);
+  row->addWidget(brandCaption(label, 1.4, context, badge, "mantraSectionLabel"));
+  badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  return badge;
+}
+
 // A small pill with a faint brand border: an icon and a text in the brand
 // colour, as wide as its content.
 QWidget* metaChip(HomeIcon icon, const QString& text, QWidget* parent) {
-  class Chip : public QWidget {
-   public:
-    using QWidget::QWidget;
-
-   protected:
-    void paintEvent(QPaintEvent*) override {
-      QPainter p(this);
-      p.setRenderHint(QPainter::Antialiasing);
-      const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-      p.setPen(QPen(tinted(AppColors::brand(), 70), 1));
-      p.setBrush(tinted(AppColors::brand(), 14));
-      p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    }
-  };
-  auto* chip = new Chip(parent);
+  auto* chip = new BrandPill(parent);
   chip->setObjectName(QStringLiteral("mantraMetaChip"));
   auto* row = new QHBoxLayout(chip);
   row->setContentsMargins(9, 4, 11, 4);
@@ -450,7 +471,9 @@ void fillMantraSheet(QVBoxLayout* col, QWidget* body, providers::ProviderContain
     auto* none = new QWidget(body);
     none->setObjectName(QStringLiteral("mantraNoChart"));
     auto* c = new QVBoxLayout(none);
-    c->addWidget(new IconView(HomeIcon::meditation, 40, AppColors::textMuted(), none), 0, Qt::AlignHCenter);
+    auto* sparkles = new IconView(HomeIcon::sparklesOutline, 40, AppColors::brand(), none);
+    sparkles->setObjectName(QStringLiteral("mantraNoChartIcon"));
+    c->addWidget(sparkles, 0, Qt::AlignHCenter);
     QLabel* t = textLabel(trk(QStringLiteral("know_your_mantra_no_chart"), body), AppText::body(body), none, true);
     t->setAlignment(Qt::AlignHCenter);
     c->addWidget(t);
@@ -458,8 +481,7 @@ void fillMantraSheet(QVBoxLayout* col, QWidget* body, providers::ProviderContain
     return;
   }
   // The script pills.
-  col->addWidget(textLabel(trk(QStringLiteral("know_your_mantra_script"), body), AppText::labelSmall(body, AppColors::textMuted()),
-                           body));
+  col->addWidget(brandCaption(trk(QStringLiteral("know_your_mantra_script"), body), 2, body, body, "mantraCaption"));
   auto* pills = new QHBoxLayout();
   pills->setSpacing(6);
   for (int i = 0; i < utils::kMantraScriptCount; ++i) {
@@ -489,15 +511,22 @@ void fillMantraSheet(QVBoxLayout* col, QWidget* body, providers::ProviderContain
     auto* c = new QVBoxLayout(section);
     c->setContentsMargins(16, 16, 16, 16);
     c->setSpacing(8);
-    c->addWidget(textLabel(trk(row.labelKey, body).toUpper(), AppText::labelSmall(body, AppColors::brand()).withWeight(700),
-                           section, false, nullptr, letterSpacing(body, 1.2)));
+    // The badge, and beside it the sign and its lord on one line.
+    auto* top = new QHBoxLayout();
+    top->setSpacing(10);
+    top->addWidget(sectionBadge(trk(row.labelKey, body).toUpper(), body, section), 0, Qt::AlignVCenter);
     const QString signText = row.signText.find(" / ") != std::string::npos ? qs(row.signText) : trk(row.signText, body);
-    c->addWidget(textLabel(trk(QStringLiteral("know_your_mantra_sign_lord"), body)
-                               .replace(QStringLiteral("{sign}"), signText)
-                               .replace(QStringLiteral("{planet}"), trk(entry.sanskritKey, body)),
-                           AppText::subheading(body), section, true));
-    c->addWidget(textLabel(trk(QStringLiteral("know_your_mantra_beej"), body), AppText::labelSmall(body, AppColors::textMuted()),
-                           section));
+    auto* lord = new ElidedText(trk(QStringLiteral("know_your_mantra_sign_lord"), body)
+                                    .replace(QStringLiteral("{sign}"), signText)
+                                    .replace(QStringLiteral("{planet}"), trk(entry.sanskritKey, body)),
+                                AppText::subheading(body), section);
+    lord->setObjectName(QStringLiteral("mantraSignLord"));
+    // Heard whole, also when the line is cut.
+    lord->setAccessibleName(lord->fullText());
+    top->addWidget(lord, 1, Qt::AlignVCenter);
+    c->addLayout(top);
+    c->addSpacing(4);
+    c->addWidget(brandCaption(trk(QStringLiteral("know_your_mantra_beej"), body), 1.6, body, section, "mantraCaption"));
     const QString beej = QString::fromUtf8(entry.beejIn(script).data(), qsizetype(entry.beejIn(script).size()));
     QWidget* panel = filledBox(tinted(AppColors::brand(), 22), 16, section);
     auto* pc = new QVBoxLayout(panel);
@@ -529,13 +558,12 @@ void fillMantraSheet(QVBoxLayout* col, QWidget* body, providers::ProviderContain
     c->addWidget(begin);
     for (const auto& [label, key] : {std::pair{"know_your_mantra_meaning", entry.meaningKey},
                                      std::pair{"know_your_mantra_benefit", entry.benefitKey}}) {
-      c->addWidget(textLabel(trk(QString::fromLatin1(label), body), AppText::labelSmall(body, AppColors::textMuted()), section));
+      c->addWidget(brandCaption(trk(QString::fromLatin1(label), body), 1.4, body, section, "mantraCaption"));
       c->addWidget(textLabel(trk(key, body), AppText::body(body), section, true));
     }
     const std::string_view stotra = entry.stotraIn(script);
     if (!stotra.empty()) {
-      c->addWidget(textLabel(trk(QStringLiteral("know_your_mantra_stotra"), body), AppText::labelSmall(body, AppColors::textMuted()),
-                             section));
+      c->addWidget(brandCaption(trk(QStringLiteral("know_your_mantra_stotra"), body), 1.4, body, section, "mantraCaption"));
       // The stotra in italics in a tinted box, its line breaks kept.
       QWidget* box = filledBox(tinted(AppColors::brand(), 22), 12, section);
       auto* bc = new QVBoxLayout(box);
@@ -556,10 +584,31 @@ void fillMantraSheet(QVBoxLayout* col, QWidget* body, providers::ProviderContain
   auto* hc = new QVBoxLayout(howTo);
   hc->setContentsMargins(16, 14, 16, 14);
   hc->setSpacing(8);
-  hc->addWidget(textLabel(trk(QStringLiteral("know_your_mantra_how_to_chant"), body), AppText::subheading(body), howTo));
+  auto* header = new QHBoxLayout();
+  header->setSpacing(8);
+  header->addWidget(new IconView(HomeIcon::meditation, 18, AppColors::brand(), howTo));
+  header->addWidget(brandCaption(trk(QStringLiteral("know_your_mantra_how_to_chant"), body), 1.6, body, howTo,
+                                 "mantraHowToChantTitle"),
+                    1);
+  hc->addLayout(header);
+  // Each step: a brand-coloured dot level with its first line, then the
+  // step's text, wrapping.
+  const styles::TextStyle stepStyle = AppText::body(body);
+  const int firstLine = QFontMetrics(stepStyle.font()).height();
   for (int i = 1; i <= 4; ++i) {
-    hc->addWidget(textLabel(QStringLiteral("\u2022 ") + trk(QStringLiteral("know_your_mantra_chant_step_%1").arg(i), body),
-                            AppText::body(body), howTo, true));
+    auto* step = new QHBoxLayout();
+    step->setSpacing(10);
+    auto* dotColumn = new QVBoxLayout();
+    dotColumn->setContentsMargins(0, (firstLine - 6) / 2, 0, 0);
+    auto* dot = new widgets::ColourDot(AppColors::brand(), 6, howTo);
+    dot->setObjectName(QStringLiteral("mantraStepDot"));
+    dotColumn->addWidget(dot);
+    dotColumn->addStretch(1);
+    step->addLayout(dotColumn);
+    step->addWidget(textLabel(trk(QStringLiteral("know_your_mantra_chant_step_%1").arg(i), body), stepStyle, howTo, true,
+                              "mantraStep"),
+                    1);
+    hc->addLayout(step);
   }
   col->addWidget(howTo);
 }

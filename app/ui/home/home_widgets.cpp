@@ -105,6 +105,18 @@ void paintHomeIcon(QPainter& p, HomeIcon icon, const QRectF& box, const QColor& 
       star4(10, 13, 8);
       star4(18.5, 5.5, 3.5);
       break;
+    case HomeIcon::sparklesOutline: {
+      QPainterPath star;
+      star.moveTo(9.5, 5);
+      star.quadTo(10.2, 12.8, 17.5, 13.5);
+      star.quadTo(10.2, 14.2, 9.5, 22);
+      star.quadTo(8.8, 14.2, 1.5, 13.5);
+      star.quadTo(8.8, 12.8, 9.5, 5);
+      p.drawPath(star);
+      star4(18.5, 5, 3.2);
+      star4(18.5, 19.5, 2.6);
+      break;
+    }
     case HomeIcon::share:
       p.drawEllipse(QPointF(6, 12), 2.5, 2.5);
       p.drawEllipse(QPointF(17, 6), 2.5, 2.5);
@@ -693,21 +705,6 @@ int photoDecodeWidth(int windowWidth, double devicePixelRatio) {
   return std::clamp(static_cast<int>(std::lround((windowWidth - 48) * devicePixelRatio)), 360, 1080);
 }
 
-QImage decodePhotoAtWidth(const QByteArray& bytes, int width) {
-  QBuffer buffer;
-  buffer.setData(bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
-  reader.setAutoTransform(true);
-  const QSize full = reader.size();
-  if (full.isValid() && full.width() > width && width > 0) {
-    // The decoder scales while it reads (JPEG at a power of two, then the
-    // rest), so the full-size photo is never held.
-    reader.setScaledSize(QSize(width, std::max(1, int(std::lround(double(full.height()) * width / full.width())))));
-  }
-  return reader.read();
-}
-
 PhotoBackedCard::PhotoBackedCard(providers::ProviderContainer& container, std::optional<QString> photoUrl,
                                  QWidget* onPhoto, QWidget* fallback, QWidget* parent)
     : QWidget(parent), container_(container), url_(std::move(photoUrl)), onPhoto_(onPhoto), fallback_(fallback) {
@@ -755,30 +752,26 @@ void PhotoBackedCard::load() {
   const QWidget* top = window();
   const int width = photoDecodeWidth(top ? top->width() : 1000, devicePixelRatioF());
   const std::shared_ptr<home::UnsplashRepo> repo = container_.read(home::unsplashRepoProvider);
+  // Decoded for an earlier card: shown at once, as a picture already there.
+  if (std::optional<QImage> kept = repo->keptPhoto(*url_, width)) {
+    photo_ = std::move(*kept);
+    opacity_ = 1;
+    showCurrent();
+    return;
+  }
   QPointer<PhotoBackedCard> self(this);
-  repos::whenSettled<home::OptionalBytes>(
-      repo->downloadBytes(*url_), this, [self, generation, width, repo](std::exception_ptr, std::optional<home::OptionalBytes> bytes) {
-        if (!self || generation != self->generation_) return;
-        if (!bytes || !*bytes) {
-          self->failed_ = true;
-          self->showCurrent();
-          return;
-        }
-        const QByteArray data = **bytes;
-        repos::whenSettled<QImage>(
-            repos::runInBackground<QImage>([data, width] { return decodePhotoAtWidth(data, width); }),
-            self, [self, generation](std::exception_ptr, std::optional<QImage> image) {
-              if (!self || generation != self->generation_) return;
-              if (!image || image->isNull()) {
-                self->failed_ = true;
-              } else {
-                self->photo_ = *image;
-                self->opacity_ = 0;
-                self->fade_->start();
-              }
-              self->showCurrent();
-            });
-      });
+  repos::whenSettled<QImage>(repo->photo(*url_, width), this,
+                             [self, generation, repo](std::exception_ptr, std::optional<QImage> image) {
+                               if (!self || generation != self->generation_) return;
+                               if (!image || image->isNull()) {
+                                 self->failed_ = true;
+                               } else {
+                                 self->photo_ = *image;
+                                 self->opacity_ = 0;
+                                 self->fade_->start();
+                               }
+                               self->showCurrent();
+                             });
 }
 
 void PhotoBackedCard::paintEvent(QPaintEvent*) {

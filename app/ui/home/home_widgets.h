@@ -52,6 +52,7 @@ enum class HomeIcon {
   twilight,    // the sun half set on the horizon
   nightLight,  // a crescent moon
   night,       // a crescent moon beside two small stars
+  sparklesOutline,  // one large four-pointed star drawn in outline beside two small filled ones
 };
 
 APP_EXPORT void paintHomeIcon(QPainter& p, HomeIcon icon, const QRectF& box, const QColor& colour);
@@ -212,10 +213,6 @@ class APP_EXPORT ExpandableCard : public HomeCard {
 // The photo's decode width: the window width less 48, in physical pixels,
 // between 360 and 1080.
 APP_EXPORT int photoDecodeWidth(int windowWidth, double devicePixelRatio);
-// Decodes encoded photo bytes straight at `width` pixels wide (never wider
-// than the photo itself), so a large photo is never held whole; null when
-// the bytes are not an image.
-APP_EXPORT QImage decodePhotoAtWidth(const QByteArray& bytes, int width);
 
 // A card over a darkened photo of the day, or the fallback whenever there is
 // no photo or it cannot be fetched or decoded.

@@ -577,7 +577,7 @@ void finishShare(QPointer<QWidget> context, const QString& path, std::function<Q
   repos::whenSettled<Written>(
       repos::runInBackground<Written>([draw, path, photoBytes] {
         // The photo decoded no larger than the 2160 pixels it is drawn at.
-        const QImage photo = photoBytes ? decodePhotoAtWidth(*photoBytes, 2160) : QImage();
+        const QImage photo = photoBytes ? home::decodePhotoAtWidth(*photoBytes, 2160) : QImage();
         return encodeAndWrite(draw(photo), path);
       }),
       qApp, [context, path, errorKey, done](std::exception_ptr error, std::optional<Written> written) {

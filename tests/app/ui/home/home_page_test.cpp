@@ -14,10 +14,14 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollArea>
+#include <QGraphicsDropShadowEffect>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QVariantAnimation>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +57,8 @@
 #include "ui/home/home_widgets.h"
 #include "ui/home/share_png.h"
 #include "ui/home/zodiac_emblem.h"
+#include "routing/router_view.h"
+#include "routing/page_transition.h"
 
 namespace tarvano::home_ui {
 namespace {
@@ -690,10 +696,58 @@ TEST_F(HomePhotoTest, TheDayPhotoIsDownloadedOnceKeptAndFitsInsideItsCards) {
   ASSERT_NE(shownPhoto(find("dailyWisdomCard")), nullptr);
   EXPECT_EQ(backend.to("/photos/kept.jpg").size(), 1u) << "a rebuilt page reads the kept copy";
 
+  // A later start of the app (a container of its own, nothing decoded yet)
+  // reads the copy kept on disk: no second download.
+  HomeRun later{&backend, DateTime(2025, 6, 2, 9, 30)};
+  later.saveOwnChart();
+  QMainWindow second;
+  second.resize(1100, 900);
+  auto* again = new HomePage(later.container, roads.hooks(), &second);
+  second.setCentralWidget(again);
+  second.show();
+  ASSERT_TRUE(waitUntil([&] { return again->shown() == HomePage::Shown::dashboard; }));
+  ASSERT_NE(shownPhoto(second.findChild<QWidget*>("dailyHoroscopeCard")), nullptr);
+  EXPECT_EQ(backend.to("/photos/kept.jpg").size(), 1u) << "a later start reads the kept copy";
+
   const QString folder = home::UnsplashRepo::photoCacheFolder();
   EXPECT_TRUE(folder.startsWith(AppFolders::cache()));
   EXPECT_EQ(QFile::permissions(folder) & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther), 0);
   EXPECT_FALSE(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// The day photo is decoded once: the two cards that show it share one
+// decoded image, and the cards of a rebuilt page take that image at once
+// (no second read, no second decode, no fade as for a photo on its way);
+// a narrower window gets its own decode at its own width.
+TEST_F(HomePhotoTest, TheDayPhotoIsDecodedOnceAndKeptForTheCardsBuiltLater) {
+  run.saveOwnChart();
+  open(1100);
+  PhotoBackedCard* horoscope = shownPhoto(find("dailyHoroscopeCard"));
+  PhotoBackedCard* verse = shownPhoto(find("dailyWisdomCard"));
+  ASSERT_NE(horoscope, nullptr);
+  ASSERT_NE(verse, nullptr);
+  const qint64 decoded = horoscope->photo().cacheKey();
+  EXPECT_EQ(verse->photo().cacheKey(), decoded);
+
+  const QPointer<PhotoBackedCard> old(horoscope);
+  page->refresh();
+  ASSERT_TRUE(waitUntil([&] { return page->shown() == HomePage::Shown::dashboard; }));
+  PhotoBackedCard* rebuilt = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    rebuilt = find("dailyHoroscopeCard") ? find("dailyHoroscopeCard")->findChild<PhotoBackedCard*>() : nullptr;
+    return !old && rebuilt && !rebuilt->photo().isNull();
+  }));
+  EXPECT_EQ(rebuilt->photo().cacheKey(), decoded);
+  EXPECT_EQ(rebuilt->photoOpacity(), 1.0);
+  EXPECT_EQ(backend.to("/photos/day.jpg").size(), 1u);
+
+  window->resize(700, 900);
+  page->refresh();
+  ASSERT_TRUE(waitUntil([&] { return page->shown() == HomePage::Shown::dashboard; }));
+  PhotoBackedCard* narrow = shownPhoto(find("dailyHoroscopeCard"));
+  ASSERT_NE(narrow, nullptr);
+  EXPECT_NE(narrow->photo().cacheKey(), decoded);
+  EXPECT_EQ(narrow->photo().width(), photoDecodeWidth(700, narrow->devicePixelRatioF()));
 }
 
 const QString kNoAnswerText =
@@ -917,6 +971,127 @@ TEST_F(HomePageTest, TheMantraSheetFollowsTheChartAndMarksOnlyTheChosenScript) {
   EXPECT_NE(sheet()->findChild<QWidget*>("mantraHowToChant"), nullptr);
   sheet()->close();
   QApplication::processEvents();
+}
+
+// Whether the picture holds a pixel near the colour (the antialiased edges
+// of a stroke blend with the ground; its middle is the colour itself).
+bool holdsColour(const QImage& image, const QColor& colour) {
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) + std::abs(c.blue() - colour.blue()) < 40)
+        return true;
+    }
+  }
+  return false;
+}
+
+// The mantra sheet's look in both themes and in a spaced and an unspaced
+// language: without a chart the brand's sparkles over the sentence; with
+// it each section's label in a pill with the sign line beside it on one
+// line, every caption in the brand colour (spaced in English only), and
+// the how-to-chant box's header with its icon over four dotted steps.
+TEST_F(HomePageTest, TheMantraSheetMarksItsCaptionsBadgesAndStepsInTheBrandColour) {
+  for (const bool dark : {false, true}) {
+    for (const char* language : {"en", "hi"}) {
+      SCOPED_TRACE(std::string(dark ? "dark " : "light ") + language);
+      styles::Styles::apply(dark ? styles::Styles().setDarkTheme(language) : styles::Styles().setWhiteTheme(language));
+      run.container.notifier(user_kundali::userKundaliProvider).clear();
+      const QLocale before;
+      QLocale::setDefault(std::string(language) == "en" ? QLocale(QLocale::English) : QLocale(QLocale::Hindi, QLocale::India));
+      open(1100);
+      QLocale::setDefault(before);
+      const QColor brand = styles::AppColors::brand();
+      showKnowYourMantraSheet(page, run.container, {});
+      ASSERT_NE(sheet(), nullptr);
+      IconView* sparkles = nullptr;
+      ASSERT_TRUE(waitUntil([&] {
+        return (sparkles = dynamic_cast<IconView*>(sheet()->findChild<QWidget*>("mantraNoChartIcon"))) != nullptr;
+      }));
+      EXPECT_EQ(sparkles->icon(), HomeIcon::sparklesOutline);
+      EXPECT_TRUE(holdsColour(sparkles->grab().toImage(), brand));
+      if (!qEnvironmentVariableIsEmpty("HOME_SHOTS")) {
+        QTest::qWait(300);
+        window->grab().save(qEnvironmentVariable("HOME_SHOTS") +
+                            QStringLiteral("/sheet_mantra_no_chart_%1_%2.png").arg(dark ? "dark" : "light", language));
+      }
+
+      run.saveOwnChart();
+      ASSERT_TRUE(waitUntil([&] {
+        return sheet() && !sheet()->findChildren<QWidget*>("mantraSection").isEmpty() &&
+               sheet()->findChild<QWidget*>("mantraNoChart") == nullptr;
+      }));
+      QApplication::processEvents();
+      const bool english = std::string(language) == "en";
+      for (QWidget* section : sheet()->findChildren<QWidget*>("mantraSection")) {
+        auto* badge = section->findChild<QWidget*>("mantraSectionBadge");
+        auto* lord = section->findChild<ElidedText*>("mantraSignLord");
+        ASSERT_NE(badge, nullptr);
+        ASSERT_NE(lord, nullptr);
+        const QRect b(badge->mapTo(section, QPoint(0, 0)), badge->size());
+        const QRect l(lord->mapTo(section, QPoint(0, 0)), lord->size());
+        // Side by side, on one line.
+        EXPECT_GE(l.left(), b.right()) << lord->fullText().toStdString();
+        EXPECT_LT(std::abs(l.center().y() - b.center().y()), 4);
+        EXPECT_LT(lord->height(), 2 * lord->fontMetrics().height());
+        // A pill: its rounded end is filled, its corner is the card's.
+        const QImage pill = badge->grab().toImage();
+        const double r = pill.devicePixelRatio();
+        EXPECT_NE(pill.pixelColor(QPoint(int(5 * r), int(badge->height() / 2 * r))), pill.pixelColor(0, 0));
+      }
+      const QList<QLabel*> captions = sheet()->findChildren<QLabel*>("mantraCaption");
+      // The script's, and per section the seed mantra's, the meaning's and
+      // the benefit's.
+      ASSERT_GE(captions.size(), 4);
+      QList<QLabel*> spaced = captions;
+      spaced << sheet()->findChildren<QLabel*>("mantraSectionLabel") << sheet()->findChild<QLabel*>("mantraHowToChantTitle");
+      for (QLabel* caption : spaced) {
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->palette().color(QPalette::WindowText), brand) << caption->text().toStdString();
+        if (english) {
+          EXPECT_GT(caption->font().letterSpacing(), 0) << caption->text().toStdString();
+        } else {
+          EXPECT_EQ(caption->font().letterSpacing(), 0) << caption->text().toStdString();
+        }
+      }
+      auto* howTo = sheet()->findChild<QWidget*>("mantraHowToChant");
+      ASSERT_NE(howTo, nullptr);
+      // (IconView has no meta-object of its own: found by its C++ type.)
+      std::vector<IconView*> icons;
+      for (QWidget* w : howTo->findChildren<QWidget*>()) {
+        if (auto* icon = dynamic_cast<IconView*>(w)) icons.push_back(icon);
+      }
+      ASSERT_EQ(icons.size(), 1u);
+      EXPECT_EQ(icons[0]->icon(), HomeIcon::meditation);
+      const QList<QLabel*> steps = howTo->findChildren<QLabel*>("mantraStep");
+      const QList<QWidget*> dots = howTo->findChildren<QWidget*>("mantraStepDot");
+      ASSERT_EQ(steps.size(), 4);
+      ASSERT_EQ(dots.size(), 4);
+      for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(steps[i]->text().startsWith(QChar(0x2022))) << steps[i]->text().toStdString();
+        EXPECT_TRUE(holdsColour(dots[i]->grab().toImage(), brand));
+        // Each dot level with its step's first line and left of it.
+        const QRect dot(dots[i]->mapTo(howTo, QPoint(0, 0)), dots[i]->size());
+        const QRect text(steps[i]->mapTo(howTo, QPoint(0, 0)), steps[i]->size());
+        EXPECT_LT(dot.right(), text.left());
+        EXPECT_LT(std::abs(dot.center().y() - (text.top() + steps[i]->fontMetrics().height() / 2)), 3);
+      }
+      if (!qEnvironmentVariableIsEmpty("HOME_SHOTS")) {
+        QTest::qWait(300);
+        window->grab().save(qEnvironmentVariable("HOME_SHOTS") +
+                            QStringLiteral("/sheet_mantra_look_%1_%2.png").arg(dark ? "dark" : "light", language));
+        if (auto* scroll = sheet()->findChild<QScrollArea*>()) {
+          scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+          QApplication::processEvents();
+          window->grab().save(qEnvironmentVariable("HOME_SHOTS") +
+                              QStringLiteral("/sheet_mantra_look_lower_%1_%2.png").arg(dark ? "dark" : "light", language));
+        }
+      }
+      sheet()->close();
+      QApplication::processEvents();
+    }
+  }
+  styles::Styles::apply(styles::Styles().setWhiteTheme("en"));
 }
 
 // A card the user opened stays open when the day is built again: after a
@@ -1149,6 +1324,117 @@ TEST_F(HomePageTest, TheLastCardScrollsClearOfTheAskAiBar) {
     EXPECT_TRUE(clear) << width << ": the last card ends at " << lastBottom << ", the bar starts at "
                        << page->askAiBar()->geometry().top();
   }
+}
+
+// What the window shows: the pixels flushed to the screen, not a fresh
+// drawing of the widgets, so paint a scroll left behind is in it.
+QImage onScreen(QWidget* window) {
+  return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The pixels of two pictures of one area that differ by more than a little.
+int differingPixels(const QImage& a, const QImage& b, QRect area) {
+  int differing = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 24) ++differing;
+    }
+  }
+  return differing;
+}
+
+// Scrolled to its end step by step as a wheel does, in both themes, the
+// page on screen is the page drawn afresh: no card leaves copies of its
+// parts under the others, and no painter warning is logged.
+TEST_F(HomePhotoTest, ScrolledToItsEndTheScreenShowsThePageAsDrawnAfresh) {
+  run.container.overrideWith(home::homeCardBuildersProvider,
+                             providers::Provider<home::HomeCardBuilders>("homeCardBuildersProvider", [](providers::Ref&) {
+                               home::HomeCardBuilders builders;
+                               builders.myNumber = [](providers::ProviderContainer& c, QWidget* parent) -> QWidget* {
+                                 return new widgets::MyNumberCard(c, parent);
+                               };
+                               return builders;
+                             }));
+  run.saveOwnChart();
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    styles::Styles::apply(dark ? styles::Styles().setDarkTheme("en") : styles::Styles().setWhiteTheme("en"));
+    open(1280);
+    ASSERT_TRUE(waitUntil([&] {
+      auto* h = find<DailyHoroscopeCard>("dailyHoroscopeCard");
+      auto* w = find<DailyWisdomCard>("dailyWisdomCard");
+      return h && w && h->shown() == DailyHoroscopeCard::Shown::horoscope &&
+             w->shown() == DailyWisdomCard::Shown::verse && shownPhoto(h) && shownPhoto(w);
+    }));
+    ASSERT_NE(find("myNumberCard"), nullptr);
+    ASSERT_TRUE(find("myNumberCard")->isVisible());
+    // The stars stand still, so two looks at one moment agree.
+    page->background()->setRunning(false);
+    QScrollBar* bar = page->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    QWidget* viewport = page->scrollArea()->viewport();
+    const QRect seen(viewport->mapTo(window.get(), QPoint(0, 0)), viewport->size());
+    while (bar->value() < bar->maximum()) {
+      bar->setValue(std::min(bar->maximum(), bar->value() + 120));
+      QTest::qWait(16);
+    }
+    QTest::qWait(100);
+    const QImage screen = onScreen(window.get());
+    const QImage fresh = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(screen.size(), fresh.size());
+    const int differing = differingPixels(screen, fresh, seen);
+    if (!qEnvironmentVariableIsEmpty("HOME_SHOTS")) {
+      screen.save(qEnvironmentVariable("HOME_SHOTS") + QStringLiteral("/scrolled_screen_%1.png").arg(dark ? "dark" : "light"));
+      fresh.save(qEnvironmentVariable("HOME_SHOTS") + QStringLiteral("/scrolled_fresh_%1.png").arg(dark ? "dark" : "light"));
+    }
+    EXPECT_EQ(differing, 0);
+  }
+  styles::Styles::apply(styles::Styles().setWhiteTheme("en"));
+}
+
+// Home under the window's page transitions: a page pushed over it and
+// taken away again fades out from full opacity while its widgets that
+// carry their own effect (a soft shadow) draw; home, shown again, draws
+// whole. No painter is opened twice on one device.
+TEST_F(HomePageTest, APageFadingOutOverHomeDrawsItsOwnShadowsWithoutPainterWarnings) {
+  run.saveOwnChart();
+  window = std::make_unique<QMainWindow>();
+  window->resize(1100, 900);
+  auto* navigator = new routing::NavigatorView(window.get());
+  window->setCentralWidget(navigator);
+  const routing::NavigatorView::Page home{QStringLiteral("home"), QStringLiteral("/home"),
+                                          routing::PageTransitionKind::custom, [this](QWidget* parent) -> QWidget* {
+                                            page = new HomePage(run.container, roads.hooks(), parent);
+                                            return page;
+                                          }};
+  const routing::NavigatorView::Page counter{
+      QStringLiteral("counter"), QStringLiteral("/counter"), routing::PageTransitionKind::custom, [](QWidget* parent) {
+        auto* shown = new QWidget(parent);
+        auto* column = new QVBoxLayout(shown);
+        auto* label = new QLabel(QStringLiteral("Om"), shown);
+        auto* shadow = new QGraphicsDropShadowEffect(label);
+        shadow->setBlurRadius(12);
+        label->setGraphicsEffect(shadow);
+        column->addWidget(label);
+        return shown;
+      }};
+  navigator->sync({home});
+  window->show();
+  ASSERT_TRUE(waitUntil([&] { return page && page->shown() == HomePage::Shown::dashboard; }));
+  navigator->sync({home, counter});
+  ASSERT_TRUE(waitUntil([&] { return !navigator->isAnimating(); }));
+  navigator->sync({home});
+  // The first frames of the fade, drawn while the page still stands at
+  // full opacity.
+  for (int i = 0; i < 3 && navigator->isAnimating(); ++i) {
+    window->repaint();
+    QTest::qWait(5);
+  }
+  ASSERT_TRUE(waitUntil([&] { return !navigator->isAnimating(); }));
+  QTest::qWait(50);
+  // (Every app test fails on a painter warning.)
+  EXPECT_TRUE(page->isVisible());
 }
 
 // The expandable card folds with an animated height.
@@ -1537,6 +1823,35 @@ void HomePageTest::shoot(const QString& folder, const QString& look) {
   renderVerseShareCard(home::GitaVerse{2, 47, "कर्मण्येवाधिकारस्ते", std::nullopt, "You have a right to your actions.", "T"})
       .save(folder + "/share_verse.png");
   styles::Styles::apply(styles::Styles().setWhiteTheme("en"));
+}
+
+// A full-screen card with a long text scrolled step by step: its ground
+// (the photo under its veil, drawn where the page stands) stays in place on
+// screen while the text moves over it.
+TEST_F(HomePhotoTest, AScrolledFullScreenCardShowsItsGroundAsDrawnAfresh) {
+  run.saveOwnChart();
+  open(1100);
+  QWidget* full = openHoroscopeFullScreen(page, run.container, home::DailyHoroscope{"Leo", longHoroscope(4000).toStdString()});
+  ASSERT_NE(full, nullptr);
+  // The photo in and every piece entered.
+  QTest::qWait(1500);
+  auto* scroll = full->findChild<QScrollArea*>();
+  ASSERT_NE(scroll, nullptr);
+  QScrollBar* bar = scroll->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  while (bar->value() < bar->maximum()) {
+    bar->setValue(std::min(bar->maximum(), bar->value() + 120));
+    QTest::qWait(16);
+  }
+  QTest::qWait(100);
+  const QImage screen = onScreen(window.get());
+  const QImage fresh = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRect seen(scroll->viewport()->mapTo(window.get(), QPoint(0, 0)), scroll->viewport()->size());
+  if (!qEnvironmentVariableIsEmpty("HOME_SHOTS")) {
+    screen.save(qEnvironmentVariable("HOME_SHOTS") + QStringLiteral("/full_scrolled_screen.png"));
+    fresh.save(qEnvironmentVariable("HOME_SHOTS") + QStringLiteral("/full_scrolled_fresh.png"));
+  }
+  EXPECT_EQ(differingPixels(screen, fresh, seen), 0);
 }
 
 TEST_F(HomePageTest, Screenshots) {
