@@ -14,6 +14,7 @@
 #include "core/state/provider_container.h"
 #include "providers/load_recovery.h"
 #include "providers/report_providers/report_providers.h"
+#include "repos/background_work.h"
 #include "services/ai/ai_errors.h"
 #include "services/ai/kundali_chat_service.h"
 #include "time/clock.h"
@@ -83,10 +84,58 @@ KundaliChatState KundaliChatNotifier::build() {
     service_.reset();
   }
   service();
+  waitingQuestion_.reset();
+  reading_.reset();
   KundaliChatState s;
-  s.messages = ai_chat::loadChatHistory(*ref().read(chatHistoryBoxProvider), key_, now(),
-                                        [this](const std::string& line) { devLog(line); });
+  std::string text = ai_chat::storedChatHistory(*ref().read(chatHistoryBoxProvider), key_);
+  if (!text.empty()) {
+    s.historyLoading = true;
+    readHistory(std::move(text));
+  }
   return s;
+}
+
+void KundaliChatNotifier::readHistory(std::string text) {
+  auto reading = std::make_shared<bool>(true);
+  reading_ = reading;
+  const DateTime readTime = now();
+  auto shared = std::make_shared<const std::string>(std::move(text));
+  // The messages, or why the text could not be read.
+  using Read = std::pair<std::vector<ChatMessage>, std::optional<std::string>>;
+  const QFuture<Read> parsed = repos::runInBackground<Read>([shared, readTime]() -> Read {
+    try {
+      return {ai_chat::parseChatHistory(*shared, readTime), std::nullopt};
+    } catch (const std::exception& e) {
+      return {{}, std::string(e.what())};
+    }
+  });
+  const std::weak_ptr<bool> alive = alive_;
+  const std::weak_ptr<bool> current = reading;
+  repos::whenSettled<Read>(parsed, this,
+                           [this, alive, current, shared, readTime](std::exception_ptr error, std::optional<Read> read) {
+                             if (alive.expired() || current.expired()) return;
+                             reading_.reset();
+                             if (error || !read) {
+                               // The worker never ran: read here, so that
+                               // no later save writes over the stored chat.
+                               read.emplace();
+                               try {
+                                 read->first = ai_chat::parseChatHistory(*shared, readTime);
+                               } catch (const std::exception& e) {
+                                 read->second = e.what();
+                               }
+                             }
+                             if (read->second) {
+                               ai_chat::setDamagedChatHistoryAside(*ref().read(chatHistoryBoxProvider), key_, *shared,
+                                                                   readTime, *read->second,
+                                                                   [this](const std::string& line) { devLog(line); });
+                             }
+                             KundaliChatState s = state();
+                             s.historyLoading = false;
+                             s.messages = std::move(read->first);
+                             setState(std::move(s));
+                             if (waitingQuestion_) ask(*std::exchange(waitingQuestion_, std::nullopt));
+                           });
 }
 
 std::string KundaliChatNotifier::language() {
@@ -103,6 +152,8 @@ void KundaliChatNotifier::publish(std::vector<ChatMessage> messages, bool loadin
 
 void KundaliChatNotifier::persistHistory() {
   const KundaliChatState& s = state();
+  // Not over the stored conversation before it has been read.
+  if (s.historyLoading) return;
   std::vector<ChatMessage> stored;
   for (std::size_t i = 0; i < s.messages.size(); ++i) {
     const ChatMessage& m = s.messages[i];
@@ -183,6 +234,10 @@ void KundaliChatNotifier::prepareContext(bool report, const std::string& questio
 
 void KundaliChatNotifier::ask(const std::string& question) {
   if (state().busy()) return;
+  if (state().historyLoading) {
+    waitingQuestion_ = question;
+    return;
+  }
   std::vector<ChatMessage> list = state().messages;
   const DateTime at = now();
   list.emplace_back(question, "user", at);
@@ -460,6 +515,9 @@ void KundaliChatNotifier::cancelPausedReport() {
 
 void KundaliChatNotifier::clearChat() {
   stopRunning();
+  // A history still being read is cleared with the rest.
+  reading_.reset();
+  waitingQuestion_.reset();
   const std::vector<ChatMessage>& list = state().messages;
   const int i = lastIndexWhere(list, [](const ChatMessage& m) { return m.isPaused; });
   if (i >= 0 && list[std::size_t(i)].isReport) persistReport(list[std::size_t(i)].content);

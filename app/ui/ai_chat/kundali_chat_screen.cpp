@@ -1,6 +1,7 @@
 #include "ui/ai_chat/kundali_chat_screen.h"
 
 #include <QEvent>
+#include <algorithm>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -74,6 +75,17 @@ BubbleLook bubbleLook(const ChatMessage& m) {
 }
 
 QColor bubbleTextColor(const ChatMessage& m) { return bubbleLook(m).ink; }
+
+// What a screen reader says of a message: who says it, then its words as
+// shown, without the marks of its bold spans.
+QString spokenMessage(const ChatMessage& m, const QString& shown, const QWidget* context) {
+  QString words = shown;
+  words.remove(QStringLiteral("**"));
+  if (m.isRemedies) words = QStringLiteral("Remedies. ") + words;
+  if (m.isError) words = QStringLiteral("Couldn't respond. ") + words;
+  const QString sender = widgets::translated(m.isUser() ? QStringLiteral("chatSenderYou") : QStringLiteral("AI astrologer"), context);
+  return sender + QStringLiteral(": ") + words;
+}
 
 // Corners of 16 but the lower one on the speaker's side, which is 4.
 constexpr int kBubbleRadius = 16;
@@ -677,6 +689,7 @@ QWidget* KundaliChatScreen::buildItem(const KundaliChatState& state, std::size_t
     text = new BubbleLabel(bubbleHtml(m, shown, streamingHere), bubble);
   }
   text->setObjectName(QStringLiteral("chatBubbleText"));
+  text->setAccessibleName(spokenMessage(m, shown, this));
   QPalette colours = text->palette();
   colours.setColor(QPalette::WindowText, bubbleTextColor(m));
   colours.setColor(QPalette::Text, bubbleTextColor(m));
@@ -761,6 +774,7 @@ bool KundaliChatScreen::updateStreamedItem(const KundaliChatState& state, const 
   // is no shorter than before, so it is not measured again.
   const bool grew = shown.startsWith(text->shown());
   text->setContent(bubbleHeader(m), shown, true);
+  text->setAccessibleName(spokenMessage(m, shown, this));
   const int maxWidth = bubbleMaxWidth();
   if (!grew || bubble->naturalWidth() < maxWidth) {
     bubble->setNaturalWidth(naturalBubbleWidth(m, shown, true, false, text->font()));
@@ -920,11 +934,21 @@ void KundaliChatScreen::render() {
     same = count;
   }
   if (same < first_ || items_.empty() || count - same > kItemsAtOnce) {
-    // A new or replaced conversation: its newest messages only.
-    first_ = count > kItemsAtOnce ? count - kItemsAtOnce : 0;
-    same = first_;
+    // A new or replaced conversation: only its newest messages, as many as
+    // fill the list twice over.
     for (QWidget* item : items_) dropItem(item);
     items_.clear();
+    first_ = count;
+    const int wanted = 2 * std::max(scroll_->viewport()->height(), height() / 2);
+    int filled = 0;
+    while (first_ > 0 && count - first_ < kItemsAtOnce && filled < wanted) {
+      QWidget* item = buildItem(state, --first_);
+      filled += item->sizeHint().height() + listLayout_->spacing();
+      items_.push_back(item);
+    }
+    std::reverse(items_.begin(), items_.end());
+    for (std::size_t k = 0; k < items_.size(); ++k) listLayout_->insertWidget(int(k), items_[k]);
+    same = count;
   }
   for (std::size_t i = same - first_; i < items_.size(); ++i) dropItem(items_[i]);
   items_.resize(same - first_);
@@ -938,8 +962,10 @@ void KundaliChatScreen::render() {
   if (!thinkingShown) thinking_.stop();
   itemKeys_ = std::move(keys);
 
-  empty_->setVisible(state.messages.empty());
-  scroll_->setVisible(!state.messages.empty());
+  // While the stored conversation is read the list stands empty: not the
+  // invitation of a chat that has none.
+  empty_->setVisible(state.messages.empty() && !state.historyLoading);
+  scroll_->setVisible(!state.messages.empty() || state.historyLoading);
   aiOff_->setVisible(!aiOn);
   if (aiOn) heldBack_ = false;
   aiOffText_->setText(heldBack_ ? QStringLiteral("AI is off, so your question was not sent. Turn on AI and send it "

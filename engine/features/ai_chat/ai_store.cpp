@@ -185,32 +185,46 @@ void deleteReport(storage::Box& box, std::string_view id) {
   box.deleteAll(keys);
 }
 
+std::string storedChatHistory(const storage::Box& box, std::string_view kundaliKey) {
+  const storage::Value stored = box.get(chatHistoryBoxKey(kundaliKey));
+  return stored.is<std::string>() ? stored.as<std::string>() : std::string();
+}
+
+std::vector<ChatMessage> parseChatHistory(const std::string& text, const DateTime& readTime) {
+  const Json json = Json::parse(text);
+  const Json* list = &json;
+  if (json.is_object()) {
+    const auto it = json.find("messages");
+    if (it == json.end()) throw std::invalid_argument("the stored chat has no messages");
+    list = &*it;
+  }
+  if (!list->is_array()) throw std::invalid_argument("the stored chat is not a list");
+  std::vector<ChatMessage> messages;
+  messages.reserve(list->size());
+  for (const Json& item : *list) messages.push_back(ChatMessage::fromJson(item, readTime));
+  return messages;
+}
+
+void setDamagedChatHistoryAside(storage::Box& box, std::string_view kundaliKey, const std::string& text,
+                                const DateTime& readTime, const std::string& why, const DevLog& log) {
+  if (log) log("loadChatHistory failed: " + why);
+  const std::string key = chatHistoryBoxKey(kundaliKey);
+  try {
+    box.put(key + ".damaged." + std::to_string(readTime.millisecondsSinceEpoch()), text);
+    box.deleteKey(key);
+  } catch (const std::exception& e) {
+    if (log) log(std::string("loadChatHistory could not set the stored chat aside: ") + e.what());
+  }
+}
+
 std::vector<ChatMessage> loadChatHistory(storage::Box& box, std::string_view kundaliKey, const DateTime& readTime,
                                          const DevLog& log) {
-  const std::string key = chatHistoryBoxKey(kundaliKey);
-  const storage::Value stored = box.get(key);
-  if (!stored.is<std::string>() || stored.as<std::string>().empty()) return {};
-  const std::string& text = stored.as<std::string>();
+  const std::string text = storedChatHistory(box, kundaliKey);
+  if (text.empty()) return {};
   try {
-    const Json json = Json::parse(text);
-    const Json* list = &json;
-    if (json.is_object()) {
-      const auto it = json.find("messages");
-      if (it == json.end()) throw std::invalid_argument("the stored chat has no messages");
-      list = &*it;
-    }
-    if (!list->is_array()) throw std::invalid_argument("the stored chat is not a list");
-    std::vector<ChatMessage> messages;
-    for (const Json& item : *list) messages.push_back(ChatMessage::fromJson(item, readTime));
-    return messages;
+    return parseChatHistory(text, readTime);
   } catch (const std::exception& e) {
-    if (log) log(std::string("loadChatHistory failed: ") + e.what());
-    try {
-      box.put(key + ".damaged." + std::to_string(readTime.millisecondsSinceEpoch()), text);
-      box.deleteKey(key);
-    } catch (const std::exception& e2) {
-      if (log) log(std::string("loadChatHistory could not set the stored chat aside: ") + e2.what());
-    }
+    setDamagedChatHistoryAside(box, kundaliKey, text, readTime, e.what(), log);
     return {};
   }
 }
