@@ -11,6 +11,7 @@
 #include <QVariantAnimation>
 #include <QRegularExpression>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -158,6 +159,10 @@ class MessageBubble : public QFrame {
     flag_ = flag;
   }
   QWidget* text() const { return text_; }
+  // Its size once fitted: the list asks it of every item, and the layout
+  // inside would ask its text again.
+  QSize sizeHint() const override { return maxWidth_ > 0 ? size() : QFrame::sizeHint(); }
+  QSize minimumSizeHint() const override { return maxWidth_ > 0 ? size() : QFrame::minimumSizeHint(); }
   // The width of the longest line with the margins and the flag.
   void setNaturalWidth(int width) { natural_ = width; }
   int naturalWidth() const { return natural_; }
@@ -229,6 +234,11 @@ class BubbleLabel : public QLabel {
     setWordWrap(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse);
   }
+  // The bubble around is of a fixed size, and its text takes the width the
+  // flag leaves it: a hint, which a wrapped rich text finds by laying
+  // itself out at several widths, would change nothing.
+  QSize sizeHint() const override { return {0, 0}; }
+  QSize minimumSizeHint() const override { return {0, 0}; }
   int heightForWidth(int width) const override {
     for (const auto& [w, h] : heights_) {
       if (w == width) return h;
@@ -388,13 +398,11 @@ KundaliChatScreen::KundaliChatScreen(providers::ProviderContainer& container, ai
     } else if (atEnd_ && !gliding()) {
       listBar->setValue(max);
     }
+    if (max == 0) buildOlderIfNear();
   });
   connect(listBar, &QScrollBar::valueChanged, this, [this, listBar](int value) {
     atEnd_ = value >= listBar->maximum();
-    if (first_ > 0 && !olderQueued_ && value <= scroll_->viewport()->height() / 2) {
-      olderQueued_ = true;
-      QTimer::singleShot(0, this, [this] { buildOlder(); });
-    }
+    buildOlderIfNear();
   });
   column->addWidget(scroll_, 1);
 
@@ -819,6 +827,14 @@ void KundaliChatScreen::showEvent(QShowEvent* event) {
 void KundaliChatScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   fitItems();
+  // A taller window may show more than was built.
+  if (scroll_->verticalScrollBar()->maximum() == 0) buildOlderIfNear();
+}
+
+void KundaliChatScreen::buildOlderIfNear() {
+  if (first_ == 0 || olderQueued_ || scroll_->verticalScrollBar()->value() > scroll_->viewport()->height() / 2) return;
+  olderQueued_ = true;
+  QTimer::singleShot(0, this, [this] { buildOlder(); });
 }
 
 void KundaliChatScreen::dropItem(QWidget* item) {
@@ -939,15 +955,22 @@ void KundaliChatScreen::render() {
     for (QWidget* item : items_) dropItem(item);
     items_.clear();
     first_ = count;
-    const int wanted = 2 * std::max(scroll_->viewport()->height(), height() / 2);
+    // Before the screen is laid out its list has no height yet: half the
+    // display's stands for it.
+    const QScreen* display = screen();
+    const int listHeight = std::max(scroll_->viewport()->height(), display ? display->availableGeometry().height() / 2 : 450);
     int filled = 0;
-    while (first_ > 0 && count - first_ < kItemsAtOnce && filled < wanted) {
+    while (first_ > 0 && count - first_ < kItemsAtOnce && filled < 2 * listHeight) {
       QWidget* item = buildItem(state, --first_);
       filled += item->sizeHint().height() + listLayout_->spacing();
       items_.push_back(item);
     }
     std::reverse(items_.begin(), items_.end());
-    for (std::size_t k = 0; k < items_.size(); ++k) listLayout_->insertWidget(int(k), items_[k]);
+    for (std::size_t k = 0; k < items_.size(); ++k) {
+      listLayout_->insertWidget(int(k), items_[k]);
+      // Children in the order of their messages, as the list shows them.
+      items_[k]->raise();
+    }
     same = count;
   }
   for (std::size_t i = same - first_; i < items_.size(); ++i) dropItem(items_[i]);

@@ -74,6 +74,9 @@ class APP_EXPORT KundaliChatScreen : public QWidget {
   QWidget* buildItem(const KundaliChatState& state, std::size_t index);
   bool updateStreamedItem(const KundaliChatState& state, const std::string& oldKey);
   void buildOlder();
+  // Queues the older slice while the list is scrolled near its top (or its
+  // items do not fill it).
+  void buildOlderIfNear();
   void dropItem(QWidget* item);
   static QString shownContent(const ai_chat::ChatMessage& m);
   static QString bubbleHeader(const ai_chat::ChatMessage& m);
