@@ -95,47 +95,56 @@ KundaliChatState KundaliChatNotifier::build() {
   return s;
 }
 
+namespace {
+
+// A stored chat read: its messages, or why its text could not be read.
+// Handed over shared, as a future's result is copied out of it.
+struct HistoryRead {
+  std::vector<ChatMessage> messages;
+  std::optional<std::string> failure;
+};
+using SharedHistoryRead = std::shared_ptr<HistoryRead>;
+
+SharedHistoryRead readStoredHistory(const std::string& text, const DateTime& readTime) {
+  auto read = std::make_shared<HistoryRead>();
+  try {
+    read->messages = ai_chat::parseChatHistory(text, readTime);
+  } catch (const std::exception& e) {
+    read->failure = e.what();
+  }
+  return read;
+}
+
+}  // namespace
+
 void KundaliChatNotifier::readHistory(std::string text) {
   auto reading = std::make_shared<bool>(true);
   reading_ = reading;
   const DateTime readTime = now();
   auto shared = std::make_shared<const std::string>(std::move(text));
-  // The messages, or why the text could not be read.
-  using Read = std::pair<std::vector<ChatMessage>, std::optional<std::string>>;
-  const QFuture<Read> parsed = repos::runInBackground<Read>([shared, readTime]() -> Read {
-    try {
-      return {ai_chat::parseChatHistory(*shared, readTime), std::nullopt};
-    } catch (const std::exception& e) {
-      return {{}, std::string(e.what())};
-    }
-  });
+  const QFuture<SharedHistoryRead> parsed = repos::runInBackground<SharedHistoryRead>(
+      [shared, readTime] { return readStoredHistory(*shared, readTime); });
   const std::weak_ptr<bool> alive = alive_;
   const std::weak_ptr<bool> current = reading;
-  repos::whenSettled<Read>(parsed, this,
-                           [this, alive, current, shared, readTime](std::exception_ptr error, std::optional<Read> read) {
-                             if (alive.expired() || current.expired()) return;
-                             reading_.reset();
-                             if (error || !read) {
-                               // The worker never ran: read here, so that
-                               // no later save writes over the stored chat.
-                               read.emplace();
-                               try {
-                                 read->first = ai_chat::parseChatHistory(*shared, readTime);
-                               } catch (const std::exception& e) {
-                                 read->second = e.what();
-                               }
-                             }
-                             if (read->second) {
-                               ai_chat::setDamagedChatHistoryAside(*ref().read(chatHistoryBoxProvider), key_, *shared,
-                                                                   readTime, *read->second,
-                                                                   [this](const std::string& line) { devLog(line); });
-                             }
-                             KundaliChatState s = state();
-                             s.historyLoading = false;
-                             s.messages = std::move(read->first);
-                             setState(std::move(s));
-                             if (waitingQuestion_) ask(*std::exchange(waitingQuestion_, std::nullopt));
-                           });
+  const auto arrived = [this, alive, current, shared, readTime](std::exception_ptr,
+                                                                std::optional<SharedHistoryRead> read) {
+    if (alive.expired() || current.expired()) return;
+    reading_.reset();
+    // A worker that never ran: read here, so that no later save writes
+    // over the stored chat.
+    if (!read || !*read) read = readStoredHistory(*shared, readTime);
+    HistoryRead& result = **read;
+    if (result.failure) {
+      ai_chat::setDamagedChatHistoryAside(*ref().read(chatHistoryBoxProvider), key_, *shared, readTime, *result.failure,
+                                          [this](const std::string& line) { devLog(line); });
+    }
+    KundaliChatState s = state();
+    s.historyLoading = false;
+    s.messages = std::move(result.messages);
+    setState(std::move(s));
+    if (waitingQuestion_) ask(*std::exchange(waitingQuestion_, std::nullopt));
+  };
+  repos::whenSettled<SharedHistoryRead>(parsed, this, arrived);
 }
 
 std::string KundaliChatNotifier::language() {

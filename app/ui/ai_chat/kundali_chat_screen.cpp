@@ -327,6 +327,9 @@ KundaliChatScreen::KundaliChatScreen(providers::ProviderContainer& container, ai
                                      std::optional<QString> initialQuestion, ChatScreenHooks hooks, QWidget* parent)
     : QWidget(parent), container_(container), kundali_(std::move(kundali)), hooks_(std::move(hooks)) {
   setObjectName(QStringLiteral("kundaliChatScreen"));
+  // A stored conversation is read on a worker from here on, while the
+  // screen is built.
+  container_.read(kundaliChatProvider(kundali_));
   auto* bar = new widgets::CommonAppBar(q(kundali_.name), this);
   if (hooks_.back) bar->setOnBack(hooks_.back);
   auto* clear = chatIconAction(widgets::lineIcons::trash, QStringLiteral("Clear chat"), bar);
