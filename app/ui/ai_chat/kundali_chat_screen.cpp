@@ -952,17 +952,20 @@ void KundaliChatScreen::render() {
   if (same + 1 == count && count == itemKeys_.size() && updateStreamedItem(state, itemKeys_.back())) {
     same = count;
   }
+  bool fresh = false;
   if (same < first_ || items_.empty() || count - same > kItemsAtOnce) {
     // A new or replaced conversation: only its newest messages, as many as
     // fill the list twice over.
     for (QWidget* item : items_) dropItem(item);
     items_.clear();
     first_ = count;
-    // Before the screen is laid out its list has no height yet: half the
-    // display's stands for it.
+    // A list out of sight has no height of its own: the screen's stands
+    // for it, and before the screen is laid out half the display's.
     const QScreen* display = screen();
-    const int listHeight = std::max(scroll_->viewport()->height(), display ? display->availableGeometry().height() / 2 : 450);
+    const int listHeight = std::max(scroll_->isVisible() ? scroll_->viewport()->height() : height(),
+                                    display ? display->availableGeometry().height() / 2 : 450);
     int filled = 0;
+    fresh = true;
     while (first_ > 0 && count - first_ < kItemsAtOnce && filled < 2 * listHeight) {
       QWidget* item = buildItem(state, --first_);
       filled += item->sizeHint().height() + listLayout_->spacing();
@@ -1005,7 +1008,8 @@ void KundaliChatScreen::render() {
   send_->setEnabled(aiOn && !busy);
   if (!state.messages.empty() || busy) {
     atEnd_ = true;
-    const bool jump = state.isStreaming;
+    // A list built afresh opens at its end; one that grew glides there.
+    const bool jump = state.isStreaming || (fresh && !items_.empty());
     glideQueued_ = !jump;
     QTimer::singleShot(0, this, [this, jump] { scrollToEnd(jump); });
   }
