@@ -12,6 +12,9 @@
 #include <QRegularExpression>
 #include <QHBoxLayout>
 #include <QScreen>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -227,12 +230,19 @@ class MessageBubble : public QFrame {
 // never changes, so the height found for a width is kept.
 class BubbleLabel : public QLabel {
  public:
-  BubbleLabel(const QString& html, QWidget* parent)
-      : QLabel(bubbleBlockHtml(html), parent),
-        source_(html) {
+  BubbleLabel(const QString& html, QWidget* parent) : QLabel(parent), source_(html) {
+    // The text last: each of these would read it again.
     setTextFormat(Qt::RichText);
     setWordWrap(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setText(bubbleBlockHtml(html));
+    // The text never changes: its lines keep their shaped glyphs, so that
+    // a frame of the list draws them instead of shaping them again.
+    if (auto* document = findChild<QTextDocument*>()) {
+      for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        block.layout()->setCacheEnabled(true);
+      }
+    }
   }
   // The bubble around is of a fixed size, and its text takes the width the
   // flag leaves it: a hint, which a wrapped rich text finds by laying

@@ -815,6 +815,14 @@ TEST_F(ChatScreenTest, AScreenReaderReadsEachMessageWithItsSender) {
         message("assistant", "Wear a ruby.", [](ChatMessage& m) { m.isRemedies = true; })});
   EXPECT_EQ(spoken(), (QStringList{"You: How is my career?", "AI astrologer: It rises after 2027.",
                                    "AI astrologer: Remedies. Wear a ruby."}));
+  // A finished answer's words can be selected for copying.
+  QLabel* answer = nullptr;
+  for (QLabel* text : chat->findChildren<QLabel*>(QStringLiteral("chatBubbleText"))) {
+    if (text->isVisible() && text->text().contains(QStringLiteral("rises"))) answer = text;
+  }
+  ASSERT_NE(answer, nullptr);
+  answer->setSelection(3, 5);
+  EXPECT_EQ(answer->selectedText(), "rises");
   show({message("user", "Marriage?"), message("assistant", "In")}, false, true);
   EXPECT_EQ(spoken().value(1), "AI astrologer: In");
   show({message("user", "Marriage?"), message("assistant", "In **2028**, with")}, false, true);
