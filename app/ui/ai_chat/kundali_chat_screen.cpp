@@ -1,7 +1,6 @@
 #include "ui/ai_chat/kundali_chat_screen.h"
 
 #include <QEvent>
-#include <algorithm>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,6 +17,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "common_widgets/animation_curves.h"
 #include "common_widgets/load_failure_view.h"
@@ -87,7 +88,8 @@ QString spokenMessage(const ChatMessage& m, const QString& shown, const QWidget*
   words.remove(QStringLiteral("**"));
   if (m.isRemedies) words = QStringLiteral("Remedies. ") + words;
   if (m.isError) words = QStringLiteral("Couldn't respond. ") + words;
-  const QString sender = widgets::translated(m.isUser() ? QStringLiteral("chatSenderYou") : QStringLiteral("AI astrologer"), context);
+  const QString sender =
+      widgets::translated(m.isUser() ? QStringLiteral("chatSenderYou") : QStringLiteral("AI astrologer"), context);
   return sender + QStringLiteral(": ") + words;
 }
 

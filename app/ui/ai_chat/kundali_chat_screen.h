@@ -111,7 +111,8 @@ class APP_EXPORT KundaliChatScreen : public QWidget {
   QWidget* chips_ = nullptr;
   QLineEdit* input_ = nullptr;
   QPushButton* send_ = nullptr;
-  // Items on open, and per slice scrolled up to.
+  // The most items built at once on open (as many as fill the list twice,
+  // up to this), and per slice scrolled up to.
   static constexpr std::size_t kItemsAtOnce = 30;
   static constexpr std::size_t kItemsASlice = 20;
   // items_[k] shows message first_ + k; itemKeys_ has every message.
