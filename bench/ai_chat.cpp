@@ -1,6 +1,8 @@
 // A conversation of 500 messages on the chat screen: opening it (budget
-// 100 ms; 5,000 messages within 50 ms), one streamed piece appended to the last bubble without laying
-// out the earlier ones again (4 ms), and a scrolled frame (16 ms). The
+// 100 ms; 5,000 messages within 50 ms, no turn of the window's thread
+// longer than 50 ms on the way), one streamed piece appended to the last
+// bubble without laying out the earlier ones again (4 ms), and a scrolled
+// frame (16 ms). The
 // messages go into the chat's store as a stored conversation, so opening
 // reads and draws them as a reopened chat does. Below them, the work of an
 // answer before the screen: retrieval over a book index of 10,000 passages
@@ -81,31 +83,55 @@ struct Chat {
     ai_chat::saveChatHistory(*container.read(ai::chatHistoryBoxProvider),
                              ai_chat::kundaliKeyFor(kundali().name, kundali().birthDatetime), conversation(messages / 2));
   }
-  std::unique_ptr<ai::KundaliChatScreen> open() {
+  // The screen until its first frame with the newest messages. The stored
+  // conversation is read beside the window's thread: the turns of the
+  // window's thread meanwhile are timed one by one, and the longest of
+  // them goes to `longestTurnMs`.
+  std::unique_ptr<ai::KundaliChatScreen> open(double* longestTurnMs = nullptr) {
+    QElapsedTimer turn;
+    double longest = 0;
+    const auto endTurn = [&] {
+      longest = std::max(longest, double(turn.nsecsElapsed()) / 1e6);
+      turn.start();
+    };
+    turn.start();
     auto screen = std::make_unique<ai::KundaliChatScreen>(container, kundali(), std::nullopt, ai::ChatScreenHooks{});
     screen->setAttribute(Qt::WA_DontShowOnScreen);
     screen->resize(1100, 820);
     screen->show();
+    endTurn();
+    do {
+      QApplication::processEvents();
+      endTurn();
+      if (screen->notifier().state().historyLoading) {
+        QThread::usleep(100);
+        turn.start();
+      }
+    } while (screen->notifier().state().historyLoading);
     QApplication::processEvents();
     screen->repaint();
+    endTurn();
+    if (longestTurnMs) *longestTurnMs = std::max(*longestTurnMs, longest);
     return screen;
   }
   providers::ProviderContainer container;
 };
 
 // The time from building the screen to its first frame: the stored
-// conversation read and its newest messages laid out and painted. All of it
-// runs on the window's thread in one go, so it is also the longest block.
+// conversation read and its newest messages laid out and painted; and the
+// longest turn of the window's thread on the way (longest_turn_ms).
 void openChat(benchmark::State& state, int messages) {
   Chat chat(messages);
+  double longest = 0;
   for (auto _ : state) {
-    auto screen = chat.open();
+    auto screen = chat.open(&longest);
     benchmark::DoNotOptimize(screen.get());
     state.PauseTiming();
     screen.reset();
     QApplication::processEvents();
     state.ResumeTiming();
   }
+  state.counters["longest_turn_ms"] = longest;
 }
 
 void BM_OpenChatOf500Messages(benchmark::State& state) { openChat(state, 500); }

@@ -14,6 +14,7 @@
 #include "core/state/provider_container.h"
 #include "providers/load_recovery.h"
 #include "providers/report_providers/report_providers.h"
+#include "repos/background_work.h"
 #include "services/ai/ai_errors.h"
 #include "services/ai/kundali_chat_service.h"
 #include "time/clock.h"
@@ -83,10 +84,67 @@ KundaliChatState KundaliChatNotifier::build() {
     service_.reset();
   }
   service();
+  waitingQuestion_.reset();
+  reading_.reset();
   KundaliChatState s;
-  s.messages = ai_chat::loadChatHistory(*ref().read(chatHistoryBoxProvider), key_, now(),
-                                        [this](const std::string& line) { devLog(line); });
+  std::string text = ai_chat::storedChatHistory(*ref().read(chatHistoryBoxProvider), key_);
+  if (!text.empty()) {
+    s.historyLoading = true;
+    readHistory(std::move(text));
+  }
   return s;
+}
+
+namespace {
+
+// A stored chat read: its messages, or why its text could not be read.
+// Handed over shared, as a future's result is copied out of it.
+struct HistoryRead {
+  std::vector<ChatMessage> messages;
+  std::optional<std::string> failure;
+};
+using SharedHistoryRead = std::shared_ptr<HistoryRead>;
+
+SharedHistoryRead readStoredHistory(const std::string& text, const DateTime& readTime) {
+  auto read = std::make_shared<HistoryRead>();
+  try {
+    read->messages = ai_chat::parseChatHistory(text, readTime);
+  } catch (const std::exception& e) {
+    read->failure = e.what();
+  }
+  return read;
+}
+
+}  // namespace
+
+void KundaliChatNotifier::readHistory(std::string text) {
+  auto reading = std::make_shared<bool>(true);
+  reading_ = reading;
+  const DateTime readTime = now();
+  auto shared = std::make_shared<const std::string>(std::move(text));
+  const QFuture<SharedHistoryRead> parsed = repos::runInBackground<SharedHistoryRead>(
+      [shared, readTime] { return readStoredHistory(*shared, readTime); });
+  const std::weak_ptr<bool> alive = alive_;
+  const std::weak_ptr<bool> current = reading;
+  const auto arrived = [this, alive, current, shared, readTime](std::exception_ptr,
+                                                                std::optional<SharedHistoryRead> read) {
+    if (alive.expired() || current.expired()) return;
+    reading_.reset();
+    // A worker that never ran: read here, so that no later save writes
+    // over the stored chat.
+    if (!read || !*read) read = readStoredHistory(*shared, readTime);
+    HistoryRead& result = **read;
+    if (result.failure) {
+      ai_chat::setDamagedChatHistoryAside(*ref().read(chatHistoryBoxProvider), key_, *shared, readTime, *result.failure,
+                                          [this](const std::string& line) { devLog(line); });
+    }
+    KundaliChatState s = state();
+    s.historyLoading = false;
+    s.messages = std::move(result.messages);
+    setState(std::move(s));
+    if (waitingQuestion_) ask(*std::exchange(waitingQuestion_, std::nullopt));
+  };
+  repos::whenSettled<SharedHistoryRead>(parsed, this, arrived);
 }
 
 std::string KundaliChatNotifier::language() {
@@ -103,6 +161,8 @@ void KundaliChatNotifier::publish(std::vector<ChatMessage> messages, bool loadin
 
 void KundaliChatNotifier::persistHistory() {
   const KundaliChatState& s = state();
+  // Not over the stored conversation before it has been read.
+  if (s.historyLoading) return;
   std::vector<ChatMessage> stored;
   for (std::size_t i = 0; i < s.messages.size(); ++i) {
     const ChatMessage& m = s.messages[i];
@@ -183,6 +243,10 @@ void KundaliChatNotifier::prepareContext(bool report, const std::string& questio
 
 void KundaliChatNotifier::ask(const std::string& question) {
   if (state().busy()) return;
+  if (state().historyLoading) {
+    waitingQuestion_ = question;
+    return;
+  }
   std::vector<ChatMessage> list = state().messages;
   const DateTime at = now();
   list.emplace_back(question, "user", at);
@@ -460,6 +524,9 @@ void KundaliChatNotifier::cancelPausedReport() {
 
 void KundaliChatNotifier::clearChat() {
   stopRunning();
+  // A history still being read is cleared with the rest.
+  reading_.reset();
+  waitingQuestion_.reset();
   const std::vector<ChatMessage>& list = state().messages;
   const int i = lastIndexWhere(list, [](const ChatMessage& m) { return m.isPaused; });
   if (i >= 0 && list[std::size_t(i)].isReport) persistReport(list[std::size_t(i)].content);

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct KundaliChatState {
   // the network or the server was away: it continues by itself when they
   // are back), or null.
   std::exception_ptr continueFailure;
+  // The stored conversation is still being read (off the window's thread):
+  // messages holds nothing yet, and a question asked meanwhile waits for it.
+  bool historyLoading = false;
   bool busy() const { return isLoading || isStreaming; }
 };
 
@@ -52,6 +56,9 @@ class APP_EXPORT KundaliChatNotifier : public providers::Notifier<KundaliChatSta
 
  private:
   void publish(std::vector<ai_chat::ChatMessage> messages, bool loading, bool streaming);
+  // Reads the stored text of a long chat on a worker; the messages come in
+  // as the next state, then the question that waited for them is asked.
+  void readHistory(std::string text);
   void persistHistory();
   void persistReport(const std::string& text);
   void stopRunning();
@@ -71,6 +78,10 @@ class APP_EXPORT KundaliChatNotifier : public providers::Notifier<KundaliChatSta
   std::string key_;
   std::unique_ptr<KundaliChatService> service_;
   std::shared_ptr<StreamHandle> running_;
+  // The question asked while the history was read.
+  std::optional<std::string> waitingQuestion_;
+  // The history being read; a clear or a rebuild lets it go.
+  std::shared_ptr<bool> reading_;
   // Guards callbacks that outlive the notifier.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

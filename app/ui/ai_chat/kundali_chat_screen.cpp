@@ -10,9 +10,15 @@
 #include <QVariantAnimation>
 #include <QRegularExpression>
 #include <QHBoxLayout>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "common_widgets/animation_curves.h"
 #include "common_widgets/load_failure_view.h"
@@ -74,6 +80,18 @@ BubbleLook bubbleLook(const ChatMessage& m) {
 }
 
 QColor bubbleTextColor(const ChatMessage& m) { return bubbleLook(m).ink; }
+
+// What a screen reader says of a message: who says it, then its words as
+// shown, without the marks of its bold spans.
+QString spokenMessage(const ChatMessage& m, const QString& shown, const QWidget* context) {
+  QString words = shown;
+  words.remove(QStringLiteral("**"));
+  if (m.isRemedies) words = QStringLiteral("Remedies. ") + words;
+  if (m.isError) words = QStringLiteral("Couldn't respond. ") + words;
+  const QString sender =
+      widgets::translated(m.isUser() ? QStringLiteral("chatSenderYou") : QStringLiteral("AI astrologer"), context);
+  return sender + QStringLiteral(": ") + words;
+}
 
 // Corners of 16 but the lower one on the speaker's side, which is 4.
 constexpr int kBubbleRadius = 16;
@@ -146,6 +164,10 @@ class MessageBubble : public QFrame {
     flag_ = flag;
   }
   QWidget* text() const { return text_; }
+  // Its size once fitted: the list asks it of every item, and the layout
+  // inside would ask its text again.
+  QSize sizeHint() const override { return maxWidth_ > 0 ? size() : QFrame::sizeHint(); }
+  QSize minimumSizeHint() const override { return maxWidth_ > 0 ? size() : QFrame::minimumSizeHint(); }
   // The width of the longest line with the margins and the flag.
   void setNaturalWidth(int width) { natural_ = width; }
   int naturalWidth() const { return natural_; }
@@ -210,13 +232,25 @@ class MessageBubble : public QFrame {
 // never changes, so the height found for a width is kept.
 class BubbleLabel : public QLabel {
  public:
-  BubbleLabel(const QString& html, QWidget* parent)
-      : QLabel(bubbleBlockHtml(html), parent),
-        source_(html) {
+  BubbleLabel(const QString& html, QWidget* parent) : QLabel(parent), source_(html) {
+    // The text last: each of these would read it again.
     setTextFormat(Qt::RichText);
     setWordWrap(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setText(bubbleBlockHtml(html));
+    // The text never changes: its lines keep their shaped glyphs, so that
+    // a frame of the list draws them instead of shaping them again.
+    if (auto* document = findChild<QTextDocument*>()) {
+      for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        block.layout()->setCacheEnabled(true);
+      }
+    }
   }
+  // The bubble around is of a fixed size, and its text takes the width the
+  // flag leaves it: a hint, which a wrapped rich text finds by laying
+  // itself out at several widths, would change nothing.
+  QSize sizeHint() const override { return {0, 0}; }
+  QSize minimumSizeHint() const override { return {0, 0}; }
   int heightForWidth(int width) const override {
     for (const auto& [w, h] : heights_) {
       if (w == width) return h;
@@ -305,6 +339,9 @@ KundaliChatScreen::KundaliChatScreen(providers::ProviderContainer& container, ai
                                      std::optional<QString> initialQuestion, ChatScreenHooks hooks, QWidget* parent)
     : QWidget(parent), container_(container), kundali_(std::move(kundali)), hooks_(std::move(hooks)) {
   setObjectName(QStringLiteral("kundaliChatScreen"));
+  // A stored conversation is read on a worker from here on, while the
+  // screen is built.
+  container_.read(kundaliChatProvider(kundali_));
   auto* bar = new widgets::CommonAppBar(q(kundali_.name), this);
   if (hooks_.back) bar->setOnBack(hooks_.back);
   auto* clear = chatIconAction(widgets::lineIcons::trash, QStringLiteral("Clear chat"), bar);
@@ -376,13 +413,11 @@ KundaliChatScreen::KundaliChatScreen(providers::ProviderContainer& container, ai
     } else if (atEnd_ && !gliding()) {
       listBar->setValue(max);
     }
+    if (max == 0) buildOlderIfNear();
   });
   connect(listBar, &QScrollBar::valueChanged, this, [this, listBar](int value) {
     atEnd_ = value >= listBar->maximum();
-    if (first_ > 0 && !olderQueued_ && value <= scroll_->viewport()->height() / 2) {
-      olderQueued_ = true;
-      QTimer::singleShot(0, this, [this] { buildOlder(); });
-    }
+    buildOlderIfNear();
   });
   column->addWidget(scroll_, 1);
 
@@ -677,6 +712,7 @@ QWidget* KundaliChatScreen::buildItem(const KundaliChatState& state, std::size_t
     text = new BubbleLabel(bubbleHtml(m, shown, streamingHere), bubble);
   }
   text->setObjectName(QStringLiteral("chatBubbleText"));
+  text->setAccessibleName(spokenMessage(m, shown, this));
   QPalette colours = text->palette();
   colours.setColor(QPalette::WindowText, bubbleTextColor(m));
   colours.setColor(QPalette::Text, bubbleTextColor(m));
@@ -761,6 +797,7 @@ bool KundaliChatScreen::updateStreamedItem(const KundaliChatState& state, const 
   // is no shorter than before, so it is not measured again.
   const bool grew = shown.startsWith(text->shown());
   text->setContent(bubbleHeader(m), shown, true);
+  text->setAccessibleName(spokenMessage(m, shown, this));
   const int maxWidth = bubbleMaxWidth();
   if (!grew || bubble->naturalWidth() < maxWidth) {
     bubble->setNaturalWidth(naturalBubbleWidth(m, shown, true, false, text->font()));
@@ -805,6 +842,14 @@ void KundaliChatScreen::showEvent(QShowEvent* event) {
 void KundaliChatScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   fitItems();
+  // A taller window may show more than was built.
+  if (scroll_->verticalScrollBar()->maximum() == 0) buildOlderIfNear();
+}
+
+void KundaliChatScreen::buildOlderIfNear() {
+  if (first_ == 0 || olderQueued_ || scroll_->verticalScrollBar()->value() > scroll_->viewport()->height() / 2) return;
+  olderQueued_ = true;
+  QTimer::singleShot(0, this, [this] { buildOlder(); });
 }
 
 void KundaliChatScreen::dropItem(QWidget* item) {
@@ -919,12 +964,32 @@ void KundaliChatScreen::render() {
   if (same + 1 == count && count == itemKeys_.size() && updateStreamedItem(state, itemKeys_.back())) {
     same = count;
   }
+  bool fresh = false;
   if (same < first_ || items_.empty() || count - same > kItemsAtOnce) {
-    // A new or replaced conversation: its newest messages only.
-    first_ = count > kItemsAtOnce ? count - kItemsAtOnce : 0;
-    same = first_;
+    // A new or replaced conversation: only its newest messages, as many as
+    // fill the list twice over.
     for (QWidget* item : items_) dropItem(item);
     items_.clear();
+    first_ = count;
+    // A list out of sight has no height of its own: the screen's stands
+    // for it, and before the screen is laid out half the display's.
+    const QScreen* display = screen();
+    const int listHeight = std::max(scroll_->isVisible() ? scroll_->viewport()->height() : height(),
+                                    display ? display->availableGeometry().height() / 2 : 450);
+    int filled = 0;
+    fresh = true;
+    while (first_ > 0 && count - first_ < kItemsAtOnce && filled < 2 * listHeight) {
+      QWidget* item = buildItem(state, --first_);
+      filled += item->sizeHint().height() + listLayout_->spacing();
+      items_.push_back(item);
+    }
+    std::reverse(items_.begin(), items_.end());
+    for (std::size_t k = 0; k < items_.size(); ++k) {
+      listLayout_->insertWidget(int(k), items_[k]);
+      // Children in the order of their messages, as the list shows them.
+      items_[k]->raise();
+    }
+    same = count;
   }
   for (std::size_t i = same - first_; i < items_.size(); ++i) dropItem(items_[i]);
   items_.resize(same - first_);
@@ -938,8 +1003,10 @@ void KundaliChatScreen::render() {
   if (!thinkingShown) thinking_.stop();
   itemKeys_ = std::move(keys);
 
-  empty_->setVisible(state.messages.empty());
-  scroll_->setVisible(!state.messages.empty());
+  // While the stored conversation is read the list stands empty: not the
+  // invitation of a chat that has none.
+  empty_->setVisible(state.messages.empty() && !state.historyLoading);
+  scroll_->setVisible(!state.messages.empty() || state.historyLoading);
   aiOff_->setVisible(!aiOn);
   if (aiOn) heldBack_ = false;
   aiOffText_->setText(heldBack_ ? QStringLiteral("AI is off, so your question was not sent. Turn on AI and send it "
@@ -953,7 +1020,8 @@ void KundaliChatScreen::render() {
   send_->setEnabled(aiOn && !busy);
   if (!state.messages.empty() || busy) {
     atEnd_ = true;
-    const bool jump = state.isStreaming;
+    // A list built afresh opens at its end; one that grew glides there.
+    const bool jump = state.isStreaming || (fresh && !items_.empty());
     glideQueued_ = !jump;
     QTimer::singleShot(0, this, [this, jump] { scrollToEnd(jump); });
   }

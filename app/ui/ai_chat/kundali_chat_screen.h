@@ -74,6 +74,9 @@ class APP_EXPORT KundaliChatScreen : public QWidget {
   QWidget* buildItem(const KundaliChatState& state, std::size_t index);
   bool updateStreamedItem(const KundaliChatState& state, const std::string& oldKey);
   void buildOlder();
+  // Queues the older slice while the list is scrolled near its top (or its
+  // items do not fill it).
+  void buildOlderIfNear();
   void dropItem(QWidget* item);
   static QString shownContent(const ai_chat::ChatMessage& m);
   static QString bubbleHeader(const ai_chat::ChatMessage& m);
@@ -108,7 +111,8 @@ class APP_EXPORT KundaliChatScreen : public QWidget {
   QWidget* chips_ = nullptr;
   QLineEdit* input_ = nullptr;
   QPushButton* send_ = nullptr;
-  // Items on open, and per slice scrolled up to.
+  // The most items built at once on open (as many as fill the list twice,
+  // up to this), and per slice scrolled up to.
   static constexpr std::size_t kItemsAtOnce = 30;
   static constexpr std::size_t kItemsASlice = 20;
   // items_[k] shows message first_ + k; itemKeys_ has every message.

@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -112,10 +113,12 @@ QSize StreamedBubbleText::sizeHint() const {
 
 QSize StreamedBubbleText::minimumSizeHint() const { return {0, heightForWidth(width())}; }
 
-void StreamedBubbleText::paintEvent(QPaintEvent*) {
+void StreamedBubbleText::paintEvent(QPaintEvent* event) {
   layOutAt(width());
   QPainter painter(this);
   QAbstractTextDocumentLayout::PaintContext context;
+  // A long answer draws only its lines in sight.
+  context.clip = event->rect();
   context.palette = palette();
   context.palette.setColor(QPalette::Text, palette().color(foregroundRole()));
   doc_.documentLayout()->draw(&painter, context);

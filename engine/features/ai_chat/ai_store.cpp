@@ -4,6 +4,9 @@
 #include <array>
 
 #include <cstdio>
+#include <exception>
+#include <optional>
+#include <thread>
 
 #include "text/ids.h"
 #include "text/unicode.h"
@@ -185,32 +188,193 @@ void deleteReport(storage::Box& box, std::string_view id) {
   box.deleteAll(keys);
 }
 
+std::string storedChatHistory(const storage::Box& box, std::string_view kundaliKey) {
+  const storage::Value stored = box.get(chatHistoryBoxKey(kundaliKey));
+  return stored.is<std::string>() ? stored.as<std::string>() : std::string();
+}
+
+namespace {
+
+// Just enough of a reader of JSON to find where a stored chat's messages
+// stand in its text, so that long lists are read in parts at once; any
+// text of another shape is read whole, which says what is wrong with it.
+class ValueSpans {
+ public:
+  explicit ValueSpans(std::string_view text) : text_(text) {}
+
+  // The span of each message of the list, in order; none when the text is
+  // not a list, or an object with one "messages" list, of plain shape.
+  std::optional<std::vector<std::pair<std::size_t, std::size_t>>> messages() {
+    std::size_t i = space(0);
+    std::optional<std::vector<std::pair<std::size_t, std::size_t>>> found;
+    if (at(i) == '[') {
+      found = elements(i);
+      if (!found || space(i) != text_.size()) return std::nullopt;
+      return found;
+    }
+    if (at(i) != '{') return std::nullopt;
+    i = space(i + 1);
+    while (at(i) == '"') {
+      const std::size_t keyEnd = string(i);
+      if (keyEnd == npos) return std::nullopt;
+      const bool isMessages = text_.substr(i, keyEnd - i) == "\"messages\"";
+      i = space(keyEnd);
+      if (at(i) != ':') return std::nullopt;
+      i = space(i + 1);
+      if (isMessages) {
+        if (found || at(i) != '[') return std::nullopt;
+        found = elements(i);
+        if (!found) return std::nullopt;
+      } else if ((i = value(i)) == npos) {
+        return std::nullopt;
+      }
+      i = space(i);
+      if (at(i) == ',') {
+        i = space(i + 1);
+        continue;
+      }
+      if (at(i) != '}' || space(i + 1) != text_.size()) return std::nullopt;
+      return found;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  static constexpr std::size_t npos = std::string_view::npos;
+
+  char at(std::size_t i) const { return i < text_.size() ? text_[i] : '\0'; }
+  std::size_t space(std::size_t i) const {
+    while (i < text_.size() && (text_[i] == ' ' || text_[i] == '\n' || text_[i] == '\r' || text_[i] == '\t')) ++i;
+    return i;
+  }
+  // From an opening quote to past its closing one.
+  std::size_t string(std::size_t i) const {
+    for (++i; i < text_.size(); ++i) {
+      if (text_[i] == '\\') {
+        ++i;
+      } else if (text_[i] == '"') {
+        return i + 1;
+      }
+    }
+    return npos;
+  }
+  // From a value's first character to past its last: brackets are matched
+  // and strings skipped; what is inside is read by the real reader later.
+  std::size_t value(std::size_t i) const {
+    if (at(i) == '"') return string(i);
+    if (at(i) != '{' && at(i) != '[') {
+      while (i < text_.size() && text_[i] != ',' && text_[i] != '}' && text_[i] != ']' && text_[i] != ' ' &&
+             text_[i] != '\n' && text_[i] != '\r' && text_[i] != '\t') {
+        ++i;
+      }
+      return i;
+    }
+    int depth = 0;
+    for (; i < text_.size(); ++i) {
+      const char c = text_[i];
+      if (c == '"') {
+        if ((i = string(i)) == npos) return npos;
+        --i;
+      } else if (c == '{' || c == '[') {
+        ++depth;
+      } else if ((c == '}' || c == ']') && --depth == 0) {
+        return i + 1;
+      }
+    }
+    return npos;
+  }
+  // The elements of the list opening at i; i moves past its end.
+  std::optional<std::vector<std::pair<std::size_t, std::size_t>>> elements(std::size_t& i) const {
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    i = space(i + 1);
+    if (at(i) == ']') {
+      ++i;
+      return spans;
+    }
+    while (true) {
+      const std::size_t end = value(i);
+      if (end == npos || end == i) return std::nullopt;
+      spans.emplace_back(i, end);
+      i = space(end);
+      if (at(i) == ']') {
+        ++i;
+        return spans;
+      }
+      if (at(i) != ',') return std::nullopt;
+      i = space(i + 1);
+    }
+  }
+
+  std::string_view text_;
+};
+
+// Below this many messages a list is read in one go.
+constexpr std::size_t kMessagesInOnePart = 1000;
+
+}  // namespace
+
+std::vector<ChatMessage> parseChatHistory(const std::string& text, const DateTime& readTime) {
+  if (const auto spans = ValueSpans(text).messages(); spans && spans->size() >= 2 * kMessagesInOnePart) {
+    // A long list is read in parts on threads of their own, each message
+    // by the same reader as a short list's.
+    const std::size_t parts = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1,
+                                                      std::min<std::size_t>(4, spans->size() / kMessagesInOnePart));
+    std::vector<ChatMessage> messages(spans->size());
+    std::vector<std::exception_ptr> failures(parts);
+    const auto readPart = [&](std::size_t part) {
+      try {
+        for (std::size_t k = part * spans->size() / parts; k < (part + 1) * spans->size() / parts; ++k) {
+          const auto [from, to] = (*spans)[k];
+          const Json item = Json::parse(text.begin() + std::ptrdiff_t(from), text.begin() + std::ptrdiff_t(to));
+          messages[k] = ChatMessage::fromJson(item, readTime);
+        }
+      } catch (...) {
+        failures[part] = std::current_exception();
+      }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t part = 1; part < parts; ++part) threads.emplace_back(readPart, part);
+    readPart(0);
+    for (std::thread& t : threads) t.join();
+    for (const std::exception_ptr& failure : failures) {
+      if (failure) std::rethrow_exception(failure);
+    }
+    return messages;
+  }
+  const Json json = Json::parse(text);
+  const Json* list = &json;
+  if (json.is_object()) {
+    const auto it = json.find("messages");
+    if (it == json.end()) throw std::invalid_argument("the stored chat has no messages");
+    list = &*it;
+  }
+  if (!list->is_array()) throw std::invalid_argument("the stored chat is not a list");
+  std::vector<ChatMessage> messages;
+  messages.reserve(list->size());
+  for (const Json& item : *list) messages.push_back(ChatMessage::fromJson(item, readTime));
+  return messages;
+}
+
+void setDamagedChatHistoryAside(storage::Box& box, std::string_view kundaliKey, const std::string& text,
+                                const DateTime& readTime, const std::string& why, const DevLog& log) {
+  if (log) log("loadChatHistory failed: " + why);
+  const std::string key = chatHistoryBoxKey(kundaliKey);
+  try {
+    box.put(key + ".damaged." + std::to_string(readTime.millisecondsSinceEpoch()), text);
+    box.deleteKey(key);
+  } catch (const std::exception& e) {
+    if (log) log(std::string("loadChatHistory could not set the stored chat aside: ") + e.what());
+  }
+}
+
 std::vector<ChatMessage> loadChatHistory(storage::Box& box, std::string_view kundaliKey, const DateTime& readTime,
                                          const DevLog& log) {
-  const std::string key = chatHistoryBoxKey(kundaliKey);
-  const storage::Value stored = box.get(key);
-  if (!stored.is<std::string>() || stored.as<std::string>().empty()) return {};
-  const std::string& text = stored.as<std::string>();
+  const std::string text = storedChatHistory(box, kundaliKey);
+  if (text.empty()) return {};
   try {
-    const Json json = Json::parse(text);
-    const Json* list = &json;
-    if (json.is_object()) {
-      const auto it = json.find("messages");
-      if (it == json.end()) throw std::invalid_argument("the stored chat has no messages");
-      list = &*it;
-    }
-    if (!list->is_array()) throw std::invalid_argument("the stored chat is not a list");
-    std::vector<ChatMessage> messages;
-    for (const Json& item : *list) messages.push_back(ChatMessage::fromJson(item, readTime));
-    return messages;
+    return parseChatHistory(text, readTime);
   } catch (const std::exception& e) {
-    if (log) log(std::string("loadChatHistory failed: ") + e.what());
-    try {
-      box.put(key + ".damaged." + std::to_string(readTime.millisecondsSinceEpoch()), text);
-      box.deleteKey(key);
-    } catch (const std::exception& e2) {
-      if (log) log(std::string("loadChatHistory could not set the stored chat aside: ") + e2.what());
-    }
+    setDamagedChatHistoryAside(box, kundaliKey, text, readTime, e.what(), log);
     return {};
   }
 }

@@ -88,6 +88,14 @@ using DevLog = std::function<void(const std::string& line)>;
 // under its own key so no later save overwrites it, and gives none.
 std::vector<ChatMessage> loadChatHistory(storage::Box& box, std::string_view kundaliKey, const DateTime& readTime,
                                          const DevLog& log);
+// loadChatHistory in its three steps, so that the reading of a long chat can
+// run on another thread than the box's: the stored text (empty when none),
+// the messages of it (throws std::exception when it cannot be read; touches
+// no box), and a text that could not be read logged and moved aside.
+std::string storedChatHistory(const storage::Box& box, std::string_view kundaliKey);
+std::vector<ChatMessage> parseChatHistory(const std::string& text, const DateTime& readTime);
+void setDamagedChatHistoryAside(storage::Box& box, std::string_view kundaliKey, const std::string& text,
+                                const DateTime& readTime, const std::string& why, const DevLog& log);
 // An empty list removes the entry.
 void saveChatHistory(storage::Box& box, std::string_view kundaliKey, const std::vector<ChatMessage>& messages);
 

@@ -202,6 +202,47 @@ TEST(ChatHistoryStore, SavesLoadsAndKeepsDamageAside) {
   }
 }
 
+// A long chat is read in parts at once: the same messages in the same
+// order as one read of the whole text, whatever its messages hold, and a
+// message that cannot be read fails the whole, as in a short chat.
+TEST(ChatHistoryStore, ALongChatReadsInPartsAsItWouldWhole) {
+  auto box = storage::makeMemoryBox("chat_history", storage::BoxKind::text());
+  const std::string key = kundaliKeyFor("Asha", "05/01/1990 10:00 AM");
+  std::vector<ChatMessage> list;
+  const char* awkward[] = {"plain", "a \"quoted\" word", "brackets ] } [ {", "a back\\slash\\", "line\nbreak, comma",
+                           "नमस्ते ✦", ""};
+  for (int i = 0; i < 4321; ++i) {
+    ChatMessage m(std::string(awkward[i % 7]) + " " + std::to_string(i), i % 2 ? "assistant" : "user",
+                  DateTime(2026, 1, 1 + i % 28, 9, i % 60));
+    m.isReport = i % 11 == 0;
+    m.isPaused = i % 13 == 0;
+    m.resumeFromSection = i % 5;
+    list.push_back(m);
+  }
+  saveChatHistory(*box, key, list);
+  const std::string text = storedChatHistory(*box, key);
+  const std::vector<ChatMessage> read = parseChatHistory(text, DateTime());
+  ASSERT_EQ(read.size(), list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const ChatMessage one = ChatMessage::fromJson(list[i].toJson(), DateTime());
+    EXPECT_EQ(read[i].content, one.content) << i;
+    EXPECT_EQ(read[i].role, one.role) << i;
+    EXPECT_EQ(read[i].isReport, one.isReport) << i;
+    EXPECT_EQ(read[i].isPaused, one.isPaused) << i;
+    EXPECT_EQ(read[i].resumeFromSection, one.resumeFromSection) << i;
+    EXPECT_EQ(read[i].timestamp.millisecondsSinceEpoch(), one.timestamp.millisecondsSinceEpoch()) << i;
+  }
+  // The earlier versions' plain list reads the same way.
+  const std::size_t open = text.find('[');
+  const std::string plain = text.substr(open, text.rfind(']') + 1 - open);
+  EXPECT_EQ(parseChatHistory(plain, DateTime()).back().content, list.back().content);
+  // One message of a wrong kind, late in the list: nothing is read.
+  std::string damaged = text;
+  damaged.replace(damaged.rfind("\"role\":\"assistant\""), 18, "\"role\":5");
+  EXPECT_THROW(parseChatHistory(damaged, DateTime()), std::exception);
+  EXPECT_THROW(parseChatHistory(text.substr(0, text.size() - 40), DateTime()), std::exception);
+}
+
 }  // namespace
 }  // namespace tarvano::ai_chat
 

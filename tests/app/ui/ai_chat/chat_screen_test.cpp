@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -24,6 +25,7 @@
 #include "core/network/backend_client.h"
 #include "core/state/provider_container.h"
 #include "common_widgets/common_button.h"
+#include "features/ai_chat/ai_store.h"
 #include "features/ai_chat/report_sections.h"
 #include "features/ai_content_report/ai_content_report_repository.h"
 #include "features/ai_content_report/report_ai_content_sheet.h"
@@ -676,6 +678,155 @@ TEST(ThinkingPhrases, TheFirstMatchingRowGivesTheHint) {
     if (!c.hint.isEmpty()) EXPECT_EQ(phrases[3], c.hint);
     EXPECT_EQ(phrases.back(), "Composing your answer…");
   }
+}
+
+// A chat kept on the device opens at its newest message: the stored text is
+// read off the window's thread, the list stands empty meanwhile (not the
+// invitation of a chat that has none), and only the newest items are built.
+class StoredChatTest : public ChatScreenTest {
+ protected:
+  // The next screen opens on a chart of its own, whose conversation is
+  // read from the store.
+  void store(const std::vector<ChatMessage>& list, const std::string& name) {
+    kundali.name = name;
+    ai_chat::saveChatHistory(*container.read(chatHistoryBoxProvider),
+                             ai_chat::kundaliKeyFor(kundali.name, kundali.birthDatetime), list);
+  }
+  void openWithoutSettling() {
+    window = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(window.get());
+    chat = new KundaliChatScreen(container, kundali, std::nullopt, {}, window.get());
+    layout->addWidget(chat);
+    window->resize(900, 900);
+    window->show();
+  }
+  bool read() {
+    return waitUntil([&] {
+      test::settle();
+      return !chat->notifier().state().historyLoading;
+    });
+  }
+  bool invitationShown() const {
+    for (QLabel* label : chat->findChildren<QLabel*>()) {
+      if (label->isVisible() && label->text().startsWith(QStringLiteral("Ask anything about"))) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(StoredChatTest, FiveThousandMessagesOpenAtTheLastOne) {
+  std::vector<ChatMessage> list;
+  for (int i = 0; i < 5000; ++i) {
+    list.push_back(message(i % 2 ? "assistant" : "user", "Message " + std::to_string(i) + (i % 2 ? " **bold**" : "")));
+  }
+  store(list, "Long chat");
+  openWithoutSettling();
+  EXPECT_TRUE(chat->notifier().state().historyLoading);
+  EXPECT_FALSE(invitationShown());
+  ASSERT_TRUE(read());
+  EXPECT_EQ(chat->notifier().state().messages.size(), 5000u);
+  const QStringList shown = chat->shownTexts();
+  ASSERT_FALSE(shown.isEmpty());
+  EXPECT_LE(shown.size(), 30);
+  EXPECT_EQ(shown.back(), "Message 4999 <b>bold</b>");
+  EXPECT_FALSE(invitationShown());
+  // At the end of the list, its last bubble in sight.
+  QScrollArea* area = chat->findChild<QScrollArea*>();
+  QScrollBar* bar = area->verticalScrollBar();
+  ASSERT_TRUE(glidedToEnd(bar));
+  EXPECT_GT(bar->maximum(), 0);
+  QWidget* last = nullptr;
+  for (QWidget* w : chat->findChildren<QWidget*>(QStringLiteral("chatAssistantBubble"))) {
+    if (w->isVisible() && (!last || w->mapTo(area->viewport(), QPoint()).y() > last->mapTo(area->viewport(), QPoint()).y())) last = w;
+  }
+  ASSERT_NE(last, nullptr);
+  EXPECT_TRUE(area->viewport()->rect().contains(QRect(last->mapTo(area->viewport(), QPoint()), last->size())));
+  // Scrolled up, the messages before come in order.
+  for (int guard = 0; guard < 3; ++guard) {
+    bar->setValue(0);
+    test::settle();
+  }
+  const QStringList more = chat->shownTexts();
+  ASSERT_GT(more.size(), shown.size());
+  EXPECT_EQ(more.back(), shown.back());
+  const int from = 5000 - int(more.size());
+  for (int k = 0; k < more.size(); ++k) {
+    const int i = from + k;
+    EXPECT_EQ(more[k], QStringLiteral("Message %1%2").arg(i).arg(i % 2 ? " <b>bold</b>" : "")) << k;
+  }
+}
+
+TEST_F(StoredChatTest, AQuestionAskedWhileTheChatIsReadGoesAfterIt) {
+  store({message("user", "Career?"), message("assistant", "Rises.")}, "Waiting chat");
+  openWithoutSettling();
+  ASSERT_TRUE(chat->notifier().state().historyLoading);
+  // Signed out, the question is answered by the sign-in card.
+  chat->notifier().ask("Marriage?");
+  ASSERT_TRUE(read());
+  test::settle();
+  const auto& messages = chat->notifier().state().messages;
+  ASSERT_EQ(messages.size(), 4u);
+  EXPECT_EQ(messages[0].content, "Career?");
+  EXPECT_EQ(messages[2].content, "Marriage?");
+  EXPECT_EQ(messages[3].content, ai_chat::kLoginRequired);
+}
+
+TEST_F(StoredChatTest, AClearWhileTheChatIsReadKeepsNothingOfIt) {
+  store({message("user", "Career?"), message("assistant", "Rises.")}, "Cleared chat");
+  openWithoutSettling();
+  ASSERT_TRUE(chat->notifier().state().historyLoading);
+  chat->notifier().clearChat();
+  EXPECT_FALSE(chat->notifier().state().historyLoading);
+  for (int i = 0; i < 5; ++i) test::settle();
+  EXPECT_TRUE(chat->notifier().state().messages.empty());
+  EXPECT_TRUE(chat->shownTexts().isEmpty());
+  EXPECT_TRUE(invitationShown());
+  EXPECT_TRUE(container.read(chatHistoryBoxProvider)->isEmpty());
+}
+
+TEST_F(StoredChatTest, AStoredTextThatCannotBeReadIsSetAsideAndTheChatOpensEmpty) {
+  kundali.name = "Damaged chat";
+  const std::string key = ai_chat::chatHistoryBoxKey(ai_chat::kundaliKeyFor(kundali.name, kundali.birthDatetime));
+  const auto box = container.read(chatHistoryBoxProvider);
+  box->put(storage::BoxKey(key), storage::Value(std::string("[{\"role\": 5}]")));
+  openWithoutSettling();
+  ASSERT_TRUE(read());
+  EXPECT_TRUE(chat->notifier().state().messages.empty());
+  EXPECT_TRUE(invitationShown());
+  EXPECT_FALSE(box->containsKey(storage::BoxKey(key)));
+  bool kept = false;
+  for (const auto& v : box->values()) kept = kept || (v.is<std::string>() && v.as<std::string>() == "[{\"role\": 5}]");
+  EXPECT_TRUE(kept);
+}
+
+// A screen reader reads each message with who said it, the running answer
+// as it grows.
+TEST_F(ChatScreenTest, AScreenReaderReadsEachMessageWithItsSender) {
+  const auto spoken = [this] {
+    QStringList names;
+    for (QWidget* text : chat->findChildren<QWidget*>(QStringLiteral("chatBubbleText"))) {
+      if (!text->isVisible()) continue;
+      QAccessibleInterface* face = QAccessible::queryAccessibleInterface(text);
+      names << (face ? face->text(QAccessible::Name) : QString());
+    }
+    return names;
+  };
+  show({message("user", "How is my career?"), message("assistant", "It **rises** after 2027."),
+        message("assistant", "Wear a ruby.", [](ChatMessage& m) { m.isRemedies = true; })});
+  EXPECT_EQ(spoken(), (QStringList{"You: How is my career?", "AI astrologer: It rises after 2027.",
+                                   "AI astrologer: Remedies. Wear a ruby."}));
+  // A finished answer's words can be selected for copying.
+  QLabel* answer = nullptr;
+  for (QLabel* text : chat->findChildren<QLabel*>(QStringLiteral("chatBubbleText"))) {
+    if (text->isVisible() && text->text().contains(QStringLiteral("rises"))) answer = text;
+  }
+  ASSERT_NE(answer, nullptr);
+  answer->setSelection(3, 5);
+  EXPECT_EQ(answer->selectedText(), "rises");
+  show({message("user", "Marriage?"), message("assistant", "In")}, false, true);
+  EXPECT_EQ(spoken().value(1), "AI astrologer: In");
+  show({message("user", "Marriage?"), message("assistant", "In **2028**, with")}, false, true);
+  EXPECT_EQ(spoken().value(1), "AI astrologer: In 2028, with");
 }
 
 TEST_F(ChatScreenTest, TheEndOfEachStreamIsARatingMoment) {
