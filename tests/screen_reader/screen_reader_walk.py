@@ -26,6 +26,8 @@ from reader_session import Session, wait_for  # noqa: E402
 MEANINGLESS_ROLES = {"filler", "unknown", "panel", "invalid", "redundant object", "frame",
                      "layered pane", "scroll pane"}
 SELECTED_STATES = {"selected", "checked", "pressed"}
+# What holds controls rather than being one: a page is read as a document.
+CONTAINER_ROLES = MEANINGLESS_ROLES | {"document frame"}
 DIALOG_ROLES = {"dialog", "alert", "file chooser"}
 # A field named by the pattern of what it holds rather than by what it is.
 FORMAT_NAME = re.compile(r"^[dmyhs/.:\- ]+$", re.IGNORECASE)
@@ -34,13 +36,7 @@ FORMAT_NAME = re.compile(r"^[dmyhs/.:\- ]+$", re.IGNORECASE)
 # those controls has not landed yet: (screen or "*", check, subject). A
 # finding that matches one is reported as pending; an entry that no finding
 # matched is reported as met, to be taken off this list.
-PENDING = [
-    # Scroll areas are Tab stops without a role or name.
-    ("*", "no role", "filler"),
-    ("*", "no name", "filler"),
-    # The drawer's current entry carries no selected state.
-    ("*", "no selected state", "drawer"),
-]
+PENDING = []
 
 
 class Finding:
@@ -122,7 +118,7 @@ class Walk:
         """Of a row of choices, the one in force says it is selected."""
         found, chosen = [], []
         for name in names:
-            hit = self._seen(name)
+            hit = self._seen_control(name)
             if hit is None:
                 continue
             found.append(name)
@@ -147,6 +143,14 @@ class Walk:
         if not SELECTED_STATES & hit[3] or others:
             self.note(screen, "no selected state", "drawer",
                       "the current entry %r is not the one selected (also: %s)" % (current, others))
+
+    def _seen_control(self, name):
+        """The control of the last screen read with that name: a page named
+        by a heading that reads the same is passed by."""
+        for entry in self.view:
+            if entry[2] == name and entry[1] not in CONTAINER_ROLES:
+                return entry
+        return None
 
     def _seen(self, name, role=None):
         """The entry of the last screen read with that name (and role)."""
@@ -251,7 +255,12 @@ class Walk:
         self.press(self.t("report_general_title"))
         self.s.wait_for_text(self.t("createReport"))
         self.check_controls("details")
-        sections = [n for _, r, n, st, _ in self.view if r == "push button" and "selectable" in st]
+        # The rail's entries say which is selected too: the sections are
+        # the selectable buttons outside it.
+        rail = self._seen(self.t("home"), "push button")
+        rail_parent = rail[0].parent if rail is not None else None
+        sections = [n for a, r, n, st, _ in self.view
+                    if r == "push button" and "selectable" in st and (rail_parent is None or a.parent != rail_parent)]
         self.check_one_selected("details", "sections", sections)
         # The PDF sheet.
         self.press(self.t("createReport"))
