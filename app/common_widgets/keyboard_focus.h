@@ -21,7 +21,8 @@ namespace tarvano::widgets {
 //   Return press any other pressable control as a click in its middle would;
 //   Return opens a focused choice box;
 // - the arrow keys move between the controls of a row or grid of like
-//   controls (the siblings of the same kind);
+//   controls (the siblings of the same kind); Tab passes a row made one Tab
+//   stop (oneTabStop) in one step;
 // - a control whose press rebuilt its row hands the focus to the control
 //   that took its place;
 // - a ring marks the control that took the keyboard focus from the keyboard

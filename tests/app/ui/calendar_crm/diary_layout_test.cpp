@@ -673,7 +673,8 @@ TEST_F(SuggestedNames, APickedOneLeavesTheFocusInTheNameField) {
 TEST_F(SuggestedNames, ANewNameTypedLetsTheNextTabGoToTheClient) {
   auto* client = find<QLineEdit>(&window, "clientField");
   auto* notes = find<QPlainTextEdit>(&window, "notesField");
-  auto* saveToList = find<QCheckBox>(&window, "saveToListCheckbox");
+  // Hidden until a new name is typed.
+  auto* saveToList = window.findChild<QCheckBox*>("saveToListCheckbox");
   auto* cancel = find<QPushButton>(&window, "cancelButton");
   ASSERT_TRUE(client && notes && saveToList && cancel);
   name->setFocus(Qt::OtherFocusReason);
