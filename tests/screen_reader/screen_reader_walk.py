@@ -114,6 +114,17 @@ class Walk:
             rest = rest.replace(self.t(key), "")
         return bool(re.search(r"\d", rest)) and not re.search(r"[^\W\d_]", rest)
 
+    def check_days(self, screen, root):
+        """A calendar's days read as whole dates, as the diary's grid
+        reads them, not by their bare numbers."""
+        days = [n for _, r, n, _, _ in self.s.walk(root) if r == "table cell" and n]
+        if not days:
+            self.note(screen, "missing", "days", "no day of the calendar is read")
+            return
+        bare = [n for n in days if not re.search(r"[^\W\d_]", n)]
+        if bare:
+            self.note(screen, "named by value", "days", "%d of %d days read only %r" % (len(bare), len(days), bare[:3]))
+
     def check_one_selected(self, screen, group, names):
         """Of a row of choices, the one in force says it is selected."""
         found, chosen = [], []
@@ -289,7 +300,8 @@ class Walk:
         self.check_drawer("panchang", "panchang")
         # The date picker shows no title of its own: any name will do.
         self.press(self.t("a11y_pick_date"))
-        self.open_dialog("date picker", self.t("Cancel"), None)
+        top = self.open_dialog("date picker", self.t("Cancel"), None)
+        self.check_days("date picker", top)
         self.close_dialog(self.t("Cancel"))
 
     def muhurta(self):
