@@ -125,6 +125,44 @@ class Walk:
         if bare:
             self.note(screen, "named by value", "days", "%d of %d days read only %r" % (len(bare), len(days), bare[:3]))
 
+    def section_chips(self, sections):
+        """The chips are one Tab stop, entered at the section shown; the
+        arrows move along them: the next one, the general section, holds
+        the planet table and the chart."""
+        current = [n for n in sections if (h := self._seen_control(n)) and SELECTED_STATES & h[3]]
+        if len(current) != 1:
+            return  # check_one_selected has said so
+        chip = self.s.tab_to_name(current[0], role="push button")
+        self.s.key("Tab")
+        wait_for("the focus to leave the chip", lambda: self.s._moved(chip))
+        after = self.s.focused()
+        if after is not None and after.name in sections:
+            self.note("details", "many Tab stops", "sections", "Tab goes from chip %r to chip %r" % (
+                current[0], after.name))
+        self.s.key("shift+Tab")
+        wait_for("the focus back on the chip", lambda: self.s.focused() is not None and self.s.focused().name == current[0])
+        self.s.key("Right", "Return")
+        wait_for("the planet table", lambda: self.s.find(role="table cell") is not None)
+        self.check_cells_placed("details")
+
+    def check_cells_placed(self, screen):
+        """Every cell of a table the screen paints (the planet table, the
+        chart's houses) says where it is drawn."""
+        tables = [a for a, r, _, _, _ in self.s.walk() if r == "table"]
+        cells = 0
+        for table in tables:
+            for i in range(table.childCount):
+                cell = table.getChildAtIndex(i)
+                if cell is None or cell.getRoleName() != "table cell" or not (cell.name or "").strip():
+                    continue
+                cells += 1
+                box = cell.queryComponent().getExtents(0)
+                if box.width <= 0 or box.height <= 0:
+                    self.note(screen, "no extents", "table cell", "%r of %r is %d x %d" % (
+                        cell.name[:40], table.name, box.width, box.height))
+        if not cells:
+            self.note(screen, "missing", "table cell", "no painted table is read")
+
     def check_one_selected(self, screen, group, names):
         """Of a row of choices, the one in force says it is selected."""
         found, chosen = [], []
@@ -273,6 +311,7 @@ class Walk:
         sections = [n for a, r, n, st, _ in self.view
                     if r == "push button" and "selectable" in st and (rail_parent is None or a.parent != rail_parent)]
         self.check_one_selected("details", "sections", sections)
+        self.section_chips(sections)
         # The PDF sheet.
         self.press(self.t("createReport"))
         self.open_dialog("pdf sheet", self.t("save_as_pdf"), self.t("createPdfTitle"))
