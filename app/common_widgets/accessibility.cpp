@@ -554,8 +554,8 @@ bool readAsClickable(QWidget* widget) {
 // A scroll area that takes the focus (a Tab stop when it holds no
 // control, else by a click, for the keys that scroll it) is read as a
 // document named by its heading, or the heading of the page it stands in:
-// where the focus lands says what is in it. One that never takes the focus (a strip of chips) is Qt's plain
-// container.
+// where the focus lands says what is in it. One that never takes the focus
+// (a strip of chips) is Qt's plain container.
 class ReadingArea : public QAccessibleWidget {
  public:
   explicit ReadingArea(QScrollArea* area) : QAccessibleWidget(area, QAccessible::Client) {}

@@ -19,7 +19,9 @@ namespace tarvano::widgets {
 // whether it is the selected one of its row. A widget that is pressed by
 // a click without being a button (a card with a pointing-hand cursor) is
 // read as a button named by its accessible name, else by the texts of the
-// labels inside it. Installed once, before the first screen is built.
+// labels inside it. A scroll area that takes the focus (for the keys that
+// scroll it) is read as a document named by its heading. Installed once,
+// before the first screen is built.
 APP_EXPORT void installAccessibility();
 
 // Marks a control as the selected one (or not) of its row of choices, for

@@ -164,7 +164,7 @@ QWidget* rowOf(const QWidget* w) {
 }
 
 QWidget* entryOf(QWidget* row) {
-  auto* kept = row ? qobject_cast<QObject*>(row->property(kOneTabStopProperty).value<QObject*>()) : nullptr;
+  QObject* kept = row ? row->property(kOneTabStopProperty).value<QObject*>() : nullptr;
   return kept ? static_cast<OneTabStopRow*>(kept)->entry() : nullptr;
 }
 

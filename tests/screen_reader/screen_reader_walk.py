@@ -3,7 +3,9 @@
 way a screen reader does (AT-SPI): every Tab stop has a role and a name, a
 dialog carries the dialog role and its title and takes the focus when it
 opens (which is when a reader announces it), and the current item of a
-switch, a chip row or the drawer says it is selected.
+switch, a chip row or the drawer says it is selected. The details page's
+section chips are one Tab stop, the cells of its painted tables say where
+they are drawn, and the date picker reads its days as whole dates.
 
     screen_reader_walk.py PROGRAM ASSETS_DIR [LANGUAGE ...]
 
@@ -134,7 +136,7 @@ class Walk:
             return  # check_one_selected has said so
         chip = self.s.tab_to_name(current[0], role="push button")
         self.s.key("Tab")
-        wait_for("the focus to leave the chip", lambda: self.s._moved(chip))
+        wait_for("the focus to leave the chip", lambda: (f := self.s.focused()) is not None and f != chip)
         after = self.s.focused()
         if after is not None and after.name in sections:
             self.note("details", "many Tab stops", "sections", "Tab goes from chip %r to chip %r" % (
