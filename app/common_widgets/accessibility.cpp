@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTimer>
@@ -28,10 +29,31 @@ namespace tarvano::widgets {
 
 namespace {
 
+constexpr char kTableSourceProperty[] = "_accessibleTableSource";
+
+// The source a widget was given to be read by (readAsTable), kept and
+// deleted with it.
+class HeldTableSource : public QObject {
+ public:
+  HeldTableSource(QWidget* widget, std::unique_ptr<AccessibleTableSource> source)
+      : QObject(widget), source_(std::move(source)) {}
+  AccessibleTableSource* source() const { return source_.get(); }
+
+ private:
+  std::unique_ptr<AccessibleTableSource> source_;
+};
+
 AccessibleTableSource* sourceOf(QObject* object) {
   auto* widget = qobject_cast<QWidget*>(object);
-  return widget ? dynamic_cast<AccessibleTableSource*>(widget) : nullptr;
+  if (!widget) return nullptr;
+  if (auto* own = dynamic_cast<AccessibleTableSource*>(widget)) return own;
+  auto* held = widget->property(kTableSourceProperty).value<QObject*>();
+  return held ? static_cast<HeldTableSource*>(held)->source() : nullptr;
 }
+
+// A widget read through a source it was given: its own child widgets (a
+// view's viewport and scroll bars) are nothing a reader needs.
+bool readThroughHeldSource(QWidget* widget) { return !dynamic_cast<AccessibleTableSource*>(widget); }
 
 class PaintedTable;
 
@@ -79,6 +101,10 @@ class PaintedCell : public QAccessibleInterface, public QAccessibleTableCellInte
       state.selectable = true;
       state.selected = true;
     }
+    if (source()->accessibleCellFocusable(row_, column_)) {
+      state.focusable = true;
+      state.focused = widget_->hasFocus() && source()->accessibleCellCurrent(row_, column_);
+    }
     return state;
   }
   void* interface_cast(QAccessible::InterfaceType t) override {
@@ -115,12 +141,22 @@ class PaintedTable : public QAccessibleWidget, public QAccessibleTableInterface 
     if (t == QAccessible::Name && text.isEmpty() && source()) text = source()->accessibleTableName();
     return text;
   }
-  int childCount() const override { return cellCount() + QAccessibleWidget::childCount(); }
+  int childCount() const override { return cellCount() + ownChildCount(); }
   QAccessibleInterface* child(int index) const override {
     const int cells = cellCount();
     if (index < 0) return nullptr;
     if (index < cells) return cellAt(index / columnCount(), index % columnCount());
-    return QAccessibleWidget::child(index - cells);
+    return index - cells < ownChildCount() ? QAccessibleWidget::child(index - cells) : nullptr;
+  }
+  QAccessibleInterface* focusChild() const override {
+    if (widget()->hasFocus() && source()) {
+      for (int r = 0; r < rowCount(); ++r) {
+        for (int c = 0; c < columnCount(); ++c) {
+          if (source()->accessibleCellCurrent(r, c)) return cellAt(r, c);
+        }
+      }
+    }
+    return QAccessibleWidget::focusChild();
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
     if (!child) return -1;
@@ -128,7 +164,7 @@ class PaintedTable : public QAccessibleWidget, public QAccessibleTableInterface 
       auto* cell = const_cast<QAccessibleInterface*>(child)->tableCellInterface();
       if (cell) return cell->rowIndex() * columnCount() + cell->columnIndex();
     }
-    const int own = QAccessibleWidget::indexOfChild(child);
+    const int own = ownChildCount() > 0 ? QAccessibleWidget::indexOfChild(child) : -1;
     return own < 0 ? -1 : cellCount() + own;
   }
   QAccessibleInterface* childAt(int x, int y) const override {
@@ -138,7 +174,7 @@ class PaintedTable : public QAccessibleWidget, public QAccessibleTableInterface 
         if (cell && cell->rect().contains(x, y)) return cell;
       }
     }
-    return QAccessibleWidget::childAt(x, y);
+    return ownChildCount() > 0 ? QAccessibleWidget::childAt(x, y) : nullptr;
   }
   void* interface_cast(QAccessible::InterfaceType t) override {
     if (t == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
@@ -199,6 +235,7 @@ class PaintedTable : public QAccessibleWidget, public QAccessibleTableInterface 
  private:
   AccessibleTableSource* source() const { return sourceOf(object()); }
   int cellCount() const { return rowCount() * columnCount(); }
+  int ownChildCount() const { return readThroughHeldSource(widget()) ? 0 : QAccessibleWidget::childCount(); }
   void forgetCells() {
     for (QAccessible::Id id : std::as_const(cells_)) {
       if (QAccessible::accessibleInterface(id)) QAccessible::deleteAccessibleInterface(id);
@@ -390,14 +427,26 @@ QString namedLabelText(const QWidget* root, const QString& name) {
   return {};
 }
 
+bool isClickable(const QWidget* w);
+
+// Whether the label is part of a control under root (a choice's own text).
+bool insideControl(const QLabel* label, const QWidget* root) {
+  for (const QWidget* p = label->parentWidget(); p && p != root; p = p->parentWidget()) {
+    if (qobject_cast<const QAbstractButton*>(p) || isClickable(p)) return true;
+  }
+  return false;
+}
+
 // The label a sighted person reads first: the top-most, then the one
-// nearest the start of its line.
-QString topLabelText(const QWidget* root) {
+// nearest the start of its line; for a heading, none that is part of a
+// control.
+QString topLabelText(const QWidget* root, bool heading = false) {
   const QLabel* best = nullptr;
   QPoint bestAt;
   QString bestText;
   for (const QLabel* label : root->findChildren<QLabel*>()) {
     if (root->isVisible() && !label->isVisibleTo(root)) continue;
+    if (heading && insideControl(label, root)) continue;
     const QString text = plainTextOf(label);
     if (text.isEmpty()) continue;
     const QPoint at = label->mapTo(root, QPoint());
@@ -502,6 +551,32 @@ bool readAsClickable(QWidget* widget) {
   return !qobject_cast<QAbstractButton*>(widget) && !readAsDialog(widget) && isClickable(widget) && !sourceOf(widget);
 }
 
+// A scroll area that takes the focus (a Tab stop when it holds no
+// control, else by a click, for the keys that scroll it) is read as a
+// document named by its heading, or the heading of the page it stands in:
+// where the focus lands says what is in it. One that never takes the focus
+// (a strip of chips) is Qt's plain container.
+class ReadingArea : public QAccessibleWidget {
+ public:
+  explicit ReadingArea(QScrollArea* area) : QAccessibleWidget(area, QAccessible::Client) {}
+
+  QAccessible::Role role() const override { return takesFocus() ? QAccessible::Document : QAccessible::Client; }
+  QString text(QAccessible::Text t) const override {
+    QString text = QAccessibleWidget::text(t);
+    if (t != QAccessible::Name || !text.isEmpty() || !takesFocus()) return text;
+    // Its own heading, else that of the page around it (a title above the
+    // list it scrolls).
+    for (const QWidget* w = area()->widget(); w && text.isEmpty() && !w->isWindow(); w = w->parentWidget()) {
+      text = topLabelText(w, true);
+    }
+    return text;
+  }
+
+ private:
+  QScrollArea* area() const { return static_cast<QScrollArea*>(widget()); }
+  bool takesFocus() const { return area()->focusPolicy() != Qt::NoFocus && area()->widget(); }
+};
+
 // Asked once per class of the object's ancestry, most derived first; the
 // app's controls are answered at their first class, before Qt's own
 // interfaces of the same classes.
@@ -517,6 +592,7 @@ QAccessibleInterface* controlFactory(const QString&, QObject* object) {
   }
   if (readAsDialog(widget)) return new OverlayDialog(widget);
   if (readAsClickable(widget)) return new ClickableWidget(widget);
+  if (auto* area = qobject_cast<QScrollArea*>(widget); area && !sourceOf(widget)) return new ReadingArea(area);
   return nullptr;
 }
 
@@ -613,6 +689,19 @@ QString accessibleNameOf(QWidget* widget) {
 AccessibleTableSource::AccessibleTableSource() { installFactories(); }
 
 AccessibleTableSource::~AccessibleTableSource() = default;
+
+void readAsTable(QWidget* widget, std::unique_ptr<AccessibleTableSource> source) {
+  if (!widget || !source) return;
+  installFactories();
+  widget->setProperty(kTableSourceProperty, QVariant::fromValue<QObject*>(new HeldTableSource(widget, std::move(source))));
+  // An interface made for it before (Qt's own, asked by a change of its
+  // cursor or its name) would read it the old way: the next question gets
+  // the table.
+  if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+      iface && !dynamic_cast<PaintedTable*>(iface)) {
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+  }
+}
 
 void accessibleTableChanged(QWidget* widget) {
   if (!widget || !QAccessible::isActive()) return;

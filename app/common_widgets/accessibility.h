@@ -3,6 +3,8 @@
 #include <QRect>
 #include <QString>
 
+#include <memory>
+
 #include "app_export.h"
 
 class QAbstractButton;
@@ -17,7 +19,9 @@ namespace tarvano::widgets {
 // whether it is the selected one of its row. A widget that is pressed by
 // a click without being a button (a card with a pointing-hand cursor) is
 // read as a button named by its accessible name, else by the texts of the
-// labels inside it. Installed once, before the first screen is built.
+// labels inside it. A scroll area that takes the focus (for the keys that
+// scroll it) is read as a document named by its heading. Installed once,
+// before the first screen is built.
 APP_EXPORT void installAccessibility();
 
 // Marks a control as the selected one (or not) of its row of choices, for
@@ -74,6 +78,18 @@ class APP_EXPORT AccessibleTableSource {
     (void)column;
     return false;
   }
+  // In a table the arrow keys move through: the cells the keys reach, and
+  // the one they are on (it has the focus while the table has).
+  virtual bool accessibleCellFocusable(int row, int column) const {
+    (void)row;
+    (void)column;
+    return false;
+  }
+  virtual bool accessibleCellCurrent(int row, int column) const {
+    (void)row;
+    (void)column;
+    return false;
+  }
   // The table's own name (its caption).
   virtual QString accessibleTableName() const { return {}; }
 };
@@ -81,5 +97,10 @@ class APP_EXPORT AccessibleTableSource {
 // Tells a reader that the texts of the widget (an AccessibleTableSource)
 // changed, so it reads them afresh.
 APP_EXPORT void accessibleTableChanged(QWidget* widget);
+
+// Reads a widget the app does not derive (a stock view whose texts come
+// from a model it cannot change) through `source`, as a table of its cells
+// alone; the widget keeps the source as long as it lives.
+APP_EXPORT void readAsTable(QWidget* widget, std::unique_ptr<AccessibleTableSource> source);
 
 }  // namespace tarvano::widgets

@@ -1,16 +1,22 @@
 #include "common_widgets/calendar_look.h"
 
+#include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QDate>
 #include <QIcon>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QTableView>
 #include <QTextCharFormat>
 #include <QToolButton>
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/translate.h"
 #include "styles/app_colors.h"
+#include "styles/app_fonts.h"
 
 namespace tarvano::widgets {
 
@@ -54,7 +60,94 @@ void nameNavigation(QCalendarWidget* calendar) {
   QObject::connect(calendar, &QCalendarWidget::currentPageChanged, days, nameDays);
 }
 
+QLocale appLocale(const QWidget* context) {
+  return QLocale(QString::fromStdString(styles::AppFonts::languageOf(context)));
+}
+
+// The day grid of a stock calendar draws bare day numbers, and its model
+// names each day by that number alone: a reader hears the whole date of
+// each day instead, and the weekday of each column.
+class CalendarDays : public AccessibleTableSource {
+ public:
+  CalendarDays(QCalendarWidget* calendar, QTableView* view) : calendar_(calendar), view_(view) {}
+
+  int accessibleRowCount() const override { return view_->model() ? view_->model()->rowCount() : 0; }
+  int accessibleColumnCount() const override { return view_->model() ? view_->model()->columnCount() : 0; }
+  bool accessibleHeaderRow(int row) const override { return row < firstRow(); }
+  QString accessibleCellText(int row, int column) const override {
+    if (accessibleHeaderRow(row)) {
+      const int day = dayOfWeek(column);
+      return day > 0 ? appLocale(calendar_).dayName(day, QLocale::LongFormat) : QString();
+    }
+    const QDate date = dateAt(row, column);
+    return date.isValid() ? spokenDate(date, calendar_) : QString();
+  }
+  QRect accessibleCellRect(int row, int column) const override {
+    const QModelIndex index = indexAt(row, column);
+    if (!index.isValid()) return {};
+    const QRect cell = view_->visualRect(index);
+    return QRect(view_->viewport()->mapTo(view_, cell.topLeft()), cell.size());
+  }
+  bool accessibleCellSelected(int row, int column) const override {
+    const QDate date = dateAt(row, column);
+    return date.isValid() && date == calendar_->selectedDate();
+  }
+  bool accessibleCellFocusable(int row, int column) const override { return dateAt(row, column).isValid(); }
+  bool accessibleCellCurrent(int row, int column) const override { return accessibleCellSelected(row, column); }
+  QString accessibleTableName() const override {
+    return appLocale(calendar_).toString(QDate(calendar_->yearShown(), calendar_->monthShown(), 1),
+                                         QStringLiteral("MMMM yyyy"));
+  }
+
+ private:
+  int firstRow() const { return calendar_->horizontalHeaderFormat() == QCalendarWidget::NoHorizontalHeader ? 0 : 1; }
+  int firstColumn() const { return calendar_->verticalHeaderFormat() == QCalendarWidget::NoVerticalHeader ? 0 : 1; }
+  QModelIndex indexAt(int row, int column) const {
+    return view_->model() ? view_->model()->index(row, column) : QModelIndex();
+  }
+  // 1 (Monday) to 7 of a day column, 0 for the week numbers.
+  int dayOfWeek(int column) const {
+    const int day = column - firstColumn();
+    if (day < 0 || day >= 7) return 0;
+    return (static_cast<int>(calendar_->firstDayOfWeek()) - 1 + day) % 7 + 1;
+  }
+  // The grid shows six weeks around the month shown, each day by its
+  // number: a high number in the first week is the month before's, a low
+  // one in the last two weeks the month after's.
+  QDate dateAt(int row, int column) const {
+    if (accessibleHeaderRow(row) || dayOfWeek(column) == 0) return {};
+    const QModelIndex index = indexAt(row, column);
+    bool isNumber = false;
+    const int day = index.isValid() ? index.data(Qt::DisplayRole).toInt(&isNumber) : 0;
+    if (!isNumber || day < 1) return {};
+    const int week = row - firstRow();
+    QDate month(calendar_->yearShown(), calendar_->monthShown(), 1);
+    if (week == 0 && day > 7) month = month.addMonths(-1);
+    if (week >= 4 && day < 15) month = month.addMonths(1);
+    return QDate(month.year(), month.month(), day);
+  }
+
+  QCalendarWidget* calendar_;
+  QTableView* view_;
+};
+
+constexpr char kDaysReadProperty[] = "_calendarDaysRead";
+
+void readDaysAsDates(QCalendarWidget* calendar) {
+  if (calendar->property(kDaysReadProperty).toBool()) return;
+  auto* view = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+  if (!view) return;
+  calendar->setProperty(kDaysReadProperty, true);
+  readAsTable(view, std::make_unique<CalendarDays>(calendar, view));
+  // A new page holds other days.
+  QObject::connect(calendar, &QCalendarWidget::currentPageChanged, view, [view] { accessibleTableChanged(view); });
+}
+
 }  // namespace
+
+QString spokenDate(const QDate& date, const QWidget* context) {
+  return appLocale(context).toString(date, QStringLiteral("dddd, d MMMM yyyy"));
+}
 
 QIcon chevronIcon(bool forward, const QColor& color) {
   constexpr int kSide = 24;
@@ -106,6 +199,7 @@ void applyCalendarLook(QCalendarWidget* calendar) {
     next->setIconSize(QSize(24, 24));
   }
   nameNavigation(calendar);
+  readDaysAsDates(calendar);
   // Weekends in the ink of other days: the stock red reads as a warning.
   QTextCharFormat weekend;
   weekend.setForeground(ink);

@@ -52,6 +52,9 @@ void showDatePickerDialog(QWidget* context, const DatePickerRange& range, std::f
                           const QString& dialogName, const QString& calendarName) {
   auto* overlay = new DialogOverlay(context->window(), true, {});
   overlay->setObjectName(dialogName);
+  // It lies over the window, outside the screen it was opened from: it
+  // takes that screen's language for its month, its days and their names.
+  overlay->setLocale(context->locale());
   // The picker shows no title of its own: a reader hears what it is for.
   overlay->setAccessibleName(translated(QStringLiteral("a11y_pick_date"), context));
   auto* card = new PickerCard(styles::Styles::current().datePicker.background, overlay);

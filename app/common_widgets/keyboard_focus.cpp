@@ -135,6 +135,102 @@ std::vector<QWidget*> tabStopsUnder(QWidget* root) {
   return stops;
 }
 
+// --- rows made one Tab stop
+
+constexpr char kOneTabStopProperty[] = "_oneTabStop";
+
+// Kept by a row made one Tab stop: where Tab enters it.
+class OneTabStopRow : public QObject {
+ public:
+  OneTabStopRow(QWidget* row, std::function<QWidget*()> entry) : QObject(row), row_(row), entry_(std::move(entry)) {}
+
+  QWidget* entry() const {
+    QWidget* chosen = entry_ ? entry_() : nullptr;
+    if (chosen && row_->isAncestorOf(chosen) && isTabStop(chosen)) return chosen;
+    const std::vector<QWidget*> stops = tabStopsUnder(row_);
+    return stops.empty() ? nullptr : stops.front();
+  }
+
+ private:
+  QWidget* row_;
+  std::function<QWidget*()> entry_;
+};
+
+QWidget* rowOf(const QWidget* w) {
+  for (QWidget* p = w ? w->parentWidget() : nullptr; p && !p->isWindow(); p = p->parentWidget()) {
+    if (p->property(kOneTabStopProperty).isValid()) return p;
+  }
+  return nullptr;
+}
+
+QWidget* entryOf(QWidget* row) {
+  QObject* kept = row ? row->property(kOneTabStopProperty).value<QObject*>() : nullptr;
+  return kept ? static_cast<OneTabStopRow*>(kept)->entry() : nullptr;
+}
+
+// The Tab stops under root in the order Tab goes through them: a row made
+// one Tab stop counts once, at its entry.
+std::vector<QWidget*> tabRoundUnder(QWidget* root) {
+  std::vector<QWidget*> round;
+  std::vector<QWidget*> rows;
+  for (QWidget* stop : tabStopsUnder(root)) {
+    QWidget* row = rowOf(stop);
+    if (!row) {
+      round.push_back(stop);
+    } else if (std::find(rows.begin(), rows.end(), row) == rows.end()) {
+      rows.push_back(row);
+      QWidget* entry = entryOf(row);
+      round.push_back(entry ? entry : stop);
+    }
+  }
+  return round;
+}
+
+// The control Qt's own Tab would give the focus to at w of the focus
+// chain (w itself, or the control it passes the focus to), or null when
+// Tab passes w by.
+QWidget* tabTargetAt(QWidget* w, const QWidget* window) {
+  if (w->isWindow() || w->window() != window) return nullptr;
+  QWidget* target = w;
+  while (target->focusProxy()) target = target->focusProxy();
+  if (target != w && target->isAncestorOf(w)) return nullptr;
+  if (!(target->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(window) || !w->isEnabled()) return nullptr;
+  return target;
+}
+
+// Tab or Shift+Tab from `from` where a row made one Tab stop is concerned:
+// out of the row past its other controls, or into a row at its entry.
+// True when it moved the focus; false leaves the key to Qt.
+bool tabAroundRows(QWidget* from, bool forward) {
+  const QWidget* window = from->window();
+  QWidget* row = rowOf(from);
+  QWidget* w = from;
+  for (int guard = 0; guard < 100000; ++guard) {
+    w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+    if (!w || w == from) return false;
+    if (row && row->isAncestorOf(w)) continue;
+    QWidget* target = tabTargetAt(w, window);
+    if (!target) continue;
+    if (QWidget* targetRow = rowOf(target)) {
+      target = entryOf(targetRow);
+    } else if (!row) {
+      return false;
+    }
+    if (!target || target == from) return false;
+    target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+  }
+  return false;
+}
+
+// A text box that types the Tab, or a date box stepping through its
+// sections, keeps the key.
+bool keepsTab(const QWidget* w) {
+  if (const auto* edit = qobject_cast<const QPlainTextEdit*>(w)) return !edit->tabChangesFocus();
+  if (const auto* edit = qobject_cast<const QTextEdit*>(w)) return !edit->tabChangesFocus();
+  return qobject_cast<const QDateTimeEdit*>(w) || (w->parentWidget() && qobject_cast<const QDateTimeEdit*>(w->parentWidget()));
+}
+
 QWidget* firstEmptyFieldUnder(QWidget* root) {
   for (QWidget* w : tabStopsUnder(root)) {
     if (isEmptyTextField(w)) return w;
@@ -369,7 +465,7 @@ class FocusScope : public QObject {
       if (p && scope_->isAncestorOf(p) && isTabStop(p)) target = p;
     }
     if (!target) {
-      const std::vector<QWidget*> stops = tabStopsUnder(scope_);
+      const std::vector<QWidget*> stops = tabRoundUnder(scope_);
       if (!stops.empty()) target = stops.front();
     }
     if (target) {
@@ -380,10 +476,15 @@ class FocusScope : public QObject {
   }
 
   void step(bool forward) {
-    const std::vector<QWidget*> stops = tabStopsUnder(scope_);
+    const std::vector<QWidget*> stops = tabRoundUnder(scope_);
     if (stops.empty()) return;
     const auto n = static_cast<std::ptrdiff_t>(stops.size());
-    const auto at = std::find(stops.begin(), stops.end(), QApplication::focusWidget());
+    // Inside a row made one Tab stop, the focus stands at the row's stop.
+    QWidget* focused = QApplication::focusWidget();
+    QWidget* focusedRow = rowOf(focused);
+    const auto at = std::find_if(stops.begin(), stops.end(), [&](QWidget* stop) {
+      return stop == focused || (focusedRow && rowOf(stop) == focusedRow);
+    });
     std::ptrdiff_t i = at == stops.end() ? (forward ? -1 : n) : at - stops.begin();
     i = forward ? (i + 1) % n : (i - 1 + n) % n;
     stops[std::size_t(i)]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
@@ -520,6 +621,13 @@ void returnFocusTo(QWidget* scope, QWidget* target) {
   }
 }
 
+void oneTabStop(QWidget* row, std::function<QWidget*()> entry) {
+  if (!row || row->property(kOneTabStopProperty).isValid()) return;
+  row->setProperty(kOneTabStopProperty, QVariant::fromValue<QObject*>(new OneTabStopRow(row, std::move(entry))));
+}
+
+QWidget* oneTabStopRowOf(const QWidget* w) { return rowOf(w); }
+
 void tabInOrder(std::initializer_list<QWidget*> blocks) {
   QWidget* last = nullptr;
   for (QWidget* block : blocks) {
@@ -598,6 +706,11 @@ bool KeyboardFocus::eventFilter(QObject* watched, QEvent* event) {
       ++inputs;
       auto* key = static_cast<QKeyEvent*>(event);
       auto* w = qobject_cast<QWidget*>(watched);
+      if (w && w->hasFocus() && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+          !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && !keepsTab(w)) {
+        if (tabAroundRows(w, key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier))) return true;
+        break;
+      }
       if (!w || !w->hasFocus() || (key->modifiers() & ~Qt::KeypadModifier)) break;
       switch (key->key()) {
         case Qt::Key_Return:

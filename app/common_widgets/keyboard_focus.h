@@ -21,7 +21,8 @@ namespace tarvano::widgets {
 //   Return press any other pressable control as a click in its middle would;
 //   Return opens a focused choice box;
 // - the arrow keys move between the controls of a row or grid of like
-//   controls (the siblings of the same kind);
+//   controls (the siblings of the same kind); Tab passes a row made one Tab
+//   stop (oneTabStop) in one step;
 // - a control whose press rebuilt its row hands the focus to the control
 //   that took its place;
 // - a ring marks the control that took the keyboard focus from the keyboard
@@ -81,6 +82,15 @@ APP_EXPORT void returnFocusTo(QWidget* scope, QWidget* target);
 // built again after the buttons beside it, a bar that floats over a page
 // after the page's content. Called again after a block is built anew.
 APP_EXPORT void tabInOrder(std::initializer_list<QWidget*> blocks);
+
+// Makes the controls under row one Tab stop, as for a row of chips the
+// arrows move along: Tab and Shift+Tab enter the row at entry() (a control
+// of the row; its first when entry gives none) and leave it for the
+// control after (or before) the row. The arrows and a click still reach
+// every one of them. Needs KeyboardFocus installed.
+APP_EXPORT void oneTabStop(QWidget* row, std::function<QWidget*()> entry);
+// The row made one Tab stop that w stands in, or null.
+APP_EXPORT QWidget* oneTabStopRowOf(const QWidget* w);
 
 // Gives the focus to the first empty text field under root, in the
 // keyboard's order, unless the focus is already inside root. True when a

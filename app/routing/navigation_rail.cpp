@@ -332,6 +332,8 @@ CustomNavigationRail::CustomNavigationRail(ProviderContainer& container, AppRout
   // Scrolls by wheel or drag; no bar beside the destinations.
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Tab brings each destination into view; the area itself takes no focus.
+  scroll_->setFocusPolicy(Qt::NoFocus);
   scroll_->setWidgetResizable(false);
   content_ = new QWidget;
   scroll_->setWidget(content_);
@@ -347,8 +349,9 @@ CustomNavigationRail::CustomNavigationRail(ProviderContainer& container, AppRout
     auto* tile = navigationTile(
         content_, HomeScreenExtensions::isSelected(value, container_), [this, value] { tap(value); }, value);
     tiles_.push_back(tile);
-    // The drawer's current destination is its chosen entry, for a reader too.
-    if (inDrawer_) widgets::setAccessibleSelected(tile, tile->isSelectedTile());
+    // The current destination is the chosen entry of the rail and of the
+    // drawer, for a reader too.
+    widgets::setAccessibleSelected(tile, tile->isSelectedTile());
   };
   add(HomeScreen::home);
   add(HomeScreen::kundali);
@@ -403,7 +406,7 @@ void CustomNavigationRail::refreshSelection() {
   const HomeScreen selected = container_.read(homeScreenProvider);
   for (NavigationTile* t : tiles_) {
     t->setSelectedTile(t->value() == selected);
-    if (inDrawer_) widgets::setAccessibleSelected(t, t->isSelectedTile());
+    widgets::setAccessibleSelected(t, t->isSelectedTile());
   }
 }
 

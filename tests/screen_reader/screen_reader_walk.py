@@ -3,7 +3,9 @@
 way a screen reader does (AT-SPI): every Tab stop has a role and a name, a
 dialog carries the dialog role and its title and takes the focus when it
 opens (which is when a reader announces it), and the current item of a
-switch, a chip row or the drawer says it is selected.
+switch, a chip row or the drawer says it is selected. The details page's
+section chips are one Tab stop, the cells of its painted tables say where
+they are drawn, and the date picker reads its days as whole dates.
 
     screen_reader_walk.py PROGRAM ASSETS_DIR [LANGUAGE ...]
 
@@ -26,6 +28,8 @@ from reader_session import Session, wait_for  # noqa: E402
 MEANINGLESS_ROLES = {"filler", "unknown", "panel", "invalid", "redundant object", "frame",
                      "layered pane", "scroll pane"}
 SELECTED_STATES = {"selected", "checked", "pressed"}
+# What holds controls rather than being one: a page is read as a document.
+CONTAINER_ROLES = MEANINGLESS_ROLES | {"document frame"}
 DIALOG_ROLES = {"dialog", "alert", "file chooser"}
 # A field named by the pattern of what it holds rather than by what it is.
 FORMAT_NAME = re.compile(r"^[dmyhs/.:\- ]+$", re.IGNORECASE)
@@ -34,13 +38,7 @@ FORMAT_NAME = re.compile(r"^[dmyhs/.:\- ]+$", re.IGNORECASE)
 # those controls has not landed yet: (screen or "*", check, subject). A
 # finding that matches one is reported as pending; an entry that no finding
 # matched is reported as met, to be taken off this list.
-PENDING = [
-    # Scroll areas are Tab stops without a role or name.
-    ("*", "no role", "filler"),
-    ("*", "no name", "filler"),
-    # The drawer's current entry carries no selected state.
-    ("*", "no selected state", "drawer"),
-]
+PENDING = []
 
 
 class Finding:
@@ -118,11 +116,60 @@ class Walk:
             rest = rest.replace(self.t(key), "")
         return bool(re.search(r"\d", rest)) and not re.search(r"[^\W\d_]", rest)
 
+    def check_days(self, screen, root):
+        """A calendar's days read as whole dates, as the diary's grid
+        reads them, not by their bare numbers."""
+        days = [n for _, r, n, _, _ in self.s.walk(root) if r == "table cell" and n]
+        if not days:
+            self.note(screen, "missing", "days", "no day of the calendar is read")
+            return
+        bare = [n for n in days if not re.search(r"[^\W\d_]", n)]
+        if bare:
+            self.note(screen, "named by value", "days", "%d of %d days read only %r" % (len(bare), len(days), bare[:3]))
+
+    def section_chips(self, sections):
+        """The chips are one Tab stop, entered at the section shown; the
+        arrows move along them: the next one, the general section, holds
+        the planet table and the chart."""
+        current = [n for n in sections if (h := self._seen_control(n)) and SELECTED_STATES & h[3]]
+        if len(current) != 1:
+            return  # check_one_selected has said so
+        chip = self.s.tab_to_name(current[0], role="push button")
+        self.s.key("Tab")
+        wait_for("the focus to leave the chip", lambda: (f := self.s.focused()) is not None and f != chip)
+        after = self.s.focused()
+        if after is not None and after.name in sections:
+            self.note("details", "many Tab stops", "sections", "Tab goes from chip %r to chip %r" % (
+                current[0], after.name))
+        self.s.key("shift+Tab")
+        wait_for("the focus back on the chip", lambda: self.s.focused() is not None and self.s.focused().name == current[0])
+        self.s.key("Right", "Return")
+        wait_for("the planet table", lambda: self.s.find(role="table cell") is not None)
+        self.check_cells_placed("details")
+
+    def check_cells_placed(self, screen):
+        """Every cell of a table the screen paints (the planet table, the
+        chart's houses) says where it is drawn."""
+        tables = [a for a, r, _, _, _ in self.s.walk() if r == "table"]
+        cells = 0
+        for table in tables:
+            for i in range(table.childCount):
+                cell = table.getChildAtIndex(i)
+                if cell is None or cell.getRoleName() != "table cell" or not (cell.name or "").strip():
+                    continue
+                cells += 1
+                box = cell.queryComponent().getExtents(0)
+                if box.width <= 0 or box.height <= 0:
+                    self.note(screen, "no extents", "table cell", "%r of %r is %d x %d" % (
+                        cell.name[:40], table.name, box.width, box.height))
+        if not cells:
+            self.note(screen, "missing", "table cell", "no painted table is read")
+
     def check_one_selected(self, screen, group, names):
         """Of a row of choices, the one in force says it is selected."""
         found, chosen = [], []
         for name in names:
-            hit = self._seen(name)
+            hit = self._seen_control(name)
             if hit is None:
                 continue
             found.append(name)
@@ -147,6 +194,14 @@ class Walk:
         if not SELECTED_STATES & hit[3] or others:
             self.note(screen, "no selected state", "drawer",
                       "the current entry %r is not the one selected (also: %s)" % (current, others))
+
+    def _seen_control(self, name):
+        """The control of the last screen read with that name: a page named
+        by a heading that reads the same is passed by."""
+        for entry in self.view:
+            if entry[2] == name and entry[1] not in CONTAINER_ROLES:
+                return entry
+        return None
 
     def _seen(self, name, role=None):
         """The entry of the last screen read with that name (and role)."""
@@ -251,8 +306,14 @@ class Walk:
         self.press(self.t("report_general_title"))
         self.s.wait_for_text(self.t("createReport"))
         self.check_controls("details")
-        sections = [n for _, r, n, st, _ in self.view if r == "push button" and "selectable" in st]
+        # The rail's entries say which is selected too: the sections are
+        # the selectable buttons outside it.
+        rail = self._seen(self.t("home"), "push button")
+        rail_parent = rail[0].parent if rail is not None else None
+        sections = [n for a, r, n, st, _ in self.view
+                    if r == "push button" and "selectable" in st and (rail_parent is None or a.parent != rail_parent)]
         self.check_one_selected("details", "sections", sections)
+        self.section_chips(sections)
         # The PDF sheet.
         self.press(self.t("createReport"))
         self.open_dialog("pdf sheet", self.t("save_as_pdf"), self.t("createPdfTitle"))
@@ -280,7 +341,8 @@ class Walk:
         self.check_drawer("panchang", "panchang")
         # The date picker shows no title of its own: any name will do.
         self.press(self.t("a11y_pick_date"))
-        self.open_dialog("date picker", self.t("Cancel"), None)
+        top = self.open_dialog("date picker", self.t("Cancel"), None)
+        self.check_days("date picker", top)
         self.close_dialog(self.t("Cancel"))
 
     def muhurta(self):

@@ -109,6 +109,23 @@ QPointF KundaliChartPainter::signNumberCentre(int house, double side, const QStr
 
 double KundaliChartPainter::signNumberCircleDiameter(double side) { return drawing::kundaliLabelSize(side) * 2; }
 
+QRectF KundaliChartPainter::houseBounds(int house, double side, const QString& chartStyle) {
+  if (house < 1 || house > 12) return {};
+  const drawing::NorthIndianChartGeometry geometry = geometryFor(side, chartStyle);
+  const drawing::Polygon& corners = drawing::housePolygon(house);
+  if (corners.empty()) return {};
+  const drawing::Point first = geometry.toPixels(corners.front());
+  double left = first.x, right = first.x, top = first.y, bottom = first.y;
+  for (const drawing::Point& corner : corners) {
+    const drawing::Point at = geometry.toPixels(corner);
+    left = std::min(left, at.x);
+    right = std::max(right, at.x);
+    top = std::min(top, at.y);
+    bottom = std::max(bottom, at.y);
+  }
+  return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
 void KundaliChartPainter::paint(QPainter& painter, const QRectF& area, const KundaliChartPaint& chart) {
   const double side = std::min(area.width(), area.height());
   if (side <= 0) return;

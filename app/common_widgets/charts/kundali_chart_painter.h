@@ -74,6 +74,9 @@ class APP_EXPORT KundaliChartPainter {
   // Centre and diameter of house's sign-number circle in chart coordinates.
   static QPointF signNumberCentre(int house, double side, const QString& chartStyle);
   static double signNumberCircleDiameter(double side);
+  // The rectangle around house's region of the drawing, in chart
+  // coordinates: where a reader shows the house.
+  static QRectF houseBounds(int house, double side, const QString& chartStyle);
 };
 
 }  // namespace tarvano::charts

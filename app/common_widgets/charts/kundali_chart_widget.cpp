@@ -279,6 +279,15 @@ class KundaliChartCanvas : public QWidget, public widgets::AccessibleTableSource
     }
     return names.join(QStringLiteral(", "));
   }
+  // A house's cells lie over its region of the drawing; the titles over
+  // the whole square drawn.
+  QRect accessibleCellRect(int row, int column) const override {
+    if (!chart_ || row < 0 || row > 12 || column < 0 || column > 2) return {};
+    const double side = std::min(width(), height());
+    if (side <= 0) return {};
+    if (row == 0) return QRect(0, 0, int(side), int(side));
+    return KundaliChartPainter::houseBounds(row, side, chart_->chartStyle).toAlignedRect();
+  }
 
  protected:
   void resizeEvent(QResizeEvent* event) override {

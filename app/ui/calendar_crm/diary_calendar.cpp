@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common_widgets/calendar_look.h"
 #include "common_widgets/fitted_text.h"
 #include "common_widgets/styled_label.h"
 #include "common_widgets/dialogs.h"
@@ -346,7 +347,8 @@ QString DiaryCalendar::accessibleCellText(int row, int column) const {
   const int index = dayIndexOf(row, column);
   if (index < 0) return {};
   const DateTime day = addDays(start_, index);
-  QStringList parts{dateText(day, QStringLiteral("dddd, d MMMM yyyy"), this)};
+  // Each day by its whole date, as a date picker reads its days.
+  QStringList parts{widgets::spokenDate(toQDate(day), this)};
   const QStringList drawn = cellTexts(day);
   if (panchang_ && panchang_->count(localDay(day).microsecondsSinceEpoch())) {
     parts << txt("tithi", this) + QStringLiteral(": ") + drawn.value(1) << drawn.value(2);

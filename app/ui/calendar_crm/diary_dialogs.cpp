@@ -644,6 +644,10 @@ class BookingForm : public QFrame {
     buttons->addWidget(cancel_);
     buttons->addWidget(save_);
     column->addLayout(buttons);
+    // The choice to keep a new name shows up as the name is typed: the Tab
+    // of habit after typing goes on to the client's name, and the choice is
+    // reached after the last field, before the buttons.
+    if (saveToList_) QWidget::setTabOrder(notes_, saveToList_);
   }
 
  protected:

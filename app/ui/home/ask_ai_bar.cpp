@@ -65,6 +65,8 @@ AskAiBar::AskAiBar(providers::ProviderContainer& container, std::function<void(c
   strip->setFixedHeight(34);
   strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Tab and the arrows bring each chip into view; the strip takes no focus.
+  strip->setFocusPolicy(Qt::NoFocus);
   strip->setWidgetResizable(true);
   strip->setStyleSheet(QStringLiteral("background: transparent;"));
   auto* chips = new QWidget(strip);

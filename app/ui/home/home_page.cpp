@@ -139,7 +139,9 @@ void AmbientBackground::paintEvent(QPaintEvent*) {
 HomePage::HomePage(providers::ProviderContainer& container, HomePageHooks hooks, QWidget* parent)
     : QWidget(parent), container_(container), hooks_(std::move(hooks)) {
   setObjectName(QStringLiteral("HomePage"));
-  setFocusPolicy(Qt::StrongFocus);
+  // F5 and Ctrl+R come up from whatever inside the page has the focus; the
+  // page itself is no stop of its own.
+  setFocusPolicy(Qt::NoFocus);
   background_ = new AmbientBackground(this);
   scroll_ = new QScrollArea(this);
   scroll_->setObjectName(QStringLiteral("homeScroll"));

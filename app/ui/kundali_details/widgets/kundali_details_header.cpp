@@ -126,6 +126,8 @@ SectionChipStrip::SectionChipStrip(int height, int spacing, QWidget* parent)
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Tab and the arrows bring each chip into view; the strip takes no focus.
+  setFocusPolicy(Qt::NoFocus);
   setWidgetResizable(false);
   setFixedHeight(height);
   setAutoFillBackground(false);
@@ -135,6 +137,11 @@ SectionChipStrip::SectionChipStrip(int height, int spacing, QWidget* parent)
   row_->setSpacing(0);
   row_->setSizeConstraint(QLayout::SetFixedSize);
   setWidget(content_);
+  // The row is one Tab stop, entered at the chip of the section shown; the
+  // arrows move along it.
+  widgets::oneTabStop(content_, [this]() -> QWidget* {
+    return current_ ? chipFor(*current_) : nullptr;
+  });
   viewport()->installEventFilter(this);
   animation_ = new QPropertyAnimation(horizontalScrollBar(), "value", this);
   animation_->setDuration(300);
@@ -165,6 +172,7 @@ void SectionChipStrip::setChips(const std::vector<KundaliDetailsType>& sections,
     }
     content_->adjustSize();
   }
+  current_ = current;
   for (auto it = chips_.cbegin(); it != chips_.cend(); ++it) {
     it.value()->setSelected(it.key() == static_cast<int>(current));
   }

@@ -52,6 +52,7 @@ class APP_EXPORT SectionChipStrip : public QScrollArea {
   QHBoxLayout* row_;
   int spacing_;
   std::vector<KundaliDetailsType> sections_;
+  std::optional<KundaliDetailsType> current_;
   QHash<int, KundaliDetailsButton*> chips_;
   QPropertyAnimation* animation_;
 };

@@ -21,6 +21,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
+#include <tuple>
 
 #include "../../startup/startup_test_support.h"
 #include "common_widgets/accessibility.h"
@@ -428,6 +430,28 @@ TEST_F(ScreenReaderTest, TheDetailsPageReadsThePlanetTableAndTheChartAsText) {
   EXPECT_EQ(houses->cellAt(house, 1)->text(QAccessible::Name), QString::fromStdString(*sun.zodiacSign));
   EXPECT_TRUE(houses->cellAt(house, 2)->text(QAccessible::Name).contains(QStringLiteral("Sun")))
       << houses->cellAt(house, 2)->text(QAccessible::Name).toStdString();
+
+  // Each house is where it is drawn: its cells lie inside the chart, over
+  // the house's own sign number, and no two houses share one rectangle.
+  auto* canvas = qobject_cast<QWidget*>(chartTable->object());
+  ASSERT_NE(canvas, nullptr);
+  const QRect drawn(canvas->mapToGlobal(QPoint()), canvas->size());
+  std::set<std::tuple<int, int, int, int>> rects;
+  int numbersSeen = 0;
+  for (int h = 1; h <= 12; ++h) {
+    const QRect houseRect = houses->cellAt(h, 0)->rect();
+    EXPECT_FALSE(houseRect.isEmpty()) << "house " << h;
+    EXPECT_TRUE(drawn.contains(houseRect)) << "house " << h;
+    for (int c = 1; c < 3; ++c) EXPECT_EQ(houses->cellAt(h, c)->rect(), houseRect) << "house " << h;
+    rects.insert({houseRect.x(), houseRect.y(), houseRect.width(), houseRect.height()});
+    if (auto* number = canvas->findChild<QWidget*>(QStringLiteral("signNumber%1").arg(h)); number && number->isVisible()) {
+      ++numbersSeen;
+      EXPECT_TRUE(houseRect.contains(number->mapToGlobal(number->rect().center()))) << "house " << h;
+    }
+  }
+  EXPECT_EQ(rects.size(), 12u) << "each house has its own rectangle";
+  EXPECT_EQ(numbersSeen, 12) << "the chart's sign numbers are its own buttons";
+  EXPECT_FALSE(houses->cellAt(0, 0)->rect().isEmpty()) << "the titles stand over the whole chart";
 }
 
 TEST_F(ScreenReaderTest, TheSectionChipsSayWhichSectionIsShown) {
@@ -697,7 +721,7 @@ void pressForReader(QWidget* w) {
 
 // Each row of choices says which one is chosen, and follows a new choice:
 // the theme switch, the muhurta events, Amanta or Purnimanta, and the
-// drawer's current destination.
+// current destination of the rail and of the drawer.
 TEST_F(ScreenReaderTest, TheChosenOneOfEachRowOfChoicesSaysSo) {
   start("en");
   const auto text = [this](const char* key) { return widgets::translated(QLatin1String(key), shell); };
@@ -747,7 +771,15 @@ TEST_F(ScreenReaderTest, TheChosenOneOfEachRowOfChoicesSaysSo) {
   settleFor(300);
   EXPECT_EQ(chosenOf(shownNamed(&host, conventions)), QStringList{otherConventionName});
 
-  // The drawer of a narrower window, over the panchang.
+  // The rail of the wide window, then the drawer of a narrower one, over
+  // the panchang.
+  ASSERT_NE(frame()->inlineRail(), nullptr);
+  std::vector<QWidget*> railTiles;
+  for (QWidget* w : frame()->inlineRail()->tiles()) {
+    if (w->isVisible()) railTiles.push_back(w);
+  }
+  ASSERT_GE(railTiles.size(), 6u);
+  EXPECT_EQ(chosenOf(railTiles), QStringList{readerName(frame()->inlineRail()->tileFor(routing::HomeScreen::panchang))});
   openDrawerOfANarrowerWindow();
   if (HasFatalFailure()) return;
   std::vector<QWidget*> tiles;
@@ -784,6 +816,74 @@ TEST_F(ScreenReaderTest, TheDiaryReadsEachDayWithItsDateAndTithi) {
   EXPECT_TRUE(waitUntil([&] { return findToday().contains(QStringLiteral("Tithi: ")); })) << findToday().toStdString();
   // The table is named for the month it shows.
   EXPECT_EQ(days.iface->text(QAccessible::Name), QLocale(QStringLiteral("en")).toString(today, QStringLiteral("MMMM yyyy")));
+}
+
+// The date picker reads each of its days by its whole date in the app's
+// language, as the diary's grid does, on every page it turns to: the days
+// of the month before and after as well; the column headers are the
+// weekdays, and the chosen day is the selected cell and has the focus.
+TEST_F(ScreenReaderTest, TheDatePickersDaysReadTheirWholeDatesInTheAppsLanguage) {
+  start("hi");
+  go("/panchang");
+  QWidget* button = visibleNamed(&host, "panchangCalendarButton");
+  ASSERT_NE(button, nullptr);
+  clickMiddle(button);
+  QCalendarWidget* calendar = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    for (QCalendarWidget* c : host.findChildren<QCalendarWidget*>()) {
+      if (c->isVisible()) calendar = c;
+    }
+    return calendar != nullptr;
+  }));
+  settleFor(200);
+  auto* view = calendar->findChild<QWidget*>(QStringLiteral("qt_calendar_calendarview"));
+  ASSERT_NE(view, nullptr);
+  const QLocale hindi(QStringLiteral("hi"));
+  const auto spoken = [&](const QDate& d) { return hindi.toString(d, QStringLiteral("dddd, d MMMM yyyy")); };
+  ReadTable days(view);
+  ASSERT_NE(days.table, nullptr);
+  ASSERT_EQ(days.table->columnCount(), 7);
+  ASSERT_EQ(days.table->rowCount(), 7);
+  const int firstDay = static_cast<int>(calendar->firstDayOfWeek());
+  for (int c = 0; c < 7; ++c) {
+    EXPECT_EQ(days.cell(0, c), hindi.dayName((firstDay - 1 + c) % 7 + 1, QLocale::LongFormat));
+    EXPECT_EQ(days.table->cellAt(0, c)->role(), QAccessible::ColumnHeader);
+  }
+  // A whole year of pages: a month may start on any weekday, and one that
+  // starts on the first column is shown after a whole week before it.
+  const int year = calendar->yearShown();
+  for (int month = 1; month <= 12; ++month) {
+    calendar->setCurrentPage(year, month);
+    const QDate first(year, month, 1);
+    int before = (first.dayOfWeek() - firstDay + 7) % 7;
+    if (before == 0) before = 7;
+    const QDate start = first.addDays(-before);
+    for (int r = 1; r < 7; ++r) {
+      for (int c = 0; c < 7; ++c) {
+        const QDate date = start.addDays((r - 1) * 7 + c);
+        ASSERT_EQ(days.cell(r, c), spoken(date)) << month << " " << r << "," << c;
+      }
+    }
+  }
+  // The chosen day is the selected cell, drawn where the reader says it is,
+  // and the arrow keys take the focus and the selection along.
+  const QDate chosen(year, 3, 18);
+  calendar->setSelectedDate(chosen);
+  view->setFocus();
+  settleFor(50);
+  QTest::keyClick(view, Qt::Key_Right);
+  settleFor(50);
+  ASSERT_EQ(calendar->selectedDate(), chosen.addDays(1));
+  const QList<QAccessibleInterface*> selected = days.table->selectedCells();
+  ASSERT_EQ(selected.size(), 1);
+  EXPECT_EQ(selected.front()->text(QAccessible::Name), spoken(chosen.addDays(1)));
+  EXPECT_TRUE(selected.front()->state().focused);
+  const QRect cell = selected.front()->rect();
+  EXPECT_FALSE(cell.isEmpty());
+  EXPECT_TRUE(QRect(view->mapToGlobal(QPoint()), view->size()).contains(cell));
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(view)->focusChild(), selected.front());
+  QTest::keyClick(calendar, Qt::Key_Escape);
+  settleFor(300);
 }
 
 // A booking made through the diary's own form is read in its day's cell,

@@ -51,6 +51,8 @@
 #include "routing/page_transition.h"
 #include "ui/calendar_crm/diary_screens.h"
 #include "ui/kundali/kundali_page.h"
+#include "features/kundali_details/kundali_details_button.h"
+#include "ui/kundali_details/widgets/kundali_details_header.h"
 
 namespace tarvano {
 namespace {
@@ -165,8 +167,16 @@ void expectWalkable(QWidget* window, QWidget* root, QWidget* start, const std::s
   ASSERT_FALSE(controls.empty()) << screen;
   const Walk walk = tabRound(window, start);
   std::vector<std::string> missed;
+  // A row made one Tab stop is reached at one of its controls; the arrows
+  // reach the others.
+  std::set<QWidget*> rowsReached;
+  for (QWidget* w : walk.reached) {
+    if (QWidget* row = widgets::oneTabStopRowOf(w)) rowsReached.insert(row);
+  }
   for (QWidget* c : controls) {
-    if (c != start && c->isVisible() && !walk.reached.count(c)) missed.push_back(describe(c));
+    if (c == start || !c->isVisible() || walk.reached.count(c)) continue;
+    if (QWidget* row = widgets::oneTabStopRowOf(c); row && rowsReached.count(row)) continue;
+    missed.push_back(describe(c));
   }
   EXPECT_TRUE(missed.empty()) << screen << ": Tab never reaches " << missed.size() << " of " << controls.size()
                               << ", first " << missed.front();
@@ -414,16 +424,14 @@ TEST_F(KeyboardAccessTest, AnAfternoonChartAndItsSectionsWithKeysAlone) {
       << run.routerView()->router().location().toStdString();
   expectWalkable(&run.window, &run.window, save, "details");
   const kundali::KundaliDetailsType before = container(run).read(kundali::kundaliDetailsTypeProvider);
-  QWidget* chip = nullptr;
-  for (QWidget* w : run.window.findChildren<QWidget*>()) {
-    if (w->isVisible() && w->objectName().startsWith(QStringLiteral("chip-"))) {
-      chip = w;
-      break;
-    }
-  }
+  auto* strip = dynamic_cast<kundali::SectionChipStrip*>(shown(&run.window, "sectionChipStrip"));
+  ASSERT_TRUE(strip);
+  // Tab enters the chips at the chip of the section shown.
+  QWidget* chip = strip->chipFor(before);
   ASSERT_TRUE(chip);
   save->setFocus(Qt::TabFocusReason);
-  ASSERT_TRUE(tabTo([&](QWidget* w) { return w == chip; }));
+  ASSERT_TRUE(tabTo(nameStarts("chip-")));
+  EXPECT_EQ(focused(), chip) << describe(focused());
   press(Qt::Key_Right);
   press(Qt::Key_Right);
   ASSERT_TRUE(focused()->objectName().startsWith(QStringLiteral("chip-"))) << describe(focused());
@@ -432,14 +440,22 @@ TEST_F(KeyboardAccessTest, AnAfternoonChartAndItsSectionsWithKeysAlone) {
   press(Qt::Key_Return);
   EXPECT_NE(container(run).read(kundali::kundaliDetailsTypeProvider), before);
   EXPECT_EQ(focused() ? focused()->objectName() : QString(), picked) << "the focus stays on the chip picked";
-  // The row reads from its start: back, the chips, forward, then Save and
-  // Create Report, after the chips were built again for the new section.
+  // The row reads from its start: back, the chips as one stop (at the chip
+  // picked), forward, then Save and Create Report, and Shift+Tab comes back
+  // the same way.
   {
     const std::vector<QWidget*> order = tabOrderFrom(shown(&run.window, "detailsBackArrow"));
     const int firstChip = firstIn(order, nameStarts("chip-"));
     const int lastChip = lastIn(order, nameStarts("chip-"));
     ASSERT_GT(firstChip, 0);
-    EXPECT_LT(lastChip, firstIn(order, nameStarts("detailsForwardArrow")));
+    EXPECT_EQ(lastChip, firstChip) << "the chips are one Tab stop";
+    EXPECT_EQ(order[std::size_t(firstChip)]->objectName(), picked);
+    EXPECT_EQ(firstIn(order, nameStarts("detailsForwardArrow")), firstChip + 1);
+    shown(&run.window, "detailsForwardArrow")->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focused() ? focused()->objectName() : QString(), picked) << describe(focused());
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), shown(&run.window, "detailsBackArrow")) << describe(focused());
     EXPECT_LT(firstIn(order, nameStarts("detailsForwardArrow")), firstIn(order, nameStarts("detailsSaveButton")));
     EXPECT_LT(firstIn(order, nameStarts("detailsSaveButton")), firstIn(order, nameStarts("detailsCreateReportButton")));
   }
@@ -660,9 +676,10 @@ TEST_F(KeyboardAccessTest, TheFocusStaysWhereItWasWhenAPressBuildsTheScreenAgain
 }
 
 // A scroll area is a Tab stop only while nothing inside it is one; then it
-// shows the ring.
+// shows the ring, and a reader hears it as a document named by its heading.
 TEST_F(KeyboardAccessTest, AScrollAreaTakesTheFocusOnlyWhenItHoldsNoControl) {
   widgets::KeyboardFocus::install();
+  widgets::installAccessibility();
   QWidget window;
   auto* column = new QVBoxLayout(&window);
   auto* before = new QPushButton(QStringLiteral("Before"), &window);
@@ -683,6 +700,10 @@ TEST_F(KeyboardAccessTest, AScrollAreaTakesTheFocusOnlyWhenItHoldsNoControl) {
   press(Qt::Key_Tab);
   EXPECT_EQ(focused(), area) << describe(focused());
   EXPECT_TRUE(widgets::KeyboardFocus::ring()) << "the scroll area shows that it has the focus";
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(area);
+  ASSERT_TRUE(iface);
+  EXPECT_EQ(iface->role(), QAccessible::Document);
+  EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Your report"));
 
   // Controls come into it: Tab goes to them, not to the area.
   auto* inner = new QPushButton(QStringLiteral("Share"), content);
