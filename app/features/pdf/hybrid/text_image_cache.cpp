@@ -158,6 +158,13 @@ Laid layOut(QTextLayout& layout, double width) {
   return laid;
 }
 
+// A text's pixels: big ones in pages of their own, so the long texts of a
+// document leave no resident heap behind them.
+QImage freshImage(QSize size, QImage::Format format) {
+  QImage mapped = mappedPdfImage(size, format);
+  return mapped.isNull() ? QImage(size, format) : mapped;
+}
+
 // The premultiplied drawing of a text in `color` as one byte a pixel, the
 // pixel's alpha, with the palette of that colour at every alpha: the colour
 // of each pixel is the text's own, exactly, wherever the alpha is. `ink` gets
@@ -168,7 +175,7 @@ QImage textPicture(const QImage& drawn, const QColor& color, QRect& ink) {
   const QRgb straight = color.rgba();
   QList<QRgb> table(256);
   for (int a = 0; a < 256; ++a) table[a] = qRgba(qRed(straight), qGreen(straight), qBlue(straight), a);
-  QImage out(drawn.size(), QImage::Format_Indexed8);
+  QImage out = freshImage(drawn.size(), QImage::Format_Indexed8);
   if (out.isNull()) return out;
   out.setColorTable(table);
   int left = drawn.width(), top = drawn.height(), right = -1, bottom = -1;
@@ -234,7 +241,7 @@ CachedTextImage TextImageCache::rasterize(const TextPiece& piece) {
 
   const int pxW = static_cast<int>(std::ceil((w + 2) * kScale));
   const int pxH = static_cast<int>(std::ceil((h + 2) * kScale));
-  QImage image(pxW, pxH, QImage::Format_ARGB32_Premultiplied);
+  QImage image = freshImage(QSize(pxW, pxH), QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) {
     throw TextImageCacheError("toByteData returned null for \"" + piece.text + "\"");
   }
