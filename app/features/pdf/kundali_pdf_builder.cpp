@@ -22,6 +22,7 @@
 #include "features/pdf/common/pdf_page_writer.h"
 #include "features/pdf/document/pdf_document.h"
 #include "features/pdf/hybrid/text_image_cache.h"
+#include "features/pdf/pdf_asset_index.h"
 #include "features/pdf/pdf_export_state.h"
 #include "features/pdf/style/pdf_assets.h"
 #include "features/pdf/style/pdf_resources.h"
@@ -149,9 +150,10 @@ std::string whatOf(const std::exception_ptr& e) {
 
 std::string ms(const QElapsedTimer& t) { return std::to_string(t.elapsed()); }
 
-// The pixels of a painted part of a long report are freed in the arenas
-// of the threads that made and painted them, which keep them resident:
-// handed back on a worker, one walk at a time.
+// A painted page's pictures and buffers are freed in the heap arenas of
+// the threads that made and painted them, which keep them resident, so a
+// long document grew by every page's: handed back after each page, on a
+// worker, one walk at a time.
 void trimSoon() {
   static std::atomic<bool> trimming = false;
   if (trimming.exchange(true)) return;
@@ -202,6 +204,12 @@ class Build : public std::enable_shared_from_this<Build> {
         return;
       }
       self->log("[CreateReport] fonts and assets ready in " + ms(*waited) + "ms");
+      // The detailed report draws the chart background of the mangalik
+      // page: held from here, both draw one picture, decoded and embedded
+      // once, not a second time while the report's pages are made.
+      if (self->ctx_.kind == KundaliType::personal && self->selected(KundaliDetailsType::detailedReport)) {
+        self->chartBackground_ = PDFAssets::pictureOf(pdfAssetKey("assets/images/kundali_one.png"));
+      }
       try {
         PdfDocumentInfo info;
         info.title = QString::fromStdString(getFileName(self->ref_));
@@ -455,6 +463,7 @@ class Build : public std::enable_shared_from_this<Build> {
   // Every page is built: once the writer painted them all, the document
   // is serialised on its thread.
   void finish() {
+    chartBackground_ = PdfPicture();
     finishing_ = true;
     resume();
   }
@@ -504,6 +513,7 @@ class Build : public std::enable_shared_from_this<Build> {
     cache_.reset();
     report_.reset();
     pictures_.clear();
+    chartBackground_ = PdfPicture();
     writer_.reset();
     deliver();
   }
@@ -538,6 +548,7 @@ class Build : public std::enable_shared_from_this<Build> {
   };
   std::shared_ptr<Report> report_;
   std::vector<PdfPicture> pictures_;
+  PdfPicture chartBackground_;
   CreatePdfResult result_;
   QElapsedTimer total_;
   std::size_t row_ = 0;
