@@ -178,18 +178,21 @@ QImage textPicture(const QImage& drawn, const QColor& color, QRect& ink) {
   QImage out = freshImage(drawn.size(), QImage::Format_Indexed8);
   if (out.isNull()) return out;
   out.setColorTable(table);
-  int left = drawn.width(), top = drawn.height(), right = -1, bottom = -1;
+  const int width = drawn.width(), height = drawn.height();
+  int left = width, top = height, right = -1, bottom = -1;
   // Rounding of the blend: each premultiplied channel within 2 of the exact.
   const auto near = [](int a, int b) { return a - b <= 2 && b - a <= 2; };
-  for (int y = 0; y < drawn.height(); ++y) {
+  QRgb premultiplied[256];
+  for (int a = 0; a < 256; ++a) premultiplied[a] = qPremultiply(table[a]);
+  for (int y = 0; y < height; ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
     uchar* to = out.scanLine(y);
-    for (int x = 0; x < drawn.width(); ++x) {
+    for (int x = 0; x < width; ++x) {
       const QRgb p = line[x];
       const int a = qAlpha(p);
       to[x] = static_cast<uchar>(a);
       if (a == 0) continue;
-      const QRgb exact = qPremultiply(table[a]);
+      const QRgb exact = premultiplied[a];
       if (!near(qRed(p), qRed(exact)) || !near(qGreen(p), qGreen(exact)) || !near(qBlue(p), qBlue(exact))) {
         return QImage();
       }
