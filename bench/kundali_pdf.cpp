@@ -11,11 +11,16 @@
 // dialog does (the event loop running), with the fonts and assets
 // forgotten before each build so every build is a process's first one, and
 // the "detailed" ones with the chart's saved detailed AI report of about
-// 37,000 characters embedded as its pages. A
-// zero-interval timer ticks on the window's thread throughout:
+// 37,000 characters embedded as its pages. Each iteration opens the dialog
+// (its load of the fonts and assets starts, and is let finish, as it does
+// while the user chooses pages: warm_up_ms, not counted), then presses
+// Create: the time is from there to the finished document (target:
+// 800 ms). A zero-interval timer ticks on the window's thread throughout:
 // longest_gap_ms is the longest time between two ticks (target: 50 ms);
 // peak_rss_mb the highest resident memory of the process during the
 // builds (target: 120 MB), and rss_before_mb what it held before them.
+// With TARVANO_PDF_OUT set their last documents are written there too
+// (kundali_window_<case>.pdf).
 //
 // The print case prints the finished English document the way Print does
 // (the print dialog answered at once) to a print server of the
@@ -55,6 +60,7 @@
 #include "features/pdf/pdf_export_state.h"
 #include "features/pdf/pdf_printer.h"
 #include "features/pdf/style/pdf_assets.h"
+#include "features/pdf/style/pdf_resources.h"
 #include "features/pdf/style/pdf_text_styles.h"
 #include "private_print_server.h"
 #include "qt_bench_main.h"
@@ -101,7 +107,8 @@ struct Document {
   }
 
   // Saves a detailed report of the chart's thirteen sections, four
-  // paragraphs each, as long as a real one; forgetDetailedReport removes it.
+  // paragraphs each, as long as a real one, no two paragraphs alike;
+  // forgetDetailedReport removes it.
   void saveDetailedReport() {
     const ai_chat::KundaliData k = ai_chat::mapToKundaliData(*container.read(kundali::personalKundaliProvider), SystemClock());
     const std::string paragraph =
@@ -112,9 +119,14 @@ struct Document {
         "the timing of new beginnings; the months when the Moon transits the fifth are the kindest for study. ";
     std::string text;
     for (const auto& line : ai_chat::reportHeaderPieces(k)) text += line;
+    int section = 0;
     for (const auto& s : ai_chat::reportSections()) {
+      ++section;
       text += ai_chat::sectionStartMarker(s.title, s.houses) + ai_chat::sectionTitleLine(s.title);
-      for (int i = 0; i < 4; ++i) text += paragraph + paragraph + "\n\n";
+      // Every paragraph its own, as in a real report: none is drawn twice.
+      for (int i = 1; i <= 4; ++i) {
+        text += "Reading " + std::to_string(section) + "." + std::to_string(i) + ": " + paragraph + paragraph + "\n\n";
+      }
       text += ai_chat::sectionEndPiece();
     }
     for (const auto& line : ai_chat::reportClosingPieces()) text += line;
@@ -156,6 +168,15 @@ void forgetFontsAndAssets() {
   pdf::PDFAssets::resetForTesting();
 }
 
+// With TARVANO_PDF_OUT set, the last document goes there as
+// kundali_<name>.pdf.
+void writeOut(const QByteArray& pdf, const char* name) {
+  if (const char* out = std::getenv("TARVANO_PDF_OUT")) {
+    QFile file(QString::fromStdString(std::string(out) + "/kundali_" + name + ".pdf"));
+    if (file.open(QIODevice::WriteOnly)) file.write(pdf);
+  }
+}
+
 void buildLoop(benchmark::State& state, localization::PDFLanguages language, const char* name, bool first) {
   Document& d = document();
   pdf::CreatePdfResult last = d.build(language);  // loads the fonts and assets
@@ -173,10 +194,7 @@ void buildLoop(benchmark::State& state, localization::PDFLanguages language, con
   }
   state.counters["bytes"] = static_cast<double>(last.pdf.size());
   state.counters["pages"] = last.pageCount;
-  if (const char* out = std::getenv("TARVANO_PDF_OUT")) {
-    QFile file(QString::fromStdString(std::string(out) + "/kundali_" + name + ".pdf"));
-    if (file.open(QIODevice::WriteOnly)) file.write(last.pdf);
-  }
+  writeOut(last.pdf, name);
 }
 
 void BM_FirstKundaliPdf(benchmark::State& state, localization::PDFLanguages language, const char* name) {
@@ -191,7 +209,8 @@ using bench::peakResidentMb;
 using bench::resetPeakResident;
 using bench::statusMb;
 
-void BM_KundaliPdfWindowThread(benchmark::State& state, localization::PDFLanguages language, bool detailed) {
+void BM_KundaliPdfWindowThread(benchmark::State& state, localization::PDFLanguages language, bool detailed,
+                               const char* name) {
   Document& d = document();
   d.setLanguage(language);
   if (detailed) d.saveDetailedReport();
@@ -201,6 +220,8 @@ void BM_KundaliPdfWindowThread(benchmark::State& state, localization::PDFLanguag
   // libraries): the part of the peak no build can give back.
   const double before = statusMb("VmRSS:");
   int pages = 0;
+  QByteArray pdf;
+  double warmUp = 0;
   for (auto _ : state) {
     forgetFontsAndAssets();
     resetPeakResident();
@@ -209,9 +230,19 @@ void BM_KundaliPdfWindowThread(benchmark::State& state, localization::PDFLanguag
     tick.setInterval(0);
     QElapsedTimer since;
     QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, since.restart()); });
-    std::optional<pdf::CreatePdfResult> result;
     since.start();
     tick.start();
+    // The dialog opens: what it prepares while the user chooses pages is
+    // ready by the time Create is pressed, outside the measured time.
+    state.PauseTiming();
+    QElapsedTimer preparing;
+    preparing.start();
+    pdf::PdfResources::preload();
+    pdf::PdfResources::whenReady(&loop, [&](std::exception_ptr) { loop.quit(); });
+    loop.exec();
+    warmUp += static_cast<double>(preparing.elapsed());
+    state.ResumeTiming();
+    std::optional<pdf::CreatePdfResult> result;
     pdf::CreatePdfOptions options;
     options.comment = "Steady progress after 2027; keep the Saturday remedies.";
     pdf::createPDF(d.container, std::move(options), [&](pdf::CreatePdfResult r) {
@@ -228,11 +259,15 @@ void BM_KundaliPdfWindowThread(benchmark::State& state, localization::PDFLanguag
       break;
     }
     pages = result->pageCount;
+    // Kept only to be written out: the next build's peak must not count it.
+    if (std::getenv("TARVANO_PDF_OUT")) pdf = std::move(result->pdf);
   }
   if (detailed) d.forgetDetailedReport();
+  writeOut(pdf, name);
   state.counters["longest_gap_ms"] = static_cast<double>(longest);
   state.counters["peak_rss_mb"] = peak;
   state.counters["rss_before_mb"] = before;
+  state.counters["warm_up_ms"] = state.iterations() ? warmUp / static_cast<double>(state.iterations()) : 0;
   state.counters["pages"] = pages;
 }
 
@@ -302,13 +337,14 @@ void BM_PrintKundaliPdf(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PrintKundaliPdf)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK_CAPTURE(BM_KundaliPdfWindowThread, english, localization::PDFLanguages::english, false)
+BENCHMARK_CAPTURE(BM_KundaliPdfWindowThread, english, localization::PDFLanguages::english, false, "window_english")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-BENCHMARK_CAPTURE(BM_KundaliPdfWindowThread, hindi, localization::PDFLanguages::hindi, false)
+BENCHMARK_CAPTURE(BM_KundaliPdfWindowThread, hindi, localization::PDFLanguages::hindi, false, "window_hindi")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-BENCHMARK_CAPTURE(BM_KundaliPdfWindowThread, english_detailed, localization::PDFLanguages::english, true)
+BENCHMARK_CAPTURE(BM_KundaliPdfWindowThread, english_detailed, localization::PDFLanguages::english, true,
+                  "window_english_detailed")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK_CAPTURE(BM_FirstKundaliPdf, english, localization::PDFLanguages::english, "english")

@@ -4,10 +4,13 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
+#include "core/memory/free_memory.h"
 #include "observability/telemetry.h"
 #include "repos/background_work.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
@@ -19,6 +22,7 @@
 #include "features/pdf/common/pdf_page_writer.h"
 #include "features/pdf/document/pdf_document.h"
 #include "features/pdf/hybrid/text_image_cache.h"
+#include "features/pdf/pdf_asset_index.h"
 #include "features/pdf/pdf_export_state.h"
 #include "features/pdf/style/pdf_assets.h"
 #include "features/pdf/style/pdf_resources.h"
@@ -146,6 +150,19 @@ std::string whatOf(const std::exception_ptr& e) {
 
 std::string ms(const QElapsedTimer& t) { return std::to_string(t.elapsed()); }
 
+// A painted page's pictures and buffers are freed in the heap arenas of
+// the threads that made and painted them, which keep them resident, so a
+// long document grew by every page's: handed back after each page, on a
+// worker, one walk at a time.
+void trimSoon() {
+  static std::atomic<bool> trimming = false;
+  if (trimming.exchange(true)) return;
+  QThreadPool::globalInstance()->start([] {
+    returnFreeMemoryToSystem();
+    trimming = false;
+  });
+}
+
 class Build : public std::enable_shared_from_this<Build> {
  public:
   Build(providers::ProviderContainer& ref, CreatePdfOptions options, std::function<void(CreatePdfResult)> done)
@@ -187,6 +204,12 @@ class Build : public std::enable_shared_from_this<Build> {
         return;
       }
       self->log("[CreateReport] fonts and assets ready in " + ms(*waited) + "ms");
+      // The detailed report draws the chart background of the mangalik
+      // page: held from here, both draw one picture, decoded and embedded
+      // once, not a second time while the report's pages are made.
+      if (self->ctx_.kind == KundaliType::personal && self->selected(KundaliDetailsType::detailedReport)) {
+        self->chartBackground_ = PDFAssets::pictureOf(pdfAssetKey("assets/images/kundali_one.png"));
+      }
       try {
         PdfDocumentInfo info;
         info.title = QString::fromStdString(getFileName(self->ref_));
@@ -242,6 +265,10 @@ class Build : public std::enable_shared_from_this<Build> {
       return;
     }
     try {
+      if (report_) {
+        nextReportPart();
+        return;
+      }
       const std::vector<PdfStepRow>& rows = options_.phoneOrder ? kundaliPdfPhoneSteps() : kundaliPdfSteps();
       while (row_ < rows.size()) {
         const PdfStepRow& row = rows[row_++];
@@ -335,6 +362,7 @@ class Build : public std::enable_shared_from_this<Build> {
         return;
       }
       painted(sheets);
+      trimSoon();
       self->resume();
     });
   }
@@ -350,14 +378,15 @@ class Build : public std::enable_shared_from_this<Build> {
     }
   }
 
-  // Embeds the chart's saved detailed report, when there is one: its texts
-  // are rasterised and its pages laid out on workers (a long report is
-  // hundreds of texts and many sheets), then handed to the writer. True
-  // when that started: the build goes on from its answer. Never fails the
-  // document: without a saved report, or when embedding it fails, the
-  // document goes on without it (and the result names it for the user).
+  // Embeds the chart's saved detailed report, when there is one: part by
+  // part (its cover, then a section each), each part's texts rasterised
+  // and its pages laid out on workers, then handed to the writer, so only
+  // the few parts between the workers and the writer hold their images.
+  // True when that started: the build goes on from its answers. Never
+  // fails the document: without a saved report, or when embedding it fails,
+  // the document goes on without it, or without the rest of it once a part
+  // is painted (and the result names it for the user).
   bool startDetailedReport() {
-    std::shared_ptr<DetailedReportPages> report;
     try {
       const auto find = ref_.read(detailedReportPagesProvider);
       std::optional<DetailedReportPages> found = find ? find(ctx_) : std::nullopt;
@@ -366,57 +395,75 @@ class Build : public std::enable_shared_from_this<Build> {
         log("[CreateReport]   + detailedReport (+0ms)");
         return false;
       }
-      report = std::make_shared<DetailedReportPages>(std::move(*found));
-      log("[CreateReport][Detailed] cached content len=" + std::to_string(text::utf16Length(report->content)) +
-          " createdAt=" + report->createdAt.toIso8601String());
+      log("[CreateReport][Detailed] cached content len=" + std::to_string(text::utf16Length(found->content)) +
+          " createdAt=" + found->createdAt.toIso8601String());
+      auto report = std::make_shared<Report>();
+      report->parts.push_back({std::move(found->pieces), std::move(found->build)});
+      for (auto& part : found->more) report->parts.push_back(std::move(part));
+      std::size_t pieces = 0;
+      for (const auto& part : report->parts) pieces += part.pieces.size();
+      report->step = result_.steps.size();
+      report->timer.start();
+      log("[CreateReport][Detailed] precapture " + std::to_string(pieces) + " pieces");
+      report_ = std::move(report);
     } catch (...) {
-      skipDetailedReport(std::current_exception(), nullptr);
+      skipDetailedReport(std::current_exception(), false);
       return false;
     }
-    auto cache = std::make_shared<TextImageCache>();
-    auto t = std::make_shared<QElapsedTimer>();
-    t->start();
-    log("[CreateReport][Detailed] precapture " + std::to_string(report->pieces.size()) + " pieces");
-    auto self = shared_from_this();
-    cache->precaptureInBackground(report->pieces, [self, cache, report, t](std::exception_ptr error) {
-      if (self->delivered_) return;
-      if (error) return self->skipDetailedReport(error, t);
-      if (self->cancelled()) return self->cancel();
-      QElapsedTimer laidOut;
-      laidOut.start();
-      repos::whenSettled<PdfPage>(
-          repos::runInBackground<PdfPage>([cache, report] { return report->build(*cache); }),
-          QCoreApplication::instance(),
-          [self, cache, t, laidOut](std::exception_ptr error, std::optional<PdfPage> page) {
-            if (self->delivered_) return;
-            if (error || !page) return self->skipDetailedReport(error, t);
-            self->log("[CreateReport][Detailed] buildMultiPage in " + ms(laidOut) + "ms");
-            const std::size_t index = self->result_.steps.size();
-            self->result_.steps.emplace_back("detailedReport", 0);
-            Build* build = self.get();
-            self->paint(std::move(*page), [build, index](int sheets) {
-              build->result_.steps[index].second = sheets;
-              build->log("[CreateReport][Detailed] page added");
-            }, [build](const std::exception_ptr& e) { build->fail(e); });
-            self->log("[CreateReport]   + detailedReport (+" + ms(*t) + "ms)");
-            self->next();
-          });
-    });
+    nextReportPart();
     return true;
   }
 
-  // The document goes on without the detailed report; with the step's
-  // timer after an answer of the workers, from where the build waited.
-  void skipDetailedReport(const std::exception_ptr& error, const std::shared_ptr<QElapsedTimer>& step) {
+  // Rasterises and lays out the report's next part, hands it to the
+  // writer, and goes on: with the part after it, or with the document.
+  void nextReportPart() {
+    auto cache = std::make_shared<TextImageCache>();
+    const std::size_t index = report_->next++;
+    const DetailedReportPart& part = report_->parts[index];
+    auto self = shared_from_this();
+    cache->precaptureInBackground(part.pieces, [self, cache, index](std::exception_ptr error) {
+      if (self->delivered_) return;
+      if (error) return self->skipDetailedReport(error, true);
+      if (self->cancelled()) return self->cancel();
+      auto build = self->report_->parts[index].build;
+      repos::whenSettled<PdfPage>(
+          repos::runInBackground<PdfPage>([cache, build] { return build(*cache); }), QCoreApplication::instance(),
+          [self, index](std::exception_ptr error, std::optional<PdfPage> page) {
+            if (self->delivered_) return;
+            if (error || !page) return self->skipDetailedReport(error, true);
+            Report& report = *self->report_;
+            if (index == 0) self->result_.steps.emplace_back("detailedReport", 0);
+            Build* build = self.get();
+            self->paint(std::move(*page), [build, step = report.step](int sheets) {
+              build->result_.steps[step].second += sheets;
+            }, [build](const std::exception_ptr& e) { build->fail(e); });
+            if (report.next < report.parts.size()) {
+              self->next();
+              return;
+            }
+            self->log("[CreateReport][Detailed] buildMultiPage in " + ms(report.timer) + "ms");
+            self->log("[CreateReport][Detailed] page added");
+            self->log("[CreateReport]   + detailedReport (+" + ms(report.timer) + "ms)");
+            self->report_.reset();
+            self->next();
+          });
+    });
+  }
+
+  // The document goes on without the detailed report (or the rest of it);
+  // after an answer of the workers, from where the build waited.
+  void skipDetailedReport(const std::exception_ptr& error, bool answered) {
     log("[CreateReport][Detailed] FAILED: " + whatOf(error ? error : std::make_exception_ptr(std::runtime_error("no pages"))));
     result_.omittedSections.push_back("detailedReport");
-    log("[CreateReport]   + detailedReport (+" + (step ? ms(*step) : std::string("0")) + "ms)");
-    if (step) next();
+    log("[CreateReport]   + detailedReport (+" + (report_ ? ms(report_->timer) : std::string("0")) + "ms)");
+    report_.reset();
+    if (answered) next();
   }
 
   // Every page is built: once the writer painted them all, the document
   // is serialised on its thread.
   void finish() {
+    chartBackground_ = PdfPicture();
     finishing_ = true;
     resume();
   }
@@ -464,7 +511,9 @@ class Build : public std::enable_shared_from_this<Build> {
     result_.error = std::move(error);
     result_.pdf.clear();
     cache_.reset();
+    report_.reset();
     pictures_.clear();
+    chartBackground_ = PdfPicture();
     writer_.reset();
     deliver();
   }
@@ -489,7 +538,17 @@ class Build : public std::enable_shared_from_this<Build> {
   static constexpr int kPagesAhead = 2;
   std::unique_ptr<PdfPageWriter> writer_;
   std::shared_ptr<TextImageCache> cache_;
+  // The detailed report being embedded: its parts, the next to start, its
+  // step in the result.
+  struct Report {
+    std::vector<DetailedReportPart> parts;
+    std::size_t next = 0;
+    std::size_t step = 0;
+    QElapsedTimer timer;
+  };
+  std::shared_ptr<Report> report_;
   std::vector<PdfPicture> pictures_;
+  PdfPicture chartBackground_;
   CreatePdfResult result_;
   QElapsedTimer total_;
   std::size_t row_ = 0;

@@ -100,14 +100,24 @@ APP_EXPORT const std::vector<PdfStepRow>& kundaliPdfSteps();
 // The phone's order: the general prediction after the lucky remedies.
 APP_EXPORT const std::vector<PdfStepRow>& kundaliPdfPhoneSteps();
 
-// A saved detailed AI report ready to be embedded: its texts and its page,
-// which `build` lays out on a worker thread from the filled cache (it reads
-// no holder).
+// A part of an embedded report: its texts and its page, which `build` lays
+// out on a worker thread from the filled cache (it reads no holder).
+struct APP_EXPORT DetailedReportPart {
+  TextPieces pieces;
+  std::function<PdfPage(const TextImageCache&)> build;
+};
+
+// A saved detailed AI report ready to be embedded: its first part's texts
+// and page, and the parts after it, each going on where the one before
+// ended (PdfPage::continuesFlow). Each part's texts are rasterised, and
+// their images held, only while that part is laid out and painted: a long
+// report never holds all its pictures of text at once.
 struct APP_EXPORT DetailedReportPages {
   std::string content;
   DateTime createdAt;
   TextPieces pieces;
   std::function<PdfPage(const TextImageCache&)> build;
+  std::vector<DetailedReportPart> more;
 };
 // Finds the newest complete saved detailed report of the chart; none when
 // there is none. Until the AI reports exist, always none.

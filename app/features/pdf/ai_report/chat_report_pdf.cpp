@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QPainterPath>
 
+#include <mutex>
 #include <set>
 
 #include "drawing/north_indian_chart_geometry.h"
@@ -33,6 +34,8 @@
 #include "common_widgets/translate.h"
 #include "observability/telemetry.h"
 #include "text/safe_names.h"
+#include "features/pdf/pdf_asset_index.h"
+#include "features/pdf/style/pdf_assets.h"
 #include "features/pdf/style/pdf_text_styles.h"
 #include "utils/planet_abbreviation.h"
 
@@ -153,7 +156,7 @@ Block gridChart(const ai_chat::KundaliData& k, const std::set<int>& marked, doub
 
 // The North Indian chart over its background, its labels placed by the
 // background's own geometry, as the kundali PDF places them.
-Block northIndianChart(const QImage& background, const ai_chat::KundaliData& k, const std::set<int>& marked,
+Block northIndianChart(const PdfPicture& background, const ai_chat::KundaliData& k, const std::set<int>& marked,
                        double size) {
   if (background.isNull()) return gap(size);
   const auto geometry = drawing::NorthIndianChartGeometry::forAsset(kNorthBackground, {size, size});
@@ -183,7 +186,7 @@ Block northIndianChart(const QImage& background, const ai_chat::KundaliData& k, 
 
 // Both charts side by side with their captions; the caption block differs
 // between the forms.
-Block twoCharts(const QImage& background, const ai_chat::KundaliData& k, const std::vector<int>& houses, double size,
+Block twoCharts(const PdfPicture& background, const ai_chat::KundaliData& k, const std::vector<int>& houses, double size,
                 const std::function<Block(const std::string&)>& caption) {
   const std::set<int> marked(houses.begin(), houses.end());
   return centredAcross(row({column({northIndianChart(background, k, marked, size), gap(4), caption("Vedic (North Indian)")},
@@ -260,48 +263,69 @@ struct Form {
   double afterCharts;
 };
 
+// The paragraphs of a text, each followed by its gap.
+void appendParagraphs(Blocks& blocks, const std::string& text, const Form& form) {
+  for (const auto& p : ai_chat::splitParagraphs(text)) {
+    blocks.push_back(pdfLeftAligned(form.paragraph(p)));
+    blocks.push_back(gap(6));
+  }
+}
+
+// One section: its title, the charts with its houses marked, its text.
+void appendSection(Blocks& blocks, const ai_chat::ReportSectionView& s, const ai_chat::KundaliData& k,
+                   const PdfPicture& background, const Form& form) {
+  // A title stays on the sheet of its charts.
+  Blocks head{gap(form.titleAbove), pdfLeftAligned(form.sectionTitle(s.title)), gap(6)};
+  if (chartAvailable(k)) {
+    head.push_back(twoCharts(background, k, s.houses, form.sectionChart, form.caption));
+    if (!s.houses.empty()) {
+      head.push_back(gap(4));
+      head.push_back(centredAcross(form.caption(housesLine(s.houses))));
+    }
+    head.push_back(gap(form.afterCharts));
+  }
+  blocks.push_back(column(std::move(head)));
+  appendParagraphs(blocks, s.body, form);
+}
+
+// The line naming the sections the report lacks, when it lacks any.
+void appendMissing(Blocks& blocks, const ai_chat::ParsedReport& parsed) {
+  const auto missing = missingSections(parsed);
+  if (missing.empty()) return;
+  blocks.push_back(gap(12));
+  blocks.push_back(pdfLeftAligned(
+      realText(QString::fromStdString(missingLine(missing)), PDFPoppinsTextStyles::baseStyle(false, 10, kAccent))));
+}
+
 // The sections, or the paragraphs of the whole report when it has none,
 // after the cover.
 void appendBody(Blocks& blocks, const ai_chat::ParsedReport& parsed, const std::string& content,
-                const ai_chat::KundaliData& k, const QImage& background, const Form& form) {
-  const auto left = [&](Block b) { blocks.push_back(pdfLeftAligned(std::move(b))); };
-  const auto paragraphs = [&](const std::string& text) {
-    for (const auto& p : ai_chat::splitParagraphs(text)) {
-      left(form.paragraph(p));
-      blocks.push_back(gap(6));
-    }
-  };
+                const ai_chat::KundaliData& k, const PdfPicture& background, const Form& form) {
   if (parsed.sections.empty()) {
-    paragraphs(content);
+    appendParagraphs(blocks, content, form);
     return;
   }
-  const bool charts = chartAvailable(k);
-  for (const auto& s : parsed.sections) {
-    // A title stays on the sheet of its charts.
-    Blocks head{gap(form.titleAbove), pdfLeftAligned(form.sectionTitle(s.title)), gap(6)};
-    if (charts) {
-      head.push_back(twoCharts(background, k, s.houses, form.sectionChart, form.caption));
-      if (!s.houses.empty()) {
-        head.push_back(gap(4));
-        head.push_back(centredAcross(form.caption(housesLine(s.houses))));
-      }
-      head.push_back(gap(form.afterCharts));
-    }
-    blocks.push_back(column(std::move(head)));
-    paragraphs(s.body);
-  }
-  const auto missing = missingSections(parsed);
-  if (!missing.empty()) {
-    blocks.push_back(gap(12));
-    left(realText(QString::fromStdString(missingLine(missing)), PDFPoppinsTextStyles::baseStyle(false, 10, kAccent)));
-  }
+  for (const auto& s : parsed.sections) appendSection(blocks, s, k, background, form);
+  appendMissing(blocks, parsed);
 }
 
 // The parse and the chart background of a build, with its log lines.
 struct Prepared {
   ai_chat::ParsedReport parsed;
-  QImage background;
+  PdfPicture background;
 };
+
+// The chart background: the documents' own picture once their assets are
+// loaded (decoded once for every page that holds it then, and embedded
+// once), else read from its file.
+PdfPicture northBackground() {
+  if (PDFAssets::isInitialized()) {
+    PdfPicture shared = PDFAssets::pictureOf(pdfAssetKey(kNorthBackground));
+    if (!shared.isNull()) return shared;
+  }
+  QImage own = loadNorthBackground();
+  return own.isNull() ? PdfPicture() : PdfPicture(std::move(own));
+}
 
 Prepared prepare(const std::string& content, const ai_chat::KundaliData& k, bool embedded) {
   devLog(std::string("build: embedded=") + (embedded ? "true" : "false") + " contentLength=" +
@@ -315,7 +339,7 @@ Prepared prepare(const std::string& content, const ai_chat::KundaliData& k, bool
   devLog(std::string("chart available: ") + (charts ? "true" : "false"));
   if (charts) {
     t.restart();
-    p.background = loadNorthBackground();
+    p.background = northBackground();
     devLog(std::string("background ") + (p.background.isNull() ? "not loaded" : "loaded") + " in " +
            std::to_string(msSince(t)) + "ms");
   }
@@ -345,12 +369,26 @@ std::function<void(const std::string&)> chatReportPdfDevLog = [](const std::stri
   qDebug().noquote() << QString::fromStdString(line);
 };
 
-PdfPage buildChatReportPages(const TextImageCache& cache, const std::string& content, const DateTime& createdAt,
-                             const ai_chat::KundaliData& k, Block footer) {
-  QElapsedTimer total;
-  total.start();
-  const Prepared prepared = prepare(content, k, true);
-  Blocks blocks;
+namespace {
+
+// The embedded form over a cache filled with the texts it draws.
+Form embeddedForm(const TextImageCache& cache) {
+  Form form;
+  form.paragraph = [&cache](const std::string& p) { return pwImageText(cache, bodySpec(p)); };
+  // Section titles as every other report text of the kundali PDF: 12 pt
+  // bold images at 87 % black.
+  form.sectionTitle = [&cache](const std::string& t) { return pwImageText(cache, titleSpec(t)); };
+  form.caption = embeddedCaption;
+  form.sectionChart = 180;
+  form.titleAbove = 12;
+  form.afterCharts = 8;
+  return form;
+}
+
+// The embedded form's cover: the banner, the name, the birth summary and
+// the charts.
+void appendEmbeddedCover(Blocks& blocks, const TextImageCache& cache, const DateTime& createdAt,
+                         const ai_chat::KundaliData& k, const PdfPicture& background) {
   const auto left = [&](Block b) { blocks.push_back(pdfLeftAligned(std::move(b))); };
   blocks.push_back(pdfTitleBar(realText(QStringLiteral("Detailed Report"),
                                         PDFPoppinsTextStyles::headingBold().withColor(Qt::white))));
@@ -366,21 +404,96 @@ PdfPage buildChatReportPages(const TextImageCache& cache, const std::string& con
   left(shapedText(qs(ai_chat::dashaCoverLine(k.dashas)), PDFPoppinsTextStyles::content()));
   if (chartAvailable(k)) {
     blocks.push_back(gap(12));
-    blocks.push_back(twoCharts(prepared.background, k, {}, 200, embeddedCaption));
+    blocks.push_back(twoCharts(background, k, {}, 200, embeddedCaption));
   }
   blocks.push_back(gap(8));
-  Form form;
-  form.paragraph = [&cache](const std::string& p) { return pwImageText(cache, bodySpec(p)); };
-  // Section titles as every other report text of the kundali PDF: 12 pt
-  // bold images at 87 % black.
-  form.sectionTitle = [&cache](const std::string& t) { return pwImageText(cache, titleSpec(t)); };
-  form.caption = embeddedCaption;
-  form.sectionChart = 180;
-  form.titleAbove = 12;
-  form.afterCharts = 8;
-  appendBody(blocks, prepared.parsed, content, k, prepared.background, form);
+}
+
+// How many paragraphs of a report without sections go in one part.
+constexpr std::size_t kParagraphsAPart = 4;
+
+}  // namespace
+
+PdfPage buildChatReportPages(const TextImageCache& cache, const std::string& content, const DateTime& createdAt,
+                             const ai_chat::KundaliData& k, Block footer) {
+  QElapsedTimer total;
+  total.start();
+  const Prepared prepared = prepare(content, k, true);
+  Blocks blocks;
+  appendEmbeddedCover(blocks, cache, createdAt, k, prepared.background);
+  appendBody(blocks, prepared.parsed, content, k, prepared.background, embeddedForm(cache));
   devLog("part built in " + std::to_string(msSince(total)) + "ms");
   return spanningMultiPage(std::move(blocks), std::move(footer));
+}
+
+std::vector<DetailedReportPart> chatReportParts(const std::string& content, const DateTime& createdAt,
+                                                const ai_chat::KundaliData& k, std::function<Block()> footer) {
+  // The parse here, for the parts' texts; the chart background and the
+  // footer once, by the first part laid out, on its worker.
+  struct Shared {
+    std::string content;
+    ai_chat::KundaliData kundali;
+    std::function<Block()> makeFooter;
+    std::once_flag once;
+    Prepared prepared;
+    Block footer;
+    void load() {
+      std::call_once(once, [this] {
+        prepared = prepare(content, kundali, true);
+        if (makeFooter) footer = makeFooter();
+      });
+    }
+  };
+  auto shared = std::make_shared<Shared>();
+  shared->makeFooter = std::move(footer);
+  shared->content = content;
+  shared->kundali = k;
+  const ai_chat::ParsedReport parsed = ai_chat::parseReport(content);
+  std::vector<DetailedReportPart> parts;
+  const auto add = [&](TextPieces pieces, std::function<void(Blocks&, const TextImageCache&, const Prepared&)> append) {
+    DetailedReportPart part;
+    part.pieces = std::move(pieces);
+    part.build = [append = std::move(append), shared, first = parts.empty()](const TextImageCache& cache) {
+      shared->load();
+      Blocks blocks;
+      append(blocks, cache, shared->prepared);
+      PdfPage page = spanningMultiPage(std::move(blocks), shared->footer);
+      // The parts print as one run of sheets.
+      page.continuesFlow = !first;
+      return page;
+    };
+    parts.push_back(std::move(part));
+  };
+  add({nameSpec(k)}, [createdAt, k](Blocks& blocks, const TextImageCache& cache, const Prepared& prepared) {
+    appendEmbeddedCover(blocks, cache, createdAt, k, prepared.background);
+  });
+  if (parsed.sections.empty()) {
+    const std::vector<std::string> paragraphs = ai_chat::splitParagraphs(content);
+    for (std::size_t from = 0; from < paragraphs.size(); from += kParagraphsAPart) {
+      const std::size_t to = std::min(paragraphs.size(), from + kParagraphsAPart);
+      std::vector<std::string> some(paragraphs.begin() + std::ptrdiff_t(from), paragraphs.begin() + std::ptrdiff_t(to));
+      TextPieces pieces;
+      for (const auto& p : some) pieces.push_back(bodySpec(p));
+      add(std::move(pieces), [some](Blocks& blocks, const TextImageCache& cache, const Prepared&) {
+        const Form form = embeddedForm(cache);
+        for (const auto& p : some) {
+          blocks.push_back(pdfLeftAligned(form.paragraph(p)));
+          blocks.push_back(gap(6));
+        }
+      });
+    }
+    return parts;
+  }
+  for (std::size_t i = 0; i < parsed.sections.size(); ++i) {
+    const bool last = i + 1 == parsed.sections.size();
+    TextPieces pieces{titleSpec(parsed.sections[i].title)};
+    for (const auto& p : ai_chat::splitParagraphs(parsed.sections[i].body)) pieces.push_back(bodySpec(p));
+    add(std::move(pieces), [k, i, last](Blocks& blocks, const TextImageCache& cache, const Prepared& prepared) {
+      appendSection(blocks, prepared.parsed.sections[i], k, prepared.background, embeddedForm(cache));
+      if (last) appendMissing(blocks, prepared.parsed);
+    });
+  }
+  return parts;
 }
 
 PdfPage buildStandaloneChatReportPages(const std::string& content, const DateTime& createdAt,
@@ -546,13 +659,16 @@ void registerChatReportPdf(providers::ProviderContainer& container) {
                   DetailedReportPages pages;
                   pages.content = report->content;
                   pages.createdAt = report->createdAt;
-                  pages.pieces = detailedReportPieces(report->content, k);
-                  // Laid out on a worker: the footer's details are read
+                  // Laid out on workers: the footer's details are read
                   // from the holders here.
-                  pages.build = [report, k, profile = ctx.ref.read(pdfProfileProvider),
-                                 defaults = ctx.ref.read(pdfContactDefaultsProvider)](const TextImageCache& cache) {
-                    return buildChatReportPages(cache, report->content, report->createdAt, k, pdfFooter(profile, defaults));
-                  };
+                  std::vector<DetailedReportPart> parts = chatReportParts(
+                      report->content, report->createdAt, k,
+                      [profile = ctx.ref.read(pdfProfileProvider), defaults = ctx.ref.read(pdfContactDefaultsProvider)] {
+                        return pdfFooter(profile, defaults);
+                      });
+                  pages.pieces = std::move(parts.front().pieces);
+                  pages.build = std::move(parts.front().build);
+                  pages.more.assign(std::make_move_iterator(parts.begin() + 1), std::make_move_iterator(parts.end()));
                   return pages;
                 });
           }));

@@ -20,6 +20,7 @@
 #include "features/pdf/text_piece.h"
 #include "time/date_time.h"
 #include "features/pdf/common/pdf_page_frame.h"
+#include "features/pdf/kundali_pdf_builder.h"
 
 namespace tarvano::providers {
 class ProviderContainer;
@@ -42,6 +43,16 @@ APP_EXPORT PdfPage buildChatReportPages(const TextImageCache& cache, const std::
 // shaped for its script, "Page n of m" at the foot of each sheet.
 APP_EXPORT PdfPage buildStandaloneChatReportPages(const std::string& content, const DateTime& createdAt,
                                                   const ai_chat::KundaliData& kundali);
+// The same pages in parts, the cover first, then a section each (or a few
+// paragraphs of a report without sections), each part's texts its own:
+// painted one after the other, each after the first going on where the one
+// before ended, they print the sheets buildChatReportPages prints. The
+// chart background is loaded and the footer made once, by the first part
+// laid out (on its worker).
+APP_EXPORT std::vector<DetailedReportPart> chatReportParts(const std::string& content, const DateTime& createdAt,
+                                                           const ai_chat::KundaliData& kundali,
+                                                           std::function<Block()> footer = {});
+
 // A document of its own in the standalone form; `pageCount` receives the
 // number of sheets. Any thread, once the PDF fonts are loaded.
 APP_EXPORT QByteArray buildChatReportPdf(const std::string& content, const DateTime& createdAt,

@@ -86,6 +86,8 @@ PdfPage fullBleedPage(Block content) {
 }
 
 int addPage(PdfDocument& document, const PdfPage& page) {
+  const std::optional<double> flowEnd = document.flowEnd();
+  document.setFlowEnd(std::nullopt);
   switch (page.kind) {
     case PdfPage::Kind::fullBleed: {
       QPainter& painter = document.newPage();
@@ -121,8 +123,10 @@ int addPage(PdfDocument& document, const PdfPage& page) {
     QRectF rect;
     bool fitted;
   };
+  // Goes on from the sheet in hand, else the first sheet is a new one.
+  const bool goesOn = page.continuesFlow && !page.numberedFooter && flowEnd;
   std::vector<std::vector<Placed>> sheets(1);
-  double y = body.top();
+  double y = goesOn ? *flowEnd : body.top();
   for (const auto& block : blocks) {
     if (block->startsNewSheet()) {
       if (y > body.top()) {
@@ -144,23 +148,31 @@ int addPage(PdfDocument& document, const PdfPage& page) {
     sheets.back().push_back({block, QRectF(body.left() + (width - s.width()) / 2, y, s.width(), s.height()), false});
     y += s.height();
   }
-  const int count = int(sheets.size());
-  for (int i = 0; i < count; ++i) {
-    QPainter& painter = document.newPage();
-    if (page.framed) drawFrameBorder(painter);
-    const Block footer = page.numberedFooter ? page.numberedFooter(i + 1, count) : page.footer;
-    if (footer) {
-      footer->paint(painter, QRectF(body.left(), body.bottom() + page.footerGap, width, footerHeight - page.footerGap));
-    }
-    for (const Placed& p : sheets[std::size_t(i)]) {
+  const auto paintPlaced = [](QPainter& painter, const std::vector<Placed>& placed) {
+    for (const Placed& p : placed) {
       if (p.fitted) {
         paintFitted(painter, p.block, p.rect, HAlign::center, false);
       } else {
         p.block->paint(painter, p.rect);
       }
     }
+  };
+  const int count = int(sheets.size());
+  for (int i = 0; i < count; ++i) {
+    if (i == 0 && goesOn) {
+      paintPlaced(document.currentPage(), sheets[0]);
+      continue;
+    }
+    QPainter& painter = document.newPage();
+    if (page.framed) drawFrameBorder(painter);
+    const Block footer = page.numberedFooter ? page.numberedFooter(i + 1, count) : page.footer;
+    if (footer) {
+      footer->paint(painter, QRectF(body.left(), body.bottom() + page.footerGap, width, footerHeight - page.footerGap));
+    }
+    paintPlaced(painter, sheets[std::size_t(i)]);
   }
-  return count;
+  document.setFlowEnd(y);
+  return goesOn ? count - 1 : count;
 }
 
 Block pdfLeftAligned(Block child) {

@@ -41,6 +41,14 @@ struct APP_EXPORT PdfPage {
   // and the space between the body and the footer.
   std::optional<QMarginsF> margins;
   double footerGap = 8;
+  // Flowing pages only: goes on where the flowing page painted just before
+  // it ended, on that page's last sheet (its frame and footer drawn there
+  // already), as if its blocks were that page's last ones; a long page so
+  // cut in parts prints the same sheets, each part's images held only
+  // until it is painted. Its own margins and footer must be that page's.
+  // Not with a numbered footer (the parts' sheets are not counted); with
+  // nothing to go on from it starts a sheet as any page does.
+  bool continuesFlow = false;
   // Fixed and flowing pages: the black border (for fixed pages with its
   // padding; else the content fills the sheet inside its margin).
   bool framed = true;

@@ -19,6 +19,12 @@
 
 namespace tarvano::pdf {
 
+namespace {
+
+constexpr qsizetype kReservedBytes = 48 * 1024 * 1024;
+
+}  // namespace
+
 struct PdfDocument::Impl {
   QByteArray bytes;
   QBuffer buffer{&bytes};
@@ -55,6 +61,10 @@ void PdfDocument::addTextRun(PdfTextRun run) {
 }
 
 PdfDocument::PdfDocument(PdfDocumentInfo info) : impl_(std::make_unique<Impl>()), info_(std::move(info)) {
+  // Room for a long document at once: growing by doubling copies the
+  // bytes so far every time, both copies resident while it does. Pages
+  // not written to cost nothing.
+  impl_->bytes.reserve(kReservedBytes);
   impl_->buffer.open(QIODevice::WriteOnly);
   impl_->writer = std::make_unique<QPdfWriter>(&impl_->buffer);
   impl_->writer->setResolution(72);
@@ -90,6 +100,11 @@ QPainter& PdfDocument::newPage() {
   p.setOpacity(1);
   p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
   return p;
+}
+
+QPainter& PdfDocument::currentPage() {
+  if (impl_->finished || pages_ == 0) throw PdfDocumentError("The PDF document has no sheet to go on with.");
+  return impl_->painter;
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -64,6 +65,15 @@ class APP_EXPORT PdfDocument {
   // call or finish()). Its state is reset for every sheet.
   QPainter& newPage();
   int pageCount() const { return pages_; }
+  // The painter of the sheet in hand, as newPage() left it and its blocks
+  // after; throws before the first sheet.
+  QPainter& currentPage();
+
+  // Where the flowing page painted last ended on the sheet in hand (points
+  // from the sheet's top), so that the next one may go on there; none once
+  // any other page starts.
+  std::optional<double> flowEnd() const { return flowEnd_; }
+  void setFlowEnd(std::optional<double> y) { flowEnd_ = y; }
 
   // The document that paints on `device`, or null: how a block that draws
   // outlines hands its text in.
@@ -81,6 +91,7 @@ class APP_EXPORT PdfDocument {
   std::unique_ptr<Impl> impl_;
   PdfDocumentInfo info_;
   int pages_ = 0;
+  std::optional<double> flowEnd_;
 };
 
 // Writes title, author, creator and producer into the Info dictionary and

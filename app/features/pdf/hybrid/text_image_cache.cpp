@@ -158,6 +158,13 @@ Laid layOut(QTextLayout& layout, double width) {
   return laid;
 }
 
+// A text's pixels: big ones in pages of their own, so the long texts of a
+// document leave no resident heap behind them.
+QImage freshImage(QSize size, QImage::Format format) {
+  QImage mapped = mappedPdfImage(size, format);
+  return mapped.isNull() ? QImage(size, format) : mapped;
+}
+
 // The premultiplied drawing of a text in `color` as one byte a pixel, the
 // pixel's alpha, with the palette of that colour at every alpha: the colour
 // of each pixel is the text's own, exactly, wherever the alpha is. `ink` gets
@@ -168,21 +175,24 @@ QImage textPicture(const QImage& drawn, const QColor& color, QRect& ink) {
   const QRgb straight = color.rgba();
   QList<QRgb> table(256);
   for (int a = 0; a < 256; ++a) table[a] = qRgba(qRed(straight), qGreen(straight), qBlue(straight), a);
-  QImage out(drawn.size(), QImage::Format_Indexed8);
+  QImage out = freshImage(drawn.size(), QImage::Format_Indexed8);
   if (out.isNull()) return out;
   out.setColorTable(table);
-  int left = drawn.width(), top = drawn.height(), right = -1, bottom = -1;
+  const int width = drawn.width(), height = drawn.height();
+  int left = width, top = height, right = -1, bottom = -1;
   // Rounding of the blend: each premultiplied channel within 2 of the exact.
   const auto near = [](int a, int b) { return a - b <= 2 && b - a <= 2; };
-  for (int y = 0; y < drawn.height(); ++y) {
+  QRgb premultiplied[256];
+  for (int a = 0; a < 256; ++a) premultiplied[a] = qPremultiply(table[a]);
+  for (int y = 0; y < height; ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
     uchar* to = out.scanLine(y);
-    for (int x = 0; x < drawn.width(); ++x) {
+    for (int x = 0; x < width; ++x) {
       const QRgb p = line[x];
       const int a = qAlpha(p);
       to[x] = static_cast<uchar>(a);
       if (a == 0) continue;
-      const QRgb exact = qPremultiply(table[a]);
+      const QRgb exact = premultiplied[a];
       if (!near(qRed(p), qRed(exact)) || !near(qGreen(p), qGreen(exact)) || !near(qBlue(p), qBlue(exact))) {
         return QImage();
       }
@@ -234,7 +244,7 @@ CachedTextImage TextImageCache::rasterize(const TextPiece& piece) {
 
   const int pxW = static_cast<int>(std::ceil((w + 2) * kScale));
   const int pxH = static_cast<int>(std::ceil((h + 2) * kScale));
-  QImage image(pxW, pxH, QImage::Format_ARGB32_Premultiplied);
+  QImage image = freshImage(QSize(pxW, pxH), QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) {
     throw TextImageCacheError("toByteData returned null for \"" + piece.text + "\"");
   }

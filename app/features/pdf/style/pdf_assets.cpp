@@ -40,7 +40,7 @@ struct PdfPicture::Slot {
 
 namespace {
 
-constexpr qsizetype kMappedPixels = 1024 * 1024;
+constexpr qsizetype kMappedPixels = 256 * 1024;
 
 #if defined(__unix__)
 struct MappedPixels {
@@ -55,35 +55,41 @@ void unmapPixels(void* info) {
 }
 #endif
 
-// A picture's pixels of a megabyte and more live in pages of their own,
-// mapped from the system and given back when the image goes. From the
-// heap, the freed pixels of each document's big pictures (tens of MB)
-// stayed resident in the arena of the thread that decoded them.
+// A picture's pixels as the reader decodes them, in pages of their own
+// when big (mappedPdfImage).
 QImage decodePicture(const QByteArray& file) {
-#if defined(__unix__)
   QBuffer buffer;
   buffer.setData(file);
   QImageReader reader(&buffer);
   const QSize size = reader.size();
   const QImage::Format format = reader.imageFormat();
   if (size.isValid() && format != QImage::Format_Invalid) {
-    const qsizetype line =
-        ((static_cast<qsizetype>(size.width()) * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32) * 4;
-    const qsizetype bytes = line * size.height();
-    if (bytes >= kMappedPixels) {
-      void* pages = mmap(nullptr, static_cast<size_t>(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      if (pages != MAP_FAILED) {
-        QImage image(static_cast<uchar*>(pages), size.width(), size.height(), line, format, unmapPixels,
-                     new MappedPixels{pages, static_cast<size_t>(bytes)});
-        // The reader decodes into an image of its size and format as it is.
-        if (!reader.read(&image)) return QImage();
-        return image;
-      }
+    QImage image = mappedPdfImage(size, format);
+    // The reader decodes into an image of its size and format as it is.
+    if (!image.isNull()) return reader.read(&image) ? image : QImage();
+  }
+  return QImage::fromData(file);
+}
+
+}  // namespace
+
+QImage mappedPdfImage(QSize size, QImage::Format format) {
+#if defined(__unix__)
+  const qsizetype line =
+      ((static_cast<qsizetype>(size.width()) * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32) * 4;
+  const qsizetype bytes = line * size.height();
+  if (size.isValid() && !size.isEmpty() && bytes >= kMappedPixels) {
+    void* pages = mmap(nullptr, static_cast<size_t>(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages != MAP_FAILED) {
+      return QImage(static_cast<uchar*>(pages), size.width(), size.height(), line, format, unmapPixels,
+                    new MappedPixels{pages, static_cast<size_t>(bytes)});
     }
   }
 #endif
-  return QImage::fromData(file);
+  return QImage();
 }
+
+namespace {
 
 // Pictures decoded from their files whose pixels are alive.
 std::atomic<int> picturesDecoded = 0;

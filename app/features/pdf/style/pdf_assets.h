@@ -70,6 +70,14 @@ struct APP_EXPORT PdfAsset {
 // document does not change.
 APP_EXPORT QImage compactPdfPicture(QImage image);
 
+// A fresh image (its pixels not set) of a quarter of a megabyte and more,
+// its pixels in pages of their own, mapped from the system and given back
+// when the image goes; null for a smaller one (or without such pages).
+// From the heap, the freed pixels of each document's big pictures and
+// texts (tens of MB) stayed resident in the arena of the thread that made
+// them.
+APP_EXPORT QImage mappedPdfImage(QSize size, QImage::Format format);
+
 class APP_EXPORT PdfAssetError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

@@ -13,6 +13,7 @@
 #include "computed_chart.h"
 #include "features/ai_chat/ai_store.h"
 #include "features/ai_chat/report_sections.h"
+#include "pdf_sheets.h"
 #include "pdf_test_assets.h"
 #include "providers/ai/ai_settings_providers.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
@@ -84,6 +85,63 @@ std::string report(const std::string& body, int skip = -1) {
   return text;
 }
 
+// The report's parts painted one after the other, each from a cache of
+// its own, as the kundali PDF paints them; the sheets they added.
+int addParts(PdfDocument& document, const DetailedReportPages& pages) {
+  std::vector<DetailedReportPart> parts{{pages.pieces, pages.build}};
+  parts.insert(parts.end(), pages.more.begin(), pages.more.end());
+  int sheets = 0;
+  for (const auto& part : parts) {
+    TextImageCache cache;
+    cache.precapture(part.pieces);
+    sheets += addPage(document, part.build(cache));
+  }
+  return sheets;
+}
+
+TEST(AiReportPdf, TheReportInPartsPrintsTheSheetsOfTheWholeReport) {
+  test_support::setUpPdfAssets();
+  PDFPoppinsTextStyles::initialize();
+  const ai_chat::KundaliData k = ai_chat::mapToKundaliData(*chart(), SystemClock());
+  const DateTime created(2026, 2, 3, 9, 5);
+  // Paragraphs of their own, long enough that sheets end inside sections;
+  // a report without sections goes in parts of a few paragraphs.
+  const std::string sentence =
+      "Saturn in the tenth house asks for patience before it rewards steady work, and the dasha of the tenth "
+      "lord opens the way to a role of responsibility. ";
+  std::string body;
+  for (int i = 1; i <= 10; ++i) {
+    body += "Paragraph " + std::to_string(i) + ": " + sentence + sentence + sentence + "\n\n";
+  }
+  for (const std::string content : {report(body, 4), body + body}) {
+    const auto footer = [] { return pdfFooter(std::nullopt, PdfContactDefaults{}); };
+    TextImageCache whole;
+    whole.precapture(detailedReportPieces(content, k));
+    PdfDocument one(PdfDocumentInfo{});
+    const int sheets = addPage(one, buildChatReportPages(whole, content, created, k, footer()));
+    const QByteArray reference = one.finish();
+
+    std::vector<DetailedReportPart> parts = chatReportParts(content, created, k, footer);
+    ASSERT_GT(parts.size(), 2u);
+    DetailedReportPages pages;
+    pages.pieces = parts.front().pieces;
+    pages.build = parts.front().build;
+    pages.more.assign(parts.begin() + 1, parts.end());
+    PdfDocument cut(PdfDocumentInfo{});
+    // A page before the report: the first part starts a sheet of its own.
+    addPage(cut, spanningMultiPage({gap(10)}));
+    EXPECT_EQ(addParts(cut, pages), sheets);
+    const QByteArray inParts = cut.finish();
+
+    ASSERT_GE(sheets, 3);
+    const auto expected = test_support::pdfSheets(reference, QStringLiteral("whole.pdf"), QSize(124, 175));
+    auto actual = test_support::pdfSheets(inParts, QStringLiteral("parts.pdf"), QSize(124, 175));
+    ASSERT_EQ(actual.size(), expected.size() + 1);
+    actual.erase(actual.begin());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(actual[i], expected[i]) << "sheet " << i + 1;
+  }
+}
+
 TEST(AiReportPdf, ThirteenSectionsInOrderInEnglishAndHindi) {
   test_support::setUpPdfAssets();
   const ai_chat::KundaliData k = ai_chat::mapToKundaliData(*chart(), SystemClock());
@@ -127,11 +185,9 @@ TEST(AiReportPdf, TheKundaliPdfEmbedsTheSavedReport) {
   PdfBuildContext ctx{ref, {}, {}, kundali::KundaliType::personal};
   const auto pages = ref.read(detailedReportPagesProvider)(ctx);
   ASSERT_TRUE(pages);
-  TextImageCache cache;
-  cache.precapture(pages->pieces);
   PDFPoppinsTextStyles::initialize();
   PdfDocument document(PdfDocumentInfo{});
-  EXPECT_GE(addPage(document, pages->build(cache)), 4);
+  EXPECT_GE(addParts(document, *pages), 4);
   const QByteArray pdf = document.finish();
   keepPages(pdf, QStringLiteral("ai_report_embedded"));
   const QString text = textOf(pdf, QStringLiteral("embedded.pdf"));

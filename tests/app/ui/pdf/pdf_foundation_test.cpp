@@ -759,6 +759,19 @@ TEST(CreatePdfTest, ALayoutMissFailsTheBuildWhileAFailedDetailedReportIsOnlyLeft
                 *laidOutOn = QThread::currentThread();
                 return spanningMultiPage({pwImageText(cache, TextPiece::content("captured", 100))});
               };
+              // Parts after it, each rasterised alone and going on where
+              // the one before ended: one sheet for the three.
+              for (const std::string text : {"second", "third"}) {
+                DetailedReportPart part;
+                part.pieces = {TextPiece::content(text, 100)};
+                part.build = [text](const TextImageCache& cache) {
+                  if (cache.size() != 1) throw std::logic_error("a part's cache holds another part's texts");
+                  PdfPage page = spanningMultiPage({pwImageText(cache, TextPiece::content(text, 100))});
+                  page.continuesFlow = true;
+                  return page;
+                };
+                pages.more.push_back(std::move(part));
+              }
               return std::optional<DetailedReportPages>(pages);
             });
           }));
@@ -767,6 +780,9 @@ TEST(CreatePdfTest, ALayoutMissFailsTheBuildWhileAFailedDetailedReportIsOnlyLeft
   EXPECT_TRUE(withReport.omittedSections.empty());
   EXPECT_EQ(labels(withReport), (std::vector<std::string>{"cover[hybrid]", "appPromo[hybrid]", "detailedReport",
                                                           "thankYou[hybrid]"}));
+  EXPECT_EQ(withReport.pageCount, 4);
+  EXPECT_EQ(withReport.steps[2].second, 1);
+  EXPECT_TRUE(embedded.logged("[CreateReport][Detailed] precapture 3 pieces"));
   ASSERT_NE(laidOutOn->load(), nullptr);
   EXPECT_NE(laidOutOn->load(), QCoreApplication::instance()->thread());
 }
