@@ -221,9 +221,20 @@ struct DialogFixture {
     services.printing = printer.services();
     services.printing.fileSystem = disk;
     dialog = widgets::showCreateReportPopUp(*ref, window.get(), offered, std::move(services));
-    // Kept after it closes, so a test can read how the run ended.
-    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    keepAfterSave();
     subscription = ref->listen(widgets::printStatusProvider, [this](const int& step) { steps.push_back(step); });
+  }
+
+  // Keeps the dialog after a save ends it, so a test can read how the run
+  // ended: at this window's width it sits in a bottom sheet, which deletes
+  // itself and its content once closed, whatever the dialog's own flag.
+  void keepAfterSave() {
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    QObject::connect(dialog, &QDialog::accepted, window.get(), [this] {
+      if (!dialog) return;
+      dialog->hide();
+      dialog->setParent(window.get(), Qt::Dialog);
+    });
   }
 
   // Runs the event loop until the run is over (at most a minute: the
@@ -379,7 +390,7 @@ TEST(CreateReportDialogTest, ClosingTheDialogMidBuildStopsTheBuildAndTheNextOneR
   widgets::CreateReportServices services;
   services.chooser = [&f](const QString&, const QString&) { return f.chosen; };
   f.dialog = widgets::showCreateReportPopUp(*f.ref, f.window.get(), {KundaliDetailsType::basic}, std::move(services));
-  f.dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+  f.keepAfterSave();
   f.dialog->saveButton()->click();
   f.runUntilIdle();
   EXPECT_EQ(f.dialog->lastSave().outcome, Outcome::saved) << f.dialog->errorLabel()->text().toStdString();
@@ -472,7 +483,9 @@ TEST(CreateReportDialogTest, PrintSendsThePagesToThePrinterChosenInThePrintDialo
     }
     EXPECT_TRUE(f.printer.opened.empty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(f.dialog) << "the dialog closes once printed";
+    ASSERT_TRUE(f.dialog) << "kept after it ended";
+    EXPECT_EQ(f.dialog->result(), QDialog::Accepted) << "the dialog closes once printed";
+    EXPECT_FALSE(f.dialog->isVisible());
     EXPECT_EQ(ratings->moments, (std::vector<std::pair<std::string, int>>{{"reportSaved", 600}}));
     EXPECT_FALSE(f.ref->read(widgets::reportProvider));
     EXPECT_EQ(f.ref->read(widgets::printStatusProvider), -1);
