@@ -491,7 +491,8 @@ QWidget* buildMuhuratPanchangSection(bool wide, const home::HomeData& data, std:
       {&home::HomeData::godhuliWindow, "home_godhuli_desc", 0xC9601A, 0xFFE4C7, 0xC9601A, false, 0xF0A060},
   }};
   auto* section = new QWidget(parent);
-  QBoxLayout* box = wide ? static_cast<QBoxLayout*>(new QHBoxLayout(section)) : new QVBoxLayout(section);
+  auto* box = new QBoxLayout(QBoxLayout::TopToBottom, section);
+  setMuhuratPanchangWide(section, wide);
   box->setContentsMargins(0, 0, 0, 0);
   box->setSpacing(14);
 
@@ -580,9 +581,15 @@ QWidget* buildMuhuratPanchangSection(bool wide, const home::HomeData& data, std:
   panchang->body()->addLayout(grid);
   panchang->setTapAction(std::move(openPanchang));
 
-  box->addWidget(muhurat, 1, wide ? Qt::Alignment() : Qt::Alignment());
+  box->addWidget(muhurat, 1);
   box->addWidget(panchang, 1);
   return section;
+}
+
+void setMuhuratPanchangWide(QWidget* section, bool wide) {
+  if (auto* box = section ? qobject_cast<QBoxLayout*>(section->layout()) : nullptr) {
+    box->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+  }
 }
 
 // --- remedy

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QWidget>
 
+#include <deque>
 #include <functional>
 
 #include "app_export.h"
@@ -109,6 +110,10 @@ class APP_EXPORT HomePage : public QWidget {
   void scheduleThemeCheck();
   void buildBar();
   void buildDashboard(const home::HomeData& data);
+  // The sections below the first screen come in the turns after it.
+  void scheduleLaterSections();
+  void addLaterSections();
+  void finishDashboard();
   void addSection(QWidget* section, const char* name);
   void syncAmbient();
   void layoutBar();
@@ -119,6 +124,11 @@ class APP_EXPORT HomePage : public QWidget {
   QScrollArea* scroll_;
   QWidget* content_ = nullptr;
   QVBoxLayout* column_ = nullptr;
+  // The sections still to add to content_, top to bottom, and where the
+  // page stood scrolled when its build began.
+  std::deque<std::function<void()>> laterSections_;
+  int scrollTop_ = 0;
+  static constexpr qint64 kSectionTurnMs = 8;
   AskAiBar* askBar_ = nullptr;
   Shown shown_ = Shown::loading;
   // The names of the expandable cards the user left open.

@@ -68,7 +68,13 @@ PanchangPage::PanchangPage(providers::ProviderContainer& container, PanchangPage
     const bool placeOk = place_->validate();
     return dateOk && placeOk;
   });
-  container_.listen(panchangDetailsProvider, this, [this](const models::KundaliModelPtr& chart) { showChart(chart); });
+  container_.listen(panchangDetailsProvider, this, [this](const models::KundaliModelPtr& chart) {
+    if (everShown_ && !isVisible()) {
+      heldChart_ = chart;
+      return;
+    }
+    showChart(chart);
+  });
   container_.listen(places::cityDataProvider, this, [this](const repos::CityList& cities) {
     place_->setCities(cities);
     refreshLoading();
@@ -87,6 +93,16 @@ PanchangPage::PanchangPage(providers::ProviderContainer& container, PanchangPage
 }
 
 PanchangPage::~PanchangPage() { form_.formKey->detach(validatorId_); }
+
+void PanchangPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  everShown_ = true;
+  if (heldChart_) {
+    const models::KundaliModelPtr chart = std::move(*heldChart_);
+    heldChart_.reset();
+    showChart(chart);
+  }
+}
 
 QWidget* PanchangPage::calendarButton() const { return calendar_; }
 

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 #include "app_export.h"
 #include "features/kundali/kundali_form_data.h"
@@ -74,6 +75,9 @@ class APP_EXPORT PanchangPage : public QWidget {
   QWidget* loadingIndicator() const { return loading_; }
   bool isComputing() const { return computing_; }
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void build();
   void showChart(const models::KundaliModelPtr& chart);
@@ -88,6 +92,11 @@ class APP_EXPORT PanchangPage : public QWidget {
   kundali::KundaliFormData form_;
   int validatorId_ = 0;
   bool computing_ = false;
+  // A chart that came while the page stood out of view after being shown:
+  // built when it comes into view again (a page passed by a language switch
+  // is built anew then, and never builds it).
+  bool everShown_ = false;
+  std::optional<models::KundaliModelPtr> heldChart_;
 
   widgets::CommonAppBar* appBar_ = nullptr;
   PanchangConventionSelector* selector_ = nullptr;
