@@ -104,21 +104,38 @@ void AmbientBackground::paintEvent(QPaintEvent*) {
   const QSize physical = (QSizeF(size()) * dpr).toSize();
   if (glows_.size() != physical || glows_.isNull() || glowsDark_ != AppColors::isDark()) {
     glowsDark_ = AppColors::isDark();
-    glows_ = QImage(physical, QImage::Format_ARGB32_Premultiplied);
-    glows_.setDevicePixelRatio(dpr);
-    glows_.fill(AppColors::background());
-    QPainter g(&glows_);
-    g.setRenderHint(QPainter::Antialiasing);
-    const auto glow = [&g](QPointF centre, double radius, QColor colour, int alpha) {
-      QRadialGradient gradient(centre, radius);
-      gradient.setColorAt(0, withAlpha(colour, alpha));
-      gradient.setColorAt(1, withAlpha(colour, 0));
-      g.setPen(Qt::NoPen);
-      g.setBrush(gradient);
-      g.drawEllipse(centre, radius, radius);
+    // The glows depend on the size and the theme's colours alone: a page
+    // built again (a language switch) takes up the layer the last one drew.
+    struct Shared {
+      QImage image;
+      bool dark = false;
+      std::array<QRgb, 3> colours{};
     };
-    glow(QPointF(-40, 90), 260, AppColors::gold(), AppColors::isDark() ? 40 : 60);
-    glow(QPointF(width() + 40, 420), 300, AppColors::brand(), AppColors::isDark() ? 30 : 36);
+    static Shared shared;
+    const std::array<QRgb, 3> colours{AppColors::background().rgba(), AppColors::gold().rgba(),
+                                      AppColors::brand().rgba()};
+    if (shared.image.size() == physical && shared.image.devicePixelRatio() == dpr && shared.dark == glowsDark_ &&
+        shared.colours == colours) {
+      glows_ = shared.image;
+    } else {
+      glows_ = QImage(physical, QImage::Format_ARGB32_Premultiplied);
+      glows_.setDevicePixelRatio(dpr);
+      glows_.fill(AppColors::background());
+      QPainter g(&glows_);
+      g.setRenderHint(QPainter::Antialiasing);
+      const auto glow = [&g](QPointF centre, double radius, QColor colour, int alpha) {
+        QRadialGradient gradient(centre, radius);
+        gradient.setColorAt(0, withAlpha(colour, alpha));
+        gradient.setColorAt(1, withAlpha(colour, 0));
+        g.setPen(Qt::NoPen);
+        g.setBrush(gradient);
+        g.drawEllipse(centre, radius, radius);
+      };
+      glow(QPointF(-40, 90), 260, AppColors::gold(), AppColors::isDark() ? 40 : 60);
+      glow(QPointF(width() + 40, 420), 300, AppColors::brand(), AppColors::isDark() ? 30 : 36);
+      g.end();
+      shared = {glows_, glowsDark_, colours};
+    }
     ++glowPaints_;
   }
   p.drawImage(QPointF(0, 0), glows_);

@@ -51,7 +51,8 @@ class APP_EXPORT AmbientBackground : public QWidget {
   static std::array<QPointF, 3> starCentres(double value, int width);
   bool isRunning() const;
   void setRunning(bool running);
-  // How often the glow layer has been drawn into its image (tests).
+  // How often the backdrop took up a glow layer: drawn into its image, or
+  // the one an earlier backdrop of the same size and theme drew (tests).
   int glowPaints() const { return glowPaints_; }
 
  protected:
