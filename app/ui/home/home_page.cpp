@@ -316,6 +316,11 @@ void HomePage::addSection(QWidget* section, const char* name) {
   if (!section) return;
   if (section->objectName().isEmpty()) section->setObjectName(QString::fromLatin1(name));
   column_->addWidget(section);
+  // A section added in a later turn joins a content already on screen: shown
+  // now, as the layout would on its next turn, unless its builder hid it.
+  if (content_->isVisible() && !(section->isHidden() && section->testAttribute(Qt::WA_WState_ExplicitShowHide))) {
+    section->show();
+  }
 }
 
 void HomePage::rebuild() {
