@@ -80,6 +80,9 @@ class APP_EXPORT PanchangPage : public QWidget {
 
  private:
   void build();
+  // Shows the chart's details, or holds them while the page, once shown,
+  // stands out of view.
+  void takeChart(const models::KundaliModelPtr& chart);
   void showChart(const models::KundaliModelPtr& chart);
   void dateEdited(const QString& text);
   void computeNow();
@@ -92,9 +95,10 @@ class APP_EXPORT PanchangPage : public QWidget {
   kundali::KundaliFormData form_;
   int validatorId_ = 0;
   bool computing_ = false;
-  // A chart that came while the page stood out of view after being shown:
-  // built when it comes into view again (a page passed by a language switch
-  // is built anew then, and never builds it).
+  // A chart whose details are still to come: the page's own first chart
+  // (a turn after the page), or one that came while the page stood out of
+  // view after being shown, built when it comes into view again (a page
+  // passed by a language switch is built anew then, and never builds it).
   bool everShown_ = false;
   std::optional<models::KundaliModelPtr> heldChart_;
 
