@@ -315,7 +315,10 @@ QWidget* HomePage::section(const QString& name) const {
 void HomePage::addSection(QWidget* section, const char* name) {
   if (!section) return;
   if (section->objectName().isEmpty()) section->setObjectName(QString::fromLatin1(name));
-  column_->addWidget(section);
+  // Above the closing stretch once the first turn has put it in.
+  const int end = column_->count() > 0 && column_->itemAt(column_->count() - 1)->spacerItem() ? column_->count() - 1
+                                                                                                : column_->count();
+  column_->insertWidget(end, section);
   // A section added in a later turn joins a content already on screen: shown
   // now, as the layout would on its next turn, unless its builder hid it.
   if (content_->isVisible() && !(section->isHidden() && section->testAttribute(Qt::WA_WState_ExplicitShowHide))) {
@@ -378,6 +381,11 @@ void HomePage::rebuild() {
     // The dashboard stands once its last section is in (finishDashboard).
     shown_ = Shown::loading;
     buildDashboard(value.value());
+    // The stretch goes in now, the later sections above it: the sections
+    // standing keep their places while the rest comes in, and only what
+    // the content gains is drawn (static contents).
+    column_->addStretch(1);
+    content_->setAttribute(Qt::WA_StaticContents);
   }
   scroll_->setWidget(content_);
   scroll_->verticalScrollBar()->setValue(scrollTop);
@@ -422,7 +430,6 @@ void HomePage::addLaterSections() {
 }
 
 void HomePage::finishDashboard() {
-  column_->addStretch(1);
   for (QWidget* widget : content_->findChildren<QWidget*>()) {
     auto* card = dynamic_cast<ExpandableCard*>(widget);
     if (card && openedCards_.contains(card->objectName())) card->setExpanded(true, false);

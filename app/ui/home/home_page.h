@@ -129,7 +129,7 @@ class APP_EXPORT HomePage : public QWidget {
   // page stood scrolled when its build began.
   std::deque<std::function<void()>> laterSections_;
   int scrollTop_ = 0;
-  static constexpr qint64 kSectionTurnMs = 8;
+  static constexpr qint64 kSectionTurnMs = 4;
   AskAiBar* askBar_ = nullptr;
   Shown shown_ = Shown::loading;
   // The names of the expandable cards the user left open.
