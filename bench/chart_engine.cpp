@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 #include <swephexp.h>
 
+#include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "bench_support.h"
@@ -107,37 +109,79 @@ void BM_AssemblyOnly(benchmark::State& state) {
 BENCHMARK(BM_AssemblyOnly)->Unit(benchmark::kMicrosecond);
 
 // The bound a chart cannot beat: the same astronomy asked of the Swiss
-// Ephemeris directly, with no records, texts or checks. A complete chart
-// should stay within a small factor of it.
+// Ephemeris directly, with no records, texts or checks, at one birth hour.
+// A complete chart should stay within a small factor of it.
+void swissEphemerisBound(double hour) {
+  const double lat = 28.6139, lon = 77.2090;
+  char serr[AS_MAXCH];
+  const double jd = swe_julday(1990, 1, 5, hour, SE_GREG_CAL);
+  swe_set_sid_mode(SE_SIDM_LAHIRI, 0, 0);
+  double cusps[13], ascmc[10];
+  swe_houses_ex(jd, SEFLG_SIDEREAL, lat, lon, 'P', cusps, ascmc);
+  double asc[6], desc[6], peri[6], aphe[6];
+  swe_nod_aps_ut(jd, SE_MOON, SEFLG_SIDEREAL, SE_NODBIT_MEAN, asc, desc, peri, aphe, serr);
+  double x[6];
+  for (int body = SE_SUN; body <= SE_PLUTO; ++body) swe_calc_ut(jd, body, SEFLG_SIDEREAL | SEFLG_SPEED, x, serr);
+  double geopos[3] = {lon, lat, 0};
+  for (int body : {SE_SUN, SE_MOON}) {
+    for (int event : {SE_CALC_RISE, SE_CALC_SET}) {
+      double when = 0;
+      swe_rise_trans(jd, body, nullptr, SEFLG_SIDEREAL, event, geopos, 1013.25, 15.0, &when, serr);
+      int y, m, d;
+      double h;
+      swe_revjul(when, SE_GREG_CAL, &y, &m, &d, &h);
+      benchmark::DoNotOptimize(h);
+    }
+  }
+  benchmark::DoNotOptimize(x[0] + ascmc[0] + asc[0]);
+}
+
 void BM_SwissEphemerisBound(benchmark::State& state) {
   Engine e;
-  const double lat = 28.6139, lon = 77.2090;
   int i = 0;
-  for (auto _ : state) {
-    const double hour = 4.5 + (i++ % 500) * 0.05;
-    char serr[AS_MAXCH];
-    const double jd = swe_julday(1990, 1, 5, hour, SE_GREG_CAL);
-    swe_set_sid_mode(SE_SIDM_LAHIRI, 0, 0);
-    double cusps[13], ascmc[10];
-    swe_houses_ex(jd, SEFLG_SIDEREAL, lat, lon, 'P', cusps, ascmc);
-    double asc[6], desc[6], peri[6], aphe[6];
-    swe_nod_aps_ut(jd, SE_MOON, SEFLG_SIDEREAL, SE_NODBIT_MEAN, asc, desc, peri, aphe, serr);
-    double x[6];
-    for (int body = SE_SUN; body <= SE_PLUTO; ++body) swe_calc_ut(jd, body, SEFLG_SIDEREAL | SEFLG_SPEED, x, serr);
-    double geopos[3] = {lon, lat, 0};
-    for (int body : {SE_SUN, SE_MOON}) {
-      for (int event : {SE_CALC_RISE, SE_CALC_SET}) {
-        double when = 0;
-        swe_rise_trans(jd, body, nullptr, SEFLG_SIDEREAL, event, geopos, 1013.25, 15.0, &when, serr);
-        int y, m, d;
-        double h;
-        swe_revjul(when, SE_GREG_CAL, &y, &m, &d, &h);
-        benchmark::DoNotOptimize(h);
-      }
-    }
-    benchmark::DoNotOptimize(x[0] + ascmc[0] + asc[0]);
-  }
+  for (auto _ : state) swissEphemerisBound(4.5 + (i++ % 500) * 0.05);
 }
 BENCHMARK(BM_SwissEphemerisBound)->Unit(benchmark::kMicrosecond);
+
+// A complete chart over the bound, the two run in turn at the same birth
+// hour so that whatever else the machine does weighs on both alike: two
+// separate runs may meet a quiet and a busy moment. over_bound is the
+// chart's time over the bound's; the case's time is one of each.
+void BM_CompleteChartOverBound(benchmark::State& state) {
+  Engine e;
+  const std::vector<models::KundaliDetailModelPtr> births = birthHours();
+  using Clock = std::chrono::steady_clock;
+  Clock::duration chart{}, bound{};
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::size_t k = i++ % births.size();
+    const auto timeChart = [&] {
+      const Clock::time_point start = Clock::now();
+      e.input.updateKundaliDetailModel(births[k]);
+      benchmark::DoNotOptimize(e.repo.getPersonalKundali());
+      chart += Clock::now() - start;
+    };
+    const auto timeBound = [&] {
+      const Clock::time_point start = Clock::now();
+      swissEphemerisBound(4.5 + static_cast<double>(k) * 0.05);
+      bound += Clock::now() - start;
+    };
+    // Each goes first every other time: neither always finds the caches the
+    // other left.
+    if (i % 2) {
+      timeChart();
+      timeBound();
+    } else {
+      timeBound();
+      timeChart();
+    }
+  }
+  const auto us = [](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); };
+  const double runs = static_cast<double>(std::max<std::size_t>(i, 1));
+  state.counters["over_bound"] = bound.count() ? us(chart) / us(bound) : 0;
+  state.counters["chart_us"] = us(chart) / runs;
+  state.counters["bound_us"] = us(bound) / runs;
+}
+BENCHMARK(BM_CompleteChartOverBound)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

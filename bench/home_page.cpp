@@ -86,6 +86,16 @@ struct Day {
     return page;
   }
 
+  // The page with every section in: the first turn builds what the window
+  // shows, the turns after it the rest.
+  home_ui::HomePage* wholePage() {
+    home_ui::HomePage* page = openPage();
+    for (int turn = 0; turn < 1000 && page->shown() != home_ui::HomePage::Shown::dashboard; ++turn) {
+      QApplication::processEvents();
+    }
+    return page;
+  }
+
   providers::ProviderContainer container;
   std::vector<providers::ProviderSubscription> kept;
   QMainWindow window;
@@ -108,7 +118,7 @@ BENCHMARK(BM_HomeFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RailSwitchAwayAndBack(benchmark::State& state) {
   Day day;
-  home_ui::HomePage* page = day.openPage();
+  home_ui::HomePage* page = day.wholePage();
   day.window.repaint();
   for (auto _ : state) {
     day.stack->setCurrentWidget(day.other);
@@ -123,7 +133,7 @@ BENCHMARK(BM_RailSwitchAwayAndBack)->Unit(benchmark::kMillisecond)->UseRealTime(
 // beside them: the card's height steps, the stars move, the page repaints.
 void BM_BackdropFrameWhileACardAnimates(benchmark::State& state) {
   Day day;
-  home_ui::HomePage* page = day.openPage();
+  home_ui::HomePage* page = day.wholePage();
   day.window.repaint();
   auto* card = page->findChild<home_ui::ExpandableCard*>(QStringLiteral("muhuratCard"));
   if (!card) {
@@ -150,7 +160,7 @@ BENCHMARK(BM_BackdropFrameWhileACardAnimates)->Unit(benchmark::kMillisecond)->Us
 template <class Open>
 void openSheetBench(benchmark::State& state, Open open) {
   Day day;
-  home_ui::HomePage* page = day.openPage();
+  home_ui::HomePage* page = day.wholePage();
   day.window.repaint();
   for (auto _ : state) {
     widgets::BottomSheetOverlay* sheet = open(day, page);

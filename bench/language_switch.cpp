@@ -3,13 +3,16 @@
 // their pages stand in the branches behind the one in front. Each figure is
 // the longest time the window's thread went without turning (target 50 ms):
 // the switch itself, with the page in front drawn in the new language, and
-// then the first visit of a screen that was open behind it. Runs off screen.
+// then the first visit of each screen that was open behind it. Runs off
+// screen.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qt_bench_main.h"
@@ -74,11 +77,13 @@ void BM_LanguageSwitchOnTheShell(benchmark::State& state) {
 }
 
 // After a switch, a screen that stood behind is opened again: its page
-// comes in the new language.
-void BM_FirstVisitAfterSwitch(benchmark::State& state) {
+// comes in the new language. One case per screen of the rail a user had
+// been through, each visit after a switch of its own.
+void BM_FirstVisitAfterSwitch(benchmark::State& state, HomeScreen screen) {
   bench::ShellRun& run = shell();
   std::size_t next = 0;
   double longest = 0;
+  std::vector<double> blocks;
   for (auto _ : state) {
     state.PauseTiming();
     run.open(HomeScreen::kundali);
@@ -86,15 +91,35 @@ void BM_FirstVisitAfterSwitch(benchmark::State& state) {
     const std::string code = kLanguages[next++ % std::size(kLanguages)];
     bench::longestBlock([&] { switchTo(code); }, [] { return true; });
     state.ResumeTiming();
-    const double block = bench::longestBlock([&] { run.click(HomeScreen::panchang); }, [] { return true; });
+    const double block = bench::longestBlock([&] { run.click(screen); }, [] { return true; });
     state.SetIterationTime(block / 1000.0);
     longest = std::max(longest, block);
+    blocks.push_back(block);
   }
   state.counters["longest_block_ms"] = longest;
+  // The middle visit beside the worst: a busy machine stretches single ones.
+  std::sort(blocks.begin(), blocks.end());
+  if (!blocks.empty()) state.counters["median_block_ms"] = blocks[blocks.size() / 2];
 }
 
 BENCHMARK(BM_LanguageSwitchOnTheShell)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstVisitAfterSwitch)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+
+const std::pair<const char*, HomeScreen> kRevisited[] = {
+    {"home", HomeScreen::home},           {"panchang", HomeScreen::panchang},     {"muhurta", HomeScreen::muhurta},
+    {"horoscope", HomeScreen::horoscope}, {"numerology", HomeScreen::numerology}, {"calendar", HomeScreen::calendar},
+    {"jaapMantra", HomeScreen::jaapMantra}, {"settings", HomeScreen::settings},
+};
+
+const bool kRegistered = [] {
+  for (const auto& [name, screen] : kRevisited) {
+    benchmark::RegisterBenchmark((std::string("BM_FirstVisitAfterSwitch/") + name).c_str(), BM_FirstVisitAfterSwitch,
+                                 screen)
+        ->UseManualTime()
+        ->Iterations(8)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
 
 }  // namespace
 

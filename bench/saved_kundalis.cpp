@@ -3,8 +3,10 @@
 // as at any start. Each figure is the longest time the window's thread went
 // without turning (longest_block_ms, also the case's time):
 // - BM_OpenSavedList: going to "/saved-kundalis" until every card is listed
-//   (target 50 ms); memory_mb is how far the process's resident memory rose
-//   with the first opening (target 30 MB at 10,000);
+//   (target 50 ms); memory_mb is what the list costs in resident memory,
+//   records included (target 30 MB at 10,000): the app over this profile
+//   with its list open, beside the same app over a profile with no saved
+//   chart with its list open in the same process just before;
 // - BM_SearchKeystroke: one key typed into the search field until the list
 //   shows the matches (16 ms): narrowing ten charts to one and back, and
 //   from the empty field to a letter every chart holds and back;
@@ -67,17 +69,28 @@ struct Profile {
   bench::ShellRun run;
 };
 
+// The resident memory of the app over an empty profile, its saved list
+// opened: what the app costs without a saved chart. Taken while that app
+// still runs, so the heap it leaves behind is counted in it once and reused
+// by the app that follows.
+double residentWithoutCharts() {
+  Profile empty(0);
+  empty.run.router().go(QStringLiteral("/saved-kundalis"));
+  bench::ShellRun::settle(500);
+  return bench::residentMb();
+}
+
 void BM_OpenSavedList(benchmark::State& state) {
+  const double withoutCharts = residentWithoutCharts();
   Profile profile(static_cast<int>(state.range(0)));
   double longest = 0;
   double memory = -1;
   for (auto _ : state) {
     profile.run.router().go(QStringLiteral("/home"));
     bench::ShellRun::settle(200);
-    const double before = bench::residentMb();
     const double block = bench::longestBlock([&] { profile.run.router().go(QStringLiteral("/saved-kundalis")); },
                                              [&] { return profile.listed(profile.count); });
-    if (memory < 0) memory = bench::residentMb() - before;
+    if (memory < 0) memory = bench::residentMb() - withoutCharts;
     state.SetIterationTime(block / 1000.0);
     longest = std::max(longest, block);
   }

@@ -19,6 +19,7 @@
 #include "styles/app_colors.h"
 #include "styles/app_fonts.h"
 #include "utils/name_translation.h"
+#include "common_widgets/measured_label.h"
 
 namespace tarvano::muhurta {
 
@@ -104,7 +105,9 @@ QString shownDate(const DateTime& date, MuhurtaDateStyle style, const QWidget* c
 }
 
 QLabel* styledLabel(const QString& text, const styles::TextStyle& style, QWidget* parent, bool wrap) {
-  auto* label = new QLabel(text, parent);
+  // Remembers its height at each width: nested boxes ask a wrapping label
+  // again and again.
+  auto* label = new widgets::MeasuredLabel(text, parent);
   label->setFont(style.font());
   QPalette p = label->palette();
   p.setColor(QPalette::WindowText, style.color);

@@ -6,6 +6,7 @@
 
 #include "styles/app_colors.h"
 #include "styles/app_fonts.h"
+#include "common_widgets/measured_label.h"
 
 namespace tarvano::widgets {
 
@@ -18,7 +19,9 @@ QFont spacedFont(const styles::TextStyle& style, double spacing, const QWidget* 
 }
 
 QLabel* plainLabel(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(parent);
+  // Remembers its height at each width (MeasuredLabel): a wrapping label in
+  // nested boxes is asked again and again.
+  auto* label = new MeasuredLabel(parent);
   label->setTextFormat(Qt::PlainText);
   label->setText(text);
   return label;

@@ -128,10 +128,24 @@ constexpr const char* kSetUpCity = "Pune";
 constexpr const char* kSetUpCountry = "India";
 
 // Takes Pune from the loaded list and computes; false while the list lacks it.
+// Pune in the loaded city list, found once per list: every tap on the
+// panchang entry sets the page up there, and a search of the whole list
+// takes milliseconds of the window's thread. Window's thread only.
+std::optional<models::CityData> setUpCity(providers::ProviderContainer& container) {
+  static std::weak_ptr<const std::vector<models::CityData>> searched;
+  static std::optional<models::CityData> found;
+  const repos::CityList& list = container.read(places::cityDataProvider);
+  if (!list || list->empty()) return std::nullopt;
+  if (searched.lock() != list) {
+    found = container.notifier(places::cityDataProvider).getCityDataAsPerCityName(kSetUpCity);
+    searched = list;
+  }
+  return found;
+}
+
 bool computeAtPune(providers::ProviderContainer& container, const KundaliFormData& form,
                    const std::function<void(std::exception_ptr)>& onFailure) {
-  const std::optional<models::CityData> city =
-      container.notifier(places::cityDataProvider).getCityDataAsPerCityName(kSetUpCity);
+  const std::optional<models::CityData> city = setUpCity(container);
   if (!city) return false;
   try {
     KundaliFormDataExtension::applyChosenPlace(form, container, *city);

@@ -149,6 +149,24 @@ QString moonLineText(const std::optional<std::string>& moonSign, const std::opti
   return parts.join(QStringLiteral(" \u2022 "));
 }
 
+namespace {
+
+// Whether the greeting's font draws the sparkle, asked once per font: a
+// character no family has sends the font through every fallback family
+// each time it is asked (milliseconds of fontconfig matching).
+bool drawsSparkle(const QFont& font) {
+  static QHash<QString, bool> known;
+  const QString key = font.key();
+  auto it = known.constFind(key);
+  if (it == known.constEnd()) {
+    it = known.insert(key, QFontMetrics(font).inFontUcs4(0x2728) ||
+                               !QFontDatabase::families().filter(QStringLiteral("Emoji")).isEmpty());
+  }
+  return *it;
+}
+
+}  // namespace
+
 QWidget* buildHeader(const HeaderInputs& in, QWidget* parent) {
   auto* header = new QWidget(parent);
   auto* col = column(header, 6);
@@ -164,7 +182,7 @@ QWidget* buildHeader(const HeaderInputs& in, QWidget* parent) {
   }
   // Without an emoji font the sparkle is drawn as the four-pointed star,
   // which the text fonts have.
-  if (!QFontMetrics(greeting->font()).inFontUcs4(0x2728) && QFontDatabase::families().filter(QStringLiteral("Emoji")).isEmpty()) {
+  if (!drawsSparkle(greeting->font())) {
     greeting->setText(QString(in.greeting).replace(QChar(0x2728), QChar(0x2726)));
   }
   greeting->setAccessibleName(in.greeting);
@@ -491,7 +509,8 @@ QWidget* buildMuhuratPanchangSection(bool wide, const home::HomeData& data, std:
       {&home::HomeData::godhuliWindow, "home_godhuli_desc", 0xC9601A, 0xFFE4C7, 0xC9601A, false, 0xF0A060},
   }};
   auto* section = new QWidget(parent);
-  QBoxLayout* box = wide ? static_cast<QBoxLayout*>(new QHBoxLayout(section)) : new QVBoxLayout(section);
+  auto* box = new QBoxLayout(QBoxLayout::TopToBottom, section);
+  setMuhuratPanchangWide(section, wide);
   box->setContentsMargins(0, 0, 0, 0);
   box->setSpacing(14);
 
@@ -580,9 +599,15 @@ QWidget* buildMuhuratPanchangSection(bool wide, const home::HomeData& data, std:
   panchang->body()->addLayout(grid);
   panchang->setTapAction(std::move(openPanchang));
 
-  box->addWidget(muhurat, 1, wide ? Qt::Alignment() : Qt::Alignment());
+  box->addWidget(muhurat, 1);
   box->addWidget(panchang, 1);
   return section;
+}
+
+void setMuhuratPanchangWide(QWidget* section, bool wide) {
+  if (auto* box = section ? qobject_cast<QBoxLayout*>(section->layout()) : nullptr) {
+    box->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+  }
 }
 
 // --- remedy

@@ -48,6 +48,9 @@ APP_EXPORT ExpandableCard* buildKnowYourMantraCard(const std::optional<std::stri
                                                    std::function<void()> openSheet, QWidget* parent);
 APP_EXPORT QWidget* buildMuhuratPanchangSection(bool wide, const home::HomeData& data,
                                                 std::function<void()> openPanchang, QWidget* parent);
+// Puts the section's two cards side by side (wide) or one above the other,
+// as a new width asks, without building them again.
+APP_EXPORT void setMuhuratPanchangWide(QWidget* section, bool wide);
 APP_EXPORT HomeCard* buildDailyRemedyCard(const home::DailyRemedy& remedy, QWidget* parent);
 
 // The preview rows of the mantra card: (label key, sign text, graha).

@@ -1,6 +1,7 @@
 #include "ui/home/home_page.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include <QVariantAnimation>
 
 #include <cmath>
+#include <memory>
 
 #include "common_widgets/keyboard_focus.h"
 #include "common_widgets/translate.h"
@@ -102,21 +104,38 @@ void AmbientBackground::paintEvent(QPaintEvent*) {
   const QSize physical = (QSizeF(size()) * dpr).toSize();
   if (glows_.size() != physical || glows_.isNull() || glowsDark_ != AppColors::isDark()) {
     glowsDark_ = AppColors::isDark();
-    glows_ = QImage(physical, QImage::Format_ARGB32_Premultiplied);
-    glows_.setDevicePixelRatio(dpr);
-    glows_.fill(AppColors::background());
-    QPainter g(&glows_);
-    g.setRenderHint(QPainter::Antialiasing);
-    const auto glow = [&g](QPointF centre, double radius, QColor colour, int alpha) {
-      QRadialGradient gradient(centre, radius);
-      gradient.setColorAt(0, withAlpha(colour, alpha));
-      gradient.setColorAt(1, withAlpha(colour, 0));
-      g.setPen(Qt::NoPen);
-      g.setBrush(gradient);
-      g.drawEllipse(centre, radius, radius);
+    // The glows depend on the size and the theme's colours alone: a page
+    // built again (a language switch) takes up the layer the last one drew.
+    struct Shared {
+      QImage image;
+      bool dark = false;
+      std::array<QRgb, 3> colours{};
     };
-    glow(QPointF(-40, 90), 260, AppColors::gold(), AppColors::isDark() ? 40 : 60);
-    glow(QPointF(width() + 40, 420), 300, AppColors::brand(), AppColors::isDark() ? 30 : 36);
+    static Shared shared;
+    const std::array<QRgb, 3> colours{AppColors::background().rgba(), AppColors::gold().rgba(),
+                                      AppColors::brand().rgba()};
+    if (shared.image.size() == physical && shared.image.devicePixelRatio() == dpr && shared.dark == glowsDark_ &&
+        shared.colours == colours) {
+      glows_ = shared.image;
+    } else {
+      glows_ = QImage(physical, QImage::Format_ARGB32_Premultiplied);
+      glows_.setDevicePixelRatio(dpr);
+      glows_.fill(AppColors::background());
+      QPainter g(&glows_);
+      g.setRenderHint(QPainter::Antialiasing);
+      const auto glow = [&g](QPointF centre, double radius, QColor colour, int alpha) {
+        QRadialGradient gradient(centre, radius);
+        gradient.setColorAt(0, withAlpha(colour, alpha));
+        gradient.setColorAt(1, withAlpha(colour, 0));
+        g.setPen(Qt::NoPen);
+        g.setBrush(gradient);
+        g.drawEllipse(centre, radius, radius);
+      };
+      glow(QPointF(-40, 90), 260, AppColors::gold(), AppColors::isDark() ? 40 : 60);
+      glow(QPointF(width() + 40, 420), 300, AppColors::brand(), AppColors::isDark() ? 30 : 36);
+      g.end();
+      shared = {glows_, glowsDark_, colours};
+    }
     ++glowPaints_;
   }
   p.drawImage(QPointF(0, 0), glows_);
@@ -252,8 +271,13 @@ void HomePage::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   background_->setGeometry(rect());
   layoutBar();
+  // Only the muhurat and panchang pair follows the width: it is turned, not
+  // built again (a first show would otherwise build the page twice).
   const bool wide = scroll_->viewport()->width() >= 720;
-  if (wide != wide_ && shown_ == Shown::dashboard) rebuild();
+  if (wide != wide_) {
+    wide_ = wide;
+    if (content_) setMuhuratPanchangWide(content_->findChild<QWidget*>(QStringLiteral("muhuratPanchangSection")), wide);
+  }
   if (content_ && column_) {
     const int m = sideMargin(width());
     column_->setContentsMargins(m, topMargin(), m, bottomMargin());
@@ -293,10 +317,19 @@ QWidget* HomePage::section(const QString& name) const {
 void HomePage::addSection(QWidget* section, const char* name) {
   if (!section) return;
   if (section->objectName().isEmpty()) section->setObjectName(QString::fromLatin1(name));
-  column_->addWidget(section);
+  // Above the closing stretch once the first turn has put it in.
+  const int end = column_->count() > 0 && column_->itemAt(column_->count() - 1)->spacerItem() ? column_->count() - 1
+                                                                                                : column_->count();
+  column_->insertWidget(end, section);
+  // A section added in a later turn joins a content already on screen: shown
+  // now, as the layout would on its next turn, unless its builder hid it.
+  if (content_->isVisible() && !(section->isHidden() && section->testAttribute(Qt::WA_WState_ExplicitShowHide))) {
+    section->show();
+  }
 }
 
 void HomePage::rebuild() {
+  laterSections_.clear();
   const int scrollTop = scroll_->verticalScrollBar()->value();
   // The cards the user opened stay open when new data builds them again
   // (online the day's data comes in several times, a reload shows the ring
@@ -347,13 +380,14 @@ void HomePage::rebuild() {
     column_->addWidget(error);
     column_->addStretch(1);
   } else {
-    shown_ = Shown::dashboard;
+    // The dashboard stands once its last section is in (finishDashboard).
+    shown_ = Shown::loading;
     buildDashboard(value.value());
+    // The stretch goes in now, the later sections above it: the sections
+    // standing keep their places while the rest comes in, and only what
+    // the content gains is drawn (static contents).
     column_->addStretch(1);
-    for (QWidget* widget : content_->findChildren<QWidget*>()) {
-      auto* card = dynamic_cast<ExpandableCard*>(widget);
-      if (card && openedCards_.contains(card->objectName())) card->setExpanded(true, false);
-    }
+    content_->setAttribute(Qt::WA_StaticContents);
   }
   scroll_->setWidget(content_);
   // After setWidget, which turns the fill on: a filled content counts as
@@ -365,6 +399,49 @@ void HomePage::rebuild() {
   layoutBar();
   // The Ask bar floats at the foot of the page: Tab reaches it after the cards.
   widgets::tabInOrder({scroll_, askBar_});
+  if (!laterSections_.empty()) {
+    scrollTop_ = scrollTop;
+    scheduleLaterSections();
+  }
+}
+
+void HomePage::scheduleLaterSections() {
+  QPointer<HomePage> self(this);
+  QPointer<QWidget> content(content_);
+  QTimer::singleShot(0, this, [self, content] {
+    // A newer build replaced the content: its own sections follow it.
+    if (!self || !content || content != self->content_) return;
+    self->addLaterSections();
+  });
+}
+
+void HomePage::addLaterSections() {
+  // A few sections a turn: the first turn showed what the window shows, the
+  // rest is laid out below it a little at a time, so no turn builds and
+  // lays out the whole day (a first visit after a language switch shapes
+  // every text anew).
+  QElapsedTimer spent;
+  spent.start();
+  do {
+    std::function<void()> next = std::move(laterSections_.front());
+    laterSections_.pop_front();
+    next();
+  } while (!laterSections_.empty() && spent.elapsed() < kSectionTurnMs);
+  if (!laterSections_.empty()) {
+    scheduleLaterSections();
+    return;
+  }
+  finishDashboard();
+  scroll_->verticalScrollBar()->setValue(scrollTop_);
+  widgets::tabInOrder({scroll_, askBar_});
+}
+
+void HomePage::finishDashboard() {
+  for (QWidget* widget : content_->findChildren<QWidget*>()) {
+    auto* card = dynamic_cast<ExpandableCard*>(widget);
+    if (card && openedCards_.contains(card->objectName())) card->setExpanded(true, false);
+  }
+  shown_ = Shown::dashboard;
 }
 
 void HomePage::buildDashboard(const home::HomeData& d) {
@@ -412,44 +489,58 @@ void HomePage::buildDashboard(const home::HomeData& d) {
   // 5. Today's auspicious banner.
   const home::HomeCardBuilders builders = container_.read(home::homeCardBuildersProvider);
   if (builders.auspiciousBanner) addSection(builders.auspiciousBanner(container_, content_), "TodayAuspiciousBanner");
+  // What follows lies below the first screen: built in the turns after it.
+  const auto later = [this](std::function<void()> add) { laterSections_.push_back(std::move(add)); };
   // 6. Daily horoscope.
   QPointer<HomePage> self(this);
-  addSection(new DailyHoroscopeCard(
-                 container_, [self](const home::DailyHoroscope& h) {
-                   if (self) openHoroscopeFullScreen(self, self->container_, h);
-                 },
-                 [self](const home::DailyHoroscope& h, ShareDone done) {
-                   if (self) shareHoroscope(self, self->container_, h, std::move(done));
-                 },
-                 content_),
-             "dailyHoroscopeCard");
+  later([this, self] {
+    addSection(new DailyHoroscopeCard(
+                   container_, [self](const home::DailyHoroscope& h) {
+                     if (self) openHoroscopeFullScreen(self, self->container_, h);
+                   },
+                   [self](const home::DailyHoroscope& h, ShareDone done) {
+                     if (self) shareHoroscope(self, self->container_, h, std::move(done));
+                   },
+                   content_),
+               "dailyHoroscopeCard");
+  });
   // 7. Weekly forecast; 8. my number.
-  if (builders.weeklyForecast) addSection(builders.weeklyForecast(container_, content_), "WeeklyForecastCard");
-  if (builders.myNumber) addSection(builders.myNumber(container_, content_), "MyNumberCard");
-  // 9. Know your mantra.
-  addSection(buildKnowYourMantraCard(d.userLagnaSign, d.userMoonSign, [self] {
-               if (self) showKnowYourMantraSheet(self, self->container_, self->hooks_.openJaap);
-             }, content_),
-             "knowYourMantraCard");
-  // 10. The nudge.
-  addSection(buildAiInsightCard(d.nudgeArea, trk(QString::fromStdString(d.nudgeKey), this), content_), "aiInsightCard");
+  if (builders.weeklyForecast) {
+    later([this, make = builders.weeklyForecast] { addSection(make(container_, content_), "WeeklyForecastCard"); });
+  }
+  if (builders.myNumber) {
+    later([this, make = builders.myNumber] { addSection(make(container_, content_), "MyNumberCard"); });
+  }
+  const auto data = std::make_shared<const home::HomeData>(d);
+  // 9. Know your mantra; 10. the nudge.
+  later([this, self, data] {
+    addSection(buildKnowYourMantraCard(data->userLagnaSign, data->userMoonSign, [self] {
+                 if (self) showKnowYourMantraSheet(self, self->container_, self->hooks_.openJaap);
+               }, content_),
+               "knowYourMantraCard");
+    addSection(buildAiInsightCard(data->nudgeArea, trk(QString::fromStdString(data->nudgeKey), this), content_),
+               "aiInsightCard");
+  });
   // 11. Muhurat and panchang.
-  const home::HomeData copy = d;
-  addSection(buildMuhuratPanchangSection(wide_, d, [self, copy] {
-               if (self) showTodayPanchangSheet(self, self->container_, copy);
-             }, content_),
-             "muhuratPanchangSection");
+  later([this, self, data] {
+    addSection(buildMuhuratPanchangSection(wide_, *data, [self, data] {
+                 if (self) showTodayPanchangSheet(self, self->container_, *data);
+               }, content_),
+               "muhuratPanchangSection");
+  });
   // 12. Verse; 13. remedy.
-  addSection(new DailyWisdomCard(
-                 container_, [self](const home::GitaVerse& v) {
-                   if (self) openWisdomFullScreen(self, self->container_, v);
-                 },
-                 [self](const home::GitaVerse& v, ShareDone done) {
-                   if (self) shareGitaVerse(self, self->container_, v, std::move(done));
-                 },
-                 content_),
-             "dailyWisdomCard");
-  addSection(buildDailyRemedyCard(d.remedy, content_), "dailyRemedyCard");
+  later([this, self, data] {
+    addSection(new DailyWisdomCard(
+                   container_, [self](const home::GitaVerse& v) {
+                     if (self) openWisdomFullScreen(self, self->container_, v);
+                   },
+                   [self](const home::GitaVerse& v, ShareDone done) {
+                     if (self) shareGitaVerse(self, self->container_, v, std::move(done));
+                   },
+                   content_),
+               "dailyWisdomCard");
+    addSection(buildDailyRemedyCard(data->remedy, content_), "dailyRemedyCard");
+  });
 }
 
 void HomePage::openLagnaKundali() {

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QWidget>
 
+#include <deque>
 #include <functional>
 
 #include "app_export.h"
@@ -50,7 +51,8 @@ class APP_EXPORT AmbientBackground : public QWidget {
   static std::array<QPointF, 3> starCentres(double value, int width);
   bool isRunning() const;
   void setRunning(bool running);
-  // How often the glow layer has been drawn into its image (tests).
+  // How often the backdrop took up a glow layer: drawn into its image, or
+  // the one an earlier backdrop of the same size and theme drew (tests).
   int glowPaints() const { return glowPaints_; }
 
  protected:
@@ -109,6 +111,10 @@ class APP_EXPORT HomePage : public QWidget {
   void scheduleThemeCheck();
   void buildBar();
   void buildDashboard(const home::HomeData& data);
+  // The sections below the first screen come in the turns after it.
+  void scheduleLaterSections();
+  void addLaterSections();
+  void finishDashboard();
   void addSection(QWidget* section, const char* name);
   void syncAmbient();
   void layoutBar();
@@ -119,6 +125,11 @@ class APP_EXPORT HomePage : public QWidget {
   QScrollArea* scroll_;
   QWidget* content_ = nullptr;
   QVBoxLayout* column_ = nullptr;
+  // The sections still to add to content_, top to bottom, and where the
+  // page stood scrolled when its build began.
+  std::deque<std::function<void()>> laterSections_;
+  int scrollTop_ = 0;
+  static constexpr qint64 kSectionTurnMs = 4;
   AskAiBar* askBar_ = nullptr;
   Shown shown_ = Shown::loading;
   // The names of the expandable cards the user left open.

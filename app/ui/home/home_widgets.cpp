@@ -24,6 +24,7 @@
 #include "styles/app_colors.h"
 #include "styles/app_fonts.h"
 #include "styles/app_text.h"
+#include "common_widgets/measured_label.h"
 
 namespace tarvano::home_ui {
 
@@ -36,7 +37,9 @@ double letterSpacing(const QWidget* context, double value) { return isEnglish(co
 
 QLabel* textLabel(const QString& text, const styles::TextStyle& style, QWidget* parent, bool wrap, const char* name,
                   double spacing) {
-  auto* label = new QLabel(text, parent);
+  // Remembers its height at each width: the page's nested boxes ask a
+  // wrapping label again and again, and each answer shapes its text anew.
+  auto* label = new widgets::MeasuredLabel(text, parent);
   QFont f = style.font();
   if (spacing != 0) f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
   label->setFont(f);

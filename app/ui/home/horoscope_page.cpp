@@ -379,13 +379,22 @@ HoroscopeDialog::HoroscopeDialog(QWidget* window, HoroscopeDetails* details)
 
 void HoroscopeDialog::grabBackdrop() {
   if (!window_) return;
-  const QImage shot = window_->grab().toImage();
-  // Blurred at half the size: a blur this wide keeps no detail that the
-  // smooth scaling back up would lose, and a quarter of the pixels makes
-  // opening the dialog quick.
-  const QImage half = shot.scaled(std::max(1, shot.width() / 2), std::max(1, shot.height() / 2), Qt::IgnoreAspectRatio,
-                                  Qt::SmoothTransformation);
-  backdrop_ = widgets::blurImage(half, 2.5 * shot.devicePixelRatio());
+  // Drawn and blurred at half the size: a blur this wide keeps no detail
+  // that the smooth scaling back up would lose, and the window drawn at a
+  // quarter of the pixels (its sign pictures scaled once, to the small
+  // size) makes opening the dialog quick.
+  const qreal dpr = window_->devicePixelRatioF();
+  const QSize physical = (QSizeF(window_->size()) * dpr).toSize();
+  QImage half(std::max(1, physical.width() / 2), std::max(1, physical.height() / 2),
+              QImage::Format_ARGB32_Premultiplied);
+  half.fill(Qt::transparent);
+  {
+    QPainter painter(&half);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.scale(dpr / 2, dpr / 2);
+    window_->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+  }
+  backdrop_ = widgets::blurImage(half, 2.5 * dpr);
 }
 
 void HoroscopeDialog::place() {

@@ -116,7 +116,12 @@ void MuhurtaHomePage::open(MuhurtaEventType event) {
 }
 
 void MuhurtaHomePage::arrange(bool force) {
-  const int width = this->width() > 0 ? this->width() : BuildContextEx::width(this);
+  // Before its first resize the page has a widget's default size: the room
+  // it is built in is its parent's (the shell sizes the page to it), so the
+  // first build is the one that stays rather than a phone layout built only
+  // to be replaced when the page is shown.
+  const QWidget* room = testAttribute(Qt::WA_Resized) || !parentWidget() ? this : parentWidget();
+  const int width = room->width() > 0 ? room->width() : BuildContextEx::width(this);
   const Layout wanted = Responsive::isMobileWidth(width) ? Layout::phone : Layout::desktop;
   if (!force && arranged_ && wanted == layout_) {
     if (layout_ == Layout::phone) refreshEvents();  // tiles follow the width

@@ -68,12 +68,20 @@ PanchangPage::PanchangPage(providers::ProviderContainer& container, PanchangPage
     const bool placeOk = place_->validate();
     return dateOk && placeOk;
   });
-  container_.listen(panchangDetailsProvider, this, [this](const models::KundaliModelPtr& chart) { showChart(chart); });
+  container_.listen(panchangDetailsProvider, this, [this](const models::KundaliModelPtr& chart) { takeChart(chart); });
   container_.listen(places::cityDataProvider, this, [this](const repos::CityList& cities) {
     place_->setCities(cities);
     refreshLoading();
   });
-  showChart(container_.read(panchangDetailsProvider));
+  // The details of a chart already made come a turn after the page, the
+  // loading ring in their place: the first frame is the form alone (a visit
+  // after a language switch shapes every text anew).
+  if (const models::KundaliModelPtr chart = container_.read(panchangDetailsProvider)) {
+    heldChart_ = chart;
+    QTimer::singleShot(0, this, [this] {
+      if (heldChart_) takeChart(*heldChart_);
+    });
+  }
 
   routing::runGuarded([this] {
     auto& cities = container_.notifier(places::cityDataProvider);
@@ -87,6 +95,21 @@ PanchangPage::PanchangPage(providers::ProviderContainer& container, PanchangPage
 }
 
 PanchangPage::~PanchangPage() { form_.formKey->detach(validatorId_); }
+
+void PanchangPage::takeChart(const models::KundaliModelPtr& chart) {
+  if (everShown_ && !isVisible()) {
+    heldChart_ = chart;
+    return;
+  }
+  heldChart_.reset();
+  showChart(chart);
+}
+
+void PanchangPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  everShown_ = true;
+  if (heldChart_) takeChart(*heldChart_);
+}
 
 QWidget* PanchangPage::calendarButton() const { return calendar_; }
 
@@ -235,8 +258,9 @@ void PanchangPage::showChart(const models::KundaliModelPtr& chart) {
 
 void PanchangPage::refreshLoading() {
   if (!loading_) return;
-  const bool waiting = !container_.read(panchangDetailsProvider) &&
-                       container_.notifier(places::cityDataProvider).isLoading();
+  const bool waiting = (heldChart_ && *heldChart_ && !details_) ||
+                       (!container_.read(panchangDetailsProvider) &&
+                        container_.notifier(places::cityDataProvider).isLoading());
   loading_->setVisible(waiting);
 }
 

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 #include "app_export.h"
 #include "features/kundali/kundali_form_data.h"
@@ -74,8 +75,14 @@ class APP_EXPORT PanchangPage : public QWidget {
   QWidget* loadingIndicator() const { return loading_; }
   bool isComputing() const { return computing_; }
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void build();
+  // Shows the chart's details, or holds them while the page, once shown,
+  // stands out of view.
+  void takeChart(const models::KundaliModelPtr& chart);
   void showChart(const models::KundaliModelPtr& chart);
   void dateEdited(const QString& text);
   void computeNow();
@@ -88,6 +95,12 @@ class APP_EXPORT PanchangPage : public QWidget {
   kundali::KundaliFormData form_;
   int validatorId_ = 0;
   bool computing_ = false;
+  // A chart whose details are still to come: the page's own first chart
+  // (a turn after the page), or one that came while the page stood out of
+  // view after being shown, built when it comes into view again (a page
+  // passed by a language switch is built anew then, and never builds it).
+  bool everShown_ = false;
+  std::optional<models::KundaliModelPtr> heldChart_;
 
   widgets::CommonAppBar* appBar_ = nullptr;
   PanchangConventionSelector* selector_ = nullptr;

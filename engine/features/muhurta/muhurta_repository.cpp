@@ -19,7 +19,23 @@ void MuhurtaScanCursor::loadMore(YieldToEventLoop yield, Done done) {
 
 void MuhurtaScanCursor::runChunk(YieldToEventLoop yield, Done done) {
   const DateTime started = clock_->now();
+  const auto turnIsDue = [&] { return clock_->now().difference(started) >= timeBudget; };
+  const auto yieldTurn = [&] {
+    YieldToEventLoop again = yield;
+    yield([this, again = std::move(again), done = std::move(done)]() mutable {
+      runChunk(std::move(again), std::move(done));
+    });
+  };
   try {
+    // The lunar calendar of the range first, a day of its search at a time:
+    // a year's new moons are tens of milliseconds.
+    bool stepped = false;
+    while (!sequence_.prepareStep()) {
+      stepped = true;
+      if (turnIsDue()) return yieldTurn();
+    }
+    // The days start on a turn of their own, with the whole budget.
+    if (stepped) return yieldTurn();
     while (days_.size() < target_) {
       std::optional<MuhurtaDay> day = sequence_.next();
       if (!day) {
@@ -29,13 +45,7 @@ void MuhurtaScanCursor::runChunk(YieldToEventLoop yield, Done done) {
       days_.push_back(std::move(*day));
       // The dates scanned to reach a day are never interrupted; the turn
       // comes after the day, and only when more days are wanted.
-      if (days_.size() < target_ && clock_->now().difference(started) >= timeBudget) {
-        YieldToEventLoop again = yield;
-        yield([this, again = std::move(again), done = std::move(done)]() mutable {
-          runChunk(std::move(again), std::move(done));
-        });
-        return;
-      }
+      if (days_.size() < target_ && turnIsDue()) return yieldTurn();
     }
   } catch (...) {
     loading_ = false;

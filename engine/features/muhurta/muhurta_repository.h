@@ -38,8 +38,9 @@ class MuhurtaScanCursor {
 
   // Pulls up to pageSize more days. Ends at once (done(nullptr) before
   // returning) when a pull is already running or the scan is exhausted.
-  // Between chunks the rest of the pull goes through `yield`; a turn only
-  // ever comes after a day was appended.
+  // Between chunks the rest of the pull goes through `yield`; a turn comes
+  // between steps of the lunar calendar's preparation or after a day was
+  // appended, never inside a day's dates.
   void loadMore(YieldToEventLoop yield, Done done);
 
   const std::vector<MuhurtaDay>& days() const { return days_; }

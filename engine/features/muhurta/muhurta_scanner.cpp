@@ -90,17 +90,35 @@ MuhurtaDaySequence::MuhurtaDaySequence(const MuhurtaScanner& scanner, LunarConve
       day_(firstDay),
       last_(lastDay) {}
 
+bool MuhurtaDaySequence::prepareStep() {
+  if (calendar_ || rule_ == nullptr || day_ > last_) return true;
+  try {
+    if (!preparing_) {
+      const calendar::CivilDate a = calendar::civilFromDays(day_);
+      const calendar::CivilDate b = calendar::civilFromDays(last_);
+      preparing_ = std::make_unique<LunarCalendar>(referenceZone(), referenceLatitude, referenceLongitude,
+                                                   scanner_->panchangEngine(), scanner_->cache());
+      preparation_.emplace(
+          preparing_->startPreparation(DateTime::utc(a.year, a.month, a.day), DateTime::utc(b.year, b.month, b.day)));
+    }
+    if (!preparation_->step()) return false;
+  } catch (...) {
+    // Nothing is kept of a failed preparation: the next step starts again.
+    preparation_.reset();
+    preparing_.reset();
+    throw;
+  }
+  preparation_.reset();
+  calendar_.emplace(std::move(*preparing_));
+  preparing_.reset();
+  return true;
+}
+
 std::optional<MuhurtaDay> MuhurtaDaySequence::next() {
   if (rule_ == nullptr) return std::nullopt;
   while (day_ <= last_) {
-    if (!calendar_) {
-      // Kept only once prepared, so a failed preparation is retried.
-      const calendar::CivilDate a = calendar::civilFromDays(day_);
-      const calendar::CivilDate b = calendar::civilFromDays(last_);
-      LunarCalendar lunar(referenceZone(), referenceLatitude, referenceLongitude, scanner_->panchangEngine(),
-                          scanner_->cache());
-      lunar.prepare(DateTime::utc(a.year, a.month, a.day), DateTime::utc(b.year, b.month, b.day));
-      calendar_.emplace(std::move(lunar));
+    // Kept only once prepared, so a failed preparation is retried.
+    while (!prepareStep()) {
     }
     const calendar::CivilDate d = calendar::civilFromDays(day_);
     ++day_;

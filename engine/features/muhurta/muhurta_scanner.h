@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,12 +86,17 @@ class MuhurtaScanner;
 
 // The days of one scan, computed as they are pulled: each next() scans
 // dates until one has a window (or the range ends). The lunar calendar is
-// prepared at the first pull. A date whose scan throws is consumed, so a
-// later pull continues after it. Keeps a pointer to its scanner.
+// prepared at the first pull, or before it a step at a time. A date whose
+// scan throws is consumed, so a later pull continues after it. Keeps a
+// pointer to its scanner.
 class MuhurtaDaySequence {
  public:
   // The next day with at least one window, or nothing at the end.
   std::optional<MuhurtaDay> next();
+  // One step of the lunar calendar's preparation (a day of the new-moon
+  // search); true once it is ready, so a caller can give the event loop its
+  // turns between steps rather than wait out a whole year's search in one.
+  bool prepareStep();
 
  private:
   friend class MuhurtaScanner;
@@ -104,6 +110,10 @@ class MuhurtaDaySequence {
   std::int64_t day_;   // days since 1970-01-01 of the next date to scan
   std::int64_t last_;  // of the range's last date
   std::optional<LunarCalendar> calendar_;
+  // The calendar while it is prepared step by step (the preparation points
+  // into it, so it stays where it was made).
+  std::unique_ptr<LunarCalendar> preparing_;
+  std::optional<panchang::LunarPreparation> preparation_;
 };
 
 // Walks a date range day by day at the reference place for one event type.

@@ -244,8 +244,12 @@ TEST_F(MuhurtaPaging, YieldsAfterDaysOnceTheBudgetIsSpentAndIgnoresASecondReques
   EXPECT_EQ(ended, 1);
   EXPECT_FALSE(cursor.loading());
   EXPECT_EQ(cursor.days().size(), 10u);
-  // The stopwatch passes 8 ms at every second day; no turn after the last.
-  EXPECT_EQ(daysAtTurns, (std::vector<std::size_t>{2, 4, 6, 8}));
+  // The lunar calendar is prepared over turns of its own before the first
+  // day; then the stopwatch passes 8 ms at every second day; no turn after
+  // the last.
+  const auto firstDay = std::find_if(daysAtTurns.begin(), daysAtTurns.end(), [](std::size_t n) { return n > 0; });
+  EXPECT_NE(firstDay, daysAtTurns.begin());
+  EXPECT_EQ(std::vector<std::size_t>(firstDay, daysAtTurns.end()), (std::vector<std::size_t>{2, 4, 6, 8}));
 }
 
 TEST_F(MuhurtaPaging, AFailedPullKeepsItsDaysAndTheNextPullGoesOn) {

@@ -1094,9 +1094,9 @@ TEST_F(HomePageTest, TheMantraSheetMarksItsCaptionsBadgesAndStepsInTheBrandColou
   styles::Styles::apply(styles::Styles().setWhiteTheme("en"));
 }
 
-// A card the user opened stays open when the day is built again: after a
-// reload (the ring in between) and after a change of width, the mantra
-// card shows its body, not only its header.
+// A card the user opened stays open when the day is built again after a
+// reload (the ring in between), and a change of width only turns the
+// muhurat pair: the mantra card shows its body, not only its header.
 TEST_F(HomePageTest, AnOpenedCardStaysOpenWhenTheDayIsBuiltAgain) {
   run.saveOwnChart();
   open();
@@ -1129,9 +1129,15 @@ TEST_F(HomePageTest, AnOpenedCardStaysOpenWhenTheDayIsBuiltAgain) {
     expectOpen();
   }
   {
-    auto done = rebuiltOpen("narrower");
+    SCOPED_TRACE("narrower");
+    QPointer<QWidget> before(find("knowYourMantraCard"));
     window->resize(640, 900);
-    ASSERT_TRUE(waitUntil(done, 10000));
+    ASSERT_TRUE(waitUntil([&] {
+      QWidget* muhurat = find("muhuratCard");
+      QWidget* panchang = find("panchangCard");
+      return muhurat && panchang && panchang->y() > muhurat->y();
+    }));
+    EXPECT_EQ(find("knowYourMantraCard"), before.data());
     expectOpen();
   }
 }
