@@ -426,9 +426,15 @@ class Session:
         return self.tab_to(matches, repr(name), **kw)
 
     def screenshot(self, path):
-        """The screen as an X window dump (xwd), for a person to look at."""
-        with open(path, "wb") as out:
-            subprocess.run(["xwd", "-root", "-silent"], env=self.env, stdout=out, check=False)
+        """The screen as an X window dump (xwd), for a person to look at.
+        xwd walks the window tree, so a window that goes while it does (a
+        notice closing) fails the dump with BadWindow: it is tried again."""
+        for attempt in range(5):
+            with open(path, "wb") as out:
+                done = subprocess.run(["xwd", "-root", "-silent"], env=self.env, stdout=out, check=False)
+            if done.returncode == 0 and os.path.getsize(path) >= 100:
+                return
+            time.sleep(0.2)
 
     # --- end --------------------------------------------------------------
 

@@ -389,6 +389,15 @@ void HomePage::rebuild() {
     column_->addStretch(1);
     content_->setAttribute(Qt::WA_StaticContents);
   }
+  // The content shown so far stays, hidden, until a new dashboard's later
+  // sections are in (through a reload's ring too): its cards keep
+  // listening to what they show, so the day's horoscope and verse are not
+  // dropped and asked for again while the new cards are still to come.
+  if (QWidget* old = scroll_->takeWidget()) {
+    old->hide();
+    retired_.push_back(old);
+  }
+  if (shown_ == Shown::error) dropRetired();
   scroll_->setWidget(content_);
   // After setWidget, which turns the fill on: a filled content counts as
   // opaque, so a scroll would shift its pixels and repaint nothing under
@@ -436,7 +445,16 @@ void HomePage::addLaterSections() {
   widgets::tabInOrder({scroll_, askBar_});
 }
 
+// The replaced contents have no parent of their own.
+HomePage::~HomePage() { dropRetired(); }
+
+void HomePage::dropRetired() {
+  for (const QPointer<QWidget>& old : retired_) delete old.data();
+  retired_.clear();
+}
+
 void HomePage::finishDashboard() {
+  dropRetired();
   for (QWidget* widget : content_->findChildren<QWidget*>()) {
     auto* card = dynamic_cast<ExpandableCard*>(widget);
     if (card && openedCards_.contains(card->objectName())) card->setExpanded(true, false);

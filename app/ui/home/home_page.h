@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <functional>
+#include <vector>
 
 #include "app_export.h"
 #include "features/home/home_data.h"
@@ -72,6 +73,7 @@ class APP_EXPORT HomePage : public QWidget {
 
  public:
   HomePage(providers::ProviderContainer& container, HomePageHooks hooks, QWidget* parent = nullptr);
+  ~HomePage() override;
 
   enum class Shown { loading, error, dashboard };
   Shown shown() const { return shown_; }
@@ -115,6 +117,7 @@ class APP_EXPORT HomePage : public QWidget {
   void scheduleLaterSections();
   void addLaterSections();
   void finishDashboard();
+  void dropRetired();
   void addSection(QWidget* section, const char* name);
   void syncAmbient();
   void layoutBar();
@@ -128,6 +131,9 @@ class APP_EXPORT HomePage : public QWidget {
   // The sections still to add to content_, top to bottom, and where the
   // page stood scrolled when its build began.
   std::deque<std::function<void()>> laterSections_;
+  // Contents replaced while later sections were still to come; they go
+  // once the dashboard is whole.
+  std::vector<QPointer<QWidget>> retired_;
   int scrollTop_ = 0;
   static constexpr qint64 kSectionTurnMs = 4;
   AskAiBar* askBar_ = nullptr;
