@@ -249,6 +249,7 @@ void AppStartup::bodyFirstSteps() {
   if (env_.stagesOnTurns && env_.window && !env_.window->centralWidget()) {
     ground_ = splash::createSplashGround();
     env_.window->setCentralWidget(ground_);
+    splash::prefetchLogoAsset();
   }
   watchFirstFrame();
   // The font database is read on a worker while the steps below run; the
