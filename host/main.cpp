@@ -69,14 +69,21 @@ int main(int argc, char** argv) {
   {
     veltrana::MainWindow window(&incoming);
     const QString libraryPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("App"));
-    const veltrana::AppLoadResult loaded = window.setUp(libraryPath);
-    if (!loaded.ok) {
-      QMessageBox::critical(nullptr, QStringLiteral("Veltrana"), loaded.error);
-      return 1;
-    }
     veltrana::closeOnTerminationSignals(&window);
+    // The window's first frame does not wait for App: App is loaded and
+    // started once that frame is on the screen.
+    bool loadFailed = false;
+    window.loadAfterFirstFrame([&window, &loadFailed, libraryPath] {
+      const veltrana::AppLoadResult loaded = window.setUp(libraryPath);
+      if (loaded.ok) return;
+      loadFailed = true;
+      window.hide();
+      QMessageBox::critical(nullptr, QStringLiteral("Veltrana"), loaded.error);
+      QCoreApplication::exit(1);
+    });
     window.show();
     code = application.exec();
+    if (loadFailed) return 1;
     workersGrace.setRemainingTime(kWorkerGraceMs);
     // The window is closed: a later launch runs on its own.
     incoming.close();

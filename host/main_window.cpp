@@ -7,8 +7,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <fontconfig/fontconfig.h>
 
@@ -18,6 +21,15 @@
 #include "window_placement.h"
 
 namespace veltrana {
+namespace {
+
+// The colour App's start-up screen opens on: the window shows it from its
+// first frame, before App is loaded.
+constexpr QRgb kBrandGround = 0xFF101D2C;
+// A window that is never exposed (started minimised) loads App after this.
+constexpr int kUnexposedLoadMs = 200;
+
+}  // namespace
 
 MainWindow::MainWindow(IncomingLinks* links, QWidget* parent)
     : QMainWindow(parent), registry_(std::make_unique<PluginRegistry>(messenger_)), links_(links) {
@@ -59,12 +71,33 @@ bool MainWindow::event(QEvent* event) {
     if (const QScreen* shown = screen(); shown && !shown->availableGeometry().contains(frameGeometry()))
       placeOnScreen(this, size());
   }
+  if (pendingLoad_ && event->type() == QEvent::Paint) {
+    // Posted, so App loads after the frame this event paints.
+    QMetaObject::invokeMethod(this, [this] { runPendingLoad(); }, Qt::QueuedConnection);
+  }
   if (menuPending_ && (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest)) {
     menuPending_ = false;
     // Posted, so the menu follows the frame this event paints.
     QMetaObject::invokeMethod(this, [this] { buildApplicationMenu(); }, Qt::QueuedConnection);
   }
   return handled;
+}
+
+void MainWindow::paintEvent(QPaintEvent* event) {
+  if (appStarted_) return QMainWindow::paintEvent(event);
+  QPainter(this).fillRect(event->rect(), QColor(kBrandGround));
+}
+
+void MainWindow::loadAfterFirstFrame(std::function<void()> load) {
+  pendingLoad_ = std::move(load);
+  QTimer::singleShot(kUnexposedLoadMs, this, [this] { runPendingLoad(); });
+}
+
+void MainWindow::runPendingLoad() {
+  if (!pendingLoad_) return;
+  const std::function<void()> load = std::move(pendingLoad_);
+  pendingLoad_ = nullptr;
+  load();
 }
 
 void MainWindow::buildApplicationMenu() {
@@ -97,7 +130,9 @@ AppLoadResult MainWindow::setUp(const QString& appLibraryPath, UpdaterBridge* br
   // thread's processor too, which made the load a fifth slower.
   QThreadPool::globalInstance()->start([] { FcInit(); });
   // App's start-up may change the window's size; the frame set here stays
-  // unless it does.
+  // unless it does. App paints the window from now on.
+  appStarted_ = true;
+  update();
   return loadAndStartApp(appLibraryPath, this, &messenger_);
 }
 

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 #include "app_loader.h"
@@ -31,6 +32,12 @@ class MainWindow : public QMainWindow {
   // shared one unless a test passes its own.
   AppLoadResult setUp(const QString& appLibraryPath, UpdaterBridge* bridge = nullptr);
 
+  // Runs `load` once the window's first frame is on the screen (a window
+  // that is never exposed gets it after a short while): loading App and its
+  // first steps take longer than the frame, which until then is the brand's
+  // plain ground. App's own screens follow.
+  void loadAfterFirstFrame(std::function<void()> load);
+
   // Whether the application menu stands.
   bool hasApplicationMenu() const { return menuBuilt_; }
 
@@ -44,9 +51,11 @@ class MainWindow : public QMainWindow {
   // managers report a minimised window as minimised alone.
   void changeEvent(QEvent* event) override;
   bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void buildApplicationMenu();
+  void runPendingLoad();
 
   HostMessenger messenger_;
   std::unique_ptr<PluginRegistry> registry_;
@@ -55,6 +64,9 @@ class MainWindow : public QMainWindow {
   bool menuPending_ = false;
   bool menuBuilt_ = false;
   bool framePlaced_ = false;
+  std::function<void()> pendingLoad_;
+  // The brand's ground is painted until App has been started.
+  bool appStarted_ = false;
 };
 
 }  // namespace veltrana

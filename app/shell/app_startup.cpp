@@ -249,6 +249,7 @@ void AppStartup::bodyFirstSteps() {
   if (env_.stagesOnTurns && env_.window && !env_.window->centralWidget()) {
     ground_ = splash::createSplashGround();
     env_.window->setCentralWidget(ground_);
+    splash::prefetchLogoAsset();
   }
   watchFirstFrame();
   // The font database is read on a worker while the steps below run; the
@@ -257,8 +258,13 @@ void AppStartup::bodyFirstSteps() {
   fontsRequested_ = true;
   // So is the zone list, which the device zone (step 13) reads.
   QThreadPool::globalInstance()->start([] { TimeZone::preloadZoneList(); });
-  // And what the first screens ask of the platform.
-  PlatformWarmUp::start();
+  // And what the first screens ask of the platform, a little after the
+  // first frame: loading its plug-ins holds the loader's lock, which the
+  // window's thread waits for whenever it starts a thread while the splash
+  // is built.
+  connect(this, &AppStartup::firstFramePainted, this, [this] {
+    QTimer::singleShot(kPlatformWarmUpAfterFirstFrameMs, this, [] { PlatformWarmUp::start(); });
+  });
 
   // 3. Phones only: the orientations. Nothing on the desktop.
   step_ = 3;

@@ -102,6 +102,9 @@ class APP_EXPORT AppStartup : public QObject {
   static constexpr int kSettledAfterFirstFrameMs = 3000;
   // How often a staged start looks again whether the app's fonts are in.
   static constexpr int kFontsPollMs = 5;
+  // The platform warm-up starts this long after the first frame: the
+  // splash's content has painted by then, and the shell comes much later.
+  static constexpr int kPlatformWarmUpAfterFirstFrameMs = 200;
 
   explicit AppStartup(StartupEnvironment environment, QObject* parent = nullptr);
   ~AppStartup() override;

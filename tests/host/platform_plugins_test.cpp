@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QEvent>
+#include <QImage>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -140,6 +142,51 @@ TEST(MainWindowSetUp, MenuPluginsAndUpdaterChannelStandWhenAppCannotLoad) {
   EXPECT_TRUE(items[2]->isSeparator());
   EXPECT_EQ(items[3]->text(), QStringLiteral("Quit Veltrana"));
   EXPECT_EQ(items[3]->shortcut(), QKeySequence(QKeySequence::Quit));
+}
+
+// Counts the paints of the window it watches.
+class PaintCount : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+TEST(MainWindowSetUp, AppLoadsOnceTheFirstFrameIsPaintedInTheBrandsGround) {
+  MainWindow window;
+  PaintCount count;
+  window.installEventFilter(&count);
+  int loads = 0;
+  int paintsBeforeLoad = -1;
+  QImage frameAtLoad;
+  window.loadAfterFirstFrame([&] {
+    ++loads;
+    paintsBeforeLoad = count.paints;
+    frameAtLoad = window.grab().toImage();
+  });
+  window.show();
+  ASSERT_EVENTUALLY(loads == 1);
+  EXPECT_GE(paintsBeforeLoad, 1);
+  // The ground App's start-up screen opens on, from corner to corner.
+  ASSERT_FALSE(frameAtLoad.isNull());
+  for (const QPoint at : {QPoint(0, 0), frameAtLoad.rect().center(), frameAtLoad.rect().bottomRight()})
+    EXPECT_EQ(frameAtLoad.pixel(at), 0xFF101D2Cu) << at.x() << "," << at.y();
+  // Once: later frames load nothing more.
+  window.update();
+  QTest::qWait(300);
+  EXPECT_EQ(loads, 1);
+}
+
+TEST(MainWindowSetUp, AWindowThatIsNeverShownStillLoadsApp) {
+  MainWindow window;
+  bool loaded = false;
+  window.loadAfterFirstFrame([&] { loaded = true; });
+  ASSERT_EVENTUALLY(loaded);
+  EXPECT_FALSE(window.isVisible());
 }
 
 }  // namespace

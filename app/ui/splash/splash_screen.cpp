@@ -15,6 +15,9 @@
 #include <algorithm>
 #include <cstring>
 #include <cmath>
+#include <future>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "common_widgets/translate.h"
@@ -190,14 +193,43 @@ QWidget* createSplashGround(QWidget* parent) {
   return ground;
 }
 
+namespace {
+
+// The logo decoded ahead by prefetchLogoAsset, taken by the first load.
+std::mutex& prefetchMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::shared_future<QImage>& prefetchedLogo() {
+  static std::shared_future<QImage> logo;
+  return logo;
+}
+
+}  // namespace
+
+void prefetchLogoAsset() {
+  const std::lock_guard lock(prefetchMutex());
+  if (prefetchedLogo().valid()) return;
+  auto decoded = std::make_shared<std::promise<QImage>>();
+  prefetchedLogo() = decoded->get_future().share();
+  const QString path = AppAssets::path(SplashScreen::kLogoAsset);
+  QThreadPool::globalInstance()->start([path, decoded] { decoded->set_value(QImage(path)); });
+}
+
 void loadLogoAsset(QObject* context, std::function<void(QImage)> done) {
   // Decoded on a worker: the window's first frame (the brand colour) does
   // not wait for it. The image comes back on the window's thread, unless
-  // the splash is gone by then.
+  // the splash is gone by then. A prefetched logo is taken once; the
+  // worker then only waits for its decode to end.
+  std::shared_future<QImage> prefetched;
+  {
+    const std::lock_guard lock(prefetchMutex());
+    prefetched = std::exchange(prefetchedLogo(), {});
+  }
   const QString path = AppAssets::path(SplashScreen::kLogoAsset);
   QPointer<QObject> guard(context);
-  QThreadPool::globalInstance()->start([path, guard, done = std::move(done)]() mutable {
-    QImage logo(path);
+  QThreadPool::globalInstance()->start([path, prefetched, guard, done = std::move(done)]() mutable {
+    QImage logo = prefetched.valid() ? prefetched.get() : QImage(path);
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [guard, done = std::move(done), logo = std::move(logo)] {

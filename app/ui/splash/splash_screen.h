@@ -103,4 +103,9 @@ APP_EXPORT QWidget* createSplashGround(QWidget* parent = nullptr);
 // the window's thread.
 APP_EXPORT void loadLogoAsset(QObject* context, std::function<void(QImage)> done);
 
+// Starts decoding the logo asset now, for the first loadLogoAsset to take:
+// the start-up calls it as it shows the ground, so the splash's logo does
+// not wait for the decode after the splash is built.
+APP_EXPORT void prefetchLogoAsset();
+
 }  // namespace tarvano::splash
