@@ -204,10 +204,17 @@ void AppStartup::main() {
 
 void AppStartup::_initializeAndRunApp() {
   state_ = State::runningBody;
+  // A close soon after the start (SIGTERM while the stages run on their
+  // turns) leaves stages posted; the host delivers posted events once the
+  // window, and the host services a stage would use, are gone.
+  if (QCoreApplication* application = QCoreApplication::instance()) {
+    connect(application, &QCoreApplication::aboutToQuit, this, [this] { quitting_ = true; });
+  }
   runStagesFrom(0);
 }
 
 void AppStartup::runStagesFrom(std::size_t first) {
+  if (quitting_) return;
   // The steps in order, in stages that each hold the window's thread briefly.
   using Stage = void (AppStartup::*)();
   static constexpr Stage kStages[] = {&AppStartup::bodyFirstSteps,   &AppStartup::bodyTranslationsAndStore,

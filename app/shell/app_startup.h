@@ -148,6 +148,8 @@ class APP_EXPORT AppStartup : public QObject {
 
   StartupEnvironment env_;
   State state_ = State::notStarted;
+  // Set once the program is leaving: stages still to come are not run.
+  bool quitting_ = false;
   int step_ = 0;
   std::unique_ptr<storage::Store> store_;
   std::unique_ptr<storage::StoreBoot> storeBoot_;

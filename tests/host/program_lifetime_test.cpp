@@ -119,7 +119,8 @@ class ProgramLifetime : public ::testing::Test {
     if (ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
       return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << (ended ? "the program failed: " : "the program did not end by itself: ")
-                                         << process.readAll().toStdString();
+                                         << (process.exitStatus() == QProcess::CrashExit ? "crashed, " : "status ")
+                                         << process.exitCode() << ": " << process.readAll().toStdString();
   }
 
   // What the running program has mapped of `libraries`.

@@ -4,6 +4,7 @@
 #include <QPromise>
 #include <QThreadPool>
 
+#include <stdexcept>
 #include <utility>
 
 #include "storage/box.h"
@@ -48,7 +49,12 @@ BoxReadApart::~BoxReadApart() {
 void BoxReadApart::finish() {
   if (ready_) return;
   try {
-    box_ = adopt_(watcher_.future().result());
+    QFuture<std::shared_ptr<storage::Box>> future = watcher_.future();
+    future.waitForFinished();  // the read's own error, when it failed
+    // A read dropped from the pool before it ran (the program is leaving)
+    // ends with no result, and asking for one would crash.
+    if (future.resultCount() == 0) throw std::runtime_error("The box was not read: its read was dropped.");
+    box_ = adopt_(future.result());
   } catch (...) {
     error_ = std::current_exception();
     box_.reset();
