@@ -83,13 +83,17 @@ class ChatScreenTest : public ::testing::Test {
   }
   // A new window with a new chat screen (built in the theme in force).
   void openScreen() {
+    openWithoutSettling();
+    test::settle();
+  }
+  // The same, shown but with nothing it started yet done.
+  void openWithoutSettling() {
     window = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(window.get());
     chat = new KundaliChatScreen(container, kundali, std::nullopt, {}, window.get());
     layout->addWidget(chat);
     window->resize(900, 900);
     window->show();
-    test::settle();
   }
   void TearDown() override { window.reset(); }
   // Runs check on a new screen in the light theme, then in the dark one,
@@ -691,14 +695,6 @@ class StoredChatTest : public ChatScreenTest {
     kundali.name = name;
     ai_chat::saveChatHistory(*container.read(chatHistoryBoxProvider),
                              ai_chat::kundaliKeyFor(kundali.name, kundali.birthDatetime), list);
-  }
-  void openWithoutSettling() {
-    window = std::make_unique<QWidget>();
-    auto* layout = new QVBoxLayout(window.get());
-    chat = new KundaliChatScreen(container, kundali, std::nullopt, {}, window.get());
-    layout->addWidget(chat);
-    window->resize(900, 900);
-    window->show();
   }
   bool read() {
     return waitUntil([&] {

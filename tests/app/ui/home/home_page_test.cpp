@@ -1350,6 +1350,29 @@ int differingPixels(const QImage& a, const QImage& b, QRect area) {
   return differing;
 }
 
+// Scrolls `scroll` to its end step by step as a wheel does, then counts the
+// pixels of its view where the screen differs from the window drawn afresh;
+// with HOME_SHOTS set both pictures are kept as <name>_screen/_fresh.png.
+int staleAfterScrollingToTheEnd(QWidget* window, QScrollArea* scroll, const QString& name) {
+  QScrollBar* bar = scroll->verticalScrollBar();
+  EXPECT_GT(bar->maximum(), 0);
+  const QRect seen(scroll->viewport()->mapTo(window, QPoint(0, 0)), scroll->viewport()->size());
+  while (bar->value() < bar->maximum()) {
+    bar->setValue(std::min(bar->maximum(), bar->value() + 120));
+    QTest::qWait(16);
+  }
+  QTest::qWait(100);
+  const QImage screen = onScreen(window);
+  const QImage fresh = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(screen.size(), fresh.size());
+  if (!qEnvironmentVariableIsEmpty("HOME_SHOTS")) {
+    screen.save(qEnvironmentVariable("HOME_SHOTS") + QStringLiteral("/%1_screen.png").arg(name));
+    fresh.save(qEnvironmentVariable("HOME_SHOTS") + QStringLiteral("/%1_fresh.png").arg(name));
+  }
+  if (screen.size() != fresh.size()) return -1;
+  return differingPixels(screen, fresh, seen);
+}
+
 // Scrolled to its end step by step as a wheel does, in both themes, the
 // page on screen is the page drawn afresh: no card leaves copies of its
 // parts under the others, and no painter warning is logged.
@@ -1377,24 +1400,9 @@ TEST_F(HomePhotoTest, ScrolledToItsEndTheScreenShowsThePageAsDrawnAfresh) {
     ASSERT_TRUE(find("myNumberCard")->isVisible());
     // The stars stand still, so two looks at one moment agree.
     page->background()->setRunning(false);
-    QScrollBar* bar = page->scrollArea()->verticalScrollBar();
-    ASSERT_GT(bar->maximum(), 0);
-    QWidget* viewport = page->scrollArea()->viewport();
-    const QRect seen(viewport->mapTo(window.get(), QPoint(0, 0)), viewport->size());
-    while (bar->value() < bar->maximum()) {
-      bar->setValue(std::min(bar->maximum(), bar->value() + 120));
-      QTest::qWait(16);
-    }
-    QTest::qWait(100);
-    const QImage screen = onScreen(window.get());
-    const QImage fresh = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(screen.size(), fresh.size());
-    const int differing = differingPixels(screen, fresh, seen);
-    if (!qEnvironmentVariableIsEmpty("HOME_SHOTS")) {
-      screen.save(qEnvironmentVariable("HOME_SHOTS") + QStringLiteral("/scrolled_screen_%1.png").arg(dark ? "dark" : "light"));
-      fresh.save(qEnvironmentVariable("HOME_SHOTS") + QStringLiteral("/scrolled_fresh_%1.png").arg(dark ? "dark" : "light"));
-    }
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(staleAfterScrollingToTheEnd(window.get(), page->scrollArea(),
+                                          QStringLiteral("scrolled_%1").arg(dark ? "dark" : "light")),
+              0);
   }
   styles::Styles::apply(styles::Styles().setWhiteTheme("en"));
 }
@@ -1843,21 +1851,7 @@ TEST_F(HomePhotoTest, AScrolledFullScreenCardShowsItsGroundAsDrawnAfresh) {
   QTest::qWait(1500);
   auto* scroll = full->findChild<QScrollArea*>();
   ASSERT_NE(scroll, nullptr);
-  QScrollBar* bar = scroll->verticalScrollBar();
-  ASSERT_GT(bar->maximum(), 0);
-  while (bar->value() < bar->maximum()) {
-    bar->setValue(std::min(bar->maximum(), bar->value() + 120));
-    QTest::qWait(16);
-  }
-  QTest::qWait(100);
-  const QImage screen = onScreen(window.get());
-  const QImage fresh = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  const QRect seen(scroll->viewport()->mapTo(window.get(), QPoint(0, 0)), scroll->viewport()->size());
-  if (!qEnvironmentVariableIsEmpty("HOME_SHOTS")) {
-    screen.save(qEnvironmentVariable("HOME_SHOTS") + QStringLiteral("/full_scrolled_screen.png"));
-    fresh.save(qEnvironmentVariable("HOME_SHOTS") + QStringLiteral("/full_scrolled_fresh.png"));
-  }
-  EXPECT_EQ(differingPixels(screen, fresh, seen), 0);
+  EXPECT_EQ(staleAfterScrollingToTheEnd(window.get(), scroll, QStringLiteral("full_scrolled")), 0);
 }
 
 TEST_F(HomePageTest, Screenshots) {
