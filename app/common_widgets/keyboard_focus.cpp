@@ -552,10 +552,22 @@ quint64 inputs = 0;
 // takes seconds, and the wait ends anyway at the person's next key or click.
 constexpr int kStandInTries = 200;
 constexpr int kStandInPollMs = 50;
-// A stand-in is awaited. The focus that Qt passes on from a hidden control
-// may land on one the same rebuild hides next: the first control lost, the
-// person's own, is the one whose place is waited for.
-bool awaiting = false;
+// The wait for a stand-in under way. It leaves the focus where Qt put it
+// when the control went (left) and ends when the focus moves from there.
+// The focus that Qt passes on may land on a control the same rebuild hides
+// next: the first control lost, the person's own, is the one whose place is
+// waited for. A control lost later starts a wait of its own in place of
+// this one, so a wait left over from a page the person has since left never
+// stands in the way.
+struct StandInWait {
+  bool on = false;
+  // A hidden control's loss is looked at on the next turn: controls losing
+  // the focus meanwhile are the same rebuild's.
+  bool pending = false;
+  QPointer<QWidget> left;
+  quint64 number = 0;
+};
+StandInWait standInWait;
 
 void rememberFocus(QWidget* w, bool ring) {
   held.widget = w;
@@ -572,29 +584,46 @@ void rememberFocus(QWidget* w, bool ring) {
 // Looks for the stand-in while the rebuild finishes (new controls show on a
 // later turn, a page in another language takes longer), as long as nobody
 // else placed the focus and no key or click came meanwhile.
-void waitForStandIn(const HeldFocus& lost, QPointer<QWidget> left, quint64 inputsThen, int triesLeft) {
-  awaiting = true;
-  QTimer::singleShot(triesLeft == kStandInTries ? 0 : kStandInPollMs, qApp, [lost, left, inputsThen, triesLeft] {
-    awaiting = false;
-    if (!lost.window || inputs != inputsThen || QApplication::focusWidget() != left.data()) return;
+void pollForStandIn(const HeldFocus& lost, quint64 number, quint64 inputsThen, int triesLeft) {
+  QTimer::singleShot(triesLeft == kStandInTries ? 0 : kStandInPollMs, qApp, [lost, number, inputsThen, triesLeft] {
+    if (!standInWait.on || standInWait.number != number) return;
+    if (!lost.window || inputs != inputsThen || QApplication::focusWidget() != standInWait.left.data()) {
+      standInWait.on = false;
+      return;
+    }
     QWidget* other = standIn(lost.window, lost.name, lost.centre);
     if (other && other != lost.widget) {
+      standInWait.on = false;
       other->setFocus(lost.ring ? Qt::TabFocusReason : Qt::OtherFocusReason);
       return;
     }
-    if (triesLeft > 0) waitForStandIn(lost, left, inputsThen, triesLeft - 1);
+    if (triesLeft > 0) {
+      pollForStandIn(lost, number, inputsThen, triesLeft - 1);
+    } else {
+      standInWait.on = false;
+    }
   });
 }
 
-// The held control lost the focus: when it went away with it (hidden or
-// deleted) rather than passing it on, the focus waits for its stand-in. A
-// scope (a dialog) that closes gives the focus back itself.
+// A control lost the focus. When it is the held one and went away with it
+// (hidden or deleted) rather than passing it on, the focus waits for its
+// stand-in. A scope (a dialog) that closes gives the focus back itself.
 void focusLeft(QWidget* w) {
+  if (standInWait.pending) return;
   if (w != held.widget.data() || held.name.isEmpty() || held.inScope) return;
   const HeldFocus lost = held;
-  QTimer::singleShot(0, qApp, [lost] {
-    if (awaiting || (lost.widget && lost.widget->isVisible())) return;
-    waitForStandIn(lost, QApplication::focusWidget(), inputs, kStandInTries);
+  // A control deleted while shown is only known to be gone on the later
+  // turn; one hidden is gone now, and the focus Qt passes on is the
+  // rebuild's.
+  const bool hidden = !w->isVisible();
+  if (hidden) standInWait.pending = true;
+  QTimer::singleShot(0, qApp, [lost, hidden] {
+    if (hidden) standInWait.pending = false;
+    if (lost.widget && lost.widget->isVisible()) return;
+    standInWait.on = true;
+    standInWait.left = QApplication::focusWidget();
+    ++standInWait.number;
+    pollForStandIn(lost, standInWait.number, inputs, kStandInTries);
   });
 }
 

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -615,6 +616,65 @@ TEST_F(WidgetTest, EveryPressableControlIsATabStopThatSpaceAndReturnPress) {
   EXPECT_EQ(QApplication::focusWidget(), second) << "the row ends";
   QTest::keyClick(second, Qt::Key_Up);
   EXPECT_EQ(QApplication::focusWidget(), first) << "a single row takes Up as Left";
+}
+
+// A control that goes away with the focus hands it to the control of its
+// name that takes its place, even when the focus Qt passes on lands on a
+// control the same rebuild hides next; and a wait left over from a page the
+// person has left stands in the way of no later one.
+TEST_F(WidgetTest, TheFocusWaitsForTheControlThatTakesThePlaceOfTheOneThatWent) {
+  KeyboardFocus::install();
+  QApplication::setActiveWindow(window.get());
+  // Made in this order, so that Tab goes from the chip to the tile.
+  auto* page = new QWidget(window.get());
+  page->setGeometry(0, 140, 400, 60);
+  auto* choice = new CommonButton("Hindi", [] {}, page);
+  choice->setObjectName("choice");
+  choice->setGeometry(0, 0, 100, 40);
+  auto* beside = new CommonButton("Reset", [] {}, page);
+  beside->setObjectName("beside");
+  beside->setGeometry(120, 0, 100, 40);
+  auto* left = new QWidget(window.get());
+  left->setGeometry(0, 60, 400, 60);
+  auto* chip = new CommonButton("108", [] {}, left);
+  chip->setObjectName("chip");
+  chip->setGeometry(0, 0, 100, 40);
+  auto* tile = new CommonButton("Home", [] {}, window.get());
+  tile->setObjectName("tile");
+  tile->setGeometry(0, 0, 100, 40);
+  for (QWidget* w : {page, left, static_cast<QWidget*>(tile)}) w->show();
+  QApplication::processEvents();
+
+  // The person leaves a page: its chip's place is waited for in vain.
+  chip->setFocus(Qt::TabFocusReason);
+  left->hide();
+  ASSERT_EQ(QApplication::focusWidget(), tile);
+  QTest::qWait(120);
+
+  // A control of another page takes the focus and its page is built again:
+  // the control after it gets the focus and goes too, and the new controls
+  // show a little later.
+  choice->setFocus(Qt::TabFocusReason);
+  const QRect place = choice->geometry();
+  choice->hide();
+  ASSERT_EQ(QApplication::focusWidget(), beside) << "Qt passes the focus on to the next control";
+  beside->hide();
+  choice->deleteLater();
+  beside->deleteLater();
+  QPointer<QWidget> again;
+  QTimer::singleShot(150, page, [&again, page, place] {
+    auto* other = new CommonButton("Reset", [] {}, page);
+    other->setObjectName("beside");
+    other->setGeometry(0, 0, 100, 40);
+    other->show();
+    again = new CommonButton("हिन्दी", [] {}, page);
+    again->setObjectName("choice");
+    again->setGeometry(place);
+    again->show();
+  });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return again && QApplication::focusWidget() == again.data(); }, 3000))
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "no focus");
+  EXPECT_EQ(KeyboardFocus::ringedWidget(), again.data()) << "reached from the keyboard, it keeps its ring";
 }
 
 // The ring is drawn where there is room for it: a control that fills its
