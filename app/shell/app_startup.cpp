@@ -269,7 +269,7 @@ void AppStartup::bodyFirstSteps() {
   // first frame: loading its plug-ins holds the loader's lock, which the
   // window's thread waits for whenever it starts a thread while the splash
   // is built.
-  connect(this, &AppStartup::firstFramePainted, this, [this] {
+  afterFirstFrame([this] {
     QTimer::singleShot(kPlatformWarmUpAfterFirstFrameMs, this, [] { PlatformWarmUp::start(); });
   });
 
@@ -667,7 +667,9 @@ void AppStartup::bodyAfterRoot() {
     }
     FontWarmUp::start(sample, delayMs);
   };
-  connect(this, &AppStartup::firstFramePainted, this, GuardedZone::guard([warmUpFonts] { warmUpFonts(200); }));
+  // The host paints the first frame before App is loaded, so it is often
+  // painted by now.
+  afterFirstFrame(GuardedZone::guard([warmUpFonts] { warmUpFonts(200); }));
   connect(localization_.get(), &localization::LocalizationLayer::changed, this,
           GuardedZone::guard([warmUpFonts] { warmUpFonts(0); }));
   // Once the saved charts are read too (their boxes are read apart):
@@ -692,6 +694,14 @@ void AppStartup::bodyAfterRoot() {
   });
 }
 
+void AppStartup::afterFirstFrame(std::function<void()> then) {
+  if (firstFrameAnnounced_) {
+    then();
+    return;
+  }
+  connect(this, &AppStartup::firstFramePainted, this, std::move(then), Qt::SingleShotConnection);
+}
+
 void AppStartup::watchFirstFrame() {
   if (env_.window && !firstFrameSeen_) env_.window->installEventFilter(this);
 }
@@ -704,6 +714,7 @@ bool AppStartup::eventFilter(QObject* watched, QEvent* event) {
     // Posted, so the mark follows the frame this event paints.
     QTimer::singleShot(0, this, GuardedZone::guard([this] {
                          StartupTrace::mark(kFirstFrameMark);
+                         firstFrameAnnounced_ = true;
                          emit firstFramePainted();
                        }));
     // What the start-up parsed and dropped (translation files, boxes, the

@@ -32,6 +32,7 @@
 #include "providers/ai/ai_settings_providers.h"
 #include "providers/ai/kundali_chat_provider.h"
 #include "providers/ai/saved_chat_reports_provider.h"
+#include "providers/auth_providers/account_cleanup.h"
 #include "common_widgets/common_snack_bar.h"
 #include "styles/app_colors.h"
 #include "ui/ai_chat/chat_controls.h"
@@ -778,6 +779,24 @@ TEST_F(StoredChatTest, AClearWhileTheChatIsReadKeepsNothingOfIt) {
   EXPECT_TRUE(chat->shownTexts().isEmpty());
   EXPECT_TRUE(invitationShown());
   EXPECT_TRUE(container.read(chatHistoryBoxProvider)->isEmpty());
+}
+
+// Signing out while a long stored chat is read: the read that lands after
+// the account's data went shows nothing and writes nothing back, and the
+// open screen stands as a chat without messages.
+TEST_F(StoredChatTest, ASignOutWhileTheChatIsReadKeepsNothingOfIt) {
+  std::vector<ChatMessage> list;
+  for (int i = 0; i < 3000; ++i) list.push_back(message(i % 2 ? "assistant" : "user", "Private " + std::to_string(i)));
+  store(list, "Signed out chat");
+  openWithoutSettling();
+  ASSERT_TRUE(chat->notifier().state().historyLoading);
+  EXPECT_TRUE(accounts::clearSignedOutAccountData(container).empty());
+  ASSERT_TRUE(read());
+  for (int i = 0; i < 5; ++i) test::settle();
+  EXPECT_TRUE(chat->notifier().state().messages.empty());
+  EXPECT_TRUE(chat->shownTexts().isEmpty());
+  EXPECT_TRUE(invitationShown());
+  EXPECT_TRUE(container.read(chatHistoryBoxProvider)->isEmpty()) << "the ended session's chat was written back";
 }
 
 TEST_F(StoredChatTest, AStoredTextThatCannotBeReadIsSetAsideAndTheChatOpensEmpty) {
