@@ -269,7 +269,7 @@ void AppStartup::bodyFirstSteps() {
   // first frame: loading its plug-ins holds the loader's lock, which the
   // window's thread waits for whenever it starts a thread while the splash
   // is built.
-  afterFirstFrame([this] {
+  connect(this, &AppStartup::firstFramePainted, this, [this] {
     QTimer::singleShot(kPlatformWarmUpAfterFirstFrameMs, this, [] { PlatformWarmUp::start(); });
   });
 
@@ -656,22 +656,20 @@ void AppStartup::bodyAfterRoot() {
           GuardedZone::guard([notificationBootstrap] { notificationBootstrap->start(); }));
   const std::shared_ptr<links::LinkDispatcher> dispatcher = container_->read(links::linkDispatcherProvider);
   QTimer::singleShot(0, this, GuardedZone::guard([dispatcher] { dispatcher->start(); }));
-  // The text roles' fonts load in idle turns a little after the first frame
-  // (the splash's content comes first) and again in the script of each
-  // language switched to, before the screens that use them are built.
-  const auto warmUpFonts = [this](int delayMs) {
+  // The text roles' fonts load in idle turns after each language switch, in
+  // the script switched to first. Not at the start: there a font's first
+  // text in an Indian script resolves its fallback faces in one call of 30
+  // to 80 ms, which would hold the idle window past 50 ms and keep faces of
+  // scripts not in view; the start's screens load what they use.
+  const auto warmUpFonts = [this] {
     const std::string language = localization_->currentLanguage();
     QString sample = QStringLiteral("Ag0 ");
     for (const kundali::AppLanguage& entry : kundali::kAppLanguages) {
       if (entry.code == language) sample += localization_->getTranslation(std::string(entry.label));
     }
-    FontWarmUp::start(sample, delayMs);
+    FontWarmUp::start(sample, 0);
   };
-  // The host paints the first frame before App is loaded, so it is often
-  // painted by now.
-  afterFirstFrame(GuardedZone::guard([warmUpFonts] { warmUpFonts(200); }));
-  connect(localization_.get(), &localization::LocalizationLayer::changed, this,
-          GuardedZone::guard([warmUpFonts] { warmUpFonts(0); }));
+  connect(localization_.get(), &localization::LocalizationLayer::changed, this, GuardedZone::guard(warmUpFonts));
   // Once the saved charts are read too (their boxes are read apart):
   const auto afterSavedCharts = [this](std::function<void()> then) {
     if (!personalKundalisRead_ || !pairKundalisRead_) return then();
@@ -694,14 +692,6 @@ void AppStartup::bodyAfterRoot() {
   });
 }
 
-void AppStartup::afterFirstFrame(std::function<void()> then) {
-  if (firstFrameAnnounced_) {
-    then();
-    return;
-  }
-  connect(this, &AppStartup::firstFramePainted, this, std::move(then), Qt::SingleShotConnection);
-}
-
 void AppStartup::watchFirstFrame() {
   if (env_.window && !firstFrameSeen_) env_.window->installEventFilter(this);
 }
@@ -714,7 +704,6 @@ bool AppStartup::eventFilter(QObject* watched, QEvent* event) {
     // Posted, so the mark follows the frame this event paints.
     QTimer::singleShot(0, this, GuardedZone::guard([this] {
                          StartupTrace::mark(kFirstFrameMark);
-                         firstFrameAnnounced_ = true;
                          emit firstFramePainted();
                        }));
     // What the start-up parsed and dropped (translation files, boxes, the

@@ -144,8 +144,6 @@ class APP_EXPORT AppStartup : public QObject {
   void bodyAfterRoot();
   void devLog(const std::string& name, const std::string& line) const;
   void watchFirstFrame();
-  // Runs then once the first frame is painted: now, when it already is.
-  void afterFirstFrame(std::function<void()> then);
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   StartupEnvironment env_;
@@ -167,7 +165,6 @@ class APP_EXPORT AppStartup : public QObject {
   updates::PackageInfo package_;
   std::string environment_;
   bool firstFrameSeen_ = false;
-  bool firstFrameAnnounced_ = false;
   bool fontsRequested_ = false;
 };
 

@@ -89,9 +89,6 @@ struct Loaded {
   QSet<QString> shaped;         // font key + sample
 };
 
-// UI thread only.
-int loadsBegunSoFar = 0;
-
 Loaded& loaded() {
   static Loaded l;
   return l;
@@ -142,13 +139,10 @@ void FontWarmUp::start(const QString& sample, int delayMs) {
   const std::weak_ptr<Run> weak = run;
   QTimer::singleShot(delayMs, QCoreApplication::instance(), [weak, sample] {
     if (const std::shared_ptr<Run> run = weak.lock(); run && run == current()) {
-      ++loadsBegunSoFar;
       run->steps = stepsFor(sample);
       if (!run->steps.empty()) step(weak);
     }
   });
 }
-
-int FontWarmUp::loadsBegun() { return loadsBegunSoFar; }
 
 }  // namespace tarvano::startup

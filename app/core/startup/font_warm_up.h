@@ -20,8 +20,6 @@ class APP_EXPORT FontWarmUp {
   // language's script) in each font, then the other scripts' letters; a
   // later start replaces an unfinished one and skips what is loaded.
   static void start(const QString& sample, int delayMs);
-  // How many loads have begun so far, for tests.
-  static int loadsBegun();
 };
 
 }  // namespace tarvano::startup

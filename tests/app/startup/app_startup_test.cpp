@@ -9,7 +9,6 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 
 #include <memory>
@@ -25,7 +24,6 @@
 #include "shell/app_startup.h"
 #include "ui/splash/splash_screen.h"
 #include "core/startup/ephemeris_files.h"
-#include "core/startup/font_warm_up.h"
 #include "core/startup/guarded_zone.h"
 #include "core/startup/push_messaging.h"
 #include "core/updates/desktop_updater.h"
@@ -232,24 +230,6 @@ TEST_F(AppStartupTest, StagesOnTurnsShowTheBrandsGroundFirstThenFinishEveryStep)
   EXPECT_EQ(sink->startingWith("App initialized successfully").size(), 1u);
   EXPECT_TRUE(zoneErrors().empty());
   EXPECT_TRUE(waitUntil([&] { return marked(AppStartup::kFirstFrameMark); }));
-}
-
-// As in the real program, the window has painted its first frame before the
-// start begins: what waits for the first frame (the text roles' fonts) still
-// runs.
-TEST_F(AppStartupTest, WhatWaitsForTheFirstFrameRunsWhenTheWindowPaintedItBeforeTheStart) {
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  QCoreApplication::processEvents();
-  const int loadsBefore = FontWarmUp::loadsBegun();
-  StartupEnvironment env = environment();
-  env.stagesOnTurns = true;
-  AppStartup startup(std::move(env));
-  startup.main();
-  ASSERT_TRUE(waitUntil([&] { return startup.state() != AppStartup::State::runningBody; }));
-  ASSERT_EQ(startup.state(), AppStartup::State::runningApp);
-  EXPECT_TRUE(waitUntil([&] { return FontWarmUp::loadsBegun() > loadsBefore; }))
-      << "the fonts were not loaded after the first frame";
 }
 
 // A step of a later stage that fails stops the staged start there, and the
