@@ -657,10 +657,10 @@ void AppStartup::bodyAfterRoot() {
   const std::shared_ptr<links::LinkDispatcher> dispatcher = container_->read(links::linkDispatcherProvider);
   QTimer::singleShot(0, this, GuardedZone::guard([dispatcher] { dispatcher->start(); }));
   // The text roles' fonts load in idle turns after each language switch, in
-  // the script switched to first. Not at the start: there a font's first
-  // text in an Indian script resolves its fallback faces in one call of 30
-  // to 80 ms, which would hold the idle window past 50 ms and keep faces of
-  // scripts not in view; the start's screens load what they use.
+  // the script switched to first. Not at the start: the faces of every
+  // script in every role would keep about a quarter of a bare window's
+  // memory more while the app stands idle; the start's screens load what
+  // they use.
   const auto warmUpFonts = [this] {
     const std::string language = localization_->currentLanguage();
     QString sample = QStringLiteral("Ag0 ");

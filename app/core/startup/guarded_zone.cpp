@@ -4,6 +4,7 @@
 #include <QString>
 #include <QThread>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -47,6 +48,17 @@ void passOn(QtMsgType type, const QMessageLogContext& context, const QString& me
   std::fputs(line.toLocal8Bit().constData(), stderr);
   std::fflush(stderr);
 }
+
+// Qt says this each time text of a script is measured in a face without
+// that script's shaping tables, before it goes on to the next face of the
+// font's list: every such face says it once per size, and the text comes
+// out right. Reported as an error, each would be an event written to the
+// crash spool on the window's thread, a few milliseconds apiece and
+// hundreds of them in a language switch. It is said once, as a plain line.
+bool isFontFallbackNotice(const QString& message) {
+  return QStringView(message).trimmed().startsWith(QLatin1String("OpenType support missing for"));
+}
+std::atomic<bool> fontFallbackNoticeSaid{false};
 
 const char* messageTypeName(QtMsgType type) {
   switch (type) {
@@ -97,6 +109,10 @@ bool GuardedZone::isToolkitError(QtMsgType type, const char* category) {
 }
 
 void GuardedZone::toolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (isFontFallbackNotice(message)) {
+    if (!fontFallbackNoticeSaid.exchange(true)) passOn(QtInfoMsg, context, message);
+    return;
+  }
   if (inToolkitHook || !isToolkitError(type, context.category)) {
     passOn(type, context, message);
     return;

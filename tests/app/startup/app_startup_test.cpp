@@ -611,6 +611,16 @@ TEST_F(AppStartupTest, ErrorsAfterTheStartReachTheirHooks) {
   ASSERT_FALSE(StartupTrace::recorder().errorCounts().empty());
   EXPECT_NE(StartupTrace::recorder().errorCounts().back().first.find("QLayout: Attempting"), std::string::npos);
 
+  // Qt's note that a face lacks a script's shaping tables, said for every
+  // fallback face at every size, is no error: nothing is logged of it.
+  const std::size_t tracedBefore = StartupTrace::recorder().errorCounts().size();
+  for (int size = 10; size < 40; ++size) {
+    qWarning().noquote() << QStringLiteral("  OpenType support missing for \"Poppins\", script %1").arg(size);
+  }
+  EXPECT_TRUE(sink->startingWith("Qt error in Qt:   OpenType").empty());
+  EXPECT_TRUE(sink->startingWith("Qt error in Qt: OpenType").empty());
+  EXPECT_EQ(StartupTrace::recorder().errorCounts().size(), tracedBefore);
+
   // The app's own warnings are not toolkit errors.
   qCWarning(lcOwn) << "own warning";
   EXPECT_TRUE(sink->startingWith("Qt error in tarvano.own").empty());
