@@ -232,17 +232,17 @@ QWidget* houseChart(const QString& title, const models::HouseSignsPtr& signs, co
   return chart;
 }
 
-QWidget* sidewaysScroll(QWidget* content, QWidget* parent) {
+QWidget* sidewaysScroll(QWidget* content, QWidget* parent, bool fillsWhereItFits) {
   auto* scroll = new QScrollArea(parent);
   scroll->setObjectName("sidewaysScroll");
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  scroll->setWidgetResizable(false);
+  scroll->setWidgetResizable(fillsWhereItFits);
   scroll->viewport()->setAutoFillBackground(false);
   scroll->setWidget(content);
   scroll->setFixedHeight(content->sizeHint().height() + scroll->horizontalScrollBar()->sizeHint().height());
-  scroll->setMaximumWidth(content->sizeHint().width() + 2);
+  if (!fillsWhereItFits) scroll->setMaximumWidth(content->sizeHint().width() + 2);
   return scroll;
 }
 

@@ -129,7 +129,8 @@ APP_EXPORT QWidget* houseChart(const QString& title, const models::HouseSigns& s
                                QWidget* parent);
 
 // A view that scrolls its content sideways, never vertically; as high as
-// the content plus the scroll bar.
-APP_EXPORT QWidget* sidewaysScroll(QWidget* content, QWidget* parent);
+// the content plus the scroll bar. The content keeps its own width, or with
+// fillsWhereItFits is stretched across the view whenever it is narrower.
+APP_EXPORT QWidget* sidewaysScroll(QWidget* content, QWidget* parent, bool fillsWhereItFits = false);
 
 }  // namespace tarvano::kundali_details

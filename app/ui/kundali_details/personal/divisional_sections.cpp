@@ -1,8 +1,6 @@
 #include "ui/kundali_details/personal/divisional_sections.h"
 
 #include <QLabel>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "features/kundali_details/charts/chart_section_rows.h"
@@ -104,15 +102,8 @@ ShodashvargaWidget::ShodashvargaWidget(models::KundaliModelPtr chart, bool phone
     // Seventeen columns need more than the page beside the rail of a
     // 1,000-wide window: the table fills the page where it fits and scrolls
     // sideways where it does not.
-    auto* scroll = new QScrollArea(this);
+    QWidget* scroll = sidewaysScroll(table_, this, true);
     scroll->setObjectName("shodashvargaScroll");
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(table_);
-    scroll->setFixedHeight(table_->sizeHint().height() + scroll->horizontalScrollBar()->sizeHint().height());
     layout->addWidget(scroll);
   }
   layout->addStretch(1);
