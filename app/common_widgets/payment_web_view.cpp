@@ -5,12 +5,12 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
-#include <QPushButton>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
 #include "common_widgets/common_app_bar.h"
+#include "common_widgets/common_button.h"
 #include "common_widgets/translate.h"
 #include "common_widgets/web_view.h"
 
@@ -127,10 +127,11 @@ RazorpayWebView::RazorpayWebView(const QString& url, Finished finished, QWidget*
   error_->hide();
   column->addWidget(engine_->view, 1);
   column->addWidget(error_, 1);
-  auto* again = new QPushButton(translated(QStringLiteral("home_try_again"), this), this);
+  auto* again = new CommonButton(translated(QStringLiteral("payment_page_open_again"), this), [this] { retry(); }, this);
+  again->setObjectName(QStringLiteral("paymentOpenAgain"));
+  again->setButtonWidth(280);
   retry_ = again;
   retry_->hide();
-  connect(again, &QPushButton::clicked, this, [this] { retry(); });
   // Under the sentence, both in the middle of the page.
   column->addWidget(retry_, 1, Qt::AlignHCenter | Qt::AlignTop);
   engine_->ring = new ProgressRing(engine_->view);
@@ -138,7 +139,12 @@ RazorpayWebView::RazorpayWebView(const QString& url, Finished finished, QWidget*
 
   if (!engine_->web) {
     qWarning().noquote() << "The in-app web view is not available:" << unavailable;
-    if (webViewUnavailableForUser()) error_->setText(translated(QStringLiteral("payment_page_root_user"), this));
+    const WebViewUnavailability why = webViewUnavailability();
+    if (why == WebViewUnavailability::rootWithoutSandbox) {
+      error_->setText(translated(QStringLiteral("payment_page_root_user"), this));
+    } else if (why != WebViewUnavailability::available) {
+      error_->setText(webViewNotice(why, false, this));
+    }
     hasError_ = true;
     engine_->view->hide();
     error_->show();
@@ -211,7 +217,9 @@ void RazorpayWebView::engineLost() {
   isLoading_ = false;
   engine_->ring->hide();
   engine_->view->hide();
-  error_->setText(translated(QStringLiteral("web_page_could_not_open"), this));
+  // No result came: the payment is still open, and whether money moved is
+  // the shop's to say.
+  error_->setText(translated(QStringLiteral("payment_page_engine_lost"), this));
   error_->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
   error_->show();
   retry_->show();

@@ -15,10 +15,13 @@
 #include <algorithm>
 #include <atomic>
 #include <optional>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "common_widgets/translate.h"
 #include "common_widgets/web_view_channel.h"
 #include "core/modules/app_modules.h"
 
@@ -138,7 +141,6 @@ class HelperWebView : public WebView {
       if (platform == QLatin1String("xcb") || platform == QLatin1String("offscreen")) {
         arguments << QStringLiteral("-platform") << platform;
       }
-      if (QCoreApplication::arguments().contains(QLatin1String("--no-sandbox"))) arguments << QStringLiteral("--no-sandbox");
     }
     // The channel: one end of a socket pair, the helper's descriptor 3.
     // Its own, so that nothing else the helper or the engine's processes
@@ -156,8 +158,22 @@ class HelperWebView : public WebView {
     // Its messages go where the app's do; it reads nothing but the channel.
     process_->setProcessChannelMode(QProcess::ForwardedChannels);
     process_->setStandardInputFile(QProcess::nullDevice());
+    // As root the engine runs only with its sandbox off, which the app was
+    // told to allow; the engine reads that from its environment, not from
+    // the helper's arguments.
+    if (::geteuid() == 0 && !webViewUnavailableForUser()) {
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+      process_->setProcessEnvironment(env);
+    }
     const int childEnd = ends[1];
-    process_->setChildProcessModifier([childEnd] {
+    const pid_t app = ::getpid();
+    process_->setChildProcessModifier([childEnd, app] {
+      // The helper ends with the app however the app ends (a crash, a
+      // SIGKILL): the kernel tells it when its parent goes. An app already
+      // gone before this line ran has no helper either.
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (::getppid() != app) ::_exit(1);
       if (childEnd == wc::kChannelDescriptor) {
         ::fcntl(childEnd, F_SETFD, 0);
       } else {
@@ -277,7 +293,9 @@ class HelperWebView : public WebView {
     } else if (t == QLatin1String("url")) {
       url_ = wc::urlOf(frame.value("url"));
     } else if (t == QLatin1String("log")) {
-      qDebug().noquote() << frame.value("text").toString().left(1000);
+      // One line of the log whatever the helper sends: what a page said
+      // stays quoted and cannot pass for the app's own lines.
+      qDebug().noquote() << "Web view:" << wc::oneLine(frame.value("text").toString(), 1000);
     } else if (t == QLatin1String("seen")) {
       if (setup_.requestSeen) setup_.requestSeen(wc::urlOf(frame.value("url")));
     } else if (t == QLatin1String("started")) {
@@ -339,6 +357,26 @@ bool webViewModuleLoaded() { return helperStarted; }
 
 void setWebViewHelperProgram(const QString& program, const QStringList& arguments) {
   helperProgram() = HelperProgram{program, arguments};
+}
+
+WebViewUnavailability webViewUnavailability() {
+  if (webViewUnavailableForUser()) return WebViewUnavailability::rootWithoutSandbox;
+  if (helperProgram().program.isEmpty() && !QFileInfo(modules::appModulePath(kHelper)).isExecutable()) {
+    return WebViewUnavailability::helperMissing;
+  }
+  return WebViewUnavailability::available;
+}
+
+QString webViewNotice(WebViewUnavailability why, bool stopped, const QWidget* context) {
+  switch (why) {
+    case WebViewUnavailability::rootWithoutSandbox:
+      return translated(QStringLiteral("web_view_root_user"), context);
+    case WebViewUnavailability::helperMissing:
+      return translated(QStringLiteral("web_view_helper_missing"), context);
+    case WebViewUnavailability::available:
+      break;
+  }
+  return translated(stopped ? QStringLiteral("web_view_stopped") : QStringLiteral("web_page_could_not_open"), context);
 }
 
 bool webViewUnavailableForUser() {

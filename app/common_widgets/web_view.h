@@ -104,6 +104,13 @@ APP_EXPORT void setWebViewHelperProgram(const QString& program, const QStringLis
 // --no-sandbox for the engine), createWebView then makes no view.
 APP_EXPORT bool webViewUnavailableForUser();
 
+// Why createWebView would make no view.
+enum class WebViewUnavailability { available, rootWithoutSandbox, helperMissing };
+APP_EXPORT WebViewUnavailability webViewUnavailability();
+// The sentence a page shows in place of its web view: what keeps the web
+// engine from running, or that it stopped (`stopped`), and what to do.
+APP_EXPORT QString webViewNotice(WebViewUnavailability why, bool stopped, const QWidget* context);
+
 // Whether a web view has started the engine's helper yet (the start-up
 // must not start it).
 APP_EXPORT bool webViewModuleLoaded();

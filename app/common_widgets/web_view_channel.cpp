@@ -73,6 +73,58 @@ QString urlText(const QUrl& url) { return QString::fromLatin1(url.toEncoded()); 
 
 QUrl urlOf(const QJsonValue& text) { return QUrl::fromEncoded(text.toString().toLatin1()); }
 
+namespace {
+
+QString escaped(const QString& text, int maxChars, bool quoted) {
+  const QString cut = text.left(maxChars);
+  QString line;
+  line.reserve(cut.size() + 2);
+  if (quoted) line += QLatin1Char('"');
+  for (const QChar c : cut) {
+    switch (c.unicode()) {
+      case '\n':
+        line += QLatin1String("\\n");
+        break;
+      case '\r':
+        line += QLatin1String("\\r");
+        break;
+      case '\t':
+        line += QLatin1String("\\t");
+        break;
+      case '"':
+        line += quoted ? QLatin1String("\\\"") : QLatin1String("\"");
+        break;
+      case '\\':
+        line += quoted ? QLatin1String("\\\\") : QLatin1String("\\");
+        break;
+      default:
+        // Other controls, and the separators some logs read as line ends.
+        if (c.category() == QChar::Other_Control || c.unicode() == 0x2028 || c.unicode() == 0x2029 ||
+            c.unicode() == 0x85) {
+          line += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        } else {
+          line += c;
+        }
+    }
+  }
+  if (quoted) line += QLatin1Char('"');
+  if (text.size() > maxChars) line += QLatin1String(" (cut)");
+  return line;
+}
+
+}  // namespace
+
+QString quotedLine(const QString& text, int maxChars) { return escaped(text, maxChars, true); }
+
+QString oneLine(const QString& text, int maxChars) { return escaped(text, maxChars, false); }
+
+QString originText(const QUrl& url) {
+  if (!url.isValid() || url.host().isEmpty()) return url.scheme().isEmpty() ? QStringLiteral("(no origin)") : url.scheme() + QLatin1Char(':');
+  QString origin = url.scheme() + QLatin1String("://") + url.host(QUrl::FullyEncoded);
+  if (url.port() >= 0) origin += QLatin1Char(':') + QString::number(url.port());
+  return origin;
+}
+
 void LineBuffer::append(const QByteArray& bytes) { buffer_ += bytes; }
 
 std::optional<QByteArray> LineBuffer::next() {

@@ -34,6 +34,17 @@ APP_EXPORT std::optional<QJsonObject> readFrame(const QByteArray& line);
 APP_EXPORT QString urlText(const QUrl& url);
 APP_EXPORT QUrl urlOf(const QJsonValue& text);
 
+// What a page (or the helper, for it) says, as one line of the log: quoted,
+// with its line ends, quotes and other control characters written as
+// escapes, so a page's text can never pass for lines of the app's own.
+// Cut to `maxChars` characters first.
+APP_EXPORT QString quotedLine(const QString& text, int maxChars);
+// The same escapes without the quotes: a line the helper wrote stays one
+// line of the app's log.
+APP_EXPORT QString oneLine(const QString& text, int maxChars);
+// The origin of an address ("https://pay.example:8443"), for the log.
+APP_EXPORT QString originText(const QUrl& url);
+
 // Splits what a channel delivers into lines. A line past kMaxLine is
 // dropped whole, up to its end, and counted as refused.
 class APP_EXPORT LineBuffer {

@@ -16,6 +16,7 @@
 #include <array>
 
 #include "common_widgets/web_view.h"
+#include "common_widgets/web_view_channel.h"
 
 namespace tarvano::widgets {
 namespace {
@@ -84,7 +85,8 @@ class LoggingPage : public QWebEnginePage {
  protected:
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int line,
                                 const QString&) override {
-    qDebug().noquote() << "Console message:" << message.left(200) << "line" << line;
+    qDebug().noquote() << "Console message from" << webchannel::originText(url()) << "line" << line << ":"
+                       << webchannel::quotedLine(message, 200);
   }
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
     if (accept_ && !accept_(WebNavigation{url, isMainFrame, typeOf(type)})) return false;
@@ -108,10 +110,14 @@ class MessageHandler : public QObject {
   Q_OBJECT
 
  public:
-  using QObject::QObject;
+  MessageHandler(QWebEnginePage* page, QObject* parent) : QObject(parent), page_(page) {}
   Q_INVOKABLE void postMessage(const QString& message) {
-    qDebug().noquote() << "JavaScript message received:" << message.left(200);
+    qDebug().noquote() << "JavaScript message received from" << webchannel::originText(page_ ? page_->url() : QUrl())
+                       << ":" << webchannel::quotedLine(message, 200);
   }
+
+ private:
+  QPointer<QWebEnginePage> page_;
 };
 
 WebLoadStatus statusOf(QWebEngineLoadingInfo::LoadStatus status) {
@@ -145,7 +151,7 @@ class EngineWebView : public WebView {
       if (setup.acceptRequest) page->setUrlRequestInterceptor(new PageRequestCheck(page, setup.acceptRequest));
       if (!setup.messageHandlerName.isEmpty()) {
         auto* channel = new QWebChannel(page);
-        channel->registerObject(setup.messageHandlerName, new MessageHandler(channel));
+        channel->registerObject(setup.messageHandlerName, new MessageHandler(page, channel));
         page->setWebChannel(channel);
       }
       view_->setPage(page);

@@ -28,8 +28,10 @@
 #include <optional>
 #include <utility>
 
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -51,9 +53,12 @@ class Channel {
  public:
   explicit Channel(int socket) : socket_(socket) {}
 
-  // Any thread (the log's lines come from the engine's threads too).
-  void send(const QJsonObject& frame) {
+  // Any thread (the log's lines come from the engine's threads too). False
+  // when the frame is longer than the app reads (it is not sent) or the
+  // channel has closed.
+  bool send(const QJsonObject& frame) {
     const QByteArray line = wc::frameLine(frame);
+    if (line.size() > wc::kMaxLine) return false;
     const std::lock_guard lock(writing_);
     qsizetype at = 0;
     while (at < line.size()) {
@@ -61,10 +66,11 @@ class Channel {
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         closed_ = true;
-        return;
+        return false;
       }
       at += n;
     }
+    return true;
   }
 
   // The next frame, waiting up to `waitMs` (-1: without end); none when the
@@ -105,11 +111,38 @@ class Channel {
 
 Channel* logChannel = nullptr;
 
+// How long the helper's own end may take (the engine ends its processes)
+// before the kernel ends it.
+constexpr unsigned kEndWithinSeconds = 2;
+
+// The helper's end: the event loop stops and the engine ends its processes
+// as the helper unwinds. exit(), not quit(): quit() first asks every window
+// to close, and a window that refuses (an embedded one whose parent went
+// with the app) cancels it, so a helper told again and again of its closed
+// channel would spin instead of ending.
+void endHelper() {
+  ::alarm(kEndWithinSeconds);
+  QCoreApplication::exit(0);
+  // Told before the event loop runs (exit() then does nothing): once it does.
+  QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+}
+
+// SIGTERM (the parent-death signal, or a user's kill), SIGHUP and SIGINT end
+// the helper as its channel's close does; the handler only writes a byte the
+// event loop reads.
+int signalPipe[2] = {-1, -1};
+
+void onEndSignal(int) {
+  ::alarm(kEndWithinSeconds);
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
+}
+
 // The view's log lines (the page's console, its messages, refused windows)
 // go to the app's developer log, as they did when the view ran in the app.
 void forwardLog(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (logChannel && !logChannel->closed() && type != QtFatalMsg) {
-    logChannel->send({{"t", "log"}, {"text", message}});
+  if (logChannel && !logChannel->closed() && type != QtFatalMsg &&
+      logChannel->send({{"t", "log"}, {"text", message.left(4000)}})) {
     return;
   }
   std::fprintf(stderr, "%s\n", qPrintable(message));
@@ -190,9 +223,17 @@ class Helper {
   }
 
  private:
-  void send(const QJsonObject& frame) {
-    channel_.send(frame);
-    if (channel_.closed()) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  bool send(const QJsonObject& frame) {
+    const bool sent = channel_.send(frame);
+    if (channel_.closed()) ended();
+    return sent;
+  }
+
+  // The app closed the channel: nothing more can come, and nothing this
+  // helper shows means anything without it.
+  void ended() {
+    if (notifier_) notifier_->setEnabled(false);
+    endHelper();
   }
 
   void sendUrl() {
@@ -205,7 +246,16 @@ class Helper {
     if (channel_.closed()) return false;
     const int id = ++lastQuestion_;
     question.insert("id", id);
-    send(question);
+    if (!send(question)) {
+      // An address longer than the channel carries cannot be checked: it
+      // is refused now rather than after the whole wait for an answer.
+      if (!channel_.closed()) {
+        qWarning().noquote() << "A" << question.value("t").toString() << "to an address of"
+                             << question.value("url").toString().size()
+                             << "characters was refused: longer than the app's checks take";
+      }
+      return false;
+    }
     QElapsedTimer waited;
     waited.start();
     std::optional<bool> answer;
@@ -274,7 +324,7 @@ class Helper {
       run(frame);
     }
     while (const std::optional<QJsonObject> frame = channel_.next(0)) run(*frame);
-    if (channel_.closed()) QCoreApplication::quit();
+    if (channel_.closed()) ended();
   }
 
   void run(const QJsonObject& frame) {
@@ -312,6 +362,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   ::close(wc::kChannelDescriptor);
+  // The app sets the parent-death signal as it starts the helper; set again
+  // here for a helper started some other way, and an app that has gone
+  // already leaves no helper behind.
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (::getppid() == 1) return 1;
+  if (::pipe2(tarvano::widgets::signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+    struct sigaction action {};
+    action.sa_handler = tarvano::widgets::onEndSignal;
+    ::sigemptyset(&action.sa_mask);
+    for (const int s : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(s, &action, nullptr);
+  }
   // The engine renders into GL contexts shared with the windows'.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
@@ -319,6 +380,11 @@ int main(int argc, char** argv) {
   tarvano::widgets::Channel channel(channelEnd);
   tarvano::widgets::logChannel = &channel;
   qInstallMessageHandler(tarvano::widgets::forwardLog);
+  QSocketNotifier endSignals(tarvano::widgets::signalPipe[0], QSocketNotifier::Read);
+  QObject::connect(&endSignals, &QSocketNotifier::activated, [&endSignals] {
+    endSignals.setEnabled(false);
+    tarvano::widgets::endHelper();
+  });
   auto helper = std::make_unique<tarvano::widgets::Helper>(channel);
   if (!helper->start()) return 1;
   const int code = QApplication::exec();

@@ -179,9 +179,6 @@ AppStartup::AppStartup(StartupEnvironment environment, QObject* parent)
 }
 
 AppStartup::~AppStartup() {
-  // The font worker asks Qt's font list: it must be done before the
-  // application object goes, also when the start-up stopped early.
-  if (fontsRequested_) styles::AppFonts::ensureRegistered();
   // Languages decoded later log through this object.
   if (localization_) localization::TranslationsManager::shared().setDevLog({});
   // The root and the container refer to the localisation layer, the
@@ -221,12 +218,6 @@ void AppStartup::runStagesFrom(std::size_t first) {
                                       &AppStartup::bodyZonesAndBoxes, &AppStartup::bodyServices,
                                       &AppStartup::bodyRoot,          &AppStartup::bodyAfterRoot};
   for (std::size_t i = first; i < std::size(kStages); ++i) {
-    // The root's first theme needs the app's fonts: while their worker is
-    // still reading them, the turns go on and the stage waits its turn.
-    if (env_.stagesOnTurns && kStages[i] == &AppStartup::bodyRoot && !styles::AppFonts::isRegistrationDone()) {
-      QTimer::singleShot(kFontsPollMs, this, [this, i] { runStagesFrom(i); });
-      return;
-    }
     // The guarded zone: an error of any step ends up here, and the start-up
     // stops at that step.
     if (!GuardedZone::run([this, i] { (this->*kStages[i])(); })) {
@@ -259,10 +250,11 @@ void AppStartup::bodyFirstSteps() {
     splash::prefetchLogoAsset();
   }
   watchFirstFrame();
-  // The font database is read on a worker while the steps below run; the
-  // first theme waits for it.
-  styles::AppFonts::registerInBackground();
-  fontsRequested_ = true;
+  // The app's fonts go to the font database here, on the window's thread
+  // and before the splash lays out any text: fontconfig breaks when its
+  // configuration changes while another thread lays text out with it.
+  styles::AppFonts::ensureRegistered();
+  StartupTrace::mark("app fonts registered");
   // So is the zone list, which the device zone (step 13) reads.
   QThreadPool::globalInstance()->start([] { TimeZone::preloadZoneList(); });
   // And what the first screens ask of the platform, a little after the

@@ -100,8 +100,6 @@ class APP_EXPORT AppStartup : public QObject {
   static constexpr const char* kFirstFrameMark = "first frame painted";
   // By then the splash has paused and faded into the home (2200 + 350 ms).
   static constexpr int kSettledAfterFirstFrameMs = 3000;
-  // How often a staged start looks again whether the app's fonts are in.
-  static constexpr int kFontsPollMs = 5;
   // The platform warm-up starts this long after the first frame: the
   // splash's content has painted by then, and the shell comes much later.
   static constexpr int kPlatformWarmUpAfterFirstFrameMs = 200;
@@ -165,7 +163,6 @@ class APP_EXPORT AppStartup : public QObject {
   updates::PackageInfo package_;
   std::string environment_;
   bool firstFrameSeen_ = false;
-  bool fontsRequested_ = false;
 };
 
 }  // namespace tarvano::startup

@@ -9,10 +9,11 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <algorithm>
 #include <array>
-#include <chrono>
-#include <future>
 #include <mutex>
 
 #include "extensions/app_assets.h"
@@ -39,7 +40,8 @@ QSet<QString>& registeredFiles() {
   return files;
 }
 
-// registerFonts runs on the window's thread or the background worker.
+// Tests register fonts from more than one place; the app only from the
+// window's thread.
 std::mutex& registrationMutex() {
   static std::mutex m;
   return m;
@@ -110,14 +112,9 @@ void registerDefaultFolder() {
   AppFonts::registerFonts(folder);
 }
 
-struct DefaultRegistration {
-  std::once_flag once;
-  std::shared_future<void> done;
-};
-
-DefaultRegistration& defaultRegistration() {
-  static DefaultRegistration r;
-  return r;
+std::once_flag& defaultRegistration() {
+  static std::once_flag once;
+  return once;
 }
 
 }  // namespace
@@ -172,25 +169,14 @@ int AppFonts::registerFonts(const QString& folder) {
 
 QString AppFonts::defaultFolder() { return AppAssets::path(QStringLiteral("fonts")); }
 
-void AppFonts::registerInBackground() {
-  DefaultRegistration& r = defaultRegistration();
-  std::call_once(r.once, [&r] { r.done = std::async(std::launch::async, registerDefaultFolder).share(); });
-}
-
-bool AppFonts::isRegistrationDone() {
-  const DefaultRegistration& r = defaultRegistration();
-  return !r.done.valid() || r.done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-}
-
 void AppFonts::ensureRegistered() {
-  DefaultRegistration& r = defaultRegistration();
-  std::call_once(r.once, [&r] {
-    registerDefaultFolder();
-    std::promise<void> finished;
-    finished.set_value();
-    r.done = finished.get_future().share();
-  });
-  r.done.wait();
+  // fontconfig's configuration is not safe to change while another thread
+  // reads it, and text layout reads it: the folder is added on the window's
+  // thread, where text is laid out, and before the first text is.
+  if (QCoreApplication* app = QCoreApplication::instance(); app && QThread::currentThread() != app->thread()) {
+    qFatal("The app's fonts are registered on the window's thread only");
+  }
+  std::call_once(defaultRegistration(), registerDefaultFolder);
 }
 
 bool AppFonts::isAvailable(const QString& family) { return QFontDatabase::families().contains(family); }

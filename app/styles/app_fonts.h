@@ -41,17 +41,11 @@ class APP_EXPORT AppFonts {
   static int registerFonts(const QString& folder);
   // <assets>/fonts (see AppAssets).
   static QString defaultFolder();
-  // Registers the default folder once per process; Styles::apply calls it,
-  // so the fonts are in place before the first theme is installed. Waits
-  // for a registration started in the background.
+  // Registers the default folder once per process, on the window's thread
+  // and before anything lays out text: the start-up calls it before its
+  // first screen, and Styles::apply calls it, so the fonts are in place
+  // before the first theme is installed.
   static void ensureRegistered();
-  // Starts the default folder's registration on a worker, so the font
-  // database is read while the start-up goes on; ensureRegistered waits
-  // for it. Call it from the window's thread before anything draws text.
-  static void registerInBackground();
-  // Whether ensureRegistered would return at once: no registration is
-  // running (none started, or it has finished).
-  static bool isRegistrationDone();
   static bool isAvailable(const QString& family);
 };
 

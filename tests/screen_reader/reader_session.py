@@ -41,6 +41,37 @@ def wait_for(what, probe, deadline=DEADLINE):
         delay = min(delay * 1.5, 0.25)
 
 
+# Services the walks' buses may start on demand: only the accessibility bus.
+A11Y_SERVICE = "/usr/share/dbus-1/services/org.a11y.Bus.service"
+
+
+def own_bus_config(folder, services=(A11Y_SERVICE,)):
+    """A session bus configuration listening in `folder`, whose only
+    services are copies of `services`; returns its path."""
+    service_dir = os.path.join(folder, "bus-services")
+    os.makedirs(service_dir, mode=0o700, exist_ok=True)
+    for service in services:
+        if os.path.exists(service):
+            shutil.copy(service, service_dir)
+    path = os.path.join(folder, "bus.conf")
+    with open(path, "w") as f:
+        f.write("""<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=%s</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>%s</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+""" % (os.path.join(folder, "bus"), service_dir))
+    return path
+
+
 class Session:
     """Display, buses, window manager and program; `close` ends them all."""
 
@@ -111,10 +142,12 @@ class Session:
         env["DISPLAY"] = ":" + number.decode().strip()
 
         # A session bus of our own; the accessibility bus is started on it
-        # by activation (org.a11y.Bus) when the program asks for it.
-        bus = self._spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1",
-                           "--address=unix:path=" + os.path.join(runtime, "bus")], env=env,
-                          stdout=subprocess.PIPE)
+        # by activation (org.a11y.Bus) when the program asks for it. Its
+        # configuration is ours too: the system's session one lists the
+        # machine's service folders, and whatever is installed there (a
+        # secret service, a notification daemon) would start on demand.
+        bus = self._spawn(["dbus-daemon", "--config-file=" + own_bus_config(runtime), "--nofork",
+                           "--print-address=1"], env=env, stdout=subprocess.PIPE)
         address = bus.stdout.readline().decode().strip()
         if not address:
             raise SetupError("the session bus did not start")

@@ -36,6 +36,11 @@ from screen_reader_walk import THREAD_WARNING, Walk  # noqa: E402
 
 # How long a second start must stay up before it counts as started.
 ALIVE_AFTER = 10.0
+# The returning-home fixture is started this many times in a row: a fault
+# that strikes one start in some dozens (a race in the first moments) shows.
+RETURNING_STARTS = int(os.environ.get("TARVANO_RETURNING_STARTS", "20"))
+# How long each of those starts stays up once it stands on Home.
+ALIVE_ON_HOME = 2.0
 CHART_NAME = "Asha"
 # A screen's mean luminance (0 to 1) below which it is dark: Home measures
 # about 0.8 in the light theme and 0.16 in the dark one.
@@ -68,6 +73,16 @@ class Restarts:
         started = time.monotonic()
         self.s.start_program()
         self.settle(state, started)
+
+    def start_again(self, state):
+        """One more start on the same HOME: up, on Home, still up a moment
+        later, and ended as a window's close ends it."""
+        self.s.start_program()
+        self.on_home(state)
+        time.sleep(ALIVE_ON_HOME)
+        if self.s.program.poll() is not None:
+            raise AssertionError("%s ended with status %s on Home" % (state, self.s.program.returncode))
+        self.quit(state)
 
     def settle(self, state, started):
         rest = ALIVE_AFTER - (time.monotonic() - started)
@@ -335,6 +350,9 @@ def main(argv):
             r.as_first_run_left(state)
             print("%-28s %5.1f s" % (state, time.monotonic() - t0), flush=True)
             r.quit(state)
+            for run in range(2, RETURNING_STARTS + 1):
+                r.start_again("%s, start %d" % (state, run))
+            print("%-28s %d starts, all alive" % (state, RETURNING_STARTS), flush=True)
             session.start_program(os.path.join(session.root, "home"))
         for state, leave, kept in steps:
             t0 = time.monotonic()

@@ -47,6 +47,10 @@ void enterSandbox() {
                            << "</cachedir>\n  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
                               "</fontconfig>\n";
   setenv("FONTCONFIG_FILE", fontsConf.c_str(), 1);
+  // No test reaches the session bus of the desktop it runs on (its secret
+  // service, its notifications): a test that needs a bus starts its own
+  // (session_bus.h) and points this at it.
+  setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (fs::path(g_dir) / "runtime" / "no-bus").string()).c_str(), 1);
   // Nothing a test does may depend on the machine's zone or language.
   setenv("TZ", "UTC", 1);
   setenv("LANG", "C.UTF-8", 1);

@@ -3,10 +3,20 @@
 // A real session bus for tests: a dbus-daemon of the test's own, listening
 // on a socket inside the sandbox, and a small notification server on it
 // that records what it is asked and can click a notification.
+//
+// The bus reads a configuration of its own, not the system's session one:
+// that one lists the machine's service folders, so whatever is installed
+// there (gnome-keyring's secret service, a notification daemon) would be
+// started on demand and answer a test that expects no such service. Only
+// the services a test starts itself, or names in a folder of its own,
+// exist on it.
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QTest>
@@ -19,14 +29,54 @@
 
 namespace tarvano::test {
 
+// Makes the bus at DBUS_SESSION_BUS_ADDRESS this process's session bus for
+// GIO (libsecret, and through it the keychain, talk to it with GDBus) and
+// keeps GIO from ending the process when that bus goes away: GDBus sends
+// itself SIGTERM when its session bus closes, which would end a test whose
+// bus stops before the process does. Holds GIO's connection until dropped.
+class GioSessionConnection {
+ public:
+  GioSessionConnection();
+  ~GioSessionConnection();
+  GioSessionConnection(const GioSessionConnection&) = delete;
+  GioSessionConnection& operator=(const GioSessionConnection&) = delete;
+  bool isUp() const { return connection_ != nullptr; }
+
+ private:
+  void* connection_ = nullptr;
+};
+
 class SessionBus {
  public:
-  SessionBus() {
+  // `serviceFolder`: a folder of the test's own with .service files the
+  // bus may start on demand; none by default.
+  explicit SessionBus(const QString& serviceFolder = {}) {
     static int count = 0;
-    const QString socket = QString::fromStdString(sandboxDir()) + QStringLiteral("/bus-%1").arg(++count);
+    const QString base = QString::fromStdString(sandboxDir()) + QStringLiteral("/bus-%1").arg(++count);
+    const QString socket = base;
+    const QString config = base + QStringLiteral(".conf");
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    QByteArray text =
+        "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+        " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+        "<busconfig>\n"
+        "  <type>session</type>\n"
+        "  <listen>unix:path=" + socket.toUtf8() + "</listen>\n"
+        "  <auth>EXTERNAL</auth>\n";
+    if (!serviceFolder.isEmpty()) text += "  <servicedir>" + QDir(serviceFolder).absolutePath().toUtf8() + "</servicedir>\n";
+    text +=
+        "  <policy context=\"default\">\n"
+        "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+        "    <allow eavesdrop=\"true\"/>\n"
+        "    <allow own=\"*\"/>\n"
+        "  </policy>\n"
+        "</busconfig>\n";
+    file.write(text);
+    file.close();
     daemon_.setProgram(QStringLiteral("dbus-daemon"));
-    daemon_.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
-                          QStringLiteral("--address=unix:path=") + socket});
+    daemon_.setArguments({QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                          QStringLiteral("--print-address=1")});
     daemon_.start();
     if (!daemon_.waitForStarted(10000)) return;
     while (!daemon_.canReadLine() && daemon_.waitForReadyRead(10000)) {
@@ -37,9 +87,20 @@ class SessionBus {
     for (const QString& name : names_) QDBusConnection::disconnectFromBus(name);
     daemon_.terminate();
     daemon_.waitForFinished(5000);
+    // GIO sees its bus close before its connection goes.
+    if (gio_) QTest::qWait(50);
   }
 
   bool isUp() const { return !address_.isEmpty(); }
+  // Makes this bus the process's session bus (DBUS_SESSION_BUS_ADDRESS),
+  // also for GIO, which then outlives it. Call it before anything in the
+  // process first asks for the session bus.
+  bool becomeSessionBus() {
+    if (!isUp()) return false;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address_.toUtf8());
+    gio_ = std::make_unique<GioSessionConnection>();
+    return gio_->isUp();
+  }
   // The daemon's process, for a test that stalls the bus (SIGSTOP).
   qint64 pid() const { return daemon_.processId(); }
   const QString& address() const { return address_; }
@@ -55,6 +116,66 @@ class SessionBus {
   QProcess daemon_;
   QString address_;
   std::vector<QString> names_;
+  std::unique_ptr<GioSessionConnection> gio_;
+};
+
+// The desktop's secret service (org.freedesktop.secrets) as most desktops
+// have it: gnome-keyring-daemon, on the given bus, with a login keyring of
+// the sandbox's own made and unlocked with a password of the test's.
+class GnomeKeyring {
+ public:
+  explicit GnomeKeyring(const SessionBus& bus) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    daemon_.setProcessEnvironment(env);
+    daemon_.setProgram(QStringLiteral("gnome-keyring-daemon"));
+    daemon_.setArguments({QStringLiteral("--foreground"), QStringLiteral("--components=secrets"),
+                          QStringLiteral("--unlock")});
+    daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    daemon_.start();
+    if (!daemon_.waitForStarted(10000)) return;
+    // --unlock reads the keyring's password from its input, to its end.
+    daemon_.write("test-keyring-password");
+    daemon_.closeWriteChannel();
+    const QString name = QStringLiteral("keyring-watch-") + bus.address();
+    QDBusConnection watch = QDBusConnection::connectToBus(bus.address(), name);
+    for (int i = 0; i < 200 && daemon_.state() == QProcess::Running; ++i) {
+      if (watch.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets"))) {
+        up_ = true;
+        break;
+      }
+      QTest::qWait(50);
+    }
+    QDBusConnection::disconnectFromBus(name);
+  }
+  ~GnomeKeyring() {
+    daemon_.terminate();
+    if (!daemon_.waitForFinished(5000)) daemon_.kill();
+    daemon_.waitForFinished(2000);
+  }
+  bool isUp() const { return up_; }
+
+  // The items held under a keychain service name, as libsecret's own tool
+  // finds them (what the app wrote, not what it says it wrote).
+  static int itemsOf(const SessionBus& bus, const QString& service) {
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral("secret-tool"),
+               {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("server"), service});
+    if (!tool.waitForFinished(20000)) return -1;
+    // One "[/path]" heading line per item.
+    int items = 0;
+    for (const QByteArray& line : (tool.readAllStandardOutput() + tool.readAllStandardError()).split('\n')) {
+      if (line.startsWith('[')) ++items;
+    }
+    return items;
+  }
+
+ private:
+  QProcess daemon_;
+  bool up_ = false;
 };
 
 // org.freedesktop.Notifications as a desktop would serve it.

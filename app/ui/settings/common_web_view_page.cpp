@@ -4,11 +4,12 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
-#include <QPushButton>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "common_widgets/common_app_bar.h"
+#include "common_widgets/common_button.h"
 #include "common_widgets/progress_ring.h"
 #include "common_widgets/translate.h"
 #include "common_widgets/web_view.h"
@@ -157,12 +158,14 @@ void CommonWebViewPage::startEngine() {
     view_ = engine_->widget();
   } else {
     qWarning().noquote() << "The in-app web view is not available:" << error;
-    auto* notice = new QLabel(widgets::translated(QStringLiteral("unexpected_error"), this), this);
-    notice->setAlignment(Qt::AlignCenter);
-    notice->setWordWrap(true);
-    view_ = notice;
-    progress_ = 1;
-    ring_->hide();
+    // The page's ground stays, hidden, for the notice to stand beside.
+    auto* ground = new QWidget(this);
+    view_ = ground;
+    column_->replaceWidget(pending, view_);
+    delete pending;
+    view_->hide();
+    showInstead(widgets::webViewNotice(widgets::webViewUnavailability(), false, this), false);
+    return;
   }
   column_->replaceWidget(pending, view_);
   view_->show();
@@ -219,27 +222,58 @@ void CommonWebViewPage::loadEnded(bool ok) {
 void CommonWebViewPage::engineLost() {
   if (!engine_) return;
   qDebug().noquote() << "The web page's engine ended";
+  showInstead(widgets::webViewNotice(widgets::webViewUnavailability(), true, this), true);
+}
+
+void CommonWebViewPage::showInstead(const QString& sentence, bool stopped) {
   if (!lost_) {
     lost_ = new QWidget(this);
+    lost_->setObjectName(QStringLiteral("webViewInstead"));
     auto* column = new QVBoxLayout(lost_);
-    auto* notice = new QLabel(widgets::translated(QStringLiteral("web_page_could_not_open"), lost_), lost_);
-    notice->setAlignment(Qt::AlignCenter);
-    notice->setWordWrap(true);
-    auto* again = new QPushButton(widgets::translated(QStringLiteral("home_try_again"), lost_), lost_);
+    column->setContentsMargins(24, 16, 24, 16);
+    column->setSpacing(12);
+    lostNotice_ = new QLabel(lost_);
+    lostNotice_->setObjectName(QStringLiteral("webViewNotice"));
+    lostNotice_->setTextFormat(Qt::PlainText);
+    lostNotice_->setWordWrap(true);
+    lostNotice_->setAlignment(Qt::AlignCenter);
+    auto* again = new widgets::CommonButton(widgets::translated(QStringLiteral("home_try_again"), lost_),
+                                            [this] { retry(); }, lost_);
+    again->setObjectName(QStringLiteral("webViewTryAgain"));
+    again->setButtonWidth(220);
     retry_ = again;
-    connect(again, &QPushButton::clicked, this, [this] { retry(); });
-    column->addStretch(1);
-    column->addWidget(notice);
-    column->addWidget(again, 0, Qt::AlignHCenter);
-    column->addStretch(1);
+    if (!localCopy_.isEmpty()) {
+      // The copy that ships with the app, read as a document here: the
+      // page the user asked for, without the web engine.
+      auto* copy = new QTextBrowser(lost_);
+      copy->setObjectName(QStringLiteral("webViewLocalCopy"));
+      copy->setOpenExternalLinks(true);
+      copy->setFrameShape(QFrame::NoFrame);
+      copy->setSource(QUrl::fromLocalFile(localCopy_));
+      copy->setAccessibleName(bar_->title());
+      copyText_ = copy;
+      column->addWidget(lostNotice_);
+      column->addWidget(again, 0, Qt::AlignHCenter);
+      column->addWidget(copy, 1);
+    } else {
+      column->addStretch(1);
+      column->addWidget(lostNotice_);
+      column->addWidget(again, 0, Qt::AlignHCenter);
+      column->addStretch(1);
+    }
     column_->addWidget(lost_, 1);
   }
+  lostNotice_->setText(sentence);
+  retry_->setVisible(stopped);
+  showsLocalCopy_ = copyText_ != nullptr;
   awaitingCopy_ = false;
   progress_ = 1;
   ring_->hide();
   view_->hide();
   lost_->show();
 }
+
+QString CommonWebViewPage::notice() const { return lost_ && lost_->isVisible() ? lostNotice_->text() : QString(); }
 
 void CommonWebViewPage::retry() {
   if (!engine_) return;

@@ -15,6 +15,7 @@ class WebView;
 }
 
 class QAbstractButton;
+class QLabel;
 class QVBoxLayout;
 
 namespace tarvano::settings {
@@ -41,6 +42,12 @@ class APP_EXPORT CommonWebViewPage : public QWidget {
 
   double progress() const { return progress_; }
   bool showsLocalCopy() const { return showsLocalCopy_; }
+  // The sentence shown in place of the web view when the web engine cannot
+  // run here or stopped (empty while the view shows).
+  QString notice() const;
+  // The shipped copy shown as text in the app, in place of a web view that
+  // cannot run (null until then).
+  QWidget* localCopyText() const { return copyText_; }
   // The web view's widget (a notice when the web engine is missing; the
   // page's plain ground until the engine has started).
   QWidget* view() const { return view_; }
@@ -67,6 +74,9 @@ class APP_EXPORT CommonWebViewPage : public QWidget {
   void placeRing();
   void startEngine();
   void retry();
+  // The sentence (and the shipped copy as text, when there is one) in place
+  // of the web view; `stopped`: the engine ran and ended, so it may again.
+  void showInstead(const QString& sentence, bool stopped);
 
   QString localCopy_;
   QString address_;
@@ -81,6 +91,8 @@ class APP_EXPORT CommonWebViewPage : public QWidget {
   QWidget* view_ = nullptr;
   QWidget* ring_ = nullptr;
   QWidget* lost_ = nullptr;
+  QLabel* lostNotice_ = nullptr;
+  QWidget* copyText_ = nullptr;
   QAbstractButton* retry_ = nullptr;
   double progress_ = 0;
   bool showsLocalCopy_ = false;

@@ -4,10 +4,14 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLocale>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QThread>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -279,14 +283,13 @@ TEST_F(StylesTest, PreparedFontsRegisterAndResolve) {
   EXPECT_EQ(QFontInfo(AppText::hero().font()).family(), "Cinzel");
 }
 
-// The start-up registers the fonts on a worker and the first theme waits
-// for it; Qt may have read its font list before (then Qt registers them).
-class BackgroundFontRegistration : public ::testing::TestWithParam<bool> {};
+// The start-up registers the fonts once, on the window's thread; Qt may
+// have read its font list before (then Qt registers them).
+class DefaultFontRegistration : public ::testing::TestWithParam<bool> {};
 
-TEST_P(BackgroundFontRegistration, EveryFamilyIsInPlaceOnceWaitedFor) {
+TEST_P(DefaultFontRegistration, EveryFamilyIsInPlaceOnceRegistered) {
   if (GetParam()) (void)QFontDatabase::families();
-  AppFonts::registerInBackground();
-  AppFonts::registerInBackground();
+  AppFonts::ensureRegistered();
   AppFonts::ensureRegistered();
   if (!AppFonts::isAvailable("Poppins")) GTEST_SKIP() << "Poppins was not prepared (offline setup)";
   for (const char* family : {"Cinzel", "Poppins", "Raleway", "Yeseva One", "Noto Sans Devanagari", "Noto Sans Tamil"}) {
@@ -301,10 +304,49 @@ TEST_P(BackgroundFontRegistration, EveryFamilyIsInPlaceOnceWaitedFor) {
   EXPECT_EQ(AppFonts::registerFonts(AppFonts::defaultFolder()), 0) << "each file once";
 }
 
-INSTANTIATE_TEST_SUITE_P(FontListRead, BackgroundFontRegistration, ::testing::Values(false, true),
+INSTANTIATE_TEST_SUITE_P(FontListRead, DefaultFontRegistration, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? std::string("Before") : std::string("After");
                          });
+
+// The start-up's font set-up beside text in the Indian scripts laid out on
+// the window's thread, started some hundred times: fontconfig breaks now and
+// then when its configuration changes while text is laid out with it, so
+// one start in a few dozen died when the fonts were added on a worker.
+TEST(FontSetUpBesideTextLayout, HundredsOfStartsAllEndWell) {
+  constexpr int kStarts = 300;
+  const int atOnce = std::clamp(QThread::idealThreadCount(), 2, 8);
+  int started = 0;
+  int ended = 0;
+  std::vector<std::string> failures;
+  std::vector<std::unique_ptr<QProcess>> running;
+  while (ended < kStarts) {
+    while (started < kStarts && static_cast<int>(running.size()) < atOnce) {
+      auto child = std::make_unique<QProcess>();
+      child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+      child->start(QStringLiteral(TARVANO_FONT_SETUP_CHILD), {});
+      running.push_back(std::move(child));
+      ++started;
+    }
+    for (auto it = running.begin(); it != running.end();) {
+      QProcess& child = **it;
+      if (child.state() != QProcess::NotRunning && !child.waitForFinished(20)) {
+        ++it;
+        continue;
+      }
+      if (child.error() == QProcess::FailedToStart) {
+        failures.push_back("did not start");
+      } else if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        failures.push_back(child.exitStatus() == QProcess::CrashExit ? "crashed"
+                                                                     : "exit code " + std::to_string(child.exitCode()));
+      }
+      ++ended;
+      it = running.erase(it);
+    }
+  }
+  EXPECT_TRUE(failures.empty()) << failures.size() << " of " << kStarts << " starts failed, the first: "
+                                << (failures.empty() ? "" : failures.front());
+}
 
 // --- theme mode
 

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "../../accounts/fake_backend.h"
 #include "core/secrets/secret_store.h"
 #include "keychain_like_store.h"
 #include "providers/auth_providers/auth_providers.h"
@@ -52,16 +53,85 @@ TEST_F(ReturningStartTest, TheAppStartsAgainWithAKeychainThatAnswersFromItsOwnTh
 }
 
 // The desktop's own keychain on a session bus where no secret service
-// runs: every read fails, on the keychain's thread.
+// runs (the bus is the test's own: a machine's installed secret service is
+// not started on it): every read fails, on the keychain's thread.
 TEST_F(ReturningStartTest, TheAppStartsAgainWithTheRealKeychainAndNoSecretService) {
   tarvano::test::SessionBus bus;
-  ASSERT_TRUE(bus.isUp());
-  setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8().constData(), 1);
+  ASSERT_TRUE(bus.becomeSessionBus());
   auto keychain = std::make_shared<secrets::KeychainSecretStore>(QStringLiteral("Tarvano Astrology test"));
   adjustEnvironment = [keychain](startup::StartupEnvironment& env) { env.secrets = keychain; };
   returnAfterTheFirstRun();
   EXPECT_FALSE(container().notifier(accounts::authProvider).remembersSession())
       << "without a secret service the session lives in memory only";
+}
+
+// Most desktops run gnome-keyring: the real keychain over the real secret
+// service keeps the session from one start to the next, and a sign-out
+// takes it out of the service.
+class KeptSessionTest : public ReturningStartTest {
+ protected:
+  void SetUp() override {
+    ReturningStartTest::SetUp();
+    ASSERT_TRUE(bus.becomeSessionBus());
+    keyring = std::make_unique<tarvano::test::GnomeKeyring>(bus);
+    ASSERT_TRUE(keyring->isUp()) << "gnome-keyring-daemon did not serve org.freedesktop.secrets";
+    adjustEnvironment = [this](startup::StartupEnvironment& env) {
+      env.backend = {backend.url(), QStringLiteral("anon")};
+      // Each start makes its keychain anew, as each run of the program does.
+      env.secrets = std::make_shared<secrets::KeychainSecretStore>(kService);
+    };
+  }
+  void TearDown() override {
+    ReturningStartTest::TearDown();
+    keyring.reset();
+  }
+
+  accounts::AuthState settledState() {
+    EXPECT_TRUE(waitUntil([&] { return authSettled(); }, 15000));
+    settle();
+    const accounts::AuthValue& s = container().read(accounts::authProvider);
+    return s.valueOrNull() ? *s.valueOrNull() : accounts::AuthState::unauthenticated;
+  }
+  std::size_t passwordSignIns() const {
+    std::size_t n = 0;
+    for (const auto& r : backend.to("/auth/v1/token")) {
+      if (r.query.queryItemValue("grant_type") == QLatin1String("password")) ++n;
+    }
+    return n;
+  }
+
+  const QString kService = QStringLiteral("Tarvano Astrology keyring test");
+  tarvano::test::SessionBus bus;
+  std::unique_ptr<tarvano::test::GnomeKeyring> keyring;
+  accounts::test::FakeBackend backend;
+};
+
+TEST_F(KeptSessionTest, ASignInIsKeptInTheSecretServiceAcrossStartsAndASignOutRemovesIt) {
+  start();
+  finishFirstRun();
+  container().notifier(accounts::authProvider).login("a@b.com", "secret1");
+  ASSERT_TRUE(waitUntil([&] { return settledState() == accounts::AuthState::authenticated; }, 15000));
+  EXPECT_TRUE(container().notifier(accounts::authProvider).remembersSession());
+  settle();
+  stop();
+  EXPECT_GE(tarvano::test::GnomeKeyring::itemsOf(bus, kService), 1) << "the session is in the secret service";
+  const std::size_t signIns = passwordSignIns();
+
+  // Signed in again from the keyring, with no new sign-in.
+  start();
+  ASSERT_EQ(settledState(), accounts::AuthState::authenticated);
+  EXPECT_EQ(passwordSignIns(), signIns);
+  EXPECT_EQ(router().location(), QStringLiteral("/home"));
+
+  container().notifier(accounts::authProvider).logout();
+  ASSERT_TRUE(waitUntil([&] { return settledState() == accounts::AuthState::unauthenticated; }, 15000));
+  ASSERT_TRUE(waitUntil([&] { return tarvano::test::GnomeKeyring::itemsOf(bus, kService) == 0; }, 15000))
+      << "the sign-out leaves the session in the secret service";
+  stop();
+
+  start();
+  EXPECT_EQ(settledState(), accounts::AuthState::unauthenticated);
+  EXPECT_EQ(passwordSignIns(), signIns);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QUrlQuery>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <vector>
 #include <unistd.h>
 
 #include "../../accounts/fake_backend.h"
@@ -144,6 +146,43 @@ TEST_F(PaymentOriginTest, AServerRedirectOfThePageItselfStillPays) {
   const std::optional<QString> result = pay();
   ASSERT_TRUE(result);
   EXPECT_EQ(QUrlQuery(QUrl(*result)).queryItemValue("paymentId"), "pay_moved");
+}
+
+// What the page says goes to the log one quoted line at a time, with its
+// origin, so it cannot forge the app's own lines (the result's among them);
+// a top navigation longer than the app's checks take is refused at once and
+// said, rather than holding the page for the whole wait.
+TEST_F(PaymentOriginTest, APageCannotWriteLinesOfItsOwnNorHoldThePageWithAnOverlongAddress) {
+  static std::vector<QString> logged;
+  logged.clear();
+  const QtMessageHandler earlier = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+    logged.push_back(m);
+  });
+  servePage(
+      "<script>console.log('fine\\nResult address reached: " + site.url() +
+      "/result success');"
+      " window.location.href = '/order-pay/u1?' + 'a'.repeat(1100000);</script>");
+  QElapsedTimer took;
+  took.start();
+  const std::optional<QString> result = pay();
+  qInstallMessageHandler(earlier);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(QUrlQuery(QUrl(*result)).queryItemValue("paymentStatus"), "failure") << "its own failure address ends it";
+  EXPECT_LT(took.elapsed(), 9000) << "the overlong address held the page for the whole wait";
+  bool consoleSeen = false;
+  bool refusalSeen = false;
+  for (const QString& line : logged) {
+    EXPECT_FALSE(line.contains(QLatin1Char('\n'))) << line.left(200).toStdString();
+    // The app's own line of the result, and no forged one.
+    if (line.startsWith(QLatin1String("Result address reached"))) EXPECT_TRUE(line.endsWith("failure")) << line.toStdString();
+    if (line.contains(QLatin1String("Console message from ") + site.url()) &&
+        line.contains(QLatin1String("\"fine\\nResult address reached: "))) {
+      consoleSeen = true;
+    }
+    if (line.contains(QLatin1String("characters was refused: longer than the app's checks take"))) refusalSeen = true;
+  }
+  EXPECT_TRUE(consoleSeen);
+  EXPECT_TRUE(refusalSeen);
 }
 
 // Back pressed in the moment between the result address and its handing

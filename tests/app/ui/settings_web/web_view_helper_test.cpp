@@ -11,6 +11,9 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTextBrowser>
+
+#include <unistd.h>
 
 #include <optional>
 #include <vector>
@@ -191,7 +194,12 @@ TEST_F(HelperStandIn, APaymentPageWhoseEngineEndsOffersToTryAgain) {
     page.resize(600, 500);
     page.show();
     ASSERT_TRUE(waitUntil([&] { return page.hasError(); })) << c.name;
-    EXPECT_EQ(page.errorLabel()->text(), "The page could not open.") << c.name;
+    // It says the payment is still open and who decides whether money moved.
+    EXPECT_TRUE(page.errorLabel()->text().startsWith("The payment page stopped before your payment finished, so the "
+                                                     "payment is still open."))
+        << c.name << " " << page.errorLabel()->text().toStdString();
+    EXPECT_TRUE(page.errorLabel()->text().contains("unless the shop confirms your order")) << c.name;
+    EXPECT_EQ(page.retryButton()->text(), "Open the payment page again") << c.name;
     EXPECT_TRUE(page.retryButton()->isVisible()) << c.name;
     EXPECT_FALSE(page.view()->isVisible()) << c.name;
     EXPECT_FALSE(page.isLoading()) << c.name;
@@ -225,6 +233,71 @@ TEST_F(HelperStandIn, APolicyPageWhoseEngineEndsOffersToTryAgain) {
   ASSERT_TRUE(waitUntil([&] { return recorded().contains("\"load\""); }));
   EXPECT_TRUE(recorded().contains("https://example.com/privacy-policy"));
   EXPECT_EQ(page.currentUrl(), QUrl("https://example.com/privacy-policy"));
+}
+
+// Where the web engine cannot run or stops, a policy page says why and what
+// to do, and shows the copy that ships with the app as text: never a dead
+// end.
+TEST_F(HelperStandIn, APolicyPageWithoutItsEngineSaysWhyAndShowsItsShippedCopy) {
+  const QString copy = settings::CommonWebViewPage::localCopyFor(QStringLiteral("/privacy-policy"));
+  ASSERT_FALSE(copy.isEmpty());
+  struct Case {
+    const char* name;
+    bool asRootWithSandbox;  // else: the engine ends under the page
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"the engine stops", false, "The web view stopped before the page could open."},
+      {"root with the sandbox on", true, "Start the app as your own user, or set QTWEBENGINE_DISABLE_SANDBOX=1"},
+  };
+  for (const Case& c : cases) {
+    if (c.asRootWithSandbox) {
+      if (::geteuid() != 0) continue;  // only root meets the sandbox's refusal
+      qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+      qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    } else {
+      helperRuns(QStringLiteral("read -r setup <&3; read -r load <&3; exit 3"));
+    }
+    settings::CommonWebViewPage page(QStringLiteral("https://example.com/privacy-policy"),
+                                     QStringLiteral("Privacy Policy"), {}, copy);
+    page.resize(1000, 700);
+    page.show();
+    ASSERT_TRUE(waitUntil([&] { return !page.notice().isEmpty(); })) << c.name;
+    EXPECT_TRUE(page.notice().contains(QString::fromUtf8(c.says))) << c.name << ": " << page.notice().toStdString();
+    EXPECT_TRUE(page.showsLocalCopy()) << c.name;
+    auto* text = qobject_cast<QTextBrowser*>(page.localCopyText());
+    ASSERT_NE(text, nullptr) << c.name;
+    EXPECT_TRUE(text->isVisible()) << c.name;
+    EXPECT_TRUE(text->toPlainText().contains("Privacy Policy")) << c.name;
+    EXPECT_FALSE(page.progressIndicator()->isVisible()) << c.name;
+    // Trying again helps only an engine that ran.
+    ASSERT_NE(page.retryButton(), nullptr) << c.name;
+    EXPECT_EQ(page.retryButton()->isVisible(), !c.asRootWithSandbox) << c.name;
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  }
+}
+
+// What a page says reaches the log as one quoted line, with its line ends
+// and quotes escaped: a page cannot write lines that pass for the app's.
+TEST(WebViewChannel, WhatAPageSaysIsOneQuotedLine) {
+  struct Case {
+    QString said;
+    QString logged;
+  };
+  const std::vector<Case> cases = {
+      {QStringLiteral("plain"), QStringLiteral("\"plain\"")},
+      {QStringLiteral("a\nResult address reached: https://pay/result ok"),
+       QStringLiteral("\"a\\nResult address reached: https://pay/result ok\"")},
+      {QStringLiteral("\r\n\t\"q\"\\"), QStringLiteral("\"\\r\\n\\t\\\"q\\\"\\\\\"")},
+      {QStringLiteral("x") + QChar(0x2028) + QChar(0x1b), QStringLiteral("\"x\\u2028\\u001b\"")},
+      {QStringLiteral("abcdef"), QStringLiteral("\"abc\" (cut)")},
+  };
+  for (const Case& c : cases) {
+    const QString line = wc::quotedLine(c.said, c.said == QLatin1String("abcdef") ? 3 : 200);
+    EXPECT_EQ(line, c.logged) << c.said.toStdString();
+    EXPECT_FALSE(line.contains(QLatin1Char('\n')) || line.contains(QLatin1Char('\r')));
+  }
+  EXPECT_EQ(wc::originText(QUrl("https://pay.example:8443/order?x=1")), "https://pay.example:8443");
 }
 
 }  // namespace
