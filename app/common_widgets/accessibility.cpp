@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include "common_widgets/plain_tool_tip.h"
+
 namespace tarvano::widgets {
 
 namespace {
@@ -325,10 +327,12 @@ class AppButton : public QAccessibleWidget {
     QString text = QAccessibleWidget::text(t);
     if (t == QAccessible::Name && text.isEmpty()) {
       text = qobject_cast<QPushButton*>(button()) ? withoutMnemonic(button()->text()) : button()->text();
-      if (text.trimmed().isEmpty()) text = button()->toolTip();
+      if (text.trimmed().isEmpty()) text = toolTipAsRead(button());
     }
-    if (t == QAccessible::Description && text.isEmpty() && button()->toolTip() != this->text(QAccessible::Name)) {
-      text = button()->toolTip();
+    if (t == QAccessible::Description) {
+      if (text.isEmpty() || text == button()->toolTip()) text = toolTipAsRead(button());
+      // A tooltip that says what the name says is not said twice.
+      if (text == this->text(QAccessible::Name)) text.clear();
     }
     return text;
   }
@@ -375,7 +379,7 @@ class ClickableWidget : public QAccessibleWidget {
   QString text(QAccessible::Text t) const override {
     QString text = QAccessibleWidget::text(t);
     if (t == QAccessible::Name && text.isEmpty()) text = labelTexts(widget());
-    if (t == QAccessible::Name && text.isEmpty()) text = widget()->toolTip();
+    if (t == QAccessible::Name && text.isEmpty()) text = toolTipAsRead(widget());
     return text;
   }
   QAccessible::State state() const override {

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "common_widgets/plain_tool_tip.h"
+
 namespace tarvano::widgets {
 
 CardRowsModel::CardRowsModel(QObject* parent) : QAbstractListModel(parent) {}
@@ -30,8 +32,9 @@ QVariant CardRowsModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() < 0 || static_cast<std::size_t>(index.row()) >= count_) return {};
   switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
       return texts(index.row()).title;
+    case Qt::ToolTipRole:
+      return plainToolTip(texts(index.row()).title);
     case LinesRole:
       return texts(index.row()).lines;
     case NoteRole:

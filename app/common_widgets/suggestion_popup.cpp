@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "common_widgets/autocomplete_options_layout.h"
+#include "common_widgets/plain_tool_tip.h"
 #include "common_widgets/svg_icon.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
@@ -141,7 +142,7 @@ void SuggestionPopup::setRows(std::vector<Row> rows) {
   list_->clear();
   for (const Row& row : rows_) {
     auto* item = new QListWidgetItem(row.title, list_);
-    item->setToolTip(row.title);
+    item->setToolTip(plainToolTip(row.title));
   }
   movedByKeys_ = false;
   if (!rows_.empty()) list_->setCurrentRow(0);

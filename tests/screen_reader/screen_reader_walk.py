@@ -195,6 +195,32 @@ class Walk:
             self.note(screen, "no selected state", "drawer",
                       "the current entry %r is not the one selected (also: %s)" % (current, others))
 
+    def check_folding(self, screen, name):
+        """A card whose body folds away says whether it is expanded or
+        collapsed, and says so afresh once pressed; its header is no
+        checkable button."""
+        hit = self._seen(name, "push button")
+        if hit is None:
+            self.note(screen, "missing", "folding card", "no header %r" % name)
+            return
+
+        def reads_as(which):
+            states = self.s.states(hit[0])
+            return "expandable" in states and which in states and not {"checkable", "checked"} & states
+
+        if not reads_as("collapsed"):
+            self.note(screen, "no expanded state", name, "the header reads %s" % sorted(self.s.states(hit[0])))
+            return
+        self.press(name, keys=("space",))
+        try:
+            wait_for("%r to read as expanded" % name, lambda: reads_as("expanded"), deadline=10)
+        except TimeoutError:
+            self.note(screen, "no expanded state", name, "pressed, the header reads %s" % sorted(
+                self.s.states(hit[0])))
+        # Folded again, the screen stays as the rest of the walk knows it.
+        self.s.key("space")
+        wait_for("%r to read as collapsed" % name, lambda: reads_as("collapsed"), deadline=10)
+
     def _seen_control(self, name):
         """The control of the last screen read with that name: a page named
         by a heading that reads the same is passed by."""
@@ -332,6 +358,7 @@ class Walk:
         self.go("home", self.t("a11y_remedy_done"))
         self.check_controls("home")
         self.check_drawer("home", "home")
+        self.check_folding("home", self.t("home_best_time_today"))
 
     def panchang(self):
         self.go("panchang", self.t("get_panchang"))

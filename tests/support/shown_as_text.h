@@ -2,13 +2,18 @@
 
 // Whether a screen shows what a person typed or a server sent as text:
 // every label holding it draws it as plain text, or holds it escaped
-// within rich text of the app's own.
+// within rich text of the app's own; and what a tooltip shows of it.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QList>
 #include <QString>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 #include <QWidget>
 
 namespace tarvano::test {
@@ -47,6 +52,27 @@ inline ::testing::AssertionResult showsAsText(const QWidget* root, const QString
   }
   if (shown == 0) return ::testing::AssertionFailure() << "no label shows \"" << typed.toStdString() << "\"";
   return ::testing::AssertionSuccess();
+}
+
+// What Qt's tooltip draws of a tooltip text, as a person reads it: Qt
+// takes the text for rich text when it looks like markup.
+inline QString toolTipAsShown(const QString& tip) {
+  return Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
+}
+
+// The tooltip Qt shows for the widget when the pointer rests on it, as a
+// person reads it.
+inline QString hoveredToolTip(QWidget* widget) {
+  QToolTip::hideText();
+  const QPoint at = widget->rect().center();
+  QHelpEvent hover(QEvent::ToolTip, at, widget->mapToGlobal(at));
+  QApplication::sendEvent(widget, &hover);
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->objectName() == QStringLiteral("qtooltip_label") && top->isVisible()) {
+      return toolTipAsShown(static_cast<QLabel*>(top)->text());
+    }
+  }
+  return QStringLiteral("(no tooltip shown)");
 }
 
 }  // namespace tarvano::test

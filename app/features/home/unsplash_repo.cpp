@@ -10,14 +10,16 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QNetworkCacheMetaData>
-#include <QNetworkDiskCache>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 #include "core/async/future_steps.h"
 #include "extensions/app_folders.h"
@@ -28,6 +30,8 @@
 #include "core/state/provider_container.h"
 #include "providers/load_recovery.h"
 #include "repos/background_work.h"
+#include "storage/file_system.h"
+#include "storage/replace_file.h"
 
 namespace tarvano::home {
 
@@ -35,8 +39,13 @@ using Json = nlohmann::ordered_json;
 using providers::AsyncValue;
 
 UnsplashRepo::UnsplashRepo(HomeBackend backend, std::shared_ptr<prefs::PrefsStore> store,
-                           std::shared_ptr<const Clock> clock, QObject* parent)
-    : QObject(parent), backend_(std::move(backend)), store_(std::move(store)), clock_(std::move(clock)) {}
+                           std::shared_ptr<const Clock> clock, QObject* parent,
+                           std::shared_ptr<storage::FileSystem> files)
+    : QObject(parent),
+      backend_(std::move(backend)),
+      files_(files ? std::move(files) : storage::localFileSystem()),
+      store_(std::move(store)),
+      clock_(std::move(clock)) {}
 
 QFuture<OptionalText> UnsplashRepo::fetchPhotoUrl(const std::string& query) {
   const std::string day = dayKey(clock_->now().toLocal());
@@ -86,37 +95,101 @@ QFuture<OptionalText> UnsplashRepo::fetchPhotoUrl(const std::string& query) {
 
 QString UnsplashRepo::photoCacheFolder() { return AppFolders::cache() + QStringLiteral("/day_photos"); }
 
-QNetworkDiskCache* UnsplashRepo::photoCache() {
-  if (photoCache_) return photoCache_;
-  // Qt's disk cache, used directly: a photo's address names one picture,
-  // so a kept copy is that picture whatever the server said of freshness.
-  const QString folder = photoCacheFolder();
-  if (!QDir().mkpath(folder)) {
-    homeLog("Unsplash", "the photo cache folder cannot be made: photos are not kept");
-    return nullptr;
-  }
-  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  photoCache_ = new QNetworkDiskCache(this);
-  photoCache_->setCacheDirectory(folder);
-  photoCache_->setMaximumCacheSize(kPhotoCacheBytes);
-  return photoCache_;
-}
-
 namespace {
 
-// The kept copy of a photo, read through a disk cache of the worker's own:
-// Qt's disk cache is not to be shared across threads, and each photo the
-// window's thread keeps is written aside and then renamed into place, so
-// this reader finds a photo whole or not at all.
-OptionalBytes readKeptPhoto(const QString& folder, const QUrl& url) {
-  if (folder.isEmpty() || !QDir(folder).exists()) return std::nullopt;
-  QNetworkDiskCache reader;
-  reader.setCacheDirectory(folder);
-  const std::unique_ptr<QIODevice> kept{reader.data(url)};
-  if (!kept) return std::nullopt;
-  QByteArray bytes = kept->readAll();
-  if (bytes.isEmpty() || bytes.size() > UnsplashRepo::kPhotoCap) return std::nullopt;
-  return bytes;
+// One kept photo is a file named by its address's digest and the width it
+// was decoded at ("<sha-256>-<width>.photo"), holding that decoded image
+// encoded again.
+constexpr char kKeptSuffix[] = ".photo";
+
+QString keptPrefix(const QString& url) {
+  return QString::fromLatin1(QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha256).toHex()) +
+         QLatin1Char('-');
+}
+
+// The width a kept photo's name gives, or 0 when the name is not of one of
+// the address.
+int keptWidth(const QString& fileName, const QString& prefix) {
+  if (!fileName.startsWith(prefix) || !fileName.endsWith(QLatin1String(kKeptSuffix))) return 0;
+  bool ok = false;
+  const int width =
+      fileName.mid(prefix.size(), fileName.size() - prefix.size() - qsizetype(sizeof(kKeptSuffix) - 1)).toInt(&ok);
+  return ok && width > 0 ? width : 0;
+}
+
+// A worker's: the kept photo of the address at the width, decoded from the
+// copy of that width or of the narrowest wider one; null when there is none.
+QImage readKeptPhoto(const QString& folder, const QString& url, int width) {
+  const QString prefix = keptPrefix(url);
+  QString best;
+  int bestWidth = 0;
+  for (const QString& name : QDir(folder).entryList({prefix + QLatin1Char('*')}, QDir::Files)) {
+    const int w = keptWidth(name, prefix);
+    if (w >= width && (bestWidth == 0 || w < bestWidth)) {
+      best = name;
+      bestWidth = w;
+    }
+  }
+  if (best.isEmpty()) return {};
+  QFile file(folder + QLatin1Char('/') + best);
+  if (file.size() > UnsplashRepo::kKeptPhotoCap || !file.open(QIODevice::ReadOnly)) return {};
+  return decodePhotoAtWidth(file.readAll(), width);
+}
+
+// The kept photos are written and pruned one at a time: a prune never
+// takes a copy that is still being written.
+std::mutex& keptPhotosLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+// Keeps the newest kept photos up to the folder's cap and removes what
+// else stands in the folder: copies over the cap, a write left half done,
+// the whole downloads an earlier version kept there.
+void pruneKeptPhotos(const QString& folder) {
+  QDir dir(folder);
+  for (const QFileInfo& sub : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks)) {
+    QDir(sub.absoluteFilePath()).removeRecursively();
+  }
+  qint64 total = 0;
+  for (const QFileInfo& file : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Time)) {
+    const bool ours = !file.fileName().startsWith(QLatin1Char('.')) && file.fileName().endsWith(QLatin1String(kKeptSuffix));
+    if (ours && total + file.size() <= UnsplashRepo::kPhotoCacheBytes) {
+      total += file.size();
+      continue;
+    }
+    QFile::remove(file.absoluteFilePath());
+  }
+}
+
+// A worker's: keeps the decoded photo as a private file (written aside,
+// synced and renamed into place), then prunes the folder.
+void keepPhoto(storage::FileSystem& files, const QString& folder, const QString& url, int width, const QImage& image) {
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  buffer.open(QIODevice::WriteOnly);
+  // A photo with transparency keeps it; any other is a JPEG, as it came.
+  if (!image.save(&buffer, image.hasAlphaChannel() ? "PNG" : "JPG", 90)) {
+    homeLog("Unsplash", "the photo could not be encoded to be kept");
+    return;
+  }
+  if (encoded.size() > UnsplashRepo::kKeptPhotoCap) {
+    homeLog("Unsplash", "the photo is not kept: " + std::to_string(encoded.size()) + " bytes at its width");
+    return;
+  }
+  const std::string path =
+      QFile::encodeName(folder + QLatin1Char('/') + keptPrefix(url) + QString::number(width) + QLatin1String(kKeptSuffix))
+          .toStdString();
+  try {
+    const std::lock_guard<std::mutex> held(keptPhotosLock());
+    const std::string where = QFile::encodeName(folder).toStdString();
+    files.createDirectories(where);
+    files.makePrivate(where);
+    storage::replaceFile(files, path, std::string_view(encoded.constData(), std::size_t(encoded.size())));
+    pruneKeptPhotos(folder);
+  } catch (const std::exception& e) {
+    homeLog("Unsplash", std::string("the photo could not be kept: ") + e.what());
+  }
 }
 
 template <class T>
@@ -152,23 +225,12 @@ QFuture<OptionalBytes> UnsplashRepo::downloadBytes(const QString& address) {
   auto promise = std::make_shared<QPromise<OptionalBytes>>();
   promise->start();
   downloading_[address] = promise->future();
-  // Made here, on the window's thread, with the folder's permissions.
-  const QString folder = photoCache() ? photoCacheFolder() : QString();
   QPointer<UnsplashRepo> self(this);
-  repos::whenSettled<OptionalBytes>(
-      repos::runInBackground<OptionalBytes>([folder, url] { return readKeptPhoto(folder, url); }), this,
-      [self, address, promise](std::exception_ptr, std::optional<OptionalBytes> kept) {
-        if (kept && *kept) {
-          self->downloading_.erase(address);
-          settle(promise, std::move(*kept));
-          return;
-        }
-        repos::whenSettled<OptionalBytes>(self->fetchBytes(address), self,
-                                          [self, address, promise](std::exception_ptr, std::optional<OptionalBytes> bytes) {
-                                            self->downloading_.erase(address);
-                                            settle(promise, bytes ? std::move(*bytes) : std::nullopt);
-                                          });
-      });
+  repos::whenSettled<OptionalBytes>(fetchBytes(address), this,
+                                    [self, address, promise](std::exception_ptr, std::optional<OptionalBytes> bytes) {
+                                      self->downloading_.erase(address);
+                                      settle(promise, bytes ? std::move(*bytes) : std::nullopt);
+                                    });
   return promise->future();
 }
 
@@ -187,8 +249,7 @@ QFuture<OptionalBytes> UnsplashRepo::fetchBytes(const QString& address) {
       reply->abort();
     }
   });
-  QPointer<UnsplashRepo> self(this);
-  QObject::connect(reply, &QNetworkReply::finished, reply, [self, address, reply, bytes, tooLarge, promise] {
+  QObject::connect(reply, &QNetworkReply::finished, reply, [reply, bytes, tooLarge, promise] {
     reply->deleteLater();
     if (reply->isOpen() && !*tooLarge) bytes->append(reply->readAll());
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -200,15 +261,6 @@ QFuture<OptionalBytes> UnsplashRepo::fetchBytes(const QString& address) {
     } else if (!bytes->isEmpty()) {
       homeLog("Unsplash", "downloadBytes len=" + std::to_string(bytes->size()));
       result = *bytes;
-      if (QNetworkDiskCache* cache = self ? self->photoCache() : nullptr) {
-        QNetworkCacheMetaData kept;
-        kept.setUrl(QUrl(address));
-        kept.setSaveToDisk(true);
-        if (QIODevice* out = cache->prepare(kept)) {
-          out->write(*bytes);
-          cache->insert(out);
-        }
-      }
     }
     settle(promise, std::move(result));
   });
@@ -230,26 +282,34 @@ QFuture<QImage> UnsplashRepo::photo(const QString& url, int width) {
   promise->start();
   decoding_[key] = promise->future();
   QPointer<UnsplashRepo> self(this);
-  repos::whenSettled<OptionalBytes>(
-      downloadBytes(url), this, [self, key, promise](std::exception_ptr, std::optional<OptionalBytes> bytes) {
-        if (!bytes || !*bytes) {
-          self->decoding_.erase(key);
-          settle(promise, QImage());
-          return;
-        }
-        const QByteArray data = std::move(**bytes);
-        const int width = key.second;
-        repos::whenSettled<QImage>(
-            repos::runInBackground<QImage>([data, width] { return decodePhotoAtWidth(data, width); }), self,
-            [self, key, promise](std::exception_ptr, std::optional<QImage> image) {
-              QImage decoded = image ? std::move(*image) : QImage();
-              self->decoding_.erase(key);
-              // A photo that failed is asked for afresh next time.
-              if (!decoded.isNull()) {
-                if (self->decoded_.size() >= kDecodedPhotos) self->decoded_.erase(self->decoded_.begin());
-                self->decoded_.emplace_back(key, decoded);
-              }
-              settle(promise, std::move(decoded));
+  // Ends the ask with the decoded photo, kept in memory unless it failed
+  // (then it is asked for afresh next time).
+  const auto done = [self, key, promise](std::exception_ptr, std::optional<QImage> image) {
+    QImage decoded = image ? std::move(*image) : QImage();
+    self->decoding_.erase(key);
+    if (!decoded.isNull()) {
+      if (self->decoded_.size() >= kDecodedPhotos) self->decoded_.erase(self->decoded_.begin());
+      self->decoded_.emplace_back(key, decoded);
+    }
+    settle(promise, std::move(decoded));
+  };
+  const QString folder = photoCacheFolder();
+  const std::shared_ptr<storage::FileSystem> files = files_;
+  repos::whenSettled<QImage>(
+      repos::runInBackground<QImage>([folder, url, width] { return readKeptPhoto(folder, url, width); }), this,
+      [self, url, width, folder, files, done](std::exception_ptr, std::optional<QImage> kept) {
+        if (kept && !kept->isNull()) return done(nullptr, std::move(kept));
+        repos::whenSettled<OptionalBytes>(
+            self->downloadBytes(url), self,
+            [self, url, width, folder, files, done](std::exception_ptr, std::optional<OptionalBytes> bytes) {
+              if (!bytes || !*bytes) return done(nullptr, std::nullopt);
+              const QByteArray data = std::move(**bytes);
+              repos::whenSettled<QImage>(repos::runInBackground<QImage>([data, width, folder, url, files] {
+                                           QImage decoded = decodePhotoAtWidth(data, width);
+                                           if (!decoded.isNull()) keepPhoto(*files, folder, url, width, decoded);
+                                           return decoded;
+                                         }),
+                                         self, done);
             });
       });
   return promise->future();

@@ -2,7 +2,8 @@
 
 // Today's background photo of a keyword: its address from the backend's
 // "unsplash_photo" function, cached per keyword and local day in the
-// preferences store (other days' entries pruned), and the photo's bytes.
+// preferences store (other days' entries pruned), the photo's bytes, and the
+// photo decoded at the width it is drawn, kept at that width on disk.
 
 #include <QByteArray>
 #include <QFuture>
@@ -24,7 +25,9 @@
 #include "core/state/provider.h"
 #include "time/clock.h"
 
-class QNetworkDiskCache;
+namespace tarvano::storage {
+class FileSystem;
+}
 
 namespace tarvano::home {
 
@@ -48,21 +51,27 @@ class APP_EXPORT UnsplashRepo : public QObject {
   static constexpr std::size_t kDecodedPhotos = 4;
   // The kept photos: a few weeks of days.
   static constexpr qint64 kPhotoCacheBytes = 40 * 1024 * 1024;
+  // One kept photo, encoded again at the width it is drawn (1440 pixels
+  // wide at most): a few hundred kilobytes; a larger one is not kept.
+  static constexpr qint64 kKeptPhotoCap = 3 * 1024 * 1024;
 
+  // `files` writes the kept photos (the local file system when none).
   UnsplashRepo(HomeBackend backend, std::shared_ptr<prefs::PrefsStore> store, std::shared_ptr<const Clock> clock,
-               QObject* parent = nullptr);
+               QObject* parent = nullptr, std::shared_ptr<storage::FileSystem> files = nullptr);
 
   // The address of today's photo for the query, or none (no address in
   // the answer). Fails with HomeFetchError when no answer or an error came.
   QFuture<OptionalText> fetchPhotoUrl(const std::string& query);
-  // The photo's bytes, or none; only http and https addresses are fetched.
-  // A photo once fetched is read, on a worker, from Qt's disk cache in the
-  // app's own cache folder; asks made while it is read or downloaded share
-  // that read or download.
+  // The photo's bytes as downloaded, or none; only http and https
+  // addresses are fetched. Asks made while it downloads share the download.
   QFuture<OptionalBytes> downloadBytes(const QString& url);
   // The photo decoded `width` pixels wide, or a null image when it cannot
   // be fetched or decoded. It is decoded once per address and width, on a
-  // worker, and kept: later asks get the same image.
+  // worker, and kept: later asks get the same image. A decoded photo is
+  // also kept on disk at that width (the download itself is not), written
+  // on a worker as a private file; a later ask, in this run or a later one,
+  // reads the copy of that width, or of a wider one, instead of
+  // downloading again.
   QFuture<QImage> photo(const QString& url, int width);
   // The decoded photo already kept for the address and width, if any.
   std::optional<QImage> keptPhoto(const QString& url, int width) const;
@@ -72,12 +81,10 @@ class APP_EXPORT UnsplashRepo : public QObject {
   static QString photoCacheFolder();
 
  private:
-  // The kept photos (null when the folder cannot be made).
-  QNetworkDiskCache* photoCache();
   QFuture<OptionalBytes> fetchBytes(const QString& address);
 
   HomeBackend backend_;
-  QNetworkDiskCache* photoCache_ = nullptr;
+  std::shared_ptr<storage::FileSystem> files_;
   std::map<QString, QFuture<OptionalBytes>> downloading_;
   using PhotoKey = std::pair<QString, int>;
   std::map<PhotoKey, QFuture<QImage>> decoding_;

@@ -24,6 +24,7 @@
 #include "styles/app_colors.h"
 #include "styles/app_fonts.h"
 #include "styles/app_text.h"
+#include "common_widgets/accessibility.h"
 #include "common_widgets/measured_label.h"
 
 namespace tarvano::home_ui {
@@ -596,11 +597,13 @@ void RoundIconButton::timerEvent(QTimerEvent*) {
 
 namespace {
 
+// A reader hears it as a button that says whether its card is expanded or
+// collapsed, not as one that is checked.
 class HeaderButton : public QAbstractButton {
  public:
   explicit HeaderButton(QWidget* parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
-    setCheckable(true);
+    widgets::setAccessibleExpanded(this, false);
   }
   QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(100, 28); }
   QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QSize(40, 28); }
@@ -679,7 +682,7 @@ void ExpandableCard::setExpanded(bool expanded, bool animated) {
 void ExpandableCard::toggle() {
   const int from = fold_->isVisible() ? fold_->height() : 0;
   expanded_ = !expanded_;
-  header_->setChecked(expanded_);
+  widgets::setAccessibleExpanded(header_, expanded_);
   if (child_) child_->setVisible(expanded_);
   if (preview_) preview_->setVisible(!expanded_);
   turn_->stop();

@@ -409,26 +409,59 @@ OnboardingStepDots::OnboardingStepDots(int count, int index, QWidget* parent)
     : QWidget(parent), count_(count), index_(index) {
   setObjectName(QStringLiteral("onboardingStepDots"));
   setFixedHeight(14);
+  move_ = new QVariantAnimation(this);
+  move_->setDuration(kMoveMs);
+  move_->setStartValue(0.0);
+  move_->setEndValue(1.0);
+  connect(move_, &QVariantAnimation::valueChanged, this, [this] { update(); });
+}
+
+double OnboardingStepDots::restWidth(int i, int index) const { return i == index ? 24.0 : 6.0; }
+
+double OnboardingStepDots::restAlpha(int i, int index) const { return i > index ? 51.0 : 255.0; }
+
+double OnboardingStepDots::progress() const {
+  return move_->state() == QAbstractAnimation::Running ? move_->currentValue().toDouble() : 1.0;
 }
 
 void OnboardingStepDots::setIndex(int index) {
+  if (index == index_) return;
+  // The move starts where the pills are drawn now, also halfway through an
+  // earlier one; off the screen they are simply there.
+  std::vector<double> widths, alphas;
+  for (int i = 0; i < count_; ++i) {
+    widths.push_back(pillRect(i).width());
+    alphas.push_back(pillColor(i).alpha());
+  }
+  fromWidth_ = std::move(widths);
+  fromAlpha_ = std::move(alphas);
   index_ = index;
+  move_->stop();
+  if (isVisible()) move_->start();
   update();
 }
 
 QSize OnboardingStepDots::sizeHint() const { return {count_ * 14 + 18, 14}; }
 
 QRectF OnboardingStepDots::pillRect(int i) const {
+  const double t = progress();
+  const auto widthOf = [&](int k) {
+    const double rest = restWidth(k, index_);
+    return t >= 1.0 ? rest : fromWidth_[std::size_t(k)] + (rest - fromWidth_[std::size_t(k)]) * t;
+  };
   double total = 0;
-  for (int k = 0; k < count_; ++k) total += (k == index_ ? 24 : 6) + 8;
+  for (int k = 0; k < count_; ++k) total += widthOf(k) + 8;
   double x = (width() - total) / 2;
-  for (int k = 0; k < i; ++k) x += (k == index_ ? 24 : 6) + 8;
-  return {x + 4, (height() - 6) / 2.0, i == index_ ? 24.0 : 6.0, 6.0};
+  for (int k = 0; k < i; ++k) x += widthOf(k) + 8;
+  return {x + 4, (height() - 6) / 2.0, widthOf(i), 6.0};
 }
 
 QColor OnboardingStepDots::pillColor(int i) const {
+  const double t = progress();
+  const double rest = restAlpha(i, index_);
+  const double alpha = t >= 1.0 ? rest : fromAlpha_[std::size_t(i)] + (rest - fromAlpha_[std::size_t(i)]) * t;
   QColor ink = OnboardingPalette::ink();
-  if (i > index_) ink.setAlpha(51);
+  ink.setAlpha(int(std::lround(alpha)));
   return ink;
 }
 

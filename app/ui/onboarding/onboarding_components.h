@@ -12,7 +12,10 @@
 #include <QLabel>
 #include <QWidget>
 
+class QVariantAnimation;
+
 #include <functional>
+#include <vector>
 
 #include "app_export.h"
 
@@ -117,24 +120,38 @@ class APP_EXPORT OnboardingGlassCard : public QWidget {
 };
 
 // A row of pills; the current one is wide, those up to it are ink and the
-// ones after it faint.
+// ones after it faint. A new index on the screen moves the pills there over
+// 240 ms, widths and colours alike, from wherever they stand.
 class APP_EXPORT OnboardingStepDots : public QWidget {
  public:
+  static constexpr int kMoveMs = 240;
+
   OnboardingStepDots(int count, int index, QWidget* parent = nullptr);
   void setIndex(int index);
   int index() const { return index_; }
   int count() const { return count_; }
-  // The pill at i: its rectangle and colour as painted.
+  // The pill at i: its rectangle and colour as painted now.
   QRectF pillRect(int i) const;
   QColor pillColor(int i) const;
   QSize sizeHint() const override;
+  // The move to the index set last.
+  QVariantAnimation* moveAnimation() const { return move_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The pill's width and ink alpha at rest for the index.
+  double restWidth(int i, int index) const;
+  double restAlpha(int i, int index) const;
+  double progress() const;
+
   int count_;
   int index_;
+  QVariantAnimation* move_;
+  // Each pill's width and alpha when the move began.
+  std::vector<double> fromWidth_;
+  std::vector<double> fromAlpha_;
 };
 
 }  // namespace tarvano::onboarding

@@ -15,6 +15,7 @@
 #include <set>
 
 #include "common_widgets/dialogs.h"
+#include "common_widgets/plain_tool_tip.h"
 #include "common_widgets/shown_animation.h"
 #include "providers/jaap/jaap_providers.h"
 #include "core/state/provider_container.h"
@@ -311,7 +312,8 @@ JaapCounterScreen::JaapCounterScreen(providers::ProviderContainer& container, QS
   QLabel* titleLabel = styledLabel(title, AppText::display(this, 16, 500, {}), "counterTitle", titles, false);
   titleLabel->setMinimumWidth(10);
   titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  titleLabel->setToolTip(title);
+  // The title may be a mantra's name as its user typed it.
+  widgets::setPlainToolTip(titleLabel, title);
   titleColumn->addWidget(titleLabel);
   auto* bar = new ServicesAppBar(titles, std::move(onBack), this);
   auto* reset = new IconButton(widgets::lineIcons::refresh, AppColors::brand(), 44, bar);

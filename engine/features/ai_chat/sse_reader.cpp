@@ -102,8 +102,9 @@ void SseReader::read(std::string_view bytes, std::vector<std::string>& pieces) {
     if (bytes.front() == '\n') start = 1;
     skipLf_ = false;
   }
-  bool stopHere = false;
-  while (true) {
+  // The stop ends the reading of the chunk too: what follows it is not
+  // looked at, so it cannot be too long either.
+  while (!stopped_) {
     const std::size_t end = bytes.find_first_of("\r\n", start);
     if (end == std::string_view::npos) break;
     const std::string_view part = bytes.substr(start, end - start);
@@ -116,31 +117,31 @@ void SseReader::read(std::string_view bytes, std::vector<std::string>& pieces) {
       }
     }
     if (pending_.size() + part.size() > maxLine_) fail(SseError::Kind::lineTooLong, "An event line of the answer is too long");
-    if (stopHere) {
-      pending_.clear();
-      continue;
-    }
     if (pending_.empty()) {
-      handleLine(part, pieces, stopHere);
+      handleLine(part, pieces);
     } else {
       pending_.append(part);
       const std::string line = std::move(pending_);
       pending_.clear();
-      handleLine(line, pieces, stopHere);
+      handleLine(line, pieces);
     }
+  }
+  if (stopped_) {
+    pending_.clear();
+    return;
   }
   const std::string_view rest = bytes.substr(start);
   if (pending_.size() + rest.size() > maxLine_) fail(SseError::Kind::lineTooLong, "An event line of the answer is too long");
   pending_.append(rest);
 }
 
-void SseReader::handleLine(std::string_view line, std::vector<std::string>& pieces, bool& stopHere) {
+void SseReader::handleLine(std::string_view line, std::vector<std::string>& pieces) {
   if (firstLine_) {
     firstLine_ = false;
     if (line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
   }
   if (line.empty()) {
-    dispatch(pieces, stopHere);
+    dispatch(pieces);
     return;
   }
   if (line.front() == ':') return;  // a comment
@@ -161,7 +162,7 @@ void SseReader::handleLine(std::string_view line, std::vector<std::string>& piec
   data_.push_back('\n');
 }
 
-void SseReader::dispatch(std::vector<std::string>& pieces, bool& stopHere) {
+void SseReader::dispatch(std::vector<std::string>& pieces) {
   const bool namedError = eventName_ == "error";
   eventName_.clear();
   if (data_.empty()) return;
@@ -190,7 +191,6 @@ void SseReader::dispatch(std::vector<std::string>& pieces, bool& stopHere) {
     if (!piece.empty()) pieces.push_back(piece);
   } else if (kind == "message_stop") {
     stopped_ = true;
-    stopHere = true;
   }
 }
 

@@ -62,8 +62,8 @@ class SseReader {
   // How many of the bytes, from the start, are UTF-8 so far.
   std::size_t validPrefix(std::string_view bytes);
   void read(std::string_view bytes, std::vector<std::string>& pieces);
-  void handleLine(std::string_view line, std::vector<std::string>& pieces, bool& stopHere);
-  void dispatch(std::vector<std::string>& pieces, bool& stopHere);
+  void handleLine(std::string_view line, std::vector<std::string>& pieces);
+  void dispatch(std::vector<std::string>& pieces);
 
   std::size_t maxLine_;
   std::string pending_;  // the start of a line whose end has not come

@@ -123,15 +123,29 @@ TEST(SseReader, ReadsOnlyWhatTheStandardAllows) {
 }
 
 // A server that keeps talking after the stop adds nothing to the finished
-// answer, and what it says then cannot fail it either.
+// answer, and what it says then cannot fail it either, whether it comes in
+// a later chunk or in the stop's own.
 TEST(SseReader, NothingIsTakenAfterTheStop) {
+  const std::string answer = delta("whole") + "data: {\"type\":\"message_stop\"}\n\n";
+  const std::string longLine = "data: " + std::string(2 << 20, 'a');
   for (const std::string& late : {delta("late text"), std::string("data: {\"type\":\"error\"}\n\n"),
-                                  std::string("\xff\xfe not UTF-8\n"), "data: " + std::string(2 << 20, 'a')}) {
-    SseReader reader;
-    EXPECT_EQ(joined(reader.feed(delta("whole") + "data: {\"type\":\"message_stop\"}\n\n")), "whole");
-    EXPECT_TRUE(reader.feed(late).empty());
-    EXPECT_TRUE(reader.feed(delta("later still")).empty());
-    EXPECT_NO_THROW(reader.finish());
+                                  std::string("\xff\xfe not UTF-8\n"), longLine, longLine + "\n",
+                                  "data: {\"type\":\"message_delta\"}\n" + longLine + "\n\n"}) {
+    SseReader later;
+    EXPECT_EQ(joined(later.feed(answer)), "whole");
+    EXPECT_TRUE(later.feed(late).empty());
+    EXPECT_TRUE(later.feed(delta("later still")).empty());
+    EXPECT_NO_THROW(later.finish());
+
+    SseReader sameChunk;
+    try {
+      EXPECT_EQ(joined(sameChunk.feed(answer + late)), "whole");
+    } catch (const SseError& e) {
+      ADD_FAILURE() << "the bytes after the stop failed the answer: " << e.what();
+    }
+    EXPECT_TRUE(sameChunk.feed(delta("later still")).empty());
+    EXPECT_NO_THROW(sameChunk.finish());
+    EXPECT_EQ(sameChunk.bufferedBytes(), 0u);
   }
 }
 

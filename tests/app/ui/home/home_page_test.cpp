@@ -20,12 +20,14 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QThread>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <vector>
 #include <stdexcept>
 
@@ -59,6 +61,7 @@
 #include "ui/home/zodiac_emblem.h"
 #include "routing/router_view.h"
 #include "routing/page_transition.h"
+#include "storage/file_system.h"
 
 namespace tarvano::home_ui {
 namespace {
@@ -712,7 +715,118 @@ TEST_F(HomePhotoTest, TheDayPhotoIsDownloadedOnceKeptAndFitsInsideItsCards) {
   const QString folder = home::UnsplashRepo::photoCacheFolder();
   EXPECT_TRUE(folder.startsWith(AppFolders::cache()));
   EXPECT_EQ(QFile::permissions(folder) & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther), 0);
-  EXPECT_FALSE(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+  EXPECT_FALSE(QDir(folder).entryList(QDir::Files).isEmpty());
+}
+
+// The file system of the kept photos, noting on which thread each file is
+// opened.
+class ThreadNotingFiles : public storage::FileSystem {
+ public:
+  std::vector<QThread*> openedOn() {
+    const std::lock_guard<std::mutex> held(lock_);
+    return opened_;
+  }
+  bool exists(const std::string& p) override { return real_->exists(p); }
+  bool isDirectory(const std::string& p) override { return real_->isDirectory(p); }
+  void createDirectories(const std::string& p) override { real_->createDirectories(p); }
+  std::unique_ptr<storage::File> open(const std::string& p, bool truncate) override {
+    {
+      const std::lock_guard<std::mutex> held(lock_);
+      opened_.push_back(QThread::currentThread());
+    }
+    return real_->open(p, truncate);
+  }
+  void syncDirectory(const std::string& p) override { real_->syncDirectory(p); }
+  void makePrivate(const std::string& p) override { real_->makePrivate(p); }
+  void rename(const std::string& from, const std::string& to) override { real_->rename(from, to); }
+  bool remove(const std::string& p) override { return real_->remove(p); }
+  std::vector<Entry> list(const std::string& folder) override { return real_->list(folder); }
+
+ private:
+  std::shared_ptr<storage::FileSystem> real_ = storage::localFileSystem();
+  std::mutex lock_;
+  std::vector<QThread*> opened_;
+};
+
+// A large photo (a fine grain all over, as a real one has) keeps only its
+// decoded copy at the width it is drawn: written as a private file off the
+// window's thread, a fraction of the download, and read by a later start
+// of the app without a second download. What an earlier version kept there
+// (whole downloads in folders of their own) is cleared away.
+TEST_F(HomePhotoTest, TheDayPhotoIsKeptAtItsDrawnWidthOffTheWindowsThread) {
+  const QString folder = home::UnsplashRepo::photoCacheFolder();
+  QDir(folder).removeRecursively();
+  ASSERT_TRUE(QDir().mkpath(folder + "/data8/f"));
+  {
+    QFile old(folder + "/data8/f/whole.d");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(1 << 20, 'x'));
+  }
+  QImage grain(2400, 3600, QImage::Format_RGB32);
+  std::uint32_t seed = 7;
+  constexpr int kGrain = 6;
+  for (int y = 0; y < grain.height(); y += kGrain) {
+    for (int x = 0; x < grain.width(); x += kGrain) {
+      seed = seed * 1664525u + 1013904223u;
+      const QRgb c = qRgb(int(seed >> 24), int((seed >> 16) & 0xFF), int((seed >> 8) & 0xFF));
+      for (int dy = 0; dy < kGrain; ++dy) {
+        for (int dx = 0; dx < kGrain; ++dx) grain.setPixel(x + dx, y + dy, c);
+      }
+    }
+  }
+  QByteArray download;
+  QBuffer buffer(&download);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(grain.save(&buffer, "JPG", 92));
+  ASSERT_GT(download.size(), 2 * 1024 * 1024);
+  ASSERT_LT(download.size(), home::UnsplashRepo::kPhotoCap);
+  servePhoto("/photos/grain.jpg", download);
+  auto files = std::make_shared<ThreadNotingFiles>();
+  run.container.overrideWith(home::unsplashRepoProvider,
+                             providers::Provider<std::shared_ptr<home::UnsplashRepo>>(
+                                 "unsplashRepoProvider", [files](providers::Ref& ref) {
+                                   return std::make_shared<home::UnsplashRepo>(
+                                       ref.read(home::homeBackendProvider), ref.read(home::homePrefsProvider),
+                                       ref.read(kundali::clockProvider), nullptr, files);
+                                 }));
+  run.saveOwnChart();
+  open(1100);
+  PhotoBackedCard* photo = shownPhoto(find("dailyHoroscopeCard"));
+  ASSERT_NE(photo, nullptr);
+  const int width = photoDecodeWidth(1100, photo->devicePixelRatioF());
+
+  QStringList kept;
+  ASSERT_TRUE(waitUntil([&] {
+    kept = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    return kept.size() == 1 && kept[0].endsWith(QString("-%1.photo").arg(width));
+  })) << kept.join(", ").toStdString();
+  const QString path = folder + "/" + kept[0];
+  const QImage copy(path);
+  EXPECT_EQ(copy.width(), width);
+  EXPECT_EQ(copy.height(), std::lround(3600.0 * width / 2400));
+  EXPECT_LT(QFileInfo(path).size(), download.size() / 3);
+  EXPECT_EQ(QFile::permissions(path) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+            QFileDevice::Permissions());
+  const std::vector<QThread*> opened = files->openedOn();
+  ASSERT_FALSE(opened.empty());
+  for (QThread* thread : opened) EXPECT_NE(thread, QThread::currentThread());
+
+  // A later start draws the kept copy, and a narrower window draws it
+  // too, scaled down: neither downloads again.
+  HomeRun later{&backend, DateTime(2025, 6, 2, 9, 30)};
+  later.saveOwnChart();
+  for (const int windowWidth : {1100, 800}) {
+    QMainWindow second;
+    second.resize(windowWidth, 900);
+    auto* again = new HomePage(later.container, roads.hooks(), &second);
+    second.setCentralWidget(again);
+    second.show();
+    ASSERT_TRUE(waitUntil([&] { return again->shown() == HomePage::Shown::dashboard; }));
+    PhotoBackedCard* shown = shownPhoto(second.findChild<QWidget*>("dailyHoroscopeCard"));
+    ASSERT_NE(shown, nullptr) << windowWidth;
+    EXPECT_EQ(shown->photo().width(), photoDecodeWidth(windowWidth, shown->devicePixelRatioF())) << windowWidth;
+  }
+  EXPECT_EQ(backend.to("/photos/grain.jpg").size(), 1u);
 }
 
 // The day photo is decoded once: the two cards that show it share one
