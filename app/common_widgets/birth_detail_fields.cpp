@@ -8,13 +8,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 #include "common_widgets/common_button.h"
 #include "common_widgets/dialogs.h"
+#include "common_widgets/time_entry_field.h"
 #include "common_widgets/translate.h"
 #include "styles/app_text.h"
 
@@ -24,7 +24,7 @@ namespace {
 
 // A small modal picker: the editor, then Cancel and OK; OK hands the
 // editor's value on.
-void showPicker(QWidget* context, QWidget* editor, const QString& name, std::function<void()> onOk) {
+void showPicker(QWidget* context, QWidget* editor, const QString& name, std::function<bool()> onOk) {
   auto* overlay = new DialogOverlay(context->window(), true, {});
   overlay->setObjectName(name);
   auto* card = new QWidget(overlay);
@@ -43,7 +43,8 @@ void showPicker(QWidget* context, QWidget* editor, const QString& name, std::fun
   cancel->setObjectName(QStringLiteral("pickerCancel"));
   auto* ok = new CommonButton(translated(QStringLiteral("OK"), context), [guard, onOk] {
     if (!guard) return;
-    onOk();
+    // An editor whose text does not read keeps the picker open.
+    if (!onOk()) return;
     guard->closeWith(true);
   });
   ok->setObjectName(QStringLiteral("pickerOk"));
@@ -51,6 +52,8 @@ void showPicker(QWidget* context, QWidget* editor, const QString& name, std::fun
   buttons->addWidget(ok);
   column->addLayout(buttons);
   overlay->setCard(card);
+  // Return takes what was typed, as OK does.
+  overlay->setDefaultButton(ok);
   overlay->show();
   editor->setFocus();
 }
@@ -167,24 +170,27 @@ void pickBirthDate(QWidget* context, const std::optional<QDate>& chosen, std::fu
   edit->setDate(chosen.value_or(QDate(1995, 5, 15)));
   QPointer<QDateEdit> value(edit);
   showPicker(context, edit, name, [value, onPicked = std::move(onPicked)] {
-    if (!value) return;
+    if (!value) return false;
     // What was typed last counts, though the editor kept its focus.
     value->interpretText();
     if (onPicked) onPicked(value->date());
+    return true;
   });
 }
 
 void pickBirthTime(QWidget* context, const std::optional<QTime>& chosen, std::function<void(const QTime&)> onPicked,
                    const QString& name) {
-  auto* edit = new SectionEdit<QTimeEdit>;
+  auto* edit = new TimeEntryField(context);
   edit->setObjectName(QStringLiteral("timePickerEdit"));
-  edit->setDisplayFormat(QStringLiteral("hh:mm AP"));
+  edit->lineEdit()->setAccessibleName(translated(QStringLiteral("a11y_pick_birth_time"), context));
   edit->setTime(chosen.value_or(QTime(6, 0)));
-  QPointer<QTimeEdit> value(edit);
+  QPointer<TimeEntryField> value(edit);
   showPicker(context, edit, name, [value, onPicked = std::move(onPicked)] {
-    if (!value) return;
-    value->interpretText();
+    if (!value) return false;
+    // What was typed last counts, though the editor kept its focus.
+    if (!value->commit()) return false;
     if (onPicked) onPicked(value->time());
+    return true;
   });
 }
 

@@ -62,7 +62,8 @@ class APP_EXPORT RoundAddButton : public QAbstractButton {
 APP_EXPORT void pickBirthDate(QWidget* context, const std::optional<QDate>& chosen,
                               std::function<void(const QDate&)> onPicked, const QString& name);
 // The birth-time picker, opened on the chosen time or 06:00, on the
-// 12-hour clock; its editor is "timePickerEdit".
+// 12-hour clock; its editor is "timePickerEdit", the shared time entry
+// (time_entry_field.h), and a text that does not read keeps it open.
 APP_EXPORT void pickBirthTime(QWidget* context, const std::optional<QTime>& chosen,
                               std::function<void(const QTime&)> onPicked, const QString& name);
 

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -15,6 +16,7 @@
 
 #include "common_widgets/accessibility.h"
 #include "common_widgets/keyboard_focus.h"
+#include "common_widgets/typed_text_guard.h"
 #include "styles/app_colors.h"
 
 namespace tarvano::widgets {
@@ -285,12 +287,27 @@ void BottomSheetOverlay::paintEvent(QPaintEvent*) {
 }
 
 void BottomSheetOverlay::mousePressEvent(QMouseEvent* event) {
-  if (dismissible_ && !panel_->geometry().contains(event->position().toPoint())) close();
+  if (dismissible_ && !panel_->geometry().contains(event->position().toPoint())) dismiss();
+}
+
+void BottomSheetOverlay::guardTypedText() {
+  if (!guard_) guard_ = new TypedTextGuard(this);
+}
+
+void BottomSheetOverlay::dismiss() {
+  if (!guard_) {
+    close();
+    return;
+  }
+  QPointer<BottomSheetOverlay> self(this);
+  guard_->closeOrAsk([self] {
+    if (self) self->close();
+  });
 }
 
 void BottomSheetOverlay::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
-    if (dismissible_) close();
+    if (dismissible_) dismiss();
     return;
   }
   QWidget::keyPressEvent(event);

@@ -12,6 +12,8 @@ class QScrollArea;
 
 namespace tarvano::widgets {
 
+class TypedTextGuard;
+
 // A modal sheet over the whole window: a dimming scrim and a panel at the
 // bottom with rounded top corners, its height a fraction of the window
 // (dragging the handle moves it between minFraction and maxFraction).
@@ -51,6 +53,10 @@ class APP_EXPORT BottomSheetOverlay : public QWidget {
   // A sheet that is not dismissible closes only through close(): a click on
   // the scrim and Escape do nothing.
   void setDismissible(bool dismissible) { dismissible_ = dismissible; }
+  // A form: Escape and a click on the scrim ask before they throw away
+  // text typed into it (typed_text_guard.h).
+  void guardTypedText();
+  TypedTextGuard* typedTextGuard() const { return guard_; }
   double fraction() const { return fraction_; }
   void setFraction(double fraction);
 
@@ -79,6 +85,8 @@ class APP_EXPORT BottomSheetOverlay : public QWidget {
 
  private:
   void place();
+  // Escape or the scrim: closes, asking first for a form.
+  void dismiss();
   int panelWidth() const;
   // The part of a drag that the sheet's height does not take scrolls the
   // followed area; returns whether anything moved.
@@ -95,6 +103,7 @@ class APP_EXPORT BottomSheetOverlay : public QWidget {
   double fraction_ = 0;
   bool closed_ = false;
   bool dismissible_ = true;
+  TypedTextGuard* guard_ = nullptr;
   double lastDragY_ = -1;
   // The height while a drag goes below minFraction (a sheet that closes on
   // a drag down follows the pointer there); -1 otherwise.

@@ -16,6 +16,7 @@
 #include "common_widgets/accessibility.h"
 #include "common_widgets/common_button.h"
 #include "common_widgets/keyboard_focus.h"
+#include "common_widgets/typed_text_guard.h"
 #include "common_widgets/translate.h"
 #include "styles/app_colors.h"
 #include "styles/app_text.h"
@@ -277,14 +278,30 @@ void DialogOverlay::paintEvent(QPaintEvent*) {
 
 void DialogOverlay::mousePressEvent(QMouseEvent* event) {
   event->accept();
-  if (dismissible_ && card_ && !card_->geometry().contains(event->position().toPoint())) closeWith(false);
+  if (dismissible_ && card_ && !card_->geometry().contains(event->position().toPoint())) dismiss();
+}
+
+void DialogOverlay::guardTypedText(std::function<bool()> alsoChanged) {
+  if (!guard_) guard_ = new TypedTextGuard(this);
+  guard_->setAlsoChanged(std::move(alsoChanged));
+}
+
+void DialogOverlay::dismiss() {
+  if (!guard_) {
+    closeWith(false);
+    return;
+  }
+  QPointer<DialogOverlay> self(this);
+  guard_->closeOrAsk([self] {
+    if (self) self->closeWith(false);
+  });
 }
 
 void DialogOverlay::setDefaultButton(QAbstractButton* button) { default_ = button; }
 
 void DialogOverlay::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
-    closeWith(false);
+    dismiss();
     return;
   }
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && default_ && default_->isEnabled() &&

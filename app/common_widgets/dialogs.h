@@ -14,6 +14,8 @@ class QAbstractButton;
 
 namespace tarvano::widgets {
 
+class TypedTextGuard;
+
 // A modal dialog over a window: a dimming barrier across the whole window
 // with the dialog's card in the middle. Escape, and a tap on the barrier
 // when it is dismissible, close it with false. It closes exactly once and
@@ -33,6 +35,10 @@ class APP_EXPORT DialogOverlay : public QWidget {
   // The widest the card grows (kMaxCardWidth unless set).
   void setMaxCardWidth(int width);
   QWidget* card() const { return card_; }
+  // A form: Escape and a tap on the barrier ask before they throw away
+  // text typed into it (typed_text_guard.h); `alsoChanged` counts more.
+  void guardTypedText(std::function<bool()> alsoChanged = {});
+  TypedTextGuard* typedTextGuard() const { return guard_; }
   void closeWith(bool result);
   bool isClosed() const { return closed_; }
 
@@ -44,8 +50,11 @@ class APP_EXPORT DialogOverlay : public QWidget {
 
  private:
   void place();
+  // Escape or the barrier: closes with false, asking first for a form.
+  void dismiss();
   QWidget* window_;
   QWidget* card_ = nullptr;
+  TypedTextGuard* guard_ = nullptr;
   QPointer<QAbstractButton> default_;
   bool dismissible_;
   int maxCardWidth_ = kMaxCardWidth;

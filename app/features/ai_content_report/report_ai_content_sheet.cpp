@@ -312,6 +312,8 @@ void showReportAiContentSheet(QWidget* context, providers::ProviderContainer& co
     if (owner) owner->close();
   });
   sheet->setContent(body);
+  // The typed details are not thrown away by one key.
+  sheet->guardTypedText();
   if (auto* scroll = body->findChild<QScrollArea*>()) sheet->followScroll(scroll);
 }
 

@@ -258,6 +258,8 @@ void presentRatingPromptSheet(QWidget* context, RatingTrigger trigger, std::shar
   sheet->setContent(new RatingPromptSheet(trigger, std::move(service), std::move(feedback), [owner] {
     if (owner) owner->close();
   }));
+  // The typed feedback is not thrown away by one key.
+  sheet->guardTypedText();
 }
 
 }  // namespace tarvano::engagement

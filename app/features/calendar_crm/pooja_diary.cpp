@@ -423,6 +423,37 @@ std::exception_ptr PoojaBookingNotifier::add(const PoojaBooking& booking) {
   return edit([&](PoojaBookingStore& store) { return store.upsert(booking); });
 }
 
+std::exception_ptr PoojaBookingNotifier::saveOver(const PoojaBooking& booking, const PoojaBooking& opened) {
+  return edit([&](PoojaBookingStore& store) {
+    for (const PoojaBooking& stored : store.loadAll()) {
+      // A deleted one comes back with the save; there is nothing to bring back.
+      if (stored.id == booking.id && !stored.isDeleted && !stored.sameContent(opened)) store.keepReplaced(stored);
+    }
+    return store.upsert(booking);
+  });
+}
+
+std::optional<PoojaBooking> PoojaBookingNotifier::replacedVersion(const std::string& id) {
+  try {
+    return ref().read(poojaDiaryStoresProvider)->now([&](PoojaDiaryStores::Lists& l) {
+      return l.bookings.replacedVersion(id);
+    });
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+void PoojaBookingNotifier::forgetReplaced(const std::string& id) {
+  try {
+    ref().read(poojaDiaryStoresProvider)->now([&](PoojaDiaryStores::Lists& l) {
+      l.bookings.forgetReplaced(id);
+      return 0;
+    });
+  } catch (...) {
+    // Kept a while longer; the form offers it again.
+  }
+}
+
 std::exception_ptr PoojaBookingNotifier::remove(const std::string& id) {
   return edit([&](PoojaBookingStore& store) { return store.remove(id); });
 }

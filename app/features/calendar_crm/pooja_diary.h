@@ -118,6 +118,14 @@ class APP_EXPORT PoojaBookingNotifier : public providers::Notifier<BookingsValue
   BookingsValue build() override;
   // Null on success, else what the store threw. Asks for a sync either way.
   std::exception_ptr add(const PoojaBooking& booking);
+  // The save of a form opened on `opened`: last writer wins, and when the
+  // stored booking changed elsewhere since the form opened, the version it
+  // replaces is kept first (PoojaBookingStore::keepReplaced).
+  std::exception_ptr saveOver(const PoojaBooking& booking, const PoojaBooking& opened);
+  // The version of the booking a save replaced, while one is kept; none
+  // when it cannot be read.
+  std::optional<PoojaBooking> replacedVersion(const std::string& id);
+  void forgetReplaced(const std::string& id);
   std::exception_ptr remove(const std::string& id);
   // Reads the list on the stores' worker and shows it when it comes.
   void reloadFromStore();

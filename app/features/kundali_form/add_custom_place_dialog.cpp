@@ -22,6 +22,7 @@
 #include "common_widgets/common_button.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/styled_label.h"
+#include "common_widgets/typed_text_guard.h"
 #include "core/network/resilient_http.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
 #include "providers/custom_place_provider.h"
@@ -139,6 +140,9 @@ widgets::DialogOverlay* AddCustomPlaceDialog::show(QWidget* context, providers::
   auto* overlay = new widgets::DialogOverlay(window, true, {});
   overlay->setObjectName(QStringLiteral("addCustomPlaceDialog"));
   auto* dialog = new AddCustomPlaceDialog(container, std::move(onPlaceSaved), layout, overlay);
+  // The typed place is a draft; the search for one is not.
+  widgets::TypedTextGuard::ignore(dialog->searchBox());
+  overlay->guardTypedText();
   overlay->setCard(dialog);
   overlay->show();
   overlay->raise();

@@ -15,7 +15,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QTime>
-#include <QTimeEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -30,6 +29,7 @@
 #include "common_widgets/common_text_form_field.h"
 #include "common_widgets/places_auto_complete_widget.h"
 #include "common_widgets/svg_icon.h"
+#include "common_widgets/time_entry_field.h"
 #include "common_widgets/translate.h"
 #include "features/kundali_form/place_rules.h"
 #include "providers/create_kundali_providers/create_kundali_providers.h"
@@ -375,6 +375,7 @@ void KundaliForm::wire() {
         debouncedUpdateTime();
       }
       if (f->text().size() == length) {
+        if (f == hour_) normalizeTypedHour();
         QWidget* next = nextOf();
         moveFocusTo(next);
         autoEntered_ = next;
@@ -402,6 +403,8 @@ void KundaliForm::wire() {
   connect(calendar_, &QAbstractButton::clicked, this, [this] { openDatePicker(); });
   connect(clock_, &QAbstractButton::clicked, this, [this] { openTimePicker(); });
   connect(addPlace_, &QAbstractButton::clicked, this, [this] { openAddCustomPlace(); });
+  am_->installEventFilter(this);
+  pm_->installEventFilter(this);
   connect(am_, &QAbstractButton::clicked, this, [this] { setPeriod(QStringLiteral("AM")); });
   connect(pm_, &QAbstractButton::clicked, this, [this] { setPeriod(QStringLiteral("PM")); });
   connect(data_.periodController.get(), &TextController::changed, this, [this] { refreshPeriod(); });
@@ -492,7 +495,83 @@ void KundaliForm::mousePressEvent(QMouseEvent* event) {
   QWidget::mousePressEvent(event);
 }
 
+bool KundaliForm::takeTimeKey(QObject* watched, const QKeyEvent* key) {
+  const bool inHour = watched == hour_->lineEdit();
+  const bool inMinute = watched == minute_->lineEdit();
+  const bool onPeriod = watched == am_ || watched == pm_;
+  if (!inHour && !inMinute && !onPeriod) return false;
+  if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  const QString typed = key->text();
+  if (typed.isEmpty() || !typed.at(0).isPrint()) return false;
+  if (typed.at(0).isDigit()) {
+    periodTyped_.clear();
+    return false;
+  }
+  const QChar c = typed.at(0);
+  const bool separator = c == QLatin1Char(':') || c == QLatin1Char('.') || c == QLatin1Char(' ');
+  if (!onPeriod) periodTyped_.clear();
+  if (separator && !onPeriod) {
+    // "3:45": the separator ends the hour, then the minutes.
+    if (inHour && !hour_->text().isEmpty()) {
+      normalizeTypedHour();
+      moveFocusTo(minute_);
+    } else if (inMinute && !minute_->text().isEmpty()) {
+      moveFocusTo(pm_->isChecked() ? pm_ : am_);
+    }
+    return true;
+  }
+  // A blank on the period is the button's own press.
+  if (separator && periodTyped_.isEmpty() && c == QLatin1Char(' ')) return false;
+  const typed_time::DayPeriodWords words = widgets::dayPeriodWords(this);
+  periodTyped_ += typed;
+  std::optional<typed_time::DayPeriod> period = typed_time::readDayPeriod(periodTyped_.toStdString(), words);
+  if (!period) {
+    // A new word begins.
+    period = typed_time::readDayPeriod(typed.toStdString(), words);
+    if (period) periodTyped_ = typed;
+  }
+  if (periodTyped_.size() > 24) periodTyped_ = typed;
+  if (!period) return true;
+  if (inHour) normalizeTypedHour();
+  // "3p" is 3:00 PM.
+  if (!inMinute && !hour_->text().isEmpty() && minute_->text().isEmpty()) data_.minuteController->setText(QStringLiteral("00"));
+  const QString text = *period == typed_time::DayPeriod::pm ? QStringLiteral("PM") : QStringLiteral("AM");
+  if (data_.periodController->text().toUpper() != text) data_.periodController->setText(text);
+  timeDebounce_->stop();
+  KundaliFormDataExtension::updateTime(data_);
+  QWidget* chosen = *period == typed_time::DayPeriod::pm ? pm_ : am_;
+  moveFocusTo(chosen);
+  return true;
+}
+
+void KundaliForm::normalizeTypedHour() {
+  bool ok = false;
+  const int hour = hour_->text().toInt(&ok);
+  if (!ok) return;
+  QString period;
+  QString text;
+  if (hour == 0) {
+    text = QStringLiteral("12");
+    period = QStringLiteral("AM");
+  } else if (hour >= 13 && hour <= 23) {
+    text = QStringLiteral("%1").arg(typed_time::twelveHour(hour), 2, 10, QLatin1Char('0'));
+    period = QStringLiteral("PM");
+  } else {
+    return;
+  }
+  data_.hourController->setText(text);
+  if (data_.periodController->text().toUpper() != period) data_.periodController->setText(period);
+}
+
 bool KundaliForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && takeTimeKey(watched, static_cast<QKeyEvent*>(event))) {
+    autoEntered_ = nullptr;
+    return true;
+  }
+  if (event->type() == QEvent::FocusIn && (watched == hour_->lineEdit() || watched == minute_->lineEdit())) {
+    periodTyped_.clear();
+  }
+  if (event->type() == QEvent::FocusOut && watched == hour_->lineEdit()) normalizeTypedHour();
   if (event->type() == QEvent::KeyPress && autoEntered_ && watched == innermostFocusProxy(autoEntered_)) {
     // The field was entered by the auto-advance: a Tab or Return the user
     // presses out of habit right after a full segment must not skip it,
@@ -531,9 +610,10 @@ void KundaliForm::openTimePicker() {
   auto* column = new QVBoxLayout(card);
   column->setContentsMargins(16, 16, 16, 16);
   column->setSpacing(12);
-  auto* edit = new QTimeEdit(QTime(now.hour(), now.minute()), card);
+  auto* edit = new widgets::TimeEntryField(this, card);
   edit->setObjectName(QStringLiteral("timePickerEdit"));
-  edit->setDisplayFormat(QStringLiteral("hh:mm AP"));
+  edit->lineEdit()->setAccessibleName(widgets::translated(QStringLiteral("a11y_pick_birth_time"), this));
+  edit->setTime(QTime(now.hour(), now.minute()));
   edit->setMinimumHeight(44);
   column->addWidget(edit);
   auto* buttons = new QHBoxLayout();
@@ -543,6 +623,8 @@ void KundaliForm::openTimePicker() {
   auto* ok = new widgets::CommonButton(widgets::translated(QStringLiteral("ok"), this), {}, card);
   ok->setObjectName(QStringLiteral("pickerOk"));
   ok->setOnTap([overlay, edit, self] {
+    // A text that does not read keeps the picker open and says so.
+    if (!edit->commit()) return;
     const QTime picked = edit->time();
     overlay->closeWith(true);
     if (self) KundaliFormDataExtension::applyPickedTime(self->data_, {picked.hour(), picked.minute()});

@@ -10,6 +10,7 @@
 #include "features/kundali/kundali_form_data.h"
 #include "core/state/provider_container.h"
 
+class QKeyEvent;
 class QLabel;
 class QProgressBar;
 class QTimer;
@@ -94,6 +95,14 @@ class APP_EXPORT KundaliForm : public QWidget {
   void debouncedUpdateTime();
   void setPeriod(const QString& period);
   void refreshPeriod();
+  // A key typed into the time row that is no digit: a separator moves on
+  // to the next segment, the letters of a period word ("p", "pm", the
+  // screen's own words) choose the period, as the app's time fields read
+  // them (time/typed_time.h). True when the key was taken.
+  bool takeTimeKey(QObject* watched, const QKeyEvent* key);
+  // An hour typed past 12 is its 12-hour hour and PM ("15" -> "03" PM),
+  // "0" or "00" is 12 AM.
+  void normalizeTypedHour();
   void refreshCityProgress();
   void moveFocusTo(QWidget* widget);
   const Clock& clock() const;
@@ -123,6 +132,8 @@ class APP_EXPORT KundaliForm : public QWidget {
   // The field the auto-advance last moved the focus into, until a key is
   // pressed there or it loses the focus.
   QWidget* autoEntered_ = nullptr;
+  // The letters of a period word typed so far ("p.m" of "p.m.").
+  QString periodTyped_;
 };
 
 }  // namespace tarvano::kundali

@@ -14,7 +14,6 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QStringListModel>
-#include <QTimeEdit>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -27,6 +26,8 @@
 #include "common_widgets/character_filter.h"
 #include "common_widgets/keyboard_focus.h"
 #include "common_widgets/styled_label.h"
+#include "common_widgets/time_entry_field.h"
+#include "common_widgets/typed_text_guard.h"
 #include "common_widgets/bottom_sheet.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/wrap_layout.h"
@@ -127,18 +128,23 @@ void pickTime(QWidget* context, const TimeOfDayValue& initial, std::function<voi
   auto* overlay = overlayFor(context, QStringLiteral("diaryTimePicker"), 300, {}, "a11y_pick_time");
   QFrame* body = card(QStringLiteral("diaryTimePickerCard"), 14);
   auto* column = new QVBoxLayout(body);
-  auto* edit = new QTimeEdit(QTime(initial.hour, initial.minute), body);
+  auto* edit = new widgets::TimeEntryField(context, body);
   edit->setObjectName(QStringLiteral("diaryTimeEdit"));
-  edit->setAccessibleName(txt("time", context));
-  edit->setDisplayFormat(QStringLiteral("h:mm AP"));
+  edit->lineEdit()->setAccessibleName(txt("time", context));
+  edit->setTime(QTime(initial.hour, initial.minute));
   column->addWidget(edit);
   QPushButton* ok = addPickerButtons(column, body, overlay, context);
+  // Return takes what was typed, as OK does.
+  overlay->setDefaultButton(ok);
   QObject::connect(ok, &QPushButton::clicked, overlay, [overlay, edit, onPicked] {
+    // A text that does not read keeps the picker open and says so.
+    if (!edit->commit()) return;
     const QTime t = edit->time();
     overlay->closeWith(true);
     if (onPicked) onPicked(TimeOfDayValue{t.hour(), t.minute()});
   });
   present(overlay, body);
+  edit->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace
@@ -495,11 +501,14 @@ class BookingForm : public QFrame {
     setStyleSheet(QStringLiteral("#bookingForm{background:%1;border-radius:18px;}").arg(rgba(styles::AppColors::surface())));
     date_ = localDay(existing_ ? existing_->date : initial);
     time_ = existing_ ? existing_->time : TimeOfDayValue{9, 0};
+    openedDate_ = date_;
+    openedTime_ = time_;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(22, 20, 22, 16);
     column->setSpacing(6);
     // The phone page carries the heading in its app bar.
     if (!phone_) column->addWidget(label(txt(existing_ ? "appt_edit_title" : "appt_new_title", this), this, 14, true));
+    if (existing_) buildElsewhereNotice(column);
 
     auto* nameRow = new QHBoxLayout();
     nameRow->addWidget(fieldLabel("appt_service"));
@@ -650,6 +659,119 @@ class BookingForm : public QFrame {
     if (saveToList_) QWidget::setTabOrder(notes_, saveToList_);
   }
 
+  // The notice of another version: a booking changed (or deleted)
+  // elsewhere while this form is open, or the version a save from here
+  // replaced, with the way to bring it back. Hidden while there is none.
+  void buildElsewhereNotice(QVBoxLayout* column) {
+    notice_ = new QFrame(this);
+    notice_->setObjectName(QStringLiteral("elsewhereNotice"));
+    notice_->setStyleSheet(QStringLiteral("#elsewhereNotice{border:1px solid %1;border-radius:10px;}").arg(rgba(accent())));
+    auto* rows = new QVBoxLayout(notice_);
+    rows->setContentsMargins(12, 8, 12, 8);
+    noticeText_ = label(QString(), notice_, 9);
+    noticeText_->setObjectName(QStringLiteral("elsewhereNoticeText"));
+    noticeText_->setWordWrap(true);
+    rows->addWidget(noticeText_);
+    auto* actions = new QHBoxLayout();
+    actions->addStretch();
+    forget_ = linkButton(txt("appt_let_go", this), notice_, styles::AppColors::textPrimary());
+    forget_->setObjectName(QStringLiteral("forgetReplacedButton"));
+    restore_ = linkButton(txt("appt_bring_back", this), notice_);
+    restore_->setObjectName(QStringLiteral("restoreReplacedButton"));
+    actions->addWidget(forget_);
+    actions->addWidget(restore_);
+    rows->addLayout(actions);
+    column->addWidget(notice_);
+    connect(restore_, &QPushButton::clicked, this, [this] { bringBackReplaced(); });
+    connect(forget_, &QPushButton::clicked, this, [this] {
+      container_.notifier(poojaBookingProvider).forgetReplaced(existing_->id);
+      replaced_.reset();
+      showNotice();
+    });
+    replaced_ = container_.notifier(poojaBookingProvider).replacedVersion(existing_->id);
+    // A change that arrives while the form is open (a sync pass, the
+    // realtime channel) is said here; the save still wins over it.
+    container_.listen(poojaBookingProvider, this, [this](const BookingsValue& value) {
+      if (saving_ || !value.hasValue()) return;
+      const BookingList* list = value.valueOrNull();
+      if (!list) return;
+      std::optional<PoojaBooking> now;
+      for (const PoojaBooking& b : *list) {
+        if (b.id == existing_->id) now = b;
+      }
+      if (now && now->sameContent(*existing_)) {
+        elsewhere_.reset();
+        deletedElsewhere_ = false;
+      } else if (now) {
+        elsewhere_ = now;
+        deletedElsewhere_ = false;
+      } else {
+        elsewhere_.reset();
+        deletedElsewhere_ = true;
+      }
+      showNotice();
+    });
+    showNotice();
+  }
+
+  // "Pooja, Mrs RT, 12/03/2025 10:30 AM, Pune": what a person tells two
+  // versions apart by.
+  QString summary(const PoojaBooking& b) const {
+    QStringList parts;
+    for (const std::string& text : {b.title, b.clientName, b.phone}) {
+      if (!text.empty()) parts << QString::fromStdString(text);
+    }
+    parts << dateText(b.date, QStringLiteral("dd/MM/yyyy"), this) + QStringLiteral(" ") +
+                 QString::fromStdString(b.time.label());
+    for (const std::string& text : {b.location, b.notes}) {
+      if (!text.empty()) parts << QString::fromStdString(text);
+    }
+    return parts.join(QStringLiteral(", "));
+  }
+
+  void showNotice() {
+    if (!notice_) return;
+    QString text;
+    bool offerBack = false;
+    if (deletedElsewhere_) {
+      text = txt("appt_deleted_elsewhere", this);
+    } else if (elsewhere_) {
+      text = txt("appt_changed_elsewhere", this) + QStringLiteral("\n") +
+             txt("appt_other_version", this, {{"summary", summary(*elsewhere_)}});
+    } else if (broughtBack_) {
+      text = txt("appt_brought_back", this);
+    } else if (replaced_) {
+      text = txt("appt_replaced_version", this) + QStringLiteral("\n") +
+             txt("appt_other_version", this, {{"summary", summary(*replaced_)}});
+      offerBack = true;
+    }
+    noticeText_->setText(text);
+    restore_->setVisible(offerBack);
+    forget_->setVisible(offerBack);
+    notice_->setVisible(!text.isEmpty());
+    notice_->setAccessibleName(text);
+  }
+
+  // The replaced version goes into the fields; a save keeps it.
+  void bringBackReplaced() {
+    if (!replaced_) return;
+    const PoojaBooking& b = *replaced_;
+    name_->setText(QString::fromStdString(b.title));
+    client_->setText(QString::fromStdString(b.clientName));
+    phoneField_->setText(QString::fromStdString(b.phone));
+    venue_->setText(QString::fromStdString(b.location));
+    notes_->setPlainText(QString::fromStdString(b.notes));
+    date_ = localDay(b.date);
+    time_ = b.time;
+    refreshWhen();
+    broughtBack_ = true;
+    showNotice();
+    name_->setFocus(Qt::OtherFocusReason);
+  }
+
+  // A date or time chosen since the form opened: as much a draft as text.
+  bool whenChanged() const { return !sameDay(date_, openedDate_) || !(time_ == openedTime_); }
+
  protected:
   void mousePressEvent(QMouseEvent* event) override {
     // On the phone page a tap beside the fields puts the keyboard away.
@@ -787,10 +909,15 @@ class BookingForm : public QFrame {
         // The booking is saved all the same; the list shows its own state.
       }
     }
-    if (container_.notifier(poojaBookingProvider).add(booking)) {
+    saving_ = true;
+    auto& bookings = container_.notifier(poojaBookingProvider);
+    if (existing_ ? bookings.saveOver(booking, *existing_) : bookings.add(booking)) {
+      saving_ = false;
       showFailure();
       return;
     }
+    // The version brought back is the booking again.
+    if (existing_ && broughtBack_) bookings.forgetReplaced(existing_->id);
     close_();
   }
 
@@ -814,6 +941,19 @@ class BookingForm : public QFrame {
   std::function<void()> close_;
   DateTime date_;
   TimeOfDayValue time_;
+  DateTime openedDate_;
+  TimeOfDayValue openedTime_;
+  // The booking as it stands elsewhere now, when it differs from what the
+  // form opened on; deleted there; the version a save from here replaced.
+  std::optional<PoojaBooking> elsewhere_;
+  bool deletedElsewhere_ = false;
+  std::optional<PoojaBooking> replaced_;
+  bool broughtBack_ = false;
+  bool saving_ = false;
+  QFrame* notice_ = nullptr;
+  QLabel* noticeText_ = nullptr;
+  QPushButton* restore_ = nullptr;
+  QPushButton* forget_ = nullptr;
   bool nameError_ = false;
   QStringList suggestions_;
   QStringListModel* suggestionsModel_ = nullptr;
@@ -870,6 +1010,11 @@ class BookingFormPage : public QWidget {
     scroll->setWidget(form);
     static_cast<QVBoxLayout*>(layout())->addWidget(scroll, 1);
   }
+  // Escape asks before it throws away what was typed.
+  void guardTypedText(std::function<bool()> alsoChanged) {
+    guard_ = new widgets::TypedTextGuard(this);
+    guard_->setAlsoChanged(std::move(alsoChanged));
+  }
   void closePage() {
     if (closed_) return;
     closed_ = true;
@@ -885,13 +1030,22 @@ class BookingFormPage : public QWidget {
   }
   void keyPressEvent(QKeyEvent* event) override {
     if (event->key() == Qt::Key_Escape) {
-      closePage();
+      // Typed text is not thrown away by one key.
+      QPointer<BookingFormPage> self(this);
+      if (guard_) {
+        guard_->closeOrAsk([self] {
+          if (self) self->closePage();
+        });
+      } else {
+        closePage();
+      }
       return;
     }
     QWidget::keyPressEvent(event);
   }
 
  private:
+  widgets::TypedTextGuard* guard_ = nullptr;
   QPointer<QWidget> window_;
   std::function<void()> onClosed_;
   bool closed_ = false;
@@ -903,9 +1057,11 @@ QWidget* showForm(providers::ProviderContainer& container, QWidget* context, con
     const QString heading = txt(existing ? "appt_edit_title" : "appt_new_title", context);
     auto* page = new BookingFormPage(context->window(), heading, std::move(onClosed));
     QPointer<BookingFormPage> guard(page);
-    page->setForm(new BookingForm(container, initial, std::move(existing), true, [guard] {
+    auto* form = new BookingForm(container, initial, std::move(existing), true, [guard] {
       if (guard) guard->closePage();
-    }));
+    });
+    page->setForm(form);
+    page->guardTypedText([form = QPointer<BookingForm>(form)] { return form && form->whenChanged(); });
     page->show();
     page->raise();
     return page;
@@ -917,6 +1073,7 @@ QWidget* showForm(providers::ProviderContainer& container, QWidget* context, con
   auto* form = new BookingForm(container, initial, std::move(existing), false, [guard] {
     if (guard) guard->closeWith(true);
   });
+  overlay->guardTypedText([form = QPointer<BookingForm>(form)] { return form && form->whenChanged(); });
   present(overlay, new FittingScroll(form));
   return overlay;
 }
@@ -1194,6 +1351,7 @@ class NameListScreen : public QWidget {
       search_->setAccessibleName(txt("appt_search_your_list", this));
       search_->setPlaceholderText(txt("appt_search_your_list", this));
       search_->setStyleSheet(fieldStyle(false));
+      widgets::TypedTextGuard::ignore(search_);
       column->addWidget(search_);
       count_ = label(QString(), this, 8, false, muted());
       count_->setObjectName(QStringLiteral("nameCount"));
@@ -1223,6 +1381,10 @@ class NameListScreen : public QWidget {
     container.listen(poojaNameProvider, this, [this](const NamesValue&) { rebuild(); });
     rebuild();
   }
+
+  // A name being added or a rename being typed (the rename's field is made
+  // again at each rebuild; its typed text is kept here).
+  bool hasDraft() const { return !add_->text().trimmed().isEmpty() || editingText_.has_value(); }
 
  private:
   void notice(bool error, const QString& text) {
@@ -1401,7 +1563,9 @@ QWidget* showNames(providers::ProviderContainer& container, QWidget* context, bo
   body->setMaximumHeight(page ? 4000 : 560);
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(new NameListScreen(container, page, [guard] { if (guard) guard->closeWith(true); }, body));
+  auto* screen = new NameListScreen(container, page, [guard] { if (guard) guard->closeWith(true); }, body);
+  column->addWidget(screen);
+  overlay->guardTypedText([screen = QPointer<NameListScreen>(screen)] { return screen && screen->hasDraft(); });
   present(overlay, body);
   return overlay;
 }

@@ -10,10 +10,10 @@
 #include <QPainterPath>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 
 #include "common_widgets/common_app_bar.h"
+#include "common_widgets/time_entry_field.h"
 #include "common_widgets/translate.h"
 #include "observability/app_logger.h"
 #include "providers/notification_providers/notification_providers.h"
@@ -314,13 +314,19 @@ std::optional<TimeOfDay> NotificationPage::pickWithDialog(QWidget* over, TimeOfD
   auto* column = new QVBoxLayout(&dialog);
   auto* help = new QLabel(keyText("notifications_pick_time", over), &dialog);
   column->addWidget(help);
-  auto* edit = new QTimeEdit(QTime(initial.hour, initial.minute), &dialog);
-  edit->setDisplayFormat(QStringLiteral("h:mm AP"));
+  auto* edit = new widgets::TimeEntryField(over, &dialog);
+  edit->setObjectName(QStringLiteral("notificationTimeEdit"));
+  edit->lineEdit()->setAccessibleName(keyText("notifications_pick_time", over));
+  edit->setTime(QTime(initial.hour, initial.minute));
   column->addWidget(edit);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   column->addWidget(buttons);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  // A text that does not read keeps the dialog open and says so.
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, edit] {
+    if (edit->commit()) dialog.accept();
+  });
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  edit->setFocus(Qt::OtherFocusReason);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return TimeOfDay{edit->time().hour(), edit->time().minute()};
 }

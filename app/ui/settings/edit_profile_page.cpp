@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QTimeEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 

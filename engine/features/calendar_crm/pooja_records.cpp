@@ -137,6 +137,11 @@ std::string utcIso(const DateTime& instant) { return instant.toUtc().toIso8601St
 
 bool idTooLong(std::string_view id) { return utf16Length(id) > kMaxIdLength; }
 
+bool PoojaBooking::sameContent(const PoojaBooking& o) const {
+  return title == o.title && clientName == o.clientName && phone == o.phone && sameDay(date, o.date) &&
+         time == o.time && location == o.location && notes == o.notes && isDeleted == o.isDeleted;
+}
+
 PoojaBooking PoojaBooking::created(const DateTime& now) {
   PoojaBooking b;
   b.id = std::to_string(now.microsecondsSinceEpoch());

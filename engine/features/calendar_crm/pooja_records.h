@@ -75,6 +75,9 @@ struct PoojaBooking {
   static PoojaBooking created(const DateTime& now);
 
   DateTime dateKey() const { return localDay(date); }
+  // What a person sees of it is the same: the texts, the day, the time and
+  // whether it is deleted (not the stamps or the sync state).
+  bool sameContent(const PoojaBooking& other) const;
   bool operator==(const PoojaBooking&) const = default;
 
   Json toJson() const;

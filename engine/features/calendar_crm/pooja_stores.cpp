@@ -122,6 +122,33 @@ std::vector<PoojaBooking> PoojaBookingStore::mergeRemote(const std::vector<Pooja
 
 void PoojaBookingStore::clear() {
   store_.update([](std::vector<PoojaBooking>) { return std::vector<PoojaBooking>{}; });
+  replaced_.update([](std::vector<PoojaBooking>) { return std::vector<PoojaBooking>{}; });
+}
+
+void PoojaBookingStore::keepReplaced(const PoojaBooking& replaced) {
+  replaced_.update([&](std::vector<PoojaBooking> all) {
+    std::erase_if(all, [&](const PoojaBooking& b) { return b.id == replaced.id; });
+    PoojaBooking kept = replaced;
+    kept.pendingSync = false;
+    all.push_back(kept);
+    if (all.size() > kMaxReplacedBookings) all.erase(all.begin(), all.end() - kMaxReplacedBookings);
+    return all;
+  });
+}
+
+std::optional<PoojaBooking> PoojaBookingStore::replacedVersion(const std::string& id) const {
+  for (const PoojaBooking& b : replaced_.loadAll()) {
+    if (b.id == id) return b;
+  }
+  return std::nullopt;
+}
+
+void PoojaBookingStore::forgetReplaced(const std::string& id) {
+  if (!replacedVersion(id)) return;
+  replaced_.update([&](std::vector<PoojaBooking> all) {
+    std::erase_if(all, [&](const PoojaBooking& b) { return b.id == id; });
+    return all;
+  });
 }
 
 // --- pooja names
@@ -271,6 +298,7 @@ bool claimDiaryFor(prefs::PrefsStore& prefs, const std::string& accountId) {
     }
     bookings.update([](std::vector<PoojaBooking>) { return std::vector<PoojaBooking>{}; });
     names.update([](std::vector<PoojaName>) { return std::vector<PoojaName>{}; });
+    prefs.remove(kReplacedBookingsKey);
   }
   // Lists kept before owners were recorded belong to the first account seen.
   prefs.setString(kDiaryOwnerKey, accountId);

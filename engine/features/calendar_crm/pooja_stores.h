@@ -11,6 +11,7 @@
 // failed step throws to its caller and leaves the stored text as it was.
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,10 @@ inline constexpr const char* kBookingsKey = "pooja_bookings";
 inline constexpr const char* kNamesKey = "pooja_name_list";
 // The account whose diary the two lists hold.
 inline constexpr const char* kDiaryOwnerKey = "pooja_diary_owner";
+// Versions of bookings that a save on this device wrote over after they
+// had been changed elsewhere, kept so they can be brought back.
+inline constexpr const char* kReplacedBookingsKey = "pooja_bookings_replaced";
+inline constexpr std::size_t kMaxReplacedBookings = 50;
 
 // Record ids to the update time (microseconds) a successful push carried.
 using PushedTimes = std::map<std::string, std::int64_t>;
@@ -65,7 +70,8 @@ enum class PoojaNameRenameOutcome { renamed, nameTaken, unchanged };
 
 class PoojaBookingStore {
  public:
-  PoojaBookingStore(prefs::PrefsStore& prefs, const Clock& clock) : store_(prefs, kBookingsKey), clock_(&clock) {}
+  PoojaBookingStore(prefs::PrefsStore& prefs, const Clock& clock)
+      : store_(prefs, kBookingsKey), replaced_(prefs, kReplacedBookingsKey), clock_(&clock) {}
 
   std::vector<PoojaBooking> loadAll() const { return store_.loadAll(); }
   std::vector<PoojaBooking> load() const;
@@ -76,10 +82,20 @@ class PoojaBookingStore {
   std::vector<PoojaBooking> remove(const std::string& id);
   void markPushed(const PushedTimes& sent);
   std::vector<PoojaBooking> mergeRemote(const std::vector<PoojaBooking>& records);
+  // Empties the list and the replaced versions.
   void clear();
+
+  // Last writer wins, and what it wins over is not lost: the version of a
+  // booking that a save replaced after it changed elsewhere is kept (one
+  // per booking, the latest; at most kMaxReplacedBookings, the oldest
+  // replaced first), until it is brought back or let go.
+  void keepReplaced(const PoojaBooking& replaced);
+  std::optional<PoojaBooking> replacedVersion(const std::string& id) const;
+  void forgetReplaced(const std::string& id);
 
  private:
   SyncedPrefsStore<PoojaBooking> store_;
+  SyncedPrefsStore<PoojaBooking> replaced_;
   const Clock* clock_;
 };
 
@@ -110,7 +126,8 @@ inline constexpr const char* kHeldDiaryKeyPrefix = "pooja_diary_held_";
 // The stored lists belong to one account. When another account is
 // recorded, that account's pending records are held under its id, both
 // lists are emptied and the new owner recorded; records held for the new
-// owner come back into its lists. Returns true when the lists changed.
+// owner come back into its lists; versions the previous owner's saves
+// replaced are not kept for the new one. Returns true when the lists changed.
 // Without a recorded owner the lists are taken over as they are. Records of
 // one account are never pushed under another's id, and an unsent record is
 // never dropped.

@@ -76,6 +76,20 @@ class FakeBackend {
         open_.push_back(socket);
         auto buffer = std::make_shared<QByteArray>();
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+          // A websocket asked for on a path a test serves: the socket, still
+          // unread, goes to that test's server, which then owns it alone.
+          if (buffer->isEmpty() && !upgrades_.empty()) {
+            const QByteArray head = socket->peek(256);
+            for (const auto& [prefix, take] : upgrades_) {
+              if (head.startsWith("GET " + QByteArray::fromStdString(prefix))) {
+                QObject::disconnect(socket, nullptr, nullptr, nullptr);
+                socket->setParent(nullptr);
+                std::erase(open_, QPointer<QTcpSocket>(socket));
+                take(socket);
+                return;
+              }
+            }
+          }
           buffer->append(socket->readAll());
           serve(socket, *buffer);
         });
@@ -111,6 +125,11 @@ class FakeBackend {
   void on(const std::string& route, Handler handler) { routes_[route] = std::move(handler); }
   void reply(const std::string& route, int status, QByteArray body) {
     on(route, [status, body](const FakeRequest&) { return FakeReply{status, body}; });
+  }
+  // A connection whose request starts "GET <path prefix>" is handed, unread,
+  // to `take` (a websocket server's handleConnection).
+  void upgrade(const std::string& pathPrefix, std::function<void(QTcpSocket*)> take) {
+    upgrades_[pathPrefix] = std::move(take);
   }
   void hang(const std::string& route) {
     on(route, [](const FakeRequest&) { return FakeReply{0, {}, true}; });
@@ -245,6 +264,7 @@ class FakeBackend {
  private:
   std::vector<QPointer<QTcpSocket>> open_;
   std::map<std::string, Handler> routes_;
+  std::map<std::string, std::function<void(QTcpSocket*)>> upgrades_;
 };
 
 using startup::test::waitUntil;

@@ -115,7 +115,7 @@ class FakeRealtime {
     server_.listen(QHostAddress::LocalHost, 0);
     QObject::connect(&server_, &QWebSocketServer::newConnection, [this] {
       while (QWebSocket* socket = server_.nextPendingConnection()) {
-        QObject::connect(socket, &QWebSocket::textMessageReceived, socket, [this, socket](const QString& text) {
+        QObject::connect(socket, &QWebSocket::textMessageReceived, &scope_, [this, socket](const QString& text) {
           const Json m = Json::parse(text.toStdString(), nullptr, false);
           if (!m.is_object()) return;
           messages.push_back(m);
@@ -130,7 +130,7 @@ class FakeRealtime {
             joined.erase(socket);
           }
         });
-        QObject::connect(socket, &QWebSocket::disconnected, socket, [this, socket] {
+        QObject::connect(socket, &QWebSocket::disconnected, &scope_, [this, socket] {
           joined.erase(socket);
           socket->deleteLater();
         });
@@ -139,6 +139,11 @@ class FakeRealtime {
   }
 
   QUrl url() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1/realtime/v1/websocket").arg(server_.serverPort())); }
+  // Serves the websocket the app opens on the backend's own address (the
+  // address the real start-up derives from the backend's).
+  void serveOn(FakeBackend& backend) {
+    backend.upgrade("/realtime/v1/websocket", [this](QTcpSocket* socket) { server_.handleConnection(socket); });
+  }
 
   void change(const std::string& table, const std::string& type, const Json& record) {
     for (const auto& [socket, topic] : joined) {
@@ -193,6 +198,9 @@ class FakeRealtime {
   }
 
   QWebSocketServer server_;
+  // What the sockets tell goes to this fake only while it lives: a socket
+  // handed over from another server can outlive it.
+  QObject scope_;
 };
 
 // Preferences on a real file of the sandbox (a new one per call), counting

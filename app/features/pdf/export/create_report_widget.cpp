@@ -26,6 +26,7 @@
 #include "common_widgets/glyphs.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/styled_label.h"
+#include "common_widgets/typed_text_guard.h"
 #include "features/pdf/export/multilingual_comment_field.h"
 #include "features/pdf/export/report_language_picker.h"
 #include "common_widgets/translate.h"
@@ -164,6 +165,7 @@ CreateReportWidget::CreateReportWidget(providers::ProviderContainer& ref, std::v
   pdf::PdfResources::preload();
   const int screenWidth = parent ? parent->window()->width() : 1000;
   setObjectName(QStringLiteral("createReportDialog"));
+  guard_ = new TypedTextGuard(this);
   setWindowTitle(translated(QStringLiteral("createPdfTitle"), parent));
   setModal(true);
   setFocusPolicy(Qt::StrongFocus);
@@ -610,7 +612,12 @@ void CreateReportWidget::keyPressEvent(QKeyEvent* event) {
   // Escape closes the dialog, also inside a sheet and while focus is in the
   // comment; a run in progress keeps it open.
   if (event->key() == Qt::Key_Escape) {
-    if (!running_) reject();
+    if (!running_) {
+      QPointer<CreateReportWidget> self(this);
+      guard_->closeOrAsk([self] {
+        if (self && !self->running_) self->reject();
+      });
+    }
     event->accept();
     return;
   }
@@ -626,6 +633,8 @@ void showInSheet(QWidget* window, CreateReportWidget* dialog, BottomSheetOverlay
   auto* sheet = new BottomSheetOverlay(window, extent);
   sheet->setPanelColor(styles::AppColors::surface());
   sheet->setContent(dialog);
+  // A click beside the sheet asks before it throws away a typed comment.
+  sheet->guardTypedText();
   QObject::connect(dialog, &QDialog::finished, sheet, [sheet] { sheet->close(); });
   // As tall as the choices want, up to the sheet's maximum: the title row
   // and the buttons always show, the body scrolls beyond it.

@@ -36,6 +36,7 @@ namespace tarvano::widgets {
 
 class MultilingualCommentField;
 class ReportLanguagePicker;
+class TypedTextGuard;
 
 // True while a Print or Save run of the kundali PDF is in progress.
 extern APP_EXPORT const providers::StateProvider<bool> reportProvider;
@@ -120,6 +121,8 @@ class APP_EXPORT CreateReportWidget : public QDialog {
   pdf::PdfSaveResult lastSave_;
   bool phone_ = false;
   bool running_ = false;
+  // Escape asks before it throws away a typed comment.
+  TypedTextGuard* guard_ = nullptr;
   // Cleared on destruction so a build that ends later finds no dialog.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

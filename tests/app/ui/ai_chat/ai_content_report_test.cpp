@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QPlainTextEdit>
@@ -19,6 +20,7 @@
 #include "core/state/provider_container.h"
 #include "features/ai_content_report/ai_content_report_repository.h"
 #include "features/ai_content_report/report_ai_content_sheet.h"
+#include "typed_text_question.h"
 
 namespace tarvano::ai {
 namespace {
@@ -185,6 +187,27 @@ TEST_F(ReportSheetTest, TheGeneralEntryHasNoExcerpt) {
   if (const char* dir = std::getenv("TARVANO_SCREENS_DIR")) {
     window.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/ai_report_sheet_general.png"));
   }
+}
+
+// Escape asks before it throws the typed details away.
+TEST_F(ReportSheetTest, TypedDetailsAreNotThrownAwayByOneKey) {
+  ReportAiContentSheet* sheet = open(AiReportSurface::chatAnswer, QStringLiteral("Mars rules."), std::nullopt);
+  ASSERT_TRUE(sheet);
+  QApplication::setActiveWindow(&window);
+  sheet->detailsField()->setFocus();
+  test::settle();
+  QTest::keyClicks(sheet->detailsField(), "Wrong dates");
+  tarvano::test::pressEscape();
+  ASSERT_NE(tarvano::test::typedTextQuestion(&window), nullptr);
+  tarvano::test::answerTypedTextQuestion(&window, false);
+  test::settle();
+  EXPECT_EQ(closed, 0);
+  EXPECT_EQ(sheet->detailsField()->toPlainText(), "Wrong dates");
+  tarvano::test::pressEscape();
+  tarvano::test::answerTypedTextQuestion(&window, true);
+  test::settle();
+  EXPECT_EQ(closed, 1);
+  EXPECT_TRUE(backend.requests.empty());
 }
 
 }  // namespace

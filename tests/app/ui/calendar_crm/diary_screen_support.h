@@ -17,16 +17,19 @@
 
 namespace tarvano::calendar_crm::test {
 
-// The shown widget of that name (the last found), waiting for it a while.
+// The shown widget of that name (the last found), waiting for it a while
+// (limitMs).
 template <class W = QWidget>
-W* find(QWidget* root, const QString& name) {
+W* find(QWidget* root, const QString& name, int limitMs = 10000) {
   W* found = nullptr;
-  waitUntil([&] {
-    for (W* w : root->findChildren<W*>(name)) {
-      if (w->isVisible()) found = w;
-    }
-    return found != nullptr;
-  });
+  waitUntil(
+      [&] {
+        for (W* w : root->findChildren<W*>(name)) {
+          if (w->isVisible()) found = w;
+        }
+        return found != nullptr;
+      },
+      limitMs);
   return found;
 }
 

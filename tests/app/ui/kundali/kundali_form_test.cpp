@@ -1,7 +1,7 @@
 #include <QCalendarWidget>
 #include <QKeyEvent>
-#include <QTimeEdit>
 
+#include "common_widgets/time_entry_field.h"
 #include "styles/app_colors.h"
 
 #include "kundali_test_support.h"
@@ -146,7 +146,7 @@ TEST_F(KundaliFormTest, ThePickersWriteTheSegmentsAndTheCommittedValues) {
   EXPECT_EQ(data.birthDateProvider->state(), (LocalDate{2000, 1, 1}));
 
   QTest::mouseClick(form->clockButton(), Qt::LeftButton);
-  auto* edit = window->findChild<QTimeEdit*>("timePickerEdit");
+  auto* edit = window->findChild<widgets::TimeEntryField*>("timePickerEdit");
   ASSERT_TRUE(edit);
   edit->setTime(QTime(19, 5));
   QTest::mouseClick(window->findChild<QAbstractButton*>("pickerOk"), Qt::LeftButton);

@@ -128,8 +128,12 @@ TEST_F(KundaliPageTest, EveryDateAndTimeMessageAppearsForItsInput) {
       {"5", "3", "0085", "12", "30", "AM", "Year must be between 1900 and 2100."},
       {"5", "3", "1990", "", "30", "AM", "Please enter the time of birth \u2014 hour, minute and AM/PM."},
       {"5", "3", "1990", "1a", "30", "AM", "Please enter a valid time of birth.", false},
-      {"5", "3", "1990", "13", "30", "AM", "Hour must be between 1 and 12. Please check the time."},
-      {"5", "3", "1990", "00", "30", "AM", "Hour must be between 1 and 12. Please check the time."},
+      // A typed 13 to 23 is read on the 24-hour clock (1 PM to 11 PM) and a
+      // typed 00 as 12 AM, as every time field reads them; what is out of
+      // range still comes from elsewhere than the keys.
+      {"5", "3", "1990", "25", "30", "AM", "Hour must be between 1 and 12. Please check the time."},
+      {"5", "3", "1990", "13", "30", "AM", "Hour must be between 1 and 12. Please check the time.", false},
+      {"5", "3", "1990", "00", "30", "AM", "Hour must be between 1 and 12. Please check the time.", false},
       {"5", "3", "1990", "12", "60", "AM", "Minute must be between 0 and 59. Please check the time."},
       {"5", "3", "1990", "12", "30", "XM", "Please select AM or PM for the time of birth.", false},
   };
@@ -228,8 +232,9 @@ TEST_F(KundaliPageTest, APairWithOneBadFormComputesNothing) {
   showPage();
   ASSERT_TRUE(page->femaleForm()->isVisible());
   fillForm(page->firstForm(), "Ravi", "05", "03", "1990", "10", "15", true, "Ind", "Pune");
-  // The woman's hour cannot be on a 12-hour clock.
-  fillForm(page->femaleForm(), "Sita", "07", "08", "1992", "13", "05", false, "Ind", "Mumbai");
+  // The woman's hour cannot be on a 12-hour clock (nor on the 24-hour
+  // clock that a typed 13 to 23 is read on).
+  fillForm(page->femaleForm(), "Sita", "07", "08", "1992", "25", "05", false, "Ind", "Mumbai");
   clickCreate();
   EXPECT_TRUE(dialogMessage().endsWith("Hour must be between 1 and 12. Please check the time.")) << dialogMessage().toStdString();
   EXPECT_TRUE(dialogMessage().startsWith("Female Details")) << dialogMessage().toStdString();

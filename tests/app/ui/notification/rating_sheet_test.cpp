@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QPlainTextEdit>
@@ -16,6 +17,7 @@
 #include "providers/engagement_providers/rating_prompt_service.h"
 #include "storage/memory_box.h"
 #include "time/clock.h"
+#include "typed_text_question.h"
 
 namespace tarvano::engagement {
 namespace {
@@ -135,6 +137,42 @@ TEST_F(RatingSheetTest, AFailedSendSaysSoAndCanBeSentAgain) {
   ASSERT_EVENTUALLY_EQ(closed, 1);
   EXPECT_EQ(outcome(), RatingOutcome::feedbackSent);
   EXPECT_EQ(backend.to("/rest/v1/app_feedback").size(), 2u);
+}
+
+// Escape or a click beside the sheet asks before it throws typed feedback
+// away; with nothing typed it closes at once.
+TEST_F(RatingSheetTest, TypedFeedbackIsNotThrownAwayByOneKey) {
+  QApplication::setActiveWindow(&window);
+  QTest::mouseClick(sheet->noButton(), Qt::LeftButton);
+  settle();
+  QPlainTextEdit* field = sheet->feedbackField();
+  field->setFocus();
+  settle();
+  QTest::keyClicks(field, "The chart is slow");
+  tarvano::test::pressEscape();
+  ASSERT_NE(tarvano::test::typedTextQuestion(&window), nullptr);
+  EXPECT_EQ(closed, 0);
+  tarvano::test::answerTypedTextQuestion(&window, false);
+  settle();
+  EXPECT_EQ(tarvano::test::typedTextQuestion(&window), nullptr);
+  EXPECT_EQ(closed, 0);
+  EXPECT_EQ(field->toPlainText(), "The chart is slow");
+  EXPECT_TRUE(field->hasFocus());
+  tarvano::test::pressEscape();
+  tarvano::test::answerTypedTextQuestion(&window, true);
+  settle();
+  EXPECT_EQ(closed, 1);
+}
+
+TEST_F(RatingSheetTest, EscapeWithNothingTypedClosesAtOnce) {
+  QApplication::setActiveWindow(&window);
+  QTest::mouseClick(sheet->noButton(), Qt::LeftButton);
+  sheet->feedbackField()->setFocus();
+  settle();
+  tarvano::test::pressEscape();
+  settle();
+  EXPECT_EQ(tarvano::test::typedTextQuestion(&window), nullptr);
+  EXPECT_EQ(closed, 1);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <QStandardPaths>
 #include <QFileInfo>
 
+#include "typed_text_question.h"
 #include "features/pdf/export/create_report_widget.h"
 #include "features/pdf/export/report_language_picker.h"
 #include "computed_chart.h"
@@ -586,6 +587,28 @@ TEST(CreateReportDialogTest, TheDetailsPageButtonOpensTheDialogInTheAppLanguage)
   EXPECT_TRUE(dialog->comment()->toPlainText().isEmpty());
   EXPECT_NE(dialog->checkBox(KundaliDetailsType::general), nullptr);
   EXPECT_EQ(dialog->checkBox(KundaliDetailsType::kp), nullptr);
+}
+
+// Escape in the dialog asks before it throws a typed comment away; the
+// dialog without one closes at once.
+TEST(CreateReportDialogTest, ATypedCommentIsNotThrownAwayByOneKey) {
+  DialogFixture f({KundaliDetailsType::basic});
+  QApplication::setActiveWindow(f.window.get());
+  f.dialog->comment()->setFocus();
+  QCoreApplication::processEvents();
+  QTest::keyClicks(f.dialog->comment(), "Blessings");
+  tarvano::test::pressEscape();
+  ASSERT_NE(tarvano::test::typedTextQuestion(f.window.get()), nullptr);
+  EXPECT_TRUE(f.dialog && f.dialog->isVisible());
+  tarvano::test::answerTypedTextQuestion(f.window.get(), false);
+  ASSERT_TRUE(f.dialog);
+  EXPECT_TRUE(f.dialog->isVisible());
+  EXPECT_EQ(f.dialog->comment()->toPlainText(), "Blessings");
+  f.dialog->comment()->clear();
+  f.dialog->comment()->setFocus();
+  tarvano::test::pressEscape();
+  EXPECT_EQ(tarvano::test::typedTextQuestion(f.window.get()), nullptr);
+  EXPECT_TRUE(!f.dialog || !f.dialog->isVisible());
 }
 
 }  // namespace

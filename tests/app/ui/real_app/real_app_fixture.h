@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMainWindow>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -156,6 +157,27 @@ class RealAppTest : public ::testing::Test {
       if (b->isVisible()) return b;
     }
     return nullptr;
+  }
+
+  // The visible widget of the window with the object name, waited for a
+  // while (null when none shows up in time).
+  template <class W = QWidget>
+  W* named(const QString& name, int limitMs = 5000) {
+    W* found = nullptr;
+    waitUntil(
+        [&] {
+          for (W* w : window->findChildren<W*>(name)) {
+            if (w->isVisible()) found = w;
+          }
+          return found != nullptr;
+        },
+        limitMs);
+    return found;
+  }
+  void clickIt(QWidget* w) {
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    settle();
   }
 
   // The widget of the type in front: in the window, on an overlay over it,

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimeEdit>
 
 #include "../../accounts/accounts_test_support.h"
 #include "common_widgets/birth_detail_fields.h"
@@ -15,6 +14,7 @@
 #include "common_widgets/dialogs.h"
 #include "common_widgets/common_text_form_field.h"
 #include "common_widgets/places_auto_complete_widget.h"
+#include "common_widgets/time_entry_field.h"
 #include "computed_chart.h"
 #include "features/kundali/kundali_form_data.h"
 #include "models/user_kundali.h"
@@ -219,7 +219,7 @@ TEST_F(PhoneOnboardingTest, APhoneWindowWalksTheFirstRunToTheChartForm) {
   pick<QDateEdit>("onboardingDatePicker", QDate(1990, 3, 5));
   EXPECT_EQ(birth->dateButton()->text(), QStringLiteral("5 Mar 1990"));
   click(birth->timeButton());
-  pick<QTimeEdit>("onboardingTimePicker", QTime(10, 0));
+  pick<widgets::TimeEntryField>("onboardingTimePicker", QTime(10, 0));
   EXPECT_FALSE(birth->timeButton()->showsPlaceholder());
   // A chosen city stays chosen when the text is edited afterwards.
   typeCity(birth, QStringLiteral("Qqxzv"));
