@@ -37,6 +37,7 @@ QString dateText(const DateTime& date, const QString& pattern, const QWidget* co
 }
 
 QColor accent() { return styles::AppColors::brand(); }
+QColor accentFill() { return styles::AppColors::brandFill(); }
 QColor muted() { return styles::AppColors::textMuted(); }
 QColor mutedOn(const QColor& background) {
   return styles::AppColors::readableOn(muted(), background, kSmallTextContrast);
@@ -64,7 +65,7 @@ QPushButton* button(const QString& text, QWidget* parent, bool primary) {
   if (primary) {
     b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:8px;padding:7px 14px;}"
                                     "QPushButton:disabled{background:%2;}")
-                         .arg(rgba(accent()), rgba(muted())));
+                         .arg(rgba(accentFill()), rgba(muted())));
   } else {
     b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %3;border-radius:8px;padding:6px 12px;}")
                          .arg(rgba(styles::AppColors::surface()), rgba(styles::AppColors::textPrimary()),

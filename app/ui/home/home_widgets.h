@@ -171,6 +171,9 @@ class APP_EXPORT ChoiceChip : public QAbstractButton {
   void setChosen(bool chosen, bool animated = true);
   // 0 idle .. 1 chosen: how far the look has blended.
   double chosenAmount() const { return amount_; }
+  // Makes the chips of row one Tab stop, entered at the chosen one; the
+  // arrows move along them.
+  static void makeOneTabStop(QWidget* row);
   QSize sizeHint() const override;
 
  protected:
