@@ -595,6 +595,20 @@ class ReadingArea : public QAccessibleWidget {
   bool takesFocus() const { return area()->focusPolicy() != Qt::NoFocus && area()->widget(); }
 };
 
+// A dialog put into an overlay read as the dialog: a plain grouping of its
+// controls, which a reader passes through (the dialog keeps the focus only
+// to hand it on, so it is no stop of its own).
+class DialogContent : public QAccessibleWidget {
+ public:
+  explicit DialogContent(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Grouping) {}
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.focusable = false;
+    state.focused = false;
+    return state;
+  }
+};
+
 // Asked once per class of the object's ancestry, most derived first; the
 // app's controls are answered at their first class, before Qt's own
 // interfaces of the same classes.
@@ -609,7 +623,7 @@ QAccessibleInterface* controlFactory(const QString&, QObject* object) {
     return new AppButton(button);
   }
   if (readAsDialog(widget)) return new OverlayDialog(widget);
-  if (qobject_cast<QDialog*>(widget) && !widget->isWindow()) return new QAccessibleWidget(widget, QAccessible::Grouping);
+  if (qobject_cast<QDialog*>(widget) && !widget->isWindow()) return new DialogContent(widget);
   if (readAsClickable(widget)) return new ClickableWidget(widget);
   if (auto* area = qobject_cast<QScrollArea*>(widget); area && !sourceOf(widget)) return new ReadingArea(area);
   return nullptr;

@@ -571,12 +571,21 @@ RoundIconButton::RoundIconButton(HomeIcon icon, int diameter, QColor ink, QColor
     : QAbstractButton(parent), icon_(icon), diameter_(diameter), ink_(std::move(ink)), fill_(std::move(fill)) {
   setFixedSize(diameter, diameter);
   setCursor(Qt::PointingHandCursor);
+  nameCross();
+}
+
+void RoundIconButton::nameCross() {
   // A cross says what it does to the eye alone: every sheet's and card's
-  // close button is named for a reader (and a pointer's tooltip) here, once.
-  if (icon == HomeIcon::close) {
-    setToolTip(widgets::translated(QStringLiteral("close"), parent));
-    setAccessibleName(toolTip());
-  }
+  // close button is named for a reader (and a pointer's tooltip) here, in
+  // the language of where it stands.
+  if (icon_ != HomeIcon::close) return;
+  setToolTip(widgets::translated(QStringLiteral("close"), this));
+  setAccessibleName(toolTip());
+}
+
+void RoundIconButton::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LocaleChange) nameCross();
+  QAbstractButton::changeEvent(event);
 }
 
 void RoundIconButton::setBusy(bool busy) {

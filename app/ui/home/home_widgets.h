@@ -140,8 +140,11 @@ class APP_EXPORT RoundIconButton : public QAbstractButton {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  void nameCross();
+
   HomeIcon icon_;
   int diameter_;
   QColor ink_;
