@@ -238,13 +238,13 @@ class Walk:
                 return entry
         return None
 
-    def open_dialog(self, screen, marker, title):
+    def open_dialog(self, screen, marker, title, marker_role=None):
         # screen names the dialog in findings: "pdf sheet", "new booking".
         """After the keys that open it: waits for the marker text, reads the
         dialog's controls, and checks that it carries the dialog role and its
         title and that the focus went into it (a reader announces a dialog
         as the focus enters it). Returns the dialog's subtree."""
-        node = self.s.wait_for_text(marker)
+        node = self.s.wait_for_text(marker, role=marker_role)
         top = self.s.top_of(node)
         chain = self.s.ancestors(node)
         dialogs = [a for a in chain if a.getRoleName() in DIALOG_ROLES]
@@ -363,6 +363,16 @@ class Walk:
         self.go("home", self.t("a11y_remedy_done"))
         self.check_controls("home")
         self.check_drawer("home", "home")
+        # Today's panchang opens from its card as a sheet whose close cross
+        # is named.
+        tithi, sunrise = self.t("home_tithi"), self.t("home_sunrise")
+        self.s.tab_to(lambda a: a.getRoleName() == "push button" and tithi in (a.name or "") and
+                      sunrise in (a.name or ""), "the panchang card")
+        self.s.key("Return")
+        # Its title reads as the card's first words in a script without
+        # capitals: the sheet is found by its close cross, which only it has.
+        self.open_dialog("panchang sheet", self.t("close"), self.t("home_panchang_label"), marker_role="push button")
+        self.close_dialog(self.t("close"))
 
     def panchang(self):
         self.go("panchang", self.t("get_panchang"))
