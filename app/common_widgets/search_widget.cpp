@@ -73,7 +73,8 @@ void SearchWidget::applyStyle() {
   QPalette pal = edit_->palette();
   pal.setColor(QPalette::Base, Qt::transparent);
   pal.setColor(QPalette::Text, text.color);
-  pal.setColor(QPalette::PlaceholderText, shadow);
+  // The hint in the shadow's hue, as dark as it takes to read on the fill.
+  pal.setColor(QPalette::PlaceholderText, styles::AppColors::readableOn(shadow, scheme.primary));
   pal.setColor(QPalette::Highlight, styles::Styles::current().selection);
   pal.setColor(QPalette::HighlightedText, text.color);
   edit_->setPalette(pal);

@@ -37,7 +37,9 @@ QString dateText(const DateTime& date, const QString& pattern, const QWidget* co
 }
 
 QColor accent() { return styles::AppColors::brand(); }
-QColor accentFill() { return styles::AppColors::brandFill(); }
+// With a margin over 4.5:1: the thin strokes of Devanagari at the buttons'
+// size draw a little fainter than their colour.
+QColor accentFill() { return styles::AppColors::readableOn(styles::AppColors::brandFill(), Qt::white, 5.0); }
 QColor muted() { return styles::AppColors::textMuted(); }
 QColor mutedOn(const QColor& background) {
   return styles::AppColors::readableOn(muted(), background, kSmallTextContrast);
