@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAccessible>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -179,6 +181,20 @@ TEST_F(StoreScreensTest, BrowseAddChangeRemoveAndFilterOrders) {
   auto* orders = new OrdersPageMac(run.container, trail.nav(&window));
   ASSERT_TRUE(waitUntil([&] { return orders->shownOrders().size() == 3; }));
   shoot(orders, "orders", 1440);
+  {
+    // A reader walking down from the page meets each order's card by its id.
+    QStringList read;
+    std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* node, int depth) {
+      if (node == nullptr || depth > 40 || node->state().invisible) return;
+      read << node->text(QAccessible::Name);
+      for (int i = 0; i < node->childCount(); ++i) walk(node->child(i), depth + 1);
+    };
+    walk(QAccessible::queryAccessibleInterface(orders), 0);
+    for (const char* at : {"2024-03-09T23:00:00", "2024-03-10T12:00:00", "2024-03-11T00:00:00"}) {
+      const QString id = QStringLiteral("o-") + QLatin1String(at);
+      EXPECT_FALSE(read.filter(id).isEmpty()) << id.toStdString() << " not read in: " << read.join(" | ").toStdString();
+    }
+  }
   orders->filter()->setPicker([](QWidget*) { return DayRange{{2024, 3, 10}, {2024, 3, 10}}; });
   QTest::mouseClick(orders->filter()->calendarButton(), Qt::LeftButton);
   ASSERT_EQ(orders->shownOrders().size(), 1u);
