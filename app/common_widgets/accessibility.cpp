@@ -1,6 +1,7 @@
 #include "common_widgets/accessibility.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QAccessible>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QItemSelectionModel>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTimer>
@@ -500,6 +502,12 @@ void forgetOtherInterface(QWidget* w) {
   if (iface && !dynamic_cast<OverlayDialog*>(iface)) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 }
 
+void forgetDialogInterface(QWidget* w) {
+  if (!QAccessible::isActive()) return;
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+  if (iface && iface->role() == QAccessible::Dialog) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+}
+
 // Tells a bridge that takes them (Windows, macOS) when the overlay's dialog
 // opens and closes; the Linux bridge passes these by, and a reader there
 // hears the dialog as the focus enters it (keepFocusInside). The opening
@@ -529,9 +537,10 @@ class DialogAnnouncer : public QObject {
   }
   void announce(QAccessible::Event type) {
     open_ = type == QAccessible::DialogStart;
-    QWidget* speaker = innerDialog(overlay_);
-    if (speaker) forgetOtherInterface(speaker);
-    QAccessibleEvent event(speaker ? speaker : overlay_.data(), type);
+    // A dialog it holds may have been asked while it was a window of its
+    // own: forgotten, it is read as the overlay's content from now on.
+    if (QWidget* inner = innerDialog(overlay_)) forgetDialogInterface(inner);
+    QAccessibleEvent event(overlay_.data(), type);
     QAccessible::updateAccessibility(&event);
   }
 
@@ -544,10 +553,19 @@ bool isClickable(const QWidget* w) {
          !w->isWindow();
 }
 
+// A dialog put into an overlay that is itself read as the dialog (the PDF
+// choices in their sheet): one dialog is heard, the overlay, named by it.
+bool insideMarkedDialog(const QWidget* widget) {
+  for (const QWidget* p = widget->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+    if (isMarkedDialog(p)) return true;
+  }
+  return false;
+}
+
 bool readAsDialog(QWidget* widget) {
   if (isMarkedDialog(widget)) return true;
   auto* dialog = qobject_cast<QDialog*>(widget);
-  return dialog && !dialog->isWindow();
+  return dialog && !dialog->isWindow() && !insideMarkedDialog(dialog);
 }
 
 // Whether the factory reads the widget as a clickable card.
@@ -581,6 +599,20 @@ class ReadingArea : public QAccessibleWidget {
   bool takesFocus() const { return area()->focusPolicy() != Qt::NoFocus && area()->widget(); }
 };
 
+// A dialog put into an overlay read as the dialog: a plain grouping of its
+// controls, which a reader passes through (the dialog keeps the focus only
+// to hand it on, so it is no stop of its own).
+class DialogContent : public QAccessibleWidget {
+ public:
+  explicit DialogContent(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Grouping) {}
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.focusable = false;
+    state.focused = false;
+    return state;
+  }
+};
+
 // Asked once per class of the object's ancestry, most derived first; the
 // app's controls are answered at their first class, before Qt's own
 // interfaces of the same classes.
@@ -595,6 +627,7 @@ QAccessibleInterface* controlFactory(const QString&, QObject* object) {
     return new AppButton(button);
   }
   if (readAsDialog(widget)) return new OverlayDialog(widget);
+  if (qobject_cast<QDialog*>(widget) && !widget->isWindow()) return new DialogContent(widget);
   if (readAsClickable(widget)) return new ClickableWidget(widget);
   if (auto* area = qobject_cast<QScrollArea*>(widget); area && !sourceOf(widget)) return new ReadingArea(area);
   return nullptr;
@@ -711,6 +744,70 @@ void accessibleTableChanged(QWidget* widget) {
   if (!widget || !QAccessible::isActive()) return;
   QAccessibleTableModelChangeEvent event(widget, QAccessibleTableModelChangeEvent::ModelReset);
   QAccessible::updateAccessibility(&event);
+}
+
+namespace {
+
+// Tells the focus on the view's current item, by the index its reader's
+// interface gives that item (a painted table's cell, a list's row).
+void tellFocusOnCurrent(QAbstractItemView* view) {
+  // Told whether or not a reader listens, as Qt tells of its own focus.
+  if (!view->hasFocus()) return;
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(view);
+  if (!iface) return;
+  // The item its interface says has the focus (a painted table knows its
+  // current cell), else the cell of the view's current index.
+  QAccessibleInterface* cell = iface->focusChild();
+  if (!cell || cell == iface || cell->parent() != iface) {
+    const QModelIndex current = view->currentIndex();
+    QAccessibleTableInterface* table = iface->tableInterface();
+    cell = table && current.isValid() ? table->cellAt(current.row(), current.column()) : nullptr;
+  }
+  const int child = cell ? iface->indexOfChild(cell) : -1;
+  if (child < 0) return;
+  QAccessibleEvent event(view, QAccessible::Focus);
+  event.setChild(child);
+  QAccessible::updateAccessibility(&event);
+}
+
+class CurrentItemTeller : public QObject {
+ public:
+  explicit CurrentItemTeller(QAbstractItemView* view) : QObject(view), view_(view) {
+    view->installEventFilter(this);
+    watchSelection();
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    // After the view's own news of its focus, which names the view.
+    if (event->type() == QEvent::FocusIn) tellSoon();
+    // A model set anew brings a selection model of its own.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::Show) watchSelection();
+    return false;
+  }
+
+ private:
+  void watchSelection() {
+    QItemSelectionModel* selection = view_ ? view_->selectionModel() : nullptr;
+    if (!selection || selection == watched_) return;
+    if (watched_) disconnect(watched_, nullptr, this, nullptr);
+    watched_ = selection;
+    connect(selection, &QItemSelectionModel::currentChanged, this, [this] { tellSoon(); });
+  }
+  void tellSoon() {
+    QTimer::singleShot(0, this, [this] {
+      if (view_) tellFocusOnCurrent(view_);
+    });
+  }
+
+  QPointer<QAbstractItemView> view_;
+  QPointer<QItemSelectionModel> watched_;
+};
+
+}  // namespace
+
+void tellCurrentItemAsFocus(QAbstractItemView* view) {
+  if (view) new CurrentItemTeller(view);
 }
 
 }  // namespace tarvano::widgets

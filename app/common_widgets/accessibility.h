@@ -8,6 +8,7 @@
 #include "app_export.h"
 
 class QAbstractButton;
+class QAbstractItemView;
 class QWidget;
 
 namespace tarvano::widgets {
@@ -40,9 +41,9 @@ APP_EXPORT void setDrawnText(QAbstractButton* button, const QString& text);
 // accessible name, else its window title, else the title of a dialog it
 // holds, else the text of its label named "dialogTitle", else its top-most
 // label; its message label ("dialogMessage") is its description. Its
-// opening (once its content is in) and its closing are announced, for a
-// dialog it holds (the PDF choices in a sheet) by that dialog. Called by the
-// overlays themselves, first thing.
+// opening (once its content is in) and its closing are announced. A dialog
+// it holds (the PDF choices in a sheet) is read as its content, not as a
+// second dialog. Called by the overlays themselves, first thing.
 APP_EXPORT void markAsDialog(QWidget* overlay);
 
 // The widget's name as a reader reads it (empty without a reader's
@@ -102,5 +103,10 @@ APP_EXPORT void accessibleTableChanged(QWidget* widget);
 // from a model it cannot change) through `source`, as a table of its cells
 // alone; the widget keeps the source as long as it lives.
 APP_EXPORT void readAsTable(QWidget* widget, std::unique_ptr<AccessibleTableSource> source);
+
+// A reader hears the item a view's keys are on, not the view: as the view
+// takes the focus and each time the current item moves (a list of cards,
+// a calendar's days), the focus is told to be on that item.
+APP_EXPORT void tellCurrentItemAsFocus(QAbstractItemView* view);
 
 }  // namespace tarvano::widgets

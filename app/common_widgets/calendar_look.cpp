@@ -139,6 +139,7 @@ void readDaysAsDates(QCalendarWidget* calendar) {
   if (!view) return;
   calendar->setProperty(kDaysReadProperty, true);
   readAsTable(view, std::make_unique<CalendarDays>(calendar, view));
+  tellCurrentItemAsFocus(view);
   // A new page holds other days.
   QObject::connect(calendar, &QCalendarWidget::currentPageChanged, view, [view] { accessibleTableChanged(view); });
 }

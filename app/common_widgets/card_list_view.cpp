@@ -1,5 +1,7 @@
 #include "common_widgets/card_list_view.h"
 
+#include "common_widgets/accessibility.h"
+
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -38,6 +40,7 @@ CardListView::CardListView(QWidget* parent) : QListView(parent) {
   setMovement(QListView::Static);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tellCurrentItemAsFocus(this);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -72,6 +72,45 @@ class FocusRing : public QWidget {
   }
 };
 
+// The outline outlineWhileFocused draws: a child of the box, above what
+// the box holds, that follows the editor's focus.
+class FocusOutline : public QWidget {
+ public:
+  FocusOutline(QWidget* box, QWidget* editor, double radius) : QWidget(box), editor_(editor), radius_(radius) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::NoFocus);
+    setObjectName(QStringLiteral("focusOutline"));
+    box->installEventFilter(this);
+    editor->installEventFilter(this);
+    setVisible(editor->hasFocus());
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == editor_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+      setGeometry(parentWidget()->rect());
+      setVisible(event->type() == QEvent::FocusIn);
+      raise();
+    } else if (watched == parentWidget() && event->type() == QEvent::Resize) {
+      setGeometry(parentWidget()->rect());
+    }
+    return false;
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(styles::AppColors::brand(), 2));
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius_, radius_);
+  }
+
+ private:
+  QPointer<QWidget> editor_;
+  double radius_;
+};
+
 bool isTextWidget(const QWidget* w) {
   return qobject_cast<const QLabel*>(w) || qobject_cast<const QLineEdit*>(w) ||
          qobject_cast<const QAbstractScrollArea*>(w);
@@ -688,6 +727,10 @@ bool focusFirstEmptyField(QWidget* root) {
   if (!field) return false;
   field->setFocus(Qt::OtherFocusReason);
   return true;
+}
+
+void outlineWhileFocused(QWidget* box, QWidget* editor, double radius) {
+  if (box && editor) new FocusOutline(box, editor, radius);
 }
 
 void focusFirstEmptyFieldWhenShown(QWidget* page) {

@@ -92,6 +92,12 @@ APP_EXPORT void oneTabStop(QWidget* row, std::function<QWidget*()> entry);
 // The row made one Tab stop that w stands in, or null.
 APP_EXPORT QWidget* oneTabStopRowOf(const QWidget* w);
 
+// A text field whose box is drawn by another widget (a search field in a
+// rounded box) shows no focus but its caret: this draws a 2 px outline in
+// the brand colour along the inside of box, rounded by radius, while editor
+// has the focus, whatever gave it.
+APP_EXPORT void outlineWhileFocused(QWidget* box, QWidget* editor, double radius);
+
 // Gives the focus to the first empty text field under root, in the
 // keyboard's order, unless the focus is already inside root. True when a
 // field took it.

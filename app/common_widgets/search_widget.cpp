@@ -11,6 +11,7 @@
 #include "common_widgets/translate.h"
 #include "common_widgets/window_size_watcher.h"
 #include "extensions/build_context_ex.h"
+#include "styles/app_colors.h"
 #include "styles/app_text.h"
 #include "styles/styles.h"
 
@@ -61,7 +62,10 @@ void SearchWidget::applyStyle() {
   const styles::ColorScheme& scheme = styles::Styles::current().colorScheme;
   const QColor shadow = scheme.shadow.isValid() ? scheme.shadow : QColor(Qt::black);
   const FieldFrame::Outline outline{shadow, 0.5, 10};
-  frame_->setOutlines(outline, outline, outline);
+  // The focus shows as a heavier outline in the brand colour, not by the
+  // caret alone.
+  const FieldFrame::Outline focused{styles::AppColors::brand(), 2, 10};
+  frame_->setOutlines(outline, focused, outline);
   frame_->setFill(scheme.primary);
 
   const styles::TextStyle text = styles::AppText::label(this).withWeight(400);
@@ -69,7 +73,8 @@ void SearchWidget::applyStyle() {
   QPalette pal = edit_->palette();
   pal.setColor(QPalette::Base, Qt::transparent);
   pal.setColor(QPalette::Text, text.color);
-  pal.setColor(QPalette::PlaceholderText, shadow);
+  // The hint in the shadow's hue, as dark as it takes to read on the fill.
+  pal.setColor(QPalette::PlaceholderText, styles::AppColors::readableOn(shadow, scheme.primary));
   pal.setColor(QPalette::Highlight, styles::Styles::current().selection);
   pal.setColor(QPalette::HighlightedText, text.color);
   edit_->setPalette(pal);

@@ -1,11 +1,16 @@
 #include "common_widgets/sideways_scroll.h"
 
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
+
+#include "styles/app_colors.h"
 
 namespace tarvano::widgets {
 
@@ -76,12 +81,79 @@ class SidewaysScroll final : public QObject {
   bool dragging_ = false;
 };
 
+// The chevron at one edge of the row, shown while more of it lies beyond
+// that edge; a click pages the row on by most of its width.
+class MoreMark final : public QWidget {
+ public:
+  MoreMark(QScrollArea* area, bool forward) : QWidget(area), area_(area), forward_(forward) {
+    setObjectName(forward ? QStringLiteral("sidewaysMoreAfter") : QStringLiteral("sidewaysMoreBefore"));
+    setFocusPolicy(Qt::NoFocus);
+    // The keys reach every chip themselves: the mark is for the pointer.
+    setProperty("pressable", false);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedSize(kSide, kSide);
+    QScrollBar* bar = area->horizontalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this] { follow(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this] { follow(); });
+    area->installEventFilter(this);
+    follow();
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Show) follow();
+    return false;
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    QScrollBar* bar = area_->horizontalScrollBar();
+    const int page = std::max(1, area_->viewport()->width() * 4 / 5);
+    bar->setValue(bar->value() + (forward_ ? page : -page));
+    event->accept();
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF disc = QRectF(rect()).adjusted(1, 1, -1, -1);
+    p.setPen(QPen(styles::AppColors::divider(), 1));
+    p.setBrush(styles::AppColors::surface());
+    p.drawEllipse(disc);
+    const QPointF c = disc.center();
+    const double d = forward_ ? 1 : -1;
+    QPainterPath chevron;
+    chevron.moveTo(c.x() - 2.5 * d, c.y() - 5);
+    chevron.lineTo(c.x() + 2.5 * d, c.y());
+    chevron.lineTo(c.x() - 2.5 * d, c.y() + 5);
+    p.setPen(QPen(styles::AppColors::textSecondary(), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(chevron);
+  }
+
+ private:
+  static constexpr int kSide = 24;
+
+  void follow() {
+    const QScrollBar* bar = area_->horizontalScrollBar();
+    const bool more = forward_ ? bar->value() < bar->maximum() : bar->value() > bar->minimum();
+    const QRect view = area_->viewport()->geometry();
+    move(forward_ ? view.right() - kSide + 1 : view.left(), view.top() + (view.height() - kSide) / 2);
+    setVisible(more);
+    if (more) raise();
+  }
+
+  QScrollArea* area_;
+  bool forward_;
+};
+
 }  // namespace
 
 void scrollSideways(QScrollArea* area) {
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setProperty("scrollsSideways", true);
   new SidewaysScroll(area);
+  new MoreMark(area, false);
+  new MoreMark(area, true);
 }
 
 }  // namespace tarvano::widgets

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -237,9 +238,11 @@ void NavigationTile::setSelectedTile(bool selected) {
   update();
 }
 
-int NavigationTile::tileHeight(int mediaHeight) {
+int NavigationTile::tilePadding(int mediaHeight) { return int(std::lround(0.01 * mediaHeight)); }
+
+int NavigationTile::tileHeight(int padding) {
   const QFontMetrics fm(styles::AppText::custom(nullptr, 16, QColor(), false, 500).font());
-  return std::max(24, fm.height()) + 2 * int(std::lround(0.01 * mediaHeight));
+  return std::max(24, fm.height()) + 2 * padding;
 }
 
 namespace {
@@ -277,11 +280,11 @@ NavigationTile::Label NavigationTile::labelAt(int tileWidth) const {
   return fitted_;
 }
 
-int NavigationTile::heightForTileWidth(int tileWidth, int mediaHeight) const {
+int NavigationTile::heightForTileWidth(int tileWidth, int padding) const {
   const Label shown = labelAt(tileWidth);
   const int lines = int(shown.lines.size());
-  if (lines <= 1) return tileHeight(mediaHeight);
-  return std::max(tileHeight(mediaHeight), QFontMetrics(shown.font).lineSpacing() * lines + 8);
+  if (lines <= 1) return tileHeight(padding);
+  return std::max(tileHeight(padding), QFontMetrics(shown.font).lineSpacing() * lines + std::min(8, 2 * padding));
 }
 
 void NavigationTile::changeEvent(QEvent* event) {
@@ -375,6 +378,7 @@ CustomNavigationRail::CustomNavigationRail(ProviderContainer& container, AppRout
   signIn_ = new widgets::CommonButton(
       QString(), [this] { runGuarded([this] { tapSignIn(); }); }, content_);
   signIn_->setIconPath(QStringLiteral("assets/icons/logout.svg"));
+  for (QWidget* entry : entries()) entry->installEventFilter(this);
 
   container_.listen(homeScreenProvider, this, [this](const HomeScreen&) { refreshSelection(); });
   container_.listen(signedInProvider, this, [this](const bool&) { refreshSignIn(); });
@@ -395,6 +399,52 @@ NavigationTile* CustomNavigationRail::tileFor(HomeScreen value) const {
     if (t->value() == value) return t;
   }
   return nullptr;
+}
+
+std::vector<QWidget*> CustomNavigationRail::entries() const {
+  std::vector<QWidget*> out(tiles_.begin(), tiles_.end());
+  out.push_back(signIn_);
+  return out;
+}
+
+bool CustomNavigationRail::scrolls() const {
+  return scroll_->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+}
+
+bool CustomNavigationRail::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!(key->modifiers() & ~Qt::KeypadModifier) && moveByKey(static_cast<QWidget*>(watched), key->key())) return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+bool CustomNavigationRail::moveByKey(QWidget* from, int key) {
+  const std::vector<QWidget*> all = entries();
+  const auto at = std::find(all.begin(), all.end(), from);
+  if (at == all.end()) return false;
+  const std::size_t i = std::size_t(at - all.begin());
+  const std::size_t n = all.size();
+  std::size_t to = i;
+  switch (key) {
+    case Qt::Key_Down:
+      to = (i + 1) % n;
+      break;
+    case Qt::Key_Up:
+      to = (i + n - 1) % n;
+      break;
+    case Qt::Key_Home:
+      to = 0;
+      break;
+    case Qt::Key_End:
+      to = n - 1;
+      break;
+    default:
+      return false;
+  }
+  all[to]->setFocus(Qt::TabFocusReason);
+  scroll_->ensureWidgetVisible(all[to], 0, 8);
+  return true;
 }
 
 int CustomNavigationRail::railWidth() const {
@@ -421,6 +471,10 @@ void CustomNavigationRail::followBranch() {
 void CustomNavigationRail::refreshSignIn() {
   const bool signedIn = container_.read(signedInProvider);
   signIn_->setLabel(widgets::translated(signedIn ? QStringLiteral("logout") : QStringLiteral("login"), this));
+  // Signing in or out starts over at the rail's top, not where the button
+  // at its foot had scrolled it.
+  scroll_->verticalScrollBar()->setValue(0);
+  relayout();
 }
 
 void CustomNavigationRail::paintGround() {
@@ -503,70 +557,109 @@ void CustomNavigationRail::relayout() {
   const int railW = railWidth();
   if (width() != railW) setFixedWidth(railW);
   scroll_->setGeometry(rect());
+  // The room is the rail's own height (the window's less whatever stands
+  // above the rail), not the window's.
+  const int room = height() > 0 ? height() : H;
 
   const int padX = int(std::lround((W > 1000 ? 0.015 : 0.02) * W));
-  const int columnW = std::max(0, railW - 2 * padX);
-  int gapLarge = int(std::lround(0.08 * H));
-  int gapTile = int(std::lround(0.03 * H));
   const QColor title = railColors().title;
 
   appName_->setText(widgets::translated(QStringLiteral("appName"), this));
   applyStyle(appName_, styles::AppText::custom(this, 18, title, false, 500));
   veltrana_->setText(widgets::translated(QStringLiteral("veltranaApp"), this));
   applyStyle(veltrana_, styles::AppText::custom(this, 32, title, false, 500));
-  const auto lineHeight = [railW](QLabel* line) {
-    const int h = line->heightForWidth(railW);
-    return h > 0 ? h : line->sizeHint().height();
-  };
   const int buttonW = int(std::lround(0.2 * W));
   signIn_->setButtonWidth(buttonW);
-  const QSize hint = signIn_->sizeHint();
+  QSize hint = signIn_->sizeHint();
+  for (NavigationTile* t : tiles_) {
+    // Its text first: the language may have changed before the tile heard.
+    t->setText(HomeScreenExtensions::name(t->value(), t));
+  }
+  constexpr int kDividerRow = 16;  // Flutter-style divider: 16 high with the line in its middle
+
   // Every destination on one screen where it can be: when the tiles with
-  // their proportional gaps are taller than the window (a 900 px desktop),
-  // the gaps give way first, down to a few pixels, before the rail scrolls.
-  {
-    int content = lineHeight(appName_) + lineHeight(veltrana_) + hint.height() + 16;
-    for (NavigationTile* t : tiles_) {
-      // Its text first: the language may have changed before the tile heard.
-      t->setText(HomeScreenExtensions::name(t->value(), t));
-      content += t->heightForTileWidth(columnW, H);
-    }
+  // their proportional gaps are taller than the rail (a 900 px desktop),
+  // the gaps give way first, down to a few pixels, then the room around
+  // each label; only then does the rail scroll, with a bar that says so.
+  struct Plan {
+    int contentW = 0;
+    int columnW = 0;
+    int gapLarge = 0;
+    int gapTile = 0;
+    int tilePad = 0;
+    int height = 0;
+  };
+  const auto plan = [&](int contentW) {
+    Plan p;
+    p.contentW = contentW;
+    p.columnW = std::max(0, contentW - 2 * padX);
+    p.gapLarge = int(std::lround(0.08 * H));
+    p.gapTile = int(std::lround(0.03 * H));
+    p.tilePad = NavigationTile::tilePadding(H);
+    const auto lineHeight = [contentW](QLabel* line) {
+      const int h = line->heightForWidth(contentW);
+      return h > 0 ? h : line->sizeHint().height();
+    };
+    const int fixed = lineHeight(appName_) + lineHeight(veltrana_) + hint.height() + kDividerRow;
+    const auto tilesHigh = [&](int pad) {
+      int sum = 0;
+      for (NavigationTile* t : tiles_) sum += t->heightForTileWidth(p.columnW, pad);
+      return sum;
+    };
     const int largeGaps = 3;
     const int tileGaps = int(tiles_.size()) + 1;
-    const int natural = largeGaps * gapLarge + tileGaps * gapTile;
-    const int room = H - content;
-    if (room < natural) {
-      const double share = std::max(0.0, double(room)) / natural;
-      gapLarge = std::max(12, int(std::floor(gapLarge * share)));
-      gapTile = std::max(2, int(std::floor(gapTile * share)));
+    int tiles = tilesHigh(p.tilePad);
+    const int natural = largeGaps * p.gapLarge + tileGaps * p.gapTile;
+    const int left = room - fixed - tiles;
+    if (left < natural) {
+      const double share = std::max(0.0, double(left)) / natural;
+      p.gapLarge = std::max(12, int(std::floor(p.gapLarge * share)));
+      p.gapTile = std::max(2, int(std::floor(p.gapTile * share)));
     }
+    const int gaps = largeGaps * p.gapLarge + tileGaps * p.gapTile;
+    while (p.tilePad > 2 && fixed + tiles + gaps > room) tiles = tilesHigh(--p.tilePad);
+    p.height = fixed + tiles + gaps;
+    return p;
+  };
+  Plan p = plan(railW);
+  const bool scrolls = p.height > room;
+  scroll_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  if (scrolls) {
+    p = plan(std::max(1, railW - scroll_->verticalScrollBar()->sizeHint().width()));
+    // The button keeps to the narrower column beside the bar.
+    signIn_->setButtonWidth(std::min(buttonW, p.contentW));
+    hint = signIn_->sizeHint();
   }
 
-  int y = gapLarge;
+  int y = p.gapLarge;
   for (QLabel* line : {appName_, veltrana_}) {
-    line->setGeometry(0, y, railW, lineHeight(line));
+    const int h = line->heightForWidth(p.contentW);
+    line->setGeometry(0, y, p.contentW, h > 0 ? h : line->sizeHint().height());
     y += line->height();
   }
-  y += gapLarge;
+  y += p.gapLarge;
 
   for (NavigationTile* t : tiles_) {
     if (t->value() == HomeScreen::account) {
-      // Flutter-style divider: 16 high with the line in its middle.
-      divider_->setGeometry(padX, y + 7, columnW, 1);
+      divider_->setGeometry(padX, y + 7, p.columnW, 1);
       divider_->setStyleSheet(
           QStringLiteral("background: %1;").arg(styles::Styles::current().divider.name(QColor::HexArgb)));
-      y += 16 + gapTile;
+      y += kDividerRow + p.gapTile;
     }
-    const int h = t->heightForTileWidth(columnW, H);
-    t->setGeometry(padX, y, columnW, h);
-    y += h + gapTile;
+    const int h = t->heightForTileWidth(p.columnW, p.tilePad);
+    t->setGeometry(padX, y, p.columnW, h);
+    y += h + p.gapTile;
   }
-  signIn_->setGeometry(padX + (columnW - hint.width()) / 2, y, hint.width(), hint.height());
-  y += hint.height() + gapLarge;
-  content_->resize(railW, y);
+  signIn_->setGeometry(padX + (p.columnW - hint.width()) / 2, y, hint.width(), hint.height());
+  y += hint.height() + p.gapLarge;
+  content_->resize(p.contentW, y);
 }
 
-void CustomNavigationRail::resizeEvent(QResizeEvent*) { scroll_->setGeometry(rect()); }
+void CustomNavigationRail::resizeEvent(QResizeEvent* event) {
+  scroll_->setGeometry(rect());
+  // A rail of another height fits its entries anew.
+  if (event->size().height() != event->oldSize().height()) relayout();
+}
 
 void CustomNavigationRail::paintEvent(QPaintEvent*) {
   QPainter p(this);

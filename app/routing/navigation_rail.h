@@ -41,11 +41,13 @@ class APP_EXPORT NavigationTile : public QAbstractButton {
   HomeScreen value() const { return value_; }
   bool isSelectedTile() const { return selected_; }
   void setSelectedTile(bool selected);
-  // Height without the bottom margin, for the media height given.
-  static int tileHeight(int mediaHeight);
+  // The room above and below the label, for the media height given.
+  static int tilePadding(int mediaHeight);
+  // Height without the bottom margin, with that room above and below.
+  static int tileHeight(int padding);
   // The height the tile takes at the width: tileHeight, or more where its
   // label wraps to a second line.
-  int heightForTileWidth(int tileWidth, int mediaHeight) const;
+  int heightForTileWidth(int tileWidth, int padding) const;
 
   // How the label is drawn at the tile's width: whole, on one line at the
   // rail's font where it fits, else on two lines, else in a smaller font.
@@ -89,6 +91,12 @@ class APP_EXPORT CustomNavigationRail : public QWidget {
   const std::vector<NavigationTile*>& tiles() const { return tiles_; }
   NavigationTile* tileFor(HomeScreen value) const;
   widgets::CommonButton* signInButton() const { return signIn_; }
+  // Every entry in the order the arrows walk them: the tiles, then the
+  // sign-in button.
+  std::vector<QWidget*> entries() const;
+  // Whether the entries are taller than the rail, which then scrolls with
+  // a bar beside them.
+  bool scrolls() const;
   // min(0.85 W, 300) in the drawer, 0.2 W inline.
   int railWidth() const;
 
@@ -96,8 +104,11 @@ class APP_EXPORT CustomNavigationRail : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Up and Down go round the entries, Home and End to the first and last.
+  bool moveByKey(QWidget* from, int key);
   void tap(HomeScreen value);
   void tapSignIn();
   void relayout();

@@ -4,8 +4,10 @@ way a screen reader does (AT-SPI): every Tab stop has a role and a name, a
 dialog carries the dialog role and its title and takes the focus when it
 opens (which is when a reader announces it), and the current item of a
 switch, a chip row or the drawer says it is selected. The details page's
-section chips are one Tab stop, the cells of its painted tables say where
-they are drawn, and the date picker reads its days as whole dates.
+section chips are one Tab stop, as every row of like chips is; the cells of
+its painted tables say where they are drawn, and the date picker reads its
+days as whole dates. A dialog is one dialog, not one inside another; a list
+or a calendar puts the focus on its item, not on itself.
 
     screen_reader_walk.py PROGRAM ASSETS_DIR [LANGUAGE ...]
 
@@ -181,6 +183,32 @@ class Walk:
             self.note(screen, "no selected state", group,
                       "of %s, %s say they are selected" % (found, chosen or "none"))
 
+    def check_one_stop(self, screen, group, names):
+        """A row of like chips is one Tab stop: Tab from its chip in force
+        goes to a control outside the row."""
+        current = [n for n in names if (h := self._seen_control(n)) and SELECTED_STATES & h[3]]
+        entry = current[0] if current else next((n for n in names if self._seen_control(n)), None)
+        if entry is None:
+            return  # check_one_selected has said so
+        chip = self.s.tab_to_name(entry)
+        self.s.key("Tab")
+        wait_for("the focus to leave the chip", lambda: (f := self.s.focused()) is not None and f != chip)
+        after = self.s.focused()
+        if after is not None and self.s.labelled_name(after) in names:
+            self.note(screen, "many Tab stops", group, "Tab goes from chip %r to chip %r" % (
+                entry, self.s.labelled_name(after)))
+
+    def check_focus_on_item(self, screen, roles, item_roles):
+        """Tabbed to, a list or a table of items puts the focus on its
+        current item (which a reader reads), not on itself."""
+        focus = self.s.tab_to(lambda a: a.getRoleName() in roles | item_roles, "the %s" % "/".join(sorted(roles)))
+        try:
+            wait_for("the focus on an item", lambda: (f := self.s.focused()) is not None and
+                     f.getRoleName() in item_roles, deadline=min(reader_session.DEADLINE, 5))
+        except TimeoutError:
+            self.note(screen, "focus on the view", focus.getRoleName(), "the focus stays on %s, not on an item" %
+                      self.s.describe(self.s.focused()))
+
     def check_drawer(self, screen, key):
         """The drawer's entry of the screen says it is the current one."""
         entries = [self.t(k) for k in DRAWER]
@@ -236,13 +264,13 @@ class Walk:
                 return entry
         return None
 
-    def open_dialog(self, screen, marker, title):
+    def open_dialog(self, screen, marker, title, marker_role=None):
         # screen names the dialog in findings: "pdf sheet", "new booking".
         """After the keys that open it: waits for the marker text, reads the
         dialog's controls, and checks that it carries the dialog role and its
         title and that the focus went into it (a reader announces a dialog
         as the focus enters it). Returns the dialog's subtree."""
-        node = self.s.wait_for_text(marker)
+        node = self.s.wait_for_text(marker, role=marker_role)
         top = self.s.top_of(node)
         chain = self.s.ancestors(node)
         dialogs = [a for a in chain if a.getRoleName() in DIALOG_ROLES]
@@ -254,6 +282,9 @@ class Walk:
             if not named or (title and named != title):
                 self.note(screen, "dialog not announced", "*",
                           "the dialog of %r is named %r" % (title or marker, named))
+            if len(dialogs) > 1:
+                self.note(screen, "nested dialogs", "*", "%r reads as %d dialogs, one inside another: %s" % (
+                    title or marker, len(dialogs), " < ".join(self.s.describe(a) for a in dialogs)))
         try:
             wait_for("the focus inside the dialog", lambda: self._focus_in(top),
                      deadline=min(reader_session.DEADLINE, 10))
@@ -359,6 +390,16 @@ class Walk:
         self.check_controls("home")
         self.check_drawer("home", "home")
         self.check_folding("home", self.t("home_best_time_today"))
+        # Today's panchang opens from its card as a sheet whose close cross
+        # is named.
+        tithi, sunrise = self.t("home_tithi"), self.t("home_sunrise")
+        self.s.tab_to(lambda a: a.getRoleName() == "push button" and tithi in (a.name or "") and
+                      sunrise in (a.name or ""), "the panchang card")
+        self.s.key("Return")
+        # Its title reads as the card's first words in a script without
+        # capitals: the sheet is found by its close cross, which only it has.
+        self.open_dialog("panchang sheet", self.t("close"), self.t("home_panchang_label"), marker_role="push button")
+        self.close_dialog(self.t("close"))
 
     def panchang(self):
         self.go("panchang", self.t("get_panchang"))
@@ -370,12 +411,14 @@ class Walk:
         self.press(self.t("a11y_pick_date"))
         top = self.open_dialog("date picker", self.t("Cancel"), None)
         self.check_days("date picker", top)
+        self.check_focus_on_item("date picker", {"table"}, {"table cell"})
         self.close_dialog(self.t("Cancel"))
 
     def muhurta(self):
         self.go("muhurta_title", self.t("muhurta_filter_by_month"))
         self.check_controls("muhurta")
         self.check_one_selected("muhurta", "events", [self.t(k) for k in MUHURTA_EVENTS])
+        self.check_one_stop("muhurta", "events", [self.t(k) for k in MUHURTA_EVENTS])
         self.check_drawer("muhurta", "muhurta_title")
 
     def services(self):
@@ -394,6 +437,13 @@ class Walk:
         self.go("jaap_mantra_title", self.t("jaap_custom_add"))
         self.check_controls("jaap")
         self.check_drawer("jaap", "jaap_mantra_title")
+        # The categories, "All" first, are one Tab stop.
+        everything = self._seen(self.t("jaap_mantra_all"), "push button")
+        if everything is None:
+            self.note("jaap", "missing", "categories", "no chip %r" % self.t("jaap_mantra_all"))
+        else:
+            self.check_one_stop("jaap", "categories", [n for a, r, n, _, _ in self.view
+                                                       if r == "push button" and a.parent == everything[0].parent])
         # The first mantra's sheet.
         self.s.tab_to(lambda a: a.getRoleName() == "push button" and self.t("jaap_custom_add") not in
                       (a.name or "") and "," in (a.name or ""), "the first mantra card")
@@ -423,6 +473,7 @@ class Walk:
         self.check_controls("saved charts")
         self.check_one_selected("saved charts", "chart kind",
                                 [self.t("personal_kundalis"), self.t("match_making_kundalis")])
+        self.check_focus_on_item("saved charts", {"list"}, {"list item"})
         self.check_drawer("saved charts", "saved_kundalis")
 
     def ask_ai_without_chart(self):

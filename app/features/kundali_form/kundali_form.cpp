@@ -284,8 +284,9 @@ void KundaliForm::build() {
       });
       return;
     }
+    // On the desktop the keyboard stays on the country picked: Tab goes on,
+    // as from every other field.
     container_.notifier(places::selectedCountryProvider).setSelectedCountry(chosen);
-    moveFocusTo(place_);
   };
   countryOptions.onTap = [this] {
     commitActiveInputs();
@@ -293,7 +294,8 @@ void KundaliForm::build() {
   };
   countryOptions.onEditingComplete = [this] {
     commitActiveInputs();
-    moveFocusTo(place_);
+    // The phone's keyboard goes on to the place; on the desktop Tab does.
+    if (layout_ == Layout::phone) moveFocusTo(place_);
   };
   country_ = new widgets::CountryAutoCompleteWidget(std::move(countryOptions), card);
   rows->addWidget(country_);
@@ -317,21 +319,9 @@ void KundaliForm::build() {
     commitActiveInputs();
     QWidget* focused = QApplication::focusWidget();
     if (!focused || !isAncestorOf(focused)) return;
-    // On the desktop the keyboard goes on to what follows the form (the
-    // second form, or the create button); the phone closes its keyboard.
-    if (layout_ == Layout::desktop) {
-      // Past the form's own buttons (add a place).
-      QWidget* next = focused->nextInFocusChain();
-      for (int guard = 0; next && next != focused && guard < 10000; ++guard, next = next->nextInFocusChain()) {
-        if (!isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && !next->focusProxy() &&
-            next->isVisible() && next->isEnabled()) {
-          next->setFocus(Qt::TabFocusReason);
-          break;
-        }
-      }
-    } else {
-      focused->clearFocus();
-    }
+    // The phone closes its keyboard; on the desktop the keyboard stays on
+    // the place picked, and Tab goes on.
+    if (layout_ == Layout::phone) focused->clearFocus();
   };
   place_ = new widgets::PlacesAutoCompleteWidget(container_, std::move(placeOptions), card);
   addPlace_ = new FormIconButton(QStringLiteral("assets/icons/add.svg"),

@@ -19,6 +19,8 @@
 #include "ui/calendar_crm/diary_screens.h"
 #include "ui/calendar_crm/diary_ui_support.h"
 
+#include <QLabel>
+
 namespace tarvano::calendar_crm {
 
 using namespace ui;
@@ -31,6 +33,9 @@ PoojaSyncStatusChip::PoojaSyncStatusChip(providers::ProviderContainer& container
   setObjectName(QStringLiteral("poojaSyncStatusChip"));
   // Never squeezed below its text: the state is read in words.
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  words_ = new QLabel(this);
+  words_->setObjectName(QStringLiteral("poojaSyncStatusText"));
+  words_->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
   container.listen(poojaSyncStatusProvider, this, [this](const PoojaSyncStatus& s) { show(s); });
   show(container.read(poojaSyncStatusProvider));
 }
@@ -43,23 +48,49 @@ void PoojaSyncStatusChip::show(PoojaSyncStatus status) {
     case PoojaSyncStatus::syncing: text_ = txt("appt_sync_syncing", this); break;
     case PoojaSyncStatus::failed: text_ = txt("appt_sync_failed", this); break;
   }
+  refresh();
+}
+
+void PoojaSyncStatusChip::refresh() {
+  words_->setText(text_);
+  QPalette pal = words_->palette();
+  pal.setColor(QPalette::WindowText, muted());
+  words_->setPalette(pal);
+  words_->setFont(font());
+  words_->setVisible(!compact_);
+  setToolTip(compact_ ? text_ : QString());
+  setAccessibleName(compact_ ? text_ : QString());
   setVisible(!text_.isEmpty());
   updateGeometry();
   update();
 }
 
+void PoojaSyncStatusChip::setCompact(bool compact) {
+  if (compact_ == compact) return;
+  compact_ = compact;
+  refresh();
+}
+
 QString PoojaSyncStatusChip::text() const { return text_; }
 
-QSize PoojaSyncStatusChip::sizeHint() const {
-  if (text_.isEmpty()) return {0, 0};
+int PoojaSyncStatusChip::fullWidth() const {
+  if (text_.isEmpty()) return 0;
   // The whole text: its bounding width (the advance can fall short of the
   // last glyph's ink), the cloud before it and the rounded ends.
   const QFontMetrics m = fontMetrics();
-  const int text = std::max(m.horizontalAdvance(text_), m.boundingRect(text_).width()) + 2;
-  return {text + 40, m.height() + 10};
+  return std::max(m.horizontalAdvance(text_), m.boundingRect(text_).width()) + 2 + 40;
+}
+
+int PoojaSyncStatusChip::compactWidth() const { return text_.isEmpty() ? 0 : 34; }
+
+QSize PoojaSyncStatusChip::sizeHint() const {
+  if (text_.isEmpty()) return {0, 0};
+  return {compact_ ? compactWidth() : fullWidth(), fontMetrics().height() + 10};
 }
 
 QSize PoojaSyncStatusChip::minimumSizeHint() const { return sizeHint(); }
+
+void PoojaSyncStatusChip::resizeEvent(QResizeEvent*) { words_->setGeometry(rect().adjusted(30, 0, -8, 0)); }
 
 void PoojaSyncStatusChip::paintEvent(QPaintEvent*) {
   if (text_.isEmpty()) return;
@@ -73,8 +104,6 @@ void PoojaSyncStatusChip::paintEvent(QPaintEvent*) {
   const QRectF icon(10, height() / 2.0 - 5, 14, 10);
   p.drawEllipse(icon.adjusted(0, 3, -6, 0));
   p.drawEllipse(icon.adjusted(4, 0, 0, 0));
-  const QRect textRect = rect().adjusted(30, 0, -10, 0);
-  p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextDontClip, text_);
 }
 
 // --- delete confirmation
@@ -473,7 +502,7 @@ void DiaryCalendar::paintEvent(QPaintEvent*) {
       const QRect box(r.left() + 6, y, 20, 20);
       if (isToday) {
         p.setPen(Qt::NoPen);
-        p.setBrush(acc);
+        p.setBrush(accentFill());
         p.drawEllipse(box);
         p.setPen(Qt::white);
       } else {
@@ -552,7 +581,7 @@ void DiaryCalendar::paintEvent(QPaintEvent*) {
       } else {
         const QRect bar(r.left() + int(3 * s), r.bottom() - int(3 * s) - int(14 * s), r.width() - int(6 * s), int(14 * s));
         p.setPen(Qt::NoPen);
-        p.setBrush(acc);
+        p.setBrush(accentFill());
         p.drawRoundedRect(bar, 4 * s, 4 * s);
         p.setPen(Qt::white);
         p.drawText(bar.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeft,

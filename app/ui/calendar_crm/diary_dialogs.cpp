@@ -513,8 +513,9 @@ class BookingForm : public QFrame {
     auto* nameRow = new QHBoxLayout();
     nameRow->addWidget(fieldLabel("appt_service"));
     nameRow->addStretch();
+    QPushButton* manage = nullptr;
     if (!phone_) {
-      QPushButton* manage = linkButton(txt("appt_manage_list", this), this);
+      manage = linkButton(txt("appt_manage_list", this), this);
       manage->setObjectName(QStringLiteral("manageListLink"));
       connect(manage, &QPushButton::clicked, this, [this] { showPoojaNameListDialog(container_, this); });
       nameRow->addWidget(manage);
@@ -653,10 +654,10 @@ class BookingForm : public QFrame {
     buttons->addWidget(cancel_);
     buttons->addWidget(save_);
     column->addLayout(buttons);
-    // The choice to keep a new name shows up as the name is typed: the Tab
-    // of habit after typing goes on to the client's name, and the choice is
-    // reached after the last field, before the buttons.
-    if (saveToList_) QWidget::setTabOrder(notes_, saveToList_);
+    // Tab reads the form as it is drawn: the list's link above the name,
+    // the choice to keep the name under it, the fields, then the buttons.
+    widgets::tabInOrder({manage, name_, saveToList_, chips_, client_, phoneField_, dateButton_, timeButton_, venue_,
+                         notes_, delete_, cancel_, save_});
   }
 
   // The notice of another version: a booking changed (or deleted)

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QGestureEvent>
 #include <QPinchGesture>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -38,7 +39,7 @@ QColor segmentText() {
 }
 
 QString segmentStyle(bool on) {
-  return on ? QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:8px;padding:6px 12px;}").arg(rgba(accent()))
+  return on ? QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:8px;padding:6px 12px;}").arg(rgba(accentFill()))
             : QStringLiteral("QPushButton{background:transparent;color:%1;border:1px solid %2;border-radius:8px;padding:6px 12px;}")
                   .arg(rgba(segmentText()), rgba(styles::AppColors::greyMedium()));
 }
@@ -74,6 +75,12 @@ class DiaryHeader : public QWidget {
   }
   QWidget* lead() const { return lead_; }
   QWidget* actions() const { return actions_; }
+  // The sync chip among the actions: it gives up its words before the
+  // actions give up the row.
+  void setSyncChip(PoojaSyncStatusChip* chip) {
+    chip_ = chip;
+    arrange(width());
+  }
   bool oneRow() const { return box_->direction() == QBoxLayout::LeftToRight; }
 
  protected:
@@ -90,7 +97,15 @@ class DiaryHeader : public QWidget {
  private:
   static constexpr int kGap = 16;
   void arrange(int width) {
-    const bool fits = width >= lead_->sizeHint().width() + kGap + actions_->sizeHint().width();
+    const int lead = lead_->sizeHint().width() + kGap;
+    int actions = actions_->sizeHint().width();
+    if (chip_ && !chip_->isHidden()) {
+      const int others = actions - chip_->sizeHint().width();
+      const bool compact = width < lead + others + chip_->fullWidth();
+      actions = others + (compact ? chip_->compactWidth() : chip_->fullWidth());
+      chip_->setCompact(compact);
+    }
+    const bool fits = width >= lead + actions;
     const auto direction = fits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
     if (box_->direction() == direction) return;
     box_->setDirection(direction);
@@ -101,6 +116,7 @@ class DiaryHeader : public QWidget {
   QBoxLayout* box_ = nullptr;
   QWidget* lead_ = nullptr;
   QWidget* actions_ = nullptr;
+  QPointer<PoojaSyncStatusChip> chip_;
 };
 
 // The desktop page: toolbar, month or week calendar, and the day panel.
@@ -176,7 +192,9 @@ class CalendarCrmPage : public QWidget {
     leadRow->addWidget(jump);
     auto* row = new QHBoxLayout(actions);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new PoojaSyncStatusChip(container_, actions));
+    auto* sync = new PoojaSyncStatusChip(container_, actions);
+    row->addWidget(sync);
+    header->setSyncChip(sync);
     QPushButton* search = button(QStringLiteral("⌕ ") + txt("search", this), actions);
     search->setObjectName(QStringLiteral("findBookingButton"));
     QPushButton* add = button(QStringLiteral("+ ") + txt("appt_new_booking", this), actions, true);

@@ -29,7 +29,10 @@ namespace tarvano::calendar_crm {
 // The booking colour (#E4935D light, #E9A777 dark).
 APP_EXPORT QColor bookingColor();
 
-// Shows the sync status: nothing while off or synced.
+// Shows the sync status: nothing while off or synced. Its words are a
+// label, so a reader finds them as a sighted person does. Compact, where a
+// row has no room for the words, it shows its cloud alone and says the
+// words as its tooltip and its name.
 class APP_EXPORT PoojaSyncStatusChip : public QWidget {
   Q_OBJECT
  public:
@@ -37,13 +40,22 @@ class APP_EXPORT PoojaSyncStatusChip : public QWidget {
   QString text() const;
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
+  // The widths with the words and with the cloud alone.
+  int fullWidth() const;
+  int compactWidth() const;
+  void setCompact(bool compact);
+  bool isCompact() const { return compact_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void show(PoojaSyncStatus status);
+  void refresh();
   QString text_;
+  QLabel* words_ = nullptr;
+  bool compact_ = false;
 };
 
 // Asks before a booking is deleted; onAnswer(true) only for the delete

@@ -37,6 +37,9 @@ QString dateText(const DateTime& date, const QString& pattern, const QWidget* co
 }
 
 QColor accent() { return styles::AppColors::brand(); }
+// With a margin over 4.5:1: the thin strokes of Devanagari at the buttons'
+// size draw a little fainter than their colour.
+QColor accentFill() { return styles::AppColors::readableOn(styles::AppColors::brandFill(), Qt::white, 5.0); }
 QColor muted() { return styles::AppColors::textMuted(); }
 QColor mutedOn(const QColor& background) {
   return styles::AppColors::readableOn(muted(), background, kSmallTextContrast);
@@ -64,7 +67,7 @@ QPushButton* button(const QString& text, QWidget* parent, bool primary) {
   if (primary) {
     b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:8px;padding:7px 14px;}"
                                     "QPushButton:disabled{background:%2;}")
-                         .arg(rgba(accent()), rgba(muted())));
+                         .arg(rgba(accentFill()), rgba(muted())));
   } else {
     b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %3;border-radius:8px;padding:6px 12px;}")
                          .arg(rgba(styles::AppColors::surface()), rgba(styles::AppColors::textPrimary()),

@@ -29,6 +29,9 @@ DateTime fromQDate(const QDate& date);
 DateTime today();
 
 QColor accent();
+// The brand colour as the ground of white text (the dark theme's brand is a
+// light rose for text on dark, under which white reads at 3.1:1).
+QColor accentFill();
 QColor muted();
 // The muted colour where it would read too faintly on the background,
 // darkened (lightened in the dark theme) just enough.

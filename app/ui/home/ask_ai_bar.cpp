@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include "common_widgets/common_snack_bar.h"
+#include "common_widgets/keyboard_focus.h"
+#include "common_widgets/sideways_scroll.h"
 #include "common_widgets/translate.h"
 #include "providers/kundali_providers/user_kundali_providers.h"
 #include "core/state/provider_container.h"
@@ -63,8 +65,6 @@ AskAiBar::AskAiBar(providers::ProviderContainer& container, std::function<void(c
   auto* strip = new QScrollArea(this);
   strip->setFrameShape(QFrame::NoFrame);
   strip->setFixedHeight(34);
-  strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // Tab and the arrows bring each chip into view; the strip takes no focus.
   strip->setFocusPolicy(Qt::NoFocus);
   strip->setWidgetResizable(true);
@@ -82,7 +82,10 @@ AskAiBar::AskAiBar(providers::ProviderContainer& container, std::function<void(c
   }
   row->addStretch(1);
   strip->setWidget(chips);
-  strip->viewport()->installEventFilter(this);
+  // Sideways by wheel or drag, and a chevron says where more questions lie.
+  widgets::scrollSideways(strip);
+  // The suggestions are one Tab stop; the arrows move along them.
+  widgets::oneTabStop(chips, {});
   col->addWidget(strip);
 
   auto* input = new QHBoxLayout();
@@ -99,19 +102,19 @@ AskAiBar::AskAiBar(providers::ProviderContainer& container, std::function<void(c
   field_->setAccessibleName(widgets::translated(QStringLiteral("Ask AI"), this));
   field_->setAccessibleDescription(field_->placeholderText());
   field_->setFont(AppText::body(this).font());
-  // Set before the style sheet, which would otherwise draw the hint in the
-  // text colour at half strength (too faint to read).
+  // Ink and hint by palette, not by the style sheet: a style sheet's colour
+  // draws the hint in the ink at half strength (3.3:1, too faint to read).
   QPalette hint = field_->palette();
-  hint.setColor(QPalette::PlaceholderText, AppColors::textMuted());
+  hint.setColor(QPalette::Text, AppColors::textPrimary());
+  hint.setColor(QPalette::PlaceholderText, AppColors::readableOn(AppColors::textMuted(), AppColors::surface()));
   field_->setPalette(hint);
   field_->setTabChangesFocus(true);
   const int line = field_->fontMetrics().lineSpacing();
   field_->setFixedHeight(line + 18);
   field_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   field_->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 14px; padding: 4px 8px;"
-                                       " background: %2; color: %3; }")
-                            .arg(AppColors::cardBorder().name(QColor::HexArgb), AppColors::surface().name(),
-                                 AppColors::textPrimary().name()));
+                                       " background: %2; }")
+                            .arg(AppColors::cardBorder().name(QColor::HexArgb), AppColors::surface().name()));
   // One to three lines.
   connect(field_->document(), &QTextDocument::contentsChanged, this, [this, line] {
     const int lines = std::clamp(int(field_->document()->size().height()), 1, 3);
@@ -135,15 +138,6 @@ bool AskAiBar::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & Qt::ShiftModifier)) {
       send();
-      return true;
-    }
-  }
-  if (event->type() == QEvent::Wheel) {
-    // The suggestion strip scrolls sideways with the wheel.
-    auto* strip = qobject_cast<QScrollArea*>(static_cast<QWidget*>(watched)->parentWidget());
-    if (strip) {
-      auto* wheel = static_cast<QWheelEvent*>(event);
-      strip->horizontalScrollBar()->setValue(strip->horizontalScrollBar()->value() - wheel->angleDelta().y());
       return true;
     }
   }

@@ -558,9 +558,11 @@ QWidget* buildMuhuratPanchangSection(bool wide, const home::HomeData& data, std:
 
   auto* panchang = new HomeCard(Surface::plain, section);
   panchang->setObjectName(QStringLiteral("panchangCard"));
-  // The small captions on the card's surface read at 4.5:1 at least, with
-  // a margin for their smoothed strokes.
-  const QColor caption = AppColors::readableOn(AppColors::textMuted(), AppColors::surface(), 4.7);
+  // The small captions on the card's surface read at 4.5:1 at least as
+  // drawn: the thin smoothed strokes of Devanagari at this size come out
+  // well below the colour's own ratio (4.7:1 drew 3.9:1), so the colour
+  // itself reads at 7:1.
+  const QColor caption = AppColors::readableOn(AppColors::textMuted(), AppColors::surface(), 7.0);
   auto* head = new QHBoxLayout();
   head->addWidget(new ElidedText(trk(QStringLiteral("home_panchang_label"), parent).toUpper(),
                                  AppText::labelSmall(parent, caption).withWeight(700), panchang,

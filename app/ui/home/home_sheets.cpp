@@ -1023,6 +1023,7 @@ void fillLagnaSheet(QVBoxLayout* col, QWidget* body, providers::ProviderContaine
     shown.push_back(holder);
   }
   tabRow->addStretch(1);
+  ChoiceChip::makeOneTabStop(tabs);
   // A page left is dropped, so coming back starts it afresh with the
   // chart's own lagna as the first house.
   auto select = [shown, chips, pages](std::size_t i) {

@@ -25,7 +25,9 @@
 #include "styles/app_fonts.h"
 #include "styles/app_text.h"
 #include "common_widgets/accessibility.h"
+#include "common_widgets/keyboard_focus.h"
 #include "common_widgets/measured_label.h"
+#include "common_widgets/translate.h"
 
 namespace tarvano::home_ui {
 
@@ -496,6 +498,7 @@ ChoiceChip::ChoiceChip(const QString& label, bool chosen, Colours colours, const
   setAccessibleName(label);
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::StrongFocus);
+  widgets::setAccessibleSelected(this, chosen);
   blend_ = new QVariantAnimation(this);
   blend_->setDuration(kBlendMs);
   blend_->setEasingCurve(QEasingCurve::OutCubic);
@@ -507,6 +510,7 @@ ChoiceChip::ChoiceChip(const QString& label, bool chosen, Colours colours, const
 
 void ChoiceChip::setChosen(bool chosen, bool animated) {
   chosen_ = chosen;
+  widgets::setAccessibleSelected(this, chosen);
   blend_->stop();
   const double target = chosen ? 1 : 0;
   if (!animated || amount_ == target) {
@@ -517,6 +521,15 @@ void ChoiceChip::setChosen(bool chosen, bool animated) {
   blend_->setStartValue(amount_);
   blend_->setEndValue(target);
   blend_->start();
+}
+
+void ChoiceChip::makeOneTabStop(QWidget* row) {
+  widgets::oneTabStop(row, [row]() -> QWidget* {
+    for (ChoiceChip* chip : row->findChildren<ChoiceChip*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (chip->isChosen()) return chip;
+    }
+    return nullptr;
+  });
 }
 
 QSize ChoiceChip::sizeHint() const {
@@ -558,6 +571,21 @@ RoundIconButton::RoundIconButton(HomeIcon icon, int diameter, QColor ink, QColor
     : QAbstractButton(parent), icon_(icon), diameter_(diameter), ink_(std::move(ink)), fill_(std::move(fill)) {
   setFixedSize(diameter, diameter);
   setCursor(Qt::PointingHandCursor);
+  nameCross();
+}
+
+void RoundIconButton::nameCross() {
+  // A cross says what it does to the eye alone: every sheet's and card's
+  // close button is named for a reader (and a pointer's tooltip) here, in
+  // the language of where it stands.
+  if (icon_ != HomeIcon::close) return;
+  setToolTip(widgets::translated(QStringLiteral("close"), this));
+  setAccessibleName(toolTip());
+}
+
+void RoundIconButton::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LocaleChange) nameCross();
+  QAbstractButton::changeEvent(event);
 }
 
 void RoundIconButton::setBusy(bool busy) {

@@ -140,8 +140,11 @@ class APP_EXPORT RoundIconButton : public QAbstractButton {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  void nameCross();
+
   HomeIcon icon_;
   int diameter_;
   QColor ink_;
@@ -171,6 +174,9 @@ class APP_EXPORT ChoiceChip : public QAbstractButton {
   void setChosen(bool chosen, bool animated = true);
   // 0 idle .. 1 chosen: how far the look has blended.
   double chosenAmount() const { return amount_; }
+  // Makes the chips of row one Tab stop, entered at the chosen one; the
+  // arrows move along them.
+  static void makeOneTabStop(QWidget* row);
   QSize sizeHint() const override;
 
  protected:

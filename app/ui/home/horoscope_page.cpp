@@ -302,7 +302,12 @@ void HoroscopeDetails::buildData() {
   if (layout_ == Layout::desktop) chipRow->addStretch(1);
   const std::array<const char*, 3> keys{"yesterday", "today", "tomorrow"};
   const styles::ColorScheme& scheme = styles::Styles::current().colorScheme;
-  const ChoiceChip::Colours colours{scheme.secondary, scheme.primary, Qt::transparent, scheme.shadow};
+  // The days not chosen read at 4.5:1 on the panel: the scheme's shadow
+  // alone is 2.8:1 there.
+  const styles::ThemeData& theme = styles::Styles::current();
+  const QColor panel = theme.dialogBackground.value_or(theme.colorScheme.surface);
+  const ChoiceChip::Colours colours{scheme.secondary, scheme.primary, Qt::transparent,
+                                    AppColors::readableOn(scheme.shadow, panel)};
   for (int i = 0; i < 3; ++i) {
     auto* chip = new ChoiceChip(trk(QString::fromLatin1(keys[std::size_t(i)]), this), i == tab, colours,
                                 AppText::subheading(this).withWeight(500), chips);
@@ -316,6 +321,7 @@ void HoroscopeDetails::buildData() {
     tabs_.push_back(chip);
   }
   if (layout_ == Layout::desktop) chipRow->addStretch(1);
+  ChoiceChip::makeOneTabStop(chips);
   column->addWidget(chips);
 
   // The text of the selected day.

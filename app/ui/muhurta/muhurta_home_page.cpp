@@ -190,6 +190,7 @@ void MuhurtaHomePage::arrange(bool force) {
   edit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
   edit_->setText(query_);
   fieldRow->addWidget(edit_, 1);
+  widgets::outlineWhileFocused(field, edit_, 12);
   clear_ = new RoundedBox(field);
   clear_->setObjectName(QStringLiteral("muhurtaSearchClear"));
   clear_->setFixedSize(28, 28);
@@ -275,6 +276,14 @@ void MuhurtaHomePage::refreshEvents() {
         chip->setOnTap([this, e] { container_.notifier(selectedMuhurtaEventProvider).setState(e); });
         wrap->addWidget(chip);
       }
+      // Like chips are one Tab stop, entered at the event chosen, as the
+      // details page's sections are; the arrows move along them.
+      widgets::oneTabStop(chips, [chips]() -> QWidget* {
+        for (QWidget* chip : chips->findChildren<QWidget*>(QStringLiteral("muhurtaEventChip"))) {
+          if (chip->property("selected").toBool()) return chip;
+        }
+        return nullptr;
+      });
       column->addWidget(chips);
     }
   } else {

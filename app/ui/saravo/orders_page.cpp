@@ -23,6 +23,7 @@
 
 #include <cmath>
 
+#include "common_widgets/keyboard_focus.h"
 #include "common_widgets/calendar_look.h"
 #include "common_widgets/card_list_view.h"
 #include "common_widgets/card_rows_model.h"
@@ -472,6 +473,7 @@ OrdersPageMac::OrdersPageMac(providers::ProviderContainer& container, StoreNavig
     search_->setStyleSheet(
         QStringLiteral("QLineEdit { background: %1; color: %2; border: none; border-radius: 8px; padding: 6px 10px; }")
             .arg(tones.field, tones.ink));
+    widgets::outlineWhileFocused(search_, search_, 8);
     row->addWidget(search_);
     row->addSpacing(12);
     row->addWidget(filter_);

@@ -1,7 +1,10 @@
 #include "ui/saravo/saravo_page.h"
 
+#include "common_widgets/accessibility.h"
+#include "common_widgets/keyboard_focus.h"
 #include "common_widgets/styled_label.h"
 #include "common_widgets/text_paint.h"
+#include "styles/app_colors.h"
 
 #include <QDebug>
 #include <QGridLayout>
@@ -20,6 +23,7 @@
 
 #include "common_widgets/common_snack_bar.h"
 #include "common_widgets/text_paint.h"
+#include "styles/app_colors.h"
 #include "common_widgets/glyphs.h"
 #include "common_widgets/load_failure_view.h"
 #include "common_widgets/translate.h"
@@ -54,10 +58,15 @@ QLabel* whiteLabel(const QString& text, int pointSize, QWidget* parent, bool bol
   return label;
 }
 
+// The page bar's buttons are targets a pointer hits without aiming: a bare
+// glyph is 6 or 7 px wide.
+constexpr int kPagerSide = 40;
+
 // A chevron of the page bar, amber when it can be used.
 QPushButton* chevron(const QString& text, bool enabled, QWidget* parent) {
   auto* b = new QPushButton(text, parent);
   b->setEnabled(enabled);
+  b->setMinimumSize(kPagerSide, kPagerSide);
   b->setFlat(true);
   b->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; font-size: 18pt; }"
                                   " QPushButton:disabled { color: #9E9E9E; }")
@@ -105,7 +114,8 @@ ProductCard::ProductCard(providers::ProviderContainer& container, ProductPtr pro
   layout->addWidget(name_);
   description_ = whiteLabel(QString::fromStdString(product_->description), 10, this);
   description_->setObjectName("description");
-  description_->setStyleSheet("color: rgba(255,255,255,178); background: transparent;");
+  // White at 90 %: at 70 % it read 3.8:1 on the card's rose over maroon.
+  description_->setStyleSheet("color: rgba(255,255,255,230); background: transparent;");
   // Two lines at most, the second ending in an ellipsis when the text runs
   // on (resizeEvent): a label cut by its height would split a line.
   description_->setFixedHeight(description_->fontMetrics().lineSpacing() * 2 + 2);
@@ -289,8 +299,15 @@ SaravoPage::SaravoPage(providers::ProviderContainer& container, StoreNavigation 
     search_->setPlaceholderText("Search products");
     search_->setFixedHeight(40);
     search_->setClearButtonEnabled(true);
-    search_->setStyleSheet("QLineEdit { background: white; color: black; border: none; border-radius: 8px;"
+    // Ink and hint by palette: a style sheet's colour would set the hint to
+    // half the ink, #7f7f7f on white, too faint to read.
+    search_->setStyleSheet("QLineEdit { background: white; border: none; border-radius: 8px;"
                            " padding-left: 10px; font-size: 11pt; }");
+    QPalette ink = search_->palette();
+    ink.setColor(QPalette::Text, Qt::black);
+    ink.setColor(QPalette::PlaceholderText, styles::AppColors::readableOn(QColor(0x7F, 0x7F, 0x7F), Qt::white));
+    search_->setPalette(ink);
+    widgets::outlineWhileFocused(search_, search_, 8);
     bar->row()->addWidget(search_);
     bar->row()->addStretch(1);
     orders_ = new QPushButton("My Orders", bar);
@@ -353,6 +370,15 @@ SaravoPage::SaravoPage(providers::ProviderContainer& container, StoreNavigation 
   chipLayout_->setContentsMargins(0, mobile ? 0 : 4, 0, mobile ? 0 : 4);
   chipLayout_->setSpacing(mobile ? 6 : 8);
   chipScroll->setWidget(chipRow_);
+  chipScroll->setAccessibleName(widgets::translated(QStringLiteral("a11y_store_categories"), this));
+  // Like chips are one Tab stop, entered at the category in force; the
+  // arrows move along them.
+  widgets::oneTabStop(chipRow_, [this]() -> QWidget* {
+    for (QPushButton* chip : chips()) {
+      if (chip->property("selectedCategory").toBool()) return chip;
+    }
+    return nullptr;
+  });
   column->addWidget(chipScroll);
 
   area_ = new QStackedWidget(body);
@@ -374,10 +400,13 @@ SaravoPage::SaravoPage(providers::ProviderContainer& container, StoreNavigation 
   pages->addStretch(1);
   const int current = container_.read(currentPageProvider);
   auto* previous = chevron("‹", current > 1, pageBar_);
+  previous->setAccessibleName(widgets::translated(QStringLiteral("a11y_previous_page"), this));
   connect(previous, &QPushButton::clicked, this, [this] {
     container_.notifier(currentPageProvider).setState(container_.read(currentPageProvider) - 1);
   });
   auto* one = new QPushButton("1", pageBar_);
+  one->setAccessibleName(widgets::translated(QStringLiteral("a11y_page_number"), this).replace(QStringLiteral("{n}"), QStringLiteral("1")));
+  one->setMinimumSize(kPagerSide, kPagerSide);
   one->setFlat(true);
   one->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; font-size: 13pt; }")
                          .arg(current == 1 ? storeAmber().name() : QStringLiteral("white")));
@@ -386,6 +415,7 @@ SaravoPage::SaravoPage(providers::ProviderContainer& container, StoreNavigation 
   });
   // The catalogue comes whole, so there is one page.
   auto* next = chevron("›", current < 1, pageBar_);
+  next->setAccessibleName(widgets::translated(QStringLiteral("a11y_next_page"), this));
   pages->addWidget(previous);
   pages->addWidget(one);
   pages->addWidget(next);
@@ -398,6 +428,7 @@ SaravoPage::SaravoPage(providers::ProviderContainer& container, StoreNavigation 
   column->addWidget(area_);
   column->addStretch(1);
   scroll->setWidget(body);
+  scroll->setAccessibleName(widgets::translated(QStringLiteral("a11y_store_products"), this));
   page->addWidget(scroll, 1);
 
   connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -477,6 +508,8 @@ void SaravoPage::rebuildChips() {
   }
   for (QPushButton* chip : chips()) {
     const bool selected = category_ && chip->text().toStdString() == *category_;
+    chip->setProperty("selectedCategory", selected);
+    widgets::setAccessibleSelected(chip, selected);
     const QString padding = mobile_ ? QStringLiteral("0px 12px") : QStringLiteral("8px");
     chip->setStyleSheet(selected ? QStringLiteral("QPushButton { background: %1; color: black; border: none;"
                                                   " border-radius: 16px; padding: %2; font-weight: 600; }")
@@ -485,6 +518,13 @@ void SaravoPage::rebuildChips() {
                                                   " border: none; border-radius: 16px; padding: %1; }")
                                        .arg(padding));
   }
+  orderTabs();
+}
+
+void SaravoPage::orderTabs() {
+  // Chips and cards are built after the page bar below them: Tab reads
+  // them in the order they are drawn.
+  widgets::tabInOrder({chipRow_, gridHost_, pageBar_});
 }
 
 void SaravoPage::rebuild() {
@@ -573,6 +613,7 @@ void SaravoPage::placeMore(int count) {
     shown_.push_back(card);
   }
   sizeCards();
+  orderTabs();
 }
 
 void SaravoPage::placeNearBottom() {

@@ -148,6 +148,7 @@ class APP_EXPORT SaravoPage : public QWidget {
   // The next `count` matching products into the grid.
   void placeMore(int count);
   void placeNearBottom();
+  void orderTabs();
   int firstRows() const;
   void sizeCards();
   int columns() const;

@@ -163,7 +163,8 @@ QWidget* priceRowWith(const models::Product& product, const QString& suffix, int
   if (product.hasOffer()) {
     struck.setStrikeOut(true);
     first->setFont(struck);
-    first->setStyleSheet("color: rgba(255,255,255,178);");
+    // Struck through, yet read: white at 90 % reads on a card's rose.
+    first->setStyleSheet("color: rgba(255,255,255,230);");
     auto* offer = new QLabel(QString::number(*product.offerPrice) + suffix, row);
     offer->setObjectName("offerPrice");
     offerFont.setBold(true);

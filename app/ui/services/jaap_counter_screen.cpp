@@ -16,6 +16,7 @@
 
 #include "common_widgets/dialogs.h"
 #include "common_widgets/plain_tool_tip.h"
+#include "common_widgets/keyboard_focus.h"
 #include "common_widgets/shown_animation.h"
 #include "providers/jaap/jaap_providers.h"
 #include "core/state/provider_container.h"
@@ -336,6 +337,7 @@ JaapCounterScreen::JaapCounterScreen(providers::ProviderContainer& container, QS
   QScrollArea* chips = chipLine(&chipRow_, this);
   chipRow_->setContentsMargins(0, 0, 0, 0);
   chips->setObjectName("goalChips");
+  pillChipsOneTabStop(chips->widget());
   content->addWidget(chips);
 
   // Mantra banner.
@@ -470,6 +472,9 @@ void JaapCounterScreen::rebuildChips() {
   custom->setIconPainter(widgets::lineIcons::tune);
   chipRow_->addWidget(custom);
   chipRow_->addStretch(1);
+  // The chips, built after the dial below them, come before it for Tab, as
+  // they are drawn.
+  if (area_) widgets::tabInOrder({host, area_, undo_});
 }
 
 void JaapCounterScreen::refresh() {

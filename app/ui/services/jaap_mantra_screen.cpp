@@ -265,6 +265,8 @@ JaapMantraScreen::JaapMantraScreen(providers::ProviderContainer& container, Serv
     categoryRow->addWidget(chip);
   }
   categoryRow->addStretch(1);
+  // Each row of chips is one Tab stop: the mantras come a few Tabs in.
+  pillChipsOneTabStop(categories->widget());
   column->addWidget(categories);
 
   QHBoxLayout* tagRow = nullptr;
@@ -278,6 +280,7 @@ JaapMantraScreen::JaapMantraScreen(providers::ProviderContainer& container, Serv
     tagRow->addWidget(chip);
   }
   tagRow->addStretch(1);
+  pillChipsOneTabStop(tags->widget());
   column->addWidget(tags);
 
   scroll_ = new QScrollArea(this);

@@ -6,6 +6,8 @@
 #include <QScrollBar>
 
 #include "common_widgets/accessibility.h"
+#include "common_widgets/keyboard_focus.h"
+#include "common_widgets/sideways_scroll.h"
 #include "common_widgets/translate.h"
 #include "styles/app_colors.h"
 #include "styles/app_fonts.h"
@@ -97,11 +99,18 @@ void PillChip::paintEvent(QPaintEvent*) {
   p.drawText(QRectF(x, 0, textWidth + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
 }
 
+void pillChipsOneTabStop(QWidget* row) {
+  widgets::oneTabStop(row, [row]() -> QWidget* {
+    for (PillChip* chip : row->findChildren<PillChip*>()) {
+      if (chip->selected() && chip->isVisible()) return chip;
+    }
+    return nullptr;
+  });
+}
+
 QScrollArea* chipLine(QHBoxLayout** row, QWidget* parent) {
   auto* scroll = new QScrollArea(parent);
   scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidgetResizable(true);
   auto* body = new QWidget;
   body->setAutoFillBackground(false);
@@ -112,6 +121,7 @@ QScrollArea* chipLine(QHBoxLayout** row, QWidget* parent) {
   scroll->viewport()->setAutoFillBackground(false);
   scroll->setAutoFillBackground(false);
   scroll->setFixedHeight(40);
+  widgets::scrollSideways(scroll);
   *row = layout;
   return scroll;
 }

@@ -59,6 +59,10 @@ class APP_EXPORT PillChip : public QAbstractButton {
   std::function<void(QPainter&, const QRectF&, const QColor&)> icon_;
 };
 
+// Makes the pill chips under row one Tab stop, entered at the first
+// selected one (else the first); the arrows move along them.
+APP_EXPORT void pillChipsOneTabStop(QWidget* row);
+
 // A horizontally scrolling line (no scroll bar) for chips; returns the row
 // layout to add them to.
 APP_EXPORT QScrollArea* chipLine(QHBoxLayout** row, QWidget* parent);

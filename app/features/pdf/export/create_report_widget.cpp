@@ -654,7 +654,20 @@ void showInSheet(QWidget* window, CreateReportWidget* dialog, BottomSheetOverlay
   dialog->show();
   sheet->show();
   sheet->raise();
-  dialog->setFocus();  // so Escape reaches it
+  // Its first control takes the focus, which a reader hears inside the
+  // sheet; Escape there reaches the dialog all the same.
+  QWidget* first = nullptr;
+  for (QWidget* w = dialog->nextInFocusChain(); w && w != dialog; w = w->nextInFocusChain()) {
+    if (dialog->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(dialog) && w->isEnabled()) {
+      first = w;
+      break;
+    }
+  }
+  if (first) {
+    first->setFocus(Qt::OtherFocusReason);
+  } else {
+    dialog->setFocus();
+  }
 }
 
 void syncPdfLanguageWithAppLocale(providers::ProviderContainer& ref, QWidget* context) {

@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "common_widgets/keyboard_focus.h"
+#include "common_widgets/sideways_scroll.h"
 #include "common_widgets/styled_label.h"
 #include "common_widgets/translate.h"
 #include "core/state/provider_container.h"
@@ -124,8 +125,6 @@ SectionChipStrip::SectionChipStrip(int height, int spacing, QWidget* parent)
     : QScrollArea(parent), content_(new QWidget), row_(new QHBoxLayout(content_)), spacing_(spacing) {
   setObjectName("sectionChipStrip");
   setFrameShape(QFrame::NoFrame);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // Tab and the arrows bring each chip into view; the strip takes no focus.
   setFocusPolicy(Qt::NoFocus);
   setWidgetResizable(false);
@@ -142,7 +141,9 @@ SectionChipStrip::SectionChipStrip(int height, int spacing, QWidget* parent)
   widgets::oneTabStop(content_, [this]() -> QWidget* {
     return current_ ? chipFor(*current_) : nullptr;
   });
-  viewport()->installEventFilter(this);
+  // Sideways by wheel or drag; a chevron at an edge says more chips lie
+  // beyond it, so a chip cut by the edge reads as one scrolled away.
+  widgets::scrollSideways(this);
   animation_ = new QPropertyAnimation(horizontalScrollBar(), "value", this);
   animation_->setDuration(300);
   QEasingCurve easeInOut(QEasingCurve::BezierSpline);
@@ -196,19 +197,6 @@ void SectionChipStrip::revealChip(KundaliDetailsType section) {
     self->animation_->setEndValue(target);
     self->animation_->start();
   });
-}
-
-bool SectionChipStrip::eventFilter(QObject* watched, QEvent* event) {
-  // A vertical wheel moves the strip sideways: it has nothing to scroll
-  // up and down.
-  if (watched == viewport() && event->type() == QEvent::Wheel) {
-    auto* wheel = static_cast<QWheelEvent*>(event);
-    const QPoint delta = wheel->angleDelta();
-    const int step = delta.x() != 0 ? delta.x() : delta.y();
-    horizontalScrollBar()->setValue(horizontalScrollBar()->value() - step / 2);
-    return true;
-  }
-  return QScrollArea::eventFilter(watched, event);
 }
 
 std::optional<KundaliDetailsType> stepSection(const std::vector<KundaliDetailsType>& chips,

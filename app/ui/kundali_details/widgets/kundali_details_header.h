@@ -44,9 +44,6 @@ class APP_EXPORT SectionChipStrip : public QScrollArea {
   // Called with the section of a tapped chip.
   std::function<void(KundaliDetailsType)> onChipTapped;
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   QWidget* content_;
   QHBoxLayout* row_;

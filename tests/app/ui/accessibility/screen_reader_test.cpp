@@ -34,6 +34,8 @@
 #include "core/observability/startup_trace.h"
 #include "core/startup/guarded_zone.h"
 #include "core/state/provider_container.h"
+#include "features/calendar_crm/pooja_diary.h"
+#include "features/home/horoscope_repository.h"
 #include "core/updates/desktop_updater.h"
 #include "desktop_home.h"
 #include "prefs/prefs_store.h"
@@ -1002,6 +1004,195 @@ TEST_F(ScreenReaderTest, MutedTextsReadAtLeastFourAndAHalfToOne) {
     const QColor caption = labels.front()->palette().color(QPalette::WindowText);
     EXPECT_GE(styles::AppColors::contrast(caption, styles::AppColors::surface()), 4.5)
         << labels.front()->text().toStdString() << " " << caption.name().toStdString();
+  }
+}
+
+// How many pixels of the window differ between two grabs of it in part.
+int changedPixels(const QImage& before, const QImage& after, const QRect& part) {
+  int changed = 0;
+  for (int y = std::max(0, part.top()); y <= std::min(part.bottom(), before.height() - 1); ++y) {
+    for (int x = std::max(0, part.left()); x <= std::min(part.right(), before.width() - 1); ++x) {
+      if (before.pixel(x, y) != after.pixel(x, y)) ++changed;
+    }
+  }
+  return changed;
+}
+
+// The sheets of home share a header: its close cross is named, and so is
+// every other control of Today's Panchang, whose only Tab stop it is.
+TEST_F(ScreenReaderTest, TheHomeSheetsCloseButtonIsNamed) {
+  start("hi");
+  // The sheet stands on the window, which holds the language in the app.
+  host.setLocale(shell->locale());
+  go("/home");
+  auto* card = visibleNamed(&host, "panchangCard");
+  ASSERT_NE(card, nullptr);
+  clickMiddle(card);
+  // The sheet slides in with its content.
+  QWidget* close = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (close = visibleNamed(&host, "sheetClose")) != nullptr; }));
+  settleFor(300);
+  QWidget* sheet = visibleNamed(&host, "todayPanchangSheet");
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(sheet)->role(), QAccessible::Dialog);
+  EXPECT_EQ(readerName(close), widgets::translated(QStringLiteral("close"), shell));
+  EXPECT_NE(readerName(close), QStringLiteral("Close"));
+  for (const Control& c : visiblePressables(sheet)) {
+    EXPECT_TRUE(hasWords(c.name)) << c.path.toStdString() << " reads \"" << c.name.toStdString() << "\"";
+  }
+}
+
+// The PDF choices stand in their sheet as its content: a reader hears one
+// dialog, named Create PDF, around every control of it.
+TEST_F(ScreenReaderTest, ThePdfSheetIsReadAsOneDialog) {
+  start("en");
+  go("/kundali/kundali-details");
+  QWidget* sheet = expectAnnouncedDialog(&host, [&] { clickMiddle(visibleNamed(&host, "detailsCreateReportButton")); },
+                                         [&](QWidget* d) { return QAccessible::queryAccessibleInterface(d)->text(QAccessible::Name); },
+                                         "PDF sheet", false);
+  ASSERT_NE(sheet, nullptr);
+  for (const Control& c : visiblePressables(sheet)) {
+    int dialogs = 0;
+    for (QAccessibleInterface* at = QAccessible::queryAccessibleInterface(c.widget); at; at = at->parent()) {
+      if (at->role() == QAccessible::Dialog) ++dialogs;
+    }
+    EXPECT_EQ(dialogs, 1) << c.path.toStdString();
+  }
+}
+
+// Yesterday, Today and Tomorrow say which is chosen, are one Tab stop, and
+// the days not chosen read at 4.5:1 in both themes.
+TEST_F(ScreenReaderTest, TheHoroscopeDaysSayWhichIsChosenAndReadWhenNot) {
+  start("en");
+  for (const styles::ThemeMode mode : {styles::ThemeMode::light, styles::ThemeMode::dark}) {
+    SCOPED_TRACE(mode == styles::ThemeMode::light ? "light" : "dark");
+    container->notifier(styles::themeModeProvider).setMode(mode);
+    settleFor(300);
+    go("/horoscope");
+    QWidget* tile = visibleNamed(&host, "signTile_leo");
+    ASSERT_NE(tile, nullptr);
+    clickMiddle(tile);
+    ASSERT_TRUE(waitUntil([&] { return visibleNamed(&host, "horoscopeDialog") != nullptr; }));
+    // No server answers here: the day's texts are given, once the fetch
+    // the tile started has ended.
+    ASSERT_TRUE(waitUntil([&] { return !container->read(home::horoscopeProvider).isLoading(); }));
+    container->notifier(home::horoscopeProvider)
+        .setState(home::HoroscopeValue::data(home::HoroscopeTexts{"Today's words.", "Tomorrow's words.", "Yesterday's words."}));
+    QWidget* today = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (today = visibleNamed(&host, "horoscopeTab_today")) != nullptr; }));
+    settleFor(400);
+    const std::vector<QWidget*> days =
+        shownNamed(&host, {"horoscopeTab_yesterday", "horoscopeTab_today", "horoscopeTab_tomorrow"});
+    ASSERT_EQ(days.size(), 3u);
+    EXPECT_EQ(chosenOf(days), QStringList{readerName(today)});
+    const QImage shot = host.grab().toImage();
+    for (QWidget* day : days) {
+      if (day == today) continue;
+      EXPECT_GE(drawnContrast(shot, inWindow(day, &host).adjusted(3, 3, -3, -3)), 4.5) << readerName(day).toStdString();
+    }
+    today->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(today, Qt::Key_Tab);
+    settleFor(50);
+    EXPECT_EQ(std::count(days.begin(), days.end(), QApplication::focusWidget()), 0) << "Tab went from day to day";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settleFor(300);
+  }
+}
+
+// A search field shows that it has the focus by more than its caret: the
+// muhurta list's, the saved charts' and the store's.
+TEST_F(ScreenReaderTest, EverySearchFieldShowsItsFocus) {
+  start("en");
+  struct Case {
+    const char* location;
+    std::function<QLineEdit*()> field;
+  };
+  const auto byName = [this](const QString& name) {
+    return [this, name]() -> QLineEdit* {
+      for (QLineEdit* edit : host.findChildren<QLineEdit*>()) {
+        if (edit->isVisible() && edit->accessibleName() == name) return edit;
+      }
+      return nullptr;
+    };
+  };
+  const Case cases[] = {
+      {"/muhurta", byName(widgets::translated(QStringLiteral("search"), shell))},
+      {"/saved-kundalis", byName(widgets::translated(QStringLiteral("Search"), shell))},
+      {"/saravo", byName(QStringLiteral("Search products"))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.location);
+    go(QString::fromLatin1(c.location));
+    QLineEdit* edit = c.field();
+    ASSERT_NE(edit, nullptr);
+    // The box around the field, with what its frame draws.
+    QWidget* box = edit->parentWidget() && edit->parentWidget()->width() < edit->width() + 80 ? edit->parentWidget() : edit;
+    const QRect part = inWindow(box, &host).adjusted(-3, -3, 3, 3);
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    settleFor(100);
+    const QImage before = host.grab().toImage();
+    // By a click, which shows no keyboard ring: the field shows it itself.
+    edit->setFocus(Qt::MouseFocusReason);
+    settleFor(100);
+    const QImage after = host.grab().toImage();
+    // A caret alone changes a line of the field's height.
+    EXPECT_GT(changedPixels(before, after, part), 3 * edit->height()) << "the field shows no focus";
+  }
+}
+
+// A row of like chips is one Tab stop, the arrows move along it: Tab from
+// a chip leaves the row, Shift+Tab comes back to it.
+TEST_F(ScreenReaderTest, EachRowOfLikeChipsIsOneTabStop) {
+  start("en");
+  struct Case {
+    const char* location;
+    const char* chip;
+  };
+  for (const Case& c : {Case{"/muhurta", "muhurtaEventChip"}, Case{"/jaap-mantra", "categoryChip"},
+                        Case{"/jaap-mantra", "tagChip"}, Case{"/home", "askAiSuggestion"}}) {
+    SCOPED_TRACE(std::string(c.location) + " " + c.chip);
+    go(QString::fromLatin1(c.location));
+    const std::vector<QWidget*> chips = shownNamed(&host, {QLatin1String(c.chip)});
+    ASSERT_GT(chips.size(), 2u);
+    QWidget* first = chips.front();
+    first->setFocus(Qt::TabFocusReason);
+    settleFor(30);
+    QTest::keyClick(first, Qt::Key_Right);
+    settleFor(30);
+    QWidget* moved = QApplication::focusWidget();
+    EXPECT_NE(moved, first) << "the arrow did not move along the row";
+    EXPECT_EQ(std::count(chips.begin(), chips.end(), moved), 1);
+    QTest::keyClick(moved, Qt::Key_Tab);
+    settleFor(30);
+    EXPECT_EQ(std::count(chips.begin(), chips.end(), QApplication::focusWidget()), 0) << "Tab went from chip to chip";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    settleFor(30);
+    EXPECT_EQ(std::count(chips.begin(), chips.end(), QApplication::focusWidget()), 1) << "Shift+Tab did not come back";
+  }
+}
+
+// A sync that failed is said in words a reader finds, and the diary's
+// toolbar keeps its one row: the month grid does not move.
+TEST_F(ScreenReaderTest, TheDiarysSyncStateIsReadAndKeepsTheToolbarOnOneRow) {
+  start("en");
+  const QString failed = widgets::translated(QStringLiteral("appt_sync_failed"), shell);
+  for (const int width : {1000, 1280, 1440}) {
+    SCOPED_TRACE(width);
+    host.resize(width, 900);
+    shell->setGeometry(0, 0, width, 900);
+    container->notifier(calendar_crm::poojaSyncStatusProvider).setState(calendar_crm::PoojaSyncStatus::off);
+    go("/calendar-crm");
+    auto* grid = visibleNamed(&host, "monthGrid");
+    ASSERT_NE(grid, nullptr);
+    const int top = grid->mapTo(&host, QPoint()).y();
+    container->notifier(calendar_crm::poojaSyncStatusProvider).setState(calendar_crm::PoojaSyncStatus::failed);
+    settleFor(300);
+    EXPECT_EQ(grid->mapTo(&host, QPoint()).y(), top) << "the month grid moved down";
+    auto* chip = visibleNamed(&host, "poojaSyncStatusChip");
+    ASSERT_NE(chip, nullptr);
+    auto* words = visibleNamed(chip, "poojaSyncStatusText");
+    EXPECT_TRUE((words && readerName(words) == failed) || readerName(chip) == failed)
+        << "a reader does not find \"" << failed.toStdString() << "\"";
   }
 }
 

@@ -667,26 +667,30 @@ TEST_F(SuggestedNames, APickedOneLeavesTheFocusInTheNameField) {
   }
 }
 
-// A new name typed shows the choice to save it, and the Tab of habit after
-// the name still goes to the client's name; the choice is reached after
-// the notes, before the buttons.
-TEST_F(SuggestedNames, ANewNameTypedLetsTheNextTabGoToTheClient) {
+// Tab reads the form as it is drawn: the list's link above the name, the
+// name, the choice to save a new name drawn under it, the client's name;
+// after the notes come the buttons.
+TEST_F(SuggestedNames, TabGoesAsTheFormIsDrawn) {
+  auto* manage = find<QPushButton>(&window, "manageListLink");
   auto* client = find<QLineEdit>(&window, "clientField");
   auto* notes = find<QPlainTextEdit>(&window, "notesField");
   // Hidden until a new name is typed.
   auto* saveToList = window.findChild<QCheckBox*>("saveToListCheckbox");
   auto* cancel = find<QPushButton>(&window, "cancelButton");
-  ASSERT_TRUE(client && notes && saveToList && cancel);
+  ASSERT_TRUE(manage && client && notes && saveToList && cancel);
   name->setFocus(Qt::OtherFocusReason);
   QTest::keyClicks(name, "Rudrabhishek");
   settleDeletes();
   ASSERT_TRUE(saveToList->isVisible());
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), client) << QApplication::focusWidget()->objectName().toStdString();
-  notes->setFocus(Qt::OtherFocusReason);
-  QTest::keyClick(notes, Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), saveToList) << QApplication::focusWidget()->objectName().toStdString();
   QTest::keyClick(saveToList, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), client) << QApplication::focusWidget()->objectName().toStdString();
+  name->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(name, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), manage) << QApplication::focusWidget()->objectName().toStdString();
+  notes->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(notes, Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), cancel) << QApplication::focusWidget()->objectName().toStdString();
 }
 

@@ -388,6 +388,9 @@ TEST_F(KeyboardAccessTest, AnAfternoonChartAndItsSectionsWithKeysAlone) {
   type("India");
   ASSERT_TRUE(form->countryField()->popup()->isOpen());
   press(Qt::Key_Return);
+  // Picking keeps the keyboard on the country; Tab goes on to the place.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return focused() == form->countryField()->field()->lineEdit(); }, 5000));
+  press(Qt::Key_Tab);
   ASSERT_TRUE(QTest::qWaitFor([&] { return focused() == form->placeField()->field()->lineEdit(); }, 5000));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
@@ -489,7 +492,12 @@ TEST_F(KeyboardAccessTest, AMuhurtaEventAndAServiceWithKeysAlone) {
   open(run, HomeScreen::muhurta);
   if (HasFatalFailure()) return;
   const muhurta::MuhurtaEventType before = container(run).read(muhurta::selectedMuhurtaEventProvider);
-  ASSERT_TRUE(tabTo([](QWidget* w) { return named(w, "muhurtaEventChip") && !w->property("selected").toBool(); }));
+  // The chips are one Tab stop, entered at the event chosen; the arrow
+  // goes on to another.
+  ASSERT_TRUE(tabTo([](QWidget* w) { return named(w, "muhurtaEventChip"); }));
+  EXPECT_TRUE(focused()->property("selected").toBool()) << "the row is entered at the event chosen";
+  press(Qt::Key_Right);
+  ASSERT_TRUE(named(focused(), "muhurtaEventChip") && !focused()->property("selected").toBool());
   const int event = focused()->property("event").toInt();
   press(Qt::Key_Space);
   EXPECT_EQ(static_cast<int>(container(run).read(muhurta::selectedMuhurtaEventProvider)), event);

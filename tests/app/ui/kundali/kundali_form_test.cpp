@@ -200,7 +200,7 @@ TEST_F(KundaliFormTest, PlaceSuggestionsListCitiesThenCustomPlaces) {
   EXPECT_EQ(page->personalKundaliData().birthCityProvider->state()->geonameid, 0);
 }
 
-TEST_F(KundaliFormTest, ChoosingACountryNarrowsThePlacesAndMovesOn) {
+TEST_F(KundaliFormTest, ChoosingACountryNarrowsThePlacesAndKeepsTheFocus) {
   showPage();
   KundaliForm* form = page->firstForm();
   // Enter before any row was drawn highlighted chooses nothing.
@@ -214,7 +214,8 @@ TEST_F(KundaliFormTest, ChoosingACountryNarrowsThePlacesAndMovesOn) {
   chooseCountry(form, "nep");
   EXPECT_EQ(country->text(), "Nepal");
   EXPECT_EQ(container->read(places::selectedCountryProvider).countryCode, "NP");
-  EXPECT_EQ(QApplication::focusWidget(), form->placeField()->field()->lineEdit());
+  // The keyboard stays on the country picked; Tab goes on to the place.
+  EXPECT_EQ(QApplication::focusWidget(), country);
   const repos::CityList& cities = container->read(places::cityDataProvider);
   ASSERT_EQ(cities->size(), 1u);
   EXPECT_EQ(cities->front().name, "Kathmandu");

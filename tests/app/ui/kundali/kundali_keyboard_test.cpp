@@ -76,10 +76,14 @@ TEST_F(KundaliKeyboardTest, AChartTypedWithKeysAloneGetsTheTypedValues) {
   EXPECT_FALSE(countries->isOpen());
   EXPECT_EQ(form->countryField()->field()->text(), firstCountry);
   waitForCities();
+  // Picking keeps the keyboard on the country; Tab goes on to the place.
+  ASSERT_EQ(focused(), form->countryField()->field()->lineEdit());
+  press(Qt::Key_Tab);
   ASSERT_EQ(focused(), form->placeField()->field()->lineEdit());
 
   // The place list: Escape closes it, typing opens it again, Return takes
-  // the best match and the keyboard goes on to Create.
+  // the best match and the keyboard stays on the place; Tab goes on to
+  // Create past the form's own button (add a place).
   type("Pun");
   widgets::SuggestionPopup* places = form->placeField()->popup();
   ASSERT_TRUE(places->isOpen());
@@ -89,6 +93,8 @@ TEST_F(KundaliKeyboardTest, AChartTypedWithKeysAloneGetsTheTypedValues) {
   ASSERT_TRUE(places->isOpen());
   press(Qt::Key_Return);
   EXPECT_EQ(form->placeField()->field()->text(), "Pune");
+  ASSERT_EQ(focused(), form->placeField()->field()->lineEdit());
+  for (int i = 0; i < 4 && focused() != page->createButton(); ++i) press(Qt::Key_Tab);
   ASSERT_EQ(focused(), page->createButton());
   ASSERT_TRUE(widgets::KeyboardFocus::ring()) << "the focused button shows its focus";
 

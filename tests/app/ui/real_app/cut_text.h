@@ -103,14 +103,15 @@ inline QString clippedBy(const QWidget* w, QRect text, const QWidget* top) {
     const QRect inside = parent->rect();
     const auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
     if (area && area->viewport() == parent) {
-      // A viewport clips only where its area does not scroll: a page with
-      // its horizontal bar off does not scroll across, a strip of chips
-      // with both bars off does (by its arrows or the wheel).
-      const bool acrossOff = area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff;
+      // A viewport clips only where its area scrolls and says so: by its
+      // bar, or as a row that scrolls sideways by showing a chevron at the
+      // edge where more lies. A bar turned off with nothing in its place
+      // hides what lies beyond: a chip cut there reads as cut.
+      const bool sideways = area->property("scrollsSideways").toBool();
+      const bool acrossOff = area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && !sideways;
       const bool downOff = area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff;
-      const bool acrossFixed =
-          area->horizontalScrollBar()->maximum() == 0 || (acrossOff && !downOff);
-      const bool downFixed = area->verticalScrollBar()->maximum() == 0 || (downOff && !acrossOff);
+      const bool acrossFixed = area->horizontalScrollBar()->maximum() == 0 || acrossOff;
+      const bool downFixed = area->verticalScrollBar()->maximum() == 0 || downOff;
       const bool outAcross = r.left() < inside.left() - kSlack || r.right() > inside.right() + kSlack;
       const bool outDown = r.top() < inside.top() - kSlack || r.bottom() > inside.bottom() + kSlack;
       // Scrolled out of sight altogether is not cut.

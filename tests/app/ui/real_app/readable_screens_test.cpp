@@ -80,6 +80,28 @@ TEST_F(ReadableScreensTest, TheMainScreensReadAtFourAndAHalfToOneInBothThemes) {
   EXPECT_EQ(failures, 0) << "text below its contrast floor:" << out.str();
 }
 
+// Devanagari's thin strokes draw fainter than Latin at the same colour: the
+// home page (its panchang captions, the Ask AI hint) and the diary read at
+// their floors in Hindi too, in both themes.
+TEST_F(ReadableScreensTest, InHindiTheHomePageAndTheDiaryReadInBothThemes) {
+  start(1440, 900);
+  finishFirstRun();
+  giveChart();
+  setLanguage("hi");
+  std::ostringstream out;
+  int failures = 0;
+  for (const bool dark : {false, true}) {
+    if (dark) setDark();
+    for (const char* location : {"/home", "/calendar-crm"}) {
+      go(QString::fromLatin1(location));
+      QTest::qWait(150);
+      collect(QString::fromLatin1(location) + (dark ? QStringLiteral(" hi dark") : QStringLiteral(" hi light")), out,
+              failures);
+    }
+  }
+  EXPECT_EQ(failures, 0) << "text below its contrast floor:" << out.str();
+}
+
 // Hindi runs longer than English: at 1,440 pixels nothing of the panchang
 // page lies past the window's right edge or is cut by its own box, and the
 // band along the page's right edge is bare ground in the grab.

@@ -1,7 +1,8 @@
 #pragma once
 
 // How readable the text on screen is, read off the rendered pixels: for
-// every visible label and button with text, the ground is the commonest
+// every visible label and button with text, and every empty field's hint
+// (unless the field has the focus), the ground is the commonest
 // colour of its unobscured area and the ink the colour farthest from it
 // (the few strongest pixels, so one stray pixel does not count); their WCAG
 // contrast ratio is what a reader gets. Images, empty or disabled controls
@@ -11,6 +12,8 @@
 #include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -162,11 +165,21 @@ inline std::vector<TextContrast> measureTextContrast(QWidget* root, const QImage
   QList<QWidget*> widgets = root->findChildren<QWidget*>();
   widgets.prepend(root);
   for (QWidget* w : widgets) {
-    if (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w)) continue;
+    // An empty field's hint is text a person reads too; a focused field is
+    // passed by, as its caret and outline outshine the hint.
+    QWidget* inked = w;
+    QString hint;
+    if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
+      if (edit->text().isEmpty() && !edit->hasFocus()) hint = edit->placeholderText().trimmed();
+    } else if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w)) {
+      if (plain->document()->isEmpty() && !plain->hasFocus()) hint = plain->placeholderText().trimmed();
+      inked = plain->viewport();
+    }
+    if (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w) && hint.isEmpty()) continue;
     if (!w->isEnabled() || detail::fadedOrHidden(w, top)) continue;
-    const QString text = detail::plainText(w);
+    const QString text = hint.isEmpty() ? detail::plainText(w) : hint;
     if (text.isEmpty()) continue;
-    std::optional<TextContrast> measured = inkContrast(w, shot);
+    std::optional<TextContrast> measured = inkContrast(inked, shot);
     if (!measured) continue;
     // A button may carry text it does not draw (an icon button's name); a
     // label always draws its text, so no ink at all is text lost in its ground.

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QAccessible>
+#include <QRegularExpression>
+#include <QScrollArea>
+
 #include <QAbstractButton>
 #include <QBuffer>
 #include <QCalendarWidget>
@@ -18,6 +24,8 @@
 #include "../../store/store_test_support.h"
 #include "checkout_test_support.h"
 #include "common_widgets/common_snack_bar.h"
+#include "common_widgets/keyboard_focus.h"
+#include "common_widgets/accessibility.h"
 #include "providers/auth_providers/auth_providers.h"
 #include "ui/saravo/cart_page.h"
 #include "ui/saravo/orders_page.h"
@@ -173,6 +181,20 @@ TEST_F(StoreScreensTest, BrowseAddChangeRemoveAndFilterOrders) {
   auto* orders = new OrdersPageMac(run.container, trail.nav(&window));
   ASSERT_TRUE(waitUntil([&] { return orders->shownOrders().size() == 3; }));
   shoot(orders, "orders", 1440);
+  {
+    // A reader walking down from the page meets each order's card by its id.
+    QStringList read;
+    std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* node, int depth) {
+      if (node == nullptr || depth > 40 || node->state().invisible) return;
+      read << node->text(QAccessible::Name);
+      for (int i = 0; i < node->childCount(); ++i) walk(node->child(i), depth + 1);
+    };
+    walk(QAccessible::queryAccessibleInterface(orders), 0);
+    for (const char* at : {"2024-03-09T23:00:00", "2024-03-10T12:00:00", "2024-03-11T00:00:00"}) {
+      const QString id = QStringLiteral("o-") + QLatin1String(at);
+      EXPECT_FALSE(read.filter(id).isEmpty()) << id.toStdString() << " not read in: " << read.join(" | ").toStdString();
+    }
+  }
   orders->filter()->setPicker([](QWidget*) { return DayRange{{2024, 3, 10}, {2024, 3, 10}}; });
   QTest::mouseClick(orders->filter()->calendarButton(), Qt::LeftButton);
   ASSERT_EQ(orders->shownOrders().size(), 1u);
@@ -190,6 +212,47 @@ TEST_F(StoreScreensTest, BrowseAddChangeRemoveAndFilterOrders) {
 // A long description ends its second line in an ellipsis instead of being
 // cut through a line; a product's page shows every one of its pictures;
 // My Orders is dark in the dark theme as the store is.
+// What a reader and the keys meet in the catalogue: its scroll areas are
+// named, the page buttons named by what they do and large enough to hit,
+// the chosen category says so, and Tab reads chips, cards and the page bar
+// in the order they are drawn (the page bar, built first, comes last).
+TEST_F(StoreScreensTest, TheCatalogueIsNamedChosenAndTabbedAsDrawn) {
+  StoreRun run(server);
+  Trail trail;
+  widgets::KeyboardFocus::install();
+  auto* page = new SaravoPage(run.container, trail.nav(&window));
+  front(page);
+  ASSERT_TRUE(waitUntil([&] { return page->visibleCards().size() == 3; }));
+  for (QScrollArea* area : page->findChildren<QScrollArea*>()) {
+    if (area->isVisible()) EXPECT_FALSE(widgets::accessibleNameOf(area).isEmpty()) << area->objectName().toStdString();
+  }
+  const QList<QPushButton*> pagers = page->pageBar()->findChildren<QPushButton*>();
+  ASSERT_EQ(pagers.size(), 3);
+  for (QPushButton* b : pagers) {
+    const QString name = widgets::accessibleNameOf(b);
+    EXPECT_TRUE(name.contains(QRegularExpression(QStringLiteral("\\p{L}")))) << b->text().toStdString();
+    EXPECT_GE(b->width(), 24) << name.toStdString();
+    EXPECT_GE(b->height(), 24) << name.toStdString();
+  }
+  QTest::mouseClick(chipNamed(*page, "Malas"), Qt::LeftButton);
+  for (QPushButton* chip : page->chips()) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(chip);
+    EXPECT_EQ(iface->state().selected, chip->text() == "Malas") << chip->text().toStdString();
+  }
+  // From the search field on: every chip before the first card, every card
+  // before the page bar.
+  std::vector<QWidget*> order;
+  QWidget* w = page->searchField();
+  for (int i = 0; i < 400 && w; ++i, w = w->nextInFocusChain()) {
+    if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible()) order.push_back(w);
+    if (i > 0 && w == page->searchField()) break;
+  }
+  const auto at = [&](QWidget* x) { return std::find(order.begin(), order.end(), x) - order.begin(); };
+  const auto pagerAt = at(pagers.front());
+  for (QPushButton* chip : page->chips()) EXPECT_LT(at(chip), at(page->visibleCards().front()->addButton()));
+  for (ProductCard* card : page->visibleCards()) EXPECT_LT(at(card->addButton()), pagerAt);
+}
+
 TEST_F(StoreScreensTest, CardsEllipsisPicturesAndDarkOrders) {
   server.products[0]["description"] =
       "A string of one hundred and eight beads of five-faced rudraksha, knotted by hand on red silk, energised at the "

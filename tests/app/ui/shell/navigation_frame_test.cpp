@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QApplication>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <vector>
 
@@ -356,4 +358,109 @@ TEST_F(NavigationFrameTest, TheRailMarksAskAiWhileTheChatIsInFront) {
   router().pop();
   settle();
   EXPECT_EQ(selected(), HomeScreen::services);
+}
+
+// Where an entry stands in the rail's view, in the view's coordinates.
+QRect inView(const CustomNavigationRail* rail, const QWidget* entry) {
+  const auto* scroll = rail->findChild<QScrollArea*>();
+  return QRect(entry->mapTo(scroll->viewport(), QPoint()), entry->size());
+}
+
+// Every entry of the rail and of the drawer is reached at every window size
+// the app allows, in every language: it stands whole in the rail's view, or
+// the rail scrolls with its bar shown and the entry comes whole into view
+// as the keys reach it. German wraps "Gespeicherte Kundalis" to two lines.
+TEST_F(NavigationFrameTest, EveryEntryIsReachedAtEveryWindowSizeInEveryLanguage) {
+  RouterView* view = showRouter(1440, 900);
+  for (const QLocale::Language language :
+       {QLocale::German, QLocale::English, QLocale::Hindi, QLocale::Tamil, QLocale::Telugu, QLocale::Kannada,
+        QLocale::Marathi, QLocale::Gujarati, QLocale::Bengali, QLocale::Dutch, QLocale::Spanish, QLocale::French}) {
+    window->setLocale(QLocale(language));
+    for (const QSize size : {QSize(1000, 600), QSize(1000, 900), QSize(1280, 800), QSize(1280, 900), QSize(1440, 900),
+                             QSize(1440, 600)}) {
+      SCOPED_TRACE(QLocale::languageToCode(language).toStdString() + " at " + std::to_string(size.width()) + "x" +
+                   std::to_string(size.height()));
+      window->resize(size);
+      view->setGeometry(QRect(QPoint(), size));
+      settle();
+      ResponsiveNavigationRail* frame = desktopFrame(view);
+      ASSERT_NE(frame, nullptr);
+      if (!frame->isWide()) {
+        frame->openDrawer();
+        settle();
+      }
+      CustomNavigationRail* rail = frame->isWide() ? frame->inlineRail() : frame->drawerRail();
+      ASSERT_NE(rail, nullptr);
+      const QRect shown = rail->findChild<QScrollArea*>()->viewport()->rect();
+      const std::vector<QWidget*> entries = rail->entries();
+      ASSERT_EQ(entries.back(), rail->signInButton());
+      bool allShown = true;
+      for (QWidget* entry : entries) allShown = allShown && shown.contains(inView(rail, entry));
+      EXPECT_TRUE(allShown || rail->scrolls()) << "entries lie out of sight with no bar to say so";
+      // A 900 px window holds them all without scrolling.
+      if (size.height() >= 900) EXPECT_TRUE(allShown);
+      // By keys from the first to the last: each comes into view.
+      entries.front()->setFocus(Qt::TabFocusReason);
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        QWidget* entry = entries[i];
+        EXPECT_EQ(QApplication::focusWidget(), entry) << i;
+        EXPECT_TRUE(shown.contains(inView(rail, entry))) << "entry " << i << " is out of sight when focused";
+        QTest::keyClick(entry, Qt::Key_Down);
+      }
+      if (!frame->isWide()) {
+        frame->closeDrawer();
+        settle();
+      }
+    }
+  }
+  window->setLocale(QLocale(QLocale::English));
+}
+
+// The arrows go round the entries, Home and End to the first and the last:
+// the sign-in button, from Home, is one key away.
+TEST_F(NavigationFrameTest, TheArrowsGoRoundTheEntriesAndHomeAndEndToTheEnds) {
+  ResponsiveNavigationRail* frame = desktopFrame(showRouter(1100, 700));
+  frame->openDrawer();
+  settle();
+  CustomNavigationRail* rail = frame->drawerRail();
+  ASSERT_NE(rail, nullptr);
+  const std::vector<QWidget*> entries = rail->entries();
+  QWidget* first = entries.front();
+  QWidget* last = entries.back();
+  struct Case {
+    QWidget* from;
+    Qt::Key key;
+    QWidget* to;
+  };
+  const Case cases[] = {
+      {first, Qt::Key_End, last},
+      {last, Qt::Key_Home, first},
+      {last, Qt::Key_Down, first},
+      {first, Qt::Key_Up, last},
+      {entries[entries.size() - 2], Qt::Key_Down, last},
+      {first, Qt::Key_Down, entries[1]},
+  };
+  for (const Case& c : cases) {
+    c.from->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(c.from, c.key);
+    EXPECT_EQ(QApplication::focusWidget(), c.to) << c.key;
+    EXPECT_TRUE(rail->findChild<QScrollArea*>()->viewport()->rect().contains(inView(rail, c.to))) << c.key;
+  }
+}
+
+// Signing in (or out) starts the rail over at its top, however far the
+// sign-in button at its foot had scrolled it.
+TEST_F(NavigationFrameTest, TheRailShowsItsTopAfterASignIn) {
+  ResponsiveNavigationRail* frame = desktopFrame(showRouter(1440, 600));
+  CustomNavigationRail* rail = frame->inlineRail();
+  ASSERT_NE(rail, nullptr);
+  ASSERT_TRUE(rail->scrolls()) << "a 600 px rail holds every entry: the case is gone";
+  rail->signInButton()->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(rail->signInButton(), Qt::Key_End);
+  auto* scroll = rail->findChild<QScrollArea*>();
+  ASSERT_GT(scroll->verticalScrollBar()->value(), 0);
+  container->notifier(signedIn).setState(true);
+  settle();
+  EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+  EXPECT_TRUE(scroll->viewport()->rect().contains(inView(rail, rail->tileFor(HomeScreen::home))));
 }
