@@ -8,8 +8,10 @@ with --unfinished was ended after that many seconds: its output is read as
 far as it got, and the program itself is a miss.
 
 A time (a case's time, or a counter in a time unit) is also read in bounds:
-the ephemeris bound the same program measured (its BM_SwissEphemerisBound
-case, else the "ephemeris_bound_us" of its context). A time target is that
+the ephemeris bound the same program measured (the mean of the
+"ephemeris_bound_us" of its context, measured before its cases, of the
+"ephemeris_bound_end_us" measured after them, and of its
+BM_SwissEphemerisBound case where it has one). A time target is that
 many milliseconds on the reference machine, whose bound the targets file
 names; the figure meets it when its multiple of the bound does. Without a
 bound the milliseconds decide.
@@ -22,7 +24,8 @@ import sys
 TIME_UNITS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1000.0}
 
 
-BOUND_CASE = "BM_SwissEphemerisBound"
+# The chart benchmark's own case of the bound.
+BOUND_CASES = ("BM_SwissEphemerisBound",)
 
 
 def read_targets(path):
@@ -94,14 +97,19 @@ def read_output(path):
 
 
 def bound_of(data, cases):
-    """The program's ephemeris bound in milliseconds, or None."""
-    b = cases.get(BOUND_CASE)
-    if b and "error" not in b:
-        return time_in(b, "ms")
-    try:
-        return float(data.get("context", {})["ephemeris_bound_us"]) / 1000.0
-    except (KeyError, TypeError, ValueError):
-        return None
+    """The program's ephemeris bound in milliseconds, or None: the mean of
+    what it measured (the calibration before its cases, the one after them,
+    and its own BM_SwissEphemerisBound case)."""
+    bounds = []
+    for key in ("ephemeris_bound_us", "ephemeris_bound_end_us"):
+        try:
+            bounds.append(float(data.get("context", {})[key]) / 1000.0)
+        except (KeyError, TypeError, ValueError):
+            pass
+    for name, b in cases.items():
+        if name.split("/", 1)[0] in BOUND_CASES and "error" not in b:
+            bounds.append(time_in(b, "ms"))
+    return sum(bounds) / len(bounds) if bounds else None
 
 
 def time_in(b, unit):

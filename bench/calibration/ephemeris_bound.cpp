@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace tarvano::bench {
@@ -54,9 +58,43 @@ double calibratedEphemerisBoundUs() {
 
 namespace {
 
+// The file named by --benchmark_out=, when the program writes JSON there.
+std::string jsonOutput() {
+  std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+  std::string arg, path;
+  bool json = true;
+  while (std::getline(cmdline, arg, '\0')) {
+    if (arg.rfind("--benchmark_out=", 0) == 0) path = arg.substr(16);
+    if (arg.rfind("--benchmark_out_format=", 0) == 0) json = arg.substr(23) == "json";
+  }
+  return json ? path : std::string();
+}
+
+// After the program's cases: the same loop again, its median written into
+// the context of the JSON output as "ephemeris_bound_end_us", for the load
+// of the machine may change while the cases run (the table reads the mean).
+// The library has closed the file by the time main returns.
+void noteTheBoundAtTheEnd() {
+  const std::string path = jsonOutput();
+  if (path.empty()) return;
+  std::string text;
+  {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::string context = "\"context\": {";
+  const std::size_t at = text.find(context);
+  if (at == std::string::npos) return;
+  char line[64];
+  std::snprintf(line, sizeof line, "\n    \"ephemeris_bound_end_us\": \"%.1f\",", calibratedEphemerisBoundUs());
+  text.insert(at + context.size(), line);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
 // Before main, so that the value is in the context every program prints
 // first. A program that starts itself again for a case sets
-// TARVANO_BENCH_NO_CALIBRATION in the child, which reports no context.
+// TARVANO_BENCH_NO_CALIBRATION in the child, which reports no bound.
 const bool calibrated = [] {
   if (std::getenv("TARVANO_BENCH_NO_CALIBRATION")) return false;
   try {
@@ -64,6 +102,7 @@ const bool calibrated = [] {
     char value[32];
     std::snprintf(value, sizeof value, "%.1f", calibratedEphemerisBoundUs());
     benchmark::AddCustomContext("ephemeris_bound_us", value);
+    std::atexit(noteTheBoundAtTheEnd);
     return true;
   } catch (const std::exception&) {
     return false;  // no ephemeris files: the table reads milliseconds only

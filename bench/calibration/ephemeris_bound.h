@@ -31,8 +31,9 @@ inline std::string ephemerisDir() {
 void swissEphemerisBound(double hour);
 
 // The median bound of a short loop of it, in microseconds; the loop runs
-// once at the start of every benchmark program, which reports it in its
-// context as "ephemeris_bound_us".
+// at the start of every benchmark program, which reports it in its context
+// as "ephemeris_bound_us", and again after its cases, added to the context
+// of its JSON output as "ephemeris_bound_end_us".
 double calibratedEphemerisBoundUs();
 
 }  // namespace tarvano::bench
