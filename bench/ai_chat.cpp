@@ -1,6 +1,6 @@
 // A conversation of 500 messages on the chat screen: opening it (budget
-// 100 ms; 5,000 messages within 50 ms, no turn of the window's thread
-// longer than 50 ms on the way), one streamed piece appended to the last
+// 100 ms; 5,000 messages within 50 ms at the first open in a new process,
+// no turn of the window's thread longer than 50 ms on the way), one streamed piece appended to the last
 // bubble without laying out the earlier ones again (4 ms), and a scrolled
 // frame (16 ms). The
 // messages go into the chat's store as a stored conversation, so opening
@@ -17,12 +17,16 @@
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -137,8 +141,55 @@ void openChat(benchmark::State& state, int messages) {
 void BM_OpenChatOf500Messages(benchmark::State& state) { openChat(state, 500); }
 BENCHMARK(BM_OpenChatOf500Messages)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-void BM_OpenChatOf5000Messages(benchmark::State& state) { openChat(state, 5000); }
-BENCHMARK(BM_OpenChatOf5000Messages)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+// The first open of a chat of 5,000 messages in a process that has opened
+// none: what a user meets after a start. Each iteration starts this program
+// again as a child that writes the conversation, opens the chat once and
+// says how long it took (firstOpenInThisProcess below); its start and the
+// store's writing are not timed.
+constexpr const char* kFirstOpenChild = "TARVANO_BENCH_FIRST_CHAT_OPEN";
+
+void BM_OpenChatOf5000Messages(benchmark::State& state) {
+  double longest = 0;
+  for (auto _ : state) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kFirstOpenChild), QStringLiteral("5000"));
+    env.insert(QStringLiteral("TARVANO_BENCH_NO_CALIBRATION"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+      state.SkipWithError("the child that opens the chat failed");
+      return;
+    }
+    // "<first open ms> <longest turn ms>"
+    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    if (figures.size() != 2) {
+      state.SkipWithError("the child said no figures");
+      return;
+    }
+    state.SetIterationTime(figures[0].toDouble() / 1000.0);
+    longest = std::max(longest, figures[1].toDouble());
+  }
+  state.counters["longest_turn_ms"] = longest;
+}
+BENCHMARK(BM_OpenChatOf5000Messages)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+
+// The same chat opened again and again in one process (warm caches).
+void BM_ReopenChatOf5000Messages(benchmark::State& state) { openChat(state, 5000); }
+BENCHMARK(BM_ReopenChatOf5000Messages)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+int firstOpenInThisProcess(int argc, char** argv, int messages) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  Chat chat(messages);
+  double longest = 0;
+  QElapsedTimer timer;
+  timer.start();
+  auto screen = chat.open(&longest);
+  const double ms = double(timer.nsecsElapsed()) / 1e6;
+  std::printf("%.3f %.3f\n", ms, longest);
+  return 0;
+}
 
 void BM_StreamedPieceIntoTheLastBubble(benchmark::State& state) {
   Chat chat;
@@ -380,4 +431,7 @@ BENCHMARK(BM_FloodedAnswerToItsCap)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 }  // namespace
 
-int main(int argc, char** argv) { return tarvano::bench::runOffscreenBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  if (const char* messages = std::getenv(kFirstOpenChild)) return firstOpenInThisProcess(argc, argv, std::atoi(messages));
+  return tarvano::bench::runOffscreenBenchmarks(argc, argv);
+}

@@ -5,7 +5,6 @@
 // cache of the last computed positions does not flatter the numbers.
 // Reads the ephemeris files from <build>/assets/emp or TARVANO_EPHE_DIR.
 #include <benchmark/benchmark.h>
-#include <swephexp.h>
 
 #include <algorithm>
 #include <chrono>
@@ -109,32 +108,9 @@ void BM_AssemblyOnly(benchmark::State& state) {
 BENCHMARK(BM_AssemblyOnly)->Unit(benchmark::kMicrosecond);
 
 // The bound a chart cannot beat: the same astronomy asked of the Swiss
-// Ephemeris directly, with no records, texts or checks, at one birth hour.
+// Ephemeris directly (calibration/ephemeris_bound.cpp), at one birth hour.
 // A complete chart should stay within a small factor of it.
-void swissEphemerisBound(double hour) {
-  const double lat = 28.6139, lon = 77.2090;
-  char serr[AS_MAXCH];
-  const double jd = swe_julday(1990, 1, 5, hour, SE_GREG_CAL);
-  swe_set_sid_mode(SE_SIDM_LAHIRI, 0, 0);
-  double cusps[13], ascmc[10];
-  swe_houses_ex(jd, SEFLG_SIDEREAL, lat, lon, 'P', cusps, ascmc);
-  double asc[6], desc[6], peri[6], aphe[6];
-  swe_nod_aps_ut(jd, SE_MOON, SEFLG_SIDEREAL, SE_NODBIT_MEAN, asc, desc, peri, aphe, serr);
-  double x[6];
-  for (int body = SE_SUN; body <= SE_PLUTO; ++body) swe_calc_ut(jd, body, SEFLG_SIDEREAL | SEFLG_SPEED, x, serr);
-  double geopos[3] = {lon, lat, 0};
-  for (int body : {SE_SUN, SE_MOON}) {
-    for (int event : {SE_CALC_RISE, SE_CALC_SET}) {
-      double when = 0;
-      swe_rise_trans(jd, body, nullptr, SEFLG_SIDEREAL, event, geopos, 1013.25, 15.0, &when, serr);
-      int y, m, d;
-      double h;
-      swe_revjul(when, SE_GREG_CAL, &y, &m, &d, &h);
-      benchmark::DoNotOptimize(h);
-    }
-  }
-  benchmark::DoNotOptimize(x[0] + ascmc[0] + asc[0]);
-}
+using bench::swissEphemerisBound;
 
 void BM_SwissEphemerisBound(benchmark::State& state) {
   Engine e;

@@ -198,21 +198,7 @@ void BM_SectionLaterTurns(benchmark::State& state, KundaliType kind, KundaliDeta
 // --- the real page in the real shell
 
 struct RealPage {
-  RealPage() {
-    run.open(routing::HomeScreen::kundali);
-    // What the form does on Create: the birth chart, then the present moment
-    // at the same place, through the app's own repository.
-    providers::ProviderContainer& c = run.container();
-    c.read(kundali::createKundaliProvider)->updateKundaliDetailModel(bench::birthData(4.5));
-    const auto repo = c.read(kundali::createKundliRepoProvider);
-    const models::KundaliModelPtr birth = repo->getPersonalKundali();
-    const models::KundaliModelPtr now = repo->getPersonalKundali(true);
-    c.notifier(kundali::kundaliDetailsTypeProvider).setState(KundaliDetailsType::basic);
-    c.notifier(kundali::personalKundaliProvider).setState(birth);
-    c.notifier(kundali::currentKundaliProvider).setState(now);
-    run.router().push(QStringLiteral("/kundali/reports"));
-    bench::ShellRun::settle(500);
-  }
+  RealPage() { bench::makeChartToShow(run); }
 
   // The page in front, once it is.
   QWidget* page() const {

@@ -31,10 +31,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -62,8 +64,12 @@
 #include "features/pdf/style/pdf_assets.h"
 #include "features/pdf/style/pdf_resources.h"
 #include "features/pdf/style/pdf_text_styles.h"
+#include "features/pdf/export/create_report_widget.h"
+#include "child_cases.h"
 #include "private_print_server.h"
 #include "qt_bench_main.h"
+#include "routing/router_view.h"
+#include "shell_bench_support.h"
 
 namespace {
 
@@ -335,6 +341,91 @@ void BM_PrintKundaliPdf(benchmark::State& state) {
   state.counters["job_mb"] = newestJobMb(server);
   state.counters["document_mb"] = built.pdf.size() / (1024.0 * 1024.0);
 }
+
+// The window-thread build as the user meets it: the app's own start-up and
+// shell in the window, the details page of a chart behind the report
+// dialog, the dialog opened over it as the page's Create Report does, and
+// Save pressed (its file chooser answered at once with a temporary file).
+// As in the cases above, each iteration forgets the fonts and assets and
+// lets the dialog load them before Save (not timed); the time is from Save
+// to the end of the run, longest_gap_ms the longest the window's thread
+// went without turning meanwhile, the shell's and the page's paints
+// included. It runs in a process of its own (child_cases.h): the shell's
+// memory would weigh on the other cases' peaks, and its start-up takes the
+// ephemeris files' folder. shell_peak_rss_mb is that process's peak, the
+// shell's own memory in it.
+constexpr const char* kInTheShell = "TARVANO_BENCH_PDF_IN_THE_SHELL";
+
+void BM_KundaliPdfInTheShell(benchmark::State& state) {
+  bench::ShellRun run;
+  bench::makeChartToShow(run);
+  run.router().push(QStringLiteral("/kundali/kundali-details"));
+  bench::ShellRun::settle(1500);
+  providers::ProviderContainer& c = run.container();
+  routing::RouterView* view = run.window.findChild<routing::RouterView*>();
+  QWidget* page = view ? view->currentPage() : nullptr;
+  if (!page) {
+    state.SkipWithError("the details page did not open");
+    return;
+  }
+  std::vector<KundaliDetailsType> all;
+  for (int i = 0; i <= static_cast<int>(KundaliDetailsType::gunMelan); ++i) all.push_back(static_cast<KundaliDetailsType>(i));
+  QTemporaryDir out;
+  widgets::CreateReportServices services;
+  services.chooser = [&out](const QString&, const QString& name) { return std::optional<QString>(out.filePath(name)); };
+  double longest = 0, peak = 0;
+  for (auto _ : state) {
+    forgetFontsAndAssets();
+    resetPeakResident();
+    c.notifier(kundali_details::selectedPagesProvider).setState(all);
+    QPointer<widgets::CreateReportWidget> dialog = widgets::showCreateReportPopUp(c, page, all, services);
+    QEventLoop loop;
+    pdf::PdfResources::preload();
+    pdf::PdfResources::whenReady(&loop, [&](std::exception_ptr) { loop.quit(); });
+    loop.exec();
+    bench::ShellRun::settle(200);
+    const bench::Blocks blocks =
+        bench::watchBlocks([dialog] { if (dialog) dialog->startSave(); },
+                           [&c] { return !c.read(widgets::reportProvider); }, 120000, 100);
+    state.SetIterationTime(blocks.doneMs / 1000.0);
+    longest = std::max(longest, blocks.longestMs);
+    peak = std::max(peak, peakResidentMb());
+    if (QDir(out.path()).entryList(QDir::Files).isEmpty()) {
+      state.SkipWithError("the document was not saved");
+      break;
+    }
+    // The dialog ends itself on a saved report; the message over the page
+    // goes too.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w != &run.window && w->isVisible()) w->close();
+    }
+    for (const QString& file : QDir(out.path()).entryList(QDir::Files)) QFile::remove(out.filePath(file));
+    bench::ShellRun::settle(100);
+  }
+  state.counters["longest_gap_ms"] = longest;
+  state.counters["shell_peak_rss_mb"] = peak;
+}
+
+void BM_KundaliPdfWindowThreadInTheShell(benchmark::State& state) {
+  static const bench::ChildCases run = bench::runChildCases(kInTheShell, QStringLiteral("^BM_KundaliPdfInTheShell(/.*)?$"));
+  bench::reportChildCase(state, run, "BM_KundaliPdfInTheShell", {"longest_gap_ms", "shell_peak_rss_mb"});
+}
+
+// The shell's case in its own process, its report in this one.
+const bool shellCaseRegistered = [] {
+  if (std::getenv(kInTheShell)) {
+    benchmark::RegisterBenchmark("BM_KundaliPdfInTheShell", BM_KundaliPdfInTheShell)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(3);
+  } else {
+    benchmark::RegisterBenchmark("BM_KundaliPdfWindowThread/shell_english", BM_KundaliPdfWindowThreadInTheShell)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1);
+  }
+  return true;
+}();
 
 BENCHMARK(BM_PrintKundaliPdf)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK_CAPTURE(BM_KundaliPdfWindowThread, english, localization::PDFLanguages::english, false, "window_english")

@@ -4,13 +4,19 @@
 // from the Debian package's folder.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
+#include "chart/chart_settings.h"
+#include "chart/chart_state_holders.h"
+#include "chart/create_kundli_repo.h"
 #include "ephemeris/swiss_ephemeris.h"
 #include "features/panchang/lunar_calendar.h"
 #include "features/panchang/muhurta_panchang_engine.h"
 #include "features/panchang/panchang_extras.h"
+#include "observability/app_logger.h"
+#include "time/clock.h"
 #include "time/date_time.h"
 
 namespace {
@@ -80,6 +86,69 @@ void BM_PageDateStepping(benchmark::State& state) {
   for (auto _ : state) showDate(DateTime::utc(2026, 3, 2 + d++));
 }
 BENCHMARK(BM_PageDateStepping)->Unit(benchmark::kMicrosecond);
+
+// A date on the panchang page: the day's snapshot and extras as above, and
+// what the page shows of the chart at 06:00 local time (the ascendant chart
+// and the chart's panchang, CreateKundliRepo::getAscendantChart). The
+// whole-chart case is the birth chart the page built before, for
+// comparison. over_day is the page's date over the engine's day alone, in
+// the same run.
+struct PageCharts {
+  PageCharts() { observability::AppLogger::setSinks({}); }  // no console lines in the timings
+  FixedClock clock{DateTime::utc(2026, 3, 2, 9, 41)};
+  chart::ChartStateHolders holders;
+  chart::CreateKundaliProvider input;
+  chart::AyanmasMode ayanamsa;
+  chart::CreateKundliRepo repo{ephemerisForBench(), clock, holders, input, ayanamsa};
+
+  static models::KundaliDetailModelPtr at6(const DateTime& date) {
+    const LocalFields f = date.fields();
+    models::KundaliDetailModelFields d;
+    d.name = "Panchang";
+    d.city = "Ujjain";
+    d.country = "India";
+    d.year = f.year;
+    d.month = f.month;
+    d.day = f.day;
+    d.hour = 6;
+    d.minute = 0;
+    d.time = 0.5;  // 06:00 in India, in UTC
+    d.latitude = kLat;
+    d.longitude = kLon;
+    d.timezone = kZone;
+    return models::KundaliDetailModel::create(d);
+  }
+};
+
+void pageDays(benchmark::State& state, bool wholeChart) {
+  PageCharts charts;
+  const MuhurtaPanchangEngine engine(ephemerisForBench());
+  using Clock = std::chrono::steady_clock;
+  Clock::duration page{}, day{};
+  int d = 0;
+  for (auto _ : state) {
+    const DateTime date = DateTime::utc(2026, 1, 1 + d % 365);
+    const DateTime other = DateTime::utc(2027, 1, 1 + d++ % 365);
+    const Clock::time_point start = Clock::now();
+    oneDay(engine, date);
+    if (wholeChart) {
+      charts.input.updateKundaliDetailModel(PageCharts::at6(date));
+      benchmark::DoNotOptimize(charts.repo.getPersonalKundali());
+    } else {
+      benchmark::DoNotOptimize(charts.repo.getAscendantChart(PageCharts::at6(date)));
+    }
+    const Clock::time_point between = Clock::now();
+    oneDay(engine, other);  // another date: nothing of the first is reused
+    day += Clock::now() - between;
+    page += between - start;
+  }
+  state.counters["over_day"] = day.count() ? double(page.count()) / double(day.count()) : 0;
+}
+
+void BM_PageDate(benchmark::State& state) { pageDays(state, false); }
+BENCHMARK(BM_PageDate)->Unit(benchmark::kMicrosecond);
+void BM_PageDateWithAWholeChart(benchmark::State& state) { pageDays(state, true); }
+BENCHMARK(BM_PageDateWithAWholeChart)->Unit(benchmark::kMicrosecond);
 
 // The pieces, to see where a day's time goes. Each iteration asks for
 // another instant: the library answers a repeated one from its own cache.

@@ -17,6 +17,8 @@
 #include "core/localization/localization_layer.h"
 #include "core/network/backend_client.h"
 #include "prefs/prefs_store.h"
+#include "providers/create_kundali_providers/create_kundali_providers.h"
+#include "providers/kundali_providers/current_kundali_providers.h"
 #include "providers/onboarding/onboarding_providers.h"
 #include "responsive_home_screen.h"
 #include "routing/app_router.h"
@@ -115,6 +117,25 @@ class ShellRun {
   QMainWindow window;
   std::unique_ptr<startup::AppStartup> startup;
 };
+
+// What the kundali form does on Create in the shell: the birth chart of the
+// benchmarks' birth data, then the present moment at the same place,
+// through the app's own repository, shown from the basic section; the
+// router stands at the details page's parent. Push
+// "/kundali/kundali-details" to open the page.
+inline void makeChartToShow(ShellRun& run) {
+  run.open(routing::HomeScreen::kundali);
+  providers::ProviderContainer& c = run.container();
+  c.read(kundali::createKundaliProvider)->updateKundaliDetailModel(birthData(4.5));
+  const auto repo = c.read(kundali::createKundliRepoProvider);
+  const models::KundaliModelPtr birth = repo->getPersonalKundali();
+  const models::KundaliModelPtr now = repo->getPersonalKundali(true);
+  c.notifier(kundali::kundaliDetailsTypeProvider).setState(kundali::KundaliDetailsType::basic);
+  c.notifier(kundali::personalKundaliProvider).setState(birth);
+  c.notifier(kundali::currentKundaliProvider).setState(now);
+  run.router().push(QStringLiteral("/kundali/reports"));
+  ShellRun::settle(500);
+}
 
 // What the window's thread did after an act: the longest time it went
 // without turning, and the time from the act until it was done.

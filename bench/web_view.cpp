@@ -7,7 +7,10 @@
 // (done_ms), until the page's frame was first painted (frame_ms), and what
 // the app's own process grew by while the page opened (growth_mb). The
 // page is the shipped copy of the privacy policy, so no network is asked.
-// Runs off screen.
+// Runs off screen, then again on X11 (an Xvfb of its own, as the screen
+// tests run): there the app shows the helper's window inside its own, a
+// road the off-screen platform never takes. The X11 figures come from this
+// program started again under xvfb-run, its cases named "/x11".
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -15,8 +18,10 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <cstdio>
 #include <cstdlib>
 
+#include "child_cases.h"
 #include "process_memory.h"
 #include "qt_bench_main.h"
 #include "shell_bench_support.h"
@@ -98,6 +103,52 @@ BENCHMARK(BM_FirstWebPage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMil
 void BM_LaterWebPage(benchmark::State& state) { openPage(state); }
 BENCHMARK(BM_LaterWebPage)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// Set in the program started on X11: it runs the two cases above there.
+constexpr const char* kOnX11 = "TARVANO_BENCH_WEB_VIEW_ON_X11";
+
+// The run on X11, started by the first of the two X11 cases; both report
+// from it.
+const bench::ChildCases& x11Run() {
+  static const bench::ChildCases run = bench::runChildCases(
+      kOnX11, QStringLiteral("^BM_(First|Later)WebPage(/.*)?$"),
+      {QStringLiteral("xvfb-run"), QStringLiteral("-a"), QStringLiteral("-s"),
+       QStringLiteral("-screen 0 1440x900x24 -nolisten tcp")},
+      {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}});
+  return run;
+}
+
+void reportFromX11(benchmark::State& state, const char* name) {
+  bench::reportChildCase(state, x11Run(), name, {"longest_block_ms", "done_ms", "frame_ms", "growth_mb"});
+}
+
+void BM_FirstWebPageOnX11(benchmark::State& state) { reportFromX11(state, "BM_FirstWebPage"); }
+void BM_LaterWebPageOnX11(benchmark::State& state) { reportFromX11(state, "BM_LaterWebPage"); }
+// Not in the run on X11 itself, which would start another.
+const bool onX11Registered = [] {
+  if (std::getenv(kOnX11)) return false;
+  benchmark::RegisterBenchmark("BM_FirstWebPage/x11", BM_FirstWebPageOnX11)
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_LaterWebPage/x11", BM_LaterWebPageOnX11)
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+  return true;
+}();
+
 }  // namespace
 
-int main(int argc, char** argv) { return tarvano::bench::runOffscreenBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  if (!std::getenv(kOnX11)) return tarvano::bench::runOffscreenBenchmarks(argc, argv);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  // The figures are written. This process's teardown on X11, with the
+  // helper's window once embedded, now and then ends in a crash that is no
+  // figure of the page's (seen under xvfb-run, not under a debugger): it is
+  // skipped.
+  std::fflush(nullptr);
+  std::_Exit(0);
+}

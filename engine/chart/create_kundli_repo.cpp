@@ -108,6 +108,26 @@ models::KundaliModelPtr CreateKundliRepo::getPersonalKundali(bool isCurrentKunda
   return chart;
 }
 
+models::KundaliModelPtr CreateKundliRepo::getAscendantChart(const KundaliDetailModelPtr& birthData) {
+  std::lock_guard<std::recursive_mutex> lock(computing_);
+  if (!birthData) throw ChartError("The birth data is incomplete: there is none.");
+  KundaliComputeInput input = inputFrom(*birthData, false, DateTime(), ayanamsa_.state().siderealMode());
+  input.sunRiseAndSet = false;
+  const KundaliComputeResult result = _runKundaliKernel(ephemeris_, input);
+  // The other charts stay empty, as in a chart made of nothing.
+  KundaliModelFields f = *KundaliModel::empty(clock_);
+  f.ascendantPlanets = result.ascendantPlanets;
+  f.ascedantHouses = houseListsOf(*result.ascendantPlanets, &PlanetsFields::houseNumber);
+  f.ascendantHouseNumbers = houseSignsFrom(result.ascendantSign);
+  f.panchang = models::PanchangController(PanchangRepo::chartPanchang(result.moonLongitude, result.sunLongitude)).panchang();
+  f.data = birthData;
+  f.createdAt = clock_.now().toLocal();
+  f.id = text::uuidV4();
+  f.bhavaMadhyas = result.bhavaMadhyas;
+  f.kpCuspStarts = result.kpCuspStarts;
+  return KundaliModel::create(std::move(f));
+}
+
 models::KundaliModelPtr CreateKundliRepo::_assembleKundaliFromResult(bool isCurrentKundali,
                                                                      const KundaliDetailModelPtr& birthData,
                                                                      const KundaliComputeResult& result) {

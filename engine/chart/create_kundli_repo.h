@@ -55,6 +55,12 @@ class CreateKundliRepo {
   // the kernel's errors on. Nothing is published when it fails.
   models::KundaliModelPtr getPersonalKundali(bool isCurrentKundali = false);
 
+  // The ascendant chart of the birth data and the chart's panchang, for a
+  // page that shows no other chart (the panchang's): the Moon's rising and
+  // setting but not the Sun's, no other chart, nothing published to the
+  // holders. Throws as getPersonalKundali does.
+  models::KundaliModelPtr getAscendantChart(const models::KundaliDetailModelPtr& birthData);
+
   // Whether the houses of the last birth chart computed here are Porphyry
   // houses: Placidus is undefined inside the polar circles (from about
   // 66.6 degrees of latitude), where the ephemeris falls back.

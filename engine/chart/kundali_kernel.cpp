@@ -304,7 +304,7 @@ KundaliComputeResult _runKundaliKernel(ephemeris::Ephemeris& ephemeris, const Ku
     f.adjustedHouseNumber = bhavaFromStarts(starts, longitude);
     f.kpHouseNumber = bhavaFromStarts(madhyas, longitude);
     f.adjustedPosition = longitude - ascendant;
-    if (body == eph::body::sun || body == eph::body::moon) {
+    if (body == eph::body::moon || (body == eph::body::sun && input.sunRiseAndSet)) {
       f.risingTime = riseOrSetText(*session, body, zone, RiseOrSet::rise, jd, input.latitude, input.longitude);
       f.setingTime = riseOrSetText(*session, body, zone, RiseOrSet::set, jd, input.latitude, input.longitude);
     }

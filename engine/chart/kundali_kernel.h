@@ -37,6 +37,10 @@ struct KundaliComputeInput {
   // IANA zone of the place; only for showing rising and setting times.
   std::optional<std::string> timezone;
   int siderealMode = 1;  // ephemeris sidereal mode, 0..46
+  // Whether the Sun's record gets its rising and setting texts: a third of
+  // the kernel's ephemeris work, which a page that shows the day's own
+  // sunrise (the panchang's) does without.
+  bool sunRiseAndSet = true;
 };
 
 struct KundaliComputeResult {

@@ -149,12 +149,21 @@ void PoojaSyncController::followAccount(const std::optional<QString>& accountId)
   try {
     const auto stores = container_->read(poojaDiaryStoresProvider);
     const std::string id = accountId->toStdString();
-    const bool changed = stores->now([&](PoojaDiaryStores::Lists& l) {
+    // After whatever the worker runs now; the passes this account starts
+    // are queued behind it, so they find the diary claimed.
+    const QFuture<bool> claimed = stores->later([id](PoojaDiaryStores::Lists& l) {
       if (!claimDiaryFor(*l.prefs, id)) return false;
       ++l.version;
       return true;
     });
-    if (changed) republish();
+    const quint64 generation = accountGeneration_;
+    async::then<void>(claimed, this, [this, generation](QFuture<bool> changed) {
+      try {
+        if (changed.result() && generation == accountGeneration_) republish();
+      } catch (...) {
+        qDebug().noquote() << QStringLiteral("pooja sync failed: ") + errorText(std::current_exception());
+      }
+    });
   } catch (...) {
     qDebug().noquote() << QStringLiteral("pooja sync failed: ") + errorText(std::current_exception());
   }
@@ -302,32 +311,45 @@ void PoojaSyncController::setStatus(PoojaSyncStatus status) {
   });
 }
 
-int PoojaSyncController::pendingCount() const {
-  if (!container_) return 0;
+QFuture<int> PoojaSyncController::pendingCount() const {
+  if (!container_) return async::ready(0);
   try {
-    const auto stores = container_->read(poojaDiaryStoresProvider);
-    return static_cast<int>(pendingOf(stores->bookings.loadAll()).size() + pendingOf(stores->names.loadAll()).size());
+    return container_->read(poojaDiaryStoresProvider)->later([](PoojaDiaryStores::Lists& l) {
+      return static_cast<int>(pendingOf(l.bookings.loadAll()).size() + pendingOf(l.names.loadAll()).size());
+    });
   } catch (...) {
-    return 0;
+    return async::ready(0);
   }
 }
 
 QFuture<int> PoojaSyncController::flushBeforeSignOut() {
   if (disposed_ || !container_) return async::ready(0);
   start();
+  const auto counted = [](QFuture<int> pending) {
+    try {
+      return pending.result();
+    } catch (...) {
+      return 0;
+    }
+  };
   // A pass (which ends with a push), then one more push for what was
   // edited while an earlier pass ran.
-  return async::then<int>(evaluate(), this, [this](QFuture<void>) -> QFuture<int> {
-    if (disposed_ || !container_ || !account_ || pendingCount() == 0 ||
-        !container_->read(network::connectionProvider)) {
-      return async::ready(pendingCount());
-    }
-    const quint64 generation = accountGeneration_;
-    const auto stillCurrent = [guard = QPointer<PoojaSyncController>(this), generation] {
-      return guard && guard->accountGeneration_ == generation;
-    };
-    return async::then<int>(container_->read(poojaSyncServiceProvider)->push(*account_, stillCurrent), this,
-                            [this](QFuture<bool>) { return pendingCount(); });
+  return async::then<int>(evaluate(), this, [this, counted](QFuture<void>) -> QFuture<int> {
+    if (disposed_ || !container_) return async::ready(0);
+    return async::then<int>(pendingCount(), this, [this, counted](QFuture<int> pending) -> QFuture<int> {
+      const int before = counted(pending);
+      if (disposed_ || !container_ || !account_ || before == 0 || !container_->read(network::connectionProvider)) {
+        return async::ready(before);
+      }
+      const quint64 generation = accountGeneration_;
+      const auto stillCurrent = [guard = QPointer<PoojaSyncController>(this), generation] {
+        return guard && guard->accountGeneration_ == generation;
+      };
+      return async::then<int>(container_->read(poojaSyncServiceProvider)->push(*account_, stillCurrent), this,
+                              [this, counted](QFuture<bool>) -> QFuture<int> {
+                                return async::then<int>(pendingCount(), this, counted);
+                              });
+    });
   });
 }
 
@@ -563,12 +585,17 @@ const providers::Provider<std::vector<std::string>> poojaNameSuggestionsProvider
     });
 
 QFuture<void> clearPoojaDiaryLocalData(providers::ProviderContainer& container) {
-  std::exception_ptr failure;
-  quint64 clearedAt = 0;
+  const auto failed = [](providers::ProviderContainer& c, std::exception_ptr failure) {
+    qDebug().noquote() << QStringLiteral("pooja diary clear failed: ") + errorText(failure);
+    // What is still on the device is not shown, and the caller says so.
+    c.notifier(poojaBookingProvider).setState(BookingsValue::error(failure));
+    c.notifier(poojaNameProvider).setState(NamesValue::error(failure));
+  };
+  QFuture<quint64> cleared;
   try {
-    const auto stores = container.read(poojaDiaryStoresProvider);
-    // Waited for: the clear of a sign-out has finished when this returns.
-    clearedAt = stores->now([](PoojaDiaryStores::Lists& l) {
+    // The sign-out's clear has finished when the returned future has; the
+    // window's thread does not wait for the worker's step before it.
+    cleared = container.read(poojaDiaryStoresProvider)->later([](PoojaDiaryStores::Lists& l) {
       l.bookings.clear();
       l.names.clear();
       // The next account that signs in takes the (empty) diary over.
@@ -576,18 +603,23 @@ QFuture<void> clearPoojaDiaryLocalData(providers::ProviderContainer& container) 
       return ++l.version;
     });
   } catch (...) {
-    failure = std::current_exception();
-    qDebug().noquote() << QStringLiteral("pooja diary clear failed: ") + errorText(failure);
-  }
-  if (failure) {
-    // What is still on the device is not shown, and the caller says so.
-    container.notifier(poojaBookingProvider).setState(BookingsValue::error(failure));
-    container.notifier(poojaNameProvider).setState(NamesValue::error(failure));
+    const std::exception_ptr failure = std::current_exception();
+    failed(container, failure);
     return async::failed<void>(failure);
   }
-  container.notifier(poojaBookingProvider).show({}, clearedAt);
-  container.notifier(poojaNameProvider).show({}, clearedAt);
-  return async::done();
+  QPointer<providers::ProviderContainer> guard(&container);
+  return async::then<void>(cleared, &container, [guard, failed](QFuture<quint64> done) {
+    quint64 clearedAt = 0;
+    try {
+      clearedAt = done.result();
+    } catch (...) {
+      if (guard) failed(*guard, std::current_exception());
+      throw;
+    }
+    if (!guard) return;
+    guard->notifier(poojaBookingProvider).show({}, clearedAt);
+    guard->notifier(poojaNameProvider).show({}, clearedAt);
+  });
 }
 
 QFuture<void> flushPoojaDiaryBeforeSignOut(providers::ProviderContainer& container) {

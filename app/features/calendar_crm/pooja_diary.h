@@ -89,7 +89,8 @@ class APP_EXPORT PoojaSyncController : public QObject {
   // account (also to none) ends what the previous account's passes may
   // still write.
   void followAccount(const std::optional<QString>& accountId);
-  int pendingCount() const;
+  // The records not yet sent, counted on the diary's worker.
+  QFuture<int> pendingCount() const;
 
   QPointer<providers::ProviderContainer> container_;
   std::vector<providers::ProviderSubscription> subscriptions_;

@@ -100,9 +100,10 @@ void choosePanchangPlace(providers::ProviderContainer& container, const KundaliF
 
 models::KundaliModelPtr makePanchangChart(providers::ProviderContainer& container, const KundaliFormData& form) {
   const models::KundaliDetailModelPtr model = KundaliFormDataExtension::createModel(form, container);
-  container.read(kundali::createKundaliProvider)->updateKundaliDetailModel(model);
-  const std::shared_ptr<chart::CreateKundliRepo> repo = container.read(kundali::createKundliRepoProvider);
-  return repo->getPersonalKundali();
+  // The page shows the ascendant chart and the chart's panchang only: no
+  // divisional chart, and the Sun's rising and setting come with the day's
+  // extras. The kundali screens' own chart and birth data stay as they are.
+  return container.read(kundali::createKundliRepoProvider)->getAscendantChart(model);
 }
 
 models::KundaliModelPtr computePanchangChart(providers::ProviderContainer& container, const KundaliFormData& form) {

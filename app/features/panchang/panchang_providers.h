@@ -89,8 +89,10 @@ APP_EXPORT std::optional<kundali_form::LocalDate> panchangDateFromText(const std
 APP_EXPORT void choosePanchangPlace(providers::ProviderContainer& container, const kundali::KundaliFormData& form,
                                     const models::CityData& city);
 
-// Makes the birth data of the form and computes its chart through the chart
-// engine. Throws what the birth-data step or the engine throws.
+// Makes the birth data of the form and computes what the page shows of its
+// chart through the chart engine: the ascendant chart and the chart's
+// panchang (CreateKundliRepo::getAscendantChart). Throws what the
+// birth-data step or the engine throws.
 APP_EXPORT models::KundaliModelPtr makePanchangChart(providers::ProviderContainer& container,
                                                      const kundali::KundaliFormData& form);
 // The same, and the chart is stored in panchangDetailsProvider; after a

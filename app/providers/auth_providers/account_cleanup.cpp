@@ -1,6 +1,7 @@
 #include "providers/auth_providers/account_cleanup.h"
 
 #include <QFuture>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -171,13 +172,27 @@ bool redoSteps(ProviderContainer& container, const std::vector<std::string>& ste
   for (const std::string& step : steps) {
     try {
       if (step == kDiaryCleanupStep) {
-        // Unmarked first, so the diary's holders read the emptied lists;
-        // marked again when the clear fails (they then stay hidden).
-        done(step);
+        // The clear runs on the diary's worker and is not waited for here.
+        // The step stays marked until it is done, so the diary's holders
+        // show nothing of the lists meanwhile; a failure is said.
         const auto& clear = container.read(accountHooksProvider).clearPoojaDiaryLocalData;
-        QFuture<void> cleared = clear ? clear(container) : async::done();
-        // The diary's clear is synchronous: it has finished when it returns.
-        cleared.waitForFinished();
+        if (!clear) {
+          done(step);
+          continue;
+        }
+        QPointer<ProviderContainer> guard(&container);
+        async::then<void>(clear(container), &container, [guard, step, done](QFuture<void> cleared) {
+          try {
+            cleared.waitForFinished();  // finished already: rethrows its failure
+            if (guard) done(step);
+            devLine("The pending clean-up step " + step + " is done");
+          } catch (...) {
+            devLine("The pending clean-up step " + step + " failed again: " +
+                    observability::LoggedError::fromException(std::current_exception()).text);
+            if (guard) reportCleanupFailures(*guard, {step}, kCleanupFailedText);
+          }
+        });
+        continue;
       } else {
         runStep(container, step);
         done(step);

@@ -3,7 +3,13 @@
 #include <QFile>
 #include <QGuiApplication>
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <semaphore>
 #include <set>
 
 #include "diary_test_support.h"
@@ -504,6 +510,65 @@ TEST(PoojaSync, SignOutPushesFirstAndCountsWhatCouldNotBeSent) {
     EXPECT_EQ(h.tables.rows["pooja_bookings"].size(), serverFails ? 0u : 1u);
     EXPECT_EQ(h.container.read(poojaDiaryUnsentAtSignOutProvider), serverFails ? 1 : 0);
   }
+}
+
+// The diary's worker held in the middle of a step (a long merge) while the
+// window's thread changes account, flushes before a sign-out and clears:
+// each returns at once, with the worker still held, and does its part when
+// the worker goes on. A window's thread that waited would keep the worker
+// held until it let itself go, which the test sees.
+TEST(PoojaSync, AccountChangesAndSignOutDoNotWaitForTheDiarysWorker) {
+  DiaryHarness h;
+  h.signIn();
+  h.controller();
+  ASSERT_TRUE(h.settle(PoojaSyncStatus::synced));
+  h.container.notifier(poojaBookingProvider).add(newBooking(h.clock->now(), "Havan"));
+  ASSERT_TRUE(h.settle(PoojaSyncStatus::synced));
+  const auto stores = h.container.read(poojaDiaryStoresProvider);
+  std::binary_semaphore release{0};
+  std::atomic<bool> held = false, gaveUp = false;
+  const auto holdTheWorker = [&] {
+    stores->later([&](PoojaDiaryStores::Lists&) {
+      held = true;
+      if (!release.try_acquire_for(std::chrono::seconds(20))) gaveUp = true;
+      held = false;
+    });
+    for (const QDeadlineTimer limit(20000); !held && !limit.hasExpired();) QThread::msleep(1);
+    return held.load();
+  };
+
+  // To another account.
+  ASSERT_TRUE(holdTheWorker());
+  h.signIn(QStringLiteral("u2"));
+  h.controller().syncNow();
+  EXPECT_TRUE(held);
+  EXPECT_EQ(h.controller().account(), std::optional<QString>(QStringLiteral("u2")));
+  release.release();
+  ASSERT_TRUE(h.settle(PoojaSyncStatus::synced));
+  EXPECT_TRUE(h.bookings().empty());  // u1's booking stays under u1
+
+  // The push before a sign-out, and the clear after it.
+  h.container.notifier(poojaBookingProvider).add(newBooking(h.clock->now(), "Satyanarayan"));
+  ASSERT_TRUE(h.settle(PoojaSyncStatus::synced));
+  ASSERT_TRUE(holdTheWorker());
+  const QFuture<void> flushed = flushPoojaDiaryBeforeSignOut(h.container);
+  EXPECT_TRUE(held);
+  EXPECT_FALSE(flushed.isFinished());
+  release.release();
+  ASSERT_TRUE(waitUntil([&] { return flushed.isFinished(); }));
+  EXPECT_EQ(h.container.read(poojaDiaryUnsentAtSignOutProvider), 0);
+  EXPECT_EQ(titles(h.bookings()), std::vector<std::string>{"Satyanarayan"});
+
+  ASSERT_TRUE(holdTheWorker());
+  h.signOut();
+  const QFuture<void> cleared = clearPoojaDiaryLocalData(h.container);
+  EXPECT_TRUE(held);
+  EXPECT_FALSE(cleared.isFinished());
+  release.release();
+  ASSERT_TRUE(waitUntil([&] { return cleared.isFinished(); }));
+  EXPECT_FALSE(gaveUp);
+  EXPECT_TRUE(h.bookings().empty());
+  EXPECT_TRUE(stores->bookings.loadAll().empty());
 }
 
 TEST(PoojaSync, ClearingEmptiesBothHoldersAndTheSuggestions) {

@@ -236,6 +236,56 @@ TEST_F(CreateKundliRepoTest, PresentMomentRefreshesOnlyTheAscendantChart) {
   EXPECT_EQ(now->panchang, birth->panchang);
 }
 
+// The panchang page's chart: the birth chart's ascendant chart and
+// panchang, the Moon's rising and setting but not the Sun's, no other
+// chart, and the holders (the kundali screens' chart) left as they were.
+TEST_F(CreateKundliRepoTest, AscendantChartIsTheBirthChartsAndPublishesNothing) {
+  const KundaliModelPtr birth = repo.getPersonalKundali();
+  KundaliDetailModelFields other = delhi1990();
+  other.day = 6;
+  const KundaliModelPtr otherDay = repo.getAscendantChart(KundaliDetailModel::create(other));
+  EXPECT_EQ(holders.ascedantHousesProvider.state(), birth->ascedantHouses);
+  EXPECT_EQ(holders.d9PlanetsProvider.state(), birth->d9Planets);
+  EXPECT_EQ(holders.panchangProvider.state().panchang(), birth->panchang);
+  EXPECT_NE(otherDay->panchang->toJson(), birth->panchang->toJson());
+
+  const KundaliModelPtr chart = repo.getAscendantChart(birthData.state().kundaliDetailModel());
+  EXPECT_EQ(chart->data, birth->data);
+  EXPECT_EQ(chart->id->size(), 36u);
+  EXPECT_EQ(*chart->ascendantHouseNumbers, *birth->ascendantHouseNumbers);
+  // Records compare by identity: the houses by the names they hold.
+  const auto names = [](const models::HouseLists& houses) {
+    std::vector<std::vector<std::string>> out;
+    for (const auto& house : houses) {
+      out.emplace_back();
+      for (const auto& p : *house) out.back().push_back(p->name.value_or(""));
+    }
+    return out;
+  };
+  EXPECT_EQ(names(*chart->ascedantHouses), names(*birth->ascedantHouses));
+  EXPECT_EQ(chart->panchang->toJson(), birth->panchang->toJson());
+  EXPECT_EQ(*chart->bhavaMadhyas, *birth->bhavaMadhyas);
+  ASSERT_EQ(chart->ascendantPlanets->size(), birth->ascendantPlanets->size());
+  const auto withoutTimes = [](const models::Planets& p) {
+    nlohmann::ordered_json json = p.toJson();
+    json.erase("risingTime");
+    json.erase("setingTime");
+    return json;
+  };
+  for (std::size_t i = 0; i < chart->ascendantPlanets->size(); ++i) {
+    EXPECT_EQ(withoutTimes(*chart->ascendantPlanets->at(i)), withoutTimes(*birth->ascendantPlanets->at(i))) << i;
+  }
+  const models::Planets& sun = *chart->ascendantPlanets->at(1);
+  const models::Planets& moon = *chart->ascendantPlanets->at(2);
+  EXPECT_FALSE(sun.risingTime || sun.setingTime);
+  ASSERT_TRUE(moon.risingTime && moon.setingTime);
+  EXPECT_EQ(moon.risingTime, birth->ascendantPlanets->at(2)->risingTime);
+  EXPECT_EQ(moon.setingTime, birth->ascendantPlanets->at(2)->setingTime);
+  EXPECT_TRUE(chart->navamsaHouses->empty());
+  EXPECT_TRUE(chart->d60Planets->empty());
+  EXPECT_THROW(repo.getAscendantChart(nullptr), ChartError);
+}
+
 TEST_F(CreateKundliRepoTest, PresentMomentFirstCarriesTheEmptyHolders) {
   KundaliDetailModelFields f = delhi1990();
   f.time.reset();  // the present moment needs no birth time

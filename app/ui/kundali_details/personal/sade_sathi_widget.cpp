@@ -1,5 +1,8 @@
 #include "ui/kundali_details/personal/sade_sathi_widget.h"
 
+#include <QFuture>
+#include <QLayoutItem>
+#include <QPromise>
 #include <QThreadPool>
 #include <QVBoxLayout>
 
@@ -20,6 +23,7 @@
 #include "features/kundali_details/detail_blocks.h"
 #include "styles/styles.h"
 #include "common_widgets/translate.h"
+#include "core/async/future_steps.h"
 
 namespace tarvano::kundali_details {
 
@@ -76,16 +80,18 @@ QWidget* allPassages(const sade_sati::SadeSatiReport& report, const DateTime& no
 
 // The report of a chart, computed once per chart and ephemeris: the scan
 // covers a hundred years of Saturn and the section is visited again and
-// again. Kept only while the chart lives; a failure is not kept. The page
-// starts the scan on a worker when it opens; a view that comes first, or
-// while the worker scans, shares that one scan.
+// again. Kept only while the chart lives; a failure is not kept. The scan
+// runs on a worker, started when the page opens or when the section comes
+// first; a view that comes while it runs shows that it is under way and
+// fills in when it ends, so the window's thread never waits for it.
 struct KeptReport {
   std::weak_ptr<const models::KundaliModel> chart;
   std::weak_ptr<ephemeris::Ephemeris> ephemeris;
-  // Held while scanning; a view that comes meanwhile waits for that scan.
-  std::mutex scanning;
+  // Guarded by keptMutex(). A future takes one continuation, so each view
+  // that comes while the scan runs waits on a promise of its own.
   bool done = false;
   sade_sati::SadeSatiReport report;
+  std::vector<std::shared_ptr<QPromise<sade_sati::SadeSatiReport>>> waiting;
 };
 
 std::mutex& keptMutex() {
@@ -99,77 +105,128 @@ std::vector<std::shared_ptr<KeptReport>>& keptReports() {
   return kept;
 }
 
-std::shared_ptr<KeptReport> keptFor(const models::KundaliModelPtr& chart,
-                                    const std::shared_ptr<ephemeris::Ephemeris>& ephemeris, bool* made = nullptr) {
-  const std::lock_guard<std::mutex> lock(keptMutex());
-  auto& kept = keptReports();
-  std::erase_if(kept, [](const auto& k) { return k->chart.expired() || k->ephemeris.expired(); });
-  for (const auto& k : kept)
-    if (k->chart.lock() == chart && k->ephemeris.lock() == ephemeris) return k;
-  constexpr std::size_t kCharts = 8;  // the charts of a session's few open pages
-  if (kept.size() >= kCharts) kept.erase(kept.begin());
-  auto entry = std::make_shared<KeptReport>();
-  entry->chart = chart;
-  entry->ephemeris = ephemeris;
-  kept.push_back(entry);
-  if (made) *made = true;
-  return entry;
+// The scan's end: the report kept (or, failed, the entry forgotten, so the
+// next view scans again) and every waiting view answered.
+void scanEnded(const std::shared_ptr<KeptReport>& entry, const sade_sati::SadeSatiReport* report,
+               std::exception_ptr failure) {
+  std::vector<std::shared_ptr<QPromise<sade_sati::SadeSatiReport>>> waiting;
+  {
+    const std::lock_guard<std::mutex> lock(keptMutex());
+    waiting.swap(entry->waiting);
+    if (report) {
+      entry->report = *report;
+      entry->done = true;
+    } else {
+      std::erase(keptReports(), entry);
+    }
+  }
+  for (const auto& promise : waiting) {
+    if (report) {
+      promise->addResult(*report);
+    } else {
+      promise->setException(failure);
+    }
+    promise->finish();
+  }
 }
 
-// Throws what the scan throws; the next call scans again.
-void scanOnce(KeptReport& entry, const models::KundaliModelPtr& chart,
-              const std::shared_ptr<ephemeris::Ephemeris>& ephemeris) {
-  const std::lock_guard<std::mutex> lock(entry.scanning);
-  if (entry.done) return;
-  entry.report = sade_sati::SadeSatiService(*ephemeris).reportFor(*chart);
-  entry.done = true;
-}
-
-sade_sati::SadeSatiReport reportOf(const models::KundaliModelPtr& chart,
-                                   const std::shared_ptr<ephemeris::Ephemeris>& ephemeris) {
-  const std::shared_ptr<KeptReport> entry = keptFor(chart, ephemeris);
-  scanOnce(*entry, chart, ephemeris);
-  return entry->report;
+// The chart's report for one view: at once when kept, otherwise when the
+// scan running on a worker (or one started now) ends.
+QFuture<sade_sati::SadeSatiReport> scanOf(const models::KundaliModelPtr& chart,
+                                          const std::shared_ptr<ephemeris::Ephemeris>& ephemeris) {
+  auto promise = std::make_shared<QPromise<sade_sati::SadeSatiReport>>();
+  promise->start();
+  std::shared_ptr<KeptReport> started;
+  {
+    const std::lock_guard<std::mutex> lock(keptMutex());
+    auto& kept = keptReports();
+    std::erase_if(kept, [](const auto& k) { return k->chart.expired() || k->ephemeris.expired(); });
+    std::shared_ptr<KeptReport> entry;
+    for (const auto& k : kept)
+      if (k->chart.lock() == chart && k->ephemeris.lock() == ephemeris) entry = k;
+    if (entry && entry->done) return async::ready(entry->report);
+    if (!entry) {
+      constexpr std::size_t kCharts = 8;  // the charts of a session's few open pages
+      if (kept.size() >= kCharts) kept.erase(kept.begin());
+      entry = started = std::make_shared<KeptReport>();
+      entry->chart = chart;
+      entry->ephemeris = ephemeris;
+      kept.push_back(entry);
+    }
+    entry->waiting.push_back(promise);
+  }
+  if (started) {
+    // The worker holds the chart and the ephemeris until it is done.
+    QThreadPool::globalInstance()->start([started, chart, ephemeris] {
+      try {
+        const sade_sati::SadeSatiReport report = sade_sati::SadeSatiService(*ephemeris).reportFor(*chart);
+        scanEnded(started, &report, nullptr);
+      } catch (...) {
+        scanEnded(started, nullptr, std::current_exception());
+      }
+    });
+  }
+  return promise->future();
 }
 
 const SectionPreloadRegistration sadeSatiPreload{
     [](providers::ProviderContainer& container, const models::KundaliModelPtr& chart) {
       std::shared_ptr<ephemeris::Ephemeris> ephemeris = container.read(kundali::ephemerisProvider);
-      if (!chart || !ephemeris) return;
-      bool made = false;
-      const std::shared_ptr<KeptReport> entry = keptFor(chart, ephemeris, &made);
-      if (!made) return;
-      // The worker holds the chart and the ephemeris until it is done.
-      QThreadPool::globalInstance()->start([entry, chart, ephemeris] {
-        try {
-          scanOnce(*entry, chart, ephemeris);
-        } catch (const std::exception&) {
-          // Not kept: the section scans again when shown and says why.
-        }
-      });
+      if (chart && ephemeris) scanOf(chart, ephemeris);
     }};
 
 }  // namespace
 
 SadeSathiWidget::SadeSathiWidget(models::KundaliModelPtr chart, std::shared_ptr<ephemeris::Ephemeris> ephemeris,
                                  DateTime now, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), now_(now) {
   setObjectName("sadeSathiWidget");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  layout->addWidget(analysis::title(qstr(widgets::translatorFor(this)("sadeSathi")), this));
+  if (!chart || !ephemeris) {
+    fill(nullptr);
+    return;
+  }
+  QFuture<sade_sati::SadeSatiReport> scan = scanOf(chart, ephemeris);
+  if (scan.isFinished()) {
+    fill(&scan);
+    return;
+  }
+  // Named as every part of a section that waits for a worker.
+  auto* waiting = analysis::label(qstr(widgets::translatorFor(this)("sade_sati_scanning")),
+                                  styles::AppText::body(this), "sectionPending", this, Qt::AlignHCenter);
+  layout->addWidget(waiting);
+  layout->addStretch(1);
+  async::then<void>(scan, this, [this, waiting](QFuture<sade_sati::SadeSatiReport> finished) {
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    // The title stays; the note and the stretch after it go.
+    while (layout->count() > 1) {
+      QLayoutItem* item = layout->takeAt(layout->count() - 1);
+      delete item;
+    }
+    delete waiting;
+    fill(&finished);
+  });
+}
+
+void SadeSathiWidget::fill(QFuture<sade_sati::SadeSatiReport>* scan) {
+  auto* layout = static_cast<QVBoxLayout*>(this->layout());
   const utils::TranslateFn t = widgets::translatorFor(this);
   sade_sati::SadeSatiReport report;
-  if (chart && ephemeris) {
+  if (scan) {
     try {
-      report = reportOf(chart, ephemeris);
+      report = scan->result();
     } catch (const std::exception& error) {
       // An ephemeris failure leaves the section without spans.
       observability::AppLogger::e(error.what(), "sade_sati");
       report = {};
+    } catch (...) {
+      observability::AppLogger::e("the Sade Sati scan failed", "sade_sati");
+      report = {};
     }
   }
-  layout->addWidget(analysis::title(qstr(t("sadeSathi")), this));
   if (report.spans().empty()) {
     analysis::gap(layout, 24);
     layout->addWidget(analysis::label(qstr(t("sade_sati_unavailable")), styles::AppText::body(this),
@@ -180,9 +237,9 @@ SadeSathiWidget::SadeSathiWidget(models::KundaliModelPtr chart, std::shared_ptr<
   analysis::gap(layout, 12);
   layout->addWidget(analysis::note(qstr(t("sade_sati_intro")), 820, this));
   analysis::gap(layout, 24);
-  layout->addWidget(status(sadeSatiStatus(report, now, t), this));
+  layout->addWidget(status(sadeSatiStatus(report, now_, t), this));
   analysis::gap(layout, 28);
-  layout->addWidget(allPassages(report, now, t, this));
+  layout->addWidget(allPassages(report, now_, t, this));
   analysis::gap(layout, 12);
   layout->addWidget(analysis::note(qstr(t("sade_sati_retrograde_note")), 820, this));
   // The general remedies of sade sati, whatever the chart; the block keeps

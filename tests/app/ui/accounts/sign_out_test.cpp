@@ -339,8 +339,19 @@ TEST_F(SignOutTest, AFailedDiaryClearIsSaidHiddenAndDoneAtTheNextStart) {
     d.diaryPrefs->failing = c.stillFailingAtNextStart;
     Start next(d);
     redoPendingLocalCleanup(next.container);
+    // The clear runs on the diary's worker; until it ends the step stays
+    // marked and the diary shows nothing.
+    const auto shown = [&] {
+      const auto& list = next.container.read(calendar_crm::poojaBookingProvider);
+      return list.valueOrNull() && !list.valueOrNull()->empty();
+    };
+    EXPECT_FALSE(shown());
+    ASSERT_TRUE(waitUntil([&] {
+      return c.stillFailingAtNextStart ? next.container.read(localCleanupNoticeProvider).serial > 0
+                                       : !d.pending->containsKey(storage::BoxKey(kDiaryCleanupStep));
+    }));
+    EXPECT_FALSE(shown());
     const auto& bookings = next.container.read(calendar_crm::poojaBookingProvider);
-    EXPECT_FALSE(bookings.valueOrNull() && !bookings.valueOrNull()->empty());
     if (c.stillFailingAtNextStart) {
       EXPECT_TRUE(bookings.isError());
       EXPECT_EQ(next.container.read(localCleanupNoticeProvider).textKey, kCleanupFailedText);

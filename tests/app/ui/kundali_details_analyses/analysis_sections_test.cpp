@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
+#include <QThread>
 #include <QVBoxLayout>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <semaphore>
 
 #include "chart/chart_settings.h"
 #include "chart/chart_state_holders.h"
@@ -33,6 +38,7 @@
 #include "features/kundali_details/section_views.h"
 #include "features/kundali_details/detail_blocks.h"
 #include "computed_chart.h"
+#include "later_steps_settle.h"
 
 namespace {
 
@@ -123,11 +129,19 @@ class AnalysisSectionsTest : public ::testing::Test {
     layout->addWidget(view);
     window->show();
     QApplication::processEvents();
+    EXPECT_TRUE(test::settleLaterSteps(view));
     const int height = std::max(900, view->heightForWidth(width) > 0 ? view->heightForWidth(width)
                                                                     : view->sizeHint().height());
     window->resize(width, height);
     QApplication::processEvents();
     return view;
+  }
+
+  void useEphemeris(std::shared_ptr<ephemeris::Ephemeris> eph) {
+    container->overrideWith(kundali::ephemerisProvider,
+                            providers::Provider<std::shared_ptr<ephemeris::Ephemeris>>(
+                                "ephemerisProvider",
+                                [eph](providers::Ref&) -> std::shared_ptr<ephemeris::Ephemeris> { return eph; }));
   }
 
   static QStringList texts(const QWidget* root, const char* name) {
@@ -226,15 +240,32 @@ TEST_F(AnalysisSectionsTest, TimedSectionsReadTheClockAndNameTheReturnZone) {
   EXPECT_FALSE(view->findChild<QWidget*>("remediesInlineBlock")->isHidden());
 }
 
-// The Swiss Ephemeris, counting its position calls and failing on demand.
+// The Swiss Ephemeris, counting its position calls, failing on demand, and
+// holding the thread of a position call until released when asked to.
 class CountingEphemeris final : public ephemeris::Ephemeris {
  public:
-  int positions = 0;
-  bool fail = false;
+  std::atomic<int> positions = 0;
+  std::atomic<bool> fail = false;
+  std::atomic<bool> hold = false;
+  std::atomic<bool> held = false;  // a call waits now
+  // Set when a held call let itself go because nothing released it.
+  std::atomic<bool> gaveUp = false;
+  void release() {
+    hold = false;
+    released_.release();
+  }
   [[nodiscard]] Session session() override { return Session(*this, mutex_); }
   void setSiderealMode(int mode, double t0, double a) override { inner_.setSiderealMode(mode, t0, a); }
   ephemeris::Position calcUt(double t, ephemeris::BodyId b, std::int32_t f) override {
     ++positions;
+    if (hold) {
+      held = true;
+      // A window's thread blocked on this call never releases it: the
+      // call goes on after a while and says so, so that the test fails
+      // instead of hanging.
+      if (!released_.try_acquire_for(std::chrono::seconds(20))) gaveUp = true;
+      held = false;
+    }
     if (fail) throw ephemeris::EphemerisError("ephemeris file missing");
     return inner_.calcUt(t, b, f);
   }
@@ -254,6 +285,7 @@ class CountingEphemeris final : public ephemeris::Ephemeris {
  private:
   ephemeris::SwissEphemeris inner_;
   std::recursive_mutex mutex_;
+  std::binary_semaphore released_{0};
 };
 
 // The hundred-year Saturn scan runs once per chart: a second visit of the
@@ -261,10 +293,7 @@ class CountingEphemeris final : public ephemeris::Ephemeris {
 // scan is not kept, and another chart is scanned afresh.
 TEST_F(AnalysisSectionsTest, SadeSatiScansOncePerChart) {
   auto eph = std::make_shared<CountingEphemeris>();
-  container->overrideWith(kundali::ephemerisProvider,
-                          providers::Provider<std::shared_ptr<ephemeris::Ephemeris>>(
-                              "ephemerisProvider",
-                              [eph](providers::Ref&) -> std::shared_ptr<ephemeris::Ephemeris> { return eph; }));
+  useEphemeris(eph);
   const auto chart = compute(kNotManglik);
   const auto passages = [&] {
     QWidget* view = show(KundaliDetailsType::sadeSathi, chart, 1160, false);
@@ -288,6 +317,47 @@ TEST_F(AnalysisSectionsTest, SadeSatiScansOncePerChart) {
   const auto other = compute(kManglik);
   show(KundaliDetailsType::sadeSathi, other, 1160, false);
   EXPECT_GT(eph->positions, afterFirst);
+}
+
+// The section opened while the chart's scan is held on its worker (the
+// page started it, or an earlier view) is built at once and says the scan
+// is under way; it shows the passages when the worker ends, and the scan
+// ran once for both views.
+TEST_F(AnalysisSectionsTest, SadeSatiOpenedDuringItsScanDoesNotWaitForIt) {
+  auto eph = std::make_shared<CountingEphemeris>();
+  useEphemeris(eph);
+  const auto chart = compute(kManglik);
+  const auto build = [&](QWidget* parent) {
+    kundali_details::SectionInputs inputs{*container, chart, nullptr, nullptr, false};
+    return kundali_details::buildSectionView(KundaliType::personal, KundaliDetailsType::sadeSathi, inputs, parent);
+  };
+  eph->hold = true;
+  QWidget first;
+  build(&first);
+  for (const QDeadlineTimer limit(20000); !eph->held && !limit.hasExpired();) QThread::msleep(1);
+  ASSERT_TRUE(eph->held);
+
+  QWidget second;
+  QWidget* view = build(&second);
+  const bool builtWhileHeld = eph->held;
+  EXPECT_TRUE(builtWhileHeld);
+  EXPECT_FALSE(eph->gaveUp);
+  EXPECT_NE(view->findChild<QLabel*>("sectionPending"), nullptr);
+  EXPECT_EQ(view->findChild<kundali_details::DetailTable*>("sadeSatiTable"), nullptr);
+  const int positionsWhileHeld = eph->positions;
+
+  eph->release();
+  ASSERT_TRUE(test::settleLaterSteps(view));
+  auto* table = view->findChild<kundali_details::DetailTable*>("sadeSatiTable");
+  ASSERT_NE(table, nullptr);
+  EXPECT_GT(table->rowCount(), 5);
+  EXPECT_EQ(view->findChild<QLabel*>("sectionPending"), nullptr);
+  const int afterScan = eph->positions;
+  EXPECT_GT(afterScan, positionsWhileHeld);
+  // The first view took the same scan's report.
+  ASSERT_TRUE(test::settleLaterSteps(&first));
+  EXPECT_NE(first.findChild<kundali_details::DetailTable*>("sadeSatiTable"), nullptr);
+  EXPECT_EQ(eph->positions, afterScan);
 }
 
 models::KundaliModelPtr withRows(models::PlanetsList rows, bool withData) {
