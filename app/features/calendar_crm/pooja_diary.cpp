@@ -144,6 +144,7 @@ QFuture<void> PoojaSyncController::syncNow() { return evaluate(); }
 void PoojaSyncController::followAccount(const std::optional<QString>& accountId) {
   if (accountId == account_) return;
   ++accountGeneration_;
+  leaving_ = false;
   account_ = accountId;
   if (!accountId || !container_) return;
   try {
@@ -174,6 +175,8 @@ QFuture<void> PoojaSyncController::evaluate() {
     setStatus(PoojaSyncStatus::off);
     return async::done();
   }
+  // Signing out: the account's sign-out ends its passes.
+  if (leaving_) return async::done();
   if (channel_ && channelAccount_ != accountId) teardownChannel();
   if (!container_->read(network::connectionProvider)) {
     setStatus(PoojaSyncStatus::offline);
@@ -314,10 +317,18 @@ int PoojaSyncController::pendingCount() const {
 
 QFuture<int> PoojaSyncController::flushBeforeSignOut() {
   if (disposed_ || !container_) return async::ready(0);
+  // The account is leaving: nothing more of it is asked for, only what was
+  // edited is sent, after a pass already on its way (its push included).
+  try {
+    followAccount(container_->read(poojaSyncAccountIdProvider));
+  } catch (...) {
+    qDebug().noquote() << QStringLiteral("pooja sync failed: ") + errorText(std::current_exception());
+  }
+  leaving_ = true;
+  rerun_ = false;
   start();
-  // A pass (which ends with a push), then one more push for what was
-  // edited while an earlier pass ran.
-  return async::then<int>(evaluate(), this, [this](QFuture<void>) -> QFuture<int> {
+  const QFuture<void> running = pass_ ? *pass_ : async::done();
+  return async::then<int>(running, this, [this](QFuture<void>) -> QFuture<int> {
     if (disposed_ || !container_ || !account_ || pendingCount() == 0 ||
         !container_->read(network::connectionProvider)) {
       return async::ready(pendingCount());

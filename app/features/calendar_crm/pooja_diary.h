@@ -68,8 +68,9 @@ class APP_EXPORT PoojaSyncController : public QObject {
   bool hasChannel() const { return channel_ != nullptr; }
   PoojaRealtimeChannel* channel() const { return channel_; }
 
-  // One last push before a sign-out; completes with the number of records
-  // that could not be sent (0 when everything reached the backend).
+  // One last push before a sign-out, without asking for the account's rows;
+  // completes with the number of records that could not be sent (0 when
+  // everything reached the backend).
   QFuture<int> flushBeforeSignOut();
 
  private:
@@ -99,6 +100,9 @@ class APP_EXPORT PoojaSyncController : public QObject {
   quint64 accountGeneration_ = 0;
   std::optional<QFuture<void>> pass_;
   bool rerun_ = false;
+  // The account at hand is signing out (flushBeforeSignOut): no pass starts
+  // for it any more.
+  bool leaving_ = false;
   bool disposed_ = false;
   bool started_ = false;
 };
