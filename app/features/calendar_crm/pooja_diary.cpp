@@ -223,8 +223,10 @@ QFuture<void> PoojaSyncController::runSync(const QString& accountId) {
 
 QFuture<void> PoojaSyncController::syncOnce(const QString& accountId) {
   const quint64 generation = accountGeneration_;
+  // The account's session may end before the account change reaches the
+  // controller: a pass without it shows and reports nothing.
   const auto stillCurrent = [guard = QPointer<PoojaSyncController>(this), generation] {
-    return guard && !guard->disposed_ && guard->accountGeneration_ == generation;
+    return guard && !guard->disposed_ && guard->accountGeneration_ == generation && guard->hasSession();
   };
   setStatus(PoojaSyncStatus::syncing);
   try {
@@ -303,6 +305,17 @@ void PoojaSyncController::setStatus(PoojaSyncStatus status) {
     auto& holder = container_->notifier(poojaSyncStatusProvider);
     if (holder.state() != status) holder.setState(status);
   });
+}
+
+bool PoojaSyncController::hasSession() const {
+  if (!container_) return false;
+  try {
+    const PoojaBackendAccess access = container_->read(poojaBackendAccessProvider);
+    const std::optional<QString> token = access.accessToken ? access.accessToken() : std::nullopt;
+    return token && !token->isEmpty();
+  } catch (...) {
+    return false;
+  }
 }
 
 int PoojaSyncController::pendingCount() const {

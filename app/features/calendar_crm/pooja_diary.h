@@ -91,6 +91,8 @@ class APP_EXPORT PoojaSyncController : public QObject {
   // still write.
   void followAccount(const std::optional<QString>& accountId);
   int pendingCount() const;
+  // Whether the backend session of the signed-in account still stands.
+  bool hasSession() const;
 
   QPointer<providers::ProviderContainer> container_;
   std::vector<providers::ProviderSubscription> subscriptions_;
