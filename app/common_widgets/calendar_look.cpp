@@ -60,9 +60,7 @@ void nameNavigation(QCalendarWidget* calendar) {
   QObject::connect(calendar, &QCalendarWidget::currentPageChanged, days, nameDays);
 }
 
-QLocale appLocale(const QWidget* context) {
-  return QLocale(QString::fromStdString(styles::AppFonts::languageOf(context)));
-}
+QLocale appLocale(const QWidget* context) { return localeOf(context); }
 
 // The day grid of a stock calendar draws bare day numbers, and its model
 // names each day by that number alone: a reader hears the whole date of

@@ -2,6 +2,7 @@
 
 #include "localization/translations_manager.h"
 #include "styles/app_fonts.h"
+#include "utils/name_translation.h"
 
 namespace tarvano::widgets {
 
@@ -18,6 +19,12 @@ utils::TranslateFn translatorFor(const QWidget* context) {
     if (keyOrText.empty()) return keyOrText;
     return localization::TranslationsManager::shared().getTranslation(keyOrText, language);
   };
+}
+
+QLocale localeOf(const QWidget* context) { return QLocale(QString::fromStdString(styles::AppFonts::languageOf(context))); }
+
+QString clockText(const std::string& text, const QWidget* context) {
+  return QString::fromStdString(utils::translateDayHalves(text, translatorFor(context)));
 }
 
 }  // namespace tarvano::widgets

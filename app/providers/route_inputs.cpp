@@ -25,7 +25,6 @@ const Provider<RailActions> railActionsProvider("railActionsProvider", [](Ref&) 
   RailActions a;
   a.logout = [](ProviderContainer&) {};
   a.hideOtpScreen = [](ProviderContainer&) {};
-  a.fetchHoroscope = [](ProviderContainer&, int) {};
   a.setUpPanchang = [](ProviderContainer&, std::function<void(std::exception_ptr)>) {};
   return a;
 });

@@ -50,8 +50,6 @@ struct RailActions {
   std::function<void(providers::ProviderContainer&)> logout;
   // Sets showOTPScreenProvider to false before "/auth" opens.
   std::function<void(providers::ProviderContainer&)> hideOtpScreen;
-  // HoroscopeNotifier::fetchHoroscope of a sign (1 to 12).
-  std::function<void(providers::ProviderContainer&, int sign)> fetchHoroscope;
   // Fills the panchang page's form with today at 06:00 in Pune and computes
   // that chart; reports a failure (also a later one) through onFailure.
   std::function<void(providers::ProviderContainer&, std::function<void(std::exception_ptr)> onFailure)> setUpPanchang;

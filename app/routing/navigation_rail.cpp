@@ -517,7 +517,7 @@ void CustomNavigationRail::tap(HomeScreen value) {
       }
       return;
     case HomeScreen::horoscope:
-      if (actions.fetchHoroscope) actions.fetchHoroscope(container_, 1);
+      // Nothing is asked until a sign is chosen on the page.
       break;
     case HomeScreen::askAi:
       if (actions.openAiChat) actions.openAiChat(container_, this);

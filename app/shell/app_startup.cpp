@@ -508,9 +508,6 @@ void AppStartup::bodyServices() {
                              actions.hideOtpScreen = [](providers::ProviderContainer& c) {
                                c.notifier(accounts::showOTPScreenProvider).setState(false);
                              };
-                             actions.fetchHoroscope = [](providers::ProviderContainer& c, int sign) {
-                               (void)c.notifier(home::horoscopeProvider).fetchHoroscope(sign);
-                             };
                              actions.setUpPanchang = panchang::setUpPanchang;
                              actions.openAiChat = ai::openChatForOwnChart;
                              return actions;
@@ -657,7 +654,7 @@ void AppStartup::bodyAfterRoot() {
     const std::string language = localization_->currentLanguage();
     QString sample = QStringLiteral("Ag0 ");
     for (const kundali::AppLanguage& entry : kundali::kAppLanguages) {
-      if (entry.code == language) sample += localization_->getTranslation(std::string(entry.label));
+      if (entry.code == language) sample += QString::fromUtf8(entry.label.data(), qsizetype(entry.label.size()));
     }
     FontWarmUp::start(sample, 0);
   };

@@ -3,8 +3,9 @@
 #include <QPointer>
 
 #include <memory>
+#include <string>
 
-#include "common_widgets/common_snack_bar.h"
+#include "common_widgets/lasting_notice.h"
 #include "common_widgets/translate.h"
 #include "providers/store/pending_payment.h"
 #include "routing/app_router.h"
@@ -89,17 +90,30 @@ void registerSaravoPages(routing::RoutePages& pages) {
 }
 
 void tellOrdersFromKeptPayments(providers::ProviderContainer& container, QWidget* window) {
-  auto told = std::make_shared<std::int64_t>(container.read(pendingPaymentProvider).placedUnattended);
+  struct Told {
+    std::int64_t placed = 0;
+    std::string waiting;
+  };
+  auto told = std::make_shared<Told>();
+  told->placed = container.read(pendingPaymentProvider).placedUnattended;
   QPointer<QWidget> shown(window);
   container.listen(pendingPaymentProvider, window, [told, shown](const PendingPaymentState& s) {
     // Only a count that grew is an order: a holder built afresh counts from 0.
-    const bool grew = s.placedUnattended > *told;
-    *told = s.placedUnattended;
-    if (!grew || !shown) return;
+    const bool placed = s.placedUnattended > told->placed;
+    told->placed = s.placedUnattended;
+    // A payment is said to wait once, not at every try.
+    const bool waits = !s.waitingUnattended.empty() && s.waitingUnattended != told->waiting;
+    told->waiting = s.waitingUnattended;
+    if ((!placed && !waits) || !shown) return;
     for (const CheckoutPageBase* checkout : shown->findChildren<CheckoutPageBase*>()) {
       if (checkout->isVisible()) return;
     }
-    widgets::CommonSnackBar::show(shown, widgets::translated(QStringLiteral("keptPaymentOrderPlaced"), shown));
+    // Money that moved is not told in a snack bar's two seconds: the notice
+    // stays until it is closed, and the order placed replaces the wait.
+    widgets::showLastingNotice(
+        shown, QStringLiteral("keptPaymentNotice"), widgets::translated(QStringLiteral("keptPaymentTitle"), shown),
+        widgets::translated(placed ? QStringLiteral("keptPaymentOrderPlaced") : QStringLiteral("keptPaymentWaiting"),
+                            shown));
   });
 }
 

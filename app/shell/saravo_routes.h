@@ -18,9 +18,11 @@ APP_EXPORT void registerSaravoPages(routing::RoutePages& pages);
 APP_EXPORT CartPage::OpenCheckout checkoutOpener(providers::ProviderContainer& container, StoreNavigation nav,
                                                  bool phone);
 
-// Says over `window`, in a sentence, each order placed from a kept payment
-// by a try nobody waited for (the start's, the timer's); a checkout in
-// front says it with its own order-placed dialog instead.
+// Says over `window`, in a notice that stays until it is closed, each order
+// placed from a kept payment by a try nobody waited for (the start's, the
+// timer's, the server's return), and once that such a try found no order
+// yet: the payment is kept and will be placed. A checkout in front says it
+// with its own dialogs instead.
 APP_EXPORT void tellOrdersFromKeptPayments(providers::ProviderContainer& container, QWidget* window);
 
 }  // namespace tarvano::store

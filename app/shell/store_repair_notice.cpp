@@ -1,9 +1,9 @@
 #include "shell/store_repair_notice.h"
 
 #include <QDir>
-#include <QMessageBox>
 #include <QStringList>
 
+#include "common_widgets/lasting_notice.h"
 #include "common_widgets/translate.h"
 #include "storage/box_repair.h"
 #include "storage/store_boot.h"
@@ -28,13 +28,9 @@ QString storeRepairNotice(const std::vector<storage::BoxRepair>& repairs) {
 }
 
 void showStoreRepairNotice(QWidget* window, const QString& notice) {
-  auto* box = new QMessageBox(QMessageBox::Warning, widgets::translated(QStringLiteral("Saved data set aside"), window),
-                              widgets::translated(notice, window), QMessageBox::Ok, window);
-  box->setObjectName(QStringLiteral("storeRepairNotice"));
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  box->setModal(false);
-  box->show();
+  widgets::showLastingNotice(window, QStringLiteral("storeRepairNotice"),
+                             widgets::translated(QStringLiteral("Saved data set aside"), window),
+                             widgets::translated(notice, window), true);
 }
 
 }  // namespace tarvano::startup

@@ -112,20 +112,31 @@ void StoreBoot::registerRecordKinds(const std::vector<std::shared_ptr<const Type
   for (const auto& adapter : adapters) store_.registerAdapter(adapter);
 }
 
-std::shared_ptr<Box> StoreBoot::openStoreBox(BoxKind kind, const std::string& name) {
+namespace {
+
+// Opens the box, trying kOpenAttempts times, waiting 150 ms, then 300 ms,
+// while another process may release its lock. The last failure is thrown.
+std::shared_ptr<Box> openWithAttempts(const std::string& name, const Sleeper& sleeper,
+                                      const std::function<std::shared_ptr<Box>()>& open) {
   for (int attempt = 1;; ++attempt) {
     try {
-      std::shared_ptr<Box> box = store_.openBox(name, kind);
-      _openedBoxes[name] = box;
-      return box;
+      return open();
     } catch (const std::exception& e) {
-      if (attempt == kOpenAttempts) throw;
+      if (attempt == StoreBoot::kOpenAttempts) throw;
       detail::logWarning("Box \"" + name + "\" is locked, retry " + std::to_string(attempt) + "/" +
-                             std::to_string(kOpenAttempts) + ": " + e.what(),
+                             std::to_string(StoreBoot::kOpenAttempts) + ": " + e.what(),
                          {{"box", name}, {"attempt", attempt}});
-      sleeper_(Duration::milliseconds(150 * attempt));
+      sleeper(Duration::milliseconds(150 * attempt));
     }
   }
+}
+
+}  // namespace
+
+std::shared_ptr<Box> StoreBoot::openStoreBox(BoxKind kind, const std::string& name) {
+  std::shared_ptr<Box> box = openWithAttempts(name, sleeper_, [&] { return store_.openBox(name, kind); });
+  _openedBoxes[name] = box;
+  return box;
 }
 
 void StoreBoot::openStoreBoxes(const std::vector<std::string>& apart) {
@@ -137,7 +148,12 @@ void StoreBoot::openStoreBoxes(const std::vector<std::string>& apart) {
 
 std::function<std::shared_ptr<Box>()> StoreBoot::storeBoxReader(const std::string& name) {
   for (const StoreBoxEntry& entry : kStoreBoxes) {
-    if (entry.name == name) return store_.boxReader(name, entry.kind);
+    if (entry.name == name) {
+      // Read on a worker, tried as often as the boxes opened here.
+      return [name, sleeper = sleeper_, read = store_.boxReader(name, entry.kind)] {
+        return openWithAttempts(name, sleeper, read);
+      };
+    }
   }
   throw StorageError("\"" + name + "\" is no box of the store.");
 }

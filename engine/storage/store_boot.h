@@ -119,7 +119,8 @@ class StoreBoot {
   // through storeBoxReader and adoptStoreBox.
   void openStoreBoxes(const std::vector<std::string>& apart = {});
   // The two halves of opening a box of kStoreBoxes (Store::boxReader): the
-  // reader may run on any thread; adoptStoreBox takes the box it read into
+  // reader may run on any thread and tries as openStoreBox does (its waits
+  // hold that thread); adoptStoreBox takes the box it read into
   // the store and into openedBoxes, on the store's thread.
   std::function<std::shared_ptr<Box>()> storeBoxReader(const std::string& name);
   std::shared_ptr<Box> adoptStoreBox(const std::string& name, std::shared_ptr<Box> read);

@@ -34,6 +34,21 @@ inline models::KundaliModelPtr computeChart(const models::KundaliDetailModelFiel
   return computeChartWithDataSet(birth, now);
 }
 
+// The chart with every graha between Rahu in the 1st house and Ketu in the
+// 7th: a chart with the Kaal Sarpa yoga (Anant, after Rahu's house).
+inline models::KundaliModelPtr hemmedInByTheNodes(const models::KundaliModelPtr& chart) {
+  models::KundaliModelFields fields = *chart;
+  models::PlanetsList planets;
+  for (const auto& p : *chart->ascendantPlanets) {
+    models::PlanetsFields f = *p;
+    const std::string name = f.name.value_or("");
+    f.houseNumber = name == "Rahu" ? 1 : name == "Ketu" ? 7 : 3;
+    planets.push_back(models::Planets::create(f));
+  }
+  fields.ascendantPlanets = std::make_shared<const models::PlanetsList>(planets);
+  return models::KundaliModel::create(fields);
+}
+
 // Asha, New Delhi, 5 January 1990, 10:00 in India (04:30 UTC); only the
 // fields the computation needs.
 inline models::KundaliDetailModelFields delhiBirth() {

@@ -48,7 +48,7 @@ DayPanchangValue CalendarPanchangNotifier::build() {
       for (DateTime day(key.fromYear, key.fromMonth, key.fromDay); !day.isAfter(last) && out.size() < 62;
            day = addDays(day, 1)) {
         const LocalFields f = day.fields();
-        out[day.microsecondsSinceEpoch()] = engine.snapshotAt(DateTime::utc(f.year, f.month, f.day, 12), key.tzName);
+        out[day.microsecondsSinceEpoch()] = engine.snapshotAt(DateTime::utc(f.year, f.month, f.day, kDayPanchangHour), key.tzName);
       }
       return out;
     }));

@@ -22,6 +22,11 @@
 
 namespace tarvano::calendar_crm {
 
+// The wall-clock hour of each day's panchang, and its clock text: what
+// changes within the day (the nakshatra's pada) is said with it.
+inline constexpr int kDayPanchangHour = 12;
+inline constexpr const char* kDayPanchangTimeText = "12:00 PM";
+
 extern APP_EXPORT const providers::Provider<models::CityData> panchangLocationProvider;
 
 // Days are calendar dates (year, month, day), the place its coordinates and

@@ -144,6 +144,7 @@ QFuture<void> PoojaSyncController::syncNow() { return evaluate(); }
 void PoojaSyncController::followAccount(const std::optional<QString>& accountId) {
   if (accountId == account_) return;
   ++accountGeneration_;
+  leaving_ = false;
   account_ = accountId;
   if (!accountId || !container_) return;
   try {
@@ -183,6 +184,8 @@ QFuture<void> PoojaSyncController::evaluate() {
     setStatus(PoojaSyncStatus::off);
     return async::done();
   }
+  // Signing out: the account's sign-out ends its passes.
+  if (leaving_) return async::done();
   if (channel_ && channelAccount_ != accountId) teardownChannel();
   if (!container_->read(network::connectionProvider)) {
     setStatus(PoojaSyncStatus::offline);
@@ -229,8 +232,10 @@ QFuture<void> PoojaSyncController::runSync(const QString& accountId) {
 
 QFuture<void> PoojaSyncController::syncOnce(const QString& accountId) {
   const quint64 generation = accountGeneration_;
+  // The account's session may end before the account change reaches the
+  // controller: a pass without it shows and reports nothing.
   const auto stillCurrent = [guard = QPointer<PoojaSyncController>(this), generation] {
-    return guard && !guard->disposed_ && guard->accountGeneration_ == generation;
+    return guard && !guard->disposed_ && guard->accountGeneration_ == generation && guard->hasSession();
   };
   setStatus(PoojaSyncStatus::syncing);
   try {
@@ -311,6 +316,17 @@ void PoojaSyncController::setStatus(PoojaSyncStatus status) {
   });
 }
 
+bool PoojaSyncController::hasSession() const {
+  if (!container_) return false;
+  try {
+    const PoojaBackendAccess access = container_->read(poojaBackendAccessProvider);
+    const std::optional<QString> token = access.accessToken ? access.accessToken() : std::nullopt;
+    return token && !token->isEmpty();
+  } catch (...) {
+    return false;
+  }
+}
+
 QFuture<int> PoojaSyncController::pendingCount() const {
   if (!container_) return async::ready(0);
   try {
@@ -324,6 +340,15 @@ QFuture<int> PoojaSyncController::pendingCount() const {
 
 QFuture<int> PoojaSyncController::flushBeforeSignOut() {
   if (disposed_ || !container_) return async::ready(0);
+  // The account is leaving: nothing more of it is asked for, only what was
+  // edited is sent, after a pass already on its way (its push included).
+  try {
+    followAccount(container_->read(poojaSyncAccountIdProvider));
+  } catch (...) {
+    qDebug().noquote() << QStringLiteral("pooja sync failed: ") + errorText(std::current_exception());
+  }
+  leaving_ = true;
+  rerun_ = false;
   start();
   const auto counted = [](QFuture<int> pending) {
     try {
@@ -332,9 +357,10 @@ QFuture<int> PoojaSyncController::flushBeforeSignOut() {
       return 0;
     }
   };
-  // A pass (which ends with a push), then one more push for what was
-  // edited while an earlier pass ran.
-  return async::then<int>(evaluate(), this, [this, counted](QFuture<void>) -> QFuture<int> {
+  // The pass already on its way (which ends with a push), then one more
+  // push for what was edited while it ran.
+  const QFuture<void> running = pass_ ? *pass_ : async::done();
+  return async::then<int>(running, this, [this, counted](QFuture<void>) -> QFuture<int> {
     if (disposed_ || !container_) return async::ready(0);
     return async::then<int>(pendingCount(), this, [this, counted](QFuture<int> pending) -> QFuture<int> {
       const int before = counted(pending);

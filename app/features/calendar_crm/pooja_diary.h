@@ -68,8 +68,9 @@ class APP_EXPORT PoojaSyncController : public QObject {
   bool hasChannel() const { return channel_ != nullptr; }
   PoojaRealtimeChannel* channel() const { return channel_; }
 
-  // One last push before a sign-out; completes with the number of records
-  // that could not be sent (0 when everything reached the backend).
+  // One last push before a sign-out, without asking for the account's rows;
+  // completes with the number of records that could not be sent (0 when
+  // everything reached the backend).
   QFuture<int> flushBeforeSignOut();
 
  private:
@@ -91,6 +92,8 @@ class APP_EXPORT PoojaSyncController : public QObject {
   void followAccount(const std::optional<QString>& accountId);
   // The records not yet sent, counted on the diary's worker.
   QFuture<int> pendingCount() const;
+  // Whether the backend session of the signed-in account still stands.
+  bool hasSession() const;
 
   QPointer<providers::ProviderContainer> container_;
   std::vector<providers::ProviderSubscription> subscriptions_;
@@ -100,6 +103,9 @@ class APP_EXPORT PoojaSyncController : public QObject {
   quint64 accountGeneration_ = 0;
   std::optional<QFuture<void>> pass_;
   bool rerun_ = false;
+  // The account at hand is signing out (flushBeforeSignOut): no pass starts
+  // for it any more.
+  bool leaving_ = false;
   bool disposed_ = false;
   bool started_ = false;
 };

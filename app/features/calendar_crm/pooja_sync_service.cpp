@@ -129,6 +129,14 @@ QFuture<ReadRows<R>> readRows(QFuture<network::HttpAnswer> answer, QObject* cont
 }
 
 QFuture<network::HttpAnswer> send(const PoojaBackendAccess& access, const network::JsonRequest& request) {
+  // An account's rows go only with its session: with the public key alone
+  // they would be asked for (or sent) for an account that has signed out.
+  const std::optional<QString> token = access.accessToken ? access.accessToken() : std::nullopt;
+  if (!token || token->isEmpty()) {
+    network::HttpAnswer none;
+    none.transportError = QStringLiteral("signed out: nothing is sent without the account's session");
+    return async::ready(std::move(none));
+  }
   return network::sendJson(access.http, request);
 }
 
@@ -379,6 +387,8 @@ QFuture<bool> PoojaSyncService::pull(const QString& accountId, StillCurrent stil
       } catch (...) {
         return async::ready(fail(std::current_exception()));
       }
+      // The account may have left while the bookings were merged.
+      if (!current(stillCurrent)) return async::ready(false);
       auto names = readRows<PoojaName>(send(access_, selectRequest(access_, kNamesTable, accountId, now)), this, now,
                                        accountId.toStdString());
       return async::then<bool>(names, this, [this, stillCurrent, fail, allRead](QFuture<ReadRows<PoojaName>> nameRows) -> QFuture<bool> {

@@ -1,5 +1,7 @@
 #include "providers/auth_providers/auth_providers.h"
 
+#include <atomic>
+
 #include <QTimer>
 
 #include "core/async/future_steps.h"
@@ -36,6 +38,9 @@ using providers::Ref;
 namespace {
 
 constexpr const char* kTag = "auth";
+
+// The OAuth attempts whose state still exists (AuthNotifier::liveOAuthWaiters).
+std::atomic<int> liveOAuthWaiterCount{0};
 
 std::shared_ptr<const storage::TypeRegistry> userRecordRegistry() {
   auto registry = std::make_shared<storage::TypeRegistry>();
@@ -566,9 +571,11 @@ QFuture<void> AuthNotifier::logout() {
   });
 }
 
-// Runs `next` when the profile step ended in a signed-in state; otherwise
-// the profile step's error stays the outcome.
-QFuture<void> AuthNotifier::afterProfileStep(std::function<QFuture<void>()> next) {
+// Runs `next` when the profile step ended in a signed-in state of the
+// session that started it; otherwise the profile step's error, or what
+// ended the session meanwhile (a sign-out, another sign-in), stays.
+QFuture<void> AuthNotifier::afterProfileStep(quint64 session, std::function<QFuture<void>()> next) {
+  if (!sessionStands(session)) return async::done();
   const AuthValue& now = state();
   if (now.isError()) return async::done();
   return next();
@@ -576,10 +583,12 @@ QFuture<void> AuthNotifier::afterProfileStep(std::function<QFuture<void>()> next
 
 QFuture<void> AuthNotifier::login(const QString& email, const QString& password) {
   Telemetry::addBreadcrumb("Login attempt started", kTag);
-  beginSession();
+  const quint64 session = beginSession();
   setLoading();
   return async::then<void>(
-      repository().loginWithSupabase(email, password), this, [this](QFuture<QString> signedIn) -> QFuture<void> {
+      repository().loginWithSupabase(email, password), this, [this, session](QFuture<QString> signedIn) -> QFuture<void> {
+        // Signed out (or in again) while the password was checked.
+        if (!sessionStands(session)) return async::done();
         QString token;
         try {
           token = signedIn.result();
@@ -587,8 +596,8 @@ QFuture<void> AuthNotifier::login(const QString& email, const QString& password)
           setError(std::current_exception());
           return async::done();
         }
-        return async::then<void>(getUser(token), this, [this](QFuture<void>) {
-          return afterProfileStep([this] {
+        return async::then<void>(getUser(token), this, [this, session](QFuture<void>) {
+          return afterProfileStep(session, [this] {
             AppLogger::d("User logged in via Supabase Auth", kTag);
             const AccountHooks hooks = ref().read(accountHooksProvider);
             return async::then<void>(runHook(hooks.syncLocalCartWithRemote), this, [this](QFuture<void>) {
@@ -614,11 +623,12 @@ QFuture<void> AuthNotifier::sendOTP(const QString& email) {
 
 QFuture<void> AuthNotifier::verifyOTP(const QString& email, const QString& otp, const QString& password,
                                       const QString& name) {
-  beginSession();
+  const quint64 session = beginSession();
   setLoading();
   return async::then<void>(
       repository().verifyOTP(email, otp), this,
-      [this, email, otp, password, name](QFuture<bool> checked) -> QFuture<void> {
+      [this, session, email, otp, password, name](QFuture<bool> checked) -> QFuture<void> {
+        if (!sessionStands(session)) return async::done();
         try {
           checked.waitForFinished();
         } catch (...) {
@@ -633,7 +643,11 @@ QFuture<void> AuthNotifier::verifyOTP(const QString& email, const QString& otp, 
         };
         return async::then<void>(
             repository().signupWithSupabase(email, password, name, otp), this,
-            [this, endCodeStep](QFuture<QString> signedUp) -> QFuture<void> {
+            [this, session, endCodeStep](QFuture<QString> signedUp) -> QFuture<void> {
+              if (!sessionStands(session)) {
+                endCodeStep();
+                return async::done();
+              }
               QString token;
               try {
                 token = signedUp.result();
@@ -642,9 +656,9 @@ QFuture<void> AuthNotifier::verifyOTP(const QString& email, const QString& otp, 
                 endCodeStep();
                 return async::done();
               }
-              return async::then<void>(getUser(token), this, [this, endCodeStep](QFuture<void>) {
+              return async::then<void>(getUser(token), this, [this, session, endCodeStep](QFuture<void>) {
                 return async::then<void>(
-                    afterProfileStep([this] {
+                    afterProfileStep(session, [this] {
                       const AccountHooks hooks = ref().read(accountHooksProvider);
                       return async::then<void>(runHook(hooks.syncLocalCartWithRemote), this,
                                                [this, hooks](QFuture<void>) {
@@ -662,6 +676,8 @@ QFuture<void> AuthNotifier::verifyOTP(const QString& email, const QString& otp, 
       });
 }
 
+int AuthNotifier::liveOAuthWaiters() { return liveOAuthWaiterCount.load(); }
+
 QFuture<void> AuthNotifier::loginWithGoogle() { return loginWithOAuth(QStringLiteral("Google"), true); }
 
 QFuture<void> AuthNotifier::loginWithApple() { return loginWithOAuth(QStringLiteral("Apple"), false); }
@@ -669,22 +685,31 @@ QFuture<void> AuthNotifier::loginWithApple() { return loginWithOAuth(QStringLite
 QFuture<void> AuthNotifier::loginWithOAuth(const QString& label, bool google) {
   const std::string name = label.toStdString();
   Telemetry::addBreadcrumb(name + " login started", kTag);
+  // The attempt's own state, held by the notifier until the attempt ends
+  // (or the next one starts). Its steps, the signal and the timer see it
+  // weakly: a step that held it would be kept by the promise or the timer
+  // inside it, and so keep it for the process's life.
   struct Waiter {
+    Waiter() { ++liveOAuthWaiterCount; }
+    ~Waiter() { --liveOAuthWaiterCount; }
     QPromise<QString> token;
     bool completed = false;
     QMetaObject::Connection subscription;
     QTimer timer;
   };
   auto waiter = std::make_shared<Waiter>();
+  oauthAttempt_ = waiter;
+  const std::weak_ptr<Waiter> weakWaiter = waiter;
   waiter->token.start();
-  beginSession();
+  const quint64 session = beginSession();
   setLoading();
   network::BackendClient* client = backend();
   if (client) {
     waiter->subscription = connect(&client->auth(), &network::BackendAuth::authStateChange, this,
-                                   [waiter](const network::AuthEvent& event) {
-                                     if (waiter->completed || event.kind != network::AuthEvent::Kind::signedIn ||
-                                         !event.session) {
+                                   [weakWaiter](const network::AuthEvent& event) {
+                                     const std::shared_ptr<Waiter> waiter = weakWaiter.lock();
+                                     if (!waiter || waiter->completed ||
+                                         event.kind != network::AuthEvent::Kind::signedIn || !event.session) {
                                        return;
                                      }
                                      waiter->completed = true;
@@ -692,9 +717,15 @@ QFuture<void> AuthNotifier::loginWithOAuth(const QString& label, bool google) {
                                      waiter->token.finish();
                                    });
   }
-  const auto finishAll = [waiter] {
-    QObject::disconnect(waiter->subscription);
-    waiter->timer.stop();
+  const auto finishAll = [this, weakWaiter] {
+    if (const std::shared_ptr<Waiter> waiter = weakWaiter.lock()) {
+      QObject::disconnect(waiter->subscription);
+      waiter->timer.stop();
+      // Let go once the step that ended it has returned.
+      QTimer::singleShot(0, this, [this, waiter] {
+        if (oauthAttempt_ == waiter) oauthAttempt_.reset();
+      });
+    }
     StartupTrace::flush();
   };
   const auto fail = [this, name, finishAll](const std::exception_ptr& error) {
@@ -705,16 +736,20 @@ QFuture<void> AuthNotifier::loginWithOAuth(const QString& label, bool google) {
   };
   QFuture<void> start = google ? repository().startGoogleOAuth() : repository().startAppleOAuth();
   const int waitMs = oauthEventWaitMs_;
-  return async::then<void>(start, this, [this, waiter, fail, finishAll, name, waitMs](QFuture<void> started) {
+  return async::then<void>(start, this, [this, weakWaiter, fail, finishAll, name, waitMs, session](QFuture<void> started) {
     try {
       started.waitForFinished();
     } catch (...) {
       fail(std::current_exception());
       return async::done();
     }
+    const std::shared_ptr<Waiter> waiter = weakWaiter.lock();
+    // A later attempt took its place.
+    if (!waiter) return async::done();
     waiter->timer.setSingleShot(true);
-    connect(&waiter->timer, &QTimer::timeout, this, [waiter] {
-      if (waiter->completed) return;
+    connect(&waiter->timer, &QTimer::timeout, this, [weakWaiter] {
+      const std::shared_ptr<Waiter> waiter = weakWaiter.lock();
+      if (!waiter || waiter->completed) return;
       waiter->completed = true;
       waiter->token.setException(
           std::make_exception_ptr(network::BackendAuthError("The sign-in did not finish in time. Please try again.")));
@@ -722,7 +757,12 @@ QFuture<void> AuthNotifier::loginWithOAuth(const QString& label, bool google) {
     });
     if (!waiter->completed) waiter->timer.start(waitMs);
     return async::then<void>(waiter->token.future(), this,
-                             [this, fail, finishAll, name](QFuture<QString> got) -> QFuture<void> {
+                             [this, fail, finishAll, name, session](QFuture<QString> got) -> QFuture<void> {
+                               // Signed out (or in otherwise) while the browser was away.
+                               if (!sessionStands(session)) {
+                                 finishAll();
+                                 return async::done();
+                               }
                                QString token;
                                try {
                                  token = got.result();
@@ -732,8 +772,9 @@ QFuture<void> AuthNotifier::loginWithOAuth(const QString& label, bool google) {
                                }
                                auto clock = std::make_shared<QElapsedTimer>();
                                clock->start();
-                               return async::then<void>(getUser(token), this, [this, clock, finishAll, name](QFuture<void>) {
+                               return async::then<void>(getUser(token), this, [this, clock, finishAll, name, session](QFuture<void>) {
                                  StartupTrace::mark("login: getUser took " + std::to_string(clock->elapsed()) + "ms");
+                                 if (!sessionStands(session)) return finishAll();
                                  runHook(ref().read(accountHooksProvider).syncLocalCartWithRemote);
                                  Telemetry::addBreadcrumb(name + " login successful", kTag, nullptr,
                                                           observability::ServiceLevel::info);

@@ -153,6 +153,9 @@ class APP_EXPORT AuthNotifier : public providers::Notifier<AuthValue> {
 
   // Tests: a shorter wait for the browser sign-in's event.
   void setOAuthEventWaitMs(int ms) { oauthEventWaitMs_ = ms; }
+  // How many OAuth attempts still hold their state (tests: an attempt that
+  // ended holds none).
+  static int liveOAuthWaiters();
 
  private:
   AuthRepository& repository();
@@ -180,7 +183,7 @@ class APP_EXPORT AuthNotifier : public providers::Notifier<AuthValue> {
   void forgetAccountData();
   QFuture<void> signOutBackend();
   QFuture<void> loginWithOAuth(const QString& label, bool google);
-  QFuture<void> afterProfileStep(std::function<QFuture<void>()> next);
+  QFuture<void> afterProfileStep(quint64 session, std::function<QFuture<void>()> next);
   void publish(const models::AstrologyUserPtr& profile);
   QFuture<void> runHook(const std::function<QFuture<void>(providers::ProviderContainer&)>& hook);
   // The diary's clear; completes with the clean-up steps that failed.
@@ -197,6 +200,8 @@ class APP_EXPORT AuthNotifier : public providers::Notifier<AuthValue> {
 
   std::optional<QString> cachedToken_;
   int oauthEventWaitMs_ = kOAuthEventWaitMs;
+  // The browser sign-in under way (its waiter), until it ends.
+  std::shared_ptr<void> oauthAttempt_;
   quint64 session_ = 0;
 };
 

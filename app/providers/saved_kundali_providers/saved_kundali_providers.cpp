@@ -25,18 +25,29 @@ std::shared_ptr<storage::Box> memoryBox(const char* name) {
 const PersonalKundalis kNoPersonal;
 const MatchMakingKundalis kNoPairs;
 
-// The store over the box, or the empty list with "Error: " logged.
+// The store over the box, or, with "Error: " logged, the error that the
+// box could not be read.
 template <class Store, class List>
-providers::AsyncValue<List> openStore(std::unique_ptr<Store>& store, const std::function<std::shared_ptr<storage::Box>()>& box,
-                                      const DevLog& log) {
+providers::AsyncValue<List> openStore(std::unique_ptr<Store>& store, std::exception_ptr& unreadable,
+                                      const std::function<std::shared_ptr<storage::Box>()>& box, const DevLog& log) {
   try {
     store = std::make_unique<Store>(box(), log);
+    unreadable = nullptr;
     return providers::AsyncValue<List>::data(store->kundalis());
   } catch (const std::exception& e) {
     if (log) log(std::string("Error: ") + e.what());
     store.reset();
-    return providers::AsyncValue<List>::data({});
+    unreadable = std::make_exception_ptr(SavedChartsUnreadable());
+    return providers::AsyncValue<List>::error(unreadable);
   }
+}
+
+// The list as it stands: the error of a box that could not be read, or
+// these rows.
+template <class List>
+providers::AsyncValue<List> listOr(const std::exception_ptr& unreadable, List rows) {
+  if (unreadable) return providers::AsyncValue<List>::error(unreadable);
+  return providers::AsyncValue<List>::data(std::move(rows));
 }
 
 // The box as start-up read it apart, or as the box provider gives it.
@@ -60,6 +71,10 @@ void afterRead(const std::shared_ptr<async::BoxReadApart>& apart, QObject* conte
 }
 
 }  // namespace
+
+SavedChartsUnreadable::SavedChartsUnreadable()
+    : std::runtime_error("Your saved kundalis could not be read. They stay on this device as they are; start the "
+                         "app again to read them.") {}
 
 const providers::Provider<std::shared_ptr<storage::Box>> personalKundaliBoxProvider(
     "personalKundaliBoxProvider", [](providers::Ref&) { return memoryBox(kPersonalKundaliBoxName); });
@@ -85,10 +100,10 @@ providers::AsyncValue<PersonalKundalis> PersonalKundaliProvider::build() {
   apart_ = apart;
   auto box = boxOf(apart, [this] { return ref().read(personalKundaliBoxProvider); });
   if (apart && !apart->isReady()) {
-    apart->whenReady(this, [this, box, log] { setState(openStore<PersonalKundaliStore, PersonalKundalis>(store_, box, log)); });
+    apart->whenReady(this, [this, box, log] { setState(openStore<PersonalKundaliStore, PersonalKundalis>(store_, unreadable_, box, log)); });
     return providers::AsyncValue<PersonalKundalis>::loading();
   }
-  return openStore<PersonalKundaliStore, PersonalKundalis>(store_, box, log);
+  return openStore<PersonalKundaliStore, PersonalKundalis>(store_, unreadable_, box, log);
 }
 
 const PersonalKundalis& PersonalKundaliProvider::kundalis() const { return store_ ? store_->kundalis() : kNoPersonal; }
@@ -106,7 +121,7 @@ std::exception_ptr PersonalKundaliProvider::addKundali(const models::PersonalKun
     failure = std::current_exception();
   }
   // A failed save leaves the list as it was; the caller tells the user.
-  setState(providers::AsyncValue<PersonalKundalis>::data(kundalis()));
+  setState(listOr(unreadable_, kundalis()));
   return failure;
 }
 
@@ -120,13 +135,13 @@ std::exception_ptr PersonalKundaliProvider::deleteKundali(const models::Personal
   } catch (...) {
     failure = std::current_exception();
   }
-  setState(providers::AsyncValue<PersonalKundalis>::data(kundalis()));
+  setState(listOr(unreadable_, kundalis()));
   return failure;
 }
 
 void PersonalKundaliProvider::searchKundalis(const std::string& query) {
   setState(providers::AsyncValue<PersonalKundalis>::loading());
-  setState(providers::AsyncValue<PersonalKundalis>::data(filterByName(kundalis(), query)));
+  setState(listOr(unreadable_, filterByName(kundalis(), query)));
 }
 
 bool PersonalKundaliProvider::isKundaliPresent(const models::PersonalKundaliHiveModel& candidate) const {
@@ -148,11 +163,11 @@ providers::AsyncValue<MatchMakingKundalis> MatchMakingKundaliProvider::build() {
   auto box = boxOf(apart, [this] { return ref().read(matchMakingKundaliBoxProvider); });
   if (apart && !apart->isReady()) {
     apart->whenReady(this, [this, box, log] {
-      setState(openStore<MatchMakingKundaliStore, MatchMakingKundalis>(store_, box, log));
+      setState(openStore<MatchMakingKundaliStore, MatchMakingKundalis>(store_, unreadable_, box, log));
     });
     return providers::AsyncValue<MatchMakingKundalis>::loading();
   }
-  return openStore<MatchMakingKundaliStore, MatchMakingKundalis>(store_, box, log);
+  return openStore<MatchMakingKundaliStore, MatchMakingKundalis>(store_, unreadable_, box, log);
 }
 
 const MatchMakingKundalis& MatchMakingKundaliProvider::kundalis() const {
@@ -170,7 +185,7 @@ std::exception_ptr MatchMakingKundaliProvider::addKundali(const models::MatchMak
     failure = std::current_exception();
   }
   // A failed save leaves the list as it was; the caller tells the user.
-  setState(providers::AsyncValue<MatchMakingKundalis>::data(kundalis()));
+  setState(listOr(unreadable_, kundalis()));
   return failure;
 }
 
@@ -184,12 +199,12 @@ std::exception_ptr MatchMakingKundaliProvider::deleteKundali(const models::Match
   } catch (...) {
     failure = std::current_exception();
   }
-  setState(providers::AsyncValue<MatchMakingKundalis>::data(kundalis()));
+  setState(listOr(unreadable_, kundalis()));
   return failure;
 }
 
 void MatchMakingKundaliProvider::search(const std::string& query) {
-  setState(providers::AsyncValue<MatchMakingKundalis>::data(filterByName(kundalis(), query)));
+  setState(listOr(unreadable_, filterByName(kundalis(), query)));
 }
 
 bool MatchMakingKundaliProvider::isKundaliPresent(const models::MatchMakingKundaliHiveModel& candidate) const {

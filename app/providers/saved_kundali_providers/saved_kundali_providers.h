@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "app_export.h"
@@ -39,10 +40,18 @@ extern APP_EXPORT const providers::Provider<std::shared_ptr<async::BoxReadApart>
 // Where "Error: ..." and "Kundali Added" go; Qt's debug output by default.
 extern APP_EXPORT const providers::Provider<DevLog> savedKundaliDevLogProvider;
 
+// The saved charts' box could not be read at the start (another running
+// copy of the app holds it, a disk error): the list says so rather than
+// showing none. what() is the English sentence.
+class APP_EXPORT SavedChartsUnreadable : public std::runtime_error {
+ public:
+  SavedChartsUnreadable();
+};
+
 class APP_EXPORT PersonalKundaliProvider : public providers::Notifier<providers::AsyncValue<PersonalKundalis>> {
  public:
   // Reads the box (loading while start-up still reads it); a failure is
-  // logged and publishes an empty list.
+  // logged and publishes SavedChartsUnreadable, which stays.
   providers::AsyncValue<PersonalKundalis> build() override;
 
   // The full list as last read from the box.
@@ -74,6 +83,8 @@ class APP_EXPORT PersonalKundaliProvider : public providers::Notifier<providers:
 
   std::unique_ptr<PersonalKundaliStore> store_;
   std::shared_ptr<async::BoxReadApart> apart_;
+  // Why the box could not be read; the list stays in this error.
+  std::exception_ptr unreadable_;
 };
 
 class APP_EXPORT MatchMakingKundaliProvider
@@ -100,6 +111,7 @@ class APP_EXPORT MatchMakingKundaliProvider
 
   std::unique_ptr<MatchMakingKundaliStore> store_;
   std::shared_ptr<async::BoxReadApart> apart_;
+  std::exception_ptr unreadable_;
 };
 
 extern APP_EXPORT const providers::NotifierProvider<PersonalKundaliProvider> savedPersonalKundaliProvider;

@@ -1,11 +1,14 @@
 #include "providers/store/pending_payment.h"
 
 #include <QDateTime>
+#include <QPointer>
+#include <QUrl>
 
 #include "core/async/future_steps.h"
 #include "core/network/connectivity.h"
 #include "observability/logged_error.h"
 #include "providers/auth_providers/auth_providers.h"
+#include "providers/load_recovery.h"
 #include "providers/store/store_providers.h"
 #include "storage/box.h"
 
@@ -175,6 +178,7 @@ bool PendingPaymentNotifier::keep(const PendingPayment& payment) {
   failures_ = 0;
   PendingPaymentState next = state();
   next.pending = payment;
+  next.waitingUnattended.clear();
   setState(std::move(next));
   return written;
 }
@@ -188,6 +192,40 @@ void PendingPaymentNotifier::scheduleRetry() {
   const auto delay = retryDelayMs(failures_, firstRetryMs_, maxRetryMs_);
   storeLog("🔄 Confirming the payment again in " + std::to_string(delay / 1000) + " s.");
   retry_.start(static_cast<int>(delay));
+  retryWhenServerBack(troubleStatus_);
+}
+
+void PendingPaymentNotifier::retryWhenServerBack(int status) {
+  // An answer below 500 that was not the order is no outage: the growing
+  // pause alone tries again.
+  if (status != 0 && status < 500) return;
+  try {
+    providers::ProviderContainer& container = ref().container();
+    const QUrl server(ref().read(httpClientProvider)->backendUrl());
+    if (!server.isValid() || server.host().isEmpty()) return;
+    const auto recovery = container.read(providers::loadRecoveryProvider);
+    QPointer<PendingPaymentNotifier> self(this);
+    recovery->reloadWhenBack(this, providers::LoadFailure::of(status, server, container.read(network::connectionProvider)),
+                             [self] {
+                               if (self) (void)self->confirm(false);
+                             });
+    // Money that moved and a server that does not answer: asked as often as
+    // for a failure a person looks at, so the order follows its return
+    // within seconds. A server that answers with errors is asked less.
+    recovery->failureOnView(this, server, status == 0);
+  } catch (const std::exception& e) {
+    storeLog(std::string("❌ Could not wait for the server's return: ") + e.what());
+  }
+}
+
+void PendingPaymentNotifier::stopWaitingForServer() {
+  try {
+    const auto recovery = ref().container().read(providers::loadRecoveryProvider);
+    recovery->forget(this);
+    recovery->failureOnView(this, QUrl(), false);
+  } catch (const std::exception& e) {
+    storeLog(std::string("❌ Could not stop waiting for the server: ") + e.what());
+  }
 }
 
 QFuture<ConfirmOutcome> PendingPaymentNotifier::confirm(bool attended) {
@@ -219,7 +257,7 @@ QFuture<PendingPaymentNotifier::Step> PendingPaymentNotifier::verifyOnce(const P
                 ->postForm("orders/verify-payment-app", {{"paymentId", QString::fromStdString(payment.paymentId)},
                                                          {"userId", QString::fromStdString(payment.userId)}});
   return async::then<Step>(
-      asked, this, [id = payment.paymentId, kit](QFuture<StoreAnswer> done) {
+      asked, this, [this, id = payment.paymentId, kit](QFuture<StoreAnswer> done) {
         try {
           const StoreAnswer answer = done.result();
           if (answer.status == 200 &&
@@ -237,6 +275,7 @@ QFuture<PendingPaymentNotifier::Step> PendingPaymentNotifier::verifyOnce(const P
           // A refusal of the request itself (not a server in trouble, not a
           // throttle) is the backend's answer about this payment.
           if (status >= 400 && status < 500 && status != 408 && status != 429) return Step::refused;
+          troubleStatus_ = status;
           return Step::trouble;
         }
       });
@@ -244,18 +283,20 @@ QFuture<PendingPaymentNotifier::Step> PendingPaymentNotifier::verifyOnce(const P
 
 QFuture<PendingPaymentNotifier::Step> PendingPaymentNotifier::orderOnce(const PendingPayment& payment) {
   auto service = ref().read(orderServiceProvider);
-  return async::then<Step>(service->createOrder(payment.order), this, [id = payment.paymentId](QFuture<StoreAnswer> done) {
+  return async::then<Step>(service->createOrder(payment.order), this, [this, id = payment.paymentId](QFuture<StoreAnswer> done) {
     try {
       const StoreAnswer answer = done.result();
       if (answer.status == 201) return Step::done;
       // The server may hold the order already; the next try sends the same
       // payment id, by which the backend knows it.
       storeLog("🚨 The order of payment " + id + " was answered " + std::to_string(answer.status));
+      troubleStatus_ = answer.status;
       return Step::trouble;
     } catch (...) {
       const std::exception_ptr error = std::current_exception();
       storeLog("❌ The order of payment " + id + " failed: " + failureText(error));
-      return failedStatus(error) == 401 ? Step::expired : Step::trouble;
+      troubleStatus_ = failedStatus(error);
+      return troubleStatus_ == 401 ? Step::expired : Step::trouble;
     }
   });
 }
@@ -278,9 +319,16 @@ QFuture<ConfirmOutcome> PendingPaymentNotifier::run(PendingPayment payment) {
   const auto settle = [this, payment](std::optional<PendingPayment> left, bool placed) {
     PendingPaymentState next = state();
     next.confirming = false;
+    const bool waits = left.has_value();
     if (!next.pending || atHand(payment)) next.pending = std::move(left);
     // An order is told only to its own buyer.
     if (placed && !runningAttended_ && currentUserId() == payment.userId) ++next.placedUnattended;
+    if (!waits) {
+      if (next.waitingUnattended == payment.paymentId) next.waitingUnattended.clear();
+      stopWaitingForServer();
+    } else if (!runningAttended_ && currentUserId() == payment.userId) {
+      next.waitingUnattended = payment.paymentId;
+    }
     setState(std::move(next));
   };
   const auto forget = [this, payment] {
@@ -313,6 +361,7 @@ QFuture<ConfirmOutcome> PendingPaymentNotifier::run(PendingPayment payment) {
     }
     failures_ = 0;
   };
+  troubleStatus_ = 0;
   QFuture<Step> verified = payment.verified
                                ? async::ready(Step::done)
                                : withRefresh([this, payment] { return verifyOnce(payment); });

@@ -4,8 +4,10 @@
 // is kept on the device (in "localCartBox", written through to the disk)
 // from that moment until its order exists, and confirmed again and again
 // with the same payment id and the same order: at once, after failures
-// with a growing pause, on the next start as soon as the buyer's kept
-// session is back, when the connection comes back and when the user asks.
+// with a growing pause, within seconds of the server's return (the app's
+// recovery of failed loads, as for a failure a person looks at), on the
+// next start as soon as the buyer's kept session is back, when the
+// connection comes back and when the user asks.
 // While one waits for a user, that user is offered no other payment.
 
 #include <QFuture>
@@ -43,6 +45,10 @@ struct PendingPaymentState {
   // Orders placed by tries nobody waited for (the timer, the start), each
   // counted only while its buyer is the one signed in.
   std::int64_t placedUnattended = 0;
+  // The payment whose last try nobody waited for found no order yet (the
+  // server away or in trouble): it is kept and will be placed. Empty once
+  // it is placed or refused.
+  std::string waitingUnattended;
 };
 
 class APP_EXPORT PendingPaymentNotifier : public providers::Notifier<PendingPaymentState> {
@@ -82,6 +88,10 @@ class APP_EXPORT PendingPaymentNotifier : public providers::Notifier<PendingPaym
   bool atHand(const PendingPayment& payment) const;
   storage::BoxKey keyOf(const PendingPayment& payment) const;
   void scheduleRetry();
+  // A try that found the server away or in trouble runs again as soon as
+  // the server answers; a placed or refused payment waits for nothing.
+  void retryWhenServerBack(int status);
+  void stopWaitingForServer();
   void trySoon(int ms);
   // Tries once the session at hand has settled, when it is the buyer's.
   void tryOnceSessionSettles();
@@ -93,6 +103,8 @@ class APP_EXPORT PendingPaymentNotifier : public providers::Notifier<PendingPaym
   int maxRetryMs_ = kMaxRetryMs;
   std::optional<QFuture<ConfirmOutcome>> running_;
   bool runningAttended_ = false;
+  // The HTTP status of the last try's trouble; 0 when no answer came.
+  int troubleStatus_ = 0;
 };
 extern APP_EXPORT const providers::NotifierProvider<PendingPaymentNotifier> pendingPaymentProvider;
 

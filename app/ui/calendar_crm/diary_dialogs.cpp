@@ -31,11 +31,14 @@
 #include "common_widgets/bottom_sheet.h"
 #include "common_widgets/dialogs.h"
 #include "common_widgets/wrap_layout.h"
+#include "common_widgets/translate.h"
+#include "features/panchang/panchang_details_rows.h"
 #include "features/panchang/panchang_providers.h"
 #include "core/state/provider_container.h"
 #include "styles/app_colors.h"
 #include "ui/calendar_crm/diary_screens.h"
 #include "ui/calendar_crm/diary_ui_support.h"
+#include "utils/name_translation.h"
 
 namespace tarvano::calendar_crm {
 
@@ -271,6 +274,7 @@ void DayDetailContent::rebuildPanchang() {
     return;
   }
   const panchang::PanchangSnapshot& s = *snapshot_;
+  const utils::TranslateFn translate = widgets::translatorFor(this);
   const auto spaced = [this](QLabel* l) {
     if (widgets::isEnglishUi(this)) {
       QFont f = l->font();
@@ -322,12 +326,9 @@ void DayDetailContent::rebuildPanchang() {
                                                                           : muted();
       row->addWidget(label(QStringLiteral("●"), holder, 8, false, dot));
       row->addWidget(label(txt(band.label.c_str(), this), holder, 9), 1);
-      // The place's own clock, whatever the device's zone.
-      const auto clock = [](const panchang::ZonedTime& t) {
-        const LocalFields f = t.fields();
-        return QTime(f.hour, f.minute).toString(QStringLiteral("h:mm AP"));
-      };
-      row->addWidget(label(clock(band.start) + QStringLiteral(" – ") + clock(band.end), holder, 9));
+      // The place's own clock, whatever the device's zone, as the screen's
+      // language tells the time.
+      row->addWidget(label(QString::fromStdString(panchang::bandSpanText(band.start, band.end, translate)), holder, 9));
     }
   };
   subheading("appt_auspicious_muhurta");
@@ -355,7 +356,10 @@ void DayDetailContent::rebuildPanchang() {
     grid->addLayout(cell, row, col);
   };
   pair(0, 0, "appt_paksha", QString::fromStdString(s.paksha));
-  pair(0, 1, "nakshatra", QString::fromStdString(s.nakshatra) + (s.pada.empty() ? QString() : QStringLiteral(" (") + QString::fromStdString(s.pada) + QLatin1Char(')')));
+  // The pada changes within the day: said with the moment it is read at.
+  pair(0, 1, "nakshatra",
+       QString::fromStdString(utils::translatePieces(s.pada.empty() ? s.nakshatra : s.nakshatra + " - " + s.pada, translate) +
+                              " (" + panchang::atMomentText(calendar_crm::kDayPanchangTimeText, translate) + ")"));
   pair(1, 0, "karan", QString::fromStdString(s.karana));
   pair(1, 1, "moon_sign", QString::fromStdString(s.moonSign));
   grid->setColumnStretch(0, 1);

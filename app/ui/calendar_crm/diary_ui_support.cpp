@@ -32,8 +32,7 @@ DateTime fromQDate(const QDate& date) { return DateTime(date.year(), date.month(
 DateTime today() { return localDay(SystemClock().now()); }
 
 QString dateText(const DateTime& date, const QString& pattern, const QWidget* context) {
-  const QLocale locale(QString::fromStdString(styles::AppFonts::languageOf(context)));
-  return locale.toString(toQDate(date), pattern);
+  return widgets::localeOf(context).toString(toQDate(date), pattern);
 }
 
 QColor accent() { return styles::AppColors::brand(); }

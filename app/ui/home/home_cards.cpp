@@ -246,23 +246,41 @@ QWidget* buildCosmicShiftPill(const QString& text, QWidget* parent) {
 
 namespace {
 
+// A sign's span of the year: first and last day, as month and day.
 struct WesternSign {
   const char* name;
-  const char* range;
+  int fromMonth, fromDay, toMonth, toDay;
 };
 
-constexpr std::array<WesternSign, 12> kWestern{{{"Aries", "Mar 21 \u2013 Apr 19"},
-                                                {"Taurus", "Apr 20 \u2013 May 20"},
-                                                {"Gemini", "May 21 \u2013 Jun 20"},
-                                                {"Cancer", "Jun 21 \u2013 Jul 22"},
-                                                {"Leo", "Jul 23 \u2013 Aug 22"},
-                                                {"Virgo", "Aug 23 \u2013 Sep 22"},
-                                                {"Libra", "Sep 23 \u2013 Oct 22"},
-                                                {"Scorpio", "Oct 23 \u2013 Nov 21"},
-                                                {"Sagittarius", "Nov 22 \u2013 Dec 21"},
-                                                {"Capricorn", "Dec 22 \u2013 Jan 19"},
-                                                {"Aquarius", "Jan 20 \u2013 Feb 18"},
-                                                {"Pisces", "Feb 19 \u2013 Mar 20"}}};
+constexpr std::array<WesternSign, 12> kWestern{{{"Aries", 3, 21, 4, 19},
+                                                {"Taurus", 4, 20, 5, 20},
+                                                {"Gemini", 5, 21, 6, 20},
+                                                {"Cancer", 6, 21, 7, 22},
+                                                {"Leo", 7, 23, 8, 22},
+                                                {"Virgo", 8, 23, 9, 22},
+                                                {"Libra", 9, 23, 10, 22},
+                                                {"Scorpio", 10, 23, 11, 21},
+                                                {"Sagittarius", 11, 22, 12, 21},
+                                                {"Capricorn", 12, 22, 1, 19},
+                                                {"Aquarius", 1, 20, 2, 18},
+                                                {"Pisces", 2, 19, 3, 20}}};
+
+// "Jul 23 – Aug 22" in the screen's language: its month names, in the
+// order its "day_month_pattern" gives day and month; the digits are the
+// app's (Latin) everywhere.
+QString westernRange(const WesternSign& sign, const QWidget* context) {
+  const QLocale locale = widgets::localeOf(context);
+  const QString pattern = trk(QStringLiteral("day_month_pattern"), context);
+  const auto dayMonth = [&](int month, int day) {
+    // The month's place is held while the day's letter is replaced.
+    const QString monthMark(QChar(1));
+    QString text = pattern;
+    text.replace(QStringLiteral("MMM"), monthMark);
+    text.replace(QLatin1Char('d'), QString::number(day));
+    return text.replace(monthMark, locale.monthName(month, QLocale::ShortFormat));
+  };
+  return dayMonth(sign.fromMonth, sign.fromDay) + QStringLiteral(" \u2013 ") + dayMonth(sign.toMonth, sign.toDay);
+}
 
 std::optional<DateTime> parseDob(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
@@ -347,7 +365,7 @@ QWidget* buildSunSignSummary(providers::ProviderContainer& container, QWidget* p
   rows->addWidget(signRow(trk(QStringLiteral("sun_sign_western"), parent),
                           known ? trk(QString::fromLatin1(kWestern[std::size_t(western - 1)].name), parent)
                                 : QStringLiteral("---"),
-                          western, false, known ? QString::fromUtf8(kWestern[std::size_t(western - 1)].range) : QString(), card));
+                          western, false, known ? westernRange(kWestern[std::size_t(western - 1)], parent) : QString(), card));
   h->addLayout(rows, 1);
   auto* info = new RoundIconButton(HomeIcon::info, 30, AppColors::textMuted(), Qt::transparent, card);
   info->setObjectName(QStringLiteral("sunSignInfo"));
@@ -459,12 +477,9 @@ QString cellValue(const std::optional<std::string>& value, const QWidget* contex
   if (!value || value->empty() || *value == "---") return QStringLiteral("\u2014");
   // The engine's names (tithi, nakshatra, planets) in the screen's language;
   // times on the language's clock.
-  return clockValue(trk(*value, context).toStdString(), context);
+  return widgets::clockText(trk(*value, context).toStdString(), context);
 }
 
-QString clockValue(const std::string& text, const QWidget* context) {
-  return qs(utils::translateDayHalves(text, widgets::translatorFor(context)));
-}
 
 namespace {
 
@@ -490,7 +505,7 @@ QWidget* windowRow(const home::TimeWindow& w, const WindowRow& r, QWidget* paren
   h->addWidget(new ColourDot(dot, 22, row, ring), 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout();
   texts->setSpacing(1);
-  texts->addWidget(textLabel(clockValue(home::formatTimeWindow(w.start, w.end), parent), AppText::label(parent).withWeight(600), row, false,
+  texts->addWidget(textLabel(widgets::clockText(home::formatTimeWindow(w.start, w.end), parent), AppText::label(parent).withWeight(600), row, false,
                              "muhuratTime"));
   texts->addWidget(textLabel(trk(QString::fromLatin1(r.key), parent), AppText::caption(parent).withColor(text), row, true));
   h->addLayout(texts, 1);
@@ -548,7 +563,7 @@ QWidget* buildMuhuratPanchangSection(bool wide, const home::HomeData& data, std:
                                 AppText::labelSmall(parent, AppColors::brandStrong()).withWeight(700), warning,
                                 letterSpacing(parent, 1.5)),
                  1);
-    h->addWidget(textLabel(clockValue(home::formatTimeWindow(data.rahuKaal->start, data.rahuKaal->end), parent),
+    h->addWidget(textLabel(widgets::clockText(home::formatTimeWindow(data.rahuKaal->start, data.rahuKaal->end), parent),
                            AppText::labelSmall(parent, AppColors::brandStrong()).withWeight(600), warning));
     expandedColumn->addWidget(warning);
   }

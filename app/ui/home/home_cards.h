@@ -66,9 +66,6 @@ APP_EXPORT std::vector<MantraPreview> mantraPreviews(const std::optional<std::st
 // "—" for an absent, empty or "---" value.
 // The value in the screen's language of `context`, or a dash when absent.
 APP_EXPORT QString cellValue(const std::optional<std::string>& value, const QWidget* context);
-// A clock text ("07:00 AM", "5:24 AM – 6:12 AM") as the screen's language
-// tells the time: a 24-hour clock where it uses one, as the panchang does.
-APP_EXPORT QString clockValue(const std::string& text, const QWidget* context);
 
 // The daily horoscope card: a skeleton while loading, nothing on an error or
 // without a text, else the text on the day's photo (or the warm card).

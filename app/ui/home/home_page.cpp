@@ -479,7 +479,7 @@ void HomePage::buildDashboard(const home::HomeData& d) {
   const DateTime local = d.now.toLocal();
   QString dateLine = QLocale(QString::fromStdString(language))
                          .toString(QDate(local.year(), local.month(), local.day()), QStringLiteral("dddd, d MMMM"));
-  const QString sunrise = d.sunrise ? clockValue(*d.sunrise, this).trimmed() : QString();
+  const QString sunrise = d.sunrise ? widgets::clockText(*d.sunrise, this).trimmed() : QString();
   if (!sunrise.isEmpty()) {
     dateLine += QStringLiteral(" \u2022 ") + trk(QStringLiteral("home_sunrise_at"), this).replace(QStringLiteral("{time}"), sunrise);
   }

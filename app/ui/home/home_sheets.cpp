@@ -279,7 +279,7 @@ widgets::BottomSheetOverlay* showTodayPanchangSheet(QWidget* context, providers:
            {"Abhijit Muhurat", d.abhijitMuhurat},
            {"Vijaya Muhurat", d.vijayaMuhurat},
            {"Godhuli", d.godhuliWindow}}) {
-    if (w) good.push_back({QString::fromLatin1(label), clockValue(home::formatTimeWindow(w->start, w->end), body), green});
+    if (w) good.push_back({QString::fromLatin1(label), widgets::clockText(home::formatTimeWindow(w->start, w->end), body), green});
   }
   if (!good.empty()) {
     QWidget* auspicious = sectionTitled(QStringLiteral("Auspicious Timings"), body);
@@ -327,7 +327,7 @@ widgets::BottomSheetOverlay* showTodayPanchangSheet(QWidget* context, providers:
     } else if (data.rahuKaal) {
       QWidget* s = sectionTitled(QStringLiteral("Inauspicious Timings"), extras);
       s->layout()->addWidget(timingRows({{trk(QStringLiteral("home_rahu_kaal"), extras),
-                                          clockValue(home::formatTimeWindow(data.rahuKaal->start, data.rahuKaal->end), extras),
+                                          widgets::clockText(home::formatTimeWindow(data.rahuKaal->start, data.rahuKaal->end), extras),
                                           qualityColour(panchang::PanchangQuality::bad)}},
                                         extras));
       extrasColumn->addWidget(s);

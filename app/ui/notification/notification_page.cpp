@@ -199,7 +199,7 @@ void ChannelTile::show(bool value, bool active, std::optional<TimeOfDay> time, b
   if (time_) {
     time_->setVisible(time.has_value());
     if (time) {
-      time_->setText(formatDeliveryTime(*time));
+      time_->setText(widgets::clockText(formatDeliveryTime(*time).toStdString(), this));
       // A reader hears what the time is for before the time, then what the
       // button does, as it is drawn.
       time_->setAccessibleName(title_->text() + QStringLiteral(", ") + time_->text() + QStringLiteral(", ") +

@@ -46,6 +46,18 @@ std::string errorText(const std::exception_ptr& error) {
   return "unknown error";
 }
 
+// What a failed list says: its own sentence when the box could not be read.
+QString errorSentence(const std::exception_ptr& error, const QWidget* context) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const SavedChartsUnreadable&) {
+    return widgets::translated(QStringLiteral("saved_kundalis_unreadable"), context);
+  } catch (...) {
+  }
+  return widgets::translated(QStringLiteral("error_with_message"), context)
+      .replace(QStringLiteral("{error}"), qs(errorText(error)));
+}
+
 }  // namespace
 
 bool openSavedKundali(providers::ProviderContainer& container, const models::PersonalKundaliHiveModel& entry) {
@@ -202,7 +214,7 @@ void SavedKundaliList::refresh() {
     textsOf = [this, dob, time, withPlace](std::size_t row) -> SavedKundaliCardTexts {
       if (row >= shownPersonal_.size()) return {};
       const PersonalCardTexts t = personalCardTexts(*shownPersonal_[row]);
-      return {qs(t.title), {dob + qs(t.dob), time + qs(t.time)}, withPlace ? qs(t.place) : QString()};
+      return {qs(t.title), {dob + qs(t.dob), time + widgets::clockText(t.time, this)}, withPlace ? qs(t.place) : QString()};
     };
   } else {
     const auto& value = container_.read(savedMatchMakingKundaliProvider);
@@ -214,16 +226,14 @@ void SavedKundaliList::refresh() {
     textsOf = [this, createdAt](std::size_t row) -> SavedKundaliCardTexts {
       if (row >= shownPairs_.size()) return {};
       const PairCardTexts t = pairCardTexts(*shownPairs_[row]);
-      return {qs(t.title), {qs(t.male), qs(t.female), createdAt + qs(t.createdAt)}, QString()};
+      return {qs(t.title), {widgets::clockText(t.male, this), widgets::clockText(t.female, this), createdAt + qs(t.createdAt)},
+              QString()};
     };
   }
 
   progress_->setVisible(state->isLoading());
   error_->setVisible(state->isError());
-  if (state->isError()) {
-    error_->setText(widgets::translated(QStringLiteral("error_with_message"), this)
-                        .replace(QStringLiteral("{error}"), qs(errorText(state->error()))));
-  }
+  if (state->isError()) error_->setText(errorSentence(state->error(), this));
   dataBox_->setVisible(!state->isLoading() && !state->isError());
   // Nothing saved at all, not a search that matched nothing.
   const bool nothingSaved = kind_ == Kind::personal ? container_.notifier(savedPersonalKundaliProvider).kundalis().empty()

@@ -105,6 +105,10 @@ std::vector<PanchangDetailRow> panchangAvakadaRows(const models::KundaliModel& c
     const std::size_t blank = pada.find(' ');
     pada = blank == std::string::npos ? pada : pada.substr(blank + 1);
     nakshatra = translate(*moon->nakshatra) + " - " + translate("Pada") + " - " + (pada.empty() ? kAbsent : pada);
+    // The pada changes within the day: said with the chart's moment.
+    if (chart.data && chart.data->tob && !chart.data->tob->empty() && *chart.data->tob != kAbsent) {
+      nakshatra += " (" + atMomentText(*chart.data->tob, translate) + ")";
+    }
   }
   const std::string moonNakshatra = moon && moon->nakshatra ? *moon->nakshatra : "";
   const std::string moonSign = moon && moon->zodiacSign ? *moon->zodiacSign : "";
@@ -143,6 +147,14 @@ std::string maasaText(const LunarMonth& month) {
   if (month.isUnknown() || month.monthIndex > 11) return "\u2014";
   const std::string name(lunarMonthNames[static_cast<std::size_t>(month.monthIndex)]);
   return month.isAdhik ? "Adhik " + name : name;
+}
+
+std::string atMomentText(const std::string& clockText, const utils::TranslateFn& translate) {
+  std::string text = translate ? translate("panchang_at_time") : std::string("at {time}");
+  const std::string clock = utils::translateDayHalves(clockText, translate);
+  const std::size_t at = text.find("{time}");
+  if (at == std::string::npos) return text + " " + clock;
+  return text.replace(at, 6, clock);
 }
 
 std::string bandClockText(const ZonedTime& time, const utils::TranslateFn& translate) {

@@ -60,6 +60,10 @@ bool panchangChartComplete(const models::KundaliModel& chart);
 // "Adhik Shravan", "Shravan"; "—" for an unknown month.
 std::string maasaText(const LunarMonth& month);
 
+// "at 06:00 AM" ("um 06:00" in German): the moment a value of a day is
+// read at, in the translation's language.
+std::string atMomentText(const std::string& clockText, const utils::TranslateFn& translate);
+
 // "06:41 AM": the wall-clock time in the time's own zone; a translation (by
 // English text) gives the day halves of the screen's language.
 std::string bandClockText(const ZonedTime& time, const utils::TranslateFn& translate = {});

@@ -109,7 +109,7 @@ class AppLanguageTest : public ::testing::Test {
     EXPECT_EQ(run.rail()->signInButton()->label(), hindi("login"));
     auto* page = run.branchPage<kundali::KundaliPage>("/kundali");
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->header()->languageSelector()->currentText(), hindi("Hindi"));
+    EXPECT_EQ(page->header()->languageSelector()->currentText(), QString::fromUtf8("हिन्दी"));
     EXPECT_EQ(page->createButton()->label(), hindi("create_kundali"));
     EXPECT_EQ(page->firstForm()->nameField()->lineEdit()->placeholderText(), hindi("name"));
     EXPECT_EQ(page->firstForm()->dayField()->lineEdit()->placeholderText(), hindi("hint_day"));
@@ -146,7 +146,7 @@ TEST_F(AppLanguageTest, HindiChosenOnTheKundaliHeaderSwitchesEveryOpenScreenAndO
     ASSERT_TRUE(page);
     EXPECT_EQ(page->firstForm()->nameField()->lineEdit()->placeholderText(), QStringLiteral("Name"));
 
-    pickLanguage(page->header()->languageSelector(), QStringLiteral("Hindi"));
+    pickLanguage(page->header()->languageSelector(), QString::fromUtf8("हिन्दी"));
 
     EXPECT_EQ(run.startup->localization()->currentLanguage(), "hi");
     EXPECT_EQ(prefs->getString("locale").value_or(""), "hi");

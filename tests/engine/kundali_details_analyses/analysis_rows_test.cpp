@@ -400,10 +400,13 @@ TEST(DoshaRows, KalsarpaVerdictFollowsTheRahuKetuAxis) {
   ASSERT_TRUE(dosha.available);
   EXPECT_TRUE(dosha.hasDosha);
   EXPECT_EQ(dosha.verdict, "Found: <Anant Kaal Sarpa Yog>");
+  EXPECT_EQ(dosha.typeName, "Anant Kaal Sarpa Yog");
   hemmed.back().longitude = 250.0;  // Saturn across the axis
   const KalsarpaReading none = kalsarpaReading(*chartOf(5.0, hemmed), translate);
   EXPECT_FALSE(none.hasDosha);
   EXPECT_EQ(none.verdict, "<noKalsarpaDosh>");
+  // Rahu's house names a type, but this chart has no yoga to name.
+  EXPECT_EQ(none.typeName, "");
   // The paragraphs are the same for every chart, untranslated.
   ASSERT_EQ(none.paragraphs.size(), 4u);
   EXPECT_EQ(none.paragraphs[2].label, "<remedies>");

@@ -157,7 +157,8 @@ TEST(PanchangDetailRows, AvakadaRowsReadTheSunMoonAndPanchang) {
       {"moonPaksha", "<Shukla Paksha>"},
       {"moonPhase", "<Waxing Gibbous>"},
       {"moonPhaseAngle", "161"},
-      {"nakshatra", "<Rohini> - <Pada> - 3"},
+      // The pada is said with the chart's moment.
+      {"nakshatra", "<Rohini> - <Pada> - 3 (<panchang_at_time> 06:00 <AM>)"},
       {"nakshatraLord", "<Moon>"},
       {"tithi", "<Chaturdashi>"},
       {"yog", "<Siddhi>"},

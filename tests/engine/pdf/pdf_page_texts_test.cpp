@@ -125,42 +125,37 @@ TEST(PdfPageTextsTest, KpLordsFollowTheDocumentInstantAndSayWhenNoneRuns) {
   EXPECT_EQ(late.note, tr("dashaLordsUnavailable"));
 }
 
-TEST(PdfPageTextsTest, KalsarpaPageNamesTheTypeAndTakesItsVerdictFromTheChartsNodes) {
+TEST(PdfPageTextsTest, KalsarpaPageNamesTheTypeOnlyWhenTheChartHasTheYoga) {
   const auto chart = test::computeChart(delhi());
   auto reading = kundali_details::kalsarpaReading(*chart, tr);
   ASSERT_FALSE(reading.hasDosha);
   EXPECT_EQ(kalsarpaVerdictKey(reading), "noKalsarpaDosh");
+  EXPECT_EQ(reading.typeName, "");
   const TextPieces pieces = kalsarpaPagePieces(reading, tr);
-  // The type row, four titled paragraphs, the page title and both verdicts.
-  ASSERT_EQ(pieces.size(), 13u);
-  EXPECT_EQ(pieces[0], TextPiece::contentSemiBold(tr("type") + " :", 80));
-  EXPECT_EQ(pieces[1], TextPiece::content(tr(reading.typeName), 200));
-  EXPECT_NE(reading.typeName.find("Kaal Sarpa Yog"), std::string::npos) << reading.typeName;
+  // Four titled paragraphs, the page title and both verdicts: no type row.
+  ASSERT_EQ(pieces.size(), 11u);
+  for (int house = 1; house <= 12; ++house) {
+    const std::string type = chart::CreateKundliRepo::getKalSarpaDoshDetails(house)[1].second;
+    for (const TextPiece& piece : pieces) EXPECT_EQ(piece.text.find(type), std::string::npos) << piece.text;
+  }
   const char* labels[] = {"define", "impact", "remedies", "importantNotes"};
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(pieces[2 + 2 * i], TextPiece::contentSemiBold(tr(labels[i]), 480)) << labels[i];
-    EXPECT_EQ(pieces[3 + 2 * i].maxHeight, 120);
+    EXPECT_EQ(pieces[2 * i], TextPiece::contentSemiBold(tr(labels[i]), 480)) << labels[i];
+    EXPECT_EQ(pieces[1 + 2 * i].maxHeight, 120);
   }
-  EXPECT_EQ(pieces[10], pageTitlePiece(tr, "kalsarpaDoshDetails"));
-  EXPECT_EQ(pieces[11], pageTitlePiece(tr, "kalsarpaDosh"));
-  EXPECT_EQ(pieces[12], pageTitlePiece(tr, "noKalsarpaDosh"));
+  EXPECT_EQ(pieces[8], pageTitlePiece(tr, "kalsarpaDoshDetails"));
+  EXPECT_EQ(pieces[9], pageTitlePiece(tr, "kalsarpaDosh"));
+  EXPECT_EQ(pieces[10], pageTitlePiece(tr, "noKalsarpaDosh"));
 
-  // Every graha between Rahu in the 1st house and Ketu in the 7th.
-  models::KundaliModelFields fields = *chart;
-  models::PlanetsList planets;
-  for (const auto& p : *chart->ascendantPlanets) {
-    models::PlanetsFields f = *p;
-    const std::string name = f.name.value_or("");
-    f.houseNumber = name == "Rahu" ? 1 : name == "Ketu" ? 7 : 3;
-    planets.push_back(models::Planets::create(f));
-  }
-  fields.ascendantPlanets = std::make_shared<const models::PlanetsList>(planets);
-  const auto withDosha = models::KundaliModel::create(fields);
+  const auto withDosha = test::hemmedInByTheNodes(chart);
   reading = kundali_details::kalsarpaReading(*withDosha, tr);
   ASSERT_TRUE(reading.hasDosha);
   EXPECT_EQ(kalsarpaVerdictKey(reading), "kalsarpaDosh");
   EXPECT_EQ(reading.typeName, "Anant Kaal Sarpa Yog");
-  EXPECT_EQ(kalsarpaPagePieces(reading, tr)[1].text, tr("Anant Kaal Sarpa Yog"));
+  const TextPieces named = kalsarpaPagePieces(reading, tr);
+  ASSERT_EQ(named.size(), 13u);
+  EXPECT_EQ(named[0], TextPiece::contentSemiBold(tr("type") + " :", 80));
+  EXPECT_EQ(named[1].text, tr("Anant Kaal Sarpa Yog"));
 }
 
 TEST(PdfPageTextsTest, JaiminiDegreesRoundToTheMinuteAndCarry) {

@@ -42,13 +42,15 @@ PdfPage getKalsarpaHybrid(const TextImageCache& cache, PdfBuildContext& ctx) {
     inner.push_back(pdfPageTitleHybrid(cache, kalsarpaVerdictKey(reading), ctx.tr));
     inner.push_back(gap(10));
     inner.push_back(gap(10));
-    BoxStyle typePad;
-    typePad.padding = QMarginsF(20, 0, 20, 20);
-    typePad.fullWidth = true;
-    inner.push_back(box(row({fixedWidth(pwImageText(cache, kalsarpaTypeLabelPiece(ctx.tr)), 80), hgap(10),
-                             pwImageText(cache, kalsarpaTypeNamePiece(reading, ctx.tr))},
-                            VAlign::top),
-                        typePad));
+    if (reading.hasDosha) {
+      BoxStyle typePad;
+      typePad.padding = QMarginsF(20, 0, 20, 20);
+      typePad.fullWidth = true;
+      inner.push_back(box(row({fixedWidth(pwImageText(cache, kalsarpaTypeLabelPiece(ctx.tr)), 80), hgap(10),
+                               pwImageText(cache, kalsarpaTypeNamePiece(reading, ctx.tr))},
+                              VAlign::top),
+                          typePad));
+    }
     for (const auto& p : reading.paragraphs) inner.push_back(detailBlock(cache, p.label, ctx.tr(p.value)));
   }
   BoxStyle pad;

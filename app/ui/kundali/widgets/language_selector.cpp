@@ -34,7 +34,7 @@ LanguageSelector::LanguageSelector(providers::ProviderContainer& container, QWid
   setFocusPolicy(Qt::TabFocus);
   setSizeAdjustPolicy(QComboBox::AdjustToContents);
   for (const AppLanguage& language : kAppLanguages) {
-    addItem(widgets::translated(QString::fromUtf8(language.label.data(), qsizetype(language.label.size())), this),
+    addItem(QString::fromUtf8(language.label.data(), qsizetype(language.label.size())),
             QString::fromUtf8(language.code.data(), qsizetype(language.code.size())));
   }
   const int index = findData(QString::fromStdString(appLanguage(container_)));

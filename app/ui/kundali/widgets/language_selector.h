@@ -17,23 +17,25 @@ class ProviderContainer;
 
 namespace tarvano::kundali {
 
-// The twelve app languages in menu order: label and language code.
+// The twelve app languages in menu order: each named in its own language
+// and script, the same in every app language, so that a person who picked
+// a language they cannot read finds their own again.
 struct AppLanguage {
   std::string_view label;
   std::string_view code;
 };
 inline constexpr std::array<AppLanguage, 12> kAppLanguages = {{{"English", "en"},
-                                                               {"Hindi", "hi"},
-                                                               {"Marathi", "mr"},
-                                                               {"Gujarati", "gu"},
-                                                               {"Tamil", "ta"},
-                                                               {"Telugu", "te"},
-                                                               {"Kannada", "kn"},
-                                                               {"Bengali", "bn"},
-                                                               {"German", "de"},
-                                                               {"Dutch", "nl"},
-                                                               {"Spanish", "es"},
-                                                               {"French", "fr"}}};
+                                                               {"हिन्दी", "hi"},
+                                                               {"मराठी", "mr"},
+                                                               {"ગુજરાતી", "gu"},
+                                                               {"தமிழ்", "ta"},
+                                                               {"తెలుగు", "te"},
+                                                               {"ಕನ್ನಡ", "kn"},
+                                                               {"বাংলা", "bn"},
+                                                               {"Deutsch", "de"},
+                                                               {"Nederlands", "nl"},
+                                                               {"Español", "es"},
+                                                               {"Français", "fr"}}};
 
 // How the app language is read and switched. Start-up points both at the
 // localisation layer, which saves the choice and tells every screen; the

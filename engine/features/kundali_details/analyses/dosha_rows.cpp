@@ -43,7 +43,9 @@ KalsarpaReading kalsarpaReading(const models::KundaliModel& chart, const utils::
   reading.available = true;
   reading.hasDosha = chart::CreateKundliRepo::isKalsarpaDosh(*chart.ascendantPlanets);
   const chart::KalSarpaDetails details = chart::CreateKundliRepo::getKalSarpaDoshDetails(*rahu);
-  reading.typeName = detail(details, "nameOfKalsarpaDosh");
+  // A type is named only for a chart that has the yoga: Rahu's house alone
+  // names a type for every chart.
+  if (reading.hasDosha) reading.typeName = detail(details, "nameOfKalsarpaDosh");
   reading.verdict = reading.hasDosha ? fillNamed(translate("kalsarpaDoshFound"), "name",
                                                  translate(reading.typeName))
                                      : translate("noKalsarpaDosh");

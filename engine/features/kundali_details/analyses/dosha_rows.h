@@ -23,7 +23,7 @@ struct KalsarpaReading {
   // (after Rahu's house).
   std::string verdict;
   // The yoga's type after Rahu's house ("Anant Kaal Sarpa Yog" ...),
-  // untranslated.
+  // untranslated; empty when the chart has no yoga.
   std::string typeName;
   // The general paragraphs, untranslated: define, impact, remedies,
   // important notes; "---" for a text the details lack. The labels are

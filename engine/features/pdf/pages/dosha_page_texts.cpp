@@ -21,7 +21,9 @@ TextPiece doshaDetailTextPiece(const std::string& text) { return TextPiece::cont
 
 TextPieces kalsarpaPagePieces(const kundali_details::KalsarpaReading& reading, const utils::TranslateFn& tr) {
   if (!reading.available) return {pageTitlePiece(tr, "kalsarpaDoshDetails"), hybridNotePiece(tr("kalsarpa_unavailable"))};
-  TextPieces out{kalsarpaTypeLabelPiece(tr), kalsarpaTypeNamePiece(reading, tr)};
+  TextPieces out;
+  // The type row stands only for a chart that has the yoga.
+  if (reading.hasDosha) out = {kalsarpaTypeLabelPiece(tr), kalsarpaTypeNamePiece(reading, tr)};
   for (const auto& p : reading.paragraphs) {
     out.push_back(doshaDetailLabelPiece(p.label));
     out.push_back(doshaDetailTextPiece(tr(p.value)));

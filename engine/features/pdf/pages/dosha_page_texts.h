@@ -14,13 +14,14 @@ namespace tarvano::pdf {
 // The second title bar's key: "kalsarpaDosh" when the chart has the dosha,
 // else "noKalsarpaDosh".
 std::string kalsarpaVerdictKey(const kundali_details::KalsarpaReading& reading);
-// "Type :" and the yoga's name after Rahu's house, side by side.
+// "Type :" and the yoga's name after Rahu's house, side by side: only for a
+// chart that has the yoga.
 TextPiece kalsarpaTypeLabelPiece(const utils::TranslateFn& tr);
 TextPiece kalsarpaTypeNamePiece(const kundali_details::KalsarpaReading& reading, const utils::TranslateFn& tr);
 TextPiece doshaDetailLabelPiece(const std::string& text);
 TextPiece doshaDetailTextPiece(const std::string& text);
-// The type row, the four titled paragraphs, then the page title and both
-// verdict titles. Without Rahu's and Ketu's houses the page says so instead.
+// The type row (only for a chart that has the yoga), the four titled
+// paragraphs, then the page title and both verdict titles. Without Rahu's and Ketu's houses the page says so instead.
 TextPieces kalsarpaPagePieces(const kundali_details::KalsarpaReading& reading, const utils::TranslateFn& tr);
 
 TextPiece manglikVerdictPiece(const std::string& verdict);

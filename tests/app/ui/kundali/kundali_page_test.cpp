@@ -386,8 +386,8 @@ TEST_F(KundaliPageTest, TheLanguageSelectorSwitchesTheAppLanguage) {
   showPage();
   LanguageSelector* selector = page->header()->languageSelector();
   ASSERT_EQ(selector->count(), 12);
-  EXPECT_EQ(selector->currentText(), "Marathi");
-  EXPECT_EQ(selector->itemText(11), "French");
+  EXPECT_EQ(selector->currentText(), QString::fromUtf8("मराठी"));
+  EXPECT_EQ(selector->itemText(11), QString::fromUtf8("Français"));
   Q_EMIT selector->activated(8);
   EXPECT_EQ(switched, std::vector<std::string>{"de"});
 }

@@ -2,11 +2,16 @@
 // dropped connection) outlives the app: through the app's own start-up, its
 // cart, checkout and payment page (the real web view, on a site of its own)
 // against the fake backend, the next start places its order, and the buyer
-// has paid once and has one order.
+// has paid once and has one order. A server that comes back while the app
+// runs gets the order within seconds, and the buyer is told in a notice
+// that stays until closed.
 
 #include <unistd.h>
 
 #include <cstdlib>
+
+#include <QElapsedTimer>
+#include <QMessageBox>
 
 #include "../../store/store_test_support.h"
 #include "../saravo/checkout_test_support.h"
@@ -73,24 +78,45 @@ class PaymentRestartTest : public RealAppTest {
     return !s.isLoading() && s.valueOrNull() && *s.valueOrNull() == accounts::AuthState::authenticated;
   }
 
+  // The buyer's cart on the server holds this many malas.
+  void malasInTheCart(int count) {
+    server.products = {store::test::productRow("p1", "Rudraksha Mala", 500, 450)};
+    server.cart = {{"p1", count}};
+    server.hasCart = true;
+  }
+  // A start past the first run, signed in.
+  void startSignedIn() {
+    startOnSite();
+    finishFirstRun();
+    container().notifier(accounts::authProvider).login("a@b.com", "secret1");
+    ASSERT_TRUE(waitUntil([&] { return signedIn(); }));
+  }
+
+  // The notice about a kept payment's order, while it is open.
+  QMessageBox* keptPaymentNotice() const {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* box = qobject_cast<QMessageBox*>(top);
+          box && box->isVisible() && box->objectName() == QLatin1String("keptPaymentNotice")) {
+        return box;
+      }
+    }
+    return nullptr;
+  }
+  QString noticeText() const { return keptPaymentNotice() ? keptPaymentNotice()->text() : QString(); }
+
   store::test::StoreBackend server;
   FakeBackend site;
   std::shared_ptr<tarvano::test::KeychainLikeSecretStore> keychain = std::make_shared<tarvano::test::KeychainLikeSecretStore>();
 };
 
 TEST_F(PaymentRestartTest, APaymentWhoseConfirmationFailedBecomesOneOrderAfterARestart) {
-  server.products = {store::test::productRow("p1", "Rudraksha Mala", 500, 450)};
-  server.cart = {{"p1", 2}};
-  server.hasCart = true;
+  malasInTheCart(2);
   int verifications = 0;
   bool serverBack = false;
   server.backend.on("POST /functions/v1/orders/verify-payment-app",
                     store::test::troubledVerification(&verifications, &serverBack));
 
-  startOnSite();
-  finishFirstRun();
-  container().notifier(accounts::authProvider).login("a@b.com", "secret1");
-  ASSERT_TRUE(waitUntil([&] { return signedIn(); }));
+  ASSERT_NO_FATAL_FAILURE(startSignedIn());
   auto& kept = container().notifier(store::pendingPaymentProvider);
   kept.setRetryDelaysMs(100, 400);
   ASSERT_NO_FATAL_FAILURE(payFromTheCart());
@@ -122,9 +148,7 @@ TEST_F(PaymentRestartTest, APaymentWhoseConfirmationFailedBecomesOneOrderAfterAR
 // start refreshes it once, places the kept payment's order with the new
 // token without a sign-in, and says that the order was placed.
 TEST_F(PaymentRestartTest, AKeptSessionsPaymentBecomesItsOrderAtTheNextStartAndIsSaid) {
-  server.products = {store::test::productRow("p1", "Rudraksha Mala", 500, 450)};
-  server.cart = {{"p1", 1}};
-  server.hasCart = true;
+  malasInTheCart(1);
   server.backend.expiresIn = 30;
   bool serverBack = false;
   server.backend.on("POST /functions/v1/orders/verify-payment-app", [&](const FakeRequest&) {
@@ -145,10 +169,7 @@ TEST_F(PaymentRestartTest, AKeptSessionsPaymentBecomesItsOrderAtTheNextStartAndI
     return n;
   };
 
-  startOnSite();
-  finishFirstRun();
-  container().notifier(accounts::authProvider).login("a@b.com", "secret1");
-  ASSERT_TRUE(waitUntil([&] { return signedIn(); }));
+  ASSERT_NO_FATAL_FAILURE(startSignedIn());
   auto& kept = container().notifier(store::pendingPaymentProvider);
   kept.setRetryDelaysMs(60000, 60000);
   ASSERT_NO_FATAL_FAILURE(payFromTheCart());
@@ -172,8 +193,8 @@ TEST_F(PaymentRestartTest, AKeptSessionsPaymentBecomesItsOrderAtTheNextStartAndI
   const std::size_t refreshes = grants("refresh_token");
   startOnSite();
   const QString said = QStringLiteral("Your order from an earlier payment has been placed.");
-  ASSERT_TRUE(waitUntil([&] { return store::test::snackText() == said; }, 15000))
-      << server.orders.size() << " " << store::test::snackText().toStdString();
+  ASSERT_TRUE(waitUntil([&] { return noticeText() == said; }, 15000))
+      << server.orders.size() << " " << noticeText().toStdString();
   EXPECT_TRUE(signedIn());
   ASSERT_EQ(server.orders.size(), 1u);
   EXPECT_EQ(server.orders[0]["paymentId"], "pay_1");
@@ -187,6 +208,51 @@ TEST_F(PaymentRestartTest, AKeptSessionsPaymentBecomesItsOrderAtTheNextStartAndI
   }
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].header("authorization"), "Bearer access-2");
+}
+
+// The server goes away after the payment: the order follows within seconds
+// of its return through the app's recovery, not after the growing pause,
+// and the buyer is told, in a notice that stays until closed, that the
+// payment is kept, then that its order is placed.
+TEST_F(PaymentRestartTest, AKeptPaymentsOrderFollowsTheServersReturnAndIsSaidUntilClosed) {
+  malasInTheCart(1);
+  server.backend.reply("POST /functions/v1/orders/verify-payment-app", 200, R"({"status":1})");
+  ASSERT_NO_FATAL_FAILURE(startSignedIn());
+  auto& kept = container().notifier(store::pendingPaymentProvider);
+  // The growing pause is far off: only the server's return can place it.
+  kept.setRetryDelaysMs(600000, 600000);
+
+  server.backend.stop();
+  store::PendingPayment payment;
+  payment.paymentId = "pay_9";
+  payment.userId = "u1";
+  payment.order = {{"paymentId", "pay_9"}, {"userId", "u1"}};
+  ASSERT_TRUE(kept.keep(payment));
+  (void)kept.confirm(false);
+  const QString waiting = QStringLiteral(
+      "Your payment is kept on this device. Its order will be placed as soon as the server answers again.");
+  ASSERT_TRUE(waitUntil([&] { return noticeText() == waiting; }, 15000)) << noticeText().toStdString();
+  EXPECT_TRUE(kept.waitsFor("u1"));
+  EXPECT_GT(kept.retryDueInMs(), 60000);
+  // A while away, as an outage lasts.
+  QTest::qWait(4000);
+  EXPECT_TRUE(server.orders.empty());
+
+  ASSERT_TRUE(server.backend.start());
+  QElapsedTimer back;
+  back.start();
+  ASSERT_TRUE(waitUntil([&] { return server.orders.size() == 1 && !kept.state().pending; }, 15000));
+  EXPECT_LT(back.elapsed(), 10000);
+  EXPECT_EQ(server.orders[0]["paymentId"], "pay_9");
+  const QString placed = QStringLiteral("Your order from an earlier payment has been placed.");
+  ASSERT_TRUE(waitUntil([&] { return noticeText() == placed; }));
+  // Still there long after a snack bar would have gone, until it is closed.
+  QTest::qWait(3000);
+  ASSERT_NE(keptPaymentNotice(), nullptr);
+  EXPECT_EQ(noticeText(), placed);
+  keptPaymentNotice()->button(QMessageBox::Ok)->click();
+  settle();
+  EXPECT_EQ(keptPaymentNotice(), nullptr);
 }
 
 }  // namespace

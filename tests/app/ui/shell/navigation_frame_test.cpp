@@ -41,9 +41,6 @@ class NavigationFrameTest : public ShellFixture {
     RailActions a;
     a.logout = [this](tarvano::providers::ProviderContainer&) { calls.push_back("logout"); };
     a.hideOtpScreen = [this](tarvano::providers::ProviderContainer&) { calls.push_back("hideOtp"); };
-    a.fetchHoroscope = [this](tarvano::providers::ProviderContainer&, int sign) {
-      calls.push_back("horoscope " + std::to_string(sign));
-    };
     a.setUpPanchang = [this](tarvano::providers::ProviderContainer&, std::function<void(std::exception_ptr)>) {
       calls.push_back("panchang");
     };
@@ -216,7 +213,7 @@ TEST_F(NavigationFrameTest, TilesSelectAndNavigate) {
     std::vector<std::string> calls;
   };
   const Case cases[] = {
-      {HomeScreen::horoscope, "/horoscope", {"horoscope 1"}},
+      {HomeScreen::horoscope, "/horoscope", {}},
       {HomeScreen::panchang, "/panchang", {"panchang"}},
       {HomeScreen::muhurta, "/muhurta", {}},
       {HomeScreen::calendar, "/calendar-crm", {}},
