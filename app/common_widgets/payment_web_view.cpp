@@ -36,9 +36,9 @@ bool sameOrigin(const QUrl& a, const QUrl& b) {
 }
 
 // A determinate ring over the page while it loads.
-class ProgressRing : public QWidget {
+class PaymentProgressRing : public QWidget {
  public:
-  explicit ProgressRing(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+  explicit PaymentProgressRing(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
   void setProgress(double p) {
     progress_ = p;
     update();
@@ -64,7 +64,7 @@ class ProgressRing : public QWidget {
 struct RazorpayWebView::Engine {
   std::unique_ptr<WebView> web;
   QWidget* view = nullptr;
-  ProgressRing* ring = nullptr;
+  PaymentProgressRing* ring = nullptr;
 };
 
 RazorpayWebView::RazorpayWebView(const QString& url, Finished finished, QWidget* parent)
@@ -134,7 +134,7 @@ RazorpayWebView::RazorpayWebView(const QString& url, Finished finished, QWidget*
   retry_->hide();
   // Under the sentence, both in the middle of the page.
   column->addWidget(retry_, 1, Qt::AlignHCenter | Qt::AlignTop);
-  engine_->ring = new ProgressRing(engine_->view);
+  engine_->ring = new PaymentProgressRing(engine_->view);
   engine_->ring->hide();
 
   if (!engine_->web) {

@@ -484,8 +484,13 @@ void DiaryCalendar::paintEvent(QPaintEvent*) {
     const bool hasSnap = panchang_ && panchang_->count(day.microsecondsSinceEpoch());
     const auto b = bookings_.find(day.microsecondsSinceEpoch());
     const int nBookings = b == bookings_.end() ? 0 : int(b->second.size());
-    QColor dim = muted();
-    dim.setAlphaF(0.55);
+    // Days of the months around stay fainter than the month's own, but
+    // readable on the ground they stand on (a phone month draws no cell
+    // under them).
+    const QColor dim = kind_ == Kind::phoneMonth
+                           ? styles::AppColors::readableOn(mutedOn(styles::AppColors::background()),
+                                                           styles::AppColors::surface(), kSmallTextContrast)
+                           : mutedOn(styles::AppColors::surface());
     int y = r.top() + int(6 * s);
     // Day number (and, in the week, the weekday).
     p.setFont(number);
@@ -506,7 +511,7 @@ void DiaryCalendar::paintEvent(QPaintEvent*) {
         p.drawEllipse(box);
         p.setPen(Qt::white);
       } else {
-        p.setPen(inMonth ? styles::AppColors::textPrimary() : mutedOn(styles::AppColors::surface()));
+        p.setPen(inMonth ? styles::AppColors::textPrimary() : dim);
       }
       p.drawText(box, Qt::AlignCenter, texts.value(0));
       y += 22;
@@ -519,9 +524,7 @@ void DiaryCalendar::paintEvent(QPaintEvent*) {
     p.setFont(small);
     const QFontMetrics sm(small);
     if (hasSnap) {
-      p.setPen(kind_ == Kind::phoneMonth ? (inMonth ? styles::AppColors::textSecondary() : dim)
-                                         : (inMonth ? styles::AppColors::textSecondary()
-                                                    : mutedOn(styles::AppColors::surface())));
+      p.setPen(inMonth ? styles::AppColors::textSecondary() : dim);
       for (int k = 1; k <= 2; ++k) {
         const Qt::Alignment align = kind_ == Kind::phoneMonth ? Qt::AlignHCenter : Qt::AlignLeft;
         const QRect line(r.left() + 6, y, r.width() - 12, sm.height());
