@@ -687,6 +687,9 @@ namespace {
 void setToldState(QWidget* control, const char* property, bool value,
                   const QAccessible::State& changed) {
   if (!control) return;
+  // The state is read by the app's own interfaces: they stand before the
+  // change event below makes one for the control.
+  installFactories();
   const QVariant before = control->property(property);
   control->setProperty(property, value);
   if (before.isValid() && before.toBool() == value) return;

@@ -32,7 +32,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from reader_session import Session, wait_for  # noqa: E402
-from screen_reader_walk import THREAD_WARNING, Walk  # noqa: E402
+from screen_reader_walk import LANGUAGE_NAMES, THREAD_WARNING, Walk  # noqa: E402
 
 # How long a second start must stay up before it counts as started.
 ALIVE_AFTER = 10.0
@@ -225,7 +225,7 @@ class Restarts:
     def hindi(self):
         self.w.settings()
         self.w.press(self.w._language_name(), role="combo box", keys=("space",))
-        name = self.w.t("language_name_hindi")
+        name = LANGUAGE_NAMES["hi"]
         wait_for("the language list", lambda: self.w._pick_language(name))
         self.s.key("Return")
         self.w.use_language("hi")

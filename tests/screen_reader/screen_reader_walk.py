@@ -501,7 +501,7 @@ class Walk:
 
     def to_dark_and(self, lang):
         """On settings: the dark theme, then the language from its list."""
-        name = self.t("language_name_" + LANGUAGE_NAMES[lang])
+        name = LANGUAGE_NAMES[lang]
         self.press(self.t("set_theme_dark"))
         wait_for("the dark theme", lambda: self.s.find(name=self.t("set_theme_dark")) is not None)
         self.press(self._language_name(), role="combo box", keys=("space",))
@@ -530,8 +530,9 @@ class Walk:
 DRAWER = ["home", "kundali", "horoscope", "panchang", "muhurta_title", "appt_calendar",
           "numerology_service_title", "jaap_mantra_title", "services", "saved_kundalis", "saravo",
           "account", "notifications_title", "settings"]
-# The notice after a save reads the same in every language.
-LANGUAGE_NAMES = {"en": "english", "hi": "hindi"}
+# The language list names each language in its own script, in every
+# app language.
+LANGUAGE_NAMES = {"en": "English", "hi": "हिन्दी"}
 FIELD_KEYS = {"Name": "name", "Day of birth": "a11y_birth_day", "Month of birth": "a11y_birth_month",
               "Year of birth": "a11y_birth_year", "Hour of birth": "a11y_birth_hour",
               "Minute of birth": "a11y_birth_minute", "Country": "country", "Place of Birth": "placeOfBirth"}
