@@ -392,13 +392,15 @@ bool webViewUnavailableForUser() {
 }
 
 std::unique_ptr<WebView> createWebView(const WebViewSetup& setup, QWidget* parent, QString* error) {
-  if (webViewUnavailableForUser()) {
-    if (error) *error = QStringLiteral("the web engine does not run as root without its sandbox");
-    return nullptr;
-  }
-  if (helperProgram().program.isEmpty() && !QFileInfo(modules::appModulePath(kHelper)).isExecutable()) {
-    if (error) *error = QStringLiteral("the web view's helper program %1 is missing").arg(modules::appModulePath(kHelper));
-    return nullptr;
+  switch (webViewUnavailability()) {
+    case WebViewUnavailability::rootWithoutSandbox:
+      if (error) *error = QStringLiteral("the web engine does not run as root without its sandbox");
+      return nullptr;
+    case WebViewUnavailability::helperMissing:
+      if (error) *error = QStringLiteral("the web view's helper program %1 is missing").arg(modules::appModulePath(kHelper));
+      return nullptr;
+    case WebViewUnavailability::available:
+      break;
   }
   return std::make_unique<HelperWebView>(setup, parent);
 }

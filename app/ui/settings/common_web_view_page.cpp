@@ -153,33 +153,26 @@ void CommonWebViewPage::startEngine() {
     own_ = widgets::createWebView(pageSetup([this] { return this; }), this, &error);
     engine_ = own_.get();
   }
-  QWidget* pending = view_;
-  if (engine_) {
-    view_ = engine_->widget();
-  } else {
+  if (!engine_) {
     qWarning().noquote() << "The in-app web view is not available:" << error;
-    // The page's ground stays, hidden, for the notice to stand beside.
-    auto* ground = new QWidget(this);
-    view_ = ground;
-    column_->replaceWidget(pending, view_);
-    delete pending;
+    // The page's ground stays, hidden, where the view would have stood.
     view_->hide();
     showInstead(widgets::webViewNotice(widgets::webViewUnavailability(), false, this), false);
     return;
   }
+  QWidget* pending = view_;
+  view_ = engine_->widget();
   column_->replaceWidget(pending, view_);
   view_->show();
   delete pending;
   if (ring_->isVisible()) ring_->raise();
   // The load in a turn of its own as well.
-  if (engine_) {
-    QTimer::singleShot(0, this, [this] {
-      if (engine_ && !loadAsked_) {
-        loadAsked_ = true;
-        engine_->load(requestUrl(address_));
-      }
-    });
-  }
+  QTimer::singleShot(0, this, [this] {
+    if (engine_ && !loadAsked_) {
+      loadAsked_ = true;
+      engine_->load(requestUrl(address_));
+    }
+  });
 }
 
 QUrl CommonWebViewPage::currentUrl() const { return engine_ ? engine_->url() : QUrl(); }
