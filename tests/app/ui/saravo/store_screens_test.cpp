@@ -235,21 +235,35 @@ TEST_F(StoreScreensTest, TheCatalogueIsNamedChosenAndTabbedAsDrawn) {
     EXPECT_GE(b->height(), 24) << name.toStdString();
   }
   QTest::mouseClick(chipNamed(*page, "Malas"), Qt::LeftButton);
+  // A chip row drawn again is shown on the next turn of the event loop.
+  ASSERT_TRUE(waitUntil([&] {
+    const std::vector<QPushButton*> all = page->chips();
+    return std::all_of(all.begin(), all.end(), [](QPushButton* c) { return c->isVisible(); });
+  }));
   for (QPushButton* chip : page->chips()) {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(chip);
     EXPECT_EQ(iface->state().selected, chip->text() == "Malas") << chip->text().toStdString();
   }
-  // From the search field on: every chip before the first card, every card
-  // before the page bar.
+  // Tab from the search field, as the keys go: the chip row is one stop,
+  // entered at the chosen category, before the first card; every card
+  // comes before the page bar.
   std::vector<QWidget*> order;
-  QWidget* w = page->searchField();
-  for (int i = 0; i < 400 && w; ++i, w = w->nextInFocusChain()) {
-    if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible()) order.push_back(w);
-    if (i > 0 && w == page->searchField()) break;
+  page->searchField()->setFocus(Qt::TabFocusReason);
+  for (int i = 0; i < 60; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* now = QApplication::focusWidget();
+    if (!now || now == page->searchField() || !page->isAncestorOf(now)) break;
+    order.push_back(now);
   }
   const auto at = [&](QWidget* x) { return std::find(order.begin(), order.end(), x) - order.begin(); };
   const auto pagerAt = at(pagers.front());
-  for (QPushButton* chip : page->chips()) EXPECT_LT(at(chip), at(page->visibleCards().front()->addButton()));
+  for (QPushButton* chip : page->chips()) {
+    if (chip->text() == "Malas") {
+      EXPECT_LT(at(chip), at(page->visibleCards().front()->addButton()));
+    } else {
+      EXPECT_EQ(at(chip), static_cast<std::ptrdiff_t>(order.size())) << chip->text().toStdString();
+    }
+  }
   for (ProductCard* card : page->visibleCards()) EXPECT_LT(at(card->addButton()), pagerAt);
 }
 
