@@ -238,38 +238,99 @@ TEST(PoojaDiaryFile, DISABLED_WriterUntilKilled) {
   }
 }
 
-TEST(PoojaDiaryFile, AKillWhileTheListIsWrittenLeavesTheOldOrTheNewList) {
-  const QString path = QString::fromStdString(tarvano::test::sandboxDir()) + QStringLiteral("/killed-diary.ini");
+// A writer of this program (one of the disabled tests here) on a file of
+// its own, killed in the middle of its writes once it has said "written N"
+// for an N of at least `from`; what it last said whole is acknowledged.
+struct KilledWriter {
+  QString path;
+  int acknowledged = 0;
+};
+
+KilledWriter killWriterAfter(const char* fileVariable, const char* writerTest, int from) {
+  KilledWriter killed;
+  killed.path = QString::fromStdString(tarvano::test::sandboxDir()) + QStringLiteral("/killed-") +
+                QString::fromLatin1(writerTest) + QStringLiteral(".ini");
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("TARVANO_DIARY_WRITER_FILE"), path);
+  env.insert(QString::fromLatin1(fileVariable), killed.path);
   child.setProcessEnvironment(env);
-  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PoojaDiaryFile.DISABLED_WriterUntilKilled"),
-                                                        QStringLiteral("--gtest_also_run_disabled_tests")});
-  ASSERT_TRUE(child.waitForStarted());
-  int acknowledged = 0;
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=PoojaDiaryFile.DISABLED_") + QString::fromLatin1(writerTest),
+               QStringLiteral("--gtest_also_run_disabled_tests")});
+  EXPECT_TRUE(child.waitForStarted());
   QByteArray out;
-  // Killed in the middle of its writes, after a few of them.
-  ASSERT_TRUE(waitUntil([&] {
-    out += child.readAllStandardOutput();
+  const auto lastSaid = [&] {
     const qsizetype last = out.lastIndexOf("written ");
-    if (last >= 0) acknowledged = out.mid(last + 8).split('\n').front().toInt();
-    return acknowledged >= 2020;
+    if (last >= 0 && out.mid(last).contains('\n')) killed.acknowledged = out.mid(last + 8).split('\n').front().toInt();
+  };
+  EXPECT_TRUE(waitUntil([&] {
+    out += child.readAllStandardOutput();
+    lastSaid();
+    return killed.acknowledged >= from;
   }, 60000));
   child.kill();
-  ASSERT_TRUE(child.waitForFinished());
+  EXPECT_TRUE(child.waitForFinished());
   out += child.readAllStandardOutput();
-  const qsizetype last = out.lastIndexOf("written ");
-  if (last >= 0 && out.mid(last).contains('\n')) acknowledged = out.mid(last + 8).split('\n').front().toInt();
+  lastSaid();
+  return killed;
+}
 
-  const prefs::SettingsPrefsStore reread(path);
+TEST(PoojaDiaryFile, AKillWhileTheListIsWrittenLeavesTheOldOrTheNewList) {
+  const KilledWriter killed = killWriterAfter("TARVANO_DIARY_WRITER_FILE", "WriterUntilKilled", 2020);
+  const prefs::SettingsPrefsStore reread(killed.path);
   const std::optional<std::string> text = reread.getString(kBookingsKey);
   ASSERT_TRUE(text);
   const DecodedList<PoojaBooking> stored = decodeList<PoojaBooking>(*text);
   EXPECT_TRUE(stored.unreadable.empty());
   // Every write said to be done is there, and at most the one after it.
-  EXPECT_GE(static_cast<int>(stored.records.size()), acknowledged);
-  EXPECT_LE(static_cast<int>(stored.records.size()), acknowledged + 1);
+  EXPECT_GE(static_cast<int>(stored.records.size()), killed.acknowledged);
+  EXPECT_LE(static_cast<int>(stored.records.size()), killed.acknowledged + 1);
+}
+
+// The child of the next test (run only by it): saves one booking over and
+// over as a save over a version changed elsewhere does, keeping the stored
+// version first, and says each save once written.
+TEST(PoojaDiaryFile, DISABLED_SaverUntilKilled) {
+  const char* path = std::getenv("TARVANO_DIARY_SAVER_FILE");
+  if (!path) GTEST_SKIP() << "run by AKillWhileAReplacedVersionIsKeptLosesNeitherVersion";
+  auto prefs = std::make_shared<prefs::SettingsPrefsStore>(QString::fromUtf8(path));
+  auto clock = std::make_shared<FixedClock>(DateTime(2025, 3, 10, 9));
+  PoojaDiaryStores stores(prefs, clock);
+  PoojaBooking booking =
+      PoojaBooking::fromRow(DiaryHarness::bookingRow("b1", "Edit 0", "2025-03-01T00:00:00.000Z"), clock->now());
+  stores.bookings.upsert(booking);
+  for (int n = 1;; ++n) {
+    booking.title = "Edit " + std::to_string(n);
+    stores.now([&](PoojaDiaryStores::Lists& lists) {
+      for (const PoojaBooking& b : lists.bookings.loadAll()) {
+        if (b.id == booking.id) lists.bookings.keepReplaced(b);
+      }
+      return lists.bookings.upsert(booking);
+    });
+    std::printf("written %d\n", n);
+    std::fflush(stdout);
+  }
+}
+
+// Killed between any two writes of a save over another version: the
+// booking is the save said to be done or the one after it, and the version
+// kept is the one that save replaced (or, killed before the save's own
+// write, the booking as it still stands).
+TEST(PoojaDiaryFile, AKillWhileAReplacedVersionIsKeptLosesNeitherVersion) {
+  const KilledWriter killed = killWriterAfter("TARVANO_DIARY_SAVER_FILE", "SaverUntilKilled", 150);
+  auto prefs = std::make_shared<prefs::SettingsPrefsStore>(killed.path);
+  auto clock = std::make_shared<FixedClock>(DateTime(2025, 3, 10, 9));
+  PoojaDiaryStores stores(prefs, clock);
+  const std::vector<PoojaBooking> bookings = stores.bookings.loadAll();
+  ASSERT_EQ(bookings.size(), 1u);
+  const std::string& title = bookings.front().title;
+  const int saved = std::stoi(title.substr(title.find(' ') + 1));
+  EXPECT_GE(saved, killed.acknowledged) << title;
+  EXPECT_LE(saved, killed.acknowledged + 1) << title;
+  const std::optional<PoojaBooking> replaced =
+      stores.now([](PoojaDiaryStores::Lists& lists) { return lists.bookings.replacedVersion("b1"); });
+  ASSERT_TRUE(replaced);
+  EXPECT_TRUE(replaced->title == "Edit " + std::to_string(saved - 1) || replaced->title == title) << replaced->title;
 }
 }  // namespace
 }  // namespace tarvano::calendar_crm::test
