@@ -62,7 +62,8 @@ class KeychainLikeSecretStore final : public secrets::SecretStore {
   // What is held once every operation asked for so far has finished (the
   // window's events go on meanwhile, as they do while a keychain works).
   std::map<QString, QString> items() const {
-    QTest::qWaitFor([this] { return pending_.load() == 0; }, 10000);
+    // A keychain that never finishes shows in what the caller finds held.
+    static_cast<void>(QTest::qWaitFor([this] { return pending_.load() == 0; }, 10000));
     const QMutexLocker lock(&mutex_);
     return items_;
   }

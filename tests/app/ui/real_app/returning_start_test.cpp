@@ -134,5 +134,34 @@ TEST_F(KeptSessionTest, ASignInIsKeptInTheSecretServiceAcrossStartsAndASignOutRe
   EXPECT_EQ(passwordSignIns(), signIns);
 }
 
+// The server has ended the kept session meanwhile (a sign-out elsewhere, a
+// changed password): the start that reads it from the keyring meets a 401,
+// ends signed out, and takes the session out of the secret service, so the
+// start after it asks the server nothing with the old token.
+TEST_F(KeptSessionTest, ASessionTheServerRefusesAtTheNextStartIsTakenOutOfTheSecretService) {
+  start();
+  finishFirstRun();
+  container().notifier(accounts::authProvider).login("a@b.com", "secret1");
+  ASSERT_TRUE(waitUntil([&] { return settledState() == accounts::AuthState::authenticated; }, 15000));
+  settle();
+  stop();
+  ASSERT_GE(tarvano::test::GnomeKeyring::itemsOf(bus, kService), 1);
+
+  backend.validToken = "access-2";
+  backend.reply("POST /auth/v1/token", 400, R"({"error":"invalid_grant","error_description":"Refresh Token Not Found"})");
+  start();
+  EXPECT_EQ(settledState(), accounts::AuthState::unauthenticated);
+  EXPECT_FALSE(backend.to("/functions/v1/auth/profile").empty()) << "the kept session was read and tried";
+  ASSERT_TRUE(waitUntil([&] { return tarvano::test::GnomeKeyring::itemsOf(bus, kService) == 0; }, 15000))
+      << "the refused session stays in the secret service";
+  EXPECT_EQ(router().location(), QStringLiteral("/home"));
+  stop();
+
+  const std::size_t asked = backend.to("/functions/v1/auth/profile").size();
+  start();
+  EXPECT_EQ(settledState(), accounts::AuthState::unauthenticated);
+  EXPECT_EQ(backend.to("/functions/v1/auth/profile").size(), asked);
+}
+
 }  // namespace
 }  // namespace tarvano::real_app
