@@ -613,6 +613,18 @@ class DialogContent : public QAccessibleWidget {
   }
 };
 
+// A widget that shows a state in words (the diary's sync chip): a status
+// line named by its words, whose own labels are not read a second time.
+constexpr char kStatusProperty[] = "accessibleStatus";
+
+class StatusWidget : public QAccessibleWidget {
+ public:
+  explicit StatusWidget(QWidget* widget) : QAccessibleWidget(widget, QAccessible::StatusBar) {}
+  int childCount() const override { return 0; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+};
+
 // Asked once per class of the object's ancestry, most derived first; the
 // app's controls are answered at their first class, before Qt's own
 // interfaces of the same classes.
@@ -627,6 +639,7 @@ QAccessibleInterface* controlFactory(const QString&, QObject* object) {
     return new AppButton(button);
   }
   if (readAsDialog(widget)) return new OverlayDialog(widget);
+  if (widget->property(kStatusProperty).toBool()) return new StatusWidget(widget);
   if (qobject_cast<QDialog*>(widget) && !widget->isWindow()) return new DialogContent(widget);
   if (readAsClickable(widget)) return new ClickableWidget(widget);
   if (auto* area = qobject_cast<QScrollArea*>(widget); area && !sourceOf(widget)) return new ReadingArea(area);
@@ -676,6 +689,15 @@ void markAsDialog(QWidget* overlay) {
   overlay->setProperty(kDialogProperty, true);
   forgetOtherInterface(overlay);
   new DialogAnnouncer(overlay);
+}
+
+void markAsStatus(QWidget* widget) {
+  if (!widget || widget->property(kStatusProperty).toBool()) return;
+  installFactories();
+  widget->setProperty(kStatusProperty, true);
+  if (!QAccessible::isActive()) return;
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+  if (iface && !dynamic_cast<StatusWidget*>(iface)) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 }
 
 namespace {

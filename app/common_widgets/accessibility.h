@@ -46,6 +46,12 @@ APP_EXPORT void setDrawnText(QAbstractButton* button, const QString& text);
 // second dialog. Called by the overlays themselves, first thing.
 APP_EXPORT void markAsDialog(QWidget* overlay);
 
+// Marks a widget that shows a state in words (a sync status chip) as a
+// status line for a reader: its role is StatusBar and its name its
+// accessible name, which the widget keeps as its words; the labels inside
+// it are not read again.
+APP_EXPORT void markAsStatus(QWidget* widget);
+
 // The widget's name as a reader reads it (empty without a reader's
 // interface).
 APP_EXPORT QString accessibleNameOf(QWidget* widget);

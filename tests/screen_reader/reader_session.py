@@ -14,6 +14,7 @@ machine running this may be loaded.
 import os
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -39,6 +40,17 @@ def wait_for(what, probe, deadline=DEADLINE):
             raise TimeoutError("gave up waiting for " + what)
         time.sleep(delay)
         delay = min(delay * 1.5, 0.25)
+
+
+def writable_copy(fixture, into):
+    """A copy of a HOME fixture the program may write to (the fixture may be
+    laid read-only); returns its path."""
+    shutil.copytree(fixture, into, symlinks=True)
+    for folder, dirs, files in os.walk(into):
+        for name in dirs + files + ["."]:
+            path = os.path.join(folder, name)
+            os.chmod(path, os.lstat(path).st_mode | stat.S_IWUSR | (stat.S_IXUSR if name in dirs + ["."] else 0))
+    return into
 
 
 # Services the walks' buses may start on demand: only the accessibility bus.

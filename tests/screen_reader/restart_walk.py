@@ -20,7 +20,6 @@ Exits 0 when every restart holds, 1 otherwise.
 
 import os
 import shutil
-import stat
 import struct
 import sys
 import tempfile
@@ -31,7 +30,7 @@ import zlib
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from reader_session import Session, wait_for  # noqa: E402
+from reader_session import Session, wait_for, writable_copy  # noqa: E402
 from screen_reader_walk import LANGUAGE_NAMES, THREAD_WARNING, Walk  # noqa: E402
 
 # How long a second start must stay up before it counts as started.
@@ -301,15 +300,6 @@ def write_png(path, width, height, rgb):
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
                 + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
-
-
-def writable_copy(fixture, into):
-    shutil.copytree(fixture, into, symlinks=True)
-    for folder, dirs, files in os.walk(into):
-        for name in dirs + files + ["."]:
-            path = os.path.join(folder, name)
-            os.chmod(path, os.lstat(path).st_mode | stat.S_IWUSR | (stat.S_IXUSR if name in dirs + ["."] else 0))
-    return into
 
 
 def main(argv):

@@ -573,13 +573,21 @@ def main(argv):
         print(__doc__)
         return 2
     program, assets = argv[1], argv[2]
-    started = time.monotonic()
     session = Session(program, keep=bool(os.environ.get("TARVANO_READER_KEEP")))
     walk = Walk(session, assets)
+    return run(walk, program, plan(walk))
+
+
+def run(walk, program, steps_by_language):
+    """Takes the steps, language by language, then reports what they found
+    and whether the program warned of a thread fault; returns the exit
+    status. The session is closed at the end."""
+    session = walk.s
+    started = time.monotonic()
     walk.use_language("en")
     error = None
     try:
-        for lang, steps in plan(walk):
+        for lang, steps in steps_by_language:
             if lang != walk.lang:
                 walk.to_dark_and(lang)
             for step in steps:

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common_widgets/accessibility.h"
 #include "common_widgets/calendar_look.h"
 #include "common_widgets/fitted_text.h"
 #include "common_widgets/styled_label.h"
@@ -36,6 +37,8 @@ PoojaSyncStatusChip::PoojaSyncStatusChip(providers::ProviderContainer& container
   words_ = new QLabel(this);
   words_->setObjectName(QStringLiteral("poojaSyncStatusText"));
   words_->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+  // Read as a status in words, whether the words show or only the cloud.
+  widgets::markAsStatus(this);
   container.listen(poojaSyncStatusProvider, this, [this](const PoojaSyncStatus& s) { show(s); });
   show(container.read(poojaSyncStatusProvider));
 }
@@ -59,7 +62,7 @@ void PoojaSyncStatusChip::refresh() {
   words_->setFont(font());
   words_->setVisible(!compact_);
   setToolTip(compact_ ? text_ : QString());
-  setAccessibleName(compact_ ? text_ : QString());
+  setAccessibleName(text_);
   setVisible(!text_.isEmpty());
   updateGeometry();
   update();

@@ -92,12 +92,15 @@ void FakeCheckoutKit::open(const nlohmann::ordered_json& options) {
     });
     row->addWidget(b);
   };
-  button("testPaymentCancel", "chk_test_payment_cancel", "QPushButton { border: 1px solid #9E9E9E; border-radius: 6px; }",
+  // The window is white in both themes, so every button names its own ink
+  // and ground: the theme's button text is light in the dark one.
+  button("testPaymentCancel", "chk_test_payment_cancel",
+         "QPushButton { color: #1A1A1A; background: white; border: 1px solid #9E9E9E; border-radius: 6px; }",
          Answer::cancel);
   button("testPaymentDecline", "chk_test_payment_decline",
          "QPushButton { color: white; background: #C62828; border: none; border-radius: 6px; }", Answer::decline);
   button("testPaymentPay", "chk_test_payment_pay",
-         "QPushButton { color: white; background: #3399CC; border: none; border-radius: 6px; font-weight: 700; }",
+         "QPushButton { color: white; background: #2677B0; border: none; border-radius: 6px; font-weight: 700; }",
          Answer::pay);
   column->addLayout(row);
   window->onClosed = [this, orderId] { answer(Answer::cancel, orderId); };

@@ -440,6 +440,7 @@ OrdersPageMac::OrdersPageMac(providers::ProviderContainer& container, StoreNavig
     searchRow->setContentsMargins(16, 0, 16, 0);
     searchRow->setSpacing(8);
     search_->setPlaceholderText(widgets::translated(QStringLiteral("search"), this));
+    search_->setAccessibleName(search_->placeholderText());
     search_->addAction(glyphIcon(widgets::Glyph::search, QColor(0x75, 0x75, 0x75)), QLineEdit::LeadingPosition);
     search_->setFixedHeight(44);
     search_->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid #BDBDBD;"
@@ -469,6 +470,7 @@ OrdersPageMac::OrdersPageMac(providers::ProviderContainer& container, StoreNavig
     row->addWidget(title_, 1);
     search_->setParent(header);
     search_->setPlaceholderText(ord("ord_search_orders", this));
+    search_->setAccessibleName(search_->placeholderText());
     search_->setFixedWidth(300);
     search_->setStyleSheet(
         QStringLiteral("QLineEdit { background: %1; color: %2; border: none; border-radius: 8px; padding: 6px 10px; }")

@@ -83,6 +83,16 @@ TEST(DiaryScreens, TheSyncChipShowsItsWholeTextInEveryLanguage) {
     EXPECT_NE(text, QStringLiteral("appt_sync_failed")) << language;
     const QFontMetrics m = chip->fontMetrics();
     EXPECT_GE(chip->width(), std::max(m.horizontalAdvance(text), m.boundingRect(text).width()) + 40) << language;
+    // A reader hears the state as a status in its words, with the words
+    // shown or only the cloud, and not twice.
+    for (const bool compact : {false, true}) {
+      chip->setCompact(compact);
+      QAccessibleInterface* read = QAccessible::queryAccessibleInterface(chip);
+      ASSERT_NE(read, nullptr);
+      EXPECT_EQ(read->role(), QAccessible::StatusBar) << language;
+      EXPECT_EQ(read->text(QAccessible::Name), text) << language << " compact " << compact;
+      EXPECT_EQ(read->childCount(), 0) << language;
+    }
   }
 }
 

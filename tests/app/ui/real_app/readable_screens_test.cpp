@@ -19,20 +19,6 @@
 namespace tarvano::real_app {
 namespace {
 
-// WCAG's large text: 18 points, or 14 points bold (at 96 dpi).
-bool largeText(const QWidget* w) {
-  const QFontInfo font(w->font());
-  return font.pixelSize() >= 24 || (font.pixelSize() >= 19 && font.weight() >= QFont::DemiBold);
-}
-
-QWidget* widgetAt(QWidget* root, const QString& where) {
-  // measureTextContrast names a widget by its path; find it again by that.
-  for (QWidget* w : root->findChildren<QWidget*>()) {
-    if (w->isVisible() && detail::describe(w, w->window()) == where) return w;
-  }
-  return nullptr;
-}
-
 class ReadableScreensTest : public RealAppTest {
  protected:
   // What reads below its floor in the window now, down every scrolled area

@@ -9,6 +9,8 @@
 // and widgets covered by others are left out.
 
 #include <QAbstractButton>
+#include <QFont>
+#include <QFontInfo>
 #include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QLabel>
@@ -86,6 +88,20 @@ inline QString describe(const QWidget* w, const QWidget* top) {
   return parts.join(QStringLiteral(" > "));
 }
 
+// Whether a widget's ground differs from the ground just around it in the
+// window's image: it paints a box of its own.
+inline bool standsOut(const QWidget* w, const QColor& ground, const QImage& shot) {
+  const QRect box(w->mapTo(w->window(), QPoint()), w->size());
+  int differing = 0, seen = 0;
+  for (const QPoint at : {QPoint(box.left() - 2, box.center().y()), QPoint(box.right() + 2, box.center().y()),
+                          QPoint(box.center().x(), box.top() - 2), QPoint(box.center().x(), box.bottom() + 2)}) {
+    if (!shot.rect().contains(at)) continue;
+    ++seen;
+    if (contrastRatio(shot.pixel(at) | 0xFF000000u, ground.rgb()) >= 1.3) ++differing;
+  }
+  return seen > 0 && differing * 2 > seen;
+}
+
 }  // namespace detail
 
 // The ground and ink of a widget's unobscured area in its window's image:
@@ -156,6 +172,21 @@ inline void forEachScreenful(QWidget* window, int most, const std::function<void
   }
 }
 
+// WCAG's large text: 18 points, or 14 points bold (at 96 dpi); it needs
+// 3:1 where other text needs 4.5:1.
+inline bool largeText(const QWidget* w) {
+  const QFontInfo font(w->font());
+  return font.pixelSize() >= 24 || (font.pixelSize() >= 19 && font.weight() >= QFont::DemiBold);
+}
+
+// The visible widget a measurement names by its path (TextContrast::where).
+inline QWidget* widgetAt(QWidget* root, const QString& where) {
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    if (w->isVisible() && detail::describe(w, w->window()) == where) return w;
+  }
+  return nullptr;
+}
+
 // The contrast of every readable text under `root` in the image of its
 // window (grabbed by the caller, so one grab serves many roots).
 inline std::vector<TextContrast> measureTextContrast(QWidget* root, const QImage& windowShot) {
@@ -182,8 +213,10 @@ inline std::vector<TextContrast> measureTextContrast(QWidget* root, const QImage
     std::optional<TextContrast> measured = inkContrast(inked, shot);
     if (!measured) continue;
     // A button may carry text it does not draw (an icon button's name); a
-    // label always draws its text, so no ink at all is text lost in its ground.
-    if (measured->ratio < 1.05 && !qobject_cast<QLabel*>(w)) continue;
+    // label always draws its text, so no ink at all is text lost in its
+    // ground. So is a button's that draws a box of its own around none: a
+    // blank box, not an undrawn name.
+    if (measured->ratio < 1.05 && !qobject_cast<QLabel*>(w) && !detail::standsOut(w, measured->ground, shot)) continue;
     measured->text = text.left(60);
     found.push_back(*measured);
   }
