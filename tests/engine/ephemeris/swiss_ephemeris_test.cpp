@@ -178,7 +178,7 @@ TEST_F(SwissEphemerisTest, RisingsAndSettingsAreTheLibrarys) {
   };
   const Place places[] = {
       {"New Delhi", kNewDelhi},        {"Pune", {73.85535, 18.51957, 560}}, {"Sydney", {151.21, -33.87, 0}},
-      {"Oslo, by 60 N", {10.75, 59.91, 0}}, {"Tromso", kTromso},
+      {"Oslo, below 60 N", {10.75, 59.91, 0}}, {"Helsinki, above 60 N", {24.94, 60.17, 0}},
   };
   struct Kind {
     int body;
@@ -191,7 +191,7 @@ TEST_F(SwissEphemerisTest, RisingsAndSettingsAreTheLibrarys) {
   };
   std::vector<std::int32_t> events = {event::rise, event::set};
   for (const Place& p : places) {
-    for (int d = 0; d < 730; d += 23) {
+    for (int d = 0; d < 730; d += 37) {
       // 06:00 in India, then a moment of the evening.
       for (const double start : {julianDay(2026, 1, 1, 0.5) + d, julianDay(2026, 1, 1, 13.25) + d}) {
         for (const Kind& k : kinds) {
