@@ -2,6 +2,7 @@
 
 #include <swephexp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -245,6 +246,137 @@ NodesApsides SwissEphemeris::nodApsUt(double tjdUt, BodyId body, std::int32_t fl
                       positionFrom(aphe, rc, serr)};
 }
 
+namespace {
+
+// The Sun's rising and setting and the Moon's, as the library's quick
+// method finds them (the one it takes for these bodies below 60 degrees of
+// latitude, 65 for the Sun), with fewer of its costly calls: each step's
+// altitude a moment later is turned from the same position by the Earth's
+// rotation instead of a second sidereal time, the sidereal time reads the
+// nutation the step's position has just computed, and the first estimate
+// serves the rising and the setting searched from one instant. The steps,
+// their number and their limits are the library's, so the instant found
+// is the library's to some 40 microseconds (its last step still moves it
+// by milliseconds: a search run to convergence would give other minutes).
+bool quickRiseOrSet(BodyId body, std::int32_t eventFlags, double latitude) {
+  constexpr std::int32_t slowOnly = SE_BIT_FORCE_SLOW_METHOD | SE_BIT_CIVIL_TWILIGHT | SE_BIT_NAUTIC_TWILIGHT |
+                                    SE_BIT_ASTRO_TWILIGHT | SE_BIT_GEOCTR_NO_ECL_LAT;
+  if ((eventFlags & (SE_CALC_RISE | SE_CALC_SET)) == 0 || (eventFlags & slowOnly) != 0) return false;
+  if (eventFlags & (SE_CALC_MTRANSIT | SE_CALC_ITRANSIT)) return false;
+  if (body == SE_MOON) return std::fabs(latitude) <= 60;
+  return body == SE_SUN && std::fabs(latitude) <= 65;
+}
+
+constexpr double kAstronomicalUnit = 1.49597870700e11;  // m
+constexpr double kLapseRate = 0.0065;                    // K/m, the library's
+constexpr double kStepDays = 0.001;                      // the library's step for the altitude's rate
+constexpr double kSiderealHoursPerDay = 24.0 * 1.00273790935;
+
+// The topocentric apparent right ascension and declination at the start of
+// a search and the sidereal time there: the first estimate of a rising and
+// of a setting alike. The last one is kept (under the library's mutex).
+struct SearchStart {
+  double tjdUt = 0;
+  BodyId body = -1;
+  std::int32_t flags = 0;
+  double geopos[3] = {};
+  std::uint64_t epoch = 0;
+  double rightAscension = 0;
+  double declination = 0;
+  double siderealHours = 0;
+  bool matches(double t, BodyId b, std::int32_t f, const double g[3], std::uint64_t e) const {
+    return tjdUt == t && body == b && flags == f && geopos[0] == g[0] && geopos[1] == g[1] && geopos[2] == g[2] &&
+           epoch == e;
+  }
+};
+
+SearchStart& lastSearchStart() {
+  static SearchStart start;
+  return start;
+}
+
+// The altitude of a topocentric equatorial position seen where the local
+// sidereal angle is armc (degrees), without refraction.
+double trueAltitude(double armc, double rightAscension, double declination, double latitude) {
+  double x[3] = {swe_degnorm(swe_degnorm(rightAscension - armc) - 90), declination, 1};
+  swe_cotrans(x, x, 90 - latitude);
+  return x[1];
+}
+
+// Greenwich apparent sidereal time (hours) at tjdUt, read right after a
+// position at tjdUt was computed: the library keeps that instant's nutation.
+double siderealAfterPosition(double tjdUt, std::int32_t flags) {
+  char serr[AS_MAXCH] = "";
+  double nutation[6] = {};
+  flags &= SEFLG_JPLEPH | SEFLG_SWIEPH | SEFLG_MOSEPH;
+  const double tjdEt = tjdUt + swe_deltat_ex(tjdUt, flags, serr);
+  if (swe_calc(tjdEt, SE_ECL_NUT, flags, nutation, serr) < 0) return swe_sidtime(tjdUt);
+  return swe_sidtime0(tjdUt, nutation[0], nutation[2]);
+}
+
+double discAndRefraction(BodyId body, double distance, std::int32_t eventFlags, double refraction) {
+  if (eventFlags & SE_BIT_FIXED_DISC_SIZE) distance = body == SE_SUN ? 1.0 : 0.00257;
+  const double diameter = body == SE_SUN ? 1392000000.0 : 3475000.0;  // m, the library's
+  double radius = 0;
+  if (!(eventFlags & SE_BIT_DISC_CENTER)) radius = std::asin(diameter / 2.0 / kAstronomicalUnit / distance) * RADTODEG;
+  if (eventFlags & SE_BIT_DISC_BOTTOM) radius = -radius;
+  if (!(eventFlags & SE_BIT_NO_REFRACTION)) radius += refraction;
+  return radius;
+}
+
+double quickRiseOrSetTime(double tjdUt, BodyId body, std::int32_t ephemerisFlags, std::int32_t eventFlags,
+                          double geopos[3], double pressure, double temperature, std::uint64_t epoch) {
+  const std::int32_t flags = (ephemerisFlags & (SEFLG_JPLEPH | SEFLG_SWIEPH | SEFLG_MOSEPH)) | SEFLG_EQUATORIAL |
+                             SEFLG_TOPOCTR;
+  const double start = tjdUt;
+  const int steps = body == SE_MOON ? 4 : 2;
+  const double sign = (eventFlags & SE_CALC_SET) ? -1 : 1;
+  char serr[AS_MAXCH] = "";
+  double x[6] = {};
+  swe_set_topo(geopos[0], geopos[1], geopos[2]);
+  if (pressure == 0) pressure = 1013.25 * std::pow(1 - 0.0065 * geopos[2] / 288, 5.255);
+  double refraction[20] = {};
+  swe_refrac_extended(0.000001, 0, pressure, temperature, kLapseRate, SE_APP_TO_TRUE, refraction);
+  const double horizonRefraction = refraction[1] - refraction[0];
+
+  double tr = 0;
+  for (bool again = false;; again = true) {
+    SearchStart& first = lastSearchStart();
+    if (!first.matches(tjdUt, body, flags, geopos, epoch)) {
+      if (swe_calc_ut(tjdUt, body, flags, x, serr) < 0) throw EphemerisError(libraryText(serr, "swe_rise_trans"));
+      first = SearchStart{tjdUt, body, flags, {geopos[0], geopos[1], geopos[2]}, epoch, x[0], x[1],
+                          siderealAfterPosition(tjdUt, flags)};
+    }
+    double semiArc = -std::tan(geopos[1] * DEGTORAD) * std::tan(first.declination * DEGTORAD);
+    if (semiArc >= 1) {
+      semiArc = 10;
+    } else if (semiArc <= -1) {
+      semiArc = 180;
+    } else {
+      semiArc = std::acos(semiArc) * RADTODEG;
+    }
+    const double armc = swe_degnorm(first.siderealHours * 15 + geopos[0]);
+    double meridianDistance = swe_degnorm(swe_degnorm(first.rightAscension - armc) - swe_degnorm(semiArc * sign));
+    if (meridianDistance > 358) meridianDistance -= 360;
+    tr = tjdUt + meridianDistance / 360;
+
+    for (int i = 0; i < steps; ++i) {
+      if (swe_calc_ut(tr, body, flags, x, serr) < 0) throw EphemerisError(libraryText(serr, "swe_rise_trans"));
+      const double sidereal = siderealAfterPosition(tr, flags);
+      const double altitude = trueAltitude(swe_degnorm(sidereal * 15 + geopos[0]), x[0], x[1], geopos[1]);
+      const double later = trueAltitude(swe_degnorm((sidereal + kStepDays * kSiderealHoursPerDay) * 15 + geopos[0]),
+                                        x[0], x[1], geopos[1]);
+      const double height = altitude + discAndRefraction(body, x[2], eventFlags, horizonRefraction);
+      const double dt = std::clamp(height / (later - altitude) * kStepDays, -0.1, 0.1);
+      tr -= dt;
+    }
+    if (tr >= start || again) return tr;
+    tjdUt += 0.5;
+  }
+}
+
+}  // namespace
+
 std::optional<double> SwissEphemeris::riseTrans(double tjdUt, BodyId body, std::int32_t ephemerisFlags,
                                                 std::int32_t eventFlags, const GeoPosition& where, double pressure,
                                                 double temperature) {
@@ -255,6 +387,9 @@ std::optional<double> SwissEphemeris::riseTrans(double tjdUt, BodyId body, std::
 
   Call call;
   double geopos[3] = {where.longitude, where.latitude, where.altitude};
+  if (quickRiseOrSet(body, eventFlags, where.latitude))
+    return quickRiseOrSetTime(tjdUt, body, ephemerisFlags, eventFlags, geopos, pressure, temperature,
+                              shared().closeEpoch);
   double event = 0;
   char serr[AS_MAXCH] = "";
   const int32 rc = swe_rise_trans(tjdUt, body, nullptr, ephemerisFlags, eventFlags, geopos, pressure, temperature,

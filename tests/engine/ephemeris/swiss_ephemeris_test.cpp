@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include <swephexp.h>
+
 #include "ephemeris/swiss_ephemeris.h"
 #include "sandbox.h"
 #include "swetest_reference.h"
@@ -163,6 +165,59 @@ TEST_F(SwissEphemerisTest, SunriseAndSunsetMatchSwetest) {
   // swetest prints tenths of a second.
   EXPECT_NEAR(r.hour * 3600, rh * 3600 + rmin * 60 + rs, 0.06);
   EXPECT_NEAR(s.hour * 3600, sh * 3600 + smin * 60 + ss, 0.06);
+}
+
+// The Sun's and the Moon's risings and settings are found by the library's
+// own quick steps with fewer of its calls; they must land where the library
+// lands (its last step still moves by milliseconds, so a search of its own
+// would show other minutes). The library's answer is asked of it directly.
+TEST_F(SwissEphemerisTest, RisingsAndSettingsAreTheLibrarys) {
+  struct Place {
+    const char* name;
+    GeoPosition where;
+  };
+  const Place places[] = {
+      {"New Delhi", kNewDelhi},        {"Pune", {73.85535, 18.51957, 560}}, {"Sydney", {151.21, -33.87, 0}},
+      {"Oslo, below 60 N", {10.75, 59.91, 0}}, {"Helsinki, above 60 N", {24.94, 60.17, 0}},
+  };
+  struct Kind {
+    int body;
+    std::int32_t flags;
+  };
+  const Kind kinds[] = {
+      {body::moon, flag::swissEph | flag::sidereal}, {body::sun, flag::swissEph},
+      {body::moon, flag::swissEph | flag::sidereal | event::discCenter | event::noRefraction},
+      {body::sun, flag::swissEph | event::discBottom | event::fixedDiscSize},
+  };
+  std::vector<std::int32_t> events = {event::rise, event::set};
+  for (const Place& p : places) {
+    for (int d = 0; d < 730; d += 37) {
+      // 06:00 in India, then a moment of the evening.
+      for (const double start : {julianDay(2026, 1, 1, 0.5) + d, julianDay(2026, 1, 1, 13.25) + d}) {
+        for (const Kind& k : kinds) {
+          // Rising then setting from one start, then the other way round.
+          for (int turn = 0; turn < 2; ++turn) {
+            for (std::size_t e = 0; e < events.size(); ++e) {
+              const std::int32_t which = events[turn == 0 ? e : events.size() - 1 - e];
+              const std::int32_t options = k.flags & ~(flag::swissEph | flag::sidereal);
+              const std::int32_t ephemerisFlags = k.flags & (flag::swissEph | flag::sidereal);
+              SCOPED_TRACE(std::string(p.name) + " day " + std::to_string(d) + " body " + std::to_string(k.body) +
+                           " event " + std::to_string(which | options));
+              double geopos[3] = {p.where.longitude, p.where.latitude, p.where.altitude};
+              double expected = 0;
+              char serr[256] = "";
+              const int rc = swe_rise_trans(start, k.body, nullptr, ephemerisFlags, which | options, geopos, 1013.25,
+                                            15, &expected, serr);
+              const std::optional<double> got =
+                  eph.riseTrans(start, k.body, ephemerisFlags, which | options, p.where, 1013.25, 15);
+              ASSERT_EQ(got.has_value(), rc >= 0) << serr;
+              if (got) EXPECT_NEAR(*got * 86400, expected * 86400, 1e-3);
+            }
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST_F(SwissEphemerisTest, NoSunriseOrSunsetIsAnOutcomeNotAnError) {
