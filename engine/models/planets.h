@@ -20,23 +20,23 @@ namespace tarvano::models {
 struct PlanetsFields {
   std::optional<std::string> id{};                              // 1: only carried over
   std::optional<std::string> name{};                            // 2: "Ascendant", "Sun", ..., "Rahu", "Ketu"
-  RecordText zodiacSign{};                      // 3: "Aries" to "Pisces", "---"
-  RecordText position{};                        // 4: "d:m:s" within the sign
-  RecordText nakshatra{};                       // 5
-  RecordText pada{};                            // 6: "Pada 1" to "Pada 4"
+  RecordText zodiacSign{};                                      // 3: "Aries" to "Pisces", "---"
+  RecordText position{};                                        // 4: "d:m:s" within the sign
+  RecordText nakshatra{};                                       // 5
+  RecordText pada{};                                            // 6: "Pada 1" to "Pada 4"
   std::optional<std::int64_t> houseNumber{};                    // 7: 1 to 12 in this chart
   std::optional<bool> isRetrograde{};                           // 8: absent for the ascendant
-  RecordText houseSign{};                       // 9: only carried over
+  RecordText houseSign{};                                       // 9: only carried over
   std::optional<std::int64_t> zodiacNumber{};                   // 10: 1 (Aries) to 12
   std::optional<double> rawPosition{};                          // 11: sidereal longitude, 0 to below 360
   std::optional<double> adjustedPosition{};                     // 12: rawPosition minus the ascendant's
   std::optional<std::int64_t> adjustedHouseNumber{};            // 13: bhav chalit house
   std::optional<std::int64_t> adjustedZodiacNumber{};           // 14: only carried over
-  RecordText nakshtraLord{};                    // 15
-  RecordText percentageTravelledInNakshatra{};  // 16: decimal text
-  RecordText nakshtraSubLord{};                 // 17: KP sub-lord
-  RecordText risingTime{};                      // 18: "hh:mm a" or "--"
-  RecordText setingTime{};                      // 19: likewise
+  RecordText nakshtraLord{};                                    // 15
+  RecordText percentageTravelledInNakshatra{};                  // 16: decimal text
+  RecordText nakshtraSubLord{};                                 // 17: KP sub-lord
+  RecordText risingTime{};                                      // 18: "hh:mm a" or "--"
+  RecordText setingTime{};                                      // 19: likewise
   std::optional<std::int64_t> kpHouseNumber{};                  // 20: 1 to 12
 };
 
