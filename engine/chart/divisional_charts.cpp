@@ -35,6 +35,18 @@ double positionInSignOf(const Planets& p) {
   return positiveMod(*p.rawPosition, 30.0);
 }
 
+// A sign's name as the record text every divisional copy in that sign
+// views ("---" outside 1..12): made once and never released, so a chart
+// outliving static destruction can still read it.
+const std::optional<std::string>& signTextOf(int sign) {
+  static const std::array<std::optional<std::string>, 13>* const texts = [] {
+    auto* table = new std::array<std::optional<std::string>, 13>;
+    for (int s = 0; s <= 12; ++s) (*table)[static_cast<std::size_t>(s)] = std::string(signNameOf(s));
+    return table;
+  }();
+  return (*texts)[static_cast<std::size_t>(sign >= 1 && sign <= 12 ? sign : 0)];
+}
+
 // Twelve house lists in one allocation, which each list shares.
 using HouseBlock = std::array<PlanetsList, 12>;
 
@@ -181,7 +193,7 @@ DivisionResult divisionalChart(int division, const PlanetsList& ascendantPlanets
     const DivisionInput& in = inputs.at(i);
     const int d = DChartHelpers::divisionalSign(division, in.sign, in.positionInSign, in.longitude);
     if (i == 0) firstSign = d;
-    placements[i] = {d, signNameOf(d), wholeSignHouse(d, firstSign)};
+    placements[i] = {d, &signTextOf(d), wholeSignHouse(d, firstSign)};
   }
   const auto copies = std::make_shared<const PlanetsList>(Planets::withSigns(ascendantPlanets, placements));
   DivisionResult result;

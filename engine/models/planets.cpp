@@ -40,59 +40,88 @@ constexpr std::uint8_t kFieldCount = 20;
 
 PlanetsPtr Planets::create(PlanetsFields fields) { return std::make_shared<Planets>(Token{}, std::move(fields)); }
 
-// Each field built once: the placement's three straight from it, the others
-// copied.
-Planets::Planets(Token, const PlanetsFields& f, std::int64_t zodiacNumber, std::string_view zodiacSign,
-                 std::int64_t houseNumber)
-    : PlanetsFields{.id = f.id,
-                    .name = f.name,
-                    .zodiacSign = std::string(zodiacSign),
-                    .position = f.position,
-                    .nakshatra = f.nakshatra,
-                    .pada = f.pada,
-                    .houseNumber = houseNumber,
-                    .isRetrograde = f.isRetrograde,
-                    .houseSign = f.houseSign,
-                    .zodiacNumber = zodiacNumber,
-                    .rawPosition = f.rawPosition,
-                    .adjustedPosition = f.adjustedPosition,
-                    .adjustedHouseNumber = f.adjustedHouseNumber,
-                    .adjustedZodiacNumber = f.adjustedZodiacNumber,
-                    .nakshtraLord = f.nakshtraLord,
-                    .percentageTravelledInNakshatra = f.percentageTravelledInNakshatra,
-                    .nakshtraSubLord = f.nakshtraSubLord,
-                    .risingTime = f.risingTime,
-                    .setingTime = f.setingTime,
-                    .kpHouseNumber = f.kpHouseNumber} {}
+namespace {
 
-Planets::Planets(Token, const PlanetsFields& fields, std::int64_t houseNumber) : PlanetsFields(fields) {
-  this->houseNumber = houseNumber;
+// The fields a derived record copies: the numbers and the two short names.
+// Its texts are left blank here and then view those of `from`.
+PlanetsFields copiedPart(const PlanetsFields& from, std::optional<std::int64_t> zodiacNumber, std::int64_t houseNumber) {
+  return {.id = from.id,
+          .name = from.name,
+          .houseNumber = houseNumber,
+          .isRetrograde = from.isRetrograde,
+          .zodiacNumber = zodiacNumber,
+          .rawPosition = from.rawPosition,
+          .adjustedPosition = from.adjustedPosition,
+          .adjustedHouseNumber = from.adjustedHouseNumber,
+          .adjustedZodiacNumber = from.adjustedZodiacNumber,
+          .kpHouseNumber = from.kpHouseNumber};
+}
+
+void viewTexts(PlanetsFields& to, const PlanetsFields& from) {
+  to.position.view(from.position);
+  to.nakshatra.view(from.nakshatra);
+  to.pada.view(from.pada);
+  to.houseSign.view(from.houseSign);
+  to.nakshtraLord.view(from.nakshtraLord);
+  to.percentageTravelledInNakshatra.view(from.percentageTravelledInNakshatra);
+  to.nakshtraSubLord.view(from.nakshtraSubLord);
+  to.risingTime.view(from.risingTime);
+  to.setingTime.view(from.setingTime);
+}
+
+}  // namespace
+
+Planets::Planets(Token, const PlanetsFields& fields, std::int64_t houseNumber)
+    : PlanetsFields(copiedPart(fields, fields.zodiacNumber, houseNumber)) {
+  zodiacSign.view(fields.zodiacSign);
+  viewTexts(*this, fields);
+}
+
+Planets::Planets(Token, const PlanetsFields& fields, const Placement& placement)
+    : PlanetsFields(copiedPart(fields, placement.zodiacNumber, placement.houseNumber)) {
+  zodiacSign.view(*placement.zodiacSign);
+  viewTexts(*this, fields);
 }
 
 namespace {
 
 // A record's place in a block. make_shared of an array fills the places by
-// copying a blank one, and a blank copies as blank.
+// copying a blank one, and a blank copies as blank. A place may also keep
+// alive a record whose texts the block's records view.
 struct Slot {
   std::optional<Planets> record;
+  PlanetsPtr viewed;
   Slot() = default;
   Slot(const Slot&) noexcept {}
   Slot& operator=(const Slot&) = delete;
 };
 
+bool sameOwner(const PlanetsPtr& a, const PlanetsPtr& b) { return !a.owner_before(b) && !b.owner_before(a); }
+
 }  // namespace
 
 template <class Make>
-PlanetsList Planets::createShared(std::size_t n, Make&& make) {
+PlanetsList Planets::createShared(std::size_t n, const PlanetsList* viewed, Make&& make) {
   // A chart makes some two hundred records: one allocation for each group
   // instead of one per record.
   const std::shared_ptr<Slot[]> block = std::make_shared<Slot[]>(n);
+  if (viewed && !viewed->empty()) {
+    // The records of a chart share one owner, which one place keeps.
+    const PlanetsList& from = *viewed;
+    bool oneOwner = true;
+    for (std::size_t i = 1; i < from.size() && oneOwner; ++i) oneOwner = sameOwner(from[i], from[0]);
+    if (oneOwner) {
+      block[0].viewed = from[0];
+    } else {
+      for (std::size_t i = 0; i < from.size(); ++i) block[i].viewed = from[i];
+    }
+  }
   PlanetsList list(n);
-  // Backwards: copies placed after their originals are made before those
-  // are moved in.
-  for (std::size_t i = n; i-- > 0;) {
+  // Forwards: a copy views a record of the block made before it.
+  const auto made = [&](std::size_t j) -> const Planets& { return *block[j].record; };
+  for (std::size_t i = 0; i < n; ++i) {
     std::optional<Planets>& slot = block[i].record;
-    make(i, slot);
+    make(i, slot, made);
     list[i] = PlanetsPtr(block, &*slot);
   }
   return list;
@@ -104,22 +133,22 @@ PlanetsList Planets::createAll(std::vector<PlanetsFields> fields, std::span<cons
   for (const InHouse& copy : copies)
     if (copy.of >= fields.size()) throw std::invalid_argument("createAll: a copy of a record not given");
   const std::size_t n = fields.size();
-  return createShared(n + copies.size(), [&](std::size_t i, std::optional<Planets>& slot) {
+  return createShared(n + copies.size(), nullptr, [&](std::size_t i, std::optional<Planets>& slot, const auto& made) {
     if (i < n) {
       slot.emplace(Token{}, std::move(fields[i]));
     } else {
       const InHouse& copy = copies[i - n];
-      slot.emplace(Token{}, std::as_const(fields[copy.of]), copy.houseNumber);
+      slot.emplace(Token{}, static_cast<const PlanetsFields&>(made(copy.of)), copy.houseNumber);
     }
   });
 }
 
 PlanetsList Planets::withSigns(const PlanetsList& from, std::span<const Placement> placements) {
   if (placements.size() != from.size()) throw std::invalid_argument("withSigns: one placement per record");
-  return createShared(from.size(), [&](std::size_t i, std::optional<Planets>& slot) {
-    const Placement& to = placements[i];
-    slot.emplace(Token{}, static_cast<const PlanetsFields&>(*from[i]), to.zodiacNumber, to.zodiacSign,
-                 to.houseNumber);
+  for (const Placement& to : placements)
+    if (!to.zodiacSign) throw std::invalid_argument("withSigns: a placement without a sign name");
+  return createShared(from.size(), &from, [&](std::size_t i, std::optional<Planets>& slot, const auto&) {
+    slot.emplace(Token{}, static_cast<const PlanetsFields&>(*from[i]), placements[i]);
   });
 }
 

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "models/record_text.h"
 #include "storage/storage_error.h"
 #include "storage/type_adapter.h"
 #include "storage/value.h"
@@ -51,6 +52,11 @@ class StoredFields {
     }
     if (!v.is<T>()) failKind(number, name, v, describeKind(storage::Value::kindOf<T>()));
     out = v.as<T>();
+  }
+  void read(std::uint8_t number, std::string_view name, RecordText& out) const {
+    std::optional<std::string> text;
+    read(number, name, text);
+    out = std::move(text);
   }
 
   template <class T>
@@ -153,6 +159,8 @@ storage::Value toValue(const std::optional<T>& field) {
   return field ? storage::Value(*field) : storage::Value();
 }
 
+inline storage::Value toValue(const RecordText& field) { return toValue(field.get()); }
+
 // A list of records as a general list of nested records.
 template <class R>
 storage::Value recordListValue(const std::vector<std::shared_ptr<const R>>& records) {
@@ -166,6 +174,7 @@ storage::Value recordListValue(const std::vector<std::shared_ptr<const R>>& reco
 // real numbers in their shortest form with ".0", date-times as
 // "2026-03-02 10:00:00.000".
 std::string toText(const std::optional<std::string>& field);
+inline std::string toText(const RecordText& field) { return toText(field.get()); }
 std::string toText(const std::optional<std::int64_t>& field);
 std::string toText(const std::optional<double>& field);
 std::string toText(const std::optional<bool>& field);
@@ -177,6 +186,7 @@ template <class T>
 nlohmann::ordered_json toJson(const std::optional<T>& field) {
   return field ? nlohmann::ordered_json(*field) : nlohmann::ordered_json(nullptr);
 }
+inline nlohmann::ordered_json toJson(const RecordText& field) { return toJson(field.get()); }
 
 // Refuses a missing required member of a record being built: it would be
 // written as absent and the record could then not be read back.

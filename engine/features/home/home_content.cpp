@@ -134,7 +134,7 @@ models::KundaliDetailModelFields dayChartInput(const models::CityData& place, co
 int toPercent(double x) { return std::clamp(roundHalfAway(33 * x + 63), 30, 96); }
 
 std::optional<double> degreeWithinSign(const models::Planets& planet) {
-  const std::string text = trimmed(planet.position);
+  const std::string text = trimmed(planet.position.get());
   if (text.empty()) return std::nullopt;
   std::vector<std::string> parts;
   std::size_t from = 0;

@@ -88,10 +88,10 @@ std::vector<PanchangDetailRow> panchangAvakadaRows(const models::KundaliModel& c
                                                    const PanchangExtras* dayExtras) {
   const models::Planets* moon = planetAt(chart, 2);
   const models::Panchang* p = chart.panchang.get();
-  const auto moonField = [&](const std::optional<std::string> models::PlanetsFields::*field) {
+  const auto moonField = [&](const models::RecordText models::PlanetsFields::*field) {
     return moon ? utils::translateDayHalves(orAbsent(moon->*field), translate) : kAbsent;
   };
-  const auto moonName = [&](const std::optional<std::string> models::PlanetsFields::*field) {
+  const auto moonName = [&](const models::RecordText models::PlanetsFields::*field) {
     return moon ? translatedOrAbsent(moon->*field, translate) : kAbsent;
   };
   const auto panchangName = [&](const std::optional<std::string> models::PanchangFields::*field) {

@@ -23,7 +23,7 @@ const models::Planets* entryAt(const models::KundaliModel& chart, std::size_t in
   return chart.ascendantPlanets->at(index).get();
 }
 
-std::string storedOr(const models::Planets* planet, std::optional<std::string> models::PlanetsFields::*field) {
+std::string storedOr(const models::Planets* planet, const models::RecordText models::PlanetsFields::*field) {
   return planet && planet->*field ? *(planet->*field) : kMissing;
 }
 
@@ -62,7 +62,7 @@ std::vector<BasicRow> pdfAvakahadaRows(const models::KundaliModel& chart, const 
   if (!full) return rows;
   const models::Panchang* p = chart.panchang.get();
   const std::optional<std::string> none;
-  const auto moonSign = moon ? moon->zodiacSign : none;
+  const std::optional<std::string>& moonSign = moon ? moon->zodiacSign.get() : none;
   rows.push_back({tr("paya"), moonSign ? tr(utils::ACHelpers::getPayaFromRashi(*moonSign)) : kMissing});
   rows.push_back({tr("moonPaksha"), translatedOr(p ? p->moonPaksha : none, tr)});
   rows.push_back({tr("moonPhase"), translatedOr(p ? p->moonPhase : none, tr)});

@@ -20,7 +20,7 @@ const models::Planets* firstNamed(const models::KundaliModel& chart, const char*
   return nullptr;
 }
 
-std::optional<std::string> field(const models::Planets* row, std::optional<std::string> models::PlanetsFields::*member) {
+std::optional<std::string> field(const models::Planets* row, const models::RecordText models::PlanetsFields::*member) {
   if (!row) return std::nullopt;
   return row->*member;
 }

@@ -112,7 +112,7 @@ std::vector<InfoRow> avakadaRows(const models::KundaliModel& chart, const MatchT
   return {{tr.key("moonSign"), translatedOrMissing(moon.zodiacSign, tr)},
           {tr.key("nakshatra"), nakshatra},
           {tr.key("nakshatraLord"), translatedOrMissing(moon.nakshtraLord, tr)},
-          {tr.key("birthLetter"), utils::ACHelpers::getBirthLetters(moon.nakshatra, moon.pada, languageCode)},
+          {tr.key("birthLetter"), utils::ACHelpers::getBirthLetters(moon.nakshatra.get(), moon.pada.get(), languageCode)},
           {tr.key("tithi"), translatedOrMissing(p.tithiName, tr)},
           {tr.key("yog"), translatedOrMissing(p.yoga, tr)},
           {tr.key("karan"), std::move(karan)},
@@ -211,8 +211,8 @@ std::vector<InfoRow> gunMelanCardRows(const models::KundaliModel& chart, const G
   const models::Planets* moon = entryAt(chart, 2);
   const std::optional<std::string> none;
   return {{tr.key("name"), chart.data ? orMissing(chart.data->name) : std::string(kMissing)},
-          {tr.key("ascendant"), translatedOrMissing(ascendant ? ascendant->zodiacSign : none, tr)},
-          {tr.key("moonSign"), translatedOrMissing(moon ? moon->zodiacSign : none, tr)},
+          {tr.key("ascendant"), translatedOrMissing(ascendant ? ascendant->zodiacSign.get() : none, tr)},
+          {tr.key("moonSign"), translatedOrMissing(moon ? moon->zodiacSign.get() : none, tr)},
           {tr.key("moonNakshtra"), person.nakshatra ? tr.value(removeAll(*person.nakshatra, "Purva "))
                                                     : std::string(kMissing)},
           {tr.key("pada"), person.padaText ? tr.value(removeAll(*person.padaText, "Pada")) : std::string(kMissing)},
