@@ -141,7 +141,7 @@ std::exception_ptr PersonalKundaliProvider::deleteKundali(const models::Personal
 
 void PersonalKundaliProvider::searchKundalis(const std::string& query) {
   setState(providers::AsyncValue<PersonalKundalis>::loading());
-  setState(listOr(unreadable_, filterByName(kundalis(), query)));
+  setState(listOr(unreadable_, store_ ? store_->search(query) : PersonalKundalis()));
 }
 
 bool PersonalKundaliProvider::isKundaliPresent(const models::PersonalKundaliHiveModel& candidate) const {
@@ -204,7 +204,7 @@ std::exception_ptr MatchMakingKundaliProvider::deleteKundali(const models::Match
 }
 
 void MatchMakingKundaliProvider::search(const std::string& query) {
-  setState(listOr(unreadable_, filterByName(kundalis(), query)));
+  setState(listOr(unreadable_, store_ ? store_->search(query) : MatchMakingKundalis()));
 }
 
 bool MatchMakingKundaliProvider::isKundaliPresent(const models::MatchMakingKundaliHiveModel& candidate) const {

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <utility>
@@ -17,8 +18,10 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <algorithm>
+#include <cmath>
 
 #include "common_widgets/animation_curves.h"
 #include "common_widgets/load_failure_view.h"
@@ -226,10 +229,14 @@ class MessageBubble : public QFrame {
   bool fitting_ = false;
 };
 
-// The text of a finished message. The list asks the height of every item
-// at its own width and at the bubble's each time it is laid out, and a
-// rich-text label lays its whole text out twice for each ask; this text
-// never changes, so the height found for a width is kept.
+// The text of a finished message: a rich-text label, so that its words can
+// be selected and copied. A label lays its text out twice for each height
+// it is asked and three times more when it is first drawn after a resize,
+// shaping every word each time; in a long chat that is most of the opening.
+// So the text is also kept in a document of its own, set up as the label's
+// is: the heights are found there, one layout for each width, and it is
+// what is drawn while nothing is selected. The label's own document is
+// filled and laid out only once the user selects in it.
 class BubbleLabel : public QLabel {
  public:
   BubbleLabel(const QString& html, QWidget* parent) : QLabel(parent), source_(html) {
@@ -237,14 +244,15 @@ class BubbleLabel : public QLabel {
     setTextFormat(Qt::RichText);
     setWordWrap(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse);
-    setText(bubbleBlockHtml(html));
+    const QString block = bubbleBlockHtml(html);
+    setText(block);
+    // Set up after its text, as the label does: the text replaces the
+    // frame the margin is set on.
+    shown_.setHtml(block);
+    setUpAsWrappedLabel(shown_, font());
     // The text never changes: its lines keep their shaped glyphs, so that
     // a frame of the list draws them instead of shaping them again.
-    if (auto* document = findChild<QTextDocument*>()) {
-      for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        block.layout()->setCacheEnabled(true);
-      }
-    }
+    for (QTextBlock b = shown_.begin(); b.isValid(); b = b.next()) b.layout()->setCacheEnabled(true);
   }
   // The bubble around is of a fixed size, and its text takes the width the
   // flag leaves it: a hint, which a wrapped rich text finds by laying
@@ -255,7 +263,9 @@ class BubbleLabel : public QLabel {
     for (const auto& [w, h] : heights_) {
       if (w == width) return h;
     }
-    const int height = QLabel::heightForWidth(width);
+    const QMargins m = contentsMargins();
+    layOutAt(std::max(width - m.left() - m.right(), 0));
+    const int height = qCeil(shown_.size().height()) + m.top() + m.bottom();
     if (heights_.size() == 4) heights_.erase(heights_.begin());
     heights_.emplace_back(width, height);
     return height;
@@ -265,12 +275,33 @@ class BubbleLabel : public QLabel {
 
  protected:
   void changeEvent(QEvent* event) override {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) heights_.clear();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+      shown_.setDefaultFont(font());
+      heights_.clear();
+    }
     QLabel::changeEvent(event);
+  }
+  void paintEvent(QPaintEvent* event) override {
+    if (hasSelectedText()) {
+      QLabel::paintEvent(event);
+      return;
+    }
+    const QRect inside = contentsRect();
+    layOutAt(inside.width());
+    // Where the label puts its text: centred in its height, on a whole pixel.
+    const int top = int(std::floor(inside.top() + std::max((inside.height() - shown_.size().height()) / 2, 0.0)));
+    QPainter painter(this);
+    painter.translate(inside.left(), top);
+    drawAsWrappedLabel(shown_, *this, painter, event->rect().translated(-inside.left(), -top));
   }
 
  private:
+  void layOutAt(int width) const {
+    if (shown_.textWidth() != width) shown_.setTextWidth(width);
+  }
+
   QString source_;
+  mutable QTextDocument shown_;
   mutable std::vector<std::pair<int, int>> heights_;
 };
 

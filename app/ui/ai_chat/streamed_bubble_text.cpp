@@ -32,17 +32,29 @@ QString bubbleBlockHtml(const QString& html) {
   return QStringLiteral("<div style=\"line-height:%1%;\">%2</div>").arg(kBubbleLineHeightPercent).arg(html);
 }
 
-StreamedBubbleText::StreamedBubbleText(QWidget* parent) : QWidget(parent) {
-  // As a word-wrapped rich-text label sets its document up.
-  doc_.setUndoRedoEnabled(false);
-  doc_.setDefaultFont(font());
-  QTextOption option = doc_.defaultTextOption();
+void setUpAsWrappedLabel(QTextDocument& doc, const QFont& font) {
+  doc.setUndoRedoEnabled(false);
+  doc.setDefaultFont(font);
+  QTextOption option = doc.defaultTextOption();
   option.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   option.setWrapMode(QTextOption::WordWrap);
-  doc_.setDefaultTextOption(option);
-  QTextFrameFormat frame = doc_.rootFrame()->frameFormat();
+  doc.setDefaultTextOption(option);
+  QTextFrameFormat frame = doc.rootFrame()->frameFormat();
   frame.setMargin(0);
-  doc_.rootFrame()->setFrameFormat(frame);
+  doc.rootFrame()->setFrameFormat(frame);
+}
+
+void drawAsWrappedLabel(const QTextDocument& doc, const QWidget& widget, QPainter& painter, const QRect& clip) {
+  QAbstractTextDocumentLayout::PaintContext context;
+  // A long text draws only its lines in sight.
+  context.clip = clip;
+  context.palette = widget.palette();
+  context.palette.setColor(QPalette::Text, widget.palette().color(widget.foregroundRole()));
+  doc.documentLayout()->draw(&painter, context);
+}
+
+StreamedBubbleText::StreamedBubbleText(QWidget* parent) : QWidget(parent) {
+  setUpAsWrappedLabel(doc_, font());
   setCursor(Qt::IBeamCursor);
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
@@ -116,12 +128,7 @@ QSize StreamedBubbleText::minimumSizeHint() const { return {0, heightForWidth(wi
 void StreamedBubbleText::paintEvent(QPaintEvent* event) {
   layOutAt(width());
   QPainter painter(this);
-  QAbstractTextDocumentLayout::PaintContext context;
-  // A long answer draws only its lines in sight.
-  context.clip = event->rect();
-  context.palette = palette();
-  context.palette.setColor(QPalette::Text, palette().color(foregroundRole()));
-  doc_.documentLayout()->draw(&painter, context);
+  drawAsWrappedLabel(doc_, *this, painter, event->rect());
 }
 
 void StreamedBubbleText::resizeEvent(QResizeEvent*) { layOutAt(width()); }

@@ -4,6 +4,8 @@
 #include <QTextDocument>
 #include <QWidget>
 
+class QPainter;
+
 #include "app_export.h"
 
 namespace tarvano::ai {
@@ -13,6 +15,13 @@ inline constexpr int kBubbleLineHeightPercent = 140;
 // The rich text of a finished bubble's label: `html` in one block of that
 // line height.
 APP_EXPORT QString bubbleBlockHtml(const QString& html);
+
+// `doc` set up as a word-wrapped rich-text label sets up its own, in `font`.
+APP_EXPORT void setUpAsWrappedLabel(QTextDocument& doc, const QFont& font);
+// Draws `doc`, laid out at the width of `widget`, as a word-wrapped
+// rich-text label draws its text: in the widget's palette, the text in its
+// foreground colour, only the lines that cross `clip`.
+APP_EXPORT void drawAsWrappedLabel(const QTextDocument& doc, const QWidget& widget, QPainter& painter, const QRect& clip);
 
 // The text of an answer while it streams in. A rich-text label parses its
 // whole text again for every piece and lays the growing paragraph out at

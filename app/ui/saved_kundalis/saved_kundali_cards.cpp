@@ -7,10 +7,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "common_widgets/card_list_view.h"
 #include "common_widgets/glyphs.h"
@@ -60,6 +62,46 @@ void paintDeleteButton(QPainter& p, const QRect& r, bool hovered) {
   p.drawEllipse(QRectF(r));
   const qreal inset = r.width() * 0.2;
   widgets::paintGlyph(p, widgets::Glyph::deleteOutline, QRectF(r).adjusted(inset, inset, -inset, -inset), kDeleteRed);
+}
+
+// A card's ground, outline and delete button, drawn once per size, look and
+// colour: a rounded outline stroked with antialiasing costs more than the
+// rest of a card, and a keystroke of the search or a step of the scroll
+// draws a screenful of them.
+QPixmap cardFace(const QSize& size, const QRect& deleteButton, bool hovered, qreal dpr) {
+  struct Face {
+    QSize size;
+    QRect deleteButton;
+    bool hovered;
+    qreal dpr;
+    QRgb card, border;
+    QPixmap pixmap;
+  };
+  static std::vector<Face> faces;
+  const QRgb card = AppColors::card().rgba();
+  const QRgb border = AppColors::cardBorder().rgba();
+  for (const Face& f : faces) {
+    if (f.size == size && f.deleteButton == deleteButton && f.hovered == hovered && f.dpr == dpr && f.card == card &&
+        f.border == border) {
+      return f.pixmap;
+    }
+  }
+  QPixmap pixmap(size * dpr);
+  pixmap.setDevicePixelRatio(dpr);
+  pixmap.fill(Qt::transparent);
+  {
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor::fromRgba(border), 1));
+    p.setBrush(QColor::fromRgba(card));
+    p.drawRoundedRect(QRectF(QRect(QPoint(), size)).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    paintDeleteButton(p, deleteButton, hovered);
+  }
+  // A few sizes and looks at once at most (two forms, a theme switch, the
+  // hovered button): the oldest goes.
+  if (faces.size() >= 8) faces.erase(faces.begin());
+  faces.push_back({size, deleteButton, hovered, dpr, card, border, pixmap});
+  return pixmap;
 }
 
 // Text wrapped into the width, as many lines as the height holds, the last
@@ -125,20 +167,17 @@ void SavedKundaliCardDelegate::paint(QPainter* painter, const QStyleOptionViewIt
   p.setRenderHint(QPainter::Antialiasing);
   const QRect card(option.rect.topLeft(), view_->cardSize().boundedTo(option.rect.size()));
   const bool focused = (option.state & QStyle::State_HasFocus) && view_->hasFocus();
-  p.setPen(QPen(AppColors::cardBorder(), 1));
-  p.setBrush(AppColors::card());
-  p.drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+  const QRect del = deleteButtonRect(card);
+  const bool hovered = (option.state & QStyle::State_MouseOver) &&
+                       del.contains(view_->viewport()->mapFromGlobal(QCursor::pos()));
+  p.drawPixmap(card.topLeft(), cardFace(card.size(), del.translated(-card.topLeft()), hovered,
+                                        p.device() ? p.device()->devicePixelRatio() : 1.0));
   if (focused) {
     // The card the keys act on.
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(AppColors::brand(), 2));
     p.drawRoundedRect(QRectF(card).adjusted(1, 1, -1, -1), 11, 11);
   }
-
-  const QRect del = deleteButtonRect(card);
-  const bool hovered = (option.state & QStyle::State_MouseOver) &&
-                       del.contains(view_->viewport()->mapFromGlobal(QCursor::pos()));
-  paintDeleteButton(p, del, hovered);
 
   const Insets in = insetsOf(form_);
   const styles::TextStyle titleStyle = AppText::subheading(view_).withWeight(600);

@@ -316,7 +316,7 @@ constexpr std::size_t kMessagesInOnePart = 1000;
 std::vector<ChatMessage> parseChatHistory(const std::string& text, const DateTime& readTime) {
   if (const auto spans = ValueSpans(text).messages(); spans && spans->size() >= 2 * kMessagesInOnePart) {
     // A long list is read in parts on threads of their own, each message
-    // by the same reader as a short list's.
+    // as a short list's would read it.
     const std::size_t parts = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1,
                                                       std::min<std::size_t>(4, spans->size() / kMessagesInOnePart));
     std::vector<ChatMessage> messages(spans->size());
@@ -325,8 +325,7 @@ std::vector<ChatMessage> parseChatHistory(const std::string& text, const DateTim
       try {
         for (std::size_t k = part * spans->size() / parts; k < (part + 1) * spans->size() / parts; ++k) {
           const auto [from, to] = (*spans)[k];
-          const Json item = Json::parse(text.begin() + std::ptrdiff_t(from), text.begin() + std::ptrdiff_t(to));
-          messages[k] = ChatMessage::fromJson(item, readTime);
+          messages[k] = ChatMessage::fromJsonText(std::string_view(text).substr(from, to - from), readTime);
         }
       } catch (...) {
         failures[part] = std::current_exception();

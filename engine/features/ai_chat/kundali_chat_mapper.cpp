@@ -3,11 +3,14 @@
 #include <array>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 
 #include "models/kundali_detail_model.h"
 #include "models/kundali_model.h"
 #include "models/planets.h"
+#include "text/utf8_codec.h"
 #include "utils/ac_helpers.h"
 #include "utils/planet_dignity.h"
 
@@ -125,6 +128,163 @@ bool readFlag(const Json& json, const char* key) {
   if (!it->is_boolean()) throw std::invalid_argument(std::string("ChatMessage: \"") + key + "\" is not a bool");
   return it->get<bool>();
 }
+
+// A stored message read straight from its text when it has the shape the
+// store writes: one object of the message's own keys, each at most once,
+// whose texts hold no \u escape, control character or ill-formed UTF-8,
+// whose flags are true, false or null and whose section is null or a whole
+// number of up to nine digits. A chat of thousands of messages is read in a
+// fraction of the time a JSON value of each takes to build. Anything else is
+// no plain message (nullopt), and the JSON reader reads it, or says what is
+// wrong with it.
+class PlainMessageReader {
+ public:
+  explicit PlainMessageReader(std::string_view text) : text_(text) {}
+
+  std::optional<ChatMessage> read(const DateTime& readTime) {
+    ChatMessage m;
+    m.role = "assistant";
+    std::string stamp;
+    unsigned seen = 0;
+    skipSpace();
+    if (!take('{')) return std::nullopt;
+    skipSpace();
+    if (!take('}')) {
+      do {
+        skipSpace();
+        std::string key;
+        if (!string(key)) return std::nullopt;
+        skipSpace();
+        if (!take(':')) return std::nullopt;
+        skipSpace();
+        const int field = fieldOf(key);
+        if (field < 0 || (seen & (1u << field))) return std::nullopt;
+        seen |= 1u << field;
+        bool ok = false;
+        switch (field) {
+          case 0: ok = textOrNull(m.role, "assistant"); break;
+          case 1: ok = textOrNull(m.content, ""); break;
+          case 2: ok = textOrNull(stamp, ""); break;
+          case 3: ok = flag(m.isReport); break;
+          case 4: ok = flag(m.isRemedies); break;
+          case 5: ok = flag(m.isError); break;
+          case 6: ok = flag(m.isPaused); break;
+          default: ok = section(m.resumeFromSection); break;
+        }
+        if (!ok) return std::nullopt;
+        skipSpace();
+      } while (take(','));
+      if (!take('}')) return std::nullopt;
+    }
+    skipSpace();
+    if (at_ != text_.size()) return std::nullopt;
+    const auto parsed = stamp.empty() ? std::nullopt : DateTime::tryParse(stamp);
+    m.timestamp = parsed ? parsed->toLocal() : readTime;
+    return m;
+  }
+
+ private:
+  static int fieldOf(std::string_view key) {
+    static constexpr std::string_view kFields[] = {"role",       "content", "timestamp", "isReport",
+                                                    "isRemedies", "isError", "isPaused",  "resumeFromSection"};
+    for (int i = 0; i < 8; ++i) {
+      if (kFields[i] == key) return i;
+    }
+    return -1;
+  }
+
+  bool take(char c) {
+    if (at_ < text_.size() && text_[at_] == c) {
+      ++at_;
+      return true;
+    }
+    return false;
+  }
+  bool word(std::string_view w) {
+    if (text_.substr(at_, w.size()) != w) return false;
+    at_ += w.size();
+    return true;
+  }
+  void skipSpace() {
+    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\r' || text_[at_] == '\t')) {
+      ++at_;
+    }
+  }
+
+  bool string(std::string& out) {
+    if (!take('"')) return false;
+    out.clear();
+    std::size_t run = at_;
+    while (at_ < text_.size()) {
+      const auto c = static_cast<unsigned char>(text_[at_]);
+      if (c == '"') {
+        out.append(text_, run, at_ - run);
+        ++at_;
+        return true;
+      }
+      if (c < 0x20) return false;
+      if (c >= 0x80) {
+        if (text::decodeUtf8(text_, at_) == text::kReplacementCharacter) return false;
+        continue;
+      }
+      if (c != '\\') {
+        ++at_;
+        continue;
+      }
+      out.append(text_, run, at_ - run);
+      if (++at_ >= text_.size()) return false;
+      switch (text_[at_]) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case '/': out += '/'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        default: return false;
+      }
+      run = ++at_;
+    }
+    return false;
+  }
+  bool textOrNull(std::string& out, const char* fallback) {
+    if (word("null")) {
+      out = fallback;
+      return true;
+    }
+    return string(out);
+  }
+  bool flag(bool& out) {
+    if (word("true")) {
+      out = true;
+    } else if (word("false") || word("null")) {
+      out = false;
+    } else {
+      return false;
+    }
+    return true;
+  }
+  bool section(int& out) {
+    if (word("null")) {
+      out = 0;
+      return true;
+    }
+    const bool negative = take('-');
+    const std::size_t from = at_;
+    int value = 0;
+    while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') value = value * 10 + (text_[at_++] - '0');
+    const std::size_t digits = at_ - from;
+    if (digits == 0 || digits > 9 || (digits > 1 && text_[from] == '0')) return false;
+    // A fraction or an exponent makes it no whole number.
+    if (at_ < text_.size() && (text_[at_] == '.' || text_[at_] == 'e' || text_[at_] == 'E')) return false;
+    out = negative ? -value : value;
+    return true;
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
 
 }  // namespace
 
@@ -254,6 +414,11 @@ ChatMessage ChatMessage::fromJson(const Json& json, const DateTime& readTime) {
     m.resumeFromSection = it->get<int>();
   }
   return m;
+}
+
+ChatMessage ChatMessage::fromJsonText(std::string_view text, const DateTime& readTime) {
+  if (auto plain = PlainMessageReader(text).read(readTime)) return std::move(*plain);
+  return fromJson(Json::parse(text), readTime);
 }
 
 }  // namespace tarvano::ai_chat

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -78,6 +79,10 @@ struct ChatMessage {
   // Absent keys take their defaults ("assistant", "", `readTime`, false, 0);
   // a value of another type throws std::invalid_argument.
   static ChatMessage fromJson(const Json& json, const DateTime& readTime);
+  // The message of one JSON object's text, as fromJson of its parse; a text
+  // that is no JSON throws as the parse does. The shape the store writes is
+  // read straight from the text, without building the JSON value.
+  static ChatMessage fromJsonText(std::string_view text, const DateTime& readTime);
 };
 
 // The stand-in of the sign-in card; never stored.

@@ -20,9 +20,17 @@ std::string lowered(std::string text) {
   return text;
 }
 
+// The name as a search compares it; a missing name counts as "".
+std::string foldedName(const models::KundaliDetailModelPtr& details) {
+  return details && details->name ? lowered(*details->name) : std::string();
+}
+
+bool contains(const std::string& folded, const std::string& loweredQuery) {
+  return folded.find(loweredQuery) != std::string::npos;
+}
+
 bool nameContains(const models::KundaliDetailModelPtr& details, const std::string& loweredQuery) {
-  const std::string name = details && details->name ? *details->name : std::string();
-  return lowered(name).find(loweredQuery) != std::string::npos;
+  return contains(foldedName(details), loweredQuery);
 }
 
 auto birthFields(const models::KundaliDetailModel& d) {
@@ -92,7 +100,20 @@ PersonalKundaliStore::PersonalKundaliStore(std::shared_ptr<storage::Box> box, De
 
 const PersonalKundalis& PersonalKundaliStore::getKundalis() {
   kundalis_ = readEntries<models::PersonalKundaliHiveModel>(*box_, log_, unreadable_);
+  foldedNames_.clear();
+  foldedNames_.reserve(kundalis_.size());
+  for (const auto& entry : kundalis_) foldedNames_.push_back(foldedName(entry->kundaliDetailModel));
   return kundalis_;
+}
+
+PersonalKundalis PersonalKundaliStore::search(const std::string& query) const {
+  if (query.empty()) return kundalis_;
+  const std::string q = lowered(query);
+  PersonalKundalis out;
+  for (std::size_t i = 0; i < kundalis_.size(); ++i) {
+    if (contains(foldedNames_[i], q)) out.push_back(kundalis_[i]);
+  }
+  return out;
 }
 
 void PersonalKundaliStore::addKundali(const models::PersonalKundaliHiveModelPtr& entry) {
@@ -123,7 +144,22 @@ MatchMakingKundaliStore::MatchMakingKundaliStore(std::shared_ptr<storage::Box> b
 
 const MatchMakingKundalis& MatchMakingKundaliStore::_loadAllKundalis() {
   kundalis_ = readEntries<models::MatchMakingKundaliHiveModel>(*box_, log_, unreadable_);
+  foldedNames_.clear();
+  foldedNames_.reserve(kundalis_.size());
+  for (const auto& pair : kundalis_) {
+    foldedNames_.emplace_back(foldedName(pair->maleKundaliDetails), foldedName(pair->femaleKundaliDetails));
+  }
   return kundalis_;
+}
+
+MatchMakingKundalis MatchMakingKundaliStore::search(const std::string& query) const {
+  if (query.empty()) return kundalis_;
+  const std::string q = lowered(query);
+  MatchMakingKundalis out;
+  for (std::size_t i = 0; i < kundalis_.size(); ++i) {
+    if (contains(foldedNames_[i].first, q) || contains(foldedNames_[i].second, q)) out.push_back(kundalis_[i]);
+  }
+  return out;
 }
 
 void MatchMakingKundaliStore::addKundali(const models::MatchMakingKundaliHiveModelPtr& pair) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "models/kundali_detail_model.h"
@@ -70,7 +71,9 @@ class PersonalKundaliStore {
   void addKundali(const models::PersonalKundaliHiveModelPtr& entry);
   // Removes the key equal to the entry's id, then reads the box again.
   void deleteKundali(const models::PersonalKundaliHiveModelPtr& entry);
-  PersonalKundalis search(const std::string& query) const { return filterByName(kundalis_, query); }
+  // The entries of the full list whose name contains the query, as
+  // filterByName finds them, over names folded once per read.
+  PersonalKundalis search(const std::string& query) const;
   // True when an entry of the full list has the candidate's birth data,
   // whatever search is in force and whatever its id (a reopened chart gets
   // a fresh id).
@@ -80,6 +83,8 @@ class PersonalKundaliStore {
   std::shared_ptr<storage::Box> box_;
   DevLog log_;
   PersonalKundalis kundalis_;
+  // The name of each entry of kundalis_, folded as the search folds it.
+  std::vector<std::string> foldedNames_;
   std::vector<UnreadableEntry> unreadable_;
 };
 
@@ -101,7 +106,8 @@ class MatchMakingKundaliStore {
   // "Kundali Added". A failed write throws and leaves the list as it was.
   void addKundali(const models::MatchMakingKundaliHiveModelPtr& pair);
   void deleteKundali(const models::MatchMakingKundaliHiveModelPtr& pair);
-  MatchMakingKundalis search(const std::string& query) const { return filterByName(kundalis_, query); }
+  // As PersonalKundaliStore::search, by the male or the female name.
+  MatchMakingKundalis search(const std::string& query) const;
   // True when a saved pair has the same birth data on both sides.
   bool isKundaliPresent(const models::MatchMakingKundaliHiveModel& candidate) const;
 
@@ -109,6 +115,8 @@ class MatchMakingKundaliStore {
   std::shared_ptr<storage::Box> box_;
   DevLog log_;
   MatchMakingKundalis kundalis_;
+  // The male and the female name of each pair, folded.
+  std::vector<std::pair<std::string, std::string>> foldedNames_;
   std::vector<UnreadableEntry> unreadable_;
 };
 

@@ -155,5 +155,48 @@ TEST(ChatMessageJson, WrongTypesFailTheRead) {
   }
 }
 
+// A message read from its text is the message of its JSON value, whatever
+// the text holds: the store's own shape, escapes, other keys, nulls, other
+// spacing; and a text the JSON reader refuses, or a value of a wrong kind,
+// fails the same way.
+TEST(ChatMessageJson, ReadFromItsTextAsFromItsValue) {
+  const DateTime readTime(2026, 1, 1);
+  const char* const texts[] = {
+      R"({"role":"user","content":"Hello","timestamp":"2026-03-02T10:00:00.005007","isReport":false,)"
+      R"("isRemedies":true,"isError":false,"isPaused":true,"resumeFromSection":3})",
+      R"({})",
+      R"( { "content" : "a \"q\" \\ \/ \b\f\n\r\t end" , "role" : null } )",
+      "{\"content\":\"नमस्ते ✦ 𝄞\",\"isError\":null,\"resumeFromSection\":null,\"timestamp\":null}",
+      R"({"content":"\u0041\u00e9\ud834\udd1e","role":"assistant"})",
+      R"({"content":"x","extra":{"nested":[1,2,"]}"]},"isReport":true})",
+      R"({"content":"first","content":"second"})",
+      R"({"resumeFromSection":-12,"timestamp":"not a date"})",
+      R"({"resumeFromSection":0})",
+      R"({"resumeFromSection":12345678901})",
+      "{\"content\":\"\xEF\xBF\xBD replacement\"}",
+  };
+  for (const char* text : texts) {
+    const ChatMessage read = ChatMessage::fromJsonText(text, readTime);
+    const ChatMessage parsed = ChatMessage::fromJson(Json::parse(text), readTime);
+    EXPECT_EQ(read.role, parsed.role) << text;
+    EXPECT_EQ(read.content, parsed.content) << text;
+    EXPECT_EQ(read.timestamp, parsed.timestamp) << text;
+    EXPECT_EQ(read.isReport, parsed.isReport) << text;
+    EXPECT_EQ(read.isRemedies, parsed.isRemedies) << text;
+    EXPECT_EQ(read.isError, parsed.isError) << text;
+    EXPECT_EQ(read.isPaused, parsed.isPaused) << text;
+    EXPECT_EQ(read.resumeFromSection, parsed.resumeFromSection) << text;
+  }
+  // Not JSON: a raw line break or ill-formed UTF-8 in a text, an open
+  // object, a number with a leading zero, text after the object.
+  for (const char* bad : {"{\"content\":\"a\nb\"}", "{\"content\":\"\xC3\x28\"}", "{\"content\":\"\xED\xA0\x80\"}",
+                          R"({"content":"a")", R"({"resumeFromSection":01})", R"({"role":"user"} x)", R"({"a":"\x"})"}) {
+    EXPECT_THROW(ChatMessage::fromJsonText(bad, readTime), Json::parse_error) << bad;
+  }
+  for (const char* wrong : {R"({"role": 3})", R"({"isReport": "yes"})", R"({"resumeFromSection": 2.5})", "[1]"}) {
+    EXPECT_THROW(ChatMessage::fromJsonText(wrong, readTime), std::invalid_argument) << wrong;
+  }
+}
+
 }  // namespace
 }  // namespace tarvano::ai_chat

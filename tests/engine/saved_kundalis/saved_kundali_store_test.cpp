@@ -149,6 +149,10 @@ TEST_F(SavedKundaliStoreTest, SearchIgnoresCaseAndPositionAndAnEmptyQueryKeepsAl
   EXPECT_EQ(names(store.search(" ")), (std::vector<std::string>{"Asha Rao"}));
   // Searching never narrows the full list.
   EXPECT_EQ(store.kundalis().size(), 3u);
+  // The names searched follow the list as it changes.
+  store.deleteKundali(entry(birth("Asha Rao", 5, 1, 1990, 5, 30), "1"));
+  store.addKundali(entry(birth("Ravindra", 8, 1, 1990, 5, 30), "4"));
+  EXPECT_EQ(names(store.search("ra")), (std::vector<std::string>{"RAVI", "Ravindra"}));
 }
 
 TEST_F(SavedKundaliStoreTest, DeleteRemovesOnlyThatEntryAcrossARestart) {

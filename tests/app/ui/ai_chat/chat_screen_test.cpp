@@ -527,6 +527,43 @@ TEST_F(ChatScreenTest, BubblesTakeTheThemesColoursAndPointAtTheirSpeaker) {
   });
 }
 
+// A finished answer draws as a plain rich-text label of its text does, in
+// both themes and at any width, taller than its lines (beside a tall flag)
+// too; a selection in it shows, and it draws as before once it is gone.
+TEST_F(ChatScreenTest, AFinishedAnswerDrawsAsALabelOfItsText) {
+  const auto rendered = [](QWidget& w) {
+    QImage image(w.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    w.render(&image);
+    return image;
+  };
+  inBothThemes([&](bool) {
+    show({message("user", "Career?"),
+          message("assistant", "Saturn **steadies** your work.\nJupiter widens it, and a change of role around the "
+                               "middle of the year is likely: स्वागत है। **गुरु** दसवें भाव में."),
+          message("assistant", "Yes.")});
+    for (QLabel* text : chat->findChildren<QLabel*>(QStringLiteral("chatBubbleText"))) {
+      SCOPED_TRACE(text->text().toStdString());
+      for (const QSize size : {text->size(), QSize(180, text->heightForWidth(180)), QSize(300, 90)}) {
+        text->resize(size);
+        QLabel label(text->text());
+        label.setTextFormat(Qt::RichText);
+        label.setWordWrap(true);
+        label.setFont(text->font());
+        label.setPalette(text->palette());
+        label.resize(size);
+        EXPECT_EQ(text->heightForWidth(size.width()), label.heightForWidth(size.width())) << size.width();
+        EXPECT_TRUE(rendered(*text) == rendered(label)) << size.width() << "x" << size.height();
+      }
+      const QImage before = rendered(*text);
+      text->setSelection(0, 3);
+      EXPECT_FALSE(rendered(*text) == before);
+      text->setSelection(0, 0);
+      EXPECT_TRUE(rendered(*text) == before);
+    }
+  });
+}
+
 // The chart's line under the title and the question field's hint read at
 // 4.5 to 1 on their grounds in both themes, as painted: the ground is the
 // pixel left of the text, the ink the pixel farthest from it.
