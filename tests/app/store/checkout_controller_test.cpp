@@ -283,6 +283,11 @@ TEST(PaymentAcrossARestartTest, OnePaymentBecomesOneOrderAfterFailuresAndARestar
     run.container.notifier(pendingPaymentProvider).setRetryDelaysMs(100, 400);
   };
   int paymentsOpened = 0;
+  // The pages outlive both runs, as the app's overlay does: a try still on
+  // its way when its run ends hides the overlay when it is let go, which
+  // can be during the next run.
+  FakeUi fake;
+  FakeUi again;
   {
     storage::Store disk;
     disk.registerAdapter(models::storeRecordAdapter(0));
@@ -293,7 +298,6 @@ TEST(PaymentAcrossARestartTest, OnePaymentBecomesOneOrderAfterFailuresAndARestar
     a->townOrCity = "Pune";
     run.container.notifier(selectedAddressProvider).setSelectedAddress(run.addresses->add(storage::Value(a)), a);
     run.loadedCart();
-    FakeUi fake;
     fake.result = "https://site.example/done?paymentStatus=success&paymentId=pay_1";
     ASSERT_TRUE(finish(run.container.notifier(checkoutControllerProvider).payNow(fake.ui(), 900)));
     paymentsOpened += static_cast<int>(fake.urls.size());
@@ -311,7 +315,6 @@ TEST(PaymentAcrossARestartTest, OnePaymentBecomesOneOrderAfterFailuresAndARestar
              return all;
            }();
     EXPECT_TRUE(kept.waitsFor("u1"));
-    FakeUi again;
     again.result = "https://site.example/done?paymentStatus=success&paymentId=pay_2";
     run.container.notifier(checkoutControllerProvider).payNow(again.ui(), 900);
     paymentsOpened += static_cast<int>(again.urls.size());
