@@ -358,18 +358,22 @@ bool appendPdfUpdate(QByteArray& pdf, const PdfDocumentInfo& info, const std::ve
   if (info.fullScreen && !body.contains("/PageMode")) body += "/PageMode /FullScreen\n";
   update += QByteArray::number(rootNumber) + " 0 obj\n<<" + body + ">>\nendobj\n";
   const auto entry = [](qint64 offset) { return QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n"; };
-  // The pictures: each replaced where the writer put its stand-in, its
-  // mask a new object after the document's last.
+  // The pictures straight after the document, whose room is reserved:
+  // megabytes built up apart would stay in the heap of the writer's
+  // thread. Each replaces the writer's stand-in; its mask is a new object
+  // after the document's last.
+  pdf += update;
+  update.clear();
   QByteArray replaced, masks;
   for (std::size_t i = 0; i < embedded.size(); ++i) {
     const qint64 mask = size + static_cast<qint64>(i);
-    replaced += QByteArray::number(embedded[i].number) + " 1\n" + entry(pdf.size() + update.size());
-    update += embeddedObjects(embedded[i], mask);
-    masks += entry(pdf.size() + update.size());
-    appendMaskObject(update, embedded[i], alphas, mask);
+    replaced += QByteArray::number(embedded[i].number) + " 1\n" + entry(pdf.size());
+    pdf += embeddedObjects(embedded[i], mask);
+    masks += entry(pdf.size());
+    appendMaskObject(pdf, embedded[i], alphas, mask);
   }
   const qint64 newSize = size + static_cast<qint64>(embedded.size());
-  const qint64 newXref = pdf.size() + update.size();
+  const qint64 newXref = pdf.size();
   update += "xref\n" + QByteArray::number(infoNumber) + " 1\n" + entry(infoAt) + QByteArray::number(rootNumber) +
             " 1\n" + entry(rootAt) + replaced;
   if (!embedded.empty()) update += QByteArray::number(size) + " " + QByteArray::number(embedded.size()) + "\n" + masks;
