@@ -272,6 +272,9 @@ CachedTextImage TextImageCache::rasterize(const TextPiece& piece) {
     cached.ink = cached.image.rect();
   }
   if (cached.image.isNull()) throw TextImageCacheError("toByteData returned null for \"" + piece.text + "\"");
+  // The drawing's four bytes a pixel go before the compression below takes
+  // its buffers: a paragraph's are megabytes on every rasterising thread.
+  image = QImage();
   cached.inked = partOf(cached.image, cached.ink);
   // Compressed here, on the rasterising thread, not by the one writer.
   const QRgb rgb = colorOf(piece.color).rgb() & 0x00ffffffu;
