@@ -84,8 +84,9 @@ class ImageTextBlock final : public PdfBlock {
  public:
   ImageTextBlock(const CachedTextImage& image, HAlign align, std::optional<QSizeF> box)
       : inked_(image.inked),
+        embedded_(image.embedded),
         ink_(image.ink),
-        pixels_(image.image.size()),
+        pixels_(image.width, image.height),
         natural_(image.widthPt(), image.heightPt()),
         align_(align),
         box_(box) {}
@@ -99,17 +100,22 @@ class ImageTextBlock final : public PdfBlock {
     const QSizeF size = fitInside(natural_, rect.size());
     const QRectF target(rect.x() + alignedX(align_, rect.width(), size.width()),
                         rect.y() + (rect.height() - size.height()) / 2, size.width(), size.height());
-    if (inked_.isNull() || pixels_.isEmpty()) return;
+    if ((inked_.isNull() && !embedded_) || ink_.isEmpty() || pixels_.isEmpty()) return;
     // Only the inked part, where the whole bitmap would put it.
     const double sx = target.width() / pixels_.width();
     const double sy = target.height() / pixels_.height();
-    painter.drawImage(QRectF(target.x() + ink_.x() * sx, target.y() + ink_.y() * sy, ink_.width() * sx,
-                             ink_.height() * sy),
-                      inked_);
+    const QRectF inked(target.x() + ink_.x() * sx, target.y() + ink_.y() * sy, ink_.width() * sx, ink_.height() * sy);
+    if (embedded_) {
+      if (PdfDocument* document = PdfDocument::forDevice(painter.device())) {
+        if (document->drawEmbedded(painter, inked, embedded_)) return;
+      }
+    }
+    painter.drawImage(inked, inked_.isNull() && embedded_ ? embedded_->pixels() : inked_);
   }
 
  private:
   QImage inked_;
+  std::shared_ptr<const PdfEmbeddedImage> embedded_;
   QRect ink_;
   QSize pixels_;
   QSizeF natural_;

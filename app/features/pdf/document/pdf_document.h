@@ -19,6 +19,7 @@
 
 class QPainter;
 class QPaintDevice;
+class QRectF;
 
 namespace tarvano::pdf {
 
@@ -50,6 +51,8 @@ struct APP_EXPORT PdfTextRun {
   QString text;
 };
 
+struct PdfEmbeddedImage;
+
 // A4 portrait in points.
 inline constexpr double kA4Width = 595.275590551181;
 inline constexpr double kA4Height = 841.8897637795275;
@@ -80,6 +83,12 @@ class APP_EXPORT PdfDocument {
   static PdfDocument* forDevice(const QPaintDevice* device);
   // A line on the current sheet (see PdfTextRun; `page` is filled in).
   void addTextRun(PdfTextRun run);
+  // Draws the picture over `target` with `painter` (this document's): the
+  // writer gets its stand-in, which finish() replaces by the picture's own
+  // bytes; a picture drawn again is the same object. False, with nothing
+  // visible drawn, when the writer's object could not be told: the caller
+  // draws the pixels instead.
+  bool drawEmbedded(QPainter& painter, const QRectF& target, const std::shared_ptr<const PdfEmbeddedImage>& image);
   const PdfDocumentInfo& info() const { return info_; }
 
   // Ends the document and returns its bytes after the metadata post-pass.

@@ -224,6 +224,12 @@ QImage partOf(const QImage& whole, const QRect& part) {
 
 QStringList pdfShapingFamilies(const QString& text, bool bold) { return familiesFor(text, bold); }
 
+void CachedTextImage::keepEmbeddedOnly() {
+  if (!embedded) return;
+  image = QImage();
+  inked = QImage();
+}
+
 CachedTextImage TextImageCache::rasterize(const TextPiece& piece) {
   QString text = QString::fromStdString(piece.text);
   // Typed line breaks stay line breaks.
@@ -266,7 +272,17 @@ CachedTextImage TextImageCache::rasterize(const TextPiece& piece) {
     cached.ink = cached.image.rect();
   }
   if (cached.image.isNull()) throw TextImageCacheError("toByteData returned null for \"" + piece.text + "\"");
+  // The drawing's four bytes a pixel go before the compression below takes
+  // its buffers: a paragraph's are megabytes on every rasterising thread.
+  image = QImage();
   cached.inked = partOf(cached.image, cached.ink);
+  // Compressed here, on the rasterising thread, not by the one writer.
+  const QRgb rgb = colorOf(piece.color).rgb() & 0x00ffffffu;
+  if (cached.image.format() == QImage::Format_Indexed8 && !cached.inked.isNull() &&
+      cached.image.colorCount() == 256 && cached.image.color(0) == rgb && cached.image.color(128) == (rgb | 0x80000000u) &&
+      cached.image.color(255) == (rgb | 0xff000000u)) {
+    cached.embedded = PdfEmbeddedImage::ofAlpha(cached.inked, colorOf(piece.color).rgb());
+  }
   cached.scale = kScale;
   cached.width = pxW;
   cached.height = pxH;
@@ -308,7 +324,9 @@ struct TextImageCache::Run {
     try {
       while (run->next < run->todo.size()) {
         const TextPiece& piece = run->todo[run->next];
-        run->cache->images_.emplace(piece.cacheKey(), rasterize(piece));
+        CachedTextImage drawn = rasterize(piece);
+        drawn.keepEmbeddedOnly();
+        run->cache->images_.emplace(piece.cacheKey(), std::move(drawn));
         ++run->next;
         const int count = static_cast<int>(run->next);
         if (run->progress) run->progress(count, total);
@@ -368,6 +386,8 @@ struct TextImageCache::BackgroundRun {
       if (i >= total) break;
       try {
         run->images[i] = rasterize(run->todo[i]);
+        // The pixels go here, on the thread that drew them.
+        run->images[i].keepEmbeddedOnly();
       } catch (...) {
         std::lock_guard lock(run->errorMutex);
         if (!run->error) run->error = std::current_exception();

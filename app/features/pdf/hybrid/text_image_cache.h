@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app_export.h"
+#include "features/pdf/document/pdf_embedded_image.h"
 #include "features/pdf/text_piece.h"
 
 namespace tarvano::pdf {
@@ -37,6 +38,14 @@ struct APP_EXPORT CachedTextImage {
   // the margins and line spacing are transparent.
   QRect ink;
   QImage inked;
+  // The inked pixels as a PDF document embeds them, compressed with the
+  // drawing; null for a blank text and for one of several colours (a
+  // colour glyph), whose pixels the writer takes as they are.
+  std::shared_ptr<const PdfEmbeddedImage> embedded;
+
+  // Frees `image` and `inked` where `embedded` holds the same pixels (a
+  // cache keeps only what the documents need).
+  void keepEmbeddedOnly();
 
   double widthPt() const { return width / scale; }
   double heightPt() const { return height / scale; }

@@ -548,6 +548,67 @@ TEST(PdfDocumentTest, TheMetadataIsAppendedToTheWritersDocumentAndOnlyToIt) {
   }
 }
 
+// The largest difference of one channel between two pictures of one size.
+int largestDifference(const QImage& a, const QImage& b) {
+  int most = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+    }
+  }
+  return most;
+}
+
+TEST(PdfDocumentTest, TextPicturesPrintFromTheirOwnCompressedPixelsAsTheWriterPrintedThem) {
+  setUpAssets();
+  PDFPoppinsTextStyles::initialize();
+  const TextPiece pieces[] = {
+      TextPiece::content("lorem ipsum dolor sit amet consectetur adipiscing elit, sed do eiusmod", 300, 60),
+      TextPiece::headingBold("\xE0\xA4\x97\xE0\xA5\x8D\xE0\xA4\xB0\xE0\xA4\xB9", 200).copyWith({.color = 0xFF631A25u}),
+      TextPiece::content("Sun", 110).copyWith({.color = 0xDE000000u}),
+  };
+  TextImageCache cache;
+  cache.precapture(TextPieces(std::begin(pieces), std::end(pieces)));
+  // Each text twice, as a page that repeats a label draws it.
+  PdfDocument document(PdfDocumentInfo{});
+  Blocks drawnTwice;
+  for (int twice = 0; twice < 2; ++twice) {
+    for (const TextPiece& piece : pieces) drawnTwice.push_back(pwImageText(cache, piece));
+  }
+  addPage(document, defaultPDFStyle(column(std::move(drawnTwice))));
+  const QByteArray pdf = document.finish();
+  const QString file = writeTemp(pdf, "embedded.pdf");
+  EXPECT_TRUE(run("qpdf", {"--check", file}).contains("No syntax or stream encoding errors")) << file.toStdString();
+  // One picture of its colour and one mask a text, however often it is
+  // drawn.
+  EXPECT_EQ(pdf.count("/ColorSpace [/Indexed /DeviceRGB 0 <"), 3);
+  ASSERT_TRUE(cache.imageFor(pieces[0]).embedded);
+  EXPECT_TRUE(cache.imageFor(pieces[0]).image.isNull());
+
+  const QImage printed = firstSheet(pdf, "embedded.pdf");
+  ASSERT_FALSE(printed.isNull());
+  // The same sheet with the writer's own encoding of the same pixels.
+  PdfDocument reference(PdfDocumentInfo{});
+  Blocks blocks;
+  for (int twice = 0; twice < 2; ++twice) {
+    for (const TextPiece& piece : pieces) {
+      const CachedTextImage drawn = TextImageCache::rasterize(piece);
+      blocks.push_back(custom(QSizeF(drawn.widthPt(), drawn.heightPt()), [drawn](QPainter& p, const QRectF& r) {
+        const double sx = r.width() / drawn.width, sy = r.height() / drawn.height;
+        p.drawImage(QRectF(r.x() + drawn.ink.x() * sx, r.y() + drawn.ink.y() * sy, drawn.ink.width() * sx,
+                           drawn.ink.height() * sy),
+                    drawn.inked);
+      }));
+    }
+  }
+  addPage(reference, defaultPDFStyle(column(std::move(blocks))));
+  const QImage expected = firstSheet(reference.finish(), "reference.pdf");
+  ASSERT_EQ(printed.size(), expected.size());
+  EXPECT_LE(largestDifference(printed, expected), 2);
+  EXPECT_NE(printed, QImage(printed.size(), printed.format()));
+}
+
 struct Build {
   std::unique_ptr<providers::ProviderContainer> ref = std::make_unique<providers::ProviderContainer>();
   std::vector<std::string> log;
