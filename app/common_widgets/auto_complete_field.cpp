@@ -62,6 +62,12 @@ void AutoCompleteField::refresh(const QString& text) {
   }
 }
 
+void AutoCompleteField::suggestAgain() {
+  const QLineEdit* edit = field_->lineEdit();
+  if (!edit->hasFocus() || edit->text().isEmpty()) return;
+  refresh(edit->text());
+}
+
 void AutoCompleteField::showChoice(const QString& name) {
   if (controller()) controller()->setText(name);
   field_->lineEdit()->setText(name);

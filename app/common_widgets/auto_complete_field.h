@@ -45,6 +45,9 @@ class APP_EXPORT AutoCompleteField : public QWidget {
 
   // Shows a chosen name in the field and in its controller.
   void showChoice(const QString& name);
+  // The list suggested from has changed: what was typed before it came is
+  // suggested from it now, while the field is in use.
+  void suggestAgain();
   const std::shared_ptr<kundali::TextController>& controller() const { return field_->controller(); }
 
   bool eventFilter(QObject* watched, QEvent* event) override;

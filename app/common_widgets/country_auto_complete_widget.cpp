@@ -32,6 +32,7 @@ CountryAutoCompleteWidget::CountryAutoCompleteWidget(Options options, QWidget* p
 
 void CountryAutoCompleteWidget::setCountries(std::vector<places::CountriesModels> countries) {
   options_.countries = std::move(countries);
+  suggestAgain();
 }
 
 std::optional<QString> CountryAutoCompleteWidget::check(const QString& text) {

@@ -41,7 +41,10 @@ PlacesAutoCompleteWidget::PlacesAutoCompleteWidget(providers::ProviderContainer&
       container_(container),
       options_(std::move(options)) {}
 
-void PlacesAutoCompleteWidget::setCities(repos::CityList cities) { options_.cities = std::move(cities); }
+void PlacesAutoCompleteWidget::setCities(repos::CityList cities) {
+  options_.cities = std::move(cities);
+  suggestAgain();
+}
 
 std::vector<SuggestionPopup::Row> PlacesAutoCompleteWidget::suggest(const QString& text) {
   static const std::vector<models::CityData> none;

@@ -196,5 +196,26 @@ TEST_F(KundaliFormInputTest, OnThePhoneTheSuggestionsOpenAboveAFieldNearTheBotto
   EXPECT_GE(widgets::AutocompleteOptionsLayout::of(place->field()).maxHeight, 3 * 44);
 }
 
+// A place typed before the cities came (a slow first load) is suggested as
+// soon as they come, without another key; a field not in use opens nothing.
+TEST_F(KundaliFormInputTest, APlaceTypedBeforeTheCitiesCameIsSuggestedWhenTheyCome) {
+  showPage();
+  const repos::CityList loaded = container->read(places::cityDataProvider);
+  widgets::PlacesAutoCompleteWidget* place = page->firstForm()->placeField();
+  place->setCities(std::make_shared<const std::vector<models::CityData>>());
+  retype(place->field()->lineEdit(), "Pune");
+  ASSERT_FALSE(place->popup()->isOpen());
+  place->setCities(loaded);
+  ASSERT_TRUE(place->popup()->isOpen());
+  const std::vector<models::CityData> shown = place->suggestions();
+  EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const models::CityData& c) { return c.name == "Pune"; }));
+
+  page->firstForm()->nameField()->lineEdit()->setFocus();
+  settle();
+  ASSERT_FALSE(place->popup()->isOpen());
+  place->setCities(loaded);
+  EXPECT_FALSE(place->popup()->isOpen());
+}
+
 }  // namespace
 }  // namespace tarvano::kundali::test
